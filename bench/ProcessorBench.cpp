@@ -1,0 +1,44 @@
+#include "core/PluginProcessor.h"
+#include "engine/ShardexProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+// Whole plug-in, one host block per iteration, stereo noise at 48 kHz.
+void BM_ProcessBlock (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    const int blockSize = (int) state.range (0);
+    const double sampleRate = 48000.0;
+
+    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::Random random (42);
+    juce::MidiBuffer midi;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+        state.ResumeTiming();
+
+        p->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    // Share of one core in real time: processing time over the block's duration.
+    state.counters["blockSeconds"] = blockSize / sampleRate;
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+}
+
+BENCHMARK (BM_ProcessBlock)->Arg (512)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+# The plug-in: one static library of shared code (target "Shardex") that the VST3, LV2 and
+# Standalone wrappers, the tests, the benchmarks and the console tool all link.
+
+juce_add_plugin(Shardex
+    PRODUCT_NAME "Shardex"
+    COMPANY_NAME "Quenby"
+    COMPANY_EMAIL "support@quenby.invalid"
+    BUNDLE_ID "com.quenby.shardex"
+    PLUGIN_MANUFACTURER_CODE Qnby
+    PLUGIN_CODE QzSd
+    AU_EXPORT_PREFIX qzSdAU
+    FORMATS AU VST3 LV2 Standalone
+    LV2URI "urn:quenby:shardex"
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    NEEDS_CURL TRUE
+    VST3_CATEGORIES Fx Distortion
+    DESCRIPTION "Bit-crusher, frequency shifter and wave-crusher")
+
+file(GLOB_RECURSE SHARDEX_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/*.h)
+target_sources(Shardex PRIVATE ${SHARDEX_SOURCES})
+target_include_directories(Shardex PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+file(GLOB SHARDEX_TRANSLATIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/translations/*.txt)
+juce_add_binary_data(ShardexBinaryData
+    HEADER_NAME ShardexBinaryData.h
+    NAMESPACE ShardexBinaryData
+    SOURCES ${SHARDEX_TRANSLATIONS})
+set_target_properties(ShardexBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+
+target_compile_definitions(Shardex PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    DONT_SET_USING_JUCE_NAMESPACE=1)
+
+target_compile_options(Shardex PRIVATE -Wall -Wextra -Wno-dangling-pointer)
+
+target_link_libraries(Shardex
+    PRIVATE
+        ShardexBinaryData
+        juce::juce_audio_utils
+        juce::juce_audio_devices
+        juce::juce_dsp
+        juce::juce_gui_extra
+        PkgConfig::SHARDEX_CODECS
+    PUBLIC
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# The LV2 build step loads the plug-in and constructs the processor on the build machine.
+# Point every folder it may touch into the build tree, so building writes nothing in $HOME.
+set(SHARDEX_BUILD_SANDBOX ${CMAKE_BINARY_DIR}/lv2-helper-home)
+set_property(TARGET Shardex_LV2 PROPERTY RULE_LAUNCH_CUSTOM
+    "${CMAKE_COMMAND} -E env HOME=${SHARDEX_BUILD_SANDBOX} XDG_CONFIG_HOME=${SHARDEX_BUILD_SANDBOX}/config XDG_DATA_HOME=${SHARDEX_BUILD_SANDBOX}/data SHARDEX_SYSTEM_DATA_DIR=${SHARDEX_BUILD_SANDBOX}/system")
+
+# Lets another target (tests, benchmarks, tools) use the shared code with the same JUCE
+# configuration, without compiling any of it again.
+function(shardex_use_shared_code target)
+    target_link_libraries(${target} PRIVATE Shardex)
+    target_include_directories(${target} PRIVATE
+        $<TARGET_PROPERTY:Shardex,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:Shardex,COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
+endfunction()

@@ -1,0 +1,93 @@
+#include "core/LocalisedStringsManager.h"
+#include "core/Platform.h"
+#include "core/PluginSettings.h"
+
+#include "ShardexBinaryData.h"
+
+namespace corvel
+{
+juce::String getBuiltInText (const juce::String& fileName)
+{
+    auto resourceName = fileName.replaceCharacter ('.', '_').replaceCharacter ('-', '_');
+    int size = 0;
+
+    if (auto* data = ShardexBinaryData::getNamedResource (resourceName.toRawUTF8(), size))
+        return juce::String::fromUTF8 (data, size);
+
+    return {};
+}
+
+LocalisedStringsManager::LocalisedStringsManager (PluginSettings* s) : settings (s)
+{
+    initialiseLanguage();
+}
+
+const juce::StringArray& LocalisedStringsManager::getKnownLanguages()
+{
+    static const juce::StringArray known { "en", "fr", "es", "pt" };
+    return known;
+}
+
+juce::String LocalisedStringsManager::getFrameworkText (const juce::String& code)
+{
+    return getKnownLanguages().contains (code) ? getBuiltInText ("framework_" + code + ".txt") : juce::String();
+}
+
+static juce::String mapLanguageCode (const juce::String& code)
+{
+    if (code == "en" || code == "eng") return "en";
+    if (code == "fr" || code == "fre") return "fr";
+    if (code == "es" || code == "spa") return "es";
+    if (code == "pt" || code == "por") return "pt";
+    return {};
+}
+
+bool LocalisedStringsManager::initialiseLanguage()
+{
+    juce::String saved;
+
+    if (settings != nullptr)
+        saved = settings->getFile().getValue (languageKey);
+
+    juce::String code;
+
+    if (saved.isEmpty() || ! setLanguage (saved))
+        code = platform::getPreferredLanguages()[0].upToFirstOccurrenceOf ("-", false, false).toLowerCase();
+    else
+        code = saved;
+
+    auto mapped = mapLanguageCode (code);
+
+    if (mapped.isEmpty())
+    {
+        setLanguage ("en");
+        return false;
+    }
+
+    return setLanguage (mapped);
+}
+
+bool LocalisedStringsManager::setLanguage (const juce::String& code)
+{
+    if (! getKnownLanguages().contains (code))
+    {
+        languageChanged (code);
+        return false;
+    }
+
+    currentLanguage = code;
+
+    auto text = getFrameworkText (code);
+    auto table = std::make_unique<juce::LocalisedStrings> (text, false);
+    table->setFallback (new juce::LocalisedStrings (text, true));
+    juce::LocalisedStrings::setCurrentMappings (table.release());
+
+    if (settings != nullptr)
+        settings->getFile().setValue (languageKey, code);
+
+    languageChanged (code);
+    return true;
+}
+
+void LocalisedStringsManager::languageChanged (const juce::String&) {}
+}

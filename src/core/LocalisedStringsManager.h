@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace corvel
+{
+class PluginSettings;
+
+/**
+    Chooses and installs the interface language: the saved choice, else the user's preferred
+    language, else English. Installing builds JUCE's current translation table from the
+    framework text of that language, with a fallback that ignores the case of keys.
+*/
+class LocalisedStringsManager
+{
+public:
+    /** The settings may be null: the language is then chosen the same way and nothing is written. */
+    explicit LocalisedStringsManager (PluginSettings* settings);
+    virtual ~LocalisedStringsManager() = default;
+
+    /** Chooses the language at start-up; true when a translation was installed. */
+    bool initialiseLanguage();
+
+    /** Installs "en", "fr", "es" or "pt"; false (and nothing changed) for any other code. */
+    bool setLanguage (const juce::String& code);
+
+    const juce::String& getCurrentLanguage() const noexcept { return currentLanguage; }
+
+    /** The language codes that have built-in texts. */
+    static const juce::StringArray& getKnownLanguages();
+
+    /** The framework text of a known language (empty for others). */
+    static juce::String getFrameworkText (const juce::String& code);
+
+    static constexpr const char* languageKey = "language";
+
+protected:
+    /** Called at the end of every setLanguage, also for a code it does not know. */
+    virtual void languageChanged (const juce::String& code);
+
+private:
+    PluginSettings* settings;
+    juce::String currentLanguage;
+
+    JUCE_DECLARE_NON_COPYABLE (LocalisedStringsManager)
+};
+
+/** Reads a built-in text resource by file name ("framework_en.txt"); empty when missing. */
+juce::String getBuiltInText (const juce::String& fileName);
+}

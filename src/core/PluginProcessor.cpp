@@ -1,0 +1,257 @@
+#include "core/PluginProcessor.h"
+#include "core/Platform.h"
+#include "editor/PluginEditor.h"
+
+namespace corvel
+{
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, &undoManager),
+      constructionTime (juce::Time::currentTimeMillis())
+{
+    auto options = getSettingsFileOptions();
+    settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    cancelPendingUpdate();
+    listeners.clear();
+}
+
+void PluginProcessor::initialisePresetLibrary()
+{
+    // The tree's state can only be created once every parameter exists.
+    if (! parameters.state.isValid())
+        parameters.state = juce::ValueTree (juce::Identifier (getStateRootTag()));
+
+    initParams();
+}
+
+juce::PropertiesFile::Options PluginProcessor::getSettingsFileOptions() const
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = JucePlugin_Name;
+    options.folderName = getMakerAndProductFolder();
+    options.filenameSuffix = "settings";
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 10;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::File PluginProcessor::getSettingsFilePath (const juce::PropertiesFile::Options& options) const
+{
+    return platform::getUserSettingsFolder (options.folderName)
+        .getChildFile (options.applicationName + "." + options.filenameSuffix);
+}
+
+juce::String PluginProcessor::getMakerAndProductFolder() const
+{
+    return juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name;
+}
+
+const juce::String PluginProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+juce::String PluginProcessor::getStateRootTag() const
+{
+    return getName().removeCharacters (" _-:");
+}
+
+//==============================================================================
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (midiEnabled)
+        processMidi (midi);
+
+    processAudioBlock (buffer, midi);
+}
+
+void PluginProcessor::processMidi (juce::MidiBuffer&) {}
+
+void PluginProcessor::handleAsyncUpdate() {}
+
+//==============================================================================
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    auto* editor = createPluginEditor();
+
+    if (editor == nullptr)
+        return nullptr;
+
+    editor->getUpdateChecker().setBaseUrl (editor->getReleaseNotesUrl());
+
+    if (editor->shouldCheckVersionOnStartup()
+        && juce::Time::currentTimeMillis() >= editor->getLastVersionCheck() + 86400000)
+        editor->getUpdateChecker().startThread();
+
+    editor->setProductPageUrl (editor->getProductPageUrl());
+
+    auto limits = editor->getEditorSizeLimits();
+    auto& constrainer = editor->getSizeConstrainer();
+    constrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    constrainer.setFixedAspectRatio (editor->getFixedAspectRatio());
+    editor->setConstrainer (&constrainer);
+
+    return editor;
+}
+
+juce::String PluginProcessor::getVersionText() const
+{
+    return getName() + " - " + getWrapperTypeDescription (wrapperType) + " \n\nversion " + getVersionString();
+}
+
+juce::String PluginProcessor::getCreditsText() const
+{
+    return "Quenby audio team";
+}
+
+//==============================================================================
+void PluginProcessor::setMidiEnabled (bool enabled)
+{
+    if (std::exchange (midiEnabled, enabled) != enabled)
+        listeners.call ([&] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
+}
+
+void PluginProcessor::setMidiProgramChangeEnabled (bool enabled)
+{
+    if (std::exchange (programChangeEnabled, enabled) != enabled)
+        listeners.call ([&] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
+}
+
+void PluginProcessor::setMidiChannel (int channel)
+{
+    if (std::exchange (midiChannel, channel) != channel)
+        listeners.call ([&] (Listener& l) { l.midiChannelChanged (*this, channel); });
+}
+
+//==============================================================================
+juce::RangedAudioParameter* PluginProcessor::createAndAddInternalParam (int versionHint)
+{
+    using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+
+    auto attributes = Attributes()
+                          .withLabel ({})
+                          .withAutomatable (false)
+                          .withStringFromValueFunction ([] (float value, int) { return juce::String (value); });
+
+    internalParam = parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        juce::ParameterID { "internalParam", versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
+    return internalParam;
+}
+
+void PluginProcessor::notifyHostOfStateChange()
+{
+    if (internalParam == nullptr)
+        return;
+
+    internalParam->beginChangeGesture();
+    auto value = internalParam->getValue() + 0.1f;
+
+    if (value > 1.0f)
+        value -= 1.0f;
+
+    internalParam->setValueNotifyingHost (value);
+    internalParam->endChangeGesture();
+}
+
+//==============================================================================
+// The host's project state. It holds the parameter tree for now; the named state pieces
+// join it as they are built.
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement root (getStateRootTag());
+
+    if (auto tree = parameters.copyState().createXml())
+        root.addChildElement (tree.release());
+
+    copyXmlToBinary (root, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto root = getXmlFromBinary (data, sizeInBytes);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
+        return;
+
+    if (auto* tree = root->getChildByName (parameters.state.getType()))
+        parameters.replaceState (juce::ValueTree::fromXml (*tree));
+}
+
+//==============================================================================
+juce::RangedAudioParameter* PluginProcessor::getTreeParameter (int index) const
+{
+    auto& list = getParameters();
+    return juce::isPositiveAndBelow (index, list.size()) ? dynamic_cast<juce::RangedAudioParameter*> (list[index]) : nullptr;
+}
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+int PluginProcessor::getNumParameters() { return getParameters().size(); }
+
+const juce::String PluginProcessor::getParameterName (int index)
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getName (512) : juce::String();
+}
+
+float PluginProcessor::getParameter (int index)
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getValue() : 0.0f;
+}
+
+const juce::String PluginProcessor::getParameterText (int index)
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getCurrentValueAsText() : juce::String();
+}
+
+int PluginProcessor::getParameterNumSteps (int index)
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getNumSteps() : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+float PluginProcessor::getParameterDefaultValue (int index)
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getDefaultValue() : 0.0f;
+}
+
+juce::String PluginProcessor::getParameterLabel (int index) const
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr ? p->getLabel() : juce::String();
+}
+
+void PluginProcessor::setParameter (int index, float value)
+{
+    if (auto* p = getTreeParameter (index))
+        p->setValue (value);
+}
+
+bool PluginProcessor::isParameterAutomatable (int index) const
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr && p->isAutomatable();
+}
+
+bool PluginProcessor::isMetaParameter (int index) const
+{
+    auto* p = getTreeParameter (index);
+    return p != nullptr && p->isMetaParameter();
+}
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/MidiProgramsCache.h"
+#include "core/PluginSettings.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvel
+{
+class PluginEditor;
+
+/**
+    The framework's processor: owns the parameter tree and its undo manager, the settings,
+    the MIDI flags and the editor set-up. The product derives from it and supplies the audio
+    processing (processAudioBlock) and the editor (createPluginEditor).
+*/
+class PluginProcessor : public juce::AudioProcessor,
+                        private juce::AsyncUpdater
+{
+public:
+    /** Told of the MIDI settings; called from the last registered listener to the first. */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void midiEnabledChanged (PluginProcessor&, bool enabled) = 0;
+        virtual void midiProgramChangeEnabledChanged (PluginProcessor&, bool enabled) = 0;
+        virtual void midiChannelChanged (PluginProcessor&, int channel) = 0;
+    };
+
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    /** Runs right after the product's constructor: completes the parameter tree and the
+        state, then calls initParams. The plug-in entry point calls it. */
+    void initialisePresetLibrary();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlockBypassed;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock&) override;
+    void setStateInformation (const void*, int) override;
+
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    int getNumParameters() override;
+    const juce::String getParameterName (int) override;
+    float getParameter (int) override;
+    const juce::String getParameterText (int) override;
+    int getParameterNumSteps (int) override;
+    float getParameterDefaultValue (int) override;
+    juce::String getParameterLabel (int) const override;
+    void setParameter (int, float) override;
+    bool isParameterAutomatable (int) const override;
+    bool isMetaParameter (int) const override;
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+    //==============================================================================
+    virtual void initParams() {}
+    virtual void processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    virtual void processMidi (juce::MidiBuffer& midi);
+    virtual int getCopyrightYear() const = 0;
+    virtual juce::String getVersionText() const;
+    virtual juce::String getCreditsText() const;
+    virtual PluginEditor* createPluginEditor() = 0;
+    virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
+
+    //==============================================================================
+    static juce::String getVersionString() { return "1.1.4"; }
+
+    /** The product name without " ", "_", "-" and ":": root tag of the state and of presets. */
+    juce::String getStateRootTag() const;
+
+    /** The maker and product folder name below the platform's data folders. */
+    juce::String getMakerAndProductFolder() const;
+
+    void setMidiEnabled (bool);
+    void setMidiProgramChangeEnabled (bool);
+    void setMidiChannel (int);
+    bool isMidiEnabled() const noexcept { return midiEnabled; }
+    bool isMidiProgramChangeEnabled() const noexcept { return programChangeEnabled; }
+    int getMidiChannel() const noexcept { return midiChannel; }
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+    using juce::AudioProcessor::addListener;
+    using juce::AudioProcessor::removeListener;
+
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    PluginSettings& getSettings() noexcept { return *settings; }
+    juce::int64 getConstructionTime() const noexcept { return constructionTime; }
+
+    int getEditorWidth() const noexcept { return editorWidth; }
+    int getEditorHeight() const noexcept { return editorHeight; }
+    void setEditorSize (int width, int height) noexcept { editorWidth = width; editorHeight = height; }
+
+    /** Creates the hidden state-change parameter "internalParam". */
+    juce::RangedAudioParameter* createAndAddInternalParam (int versionHint);
+    juce::RangedAudioParameter* getInternalParam() const noexcept { return internalParam; }
+
+    /** Moves the hidden parameter inside one gesture so the host marks the project as changed
+        after an edit that is not a parameter change. */
+    void notifyHostOfStateChange();
+
+protected:
+    void handleAsyncUpdate() override;
+
+    // Declared before the tree: the tree is bound to it.
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<PluginSettings> settings;
+    juce::RangedAudioParameter* internalParam = nullptr;
+    juce::SharedResourcePointer<MidiProgramsCache> midiPrograms;
+    juce::ListenerList<Listener> listeners;
+
+private:
+    juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
+    juce::RangedAudioParameter* getTreeParameter (int index) const;
+
+    int editorWidth = -1, editorHeight = -1;
+    int currentProgram = -1;
+    int midiChannel = 0;
+    bool midiEnabled = false;
+    bool programChangeEnabled = false;
+    const juce::int64 constructionTime;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+
+/** Creates a plug-in instance the way the plug-in entry point does: construction, then the
+    framework's set-up. */
+template <typename ProcessorType>
+std::unique_ptr<ProcessorType> createPluginInstance()
+{
+    auto p = std::make_unique<ProcessorType>();
+    p->initialisePresetLibrary();
+    return p;
+}
+}

@@ -1,0 +1,22 @@
+#include "engine/ShardexLocalisedStringsManager.h"
+
+ShardexLocalisedStringsManager::ShardexLocalisedStringsManager (corvel::PluginSettings* settings)
+    : corvel::LocalisedStringsManager (settings)
+{
+    // The base constructor chose the language before this class's hook existed.
+    initialiseLanguage();
+}
+
+juce::String ShardexLocalisedStringsManager::getProductText (const juce::String& code)
+{
+    return getKnownLanguages().contains (code) ? corvel::getBuiltInText ("product_" + code + ".txt") : juce::String();
+}
+
+void ShardexLocalisedStringsManager::languageChanged (const juce::String& code)
+{
+    if (! getKnownLanguages().contains (code))
+        return;
+
+    if (auto* current = juce::LocalisedStrings::getCurrentMappings())
+        current->addStrings (juce::LocalisedStrings (getProductText (code), false));
+}

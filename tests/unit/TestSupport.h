@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace shardex::test
+{
+/** Points every folder the plug-in may touch into a fresh temporary directory for the
+    lifetime of the object, and restores the previous environment afterwards. */
+class ScopedTestFolders
+{
+public:
+    ScopedTestFolders();
+    ~ScopedTestFolders();
+
+    juce::File root, config, userData, systemData;
+
+    juce::File settingsFile() const { return config.getChildFile ("Quenby/Shardex/Shardex.settings"); }
+
+private:
+    juce::StringPairArray saved;
+};
+
+/** Sets an environment variable for the lifetime of the object. */
+class ScopedEnv
+{
+public:
+    ScopedEnv (const char* name, const char* value);
+    ~ScopedEnv();
+
+private:
+    juce::String name, previous;
+    bool hadValue;
+};
+
+/** Lets queued messages, timers and async updates run for a while. */
+void pumpMessages (int milliseconds);
+}

@@ -1,0 +1,259 @@
+// Console tool: drives the plug-in without a host. It builds the processor through the
+// standard plug-in entry point, so it sees exactly what a host sees.
+
+#include "core/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+const char* const usage = R"(usage: shardex-cli [folder options] COMMAND [options]
+
+folder options (each sets the matching environment variable before the plug-in starts):
+  --config DIR        settings folder root (XDG_CONFIG_HOME)
+  --user-data DIR     user data folder root (XDG_DATA_HOME)
+  --system-data DIR   system data folder (SHARDEX_SYSTEM_DATA_DIR)
+
+commands:
+  params                       list parameters: ID, name, range, default, value text
+  latency [--sr N] [--block N] print the latency in samples
+  state [--set ID=VALUE ...]   print the saved state as XML
+  render --out FILE [--in FILE | --impulse | --noise] [--seconds S]
+         [--sr N] [--block N] [--set ID=VALUE ...]
+                               render audio through the plug-in into a WAV file
+VALUE is in the parameter's own units (as shown by "params").
+)";
+
+struct Arguments
+{
+    juce::StringArray args;
+
+    bool takeFlag (const juce::String& name)
+    {
+        auto i = args.indexOf (name);
+        if (i < 0) return false;
+        args.remove (i);
+        return true;
+    }
+
+    juce::String takeValue (const juce::String& name, const juce::String& fallback = {})
+    {
+        auto i = args.indexOf (name);
+        if (i < 0 || i + 1 >= args.size()) return fallback;
+        auto v = args[i + 1];
+        args.removeRange (i, 2);
+        return v;
+    }
+
+    juce::StringArray takeAll (const juce::String& name)
+    {
+        juce::StringArray values;
+        for (auto v = takeValue (name); v.isNotEmpty(); v = takeValue (name))
+            values.add (v);
+        return values;
+    }
+};
+
+int fail (const juce::String& message)
+{
+    std::cerr << "shardex-cli: " << message << std::endl;
+    return 2;
+}
+
+bool applySettings (juce::AudioProcessor& p, const juce::StringArray& assignments)
+{
+    for (auto& a : assignments)
+    {
+        auto id = a.upToFirstOccurrenceOf ("=", false, false).trim();
+        auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
+        juce::RangedAudioParameter* param = nullptr;
+
+        for (auto* candidate : p.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
+                param = ranged;
+
+        if (param == nullptr || value.isEmpty())
+        {
+            std::cerr << "shardex-cli: unknown parameter or missing value: " << a << std::endl;
+            return false;
+        }
+
+        param->setValueNotifyingHost (param->convertTo0to1 (value.getFloatValue()));
+    }
+
+    return true;
+}
+
+void printParameters (juce::AudioProcessor& p)
+{
+    std::cout << "index\tid\tname\tmin\tmax\tdefault\tvalue\ttext\tautomatable\n";
+
+    for (auto* param : p.getParameters())
+    {
+        auto* r = dynamic_cast<juce::RangedAudioParameter*> (param);
+        if (r == nullptr) continue;
+        auto& range = r->getNormalisableRange();
+        std::cout << r->getParameterIndex() << '\t' << r->getParameterID() << '\t' << r->getName (512) << '\t'
+                  << range.start << '\t' << range.end << '\t'
+                  << range.convertFrom0to1 (r->getDefaultValue()) << '\t'
+                  << range.convertFrom0to1 (r->getValue()) << '\t'
+                  << (r->getCurrentValueAsText() + r->getLabel()) << '\t'
+                  << (r->isAutomatable() ? "yes" : "no") << '\n';
+    }
+}
+
+juce::AudioBuffer<float> makeInput (Arguments& a, double& sampleRate)
+{
+    auto seconds = a.takeValue ("--seconds", "1").getDoubleValue();
+    auto inPath = a.takeValue ("--in");
+
+    if (inPath.isNotEmpty())
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (inPath)));
+
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> b (2, (int) reader->lengthInSamples);
+        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+        sampleRate = reader->sampleRate;
+        return b;
+    }
+
+    juce::AudioBuffer<float> b (2, juce::jmax (1, (int) (seconds * sampleRate)));
+    b.clear();
+
+    if (a.takeFlag ("--noise"))
+    {
+        juce::Random random (1234);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < b.getNumSamples(); ++i)
+                b.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+    }
+    else
+    {
+        a.takeFlag ("--impulse");
+        b.setSample (0, 0, 1.0f);
+        b.setSample (1, 0, 1.0f);
+    }
+
+    return b;
+}
+
+int render (juce::AudioProcessor& p, Arguments& a)
+{
+    auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
+    auto blockSize = a.takeValue ("--block", "512").getIntValue();
+    auto outPath = a.takeValue ("--out");
+
+    if (outPath.isEmpty() || blockSize < 1 || sampleRate <= 0)
+        return fail ("render needs --out FILE, a block size of at least 1 and a positive sample rate");
+
+    auto input = makeInput (a, sampleRate);
+    if (input.getNumSamples() == 0)
+        return fail ("cannot read the input file");
+
+    if (! applySettings (p, a.takeAll ("--set")))
+        return 2;
+
+    p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        auto n = juce::jmin (blockSize, input.getNumSamples() - start);
+        juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, n);
+        p.processBlock (block, midi);
+        midi.clear();
+    }
+
+    p.releaseResources();
+
+    auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
+    outFile.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (outFile), sampleRate, 2, 32, {}, 0));
+
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (input, 0, input.getNumSamples()))
+        return fail ("cannot write " + outFile.getFullPathName());
+
+    std::cout << "rendered " << input.getNumSamples() << " samples at " << sampleRate << " Hz in blocks of " << blockSize
+              << ", latency " << p.getLatencySamples() << '\n';
+    return 0;
+}
+
+int run (Arguments& a)
+{
+    if (auto v = a.takeValue ("--config"); v.isNotEmpty())
+        ::setenv ("XDG_CONFIG_HOME", juce::File::getCurrentWorkingDirectory().getChildFile (v).getFullPathName().toRawUTF8(), 1);
+    if (auto v = a.takeValue ("--user-data"); v.isNotEmpty())
+        ::setenv ("XDG_DATA_HOME", juce::File::getCurrentWorkingDirectory().getChildFile (v).getFullPathName().toRawUTF8(), 1);
+    if (auto v = a.takeValue ("--system-data"); v.isNotEmpty())
+        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", juce::File::getCurrentWorkingDirectory().getChildFile (v).getFullPathName().toRawUTF8(), 1);
+
+    if (a.args.isEmpty() || a.takeFlag ("--help"))
+    {
+        std::cout << usage;
+        return a.args.isEmpty() ? 2 : 0;
+    }
+
+    auto command = a.args[0];
+    a.args.remove (0);
+
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+
+    if (command == "params")
+    {
+        printParameters (*p);
+        return 0;
+    }
+
+    if (command == "latency")
+    {
+        auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
+        auto blockSize = a.takeValue ("--block", "512").getIntValue();
+        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p->prepareToPlay (sampleRate, blockSize);
+        std::cout << p->getLatencySamples() << '\n';
+        return 0;
+    }
+
+    if (command == "state")
+    {
+        if (! applySettings (*p, a.takeAll ("--set")))
+            return 2;
+
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+            std::cout << xml->toString();
+        return 0;
+    }
+
+    if (command == "render")
+        return render (*p, a);
+
+    std::cerr << usage;
+    return 2;
+}
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Arguments a;
+
+    for (int i = 1; i < argc; ++i)
+        a.args.add (juce::String::fromUTF8 (argv[i]));
+
+    auto result = run (a);
+    return result;
+}
