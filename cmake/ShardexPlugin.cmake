@@ -1,16 +1,19 @@
 # The plug-in: one static library of shared code (target "Shardex") that the VST3, LV2 and
 # Standalone wrappers, the tests, the benchmarks and the console tool all link.
 
+set(SHARDEX_LV2_URI "urn:quenby:shardex")
+
 juce_add_plugin(Shardex
     PRODUCT_NAME "Shardex"
     COMPANY_NAME "Quenby"
-    COMPANY_EMAIL "support@quenby.invalid"
+    COMPANY_EMAIL "mailto:support@quenby.invalid"
+    COMPANY_WEBSITE "https://quenby.invalid"
     BUNDLE_ID "com.quenby.shardex"
     PLUGIN_MANUFACTURER_CODE Qnby
     PLUGIN_CODE QzSd
     AU_EXPORT_PREFIX qzSdAU
     FORMATS AU VST3 LV2 Standalone
-    LV2URI "urn:quenby:shardex"
+    LV2URI "${SHARDEX_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT TRUE
     NEEDS_MIDI_OUTPUT FALSE
@@ -35,6 +38,8 @@ juce_add_binary_data(ShardexBinaryData
 set_target_properties(ShardexBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
 target_compile_definitions(Shardex PUBLIC
+    # Debian's JUCE falls back to the product name unless the URI is defined here too.
+    JucePlugin_LV2URI="${SHARDEX_LV2_URI}"
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=1
     JUCE_VST3_CAN_REPLACE_VST2=0
@@ -64,6 +69,12 @@ target_link_libraries(Shardex
 set(SHARDEX_BUILD_SANDBOX ${CMAKE_BINARY_DIR}/lv2-helper-home)
 set_property(TARGET Shardex_LV2 PROPERTY RULE_LAUNCH_CUSTOM
     "${CMAKE_COMMAND} -E env HOME=${SHARDEX_BUILD_SANDBOX} XDG_CONFIG_HOME=${SHARDEX_BUILD_SANDBOX}/config XDG_DATA_HOME=${SHARDEX_BUILD_SANDBOX}/data SHARDEX_SYSTEM_DATA_DIR=${SHARDEX_BUILD_SANDBOX}/system")
+
+# Runs after JUCE's own LV2 step, which writes the TTL files.
+add_custom_command(TARGET Shardex_LV2 POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Shardex_LV2> -DURI=${SHARDEX_LV2_URI}
+            -P ${CMAKE_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
+    VERBATIM)
 
 # Lets another target (tests, benchmarks, tools) use the shared code with the same JUCE
 # configuration, without compiling any of it again.

@@ -50,6 +50,25 @@ namespace
     std::map<juce::String, std::weak_ptr<SharedSettingsFile>> registry;
 }
 
+// The shared in-memory settings: never writes by itself, and tells its owner of every change
+// (from whatever thread made it) so the owner can merge it into the file.
+class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
+{
+public:
+    InMemoryProperties (SharedSettingsFile& o, const juce::File& f, const juce::PropertiesFile::Options& options)
+        : juce::PropertiesFile (f, inMemoryOptions (options)), owner (o) {}
+
+protected:
+    void propertyChanged() override
+    {
+        juce::PropertiesFile::propertyChanged();
+        owner.scheduleSave();
+    }
+
+private:
+    SharedSettingsFile& owner;
+};
+
 std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options)
 {
     std::lock_guard<std::mutex> lock (registryMutex);
@@ -66,19 +85,17 @@ std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& 
 SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options)
     : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving))
 {
-    properties = std::make_unique<juce::PropertiesFile> (file, inMemoryOptions (options));
+    properties = std::make_unique<InMemoryProperties> (*this, file, options);
     lastSynced = properties->getAllProperties();
-    properties->addChangeListener (this);
 }
 
 SharedSettingsFile::~SharedSettingsFile()
 {
     stopTimer();
-    properties->removeChangeListener (this);
     saveIfNeeded();
 }
 
-void SharedSettingsFile::changeListenerCallback (juce::ChangeBroadcaster*)
+void SharedSettingsFile::scheduleSave()
 {
     startTimer (juce::jmax (1, saveDelayMs));
 }

@@ -16,8 +16,7 @@ namespace corvel
     this process changed since it last read or wrote the file are applied, and the result is
     written atomically. A second host process's keys therefore survive as well.
 */
-class SharedSettingsFile final : private juce::ChangeListener,
-                                 private juce::Timer
+class SharedSettingsFile final : private juce::Timer
 {
 public:
     /** The shared object for that file, created (and the file read) on first use. */
@@ -39,7 +38,9 @@ public:
     SharedSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);
 
 private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    class InMemoryProperties;
+
+    void scheduleSave();
     void timerCallback() override;
 
     juce::StringPairArray readFileValues() const;

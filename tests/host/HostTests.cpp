@@ -1,1 +1,183 @@
-int main() { return 0; }
+// Loads the built VST3 and LV2 through JUCE's own plug-in hosting, as a host would: no code
+// of the plug-in is linked into this program.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+struct Format
+{
+    const char* name;
+    const char* identifier; // a bundle path for VST3, the plug-in URI for LV2
+};
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+class HostedPlugin : public ::testing::TestWithParam<Format>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        auto format = makeFormat (GetParam().name);
+
+        // JUCE's LV2 host knows only the bundles of the folders it was asked to search.
+        if (juce::String (GetParam().name) == "LV2")
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (SHARDEX_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, GetParam().identifier);
+
+        if (found.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == name)
+                return param;
+        return nullptr;
+    }
+
+    static void processNoise (juce::AudioPluginInstance& p, int blocks, juce::AudioBuffer<float>* lastInput = nullptr,
+                              juce::AudioBuffer<float>* lastOutput = nullptr)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), 512);
+        juce::Random random (7);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+
+            if (lastInput != nullptr)
+                lastInput->makeCopyOf (buffer);
+
+            p.processBlock (buffer, midi);
+        }
+
+        if (lastOutput != nullptr)
+            lastOutput->makeCopyOf (buffer);
+    }
+};
+
+TEST_P (HostedPlugin, LoadsAndDescribesItself)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    EXPECT_EQ (p->getName(), "Shardex");
+    EXPECT_EQ (p->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (p->getTotalNumOutputChannels(), 2);
+    EXPECT_TRUE (p->acceptsMidi());
+    EXPECT_NE (findParameter (*p, "Output - Dry"), nullptr);
+    EXPECT_NE (findParameter (*p, "Output - Wet"), nullptr);
+}
+
+TEST_P (HostedPlugin, ProcessesBlocksIntoFiniteAudio)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> in, out;
+    processNoise (*p, 20, &in, &out);
+
+    float peak = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
+            peak = juce::jmax (peak, std::abs (out.getSample (c, i)));
+        }
+
+    EXPECT_GT (peak, 0.0f);
+    p->releaseResources();
+}
+
+TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (48000.0, 512);
+
+    auto* dry = findParameter (*first, "Output - Dry");
+    ASSERT_NE (dry, nullptr);
+    dry->setValueNotifyingHost (0.25f);
+    processNoise (*first, 2); // LV2 hosting applies parameter changes on the next block
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (48000.0, 512);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    processNoise (*second, 2);
+
+    auto* restored = findParameter (*second, "Output - Dry");
+    ASSERT_NE (restored, nullptr);
+    EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
+
+    // Garbage from a corrupted project leaves the instance as it was and still processing.
+    const char garbage[] = "definitely not a plug-in state";
+    second->setStateInformation (garbage, (int) sizeof (garbage));
+    processNoise (*second, 2);
+    EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
+                          ::testing::Values (Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // The hosted plug-in writes its settings: keep them in a temporary folder.
+        root = juce::File::createTempFile ("shardex-host");
+        root.createDirectory();
+        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        initialiser.reset();
+        root.deleteRecursively();
+    }
+
+private:
+    juce::File root;
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    return RUN_ALL_TESTS();
+}
