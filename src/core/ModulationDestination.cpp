@@ -1,0 +1,10 @@
+#include "core/ModulationDestination.h"
+
+namespace qz
+{
+ModulationDestination::ModulationDestination (const juce::String& parameterID, const juce::String& displayName)
+    : destinationID (parameterID), name (displayName), modulationBuffer (2, 0)
+{
+    modulationBuffer.clear();
+}
+}

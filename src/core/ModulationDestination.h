@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+namespace qz
+{
+/**
+    What the modulation matrix writes into: one two-channel buffer per modulatable parameter,
+    summed from every connection aimed at it for the current block.
+
+    The buffer's clear mark (juce::AudioBuffer::hasBeenCleared) means "no modulation this
+    block": the block processing clears it before the connections run, the first connection
+    copies into it and takes the mark away, later ones add. Values are normalised: 1 moves the
+    parameter over its whole range.
+*/
+class ModulationDestination : public juce::ChangeBroadcaster
+{
+public:
+    ModulationDestination (const juce::String& parameterID, const juce::String& displayName);
+    ~ModulationDestination() override = default;
+
+    /** Key under which the matrix keeps the destination and saved connections name it. */
+    juce::String destinationID;
+    juce::String name;
+    juce::AudioBuffer<float> modulationBuffer;
+
+    /** Largest value latency may take, set while playback is stopped. */
+    int maxLatency = 0;
+    /** Samples by which the audio at this parameter's place in the chain lags the input;
+        set on the audio thread before the connections run. */
+    int latency = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationDestination)
+};
+}
