@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Opens the Standalone in a real window under Xvfb, keeps it running for a few seconds and
+# closes it; it must neither crash nor exit by itself. With ImageMagick's "import" present,
+# a screenshot of the window is kept in the output folder for a person to look at.
+set -euo pipefail
+app=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export SHARDEX_SYSTEM_DATA_DIR="$work/system"
+mkdir -p "$HOME"
+
+cat > "$work/session.sh" <<SESSION
+"$app" > "$out/standalone.log" 2>&1 &
+pid=\$!
+sleep 5
+if ! kill -0 \$pid 2>/dev/null; then echo "the Standalone exited by itself"; wait \$pid; exit 1; fi
+if command -v import >/dev/null 2>&1 && import -version >/dev/null 2>&1; then
+    import -window root "$out/standalone.png" || true
+fi
+kill -TERM \$pid
+status=0
+wait \$pid || status=\$?
+# 143 is the TERM signal we sent; anything else above 128 is a crash.
+if [ \$status -gt 128 ] && [ \$status -ne 143 ]; then echo "the Standalone crashed with status \$status"; exit 1; fi
+echo "Standalone OK"
+SESSION
+
+xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The console tool end to end: parameter list, latency, state and a render, all with the
+# plug-in's folders pointed into a temporary directory.
+set -euo pipefail
+cli=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+folders=(--config "$work/config" --user-data "$work/data" --system-data "$work/system")
+
+params=$("$cli" "${folders[@]}" params)
+printf '%s\n' "$params" > "$out/params.tsv"
+printf '%s\n' "$params" | grep -q $'\tdry\tOutput - Dry\t-48\t18\t-6\t-6\t-6.0 dB\tyes$' || { echo "dry missing or wrong"; exit 1; }
+printf '%s\n' "$params" | grep -q $'\tinternalParam\t--\t0\t100\t0\t0\t0\tno$' || { echo "internalParam missing or wrong"; exit 1; }
+
+[ "$("$cli" "${folders[@]}" latency --sr 48000 --block 512)" -ge 0 ]
+
+"$cli" "${folders[@]}" state --set dry=-12 > "$out/state.xml"
+grep -q '<Shardex' "$out/state.xml"
+grep -q 'id="dry" value="-12' "$out/state.xml" || { echo "state lacks the set value"; cat "$out/state.xml"; exit 1; }
+
+"$cli" "${folders[@]}" render --impulse --seconds 0.5 --sr 44100 --block 64 --out "$out/impulse.wav"
+[ -s "$out/impulse.wav" ]
+
+# Bad requests are refused with a message, not a crash.
+if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --set noSuchParam=1 2>/dev/null; then echo "unknown parameter accepted"; exit 1; fi
+if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/dev/null; then echo "missing input accepted"; exit 1; fi
+
+# Nothing was written outside the folders it was given.
+[ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }
+echo "console tool OK"
