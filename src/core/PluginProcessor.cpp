@@ -13,6 +13,9 @@ PluginProcessor::PluginProcessor()
 {
     auto options = getSettingsFileOptions();
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
+
+    instancePrefs = std::make_unique<PreferencesStateManager>();
+    processorParams = std::make_unique<ProcessorParamsSet> (*this);
 }
 
 PluginProcessor::~PluginProcessor()
@@ -26,6 +29,11 @@ void PluginProcessor::initialisePresetLibrary()
     // The tree's state can only be created once every parameter exists.
     if (! parameters.state.isValid())
         parameters.state = juce::ValueTree (juce::Identifier (getStateRootTag()));
+
+    // Made here, not in the constructor: it lists every parameter, and the product creates
+    // its parameters after the base constructor.
+    frozenParams = std::make_unique<FrozenPresetStateManager> (*this);
+    frozenParams->recallDefault();
 
     initParams();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/FrozenPresetStateManager.h"
 #include "core/MidiProgramsCache.h"
+#include "core/ParamSet.h"
 #include "core/PluginSettings.h"
+#include "core/PreferencesStateManager.h"
+#include "core/ProcessorParamsSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,6 +19,7 @@ class PluginEditor;
     processing (processAudioBlock) and the editor (createPluginEditor).
 */
 class PluginProcessor : public juce::AudioProcessor,
+                        public Param::Listener,
                         private juce::AsyncUpdater
 {
 public:
@@ -76,6 +81,11 @@ public:
     virtual juce::String getCreditsText() const;
     virtual PluginEditor* createPluginEditor() = 0;
     virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
+    /** A framework parameter's value changed. */
+    virtual void paramChanged (Param&) = 0;
+
+    void paramValueChanged (Param& param, int, double, double) override { paramChanged (param); }
+    void paramFrozenChanged (Param&, bool) override {}
 
     //==============================================================================
     static juce::String getVersionString() { return "1.1.4"; }
@@ -101,6 +111,11 @@ public:
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
+    ParamSet& getParamSet() noexcept { return paramSet; }
+    ProcessorParamsSet& getProcessorParamsSet() noexcept { return *processorParams; }
+    PreferencesStateManager& getInstancePrefs() noexcept { return *instancePrefs; }
+    /** Null until initialisePresetLibrary has run. */
+    FrozenPresetStateManager* getFrozenParams() const noexcept { return frozenParams.get(); }
     juce::int64 getConstructionTime() const noexcept { return constructionTime; }
 
     int getEditorWidth() const noexcept { return editorWidth; }
@@ -121,7 +136,11 @@ protected:
     // Declared before the tree: the tree is bound to it.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
+    ParamSet paramSet;
+    std::unique_ptr<ProcessorParamsSet> processorParams;
     std::unique_ptr<PluginSettings> settings;
+    std::unique_ptr<FrozenPresetStateManager> frozenParams;
+    std::unique_ptr<PreferencesStateManager> instancePrefs;
     juce::RangedAudioParameter* internalParam = nullptr;
     juce::SharedResourcePointer<MidiProgramsCache> midiPrograms;
     juce::ListenerList<Listener> listeners;

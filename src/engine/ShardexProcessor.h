@@ -25,6 +25,7 @@ public:
     int getCopyrightYear() const override { return 2018; }
     juce::String getVersionText() const override;
     corvel::PluginEditor* createPluginEditor() override;
+    void paramChanged (corvel::Param&) override {}
 
     ShardexLocalisedStringsManager& getLocalisation() noexcept { return *localisation; }
     qz::DryWetProcessor& getOutputStage() noexcept { return *outputStage; }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace corvel
+{
+/** An attribute read as a number (leading number, trailing text such as a unit ignored).
+    Empty when the attribute is missing or is no finite number ("nan", "inf"): such a value
+    from a file must never reach a parameter, where it would never let the smoother settle. */
+inline std::optional<float> readFiniteNumberAttribute (const juce::XmlElement& element, const juce::String& name)
+{
+    if (! element.hasAttribute (name))
+        return std::nullopt;
+
+    const auto value = (float) element.getStringAttribute (name).getDoubleValue();
+
+    if (! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+}

@@ -1,0 +1,130 @@
+#include "core/FrozenPresetStateManager.h"
+#include "core/PluginProcessor.h"
+
+namespace corvel
+{
+FrozenPresetStateManager::FrozenPresetStateManager (PluginProcessor& p)
+    : PresetStateManager ("frozenParams", {}), processor (p)
+{
+}
+
+juce::StringArray FrozenPresetStateManager::getParameterIDs() const
+{
+    juce::StringArray ids;
+    auto& frameworkParams = processor.getParamSet();
+    auto& list = processor.getParameters();
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*> (list[i]))
+            ids.add (withID->getParameterID());
+        else
+            ids.add (frameworkParams.getParamIDs()[i]);
+    }
+
+    return ids;
+}
+
+bool FrozenPresetStateManager::isFrozen (const juce::String& id) const
+{
+    return frozenStates.contains (id) && frozenStates[id];
+}
+
+void FrozenPresetStateManager::setFrozen (const juce::String& id, bool frozen)
+{
+    if (isFrozen (id) == frozen)
+        return;
+
+    frozenStates.set (id, frozen);
+
+    auto& frameworkParams = processor.getParamSet();
+    auto index = frameworkParams.indexOf (id);
+
+    if (auto* param = index >= 0 ? frameworkParams.getParam (index) : nullptr)
+        param->setFrozen (frozen);
+
+    frozenListeners.call ([&] (Listener& l) { l.frozenStateChanged (*this, id, frozen); });
+    sendStateChanged();
+}
+
+void FrozenPresetStateManager::clearAll()
+{
+    for (auto& id : getParameterIDs())
+        setFrozen (id, false);
+}
+
+void FrozenPresetStateManager::saveState (juce::XmlElement& element)
+{
+    for (auto& id : getParameterIDs())
+        element.setAttribute (id, isFrozen (id) ? "1" : "0");
+}
+
+void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
+{
+    for (auto& id : getParameterIDs())
+        setFrozen (id, element.getBoolAttribute (id, isFrozen (id)));
+
+    sendStateChanged();
+}
+
+void FrozenPresetStateManager::saveAsDefault()
+{
+    auto& settings = processor.getSettings().getFile();
+    auto root = settings.getXmlValue (settingsKey);
+
+    if (root == nullptr)
+        root = std::make_unique<juce::XmlElement> ("FROZEN");
+
+    // Last parameter first, as the stored sets have always been written.
+    auto states = std::make_unique<juce::XmlElement> ("STATES");
+    auto ids = getParameterIDs();
+
+    for (int i = ids.size(); --i >= 0;)
+        states->setAttribute (ids[i], isFrozen (ids[i]) ? "1" : "0");
+
+    for (auto* old = root->getFirstChildElement(); old != nullptr;)
+    {
+        auto* next = old->getNextElement();
+
+        if (old->getTagName().equalsIgnoreCase ("STATES"))
+            root->removeChildElement (old, true);
+
+        old = next;
+    }
+
+    root->addChildElement (states.release());
+    settings.setValue (settingsKey, root.get());
+}
+
+void FrozenPresetStateManager::recallDefault()
+{
+    juce::StringArray noted;
+    juce::Array<bool> frozen;
+
+    if (auto root = processor.getSettings().getFile().getXmlValue (settingsKey))
+    {
+        for (auto* child : root->getChildIterator())
+        {
+            if (! child->getTagName().equalsIgnoreCase ("STATES"))
+                continue;
+
+            for (auto& id : getParameterIDs())
+            {
+                noted.add (id);
+                frozen.add (child->getBoolAttribute (id, false));
+            }
+
+            break;
+        }
+    }
+
+    if (noted.isEmpty())
+    {
+        clearAll();
+        return;
+    }
+
+    for (int i = 0; i < noted.size(); ++i)
+        setFrozen (noted[i], frozen[i]);
+}
+}

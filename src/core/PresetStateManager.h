@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace corvel
+{
+/**
+    A named piece of saved state: it owns one child element of a preset or of the plug-in
+    state, writes its content there and reads it back.
+
+    The id and type are kept in upper case; the id is the element's tag and the type, when
+    there is one, its last attribute "type". Tags are matched without regard to case, types
+    exactly. Preset managers keep pieces by weak reference, so a destroyed piece simply drops
+    out of their lists.
+*/
+class PresetStateManager
+{
+public:
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void presetStateChanged (PresetStateManager* piece) = 0;
+    };
+
+    PresetStateManager (const juce::String& id, const juce::String& type);
+    virtual ~PresetStateManager();
+
+    virtual void saveState (juce::XmlElement& element) = 0;
+    /** Puts a default state in place when the parent holds none; false = keep the current one. */
+    virtual bool restoreDefaultState() { return false; }
+    virtual void loadState (const juce::XmlElement& element) = 0;
+    /** True when the parent holds this piece's element, or (for a typed piece) is itself of
+        this piece's type. */
+    virtual bool isStateFor (const juce::XmlElement& parent) const;
+
+    /** Writes this piece's element as the parent's last child. */
+    void appendStateTo (juce::XmlElement& parent);
+
+    /** Reads this piece's element from the parent (or puts the default in place) and tells the
+        listeners. False when there was neither. */
+    bool restoreStateFrom (const juce::XmlElement& parent);
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** Tells every listener, last registered first. Message thread. */
+    void sendStateChanged();
+
+    const juce::String& getId() const noexcept { return id; }
+    const juce::String& getType() const noexcept { return type; }
+
+    /** Converts an older element before loadState reads it; runs on a copy. */
+    std::function<void (juce::XmlElement&)> loadHook;
+
+private:
+    const juce::XmlElement* findOwnElement (const juce::XmlElement& parent) const;
+    void readElement (const juce::XmlElement& element);
+
+    juce::ListenerList<Listener> listeners;
+    const juce::String id, type;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetStateManager)
+    JUCE_DECLARE_NON_COPYABLE (PresetStateManager)
+};
+}
