@@ -60,7 +60,9 @@ void ProcessorParamsSet::loadState (const juce::XmlElement& element)
             const auto range = tree.getParameterRange (id);
             const auto stored = readFiniteNumberAttribute (element, id);
             const auto value = stored.has_value() ? *stored : range.convertFrom0to1 (ranged->getDefaultValue());
-            const auto normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (value));
+            // Clamped before converting: a value outside the range (an older preset's) is taken
+            // as the nearest end, which is what the conversion would give, without its assertion.
+            const auto normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, value)));
 
             if (normalised != ranged->getValue())
                 ranged->setValueNotifyingHost (normalised);
