@@ -1,35 +1,11 @@
 #include "core/ExtendedParamWithIDModulatable.h"
 #include "core/ParamsUtils.h"
+#include "StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// A parameter tree needs a processor; this one does nothing else.
-struct TreeOnlyProcessor : juce::AudioProcessor
-{
-    TreeOnlyProcessor() : tree (*this, nullptr) {}
-
-    using juce::AudioProcessor::processBlock;
-    const juce::String getName() const override { return "Bench"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
-};
 
 // One module's per-block read of a skewed frequency parameter, real values, both channels.
 // range(1) = 0: settled and unmodulated (the constant-block path); 1: a connection wrote
@@ -40,7 +16,7 @@ void BM_ModulatableParamBlockRead (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     const bool modulated = state.range (1) != 0;
 
-    TreeOnlyProcessor proc;
+    shardex::test::StubProcessor proc;
     auto* param = qz::ParamsUtils::createAndAddFloatParam (proc.tree, "cutoff", "Cutoff", { 20.0f, 20000.0f, 0.0f, 0.3f },
                                                            " Hz", 1, 1000.0f, false, true, false, 1);
     qz::ExtendedParamWithIDModulatable destination (proc.tree, param, "Cutoff");

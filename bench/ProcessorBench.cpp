@@ -41,4 +41,21 @@ void BM_ProcessBlock (benchmark::State& state)
 
 BENCHMARK (BM_ProcessBlock)->Arg (512)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    // The plug-in writes its settings when it closes: keep them out of the real home folder.
+    auto root = juce::File::createTempFile ("shardex-bench");
+    root.createDirectory();
+    ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
+
+    ::benchmark::Initialize (&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    root.deleteRecursively();
+    return 0;
+}
