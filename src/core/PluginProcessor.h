@@ -61,6 +61,8 @@ public:
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override;
+    using juce::AudioProcessor::getParameterName;
+    using juce::AudioProcessor::getParameterText;
     const juce::String getParameterName (int) override;
     float getParameter (int) override;
     const juce::String getParameterText (int) override;

@@ -25,17 +25,21 @@ bool ShardexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         && (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
 }
 
-void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer) const
 {
     // A mono input arrives in channel 0: both output channels carry it.
     if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
+void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    spreadMonoInput (buffer);
+}
+
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    spreadMonoInput (buffer);
 }
 
 juce::String ShardexProcessor::getVersionText() const

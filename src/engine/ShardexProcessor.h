@@ -31,6 +31,8 @@ public:
     qz::DryWetProcessor& getOutputStage() noexcept { return *outputStage; }
 
 private:
+    void spreadMonoInput (juce::AudioBuffer<float>& buffer) const;
+
     juce::PluginHostType hostType;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
     std::unique_ptr<ShardexLocalisedStringsManager> localisation;

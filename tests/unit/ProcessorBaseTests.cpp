@@ -303,3 +303,25 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
     p->editorBeingDeleted (reopened);
     delete reopened;
 }
+
+TEST (ProcessorBase, MonoInputReachesBothOutputChannels)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (p->setBusesLayout (layout));
+    p->prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    for (int i = 0; i < 64; ++i)
+        buffer.setSample (0, i, std::sin ((float) i * 0.1f));
+
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+}
