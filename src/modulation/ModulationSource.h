@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+namespace qz
+{
+/**
+    A modulator: writes a two-channel control signal for each block into `output`, which the
+    connections then read. Addressed everywhere by `name`, which saved connections store, so
+    names must never change.
+
+    The engine sizes `output` to the prepared block size before calling prepare; processBlock
+    refuses ranges beyond that size, because the kinds' own work buffers are sized the same way.
+*/
+class ModulationSource
+{
+public:
+    ModulationSource (const juce::String& sourceName, const juce::String& sourceDisplayName);
+    virtual ~ModulationSource() = default;
+
+    /** True when a connection has written into one of this source's own parameters this block,
+        which makes the engine run the source sample by sample. */
+    virtual bool hasModulatedParameters() = 0;
+    virtual void reset() = 0;
+    virtual void prepare (int blockSize, float sampleRate) = 0;
+    /** Called before each block when the source asked for audio or MIDI. */
+    virtual void setInput (const juce::dsp::AudioBlock<float>&, juce::MidiBuffer&) {}
+    /** Writes numSamples values from startSample into each channel. */
+    virtual void process (float* const* channels, int startSample, int numSamples, int numChannels) = 0;
+
+    /** Runs process on `output` and publishes the display values. Audio thread. */
+    void processBlock (int startSample, int numSamples) noexcept;
+
+    const juce::String name;
+    const juce::String displayName;
+    juce::AudioBuffer<float> output;
+    int outputRange = 2;
+    bool needsAudioInput = false;
+    bool needsMidiInput = false;
+    /** Peak magnitude of the last processed range per channel, polled by the panels. */
+    std::atomic<float> displayLeft { 0.0f }, displayRight { 0.0f };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)
+};
+}

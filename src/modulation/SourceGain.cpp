@@ -1,0 +1,37 @@
+#include "modulation/SourceGain.h"
+#include "core/ParamsUtils.h"
+
+namespace qz
+{
+SourceGain::SourceGain (juce::AudioProcessorValueTreeState& tree, const juce::String& idPrefix,
+                        const juce::String& namePrefix, const juce::String& destinationPrefix)
+{
+    auto* parameter = ParamsUtils::createAndAddFloatParam (tree, idPrefix + "Gain", namePrefix + "Gain",
+                                                           { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 100.0f,
+                                                           false, true, false, 1);
+    gainParam = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destinationPrefix + "Gain");
+}
+
+void SourceGain::prepare (int blockSize)
+{
+    gainBuffer.setSize (2, juce::jmax (0, blockSize), false, false, true);
+}
+
+void SourceGain::process (float* const* channels, int startSample, int numSamples, int numChannels) noexcept
+{
+    if (numChannels != 2 || numSamples < 1 || startSample < 0 || gainBuffer.getNumSamples() < startSample + numSamples)
+        return;
+
+    gainBuffer.setNotClear();
+    auto* const* gains = gainBuffer.getArrayOfWritePointers();
+    const auto constant = gainParam->getNormalisedValuesBlock (gains, startSample, numSamples, true);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (constant)
+            juce::FloatVectorOperations::multiply (channels[ch] + startSample, gains[ch][startSample], numSamples);
+        else
+            juce::FloatVectorOperations::multiply (channels[ch] + startSample, gains[ch] + startSample, numSamples);
+    }
+}
+}

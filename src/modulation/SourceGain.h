@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+
+#include <memory>
+
+namespace qz
+{
+/**
+    A source's output level: a modulatable 0..100 % parameter and the multiplication of the
+    source's signal by it, after the raw signal is written.
+*/
+class SourceGain
+{
+public:
+    /** Creates the parameter "<idPrefix>Gain" in the tree. */
+    SourceGain (juce::AudioProcessorValueTreeState& tree, const juce::String& idPrefix,
+                const juce::String& namePrefix, const juce::String& destinationPrefix);
+
+    /** Sizes the gain values for blocks up to blockSize, keeping the memory when large enough. */
+    void prepare (int blockSize);
+
+    /** Scales both channels over the range. Anything but two channels, or a range beyond the
+        prepared size, is left unscaled. */
+    void process (float* const* channels, int startSample, int numSamples, int numChannels) noexcept;
+
+    std::unique_ptr<ExtendedParamWithIDModulatable> gainParam;
+    juce::AudioBuffer<float> gainBuffer;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceGain)
+};
+}
