@@ -3,7 +3,7 @@
 namespace qz
 {
 ModulationDestination::ModulationDestination (const juce::String& parameterID, const juce::String& displayName)
-    : destinationID (parameterID), name (displayName), modulationBuffer (2, 0)
+    : paramID (parameterID), destinationName (displayName), modulationBuffer (2, 0)
 {
     modulationBuffer.clear();
 }

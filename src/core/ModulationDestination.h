@@ -21,8 +21,8 @@ public:
     ~ModulationDestination() override = default;
 
     /** Key under which the matrix keeps the destination and saved connections name it. */
-    juce::String destinationID;
-    juce::String name;
+    juce::String paramID;
+    juce::String destinationName;
     juce::AudioBuffer<float> modulationBuffer;
 
     /** Largest value latency may take, set while playback is stopped. */

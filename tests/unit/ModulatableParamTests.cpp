@@ -147,8 +147,8 @@ TEST_F (ParamFixture, DestinationStartsEmptyAndMarkedClear)
     qz::ExtendedParamWithIDModulatable m (proc.tree, p, "Short");
 
     EXPECT_EQ (m.paramID, p->getParameterID());
-    EXPECT_EQ (m.destinationID, p->getParameterID());
-    EXPECT_EQ (m.name, "Short");
+    EXPECT_EQ (m.paramID, p->getParameterID());
+    EXPECT_EQ (m.destinationName, "Short");
     EXPECT_EQ (m.paramName, "P");
     EXPECT_EQ (m.modulationBuffer.getNumChannels(), 2);
     EXPECT_EQ (m.modulationBuffer.getNumSamples(), 0);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/LinearRamp.h"
+#include "core/ModulationDestination.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/ValueTreeObjectList.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+namespace qz
+{
+class ModulationMatrix;
+
+/**
+    One connection of the matrix: adds a source's output, scaled by a smoothed depth and split
+    by a smoothed left/right balance, into a modulatable parameter's modulation buffer, delayed
+    by the latency of the modules that come before that parameter.
+
+    It mirrors one "connection" child of the matrix tree. The message thread rereads the child
+    on every property change and publishes the values through atomics, so the audio thread
+    never waits for it. `lock` guards the buffers between prepare and process; the audio
+    thread only ever tries it.
+*/
+class Modulation : public juce::ReferenceCountedObject,
+                   public arbor::ValueTreePropertyChangeListener
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<Modulation>;
+
+    static constexpr int rampLength = 256;
+    static constexpr float rampEpsilon = 0.01f;
+
+    Modulation (const juce::ValueTree& connectionTree, ModulationMatrix& owner);
+    ~Modulation() override;
+
+    /** Rereads the child and resolves its names. Message thread. */
+    void refresh();
+
+    /** Sizes the buffers and the latency line; never while process may run on this object. */
+    void prepare (int blockSize, float sampleRate);
+
+    /** Adds this connection's share of samples [startSample, startSample + numSamples) into
+        the destination. Audio thread: no allocation, no waiting. */
+    void process (int startSample, int numSamples) noexcept;
+
+    /** True when process would write anything: active, resolved and not silenced at rest. */
+    bool isContributing() const noexcept;
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    ModulationSource* getSource() const noexcept { return source.load(); }
+    ModulationDestination* getDestination() const noexcept { return destination.load(); }
+    float getDepth() const noexcept { return depth.load(); }
+    float getPanning() const noexcept { return panning.load(); }
+    bool isActive() const noexcept { return active.load(); }
+    bool isBipolar() const noexcept { return bipolar.load(); }
+
+    /** A depth or balance as read from a file: inside -1..1, anything unreadable is 0. */
+    static float sanitiseAmount (const juce::var& value) noexcept;
+
+    juce::String sourceName;
+    juce::String destinationID;
+    juce::ValueTree state;
+
+private:
+    void resizeLatencyLine (int maximumDelay);
+
+    std::atomic<ModulationSource*> source { nullptr };
+    std::atomic<ModulationDestination*> destination { nullptr };
+    juce::AudioBuffer<float> depthBuffer;
+    LinearRamp depthRamp { rampLength, rampEpsilon };
+    std::atomic<float> depth { 0.0f };
+    juce::AudioBuffer<float> panningBuffer;
+    LinearRamp panningRamp { rampLength, rampEpsilon };
+    std::atomic<float> panning { 0.0f };
+    juce::AudioBuffer<float> gainBuffer;
+    std::atomic<bool> bipolar { false };
+    std::atomic<bool> active { true };
+    juce::AudioBuffer<float> outputBuffer;
+    ModulationMatrix& matrix;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> latencyDelay { 4 };
+    int latencyLineSize = 4;
+    int preparedSamples = 0;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)
+};
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "core/PresetStateManager.h"
+#include "modulation/Modulation.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz
+{
+/** The identifiers of the modulation tree, shared by the engine and the editor. */
+namespace ModulationIds
+{
+inline const juce::Identifier matrix { "matrix" };
+inline const juce::Identifier connection { "connection" };
+inline const juce::Identifier slot { "slot" };
+inline const juce::Identifier source { "source" };
+inline const juce::Identifier destination { "destination" };
+inline const juce::Identifier depth { "depth" };
+inline const juce::Identifier panning { "panning" };
+inline const juce::Identifier bipolar { "bipolar" };
+inline const juce::Identifier active { "active" };
+inline const juce::Identifier uuid { "uuid" };
+}
+
+/**
+    The hub of the modulation system: knows every source by name and every modulatable
+    parameter by ID, mirrors the "matrix" tree's "connection" children as Modulation objects,
+    runs sources and connections for each block, and saves the tree as the "Modulations" piece.
+
+    Threads: tree edits, loading and the connection objects' lifetime belong to the message
+    thread. The audio thread works on an immutable list of connections that the message
+    thread publishes whenever the list changes; the audio thread hands each list it is done
+    with back, and the message thread frees it, so no connection is ever destroyed on the
+    audio thread and the audio thread never waits for a lock.
+
+    Undoable edits of connections go through this class and find their connection by its
+    "uuid", so they stay right after the tree was replaced by a preset or state load.
+*/
+class ModulationMatrix : public corvel::PresetStateManager,
+                         public arbor::ValueTreeObjectList<Modulation, juce::DummyCriticalSection>,
+                         private juce::AsyncUpdater,
+                         private juce::Timer
+{
+public:
+    ModulationMatrix (juce::ValueTree& matrixTree, juce::UndoManager* undoManager);
+    ~ModulationMatrix() override;
+
+    //==============================================================================
+    // Registration, while the processor is built.
+    void addSource (ModulationSource* source);
+    void addDestination (ExtendedParamWithIDModulatable* parameter);
+
+    //==============================================================================
+    // Queries and edits, message thread.
+    ModulationSource* getSourceByName (const char* utf8Name) const;
+    ModulationDestination* getDestinationByID (const juce::String& parameterID) const;
+
+    static bool findModulation (const juce::ValueTree& matrixTree, const juce::String& sourceName,
+                                const juce::String& parameterID);
+
+    /** Connects a source to a parameter at full depth, filling the empty last row if there is
+        one. Does nothing when the pair is connected already. Undoable. */
+    void addModulation (const juce::String& sourceName, const juce::String& parameterID);
+
+    /** Appends a connection with no source and no destination (a row still to be chosen);
+        returns its child. Undoable. */
+    juce::ValueTree addEmptyConnection();
+
+    /** Sets one property of a connection, undoably when an undo manager is given. Repeated
+        changes of the same property within one transaction undo as one step. */
+    void setConnectionProperty (const juce::ValueTree& connection, const juce::Identifier& property,
+                                const juce::var& value, juce::UndoManager* undo);
+
+    /** Removes a connection. Undoable. */
+    void removeConnection (const juce::ValueTree& connection);
+
+    /** The child with that "uuid", or an invalid tree. */
+    juce::ValueTree findConnectionByUuid (const juce::String& uuid) const;
+
+    const juce::StringArray& getSourceNames() const noexcept { return sourceNames; }
+    const juce::StringArray& getSourceDisplayNames() const noexcept { return sourceDisplayNames; }
+    const juce::StringArray& getDestinationIDs() const noexcept { return destinationIDs; }
+    const juce::StringArray& getDestinationNames() const noexcept { return destinationNames; }
+
+    juce::ValueTree& getTree() noexcept { return *tree; }
+    juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
+
+    //==============================================================================
+    // The state piece.
+    void saveState (juce::XmlElement& element) override;
+    void loadState (const juce::XmlElement& element) override;
+
+    /** Applies a state that arrived off the message thread now, if one is waiting. */
+    void applyPendingState() { handleUpdateNowIfNeeded(); }
+
+    //==============================================================================
+    // Engine, called by the processor.
+
+    /** Sizes every source's output and destination buffer for blocks of up to blockSize,
+        then prepares every connection. Not while a block is processed. */
+    void prepareToPlay (int blockSize, double sampleRate);
+
+    /** Clears the destinations, runs the sources and adds every connection into its
+        destination for numSamples samples (at most the prepared block size; a longer range
+        is refused after the clear, so nothing past a buffer is written). `audio` is the input
+        before any module ran, offered to the sources that listen to audio. Audio thread. */
+    bool processBlock (const juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
+
+    int getBlockSize() const noexcept { return blockSize; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    /** Largest latency any destination may ask a connection to delay by. */
+    int getLargestLatency() const noexcept { return largestLatency; }
+
+    /** Sources in name order, as the engine walks them. */
+    const std::map<std::string, ModulationSource*>& getSources() const noexcept { return sources; }
+    const std::map<std::string, ModulationDestination*>& getDestinations() const noexcept { return destinations; }
+
+    /** The connection objects in list order, under the list lock. */
+    juce::ReferenceCountedArray<Modulation> getConnections() const;
+
+    /** Frees the connection lists the audio thread has finished with. Message thread; also
+        run by a timer. */
+    void collectRetiredLists();
+
+    // Object-list hooks.
+    bool isSuitableType (const juce::ValueTree& child) const override;
+    Modulation* createNewObject (const juce::ValueTree& child) override;
+    void deleteObject (Modulation* connection) override;
+    void newObjectAdded (Modulation*) override {}
+    void objectRemoved (Modulation*) override {}
+    void objectOrderChanged() override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+private:
+    /** An immutable list of connections for the audio thread, holding a reference to each. */
+    struct ConnectionList
+    {
+        std::vector<Modulation::Ptr> items;
+    };
+
+    class ConnectionAction;
+    class PropertyAction;
+
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void publishConnectionList();
+    ConnectionList* acquireConnectionList() noexcept;
+    void processConnections (ConnectionList& list, int numSamples) noexcept;
+    void ensureUuid (juce::ValueTree& child);
+    int indexOfUuid (const juce::String& uuid) const;
+
+    float sampleRate = 0.0f;
+    int blockSize = 0;
+    int largestLatency = 0;
+    juce::UndoManager* undoManager;
+    juce::ValueTree* tree;
+    std::map<std::string, ModulationSource*> sources;
+    std::map<std::string, ModulationDestination*> destinations;
+    juce::StringArray sourceNames, sourceDisplayNames, destinationIDs, destinationNames;
+    juce::ReferenceCountedArray<Modulation, juce::CriticalSection> connections;
+
+    juce::CriticalSection pendingLock;
+    std::unique_ptr<juce::XmlElement> pendingState;
+
+    // Hand-over of connection lists: the message thread publishes, the audio thread takes
+    // the newest and returns the one it replaced; the message thread frees returned lists.
+    std::atomic<ConnectionList*> publishedList { nullptr };
+    std::atomic<ConnectionList*> returnedList { nullptr };
+    ConnectionList* listInUse = nullptr;     // audio thread's
+    ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for a free return slot
+
+    // Audio-thread scratch, sized in prepareToPlay and when sources are registered.
+    std::vector<ModulationSource*> modulatedSources;
+    std::vector<Modulation*> deferredConnections;
+    size_t deferredCapacity = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
+};
+}
