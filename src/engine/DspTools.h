@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace qz
+{
+/**
+    A circular buffer read with a fractional delay: lines a dry copy up with a processed
+    signal that lags it. The owner writes a block, reads the same number of samples back and
+    then advances the write position.
+
+    The buffer is sized by the owner (prepare, or growth when a block exceeds it) to at least
+    2n + ceil(delay) samples, so a read never overlaps samples still to come.
+*/
+struct DryDelayLine
+{
+    juce::AudioBuffer<float> buffer;
+    float delay = 0.0f;
+    int writePosition = 0;
+
+    /** Grows the storage to numChannels x numSamples, keeping the content, clearing the rest. */
+    void ensureSize (int numChannels, int numSamples);
+
+    /** Sizes for blocks of n samples at the given latency and sets the delay to it. */
+    void setLatency (int numChannels, int blockSize, float latency);
+
+    /** Moves the write position on by n samples, wrapping. */
+    void advance (int numSamples) noexcept;
+
+    void clear() noexcept;
+};
+
+/** Copies n samples of each source channel into the line at the write position. */
+void writeDryDelayLine (DryDelayLine& line, const juce::AudioBuffer<float>& source, int numSamples);
+
+/** Reads n samples per destination channel from the write position minus the delay. */
+void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& destination, int numSamples) noexcept;
+
+/** A gain moved linearly from its last value to a new one over `length` samples. */
+struct GainRamp
+{
+    int length = 256;
+    float gain = 1.0f;
+};
+
+/** Scales every channel of the buffer by the ramp towards target. True once the target is
+    reached. A buffer marked clear is left alone. */
+bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept;
+
+/**
+    The on/off fade of a process block: 0 (off) to 1 (on) over `steps` samples with a step
+    fixed when the target is set, so the fade lasts the same whatever the host's block size.
+    It starts at 0 and at rest, so a block that is on when processing starts fades in.
+*/
+struct EnableRamp
+{
+    int steps = 256;
+    float epsilon = 0.001f;
+    float current = 0.0f;
+    float target = 0.0f;
+    float step = 0.0f;
+    bool done = true;
+
+    void setTarget (float newTarget) noexcept;
+    void fill (float* out, int numSamples) noexcept;
+};
+}
