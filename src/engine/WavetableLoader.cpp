@@ -157,6 +157,32 @@ void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
     current = std::move (newCurrent);
 }
 
+juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
+{
+    releaseCurrentWavetable();
+    setWavesFolder (waves);
+
+    juce::Array<juce::File> files;
+
+    if (waves.isDirectory())
+        files = waves.findChildFiles (juce::File::findFiles, true, getWavetableWildcards(), juce::File::FollowSymlinks::no);
+
+    for (int i = files.size(); --i >= 0;)
+        if (! isWavetableFile (files.getReference (i)))
+            files.remove (i);
+
+    juce::File::NaturalFileComparator byPath (false);
+    files.sort (byPath);
+
+    // Every file starts loading now, so the menu finds its thumbnails ready.
+    for (auto& f : files)
+        getCachedWavetable (*cache, f.getFullPathName());
+
+    loadWavetable (files.isEmpty() ? juce::String() : files.getFirst().getFullPathName(), nullptr);
+    setRestoredFolder (restored);
+    return files;
+}
+
 void WavetableLoader::releaseCurrentWavetable()
 {
     stopListening();

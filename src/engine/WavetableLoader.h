@@ -51,6 +51,12 @@ public:
     const juce::String& getWavesFolder() const noexcept     { return wavesFolder; }
     const juce::String& getRestoredFolder() const noexcept  { return restoredFolder; }
 
+    /** Start-up: drops the current wavetable, takes both folders, starts loading every
+        wavetable file of the waves folder (sub-folders included, in natural path order) and
+        makes the first one current without undo (the empty path when there is none). Returns
+        the files. */
+    juce::Array<juce::File> setUpFolders (const juce::File& waves, const juce::File& restored);
+
     /** Drops the current wavetable (the cache keeps it). */
     void releaseCurrentWavetable();
 

@@ -305,6 +305,30 @@ TEST_F (WavetableFixture, ChangeMessageArrivesOnceTheNewWavetableHasLoaded)
     loader->removeChangeListener (&changes);
 }
 
+TEST_F (WavetableFixture, SetUpLoadsEveryWavetableOfTheFolderAndStartsWithTheFirstInNaturalOrder)
+{
+    for (auto* name : { "b.wav", "a10.wav", "a9.wav", "sub/a1.wav" })
+        writePcmWav (waves.getChildFile (name), 2048);
+    writePcmWav (waves.getChildFile ("a0.wav"), 1000);
+    waves.getChildFile ("a00.txt").replaceWithText ("x");
+
+    auto files = loader->setUpFolders (waves, restored);
+
+    juce::StringArray names;
+    for (auto& f : files)
+        names.add (f.getRelativePathFrom (waves));
+    EXPECT_EQ (names, juce::StringArray ({ "a9.wav", "a10.wav", "b.wav", "sub/a1.wav" }));
+    EXPECT_EQ (loader->getCurrentWavetable()->getPath(), waves.getChildFile ("a9.wav").getFullPathName());
+    EXPECT_EQ (loader->getCache().getNumWavetablesMade(), 4);
+
+    // An empty folder leaves a wavetable of zeros current.
+    auto empty = folders.root.getChildFile ("empty");
+    empty.createDirectory();
+    EXPECT_TRUE (loader->setUpFolders (empty, restored).isEmpty());
+    EXPECT_TRUE (loader->getCurrentWavetable()->waitUntilFinished (5000));
+    EXPECT_FALSE (loader->getCurrentWavetable()->hasLoaded());
+}
+
 //==============================================================================
 TEST_F (WavetableFixture, SavedElementCarriesRelativePathSizeAndSamples)
 {
