@@ -81,13 +81,28 @@ float rms (const juce::AudioBuffer<float>& b, int channel, int from, int to)
     return (float) std::sqrt (sum / (to - from));
 }
 
-// Pumps messages until both engines have been handed a table (or a second passes).
-void waitForWavetable (CrusherHost& host)
+// Pumps messages until the loader's wavetable has reached the engines (up to 5 s), or, when
+// none is expected, for a while.
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+void waitForWavetable (CrusherHost& host, bool expectHandOver)
 {
     auto wt = host.crusher.getLoader().getCurrentWavetable();
     ASSERT_TRUE (wt != nullptr);
-    wt->waitUntilFinished (5000);
-    pumpMessages (100);
+    ASSERT_TRUE (wt->waitUntilFinished (5000));
+
+    ChangeCounter handedOver;
+    host.crusher.getSwapper (1).addChangeListener (&handedOver);
+
+    for (int i = 0; i < (expectHandOver ? 250 : 5) && handedOver.count == 0; ++i)
+        pumpMessages (20);
+
+    host.crusher.getSwapper (1).removeChangeListener (&handedOver);
+    EXPECT_EQ (handedOver.count > 0, expectHandOver);
 }
 }
 
@@ -186,7 +201,7 @@ TEST (WaveCrusher, MorphReachesTheLevelTheTableGives)
         auto host = makeHost();
         host->crusher.getLoader().setWavesFolder (waves);
         host->crusher.getLoader().loadWavetable (waves.getChildFile (c.file).getFullPathName(), nullptr);
-        waitForWavetable (*host);
+        waitForWavetable (*host, juce::String (c.file) != "missing.wav");
         host->setNormalised ("waveCrusherMorph", 1.0f);
 
         auto out = run (*host, 60);

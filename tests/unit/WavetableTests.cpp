@@ -270,7 +270,8 @@ TEST_F (WavetableFixture, LoaderSwitchesWithUndoAndTellsItsListeners)
     EXPECT_EQ (loader->getCurrentWavetable()->getLoadedPath(), b.getFullPathName());
     EXPECT_EQ (states.count, 4);
 
-    pumpMessages (100);
+    for (int i = 0; i < 250 && changes.count == 0; ++i)
+        pumpMessages (20);
     EXPECT_GE (changes.count, 1);
 
     loader->removeChangeListener (&changes);
@@ -297,7 +298,7 @@ TEST_F (WavetableFixture, ChangeMessageArrivesOnceTheNewWavetableHasLoaded)
     loader->addChangeListener (&changes);
     loader->loadWavetable (a.getFullPathName(), nullptr);
 
-    for (int i = 0; i < 100 && changes.count == 0; ++i)
+    for (int i = 0; i < 250 && changes.count == 0; ++i)
         pumpMessages (20);
 
     EXPECT_GE (changes.count, 1);
