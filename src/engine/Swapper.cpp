@@ -53,7 +53,7 @@ Swapper::~Swapper()
 {
     delete table;
     delete pendingTable.exchange (nullptr);
-    delete retiredTable.exchange (nullptr);
+    freeRetiredTables();
 }
 
 void Swapper::prepare (double sampleRate, int blockSize)
@@ -112,7 +112,7 @@ void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
 
     // Free what the audio thread let go of, then offer the new table; a table offered
     // earlier and never taken is dropped.
-    delete retiredTable.exchange (nullptr, std::memory_order_acq_rel);
+    freeRetiredTables();
     delete pendingTable.exchange (made, std::memory_order_acq_rel);
 
     sendChangeMessage();
@@ -120,14 +120,27 @@ void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
 
 void Swapper::adoptPendingTable() noexcept
 {
-    // Only while the previous retired table has been collected: the audio thread never frees.
-    if (retiredTable.load (std::memory_order_acquire) != nullptr)
+    auto* next = pendingTable.exchange (nullptr, std::memory_order_acq_rel);
+
+    if (next == nullptr)
         return;
 
-    if (auto* next = pendingTable.exchange (nullptr, std::memory_order_acq_rel))
+    // The audio thread never frees: the replaced table joins the retired list.
+    auto* head = retiredTable.load (std::memory_order_relaxed);
+    do
+        table->nextRetired = head;
+    while (! retiredTable.compare_exchange_weak (head, table, std::memory_order_release, std::memory_order_relaxed));
+
+    table = next;
+}
+
+void Swapper::freeRetiredTables()
+{
+    for (auto* t = retiredTable.exchange (nullptr, std::memory_order_acquire); t != nullptr;)
     {
-        retiredTable.store (table, std::memory_order_release);
-        table = next;
+        auto* next = t->nextRetired;
+        delete t;
+        t = next;
     }
 }
 

@@ -58,6 +58,7 @@ private:
     {
         std::vector<float> samples;  // size + 1: the guard repeats the first sample
         int size = 0;
+        Table* nextRetired = nullptr;
     };
 
     void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
@@ -65,6 +66,7 @@ private:
     void renderWaveset (const WavesetRecord& record) noexcept;
     void lowPass (float* w, int length, float step) noexcept;
     void adoptPendingTable() noexcept;
+    void freeRetiredTables();
 
     void copyFromDelay (float* dest, int start, int length) const noexcept;
     void copyToDelay (const float* source, int start, int length) noexcept;
@@ -85,7 +87,7 @@ private:
     std::vector<float> fftScratch;
 
     // The table the audio thread renders with, the one handed over and not yet taken, and
-    // the one it replaced, which the message thread frees.
+    // the ones it replaced (a list the audio thread pushes to), which the message thread frees.
     Table* table = nullptr;
     std::atomic<Table*> pendingTable { nullptr };
     std::atomic<Table*> retiredTable { nullptr };

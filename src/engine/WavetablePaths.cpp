@@ -20,9 +20,10 @@ static bool pathExistsOrIsLink (const juce::File& file)
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
 }
 
-juce::File resolveLinks (const juce::File& file)
+// Empty when the links cannot be followed to an end (a loop, or too many of them).
+static juce::File resolveLinks (const juce::File& file, int linksLeft)
 {
-    if (file.getFullPathName().isEmpty())
+    if (file.getFullPathName().isEmpty() || linksLeft <= 0)
         return {};
 
     // Walk up to the longest leading part that exists, resolve it, then put the rest back.
@@ -49,13 +50,16 @@ juce::File resolveLinks (const juce::File& file)
     }
     else
     {
-        // A dangling link, or a loop: the link's own target is where a write would go.
-        resolved = existing.getLinkedTarget();
+        // A dangling link: its target is where a write would go.
+        const auto target = existing.getLinkedTarget();
 
-        if (resolved == existing)
-            return file;
+        if (target == existing)
+            return {};
 
-        resolved = resolveLinks (resolved);
+        resolved = resolveLinks (target, linksLeft - 1);
+
+        if (resolved == juce::File())
+            return {};
     }
 
     for (auto& part : rest)
@@ -64,12 +68,18 @@ juce::File resolveLinks (const juce::File& file)
     return resolved;
 }
 
+juce::File resolveLinks (const juce::File& file)
+{
+    return resolveLinks (file, 32);
+}
+
 bool isInsideFolder (const juce::File& file, const juce::File& folder)
 {
     if (file.getFullPathName().isEmpty() || folder.getFullPathName().isEmpty())
         return false;
 
-    return resolveLinks (file).isAChildOf (resolveLinks (folder));
+    const auto resolvedFolder = resolveLinks (folder);
+    return resolvedFolder != juce::File() && resolveLinks (file).isAChildOf (resolvedFolder);
 }
 
 bool isSafeRelativePath (const juce::String& relativePath)

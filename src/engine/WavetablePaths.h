@@ -15,7 +15,8 @@ namespace WavetablePaths
 bool isRegularFile (const juce::File& file);
 
 /** The path with every symbolic link resolved, also for a file that does not exist yet: the
-    longest existing leading part is resolved and the rest appended. */
+    longest existing leading part is resolved and the rest appended. The empty File when the
+    links cannot be followed to an end (a loop). */
 juce::File resolveLinks (const juce::File& file);
 
 /** True when file, with its links resolved, lies strictly below folder (links resolved too). */

@@ -472,6 +472,9 @@ TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)
     ASSERT_EQ (::symlink (outside.getChildFile ("dangling.wav.rest").getFullPathName().toRawUTF8(),
                           restored.getChildFile ("dangling.wav.rest").getFullPathName().toRawUTF8()), 0);
 
+    ASSERT_EQ (::symlink ("loopb", waves.getChildFile ("loopa").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("loopa", waves.getChildFile ("loopb").getFullPathName().toRawUTF8()), 0);
+
     auto mine = waves.getChildFile ("mine.wav");
     writePcmWav (mine, 2048);
     auto wt = loadCurrent (mine);
@@ -492,6 +495,7 @@ TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)
         { "linked.wav", goodData },
         { "escape/created.wav", goodData },
         { "dangling.wav", goodData },
+        { "loopa/x.wav", goodData },
         { "fresh.wav", "-1.AAAA" },
         { "fresh.wav", "99999999999." },
         { "fresh.wav", "8193." + goodData.fromFirstOccurrenceOf (".", false, false) + "A" },
