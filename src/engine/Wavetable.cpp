@@ -41,6 +41,9 @@ bool Wavetable::waitUntilFinished (int timeoutMilliseconds) const
 
 void Wavetable::run()
 {
+    if (threadShouldExit())
+        return finish();
+
     auto file = WavetablePaths::fileForPath (path);
     // Only regular files are opened: a device, a pipe or a folder never reaches a reader.
     const bool regular = WavetablePaths::isRegularFile (file);
