@@ -1,6 +1,7 @@
 #include "engine/ShardexProcessor.h"
 #include "core/ParamsUtils.h"
 #include "core/WholeNumberRounding.h"
+#include "engine/StateUpgrade.h"
 #include "editor/ShardexEditor.h"
 
 #include <cmath>
@@ -25,6 +26,10 @@ ShardexProcessor::ShardexProcessor()
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
     createAndAddInternalParam (1);
+
+    // Older filters kept values per type; their presets and connections are rewritten on load.
+    modulationMatrix.loadHook = StateUpgrade::upgradeLegacyFilterParams;
+    getProcessorParamsSet().loadHook = StateUpgrade::upgradeLegacyFilterParams;
 }
 
 ShardexProcessor::~ShardexProcessor()
