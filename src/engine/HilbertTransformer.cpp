@@ -18,20 +18,42 @@ double coefficientFor (double pole, float sampleRate) noexcept
     return (a - 1.0) / (a + 1.0);
 }
 
-/** One allpass section (c + z^-1) / (1 + c z^-1) over the whole block. */
-void runSection (float* samples, int numSamples, double c, double& state) noexcept
+/** Both cascades of sections (c + z^-1) / (1 + c z^-1), the sample rounded to float between
+    sections. Running them sample by sample gives the same numbers as running each section
+    over the whole block in turn, but lets the twelve independent state recurrences overlap. */
+void runCascades (float* inPhase, float* quadrature, int numSamples,
+                  const std::array<double, HilbertTransformer::numSections>& ci, std::array<double, HilbertTransformer::numSections>& si,
+                  const std::array<double, HilbertTransformer::numSections>& cq, std::array<double, HilbertTransformer::numSections>& sq) noexcept
 {
-    auto s = state;
+    constexpr auto sections = (size_t) HilbertTransformer::numSections;
+    auto statesI = si, statesQ = sq;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int n = 0; n < numSamples; ++n)
     {
-        const auto w = (double) samples[i] - c * s;
-        samples[i] = (float) (s + c * w);
-        s = w;
+        auto xi = inPhase[n];
+        auto xq = quadrature[n];
+
+        for (size_t k = 0; k < sections; ++k)
+        {
+            const auto wi = (double) xi - ci[k] * statesI[k];
+            xi = (float) (statesI[k] + ci[k] * wi);
+            statesI[k] = wi;
+
+            const auto wq = (double) xq - cq[k] * statesQ[k];
+            xq = (float) (statesQ[k] + cq[k] * wq);
+            statesQ[k] = wq;
+        }
+
+        inPhase[n] = xi;
+        quadrature[n] = xq;
     }
 
     // A decaying state would otherwise sink into denormals during silence.
-    state = std::abs (s) < 1.0e-30 ? 0.0 : s;
+    for (size_t k = 0; k < sections; ++k)
+    {
+        si[k] = std::abs (statesI[k]) < 1.0e-30 ? 0.0 : statesI[k];
+        sq[k] = std::abs (statesQ[k]) < 1.0e-30 ? 0.0 : statesQ[k];
+    }
 }
 }
 
@@ -62,9 +84,5 @@ void HilbertTransformer::process (float* inPhase, float* quadrature, int numSamp
     if (numSamples <= 0)
         return;
 
-    for (size_t i = 0; i < (size_t) numSections; ++i)
-        runSection (inPhase, numSamples, inPhaseCoefficients[i], inPhaseStates[i]);
-
-    for (size_t i = 0; i < (size_t) numSections; ++i)
-        runSection (quadrature, numSamples, quadratureCoefficients[i], quadratureStates[i]);
+    runCascades (inPhase, quadrature, numSamples, inPhaseCoefficients, inPhaseStates, quadratureCoefficients, quadratureStates);
 }

@@ -1,10 +1,7 @@
+#include "FreqTestHost.h"
 #include "RealtimeProbe.h"
 #include "TestSupport.h"
 #include "ToneProbe.h"
-
-#include "core/PluginProcessor.h"
-#include "engine/FreqProcessor.h"
-#include "modulation/ModulationMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +14,6 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int second = 48000;
 
-/** The smallest framework processor that owns a matrix and the block under test. */
-class FreqHost : public corvel::PluginProcessor
-{
-public:
-    FreqHost() : matrix (matrixTree, &getUndoManager()), freq (*this, matrix) {}
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
-
-    juce::ValueTree matrixTree { "matrix" };
-    qz::ModulationMatrix matrix;
-    FreqProcessor freq;
-};
-
 struct Rig
 {
     explicit Rig (int block = 512, int channels = 2) : blockSize (block)
@@ -43,12 +21,7 @@ struct Rig
         freq.prepare (rate, channels, blockSize);
     }
 
-    void set (const juce::String& suffix, float realValue)
-    {
-        auto* p = host->getParameterTree().getParameter ("freqProcessor" + suffix);
-        ASSERT_NE (p, nullptr) << suffix;
-        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
-    }
+    void set (const juce::String& suffix, float realValue) { host->setFreqParameter (suffix, realValue); }
 
     /** Lets every parameter smoother reach its value, as if the block had been running. */
     void settleParameters()
@@ -82,7 +55,7 @@ struct Rig
     }
 
     ScopedTestFolders folders;
-    std::unique_ptr<FreqHost> host = std::make_unique<FreqHost>();
+    std::unique_ptr<FreqTestHost> host = std::make_unique<FreqTestHost>();
     FreqProcessor& freq = host->freq;
     int blockSize;
 };
@@ -615,7 +588,7 @@ TEST (FreqProcessor, NeverWritesPastThePreparedSizeOrBeforePreparation)
 {
     {
         ScopedTestFolders folders;
-        FreqHost unprepared;
+        FreqTestHost unprepared;
         juce::AudioBuffer<float> buffer (2, 64);
         buffer.clear();
         buffer.setSample (0, 0, 0.5f);
