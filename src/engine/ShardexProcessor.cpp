@@ -14,6 +14,8 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
+    freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
+
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
@@ -55,8 +57,24 @@ void ShardexProcessor::reportLatency (float totalLatency)
         setLatencySamples (rounded);
 }
 
-void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot&)
+void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
 {
+    // Each block's parameters lag the input by the latency of the blocks up to and including
+    // it; whatever follows the blocks carries the whole sum.
+    int sum = 0;
+
+    for (int i = 0; i < order.size; ++i)
+    {
+        switch (order.ids[i])
+        {
+            case 1:
+                sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
+                setLatency (freqProcessor->getModulatableParameters(), sum);
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -72,8 +90,12 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     dryBuffer.setSize (2, preparedBlockSize, false, true, true);
 
+    freqProcessor->prepare (sampleRate, numChannels, preparedBlockSize);
+
     const auto total = computeTotalLatency();
     reportLatency (total);
+    const auto rounded = (int) qz::roundHalfToEven ((double) total);
+    setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
@@ -169,8 +191,17 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     }
 }
 
+void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples)
+{
+    switch (id)
+    {
+        case 1: freqProcessor->process (chunk, numSamples); break;
+        default: break;  // ids this version does not know are skipped
+    }
+}
+
 void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
-                                     const qz::ProcessOrder::Snapshot&)
+                                     const qz::ProcessOrder::Snapshot& order)
 {
     const auto channels = juce::jmin (2, chunk.getNumChannels());
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), channels, 0, numSamples);
@@ -179,6 +210,9 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
         dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
 
     modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
+
+    for (int i = 0; i < order.size; ++i)
+        runProcessBlock (order.ids[i], chunk, numSamples);
 
     qz::writeDryDelayLine (dryDelay, dry, numSamples);
     qz::readDryDelayLine (dryDelay, dry, numSamples);
