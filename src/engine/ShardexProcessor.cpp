@@ -5,6 +5,9 @@ ShardexProcessor::ShardexProcessor()
 {
     localisation = std::make_unique<ShardexLocalisedStringsManager> (&getSettings());
 
+    // The empty row that the first added modulation fills.
+    modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
+
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "engine/DryWetProcessor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
+#include "modulation/ModulationMatrix.h"
 
 /**
     The product's processor: builds every module and parameter, and runs the chain.
@@ -29,12 +30,16 @@ public:
 
     ShardexLocalisedStringsManager& getLocalisation() noexcept { return *localisation; }
     qz::DryWetProcessor& getOutputStage() noexcept { return *outputStage; }
+    qz::ModulationMatrix& getModulationMatrix() noexcept { return modulationMatrix; }
+    juce::ValueTree& getModulationTree() noexcept { return modulationTree; }
 
 private:
     void spreadMonoInput (juce::AudioBuffer<float>& buffer) const;
 
     juce::PluginHostType hostType;
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    juce::ValueTree modulationTree { qz::ModulationIds::matrix };
+    qz::ModulationMatrix modulationMatrix { modulationTree, &getUndoManager() };
     std::unique_ptr<ShardexLocalisedStringsManager> localisation;
     std::unique_ptr<qz::DryWetProcessor> outputStage;
 
