@@ -37,17 +37,22 @@ void CrossfadingDelayLine::setDelay (int channel, float delayInSamples) noexcept
         return;
     }
 
-    startFade (state, delayInSamples);
+    startFade (state, delayInSamples, false);
 }
 
-void CrossfadingDelayLine::startFade (ChannelState& state, float delayInSamples) noexcept
+void CrossfadingDelayLine::startFade (ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept
 {
     state.targetDelay = delayInSamples;
     const auto rounded = (int) std::nearbyint (delayInSamples);
-    state.newReadPosition = state.writePosition - rounded;
+
+    // Inside a read the positions have already moved on to the sample about to be written;
+    // the next read moves them again, so start one further on to land on the same delay.
+    state.newReadPosition = state.writePosition + (readPositionsAdvanced ? 1 : 0) - rounded;
 
     if (state.newReadPosition < 0)
         state.newReadPosition += capacity;
+    else if (state.newReadPosition >= capacity)
+        state.newReadPosition -= capacity;
 
     residue = delayInSamples - (float) rounded;
     state.stable = false;
@@ -104,7 +109,7 @@ float CrossfadingDelayLine::readSample (int channel, float extraDelay) noexcept
             const auto next = juce::jlimit (0.0f, (float) capacity, state.pendingDelay);
 
             if (next != state.targetDelay)
-                startFade (state, next);
+                startFade (state, next, true);
         }
     }
 

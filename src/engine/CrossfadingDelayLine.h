@@ -57,7 +57,7 @@ private:
         int fadeCounter = 0;
     };
 
-    void startFade (ChannelState& state, float delayInSamples) noexcept;
+    void startFade (ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;
     float tap (const float* data, int position, float delay) const noexcept;
     int wrap (int position) const noexcept { return position >= capacity ? position - capacity : position; }
 

@@ -284,3 +284,41 @@ TEST (FilterKernels, StayStableAtEveryRateAndSetting)
         }
     }
 }
+
+// At the Nyquist frequency the ladders' pre-warp is singular: a pole on or just outside the
+// unit circle, which a short run of noise does not reveal. So the coefficients themselves.
+TEST (FilterKernels, PolesStayInsideTheUnitCircle)
+{
+    auto checkLadder = [] (auto& ladder, double rate, float cutoff)
+    {
+        ladder.setCutoff (cutoff, false);
+        ladder.prepare (512, (float) rate);
+        const auto& c = ladder.getCoefficients();
+
+        EXPECT_LE (c.cutoff, 0.45f * (float) rate) << rate << " " << cutoff;
+        EXPECT_GT (c.G, 0.0f) << rate << " " << cutoff;
+        EXPECT_LT (c.G, 1.0f) << rate << " " << cutoff;
+        // The stage pole is at -B: near +1 for low cutoffs, which is fine; near -1 (an
+        // undamped mode at Nyquist) it must not come.
+        EXPECT_GT (c.B, -1.0f) << rate << " " << cutoff;
+        EXPECT_LT (c.B, 0.8f) << rate << " " << cutoff;
+    };
+
+    for (auto rate : hostSampleRates())
+    {
+        for (auto cutoff : { 0.0f, 20.0f, 20000.0f, (float) (0.45 * rate), (float) (0.5 * rate), (float) rate, 1.0e6f })
+        {
+            ShardexLowPassFilter lowpass;
+            ShardexHiPassFilter hipass;
+            checkLadder (lowpass, rate, cutoff);
+            checkLadder (hipass, rate, cutoff);
+
+            ShardexBandPassFilter bandpass;
+            bandpass.prepare (512, (float) rate);
+            bandpass.setCutoff (cutoff, false);
+            bandpass.processSample (0.0f);
+            EXPECT_LE (bandpass.getEffectiveCutoff(), 0.45f * (float) rate) << rate << " " << cutoff;
+            EXPECT_GT (bandpass.getEffectiveCutoff(), 0.0f) << rate << " " << cutoff;
+        }
+    }
+}
