@@ -52,18 +52,18 @@ struct FilterStage : ::testing::Test
 
     /** Filters the signal on both channels in blocks; returns channel 0. `beforeBlock` may
         write modulation for the block about to run. */
-    std::vector<float> run (FiltersProcessor& stage, const std::vector<float>& input, int blockSize, int numChannels = 2,
+    std::vector<float> run (FiltersProcessor& stage, const std::vector<float>& signal, int blockSize, int numChannels = 2,
                             const std::function<void (int start, int n)>& beforeBlock = {})
     {
-        std::vector<float> out (input.size());
+        std::vector<float> out (signal.size());
         juce::AudioBuffer<float> block (numChannels, blockSize);
 
-        for (size_t start = 0; start < input.size(); start += (size_t) blockSize)
+        for (size_t start = 0; start < signal.size(); start += (size_t) blockSize)
         {
-            const auto n = (int) std::min ((size_t) blockSize, input.size() - start);
+            const auto n = (int) std::min ((size_t) blockSize, signal.size() - start);
 
             for (int c = 0; c < numChannels; ++c)
-                block.copyFrom (c, 0, input.data() + start, n);
+                block.copyFrom (c, 0, signal.data() + start, n);
 
             if (beforeBlock)
                 beforeBlock ((int) start, n);
