@@ -83,7 +83,7 @@ FiltersProcessor::~FiltersProcessor()
         parameters.removeParameterListener (id, this);
 }
 
-std::vector<qz::ExtendedParamWithIDModulatable*> FiltersProcessor::getModulatableParameters() const
+std::array<qz::ExtendedParamWithIDModulatable*, 2> FiltersProcessor::getModulatableParameters() const noexcept
 {
     return { frequency.get(), resonance.get() };
 }

@@ -61,7 +61,8 @@ public:
     qz::ExtendedParamWithIDModulatable* getFrequencyDestination() const noexcept { return frequency.get(); }
     qz::ExtendedParamWithIDModulatable* getResonanceDestination() const noexcept { return resonance.get(); }
     /** Freq then Res: the processor sets their latency. */
-    std::vector<qz::ExtendedParamWithIDModulatable*> getModulatableParameters() const;
+    /** Frequency and resonance; a fixed array, as the audio thread asks for it every block. */
+    std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
 
     corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }
     const juce::StringArray& getWatchedIDs() const noexcept { return watchedIDs; }

@@ -14,6 +14,8 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
+    inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Input Filter");
+    outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Output Filter");
     freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
 
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
@@ -75,6 +77,8 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
                 break;
         }
     }
+
+    setLatency (outputFilter->getModulatableParameters(), sum);
 }
 
 void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -90,12 +94,15 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     dryBuffer.setSize (2, preparedBlockSize, false, true, true);
 
+    inputFilter->prepare (sampleRate, preparedBlockSize);
+    outputFilter->prepare (sampleRate, preparedBlockSize);
     freqProcessor->prepare (sampleRate, numChannels, preparedBlockSize);
 
     const auto total = computeTotalLatency();
     reportLatency (total);
     const auto rounded = (int) qz::roundHalfToEven ((double) total);
     setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
+    setMaxLatency (outputFilter->getModulatableParameters(), rounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
@@ -107,6 +114,9 @@ void ShardexProcessor::releaseResources() {}
 
 void ShardexProcessor::resetDspState()
 {
+    inputFilter->reset();
+    outputFilter->reset();
+
     for (auto* source : allSources)
         source->reset();
 
@@ -211,8 +221,12 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 
     modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
 
+    inputFilter->process (chunk, numSamples);
+
     for (int i = 0; i < order.size; ++i)
         runProcessBlock (order.ids[i], chunk, numSamples);
+
+    outputFilter->process (chunk, numSamples);
 
     qz::writeDryDelayLine (dryDelay, dry, numSamples);
     qz::readDryDelayLine (dryDelay, dry, numSamples);

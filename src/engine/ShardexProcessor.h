@@ -4,6 +4,7 @@
 #include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
 #include "engine/DspTools.h"
+#include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
@@ -55,6 +56,8 @@ public:
     const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
+    FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
+    FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -94,6 +97,7 @@ private:
     int dryBufferCapacity = 0;
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
+    std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
     std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };

@@ -148,7 +148,7 @@ TEST_F (FilterStage, CreatesFourParametersWithTheirTextsAndTwoDestinations)
 
     EXPECT_EQ (input.getWatchedIDs().joinIntoString (","), "InputFilterType,InputFilterActive,InputFilterFreq,InputFilterRes");
     EXPECT_EQ (input.getModulatableParameters(),
-               (std::vector<qz::ExtendedParamWithIDModulatable*> { input.getFrequencyDestination(), input.getResonanceDestination() }));
+               (std::array<qz::ExtendedParamWithIDModulatable*, 2> { input.getFrequencyDestination(), input.getResonanceDestination() }));
     EXPECT_EQ (input.getFrequencyDestination()->destinationName, "Input Filter > Freq");
     EXPECT_EQ (input.getActiveParameter(), tree.getParameter ("InputFilterActive"));
     EXPECT_EQ (input.getTypeParameter(), tree.getParameter ("InputFilterType"));
