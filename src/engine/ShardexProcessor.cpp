@@ -8,7 +8,7 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
-    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
+    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
     createAndAddInternalParam (1);
