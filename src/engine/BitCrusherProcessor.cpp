@@ -108,8 +108,8 @@ void DriveStage::processVarying (float* samples, const float* driveValues, int n
 }
 
 //==============================================================================
-BitCrusherProcessor::BitCrusherProcessor (corvel::PluginProcessor& p, qz::ModulationMatrix& matrix)
-    : processor (p), parameters (p.getParameterTree())
+BitCrusherProcessor::BitCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix)
+    : parameters (processor.getParameterTree())
 {
     // The switch shows as a bypass: on (1) reads "Off".
     activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "bitCrusherActive", "Bitcrush Bypass", true,

@@ -111,7 +111,6 @@ private:
                                                                          const juce::String& name, int decimals,
                                                                          float defaultValue, const juce::String& destinationName);
 
-    corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
 
     float sampleRate = 44100.0f;
