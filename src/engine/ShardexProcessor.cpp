@@ -16,9 +16,10 @@ ShardexProcessor::ShardexProcessor()
 
     inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Input Filter");
     outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Output Filter");
+    bitCrusher = std::make_unique<BitCrusherProcessor> (*this, modulationMatrix);
     freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
 
-    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
+    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
     for (auto* id : { "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive", "freqProcessorActive" })
@@ -69,6 +70,10 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
     {
         switch (order.ids[i])
         {
+            case 0:
+                sum += (int) qz::roundHalfToEven ((double) bitCrusher->getLatency());
+                setLatency (bitCrusher->getModulatableParameters(), sum);
+                break;
             case 1:
                 sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
                 setLatency (freqProcessor->getModulatableParameters(), sum);
@@ -79,6 +84,7 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
     }
 
     setLatency (outputFilter->getModulatableParameters(), sum);
+    setLatency (outputStage->getModulatableParameters(), sum);
 }
 
 void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -96,13 +102,17 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     inputFilter->prepare (sampleRate, preparedBlockSize);
     outputFilter->prepare (sampleRate, preparedBlockSize);
+    bitCrusher->prepare (sampleRate, numChannels, preparedBlockSize);
     freqProcessor->prepare (sampleRate, numChannels, preparedBlockSize);
+    outputStage->prepare (preparedBlockSize);
 
     const auto total = computeTotalLatency();
     reportLatency (total);
     const auto rounded = (int) qz::roundHalfToEven ((double) total);
     setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
     setMaxLatency (outputFilter->getModulatableParameters(), rounded);
+    setMaxLatency (bitCrusher->getModulatableParameters(), rounded);
+    setMaxLatency (outputStage->getModulatableParameters(), rounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
@@ -205,6 +215,7 @@ void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk,
 {
     switch (id)
     {
+        case 0: bitCrusher->processBlock (chunk, numSamples); break;
         case 1: freqProcessor->process (chunk, numSamples); break;
         default: break;  // ids this version does not know are skipped
     }
@@ -231,6 +242,8 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
     qz::writeDryDelayLine (dryDelay, dry, numSamples);
     qz::readDryDelayLine (dryDelay, dry, numSamples);
     dryDelay.advance (numSamples);
+
+    outputStage->process (chunk, dry, numSamples);
 }
 
 void ShardexProcessor::delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples)

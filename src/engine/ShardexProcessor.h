@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
+#include "engine/BitCrusherProcessor.h"
 #include "engine/DspTools.h"
 #include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
@@ -56,6 +57,7 @@ public:
     const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
+    BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
     FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
     FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
@@ -98,6 +100,7 @@ private:
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
     std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
+    std::unique_ptr<BitCrusherProcessor> bitCrusher;
     std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
