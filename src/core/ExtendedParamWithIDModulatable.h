@@ -21,6 +21,9 @@ public:
                                     const juce::String& destinationName);
     ~ExtendedParamWithIDModulatable() override = default;
 
+    // Both sides carry the same ID.
+    using ExtendedParamWithID::paramID;
+
     /** Values in the parameter's own units (hertz, decibels...). Modulation is linear over the
         whole range in real units, also for skewed ranges. */
     bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;

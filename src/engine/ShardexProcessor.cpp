@@ -1,21 +1,90 @@
 #include "engine/ShardexProcessor.h"
+#include "core/ParamsUtils.h"
+#include "core/WholeNumberRounding.h"
 #include "editor/ShardexEditor.h"
+
+#include <cmath>
 
 ShardexProcessor::ShardexProcessor()
 {
+    macroNamesState.defaults = currentMacroNames;
     localisation = std::make_unique<ShardexLocalisedStringsManager> (&getSettings());
+
+    // The empty row that the first added modulation fills.
+    modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
+    for (auto* id : { "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive", "freqProcessorActive" })
+        enableParameterIds.add (id);
+
+    for (auto& id : enableParameterIds)
+        parameters.addParameterListener (id, this);
+
+    legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
+                                                                     "disabled", "enabled", false, false, 1);
     createAndAddInternalParam (1);
 }
 
-ShardexProcessor::~ShardexProcessor() = default;
+ShardexProcessor::~ShardexProcessor()
+{
+    for (auto& id : enableParameterIds)
+        parameters.removeParameterListener (id, this);
+}
 
-void ShardexProcessor::prepareToPlay (double, int) {}
+void ShardexProcessor::parameterChanged (const juce::String&, float) {}
+
+//==============================================================================
+float ShardexProcessor::computeTotalLatency() const noexcept
+{
+    // The bit-crusher and the frequency processor run at the host rate and add nothing.
+    return 0.0f;
+}
+
+void ShardexProcessor::reportLatency (float totalLatency)
+{
+    const auto rounded = (int) qz::roundHalfToEven ((double) totalLatency);
+
+    if (rounded != getLatencySamples())
+        setLatencySamples (rounded);
+}
+
+void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot&)
+{
+}
+
+void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // The play head is read only while processing: some hosts hand out one that is valid
+    // only inside a block.
+    numChannels = getTotalNumOutputChannels();
+    sampleRate = juce::jmax (sampleRate, 1.0);
+    preparedBlockSize = juce::jmax (1, maximumBlockSize);
+
+    if (dryBufferCapacity < preparedBlockSize)
+        dryBufferCapacity = 2 * preparedBlockSize;
+
+    dryBuffer.setSize (2, preparedBlockSize, false, true, true);
+
+    const auto total = computeTotalLatency();
+    reportLatency (total);
+
+    modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
+
+    dryDelay.setLatency (2, preparedBlockSize, total);
+    resetDspState();
+}
 
 void ShardexProcessor::releaseResources() {}
+
+void ShardexProcessor::resetDspState()
+{
+    for (auto* source : allSources)
+        source->reset();
+
+    dryDelay.clear();
+}
 
 bool ShardexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -25,21 +94,123 @@ bool ShardexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
         && (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
 }
 
-void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer) const
+void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer, int numSamples) const
 {
-    // A mono input arrives in channel 0: both output channels carry it.
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() > 1)
-        buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
+    // A mono input arrives in channel 0: every further output channel carries it.
+    const auto ins = getTotalNumInputChannels();
+
+    if (buffer.hasBeenCleared())
+        return;
+
+    for (int ch = juce::jmax (1, ins); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 }
 
-void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ShardexProcessor::followPlayHead (int hostBlockSize)
 {
-    spreadMonoInput (buffer);
+    auto* playHead = getPlayHead();
+
+    if (playHead == nullptr)
+        return;
+
+    if (auto position = playHead->getPosition())
+        positionInfo = *position;
+
+    if (! positionInfo.getIsPlaying())
+        return;
+
+    // The jump rule scales with the longest block seen, so long host blocks are not jumps.
+    if (hostBlockSize > dryBufferCapacity)
+        dryBufferCapacity = 2 * hostBlockSize;
+
+    previousPlayPosition = lastPlayPosition;
+    lastPlayPosition = positionInfo.getTimeInSamples().orFallback (lastPlayPosition);
+    const auto distance = lastPlayPosition - previousPlayPosition;
+    const auto limit = 2 * (juce::int64) dryBufferCapacity;
+
+    if ((distance > limit || (distance < -limit && ! positionInfo.getIsLooping())) && ! hostType.isLogic())
+        resetDspState();
+}
+
+void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (getTotalNumInputChannels() == 0 || getTotalNumOutputChannels() == 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    spreadMonoInput (buffer, numSamples);
+
+    // Nothing is sized before the host prepared us: pass the input through untouched.
+    if (preparedBlockSize <= 0 || numSamples <= 0)
+        return;
+
+    const auto total = computeTotalLatency();
+    reportLatency (total);
+
+    const auto order = processOrder.snapshot();
+    setDestinationLatencies (order);
+    dryDelay.setLatency (2, preparedBlockSize, total);
+    followPlayHead (numSamples);
+
+    for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
+        processChunk (chunk, midi, length, order);
+    }
+}
+
+void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
+                                     const qz::ProcessOrder::Snapshot&)
+{
+    const auto channels = juce::jmin (2, chunk.getNumChannels());
+    juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), channels, 0, numSamples);
+
+    for (int ch = 0; ch < channels; ++ch)
+        dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+
+    modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
+
+    qz::writeDryDelayLine (dryDelay, dry, numSamples);
+    qz::readDryDelayLine (dryDelay, dry, numSamples);
+    dryDelay.advance (numSamples);
+}
+
+void ShardexProcessor::delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    qz::writeDryDelayLine (dryDelay, buffer, numSamples);
+    qz::readDryDelayLine (dryDelay, buffer, numSamples);
+    dryDelay.advance (numSamples);
 }
 
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    spreadMonoInput (buffer);
+    const auto numSamples = buffer.getNumSamples();
+    const auto ins = getMainBusNumInputChannels();
+
+    if (! buffer.hasBeenCleared())
+        for (int ch = ins; ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+            buffer.clear (ch, 0, numSamples);
+
+    if (preparedBlockSize <= 0 || numSamples <= 0)
+        return;
+
+    // The same latency as processing, through the same delay line, so switching bypass keeps
+    // the timing and the dry signal continuous.
+    const auto total = computeTotalLatency();
+    reportLatency (total);
+    dryDelay.setLatency (2, preparedBlockSize, total);
+
+    for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
+        juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), juce::jmin (2, buffer.getNumChannels()), offset, length);
+        delayInPlace (chunk, length);
+    }
 }
 
 juce::String ShardexProcessor::getVersionText() const

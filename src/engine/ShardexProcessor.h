@@ -1,13 +1,23 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
+#include "engine/DspTools.h"
+#include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
+#include "modulation/ModulationMatrix.h"
 
 /**
-    The product's processor: builds every module and parameter, and runs the chain.
+    The product's processor: builds every module, modulation source and parameter, and runs
+    the chain: modulation, input filter, the process blocks in the stored order, output
+    filter, output stage and limiter, with the dry signal delayed by the chain's latency.
+
+    Host blocks longer than the prepared size are processed in pieces of at most that size,
+    so nothing on the audio thread ever grows.
 */
-class ShardexProcessor : public corvel::PluginProcessor
+class ShardexProcessor : public corvel::PluginProcessor,
+                         private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     ShardexProcessor();
@@ -27,16 +37,52 @@ public:
     corvel::PluginEditor* createPluginEditor() override;
     void paramChanged (corvel::Param&) override {}
 
+    /** Clears what must not survive a jump of the host position: filters, sources, dry delay. */
+    void resetDspState();
+
+    /** The chain's latency in samples, before rounding. */
+    float computeTotalLatency() const noexcept;
+
     ShardexLocalisedStringsManager& getLocalisation() noexcept { return *localisation; }
     qz::DryWetProcessor& getOutputStage() noexcept { return *outputStage; }
+    qz::ModulationMatrix& getModulationMatrix() noexcept { return modulationMatrix; }
+    juce::ValueTree& getModulationTree() noexcept { return modulationTree; }
+    qz::ProcessOrder& getProcessOrder() noexcept { return processOrder; }
+    juce::StringArray& getMacroNames() noexcept { return currentMacroNames; }
+    corvel::StringArrayStateManager& getMacroNamesState() noexcept { return macroNamesState; }
+    juce::RangedAudioParameter* getLegacyEnvModeParameter() const noexcept { return legacyEnvModeParameter; }
+    const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
 
 private:
-    void spreadMonoInput (juce::AudioBuffer<float>& buffer) const;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void spreadMonoInput (juce::AudioBuffer<float>& buffer, int numSamples) const;
+    void reportLatency (float totalLatency);
+    void setDestinationLatencies (const qz::ProcessOrder::Snapshot& order);
+    void followPlayHead (int hostBlockSize);
+    void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
+                       const qz::ProcessOrder::Snapshot& order);
+    void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
 
     juce::PluginHostType hostType;
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    juce::AudioPlayHead::PositionInfo positionInfo;
+    juce::int64 previousPlayPosition = 0, lastPlayPosition = 0;
+    qz::ProcessOrder processOrder;
+    juce::ValueTree modulationTree { qz::ModulationIds::matrix };
+    qz::ModulationMatrix modulationMatrix { modulationTree, &getUndoManager() };
+    juce::Array<qz::ModulationSource*> allSources;
     std::unique_ptr<ShardexLocalisedStringsManager> localisation;
+    int numChannels = 0;
+    int dryBufferCapacity = 0;
+    int preparedBlockSize = 0;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::StringArray enableParameterIds;
+    juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
+    corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames };
+    qz::DryDelayLine dryDelay;
     std::unique_ptr<qz::DryWetProcessor> outputStage;
+    juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexProcessor)
 };

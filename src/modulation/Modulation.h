@@ -5,7 +5,7 @@
 #include "modulation/ModulationSource.h"
 #include "modulation/ValueTreeObjectList.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
 
@@ -65,7 +65,7 @@ public:
     juce::ValueTree state;
 
 private:
-    void resizeLatencyLine (int maximumDelay);
+    void delayByLatency (int startSample, int numSamples, int channels, int latency) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };
     std::atomic<ModulationDestination*> destination { nullptr };
@@ -80,8 +80,11 @@ private:
     std::atomic<bool> active { true };
     juce::AudioBuffer<float> outputBuffer;
     ModulationMatrix& matrix;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> latencyDelay { 4 };
-    int latencyLineSize = 4;
+    // Ring buffer for the latency: each range is written whole and read back L samples
+    // earlier, so the delay costs two copies per channel. Holds a block plus the largest
+    // latency, sized in prepare.
+    juce::AudioBuffer<float> latencyDelay { 2, 4 };
+    int latencyWritePosition = 0;
     int preparedSamples = 0;
     juce::CriticalSection lock;
 

@@ -4,6 +4,7 @@
 #include "core/PresetStateManager.h"
 #include "modulation/Modulation.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -109,7 +110,8 @@ public:
         destination for numSamples samples (at most the prepared block size; a longer range
         is refused after the clear, so nothing past a buffer is written). `audio` is the input
         before any module ran, offered to the sources that listen to audio. Audio thread. */
-    bool processBlock (const juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi, int numSamples) noexcept;
+    bool processBlock (juce::AudioBuffer<float>& audio, int numInputChannels, juce::MidiBuffer& midi,
+                       int numSamples) noexcept;
 
     int getBlockSize() const noexcept { return blockSize; }
     float getSampleRate() const noexcept { return sampleRate; }
@@ -141,6 +143,7 @@ private:
     struct ConnectionList
     {
         std::vector<Modulation::Ptr> items;
+        std::vector<Modulation*> deferred;  // scratch, reserved for every item
     };
 
     class ConnectionAction;
@@ -150,9 +153,9 @@ private:
     void timerCallback() override;
     void publishConnectionList();
     ConnectionList* acquireConnectionList() noexcept;
-    void processConnections (ConnectionList& list, int numSamples) noexcept;
+    bool queueForRelease (ConnectionList* list) noexcept;
     void ensureUuid (juce::ValueTree& child);
-    int indexOfUuid (const juce::String& uuid) const;
+    static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
     float sampleRate = 0.0f;
     int blockSize = 0;
@@ -168,16 +171,23 @@ private:
     std::unique_ptr<juce::XmlElement> pendingState;
 
     // Hand-over of connection lists: the message thread publishes, the audio thread takes
-    // the newest and returns the one it replaced; the message thread frees returned lists.
+    // the newest and queues the one it replaced; the message thread frees queued lists.
+    static constexpr int returnCapacity = 64;
     std::atomic<ConnectionList*> publishedList { nullptr };
-    std::atomic<ConnectionList*> returnedList { nullptr };
+    juce::AbstractFifo returnQueue { returnCapacity };
+    std::array<ConnectionList*, returnCapacity> returnSlots {};
     ConnectionList* listInUse = nullptr;     // audio thread's
-    ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for a free return slot
+    ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for room in the queue
 
-    // Audio-thread scratch, sized in prepareToPlay and when sources are registered.
-    std::vector<ModulationSource*> modulatedSources;
-    std::vector<Modulation*> deferredConnections;
-    size_t deferredCapacity = 0;
+    int idleTicks = 0;
+    bool shuttingDown = false;
+
+    // Connections whose last reference a host thread held; released on the message thread.
+    juce::CriticalSection orphanLock;
+    juce::ReferenceCountedArray<Modulation> orphans;
+
+    // Audio-thread scratch, reserved as sources are registered.
+    std::vector<ModulationSource*> modulatedSources, plainSources;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };

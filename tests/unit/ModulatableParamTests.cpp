@@ -147,7 +147,7 @@ TEST_F (ParamFixture, DestinationStartsEmptyAndMarkedClear)
     qz::ExtendedParamWithIDModulatable m (proc.tree, p, "Short");
 
     EXPECT_EQ (m.paramID, p->getParameterID());
-    EXPECT_EQ (m.paramID, p->getParameterID());
+    EXPECT_EQ (static_cast<qz::ModulationDestination&> (m).paramID, p->getParameterID());
     EXPECT_EQ (m.destinationName, "Short");
     EXPECT_EQ (m.paramName, "P");
     EXPECT_EQ (m.modulationBuffer.getNumChannels(), 2);

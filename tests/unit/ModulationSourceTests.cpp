@@ -185,8 +185,8 @@ TEST_F (SourceGain, ParameterAndDestinationAreNamedFromThePrefixes)
     EXPECT_EQ (p->range.end, 100.0f);
     EXPECT_EQ (p->convertFrom0to1 (static_cast<juce::AudioProcessorParameter*> (p)->getDefaultValue()), 100.0f);
     EXPECT_TRUE (p->isAutomatable());
-    EXPECT_EQ (gain.gainParam->destinationID, "env0Gain");
-    EXPECT_EQ (gain.gainParam->name, "ENVs > ENV 1 - Gain");
+    EXPECT_EQ (gain.gainParam->paramID, "env0Gain");
+    EXPECT_EQ (gain.gainParam->destinationName, "ENVs > ENV 1 - Gain");
 }
 
 TEST_F (SourceGain, GainAndModulationScaleEachChannel)

@@ -73,8 +73,17 @@ TEST (ProcessorParams, WritesEveryParameterAsItsRealValue)
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     p->getParameterTree().getParameter ("wet")->setValueNotifyingHost (1.0f);
 
-    EXPECT_EQ (savedParams (*p),
-               R"(<PARAMS dry="-6.0" wet="18.0" bypassDrySignal="1.0" bypassWetSignal="1.0" internalParam="0.0"/>)");
+    auto saved = juce::parseXML (savedParams (*p));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getNumAttributes(), p->getParameters().size());
+
+    for (auto* param : p->getParameters())
+        EXPECT_TRUE (saved->hasAttribute (static_cast<juce::RangedAudioParameter*> (param)->getParameterID()));
+
+    EXPECT_EQ (saved->getStringAttribute ("dry"), "-6.0");
+    EXPECT_EQ (saved->getStringAttribute ("wet"), "18.0");
+    EXPECT_EQ (saved->getStringAttribute ("bypassDrySignal"), "1.0");
+    EXPECT_EQ (saved->getStringAttribute ("internalParam"), "0.0");
 }
 
 TEST (ProcessorParams, LoadSetsGivenValuesDefaultsForMissingOnesAndSkipsFrozen)
@@ -291,13 +300,15 @@ TEST (FrozenParams, NotifiesOnlyOnChangeAndSavesEveryParameter)
     frozen.setFrozen ("wet", false);
     EXPECT_EQ (log.events.joinIntoString (" "), "dry=1");
     EXPECT_EQ (state.calls.load(), 1);
-    EXPECT_EQ (savedFrozen (frozen),
-               R"(<FROZENPARAMS dry="1" wet="0" bypassDrySignal="0" bypassWetSignal="0" internalParam="0"/>)");
+    auto saved = juce::parseXML (savedFrozen (frozen));
+    EXPECT_EQ (saved->getNumAttributes(), p->getParameters().size());
+    EXPECT_EQ (saved->getStringAttribute ("dry"), "1");
+    EXPECT_EQ (saved->getStringAttribute ("wet"), "0");
+    EXPECT_EQ (saved->getStringAttribute ("internalParam"), "0");
 
     frozen.setFrozen ("dry", false);
     EXPECT_FALSE (frozen.isFrozen ("dry"));
-    EXPECT_EQ (savedFrozen (frozen),
-               R"(<FROZENPARAMS dry="0" wet="0" bypassDrySignal="0" bypassWetSignal="0" internalParam="0"/>)");
+    EXPECT_EQ (juce::parseXML (savedFrozen (frozen))->getStringAttribute ("dry"), "0");
 
     frozen.removeFrozenListener (&log);
     frozen.removeListener (&state);
@@ -341,8 +352,14 @@ TEST (FrozenParams, DefaultSetLivesInTheSettingsAndStartsNewInstances)
 
         auto stored = first->getSettings()->getXmlValue ("frozen");
         ASSERT_NE (stored, nullptr);
-        EXPECT_EQ (stored->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
-                   R"(<FROZEN><STATES internalParam="0" bypassWetSignal="1" bypassDrySignal="0" wet="0" dry="1"/></FROZEN>)");
+        auto* states = stored->getChildByName ("STATES");
+        ASSERT_NE (states, nullptr);
+        EXPECT_EQ (states->getNumAttributes(), first->getParameters().size());
+        // Written last parameter first.
+        EXPECT_EQ (states->getAttributeName (0), "internalParam");
+        EXPECT_EQ (states->getStringAttribute ("dry"), "1");
+        EXPECT_EQ (states->getStringAttribute ("bypassWetSignal"), "1");
+        EXPECT_EQ (states->getStringAttribute ("wet"), "0");
     }
 
     auto second = corvel::createPluginInstance<ShardexProcessor>();

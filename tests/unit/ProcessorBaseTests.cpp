@@ -164,7 +164,15 @@ TEST (ProcessorBase, OutputStageParametersAndTexts)
     juce::StringArray ids;
     for (auto* param : p->getParameters())
         ids.add (dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID());
-    EXPECT_EQ (ids.joinIntoString (","), "dry,wet,bypassDrySignal,bypassWetSignal,internalParam");
+    // The host's list ends with the output stage, the legacy switch and the hidden marker,
+    // the last two not automatable.
+    ASSERT_GE (ids.size(), 6);
+    EXPECT_EQ (juce::StringArray (ids.begin() + ids.size() - 6, 6).joinIntoString (","),
+               "dry,wet,bypassDrySignal,bypassWetSignal,LegacyEnvMode,internalParam");
+    const auto& params = p->getParameters();
+    EXPECT_FALSE (params[params.size() - 1]->isAutomatable());
+    EXPECT_FALSE (params[params.size() - 2]->isAutomatable());
+    EXPECT_TRUE (params[params.size() - 3]->isAutomatable());
 }
 
 TEST (ProcessorBase, StateRoundTripsParametersAndRefusesGarbage)

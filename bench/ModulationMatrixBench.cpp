@@ -1,0 +1,88 @@
+#include "core/ParamsUtils.h"
+#include "modulation/ModulationMatrix.h"
+#include "StubProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+/** A source with a cheap sine-ish output, so the benchmark measures the matrix. */
+class RampSource : public qz::ModulationSource
+{
+public:
+    explicit RampSource (const juce::String& name) : qz::ModulationSource (name, name) {}
+    bool hasModulatedParameters() override { return false; }
+    void reset() override {}
+    void prepare (int, float) override {}
+
+    void process (float* const* channels, int start, int n, int) override
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            phase = phase + 0.001f > 1.0f ? 0.0f : phase + 0.001f;
+            channels[0][start + i] = channels[1][start + i] = phase;
+        }
+    }
+
+    float phase = 0.0f;
+};
+
+// One block of the matrix: clearing 32 destinations, running 9 sources and range(0) active
+// connections with settled depth and balance, 512 samples at 48 kHz.
+void BM_ModulationMatrixBlock (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto numConnections = (int) state.range (0);
+    constexpr int blockSize = 512;
+
+    shardex::test::StubProcessor proc;
+    juce::ValueTree tree ("matrix");
+    qz::ModulationMatrix matrix (tree, nullptr);
+    std::vector<std::unique_ptr<qz::ExtendedParamWithIDModulatable>> params;
+    std::vector<std::unique_ptr<RampSource>> sources;
+
+    for (int i = 0; i < 32; ++i)
+    {
+        auto* p = qz::ParamsUtils::createAndAddFloatParam (proc.tree, "p" + juce::String (i), "P", { 0.0f, 1.0f }, "", 2,
+                                                            0.5f, false, true, false, 1);
+        params.push_back (std::make_unique<qz::ExtendedParamWithIDModulatable> (proc.tree, p, "P"));
+        matrix.addDestination (params.back().get());
+    }
+
+    for (int i = 0; i < 9; ++i)
+    {
+        sources.push_back (std::make_unique<RampSource> ("Source" + juce::String (i)));
+        matrix.addSource (sources.back().get());
+    }
+
+    matrix.prepareToPlay (blockSize, 48000.0);
+
+    for (int i = 0; i < numConnections; ++i)
+    {
+        auto c = matrix.addEmptyConnection();
+        matrix.setConnectionProperty (c, qz::ModulationIds::source, "Source" + juce::String (i % 9), nullptr);
+        matrix.setConnectionProperty (c, qz::ModulationIds::destination, "p" + juce::String (i), nullptr);
+        matrix.setConnectionProperty (c, qz::ModulationIds::depth, 0.5, nullptr);
+        matrix.setConnectionProperty (c, qz::ModulationIds::panning, 0.25, nullptr);
+    }
+
+    juce::AudioBuffer<float> audio (2, blockSize);
+    audio.clear();
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 4; ++i)  // settle the ramps
+        matrix.processBlock (audio, 2, midi, blockSize);
+
+    for (auto _ : state)
+    {
+        matrix.processBlock (audio, 2, midi, blockSize);
+        benchmark::DoNotOptimize (params.front()->modulationBuffer.getReadPointer (0));
+    }
+
+    matrix.collectRetiredLists();
+}
+BENCHMARK (BM_ModulationMatrixBlock)->Arg (0)->Arg (8)->Arg (32);
+}

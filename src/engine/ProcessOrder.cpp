@@ -1,0 +1,62 @@
+#include "engine/ProcessOrder.h"
+
+namespace qz
+{
+ProcessOrder::State::State (ProcessOrder& owner)
+    : corvel::IntArrayStateManager ("processBlocks", "IntArray", owner.processOrder), order (owner)
+{
+}
+
+void ProcessOrder::State::loadState (const juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (order.lock);
+    corvel::IntArrayStateManager::loadState (element);
+    order.publish();
+}
+
+ProcessOrder::ProcessOrder()
+{
+    set ({ 0, 2, 1 });
+}
+
+void ProcessOrder::set (const juce::Array<int>& newOrder)
+{
+    const juce::ScopedLock sl (lock);
+    processOrder = newOrder;
+    publish();
+}
+
+juce::Array<int> ProcessOrder::get() const
+{
+    const juce::ScopedLock sl (lock);
+    return processOrder;
+}
+
+void ProcessOrder::publish()
+{
+    // Four bits for the count, then four per entry; ids outside 0..2 are stored as 15 and
+    // skipped like any unknown id.
+    const auto count = juce::jmin (processOrder.size(), maxEntries);
+    std::uint64_t word = (std::uint64_t) count;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto id = processOrder.getUnchecked (i);
+        word |= (std::uint64_t) (juce::isPositiveAndBelow (id, 3) ? id : 15) << (4 * (i + 1));
+    }
+
+    packed.store (word);
+}
+
+ProcessOrder::Snapshot ProcessOrder::snapshot() const noexcept
+{
+    const auto word = packed.load();
+    Snapshot s;
+    s.size = (int) (word & 15u);
+
+    for (int i = 0; i < s.size; ++i)
+        s.ids[i] = (int) ((word >> (4 * (i + 1))) & 15u);
+
+    return s;
+}
+}

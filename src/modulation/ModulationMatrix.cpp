@@ -1,0 +1,680 @@
+#include "modulation/ModulationMatrix.h"
+
+#include <cmath>
+#include <utility>
+
+namespace qz
+{
+namespace
+{
+bool isEmptyRow (const juce::ValueTree& child)
+{
+    return child[ModulationIds::source].toString().isEmpty()
+        && child[ModulationIds::destination].toString().isEmpty();
+}
+
+/** Replaces every property of a child by the given ones, in their order. */
+void replaceProperties (juce::ValueTree& child, const juce::NamedValueSet& properties)
+{
+    for (int i = child.getNumProperties(); --i >= 0;)
+    {
+        const auto name = child.getPropertyName (i);
+
+        if (! properties.contains (name))
+            child.removeProperty (name, nullptr);
+    }
+
+    for (const auto& property : properties)
+        child.setProperty (property.name, property.value, nullptr);
+}
+
+juce::NamedValueSet propertiesOf (const juce::ValueTree& child)
+{
+    juce::NamedValueSet properties;
+
+    for (int i = 0; i < child.getNumProperties(); ++i)
+        properties.set (child.getPropertyName (i), child[child.getPropertyName (i)]);
+
+    return properties;
+}
+
+/** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
+void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
+{
+    for (auto* connection : matrixElement.getChildIterator())
+    {
+        for (const auto* name : { "depth", "panning" })
+        {
+            if (! connection->hasAttribute (name))
+                continue;
+
+            const auto text = connection->getStringAttribute (name).trim();
+            const auto value = text.getDoubleValue();
+            const auto readable = text.containsOnly ("0123456789.-+eE") && std::isfinite (value);
+            const auto clamped = readable ? juce::jlimit (-1.0, 1.0, value) : 0.0;
+
+            if (! readable || clamped != value)
+                connection->setAttribute (name, clamped);
+        }
+    }
+}
+}
+
+//==============================================================================
+/** Adds or removes one connection, found again by its "uuid" on undo and redo. */
+class ModulationMatrix::ConnectionAction : public juce::UndoableAction
+{
+public:
+    ConnectionAction (ModulationMatrix& m, bool adds, juce::NamedValueSet props, int childIndex)
+        : matrix (m), isAdd (adds), properties (std::move (props)), index (childIndex),
+          uuid (properties[ModulationIds::uuid].toString())
+    {
+    }
+
+    bool perform() override { return isAdd ? insert() : remove(); }
+    bool undo() override { return isAdd ? remove() : insert(); }
+
+private:
+    bool insert()
+    {
+        auto& tree = matrix.getTree();
+
+        if (! tree.isValid() || matrix.findConnectionByUuid (uuid).isValid())
+            return true;
+
+        juce::ValueTree child (ModulationIds::connection);
+        replaceProperties (child, properties);
+        tree.addChild (child, index < 0 ? -1 : juce::jmin (index, tree.getNumChildren()), nullptr);
+        matrix.sendStateChanged();
+        return true;
+    }
+
+    bool remove()
+    {
+        auto child = matrix.findConnectionByUuid (uuid);
+
+        // After a load replaced the tree the connection may be gone: nothing to do, and the
+        // rest of the history stays usable.
+        if (! child.isValid())
+            return true;
+
+        properties = propertiesOf (child);
+        index = matrix.getTree().indexOf (child);
+        matrix.getTree().removeChild (child, nullptr);
+        matrix.sendStateChanged();
+        return true;
+    }
+
+    ModulationMatrix& matrix;
+    const bool isAdd;
+    juce::NamedValueSet properties;
+    int index;
+    const juce::String uuid;
+};
+
+/** Sets properties of one connection, found by its "uuid"; a void value removes one. */
+class ModulationMatrix::PropertyAction : public juce::UndoableAction
+{
+public:
+    PropertyAction (ModulationMatrix& m, juce::String connectionUuid, juce::NamedValueSet newProps, juce::NamedValueSet oldProps)
+        : matrix (m), uuid (std::move (connectionUuid)), newProperties (std::move (newProps)), oldProperties (std::move (oldProps))
+    {
+    }
+
+    bool perform() override { return apply (newProperties, oldProperties); }
+    bool undo() override { return apply (oldProperties, newProperties); }
+
+    juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
+    {
+        // A drag of one control is many changes of one property: one undo step.
+        auto* other = dynamic_cast<PropertyAction*> (next);
+
+        if (other == nullptr || other->uuid != uuid || newProperties.size() != 1 || other->newProperties.size() != 1
+            || ! other->newProperties.contains (newProperties.getName (0)))
+            return nullptr;
+
+        return new PropertyAction (matrix, uuid, other->newProperties, oldProperties);
+    }
+
+private:
+    bool apply (const juce::NamedValueSet& values, const juce::NamedValueSet& others)
+    {
+        auto child = matrix.findConnectionByUuid (uuid);
+
+        if (! child.isValid())
+            return true;
+
+        // Names only in the other set were absent here: remove them.
+        for (const auto& p : others)
+            if (! values.contains (p.name))
+                child.removeProperty (p.name, nullptr);
+
+        for (const auto& p : values)
+        {
+            if (p.value.isVoid())
+                child.removeProperty (p.name, nullptr);
+            else
+                child.setProperty (p.name, p.value, nullptr);
+        }
+
+        return true;
+    }
+
+    ModulationMatrix& matrix;
+    const juce::String uuid;
+    juce::NamedValueSet newProperties, oldProperties;
+};
+
+//==============================================================================
+ModulationMatrix::ModulationMatrix (juce::ValueTree& matrixTree, juce::UndoManager* um)
+    : corvel::PresetStateManager ("Modulations", "Modulations"),
+      arbor::ValueTreeObjectList<Modulation, juce::DummyCriticalSection> (matrixTree),
+      undoManager (um),
+      tree (&matrixTree)
+{
+    rebuildObjects();
+}
+
+ModulationMatrix::~ModulationMatrix()
+{
+    shuttingDown = true;
+    stopTimer();
+    cancelPendingUpdate();
+    deleteAllObjects();
+
+    // Processing has stopped for good: every list still out is ours to free.
+    collectRetiredLists();
+    delete publishedList.exchange (nullptr);
+    delete listInUse;
+    delete listToReturn;
+    listInUse = listToReturn = nullptr;
+
+    const juce::ScopedLock sl (orphanLock);
+    orphans.clear();
+}
+
+//==============================================================================
+void ModulationMatrix::addSource (ModulationSource* source)
+{
+    jassert (source != nullptr);
+    sources[source->name.toStdString()] = source;
+    sourceNames.add (source->name);
+    sourceDisplayNames.add (source->displayName);
+    modulatedSources.reserve (sources.size());
+    plainSources.reserve (sources.size());
+}
+
+void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter)
+{
+    jassert (parameter != nullptr);
+    auto* destination = static_cast<ModulationDestination*> (parameter);
+    destinations[destination->paramID.toStdString()] = destination;
+    destinationIDs.add (destination->paramID);
+    destinationNames.add (destination->destinationName);
+}
+
+ModulationSource* ModulationMatrix::getSourceByName (const char* utf8Name) const
+{
+    if (utf8Name == nullptr)
+        return nullptr;
+
+    const auto found = sources.find (utf8Name);
+    return found != sources.end() ? found->second : nullptr;
+}
+
+ModulationDestination* ModulationMatrix::getDestinationByID (const juce::String& parameterID) const
+{
+    const auto found = destinations.find (parameterID.toStdString());
+    return found != destinations.end() ? found->second : nullptr;
+}
+
+bool ModulationMatrix::findModulation (const juce::ValueTree& matrixTree, const juce::String& sourceName,
+                                       const juce::String& parameterID)
+{
+    for (const auto& child : matrixTree)
+        if (child[ModulationIds::source].toString() == sourceName
+            && child[ModulationIds::destination].toString() == parameterID)
+            return true;
+
+    return false;
+}
+
+juce::ValueTree ModulationMatrix::findConnectionByUuid (const juce::String& uuid) const
+{
+    if (uuid.isEmpty())
+        return {};
+
+    for (const auto& child : *tree)
+        if (child[ModulationIds::uuid].toString() == uuid)
+            return child;
+
+    return {};
+}
+
+void ModulationMatrix::perform (juce::UndoableAction* action, juce::UndoManager* undo)
+{
+    if (undo != nullptr)
+    {
+        undo->perform (action);
+    }
+    else
+    {
+        std::unique_ptr<juce::UndoableAction> owned (action);
+        owned->perform();
+    }
+}
+
+void ModulationMatrix::addModulation (const juce::String& sourceName, const juce::String& parameterID)
+{
+    if (! tree->isValid() || findModulation (*tree, sourceName, parameterID))
+        return;
+
+    juce::NamedValueSet properties;
+    properties.set (ModulationIds::source, sourceName);
+    properties.set (ModulationIds::destination, parameterID);
+    properties.set (ModulationIds::depth, 1.0);
+    properties.set (ModulationIds::panning, 0.0);
+
+    if (tree->getNumChildren() > 0)
+    {
+        auto last = tree->getChild (tree->getNumChildren() - 1);
+
+        if (isEmptyRow (last))
+        {
+            // The row keeps its identity, so undo and redo can find it; everything else is
+            // replaced, and "active" and "bipolar" read their defaults again.
+            ensureUuid (last);
+            properties.set (ModulationIds::uuid, last[ModulationIds::uuid]);
+            perform (new PropertyAction (*this, last[ModulationIds::uuid].toString(), properties, propertiesOf (last)),
+                     undoManager);
+            return;
+        }
+    }
+
+    properties.set (ModulationIds::uuid, juce::Uuid().toString());
+    perform (new ConnectionAction (*this, true, properties, -1), undoManager);
+}
+
+juce::ValueTree ModulationMatrix::addEmptyConnection()
+{
+    juce::NamedValueSet properties;
+    const auto uuid = juce::Uuid().toString();
+    properties.set (ModulationIds::uuid, uuid);
+    perform (new ConnectionAction (*this, true, properties, -1), undoManager);
+    return findConnectionByUuid (uuid);
+}
+
+void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection, const juce::Identifier& property,
+                                              const juce::var& value, juce::UndoManager* undo)
+{
+    if (! connection.isValid() || connection.getParent() != *tree || property == ModulationIds::uuid)
+        return;
+
+    auto child = connection;
+    ensureUuid (child);
+
+    juce::NamedValueSet newValue, oldValue;
+    newValue.set (property, value);
+    oldValue.set (property, child.hasProperty (property) ? child[property] : juce::var());
+    perform (new PropertyAction (*this, child[ModulationIds::uuid].toString(), newValue, oldValue), undo);
+}
+
+void ModulationMatrix::removeConnection (const juce::ValueTree& connection)
+{
+    if (! connection.isValid() || connection.getParent() != *tree)
+        return;
+
+    auto child = connection;
+    ensureUuid (child);
+    perform (new ConnectionAction (*this, false, propertiesOf (child), tree->indexOf (child)), undoManager);
+}
+
+void ModulationMatrix::ensureUuid (juce::ValueTree& child)
+{
+    if (! child.hasProperty (ModulationIds::uuid) || child[ModulationIds::uuid].toString().isEmpty())
+        child.setProperty (ModulationIds::uuid, juce::Uuid().toString(), nullptr);
+}
+
+//==============================================================================
+void ModulationMatrix::saveState (juce::XmlElement& element)
+{
+    {
+        // A state still waiting for the message thread is the current one.
+        const juce::ScopedLock sl (pendingLock);
+
+        if (pendingState != nullptr)
+        {
+            element.addChildElement (new juce::XmlElement (*pendingState));
+            return;
+        }
+    }
+
+    if (tree->isValid())
+        element.addChildElement (tree->createXml().release());
+}
+
+void ModulationMatrix::loadState (const juce::XmlElement& element)
+{
+    const juce::XmlElement* matrixElement = nullptr;
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase (tree->getType().toString()))
+        {
+            matrixElement = child;
+            break;
+        }
+    }
+
+    if (matrixElement == nullptr)
+        return;
+
+    auto copy = std::make_unique<juce::XmlElement> (*matrixElement);
+    sanitiseLoadedConnections (*copy);
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+        pendingState = std::move (copy);
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        cancelPendingUpdate();
+        handleAsyncUpdate();
+    }
+    else
+    {
+        triggerAsyncUpdate();
+    }
+}
+
+void ModulationMatrix::handleAsyncUpdate()
+{
+    juce::ValueTree loaded;
+    const juce::XmlElement* applied = nullptr;
+
+    {
+        const juce::ScopedLock sl (pendingLock);
+
+        if (pendingState == nullptr)
+            return;
+
+        loaded = juce::ValueTree::fromXml (*pendingState);
+        applied = pendingState.get();
+    }
+
+    if (loaded.isValid())
+        tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+
+    // Keep a newer state that arrived meanwhile for the next update.
+    const juce::ScopedLock sl (pendingLock);
+
+    if (pendingState.get() == applied)
+        pendingState.reset();
+}
+
+//==============================================================================
+bool ModulationMatrix::isSuitableType (const juce::ValueTree& child) const
+{
+    return child.isValid() && child.hasType (ModulationIds::connection);
+}
+
+Modulation* ModulationMatrix::createNewObject (const juce::ValueTree& child)
+{
+    Modulation::Ptr connection = new Modulation (child, *this);
+
+    auto childHandle = child;
+    ensureUuid (childHandle);
+
+    connection->state.addListener (connection.get());
+    connection->refresh();
+
+    {
+        const juce::ScopedLock sl (connections.getLock());
+        connection->prepare (blockSize, sampleRate);
+        connections.add (connection);
+    }
+
+    publishConnectionList();
+    return connection.get();
+}
+
+void ModulationMatrix::deleteObject (Modulation* connection)
+{
+    Modulation::Ptr keep (connection);
+
+    {
+        const juce::ScopedLock sl (connections.getLock());
+        connections.removeObject (connection);
+    }
+
+    publishConnectionList();
+    keep = nullptr;  // the last reference, if the audio thread holds none: freed here
+}
+
+void ModulationMatrix::objectOrderChanged() {}
+
+void ModulationMatrix::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    sendStateChanged();
+}
+
+juce::ReferenceCountedArray<Modulation> ModulationMatrix::getConnections() const
+{
+    const juce::ScopedLock sl (connections.getLock());
+    juce::ReferenceCountedArray<Modulation> copy;
+
+    for (auto* connection : connections)
+        copy.add (connection);
+
+    return copy;
+}
+
+//==============================================================================
+void ModulationMatrix::publishConnectionList()
+{
+    if (shuttingDown)
+        return;
+
+    auto list = std::make_unique<ConnectionList>();
+
+    {
+        const juce::ScopedLock sl (connections.getLock());
+
+        for (auto* connection : connections)
+            list->items.push_back (connection);
+    }
+
+    list->deferred.reserve (list->items.size());
+
+    // A list the audio thread never took is still ours.
+    delete publishedList.exchange (list.release());
+
+    idleTicks = 0;
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! isTimerRunning())
+        startTimer (100);
+}
+
+bool ModulationMatrix::queueForRelease (ConnectionList* list) noexcept
+{
+    const auto scope = returnQueue.write (1);
+
+    if (scope.blockSize1 + scope.blockSize2 == 0)
+        return false;
+
+    returnSlots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = list;
+    return true;
+}
+
+ModulationMatrix::ConnectionList* ModulationMatrix::acquireConnectionList() noexcept
+{
+    if (listToReturn != nullptr && queueForRelease (listToReturn))
+        listToReturn = nullptr;
+
+    // Take a newer list only when the one it replaces has somewhere to go.
+    if (listToReturn == nullptr)
+    {
+        if (auto* fresh = publishedList.exchange (nullptr))
+        {
+            auto* previous = std::exchange (listInUse, fresh);
+
+            if (previous != nullptr && ! queueForRelease (previous))
+                listToReturn = previous;
+        }
+    }
+
+    return listInUse;
+}
+
+void ModulationMatrix::collectRetiredLists()
+{
+    const auto ready = returnQueue.getNumReady();
+    const auto scope = returnQueue.read (ready);
+    scope.forEach ([this] (int index) { delete std::exchange (returnSlots[(size_t) index], nullptr); });
+
+    juce::ReferenceCountedArray<Modulation> released;
+
+    {
+        const juce::ScopedLock sl (orphanLock);
+        released.swapWith (orphans);
+    }
+}
+
+void ModulationMatrix::timerCallback()
+{
+    collectRetiredLists();
+
+    // Keep collecting a while after the last change; the audio thread returns lists at its
+    // next blocks.
+    if (publishedList.load() == nullptr && returnQueue.getNumReady() == 0 && ++idleTicks > 50)
+        stopTimer();
+}
+
+//==============================================================================
+void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
+{
+    int largest = 0;
+
+    for (const auto& entry : destinations)
+        largest = juce::jmax (largest, entry.second->maxLatency);
+
+    {
+        const juce::ScopedLock sl (connections.getLock());
+        sampleRate = (float) newSampleRate;
+        blockSize = juce::jmax (0, newBlockSize);
+        largestLatency = largest;
+    }
+
+    for (auto& entry : sources)
+    {
+        auto* source = entry.second;
+        source->output.setSize (2, blockSize, false, true, true);
+        source->prepare (blockSize, sampleRate);
+        source->reset();
+    }
+
+    for (auto& entry : destinations)
+    {
+        auto& buffer = entry.second->modulationBuffer;
+        buffer.setSize (2, blockSize, false, true, true);
+        buffer.clear();
+    }
+
+    // A connection created meanwhile is prepared with the new size by createNewObject, which
+    // reads it under the same lock; the copy keeps each one alive while it is prepared.
+    auto copy = getConnections();
+
+    for (auto* connection : copy)
+        connection->prepare (blockSize, sampleRate);
+
+    // If the tree dropped one while it was prepared, its last reference is here: leave it to
+    // the message thread, which owns the connections' tree listeners.
+    const juce::ScopedLock sl (orphanLock);
+
+    for (auto* connection : copy)
+        if (connection->getReferenceCount() == 1)
+            orphans.add (connection);
+}
+
+bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
+                                     juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return true;
+
+    const juce::dsp::AudioBlock<float> input (audio.getArrayOfWritePointers(),
+                                              (size_t) juce::jlimit (0, audio.getNumChannels(), numInputChannels),
+                                              (size_t) juce::jmin (numSamples, audio.getNumSamples()));
+
+    modulatedSources.clear();
+    plainSources.clear();
+
+    for (auto& entry : sources)
+    {
+        auto* source = entry.second;
+
+        if (source->needsAudioInput || source->needsMidiInput)
+            source->setInput (input, midi);
+
+        (source->hasModulatedParameters() ? modulatedSources : plainSources).push_back (source);
+    }
+
+    for (auto& entry : destinations)
+        entry.second->modulationBuffer.clear();
+
+    // Sources, destinations and connections hold blockSize samples: a longer range is
+    // refused whole, leaving every destination unmodulated rather than overrunning.
+    if (numSamples > blockSize)
+        return false;
+
+    if (modulatedSources.empty())
+    {
+        for (auto* source : plainSources)
+            source->processBlock (0, numSamples);
+
+        if (auto* list = acquireConnectionList())
+            for (auto& connection : list->items)
+                connection->process (0, numSamples);
+
+        return true;
+    }
+
+    for (auto* source : plainSources)
+        source->processBlock (0, numSamples);
+
+    auto* list = acquireConnectionList();
+
+    if (list == nullptr)
+    {
+        for (int s = 0; s < numSamples; ++s)
+            for (auto* source : modulatedSources)
+                source->processBlock (s, 1);
+
+        return true;
+    }
+
+    list->deferred.clear();
+
+    for (auto& connection : list->items)
+    {
+        auto* source = connection->getSource();
+
+        if (source != nullptr && connection->isContributing() && source->hasModulatedParameters())
+            list->deferred.push_back (connection.get());
+        else
+            connection->process (0, numSamples);
+    }
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        for (auto* source : modulatedSources)
+            source->processBlock (s, 1);
+
+        for (auto* connection : list->deferred)
+            connection->process (s, 1);
+    }
+
+    return true;
+}
+}

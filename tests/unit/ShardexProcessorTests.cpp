@@ -1,0 +1,93 @@
+#include "RealtimeProbe.h"
+#include "TestSupport.h"
+
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+std::unique_ptr<ShardexProcessor> makePrepared (int blockSize, double sampleRate = 48000.0)
+{
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p->prepareToPlay (sampleRate, blockSize);
+    return p;
+}
+
+void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+}
+}
+
+TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 0, 2, 1 }));
+    EXPECT_EQ (p->getMacroNames().joinIntoString ("|"), "macro 1|macro 2|macro 3");
+    EXPECT_EQ (p->getProcessOrder().getState().getId(), "PROCESSBLOCKS");
+    EXPECT_EQ (p->getMacroNamesState().getId(), "MACRONAMES");
+    EXPECT_EQ (p->getModulationMatrix().getId(), "MODULATIONS");
+
+    // A loaded order reaches the audio thread's copy; ids it does not know are kept but skipped.
+    auto xml = juce::parseXML (R"(<S><PROCESSBLOCKS type="INTARRAY" item0="2" item1="3" item2="0"/></S>)");
+    ASSERT_TRUE (p->getProcessOrder().getState().restoreStateFrom (*xml));
+    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 2, 3, 0 }));
+
+    const auto snapshot = p->getProcessOrder().snapshot();
+    ASSERT_EQ (snapshot.size, 3);
+    EXPECT_EQ (snapshot.ids[0], 2);
+    EXPECT_EQ (snapshot.ids[1], 15);
+    EXPECT_EQ (snapshot.ids[2], 0);
+}
+
+TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    p->getModulationMatrix().addModulation ("LfoProcessor0", "dry");
+
+    juce::AudioBuffer<float> block (2, 64 * 7 + 5);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        fillNoise (block, round);
+        ScopedRealtimeProbe probe;
+        p->processBlock (block, midi);
+        EXPECT_EQ (probe.allocations(), 0);
+        EXPECT_EQ (probe.locks(), 0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i)));
+    }
+}
+
+TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    fillNoise (block, 1);
+    const juce::AudioBuffer<float> input (block);
+
+    p->processBlock (block, midi);  // before prepareToPlay: passes through
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (block.getSample (1, i), input.getSample (1, i));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    p->prepareToPlay (48000.0, 256);
+    p->processBlock (empty, midi);
+    p->processBlockBypassed (empty, midi);
+}
