@@ -25,9 +25,9 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
     const auto label = "LFO " + juce::String (index + 1) + " - ";
     const auto destination = "LFOs > LFO " + juce::String (index + 1) + " - ";
 
-    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& name)
+    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& destinationSuffix)
     {
-        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + name);
+        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + destinationSuffix);
         matrix.addDestination (wrapped.get());
         return wrapped;
     };

@@ -51,9 +51,9 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
     const auto label = "SEQ " + juce::String (index + 1) + " - ";
     const auto destination = "SEQs > SEQ " + juce::String (index + 1) + " - ";
 
-    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& name)
+    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& destinationSuffix)
     {
-        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + name);
+        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + destinationSuffix);
         matrix.addDestination (wrapped.get());
         return wrapped;
     };

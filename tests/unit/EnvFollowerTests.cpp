@@ -56,11 +56,11 @@ TEST (EnvFollower, FollowsABurstWithItsAttackAndRelease)
     EXPECT_EQ (left[settle - 1], 0.0f);
     // 50 ms attack: 1 - 1/e after 2400 samples.
     EXPECT_NEAR (left[settle + 2399], 1.0f - std::exp (-1.0f), 2e-3f);
-    EXPECT_NEAR (left[settle + 47999], 1.0f, 1e-6f);
+    EXPECT_NEAR (left[settle + 47999], 1.0f, 1e-4f);  // single precision stalls just below the input
     // 500 ms release: e^-2 of the peak after one second of silence.
     EXPECT_NEAR (left.back(), std::exp (-2.0f), 2e-3f);
     // Each channel follows its own input.
-    EXPECT_NEAR (out[1][settle + 47999], 0.5f, 1e-6f);
+    EXPECT_NEAR (out[1][settle + 47999], 0.5f, 1e-4f);
 }
 
 TEST (EnvFollower, AttackOfZeroJumpsAndGainScales)

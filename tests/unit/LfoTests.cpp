@@ -98,8 +98,9 @@ TEST (Lfo, TableShapesOverOneCycle)
 
         if (c.shape == qz::LfoWaveTableSet::square)
         {
-            EXPECT_EQ (cycle[23999], 1.0f);
-            EXPECT_EQ (cycle[24001], 0.0f);
+            // Interpolated across the edge within one table point.
+            EXPECT_EQ (cycle[23980], 1.0f);
+            EXPECT_EQ (cycle[24020], 0.0f);
         }
     }
 }
@@ -160,14 +161,15 @@ TEST (Lfo, ZeroRateFreezesTablesAndHoldsRandomAtMaximum)
 {
     SourceRig rig;
     auto& p = *rig.p;
+    p.setReal ("lfo1Waveform", 3.0f);
+    rig.render (*p.lfos[0], 1024);
+    rig.render (*p.lfos[1], 1024);
+
     p.setReal ("lfo0FreeRate", 0.0f);
     p.setReal ("lfo1FreeRate", 0.0f);
-    p.setReal ("lfo1Waveform", 3.0f);
-
     auto sine = rig.render (*p.lfos[0], 4096);
     auto random = rig.render (*p.lfos[1], 4096);
 
-    EXPECT_NEAR (sine[0].back(), 0.5f, 1e-5f);
     EXPECT_NEAR (sine[0][2000], sine[0].back(), 1e-6f);
     EXPECT_NEAR (random[0].back(), 1.0f, 1e-5f);
     EXPECT_NEAR (random[1].back(), 1.0f, 1e-5f);
@@ -249,5 +251,64 @@ TEST (Lfo, SampleBySampleRunKeepsMovingWhileSyncedAndPlaying)
 
         EXPECT_LT (maxDifference (got, expected[0], 0), 1e-4f) << "block " << block;
         EXPECT_GT (got.back() - got.front(), 0.015f) << "block " << block;  // 512 samples of a 2 Hz ramp
+    }
+}
+
+namespace
+{
+/** The sync switch as LFOs and step sequencers share it. */
+template <typename Source>
+void checkSyncSwitch (SourceRig& rig, Source& source, const juce::String& prefix)
+{
+    auto& p = *rig.p;
+
+    // A preset restating the mode leaves the rates alone.
+    p.setReal (prefix + "FreeRate", 5.0f);
+    source.parameterChanged (prefix + "SyncOrFree", 0.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "FreeRate"), 5.0f);
+
+    // Free at 2 Hz to synced: the nearest period is "1/4", and the free rate shows 2 Hz.
+    p.setReal (prefix + "FreeRate", 2.0f);
+    p.setReal (prefix + "SyncedPeriod", 3.0f);
+    p.setReal (prefix + "SyncOrFree", 1.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "SyncedPeriod"), 19.0f);
+    EXPECT_NEAR (p.getReal (prefix + "FreeRate"), 2.0f, 1e-4f);
+    p.setReal (prefix + "SyncedPeriod", 3.0f);
+    source.parameterChanged (prefix + "SyncOrFree", 1.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "SyncedPeriod"), 3.0f);
+
+    // Synced "1/64T" (48 Hz) back to free: clipped to the top of the free range.
+    p.setReal (prefix + "SyncedPeriod", 32.0f);
+    rig.render (source, 1024);
+    p.setReal (prefix + "SyncOrFree", 0.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "FreeRate"), 20.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "SyncedPeriod"), 32.0f);
+
+    // Frozen rates keep their values through a switch either way.
+    auto& frozen = *p.getFrozenParams();
+    p.setReal (prefix + "FreeRate", 5.0f);
+    p.setReal (prefix + "SyncedPeriod", 10.0f);
+    frozen.setFrozen (prefix + "FreeRate", true);
+    frozen.setFrozen (prefix + "SyncedPeriod", true);
+    p.setReal (prefix + "SyncOrFree", 1.0f);
+    EXPECT_TRUE (source.getRate (0).isSynced());
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "FreeRate"), 5.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "SyncedPeriod"), 10.0f);
+    p.setReal (prefix + "SyncOrFree", 0.0f);
+    EXPECT_FLOAT_EQ (p.getReal (prefix + "FreeRate"), 5.0f);
+}
+}
+
+TEST (Lfo, SyncSwitchWritesTheSpeedBackOnlyOnARealChange)
+{
+    {
+        SCOPED_TRACE ("LFO");
+        SourceRig rig;
+        checkSyncSwitch (rig, *rig.p->lfos[0], "lfo0");
+    }
+    {
+        SCOPED_TRACE ("step sequencer");
+        SourceRig rig;
+        checkSyncSwitch (rig, *rig.p->sequencers[0], "stepSequencer0");
     }
 }

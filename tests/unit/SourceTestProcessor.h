@@ -63,7 +63,7 @@ public:
 
     ~SourceTestProcessor() override { setPlayHead (nullptr); }
 
-    void prepareToPlay (double sampleRate, int blockSize) override { matrix.prepareToPlay (blockSize, sampleRate); }
+    void prepareToPlay (double rate, int maximumBlockSize) override { matrix.prepareToPlay (maximumBlockSize, rate); }
     void releaseResources() override {}
     double getTailLengthSeconds() const override { return 0.0; }
 

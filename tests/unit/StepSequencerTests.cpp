@@ -90,11 +90,15 @@ TEST (StepSequencer, DirectionsPlayTheirOrder)
         const auto played = playedSteps (out[0], 2400);
 
         if (c.numSteps == 1)
+        {
             EXPECT_TRUE (played.isEmpty()) << played;  // one level throughout
+        }
         else
+        {
             EXPECT_TRUE (repeated (c.cycle, 12).contains (played)) << "direction " << c.direction << ": " << played;
+            EXPECT_GE (played.length(), 40);
+        }
 
-        EXPECT_GE (played.length(), 40);
         EXPECT_EQ (playedSteps (out[1], 2400), played);  // mono: both channels alike
     }
 }
@@ -112,7 +116,7 @@ TEST (StepSequencer, ForwardStepsLastTheirShareOfTheRate)
     std::vector<int> changes;
 
     for (size_t i = 1; i < out.size(); ++i)
-        if (std::abs (out[i] - out[i - 1]) > 0.01f && (changes.empty() || (int) i - changes.back() > 100))
+        if (std::abs (out[i] - out[i - 1]) > 0.001f && (changes.empty() || (int) i - changes.back() > 100))
             changes.push_back ((int) i);
 
     ASSERT_GE (changes.size(), 8u);
@@ -205,6 +209,29 @@ TEST (StepSequencer, SyncedStepsFollowTempoAndHostPosition)
 
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ (stepOfLevel (out[(size_t) (k * 8000 + 4000)]), k) << k;
+
+    // Run sample by sample (its gain is modulated), the steps still change where the host's
+    // position says, not only at block starts.
+    rig.head.ppq = 0.0;
+    std::vector<float> perSample;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        markModulated (*s.gain->gainParam);
+
+        for (int j = 0; j < SourceRig::blockSize; ++j)
+            s.processBlock (j, 1);
+
+        perSample.insert (perSample.end(), s.output.getReadPointer (0), s.output.getReadPointer (0) + SourceRig::blockSize);
+        rig.head.advance (SourceRig::blockSize, SourceRig::sampleRate);
+    }
+
+    for (int k = 1; k <= 2; ++k)
+    {
+        const auto boundary = (size_t) (k * 8000);
+        EXPECT_EQ (stepOfLevel (perSample[boundary - 30]), k - 1);
+        EXPECT_EQ (stepOfLevel (perSample[boundary + 30]), k);
+    }
 }
 
 TEST (StepSequencer, MonoPlaysTheLeftPatternOnBothChannels)

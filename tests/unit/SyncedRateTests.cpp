@@ -14,13 +14,14 @@ qz::HostPosition host (double bpm, int numerator, int denominator)
 }
 
 /** A rate state following the host at that tempo, in the mode asked for. */
-qz::SyncedRate rateAt (double bpm, int denominator, bool synced)
+struct RateAt : qz::SyncedRate
 {
-    qz::SyncedRate rate;
-    rate.setHostTempo (host (bpm, 4, denominator));
-    rate.setSynced (synced);
-    return rate;
-}
+    RateAt (double tempo, int beatsInWholeNote, bool shouldBeSynced)
+    {
+        setHostTempo (host (tempo, 4, beatsInWholeNote));
+        setSynced (shouldBeSynced);
+    }
+};
 }
 
 TEST (SyncedRate, TableRatesAtOneHundredTwentyBpmInFourFour)
@@ -59,7 +60,7 @@ TEST (SyncedRate, TableRatesAtOneHundredTwentyBpmInFourFour)
 TEST (SyncedRate, SwitchingModesKeepsTheSpeed)
 {
     {
-        auto rate = rateAt (120.0, 4, false);
+        RateAt rate (120.0, 4, false);
         rate.setFreeRate (2.0f);
         EXPECT_TRUE (rate.setSynced (true));
         EXPECT_EQ (qz::findSyncedPeriodIndex (rate.getNumerator(), rate.getDenominator()), 19.0f);
@@ -68,7 +69,7 @@ TEST (SyncedRate, SwitchingModesKeepsTheSpeed)
     }
     {
         // 2.22 s: "1/1" (2 s) is nearer than "2/1T" (2.67 s) and "1/1d" (3 s).
-        auto rate = rateAt (120.0, 4, false);
+        RateAt rate (120.0, 4, false);
         rate.setFreeRate (0.45f);
         rate.setSynced (true);
         EXPECT_EQ (qz::findSyncedPeriodIndex (rate.getNumerator(), rate.getDenominator()), 13.0f);
@@ -76,7 +77,7 @@ TEST (SyncedRate, SwitchingModesKeepsTheSpeed)
     }
     {
         // The free rate starts at the synced speed, within the FreeRate range.
-        auto rate = rateAt (120.0, 4, true);
+        RateAt rate (120.0, 4, true);
         rate.setPeriodFromIndex (32.0f);
         EXPECT_FLOAT_EQ (rate.getRateHz(), 48.0f);
         EXPECT_TRUE (rate.setSynced (false));
@@ -85,7 +86,7 @@ TEST (SyncedRate, SwitchingModesKeepsTheSpeed)
     }
     {
         // Free values are ignored while synced, and periods while free.
-        auto rate = rateAt (120.0, 4, true);
+        RateAt rate (120.0, 4, true);
         const auto synced = rate.getRateHz();
         rate.setFreeRate (7.0f);
         EXPECT_EQ (rate.getRateHz(), synced);
@@ -110,7 +111,7 @@ TEST (SyncedRate, PeriodIndexRoundsHalvesToEvenAndFallsBackToAQuarter)
 
     for (const auto& c : cases)
     {
-        auto rate = rateAt (120.0, 4, true);
+        RateAt rate (120.0, 4, true);
         rate.setPeriodFromIndex (0.0f);
         rate.setPeriodFromIndex (c.value);
         EXPECT_EQ (rate.getNumerator(), c.numerator) << c.value;
@@ -121,7 +122,7 @@ TEST (SyncedRate, PeriodIndexRoundsHalvesToEvenAndFallsBackToAQuarter)
 
 TEST (SyncedRate, FollowsTheHostOnlyWhileSynced)
 {
-    auto rate = rateAt (120.0, 4, true);
+    RateAt rate (120.0, 4, true);
     rate.setPeriodFromIndex (19.0f);
 
     rate.refreshFromHost (host (60.0, 6, 8));
