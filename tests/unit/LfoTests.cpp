@@ -34,6 +34,7 @@ TEST (Lfo, NewInstancesStartAtTheirDefaultRate)
     for (const auto* prefix : { "lfo0", "lfo1", "lfo2", "stepSequencer0", "stepSequencer1" })
     {
         EXPECT_FLOAT_EQ (p.getReal (juce::String (prefix) + "FreeRate"), 2.0f) << prefix;
+        EXPECT_FLOAT_EQ (p.valuesAfterConstruction[juce::String (prefix) + "FreeRate"], 2.0f) << prefix;
         EXPECT_FLOAT_EQ (p.getReal (juce::String (prefix) + "SyncedPeriod"), 19.0f) << prefix;
         EXPECT_FLOAT_EQ (p.getReal (juce::String (prefix) + "SyncOrFree"), 0.0f) << prefix;
     }

@@ -72,6 +72,17 @@ TEST (SourceEngine, SyncedLfoModulatedByAnotherSourceStaysSmooth)
     }
 }
 
+TEST (SourceEngine, PlayHeadIsReadOnlyWhileProcessing)
+{
+    SourceRig rig;
+    rig.head.queries = 0;
+    rig.p->prepareToPlay (44100.0, SourceRig::blockSize);
+    EXPECT_EQ (rig.head.queries, 0);
+
+    runEngine (rig, 1);
+    EXPECT_EQ (rig.head.queries, 5);  // once per block by each LFO and step sequencer
+}
+
 TEST (SourceEngine, SourcesNeitherAllocateNorLockWhileProcessing)
 {
     SourceRig rig;

@@ -10,6 +10,7 @@
 #include "modulation/StepSequencerProcessor.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class FakePlayHead : public juce::AudioPlayHead
 public:
     juce::Optional<PositionInfo> getPosition() const override
     {
+        ++queries;
         PositionInfo info;
         info.setBpm (bpm);
         info.setTimeSignature (TimeSignature { numerator, denominator });
@@ -36,6 +38,7 @@ public:
     int numerator = 4, denominator = 4;
     double ppq = 0.0;
     bool playing = false;
+    mutable int queries = 0;
 };
 
 /**
@@ -59,6 +62,12 @@ public:
 
         for (int i = 0; i < 3; ++i)
             macros.push_back (add (std::make_unique<qz::MacroProcessor> (*this, matrix, i)));
+
+        // Creating the tree's state later sets every parameter to its default, hiding what
+        // the sources' own construction did to them.
+        for (auto* parameter : getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                valuesAfterConstruction[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
     }
 
     ~SourceTestProcessor() override { setPlayHead (nullptr); }
@@ -94,6 +103,7 @@ public:
     std::vector<qz::StepSequencerProcessor*> sequencers;
     qz::EnvProcessor* env = nullptr;
     std::vector<qz::MacroProcessor*> macros;
+    std::map<juce::String, float> valuesAfterConstruction;
 
 private:
     template <typename Source>
