@@ -56,7 +56,7 @@ EnvProcessor::EnvProcessor (juce::AudioProcessorValueTreeState& tree, Modulation
                             const juce::String& sourceName, const juce::String& sourceDisplayName,
                             const juce::String& idPrefix, const juce::String& namePrefix,
                             const juce::String& destinationPrefix)
-    : ModulationSource (sourceName, sourceDisplayName), parameterTree (tree)
+    : ModulationSource (sourceName, sourceDisplayName)
 {
     outputRange = 2;
     needsAudioInput = true;

@@ -63,7 +63,6 @@ private:
         float envelope = 0.0f;
     };
 
-    juce::AudioProcessorValueTreeState& parameterTree;
     juce::dsp::AudioBlock<float> input;
     std::array<Follower, 2> followers;
     juce::AudioBuffer<float> attackBuffer, releaseBuffer;
