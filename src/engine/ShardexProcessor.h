@@ -3,7 +3,10 @@
 #include "core/PluginProcessor.h"
 #include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
+#include "engine/BitCrusherProcessor.h"
 #include "engine/DspTools.h"
+#include "engine/FiltersProcessor.h"
+#include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "modulation/ModulationMatrix.h"
@@ -53,6 +56,10 @@ public:
     juce::RangedAudioParameter* getLegacyEnvModeParameter() const noexcept { return legacyEnvModeParameter; }
     const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
+    BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
+    FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
+    FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -64,6 +71,21 @@ private:
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                        const qz::ProcessOrder::Snapshot& order);
     void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
+    void runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples);
+
+    template <typename Parameters>
+    static void setLatency (const Parameters& destinations, int latency)
+    {
+        for (auto* destination : destinations)
+            destination->latency = latency;
+    }
+
+    template <typename Parameters>
+    static void setMaxLatency (const Parameters& destinations, int latency)
+    {
+        for (auto* destination : destinations)
+            destination->maxLatency = latency;
+    }
 
     juce::PluginHostType hostType;
     juce::AudioPlayHead::PositionInfo positionInfo;
@@ -77,6 +99,9 @@ private:
     int dryBufferCapacity = 0;
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
+    std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
+    std::unique_ptr<BitCrusherProcessor> bitCrusher;
+    std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
     corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames };

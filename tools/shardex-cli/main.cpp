@@ -2,6 +2,7 @@
 // standard plug-in entry point, so it sees exactly what a host sees.
 
 #include "core/PluginProcessor.h"
+#include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,10 +23,18 @@ folder options (each sets the matching environment variable before the plug-in s
 commands:
   params                       list parameters: ID, name, range, default, value text
   latency [--sr N] [--block N] print the latency in samples
+  chain [--sr N] [--block N] [chain options]
+                               print the process order and the latency
   state [--set ID=VALUE ...]   print the saved state as XML
   render --out FILE [--in FILE | --impulse | --noise] [--seconds S]
-         [--sr N] [--block N] [--set ID=VALUE ...]
-                               render audio through the plug-in into a WAV file
+         [--sr N] [--block N] [--set ID=VALUE ...] [chain options]
+         [--tempo BPM --playing [--start-ppq Q]]
+                               render audio through the plug-in into a WAV file,
+                               optionally under a simulated playing host
+chain options:
+  --order A,B,C                process-block order (0 bit-crusher, 1 frequency, 2 wave-crusher)
+  --connect SOURCE:PARAM[:DEPTH[:BALANCE]]
+                               add a modulation connection (repeatable), e.g. LfoProcessor0:dry:0.5
 VALUE is in the parameter's own units (as shown by "params").
 )";
 
@@ -107,6 +116,112 @@ void printParameters (juce::AudioProcessor& p)
     }
 }
 
+/** A host transport that moves on by each block, for sources that follow tempo and position. */
+class SimulatedPlayHead : public juce::AudioPlayHead
+{
+public:
+    SimulatedPlayHead (double bpmToUse, bool isPlaying, double startPpq) : bpm (bpmToUse), playing (isPlaying), ppq (startPpq) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        info.setIsPlaying (playing);
+        info.setPpqPosition (ppq);
+        info.setTimeInSamples (samples);
+        info.setTimeInSeconds ((double) samples / sampleRate);
+        return info;
+    }
+
+    void advance (int numSamples)
+    {
+        if (! playing)
+            return;
+
+        samples += numSamples;
+        ppq += numSamples / sampleRate * bpm / 60.0;
+    }
+
+    double sampleRate = 48000.0;
+
+private:
+    double bpm;
+    bool playing;
+    double ppq;
+    juce::int64 samples = 0;
+};
+
+bool applyChainOptions (juce::AudioProcessor& processor, Arguments& a)
+{
+    auto* p = dynamic_cast<ShardexProcessor*> (&processor);
+
+    if (p == nullptr)
+        return true;
+
+    if (auto order = a.takeValue ("--order"); order.isNotEmpty())
+    {
+        juce::Array<int> ids;
+
+        for (auto& item : juce::StringArray::fromTokens (order, ",", ""))
+        {
+            if (! item.trim().containsOnly ("0123456789") || item.trim().isEmpty())
+            {
+                std::cerr << "shardex-cli: the order takes whole numbers separated by commas" << std::endl;
+                return false;
+            }
+
+            ids.add (item.trim().getIntValue());
+        }
+
+        p->getProcessOrder().set (ids);
+    }
+
+    for (auto& connection : a.takeAll ("--connect"))
+    {
+        auto parts = juce::StringArray::fromTokens (connection, ":", "");
+        auto& matrix = p->getModulationMatrix();
+
+        if (parts.size() < 2 || matrix.getSourceByName (parts[0].toRawUTF8()) == nullptr
+            || matrix.getDestinationByID (parts[1]) == nullptr)
+        {
+            std::cerr << "shardex-cli: unknown source or parameter in " << connection << std::endl;
+            return false;
+        }
+
+        matrix.addModulation (parts[0], parts[1]);
+        auto& tree = matrix.getTree();
+
+        for (const auto& child : tree)
+        {
+            if (child[qz::ModulationIds::source].toString() == parts[0] && child[qz::ModulationIds::destination].toString() == parts[1])
+            {
+                if (parts.size() > 2)
+                    matrix.setConnectionProperty (child, qz::ModulationIds::depth, parts[2].getDoubleValue(), nullptr);
+                if (parts.size() > 3)
+                    matrix.setConnectionProperty (child, qz::ModulationIds::panning, parts[3].getDoubleValue(), nullptr);
+            }
+        }
+    }
+
+    return true;
+}
+
+juce::String describeOrder (juce::AudioProcessor& processor)
+{
+    if (auto* p = dynamic_cast<ShardexProcessor*> (&processor))
+    {
+        juce::StringArray ids;
+
+        for (auto id : p->getProcessOrder().get())
+            ids.add (juce::String (id));
+
+        return ids.joinIntoString (",");
+    }
+
+    return {};
+}
+
 juce::AudioBuffer<float> makeInput (Arguments& a, double& sampleRate)
 {
     auto seconds = a.takeValue ("--seconds", "1").getDoubleValue();
@@ -160,8 +275,19 @@ int render (juce::AudioProcessor& p, Arguments& a)
     if (input.getNumSamples() == 0)
         return fail ("cannot read the input file");
 
-    if (! applySettings (p, a.takeAll ("--set")))
+    if (! applySettings (p, a.takeAll ("--set")) || ! applyChainOptions (p, a))
         return 2;
+
+    std::unique_ptr<SimulatedPlayHead> playHead;
+
+    if (auto tempo = a.takeValue ("--tempo"); tempo.isNotEmpty())
+    {
+        const auto playing = a.takeFlag ("--playing");
+        playHead = std::make_unique<SimulatedPlayHead> (juce::jlimit (1.0, 999.0, tempo.getDoubleValue()), playing,
+                                                        a.takeValue ("--start-ppq", "0").getDoubleValue());
+        playHead->sampleRate = sampleRate;
+        p.setPlayHead (playHead.get());
+    }
 
     p.setRateAndBufferSizeDetails (sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
@@ -173,7 +299,12 @@ int render (juce::AudioProcessor& p, Arguments& a)
         juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, n);
         p.processBlock (block, midi);
         midi.clear();
+
+        if (playHead != nullptr)
+            playHead->advance (n);
     }
+
+    p.setPlayHead (nullptr);
 
     p.releaseResources();
 
@@ -186,7 +317,7 @@ int render (juce::AudioProcessor& p, Arguments& a)
         return fail ("cannot write " + outFile.getFullPathName());
 
     std::cout << "rendered " << input.getNumSamples() << " samples at " << sampleRate << " Hz in blocks of " << blockSize
-              << ", latency " << p.getLatencySamples() << '\n';
+              << ", latency " << p.getLatencySamples() << ", order " << describeOrder (p) << '\n';
     return 0;
 }
 
@@ -223,6 +354,20 @@ int run (Arguments& a)
         p->setRateAndBufferSizeDetails (sampleRate, blockSize);
         p->prepareToPlay (sampleRate, blockSize);
         std::cout << p->getLatencySamples() << '\n';
+        return 0;
+    }
+
+    if (command == "chain")
+    {
+        auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
+        auto blockSize = a.takeValue ("--block", "512").getIntValue();
+
+        if (! applyChainOptions (*p, a))
+            return 2;
+
+        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p->prepareToPlay (sampleRate, blockSize);
+        std::cout << "order " << describeOrder (*p) << "\nlatency " << p->getLatencySamples() << '\n';
         return 0;
     }
 
