@@ -19,6 +19,19 @@ ShardexProcessor::ShardexProcessor()
     bitCrusher = std::make_unique<BitCrusherProcessor> (*this, modulationMatrix);
     freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
 
+    // The sources, in the fixed order their parameters take in the host's list.
+    for (int i = 0; i < 3; ++i)
+        addSource (lfos.add (new qz::LfoProcessor (*this, modulationMatrix, i)));
+
+    for (int i = 0; i < 2; ++i)
+        addSource (stepSequencers.add (new qz::StepSequencerProcessor (*this, modulationMatrix, i)));
+
+    addSource (envelopeFollowers.add (new qz::EnvProcessor (parameters, modulationMatrix, "EnvProcessor0", "ENV 1", "env0",
+                                                            "ENV 1 - ", "ENVs > ENV 1 - ")));
+
+    for (int i = 0; i < 3; ++i)
+        addSource (macros.add (new qz::MacroProcessor (*this, modulationMatrix, i)));
+
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
@@ -35,6 +48,12 @@ ShardexProcessor::ShardexProcessor()
     // Older filters kept values per type; their presets and connections are rewritten on load.
     modulationMatrix.loadHook = StateUpgrade::upgradeLegacyFilterParams;
     getProcessorParamsSet().loadHook = StateUpgrade::upgradeLegacyFilterParams;
+}
+
+void ShardexProcessor::addSource (qz::ModulationSource* source)
+{
+    modulationMatrix.addSource (source);
+    allSources.add (source);
 }
 
 ShardexProcessor::~ShardexProcessor()
@@ -229,6 +248,11 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 
     for (int ch = 0; ch < channels; ++ch)
         dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
+
+    const auto legacyEnvelope = legacyEnvModeParameter->getValue() > 0.5f;
+
+    for (auto* follower : envelopeFollowers)
+        follower->legacyMode.exchange (legacyEnvelope);
 
     modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
 

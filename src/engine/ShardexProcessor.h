@@ -9,7 +9,11 @@
 #include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
+#include "modulation/EnvProcessor.h"
+#include "modulation/LfoProcessor.h"
+#include "modulation/MacroProcessor.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/StepSequencerProcessor.h"
 
 /**
     The product's processor: builds every module, modulation source and parameter, and runs
@@ -56,6 +60,11 @@ public:
     juce::RangedAudioParameter* getLegacyEnvModeParameter() const noexcept { return legacyEnvModeParameter; }
     const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    const juce::Array<qz::ModulationSource*>& getAllSources() const noexcept { return allSources; }
+    qz::LfoProcessor& getLfo (int index) noexcept { return *lfos[index]; }
+    qz::StepSequencerProcessor& getStepSequencer (int index) noexcept { return *stepSequencers[index]; }
+    qz::EnvProcessor& getEnvelopeFollower() noexcept { return *envelopeFollowers[0]; }
+    qz::MacroProcessor& getMacro (int index) noexcept { return *macros[index]; }
     FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
     BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
     FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
@@ -72,6 +81,7 @@ private:
                        const qz::ProcessOrder::Snapshot& order);
     void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
     void runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples);
+    void addSource (qz::ModulationSource* source);
 
     template <typename Parameters>
     static void setLatency (const Parameters& destinations, int latency)
@@ -93,6 +103,10 @@ private:
     qz::ProcessOrder processOrder;
     juce::ValueTree modulationTree { qz::ModulationIds::matrix };
     qz::ModulationMatrix modulationMatrix { modulationTree, &getUndoManager() };
+    juce::OwnedArray<qz::LfoProcessor> lfos;
+    juce::OwnedArray<qz::StepSequencerProcessor> stepSequencers;
+    juce::OwnedArray<qz::EnvProcessor> envelopeFollowers;
+    juce::OwnedArray<qz::MacroProcessor> macros;
     juce::Array<qz::ModulationSource*> allSources;
     std::unique_ptr<ShardexLocalisedStringsManager> localisation;
     int numChannels = 0;
