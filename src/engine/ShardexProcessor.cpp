@@ -1,6 +1,7 @@
 #include "engine/ShardexProcessor.h"
 #include "core/ParamsUtils.h"
 #include "core/WholeNumberRounding.h"
+#include "core/Platform.h"
 #include "engine/StateUpgrade.h"
 #include "editor/ShardexEditor.h"
 
@@ -17,6 +18,7 @@ ShardexProcessor::ShardexProcessor()
     inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Input Filter");
     outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Output Filter");
     bitCrusher = std::make_unique<BitCrusherProcessor> (*this, modulationMatrix);
+    waveCrusher = std::make_unique<WaveCrusherProcessor> (*this, modulationMatrix);
     freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
 
     // The sources, in the fixed order their parameters take in the host's list.
@@ -67,8 +69,34 @@ void ShardexProcessor::parameterChanged (const juce::String&, float) {}
 //==============================================================================
 float ShardexProcessor::computeTotalLatency() const noexcept
 {
-    // The bit-crusher and the frequency processor run at the host rate and add nothing.
-    return 0.0f;
+    // Only the wave-crusher delays its output; the other blocks run at the host rate.
+    return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
+}
+
+juce::File ShardexProcessor::getWavesFolder()
+{
+    auto folder = corvel::platform::getSystemDataFolder (juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name).getChildFile ("presets/waves");
+
+    if (! folder.isDirectory())
+        folder.createDirectory();  // the shared folder may be read-only: then it simply stays missing
+
+    return folder;
+}
+
+juce::File ShardexProcessor::getRestoredWavesFolder()
+{
+    auto folder = corvel::platform::getUserDataFolder (juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name).getChildFile ("presets/.restoredWaves");
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+void ShardexProcessor::initParams()
+{
+    waveCrusher->getLoader().setUpFolders (getWavesFolder(), getRestoredWavesFolder());
+    waveCrusher->recallDefaultLatencyOption();
 }
 
 void ShardexProcessor::reportLatency (float totalLatency)
@@ -92,6 +120,10 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
             case 0:
                 sum += (int) qz::roundHalfToEven ((double) bitCrusher->getLatency());
                 setLatency (bitCrusher->getModulatableParameters(), sum);
+                break;
+            case 2:
+                sum += (int) qz::roundHalfToEven ((double) waveCrusherLatency);
+                setLatency (waveCrusher->getModulatableParameters(), sum);
                 break;
             case 1:
                 sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
@@ -122,6 +154,7 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     inputFilter->prepare (sampleRate, preparedBlockSize);
     outputFilter->prepare (sampleRate, preparedBlockSize);
     bitCrusher->prepare (sampleRate, numChannels, preparedBlockSize);
+    waveCrusher->prepare (sampleRate, preparedBlockSize);
     freqProcessor->prepare (sampleRate, numChannels, preparedBlockSize);
     outputStage->prepare (preparedBlockSize);
 
@@ -131,6 +164,7 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
     setMaxLatency (outputFilter->getModulatableParameters(), rounded);
     setMaxLatency (bitCrusher->getModulatableParameters(), rounded);
+    setMaxLatency (waveCrusher->getModulatableParameters(), rounded);
     setMaxLatency (outputStage->getModulatableParameters(), rounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
@@ -214,6 +248,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     if (preparedBlockSize <= 0 || numSamples <= 0)
         return;
 
+    waveCrusherLatency = (float) waveCrusher->getLatencySamples();
     const auto total = computeTotalLatency();
     reportLatency (total);
 
@@ -236,6 +271,7 @@ void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk,
     {
         case 0: bitCrusher->processBlock (chunk, numSamples); break;
         case 1: freqProcessor->process (chunk, numSamples); break;
+        case 2: waveCrusher->process (chunk, waveCrusherLatency); break;
         default: break;  // ids this version does not know are skipped
     }
 }

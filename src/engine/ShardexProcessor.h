@@ -9,6 +9,7 @@
 #include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/WaveCrusherProcessor.h"
 #include "modulation/EnvProcessor.h"
 #include "modulation/LfoProcessor.h"
 #include "modulation/MacroProcessor.h"
@@ -43,6 +44,7 @@ public:
     juce::String getVersionText() const override;
     corvel::PluginEditor* createPluginEditor() override;
     void paramChanged (corvel::Param&) override {}
+    void initParams() override;
 
     /** Clears what must not survive a jump of the host position: filters, sources, dry delay. */
     void resetDspState();
@@ -67,6 +69,12 @@ public:
     qz::MacroProcessor& getMacro (int index) noexcept { return *macros[index]; }
     FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
     BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
+    WaveCrusherProcessor& getWaveCrusher() noexcept { return *waveCrusher; }
+
+    /** The factory wavetables ("waves" in the shared presets folder), created when missing. */
+    static juce::File getWavesFolder();
+    /** Where wavetables rebuilt from preset data go (".restoredWaves" in the user presets). */
+    static juce::File getRestoredWavesFolder();
     FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
     FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
@@ -112,9 +120,11 @@ private:
     int numChannels = 0;
     int dryBufferCapacity = 0;
     int preparedBlockSize = 0;
+    float waveCrusherLatency = 0.0f;  // the wave-crusher's term for the current host block
     juce::AudioBuffer<float> dryBuffer;
     std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
     std::unique_ptr<BitCrusherProcessor> bitCrusher;
+    std::unique_ptr<WaveCrusherProcessor> waveCrusher;
     std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };

@@ -47,7 +47,7 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
     syncParam = createPercentParameter (parameters, matrix, paramIDs, "Sync", "Sync", 0, 0.0f);
     dryWetParam = createPercentParameter (parameters, matrix, paramIDs, "DryWet", "Dry / Wet", 1, 100.0f);
 
-    loader.addChangeListener (this);
+    loader.onCurrentChanged = [this] { handWavetableToEngines(); };
 
     for (auto& id : paramIDs)
     {
@@ -60,13 +60,13 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
 
 WaveCrusherProcessor::~WaveCrusherProcessor()
 {
-    loader.removeChangeListener (this);
+    loader.onCurrentChanged = nullptr;
 
     for (auto& id : paramIDs)
         parameters.removeParameterListener (id, this);
 }
 
-std::vector<qz::ExtendedParamWithIDModulatable*> WaveCrusherProcessor::getModulatableParameters() const
+std::array<qz::ExtendedParamWithIDModulatable*, 4> WaveCrusherProcessor::getModulatableParameters() const noexcept
 {
     return { morphParam.get(), pulseWidthParam.get(), syncParam.get(), dryWetParam.get() };
 }
@@ -79,11 +79,8 @@ void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, fl
         moduleActive.store (newValue > 0.5f);
 }
 
-void WaveCrusherProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
+void WaveCrusherProcessor::handWavetableToEngines()
 {
-    if (source != &loader)
-        return;
-
     // Only a table that loaded: a failed one would hand over zeros and silence Morph.
     auto current = loader.getCurrentWavetable();
 

@@ -6,6 +6,7 @@
 #include "engine/Swapper.h"
 #include "engine/WavetableLoader.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -26,8 +27,7 @@ class ModulationMatrix;
     Threads: construction, destruction, wavetable changes and saving the default option on the
     message thread; prepare while processing is stopped; process on the audio thread.
 */
-class WaveCrusherProcessor : private juce::AudioProcessorValueTreeState::Listener,
-                             private juce::ChangeListener
+class WaveCrusherProcessor : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     WaveCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
@@ -52,7 +52,8 @@ public:
     bool isModuleActive() const noexcept { return moduleActive.load(); }
 
     /** Morph, Pulse Width, Sync and Dry / Wet, registered with the matrix. */
-    std::vector<qz::ExtendedParamWithIDModulatable*> getModulatableParameters() const;
+    /** Morph, pulse width, sync and dry/wet; a fixed array, as the audio thread asks every block. */
+    std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
     qz::ExtendedParamWithID& getLatencyOptionParameter() noexcept { return *latencyOptionParam; }
 
     const juce::StringArray& getParameterIds() const noexcept { return paramIDs; }
@@ -73,7 +74,7 @@ public:
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void handWavetableToEngines();
 
     void blend (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* const* amounts,
                 bool constant) noexcept;

@@ -56,6 +56,7 @@ WavetableLoader::~WavetableLoader()
     // Waits for a loading thread that is telling us right now, so it cannot reach a
     // half-destroyed loader.
     stopListening();
+    cancelPendingUpdate();
     current = nullptr;
     unresolved = {};
 }
@@ -136,7 +137,7 @@ void WavetableLoader::loadWavetable (const juce::String& path, juce::UndoManager
 
     if (current->hasFinishedLoading())
     {
-        sendChangeMessage();
+        notifyCurrentChanged();
         return;
     }
 
@@ -145,7 +146,7 @@ void WavetableLoader::loadWavetable (const juce::String& path, juce::UndoManager
 
     // It may have ended between the first look and the registration.
     if (current->hasFinishedLoading())
-        sendChangeMessage();
+        notifyCurrentChanged();
 }
 
 void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
@@ -197,9 +198,21 @@ void WavetableLoader::stopListening()
     listenedTo = nullptr;
 }
 
-void WavetableLoader::wavetableLoaded (Wavetable&)
+void WavetableLoader::notifyCurrentChanged()
 {
     sendChangeMessage();
+    triggerAsyncUpdate();
+}
+
+void WavetableLoader::handleAsyncUpdate()
+{
+    if (onCurrentChanged)
+        onCurrentChanged();
+}
+
+void WavetableLoader::wavetableLoaded (Wavetable&)
+{
+    notifyCurrentChanged();
 }
 
 //==============================================================================

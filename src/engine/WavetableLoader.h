@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/PresetStateManager.h"
 #include "engine/Wavetable.h"
 
@@ -21,9 +23,15 @@
 */
 class WavetableLoader : public corvel::PresetStateManager,
                         public juce::ChangeBroadcaster,
-                        private Wavetable::Listener
+                        private Wavetable::Listener,
+                        private juce::AsyncUpdater
 {
 public:
+    /** Called on the message thread when the current wavetable changed or finished loading.
+        For the engine, which is built on whatever thread the host creates the plug-in on:
+        change listeners may only be added on the message thread. */
+    std::function<void()> onCurrentChanged;
+
     WavetableLoader();
     ~WavetableLoader() override;
 
@@ -89,6 +97,9 @@ public:
     };
 
 private:
+    void notifyCurrentChanged();
+    void handleAsyncUpdate() override;
+
     void wavetableLoaded (Wavetable&) override;
     void setCurrent (Wavetable::Ptr newCurrent);
     void stopListening();

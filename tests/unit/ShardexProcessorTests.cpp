@@ -132,7 +132,7 @@ void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int blockSi
 }
 }
 
-TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsTransparent)
+TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsAPureDelay)
 {
     ScopedTestFolders folders;
     auto p = makePrepared (128);
@@ -144,20 +144,40 @@ TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsTransparen
     setParam (*p, "dry", -48.0f);
     setParam (*p, "wet", 0.0f);
 
-    // Let the parameter smoothing and the block fades settle.
-    juce::AudioBuffer<float> settle (2, 4096);
-    fillNoise (settle, 3);
-    process (*p, settle, 128);
-
-    juce::AudioBuffer<float> buffer (2, 2048);
+    juce::AudioBuffer<float> buffer (2, 12000);
     fillNoise (buffer, 4);
     buffer.applyGain (0.5f);
     const juce::AudioBuffer<float> input (buffer);
     process (*p, buffer, 128);
 
+    // Once smoothing and fades have settled, the output is the input, late by the latency.
+    const auto latency = p->getLatencySamples();
+    EXPECT_EQ (latency, 2400);
+
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-6f) << ch << ":" << i;
+        for (int i = 6000; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-6f) << ch << ":" << i;
+}
+
+TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
+{
+    ScopedTestFolders folders;
+    struct Case { double sampleRate; float option; bool on; int latency; };
+    const Case cases[] = { { 48000.0, 0.0f, true, 2400 }, { 48000.0, 0.0f, false, 2400 }, { 44100.0, 0.0f, true, 2205 },
+                           { 48000.0, 1.0f, true, 0 }, { 48000.0, 2.0f, true, 2400 }, { 48000.0, 2.0f, false, 0 } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makePrepared (256, c.sampleRate);
+        setParam (*p, "waveCrusherLatencyOption", c.option);
+        setParam (*p, "waveCrusherActive", c.on ? 1.0f : 0.0f);
+
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (block, midi);
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.sampleRate << " option " << c.option << " on " << c.on;
+    }
 }
 
 TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
@@ -197,22 +217,73 @@ TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
 {
     ScopedTestFolders folders;
     auto p = makePrepared (64);
-    juce::AudioBuffer<float> buffer (2, 1024);
-    fillNoise (buffer, 6);
-    const juce::AudioBuffer<float> input (buffer);
+    juce::AudioBuffer<float> buffer (2, 4096);
+    buffer.clear();
+    buffer.setSample (0, 100, 1.0f);
+    buffer.setSample (1, 100, 1.0f);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < 1024; start += 64)
+    for (int start = 0; start < 4096; start += 64)
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
         p->processBlockBypassed (block, midi);
     }
 
     const auto latency = p->getLatencySamples();
-    ASSERT_LT (latency, 512);
+    ASSERT_EQ (latency, 2400);
 
-    for (int i = latency; i < 1024; ++i)
-        ASSERT_EQ (buffer.getSample (1, i), input.getSample (1, i - latency)) << i;
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), i == 100 + latency ? 1.0f : 0.0f) << i;
+}
+
+TEST (ShardexProcessor, APositionJumpWhilePlayingClearsTheDryDelay)
+{
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setTimeInSamples (samples);
+            return info;
+        }
+
+        juce::int64 samples = 0;
+    };
+
+    ScopedTestFolders folders;
+
+    auto impulseComesBack = [] (juce::int64 jump)
+    {
+        Transport transport;
+        auto p = makePrepared (512);
+        p->setPlayHead (&transport);
+        setParam (*p, "wet", -48.0f);  // only the delayed dry signal is heard
+        setParam (*p, "dry", 0.0f);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            block.clear();
+            if (i == 0)
+                block.setSample (0, 0, 1.0f);
+
+            transport.samples = i == 0 ? 0 : 512 * i + jump;
+            p->processBlock (block, midi);
+            peak = juce::jmax (peak, block.getMagnitude (0, 0, 512));
+        }
+
+        p->setPlayHead (nullptr);
+        return peak > 0.5f;
+    };
+
+    EXPECT_TRUE (impulseComesBack (0));
+    EXPECT_TRUE (impulseComesBack (2048 - 512));   // a step of exactly twice the dry capacity is no jump
+    EXPECT_FALSE (impulseComesBack (2049 - 512));
+    EXPECT_FALSE (impulseComesBack (-100000));
 }
 
 TEST (ShardexProcessor, OutputDoesNotDependOnTheHostsBlockSize)
