@@ -91,3 +91,108 @@ TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
     p->processBlock (empty, midi);
     p->processBlockBypassed (empty, midi);
 }
+
+namespace
+{
+void setParam (ShardexProcessor& p, const char* id, float realValue)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+}
+
+void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (blockSize, buffer.getNumSamples() - start));
+        p.processBlock (block, midi);
+    }
+}
+}
+
+TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsTransparent)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (128);
+
+    for (auto& id : p->getEnableParameterIds())
+        if (auto* param = p->getParameterTree().getParameter (id))
+            param->setValueNotifyingHost (0.0f);
+
+    setParam (*p, "dry", -48.0f);
+    setParam (*p, "wet", 0.0f);
+
+    // Let the parameter smoothing and the block fades settle.
+    juce::AudioBuffer<float> settle (2, 4096);
+    fillNoise (settle, 3);
+    process (*p, settle, 128);
+
+    juce::AudioBuffer<float> buffer (2, 2048);
+    fillNoise (buffer, 4);
+    buffer.applyGain (0.5f);
+    const juce::AudioBuffer<float> input (buffer);
+    process (*p, buffer, 128);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-6f) << ch << ":" << i;
+}
+
+TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
+{
+    ScopedTestFolders folders;
+
+    auto render = [] (const juce::Array<int>& order)
+    {
+        auto p = makePrepared (256);
+        p->getProcessOrder().set (order);
+        setParam (*p, "bitCrusherCrush", 100.0f);
+        setParam (*p, "dry", -48.0f);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        fillNoise (buffer, 5);
+        buffer.applyGain (0.3f);
+        process (*p, buffer, 256);
+        return buffer;
+    };
+
+    const auto withCrusher = render ({ 0, 2, 1 });
+    const auto withoutCrusher = render ({ 2, 1 });
+    const auto withUnknownId = render ({ 2, 3, 1 });
+
+    auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int i = 1024; i < a.getNumSamples(); ++i)
+            if (a.getSample (0, i) != b.getSample (0, i))
+                return true;
+        return false;
+    };
+
+    EXPECT_TRUE (differs (withCrusher, withoutCrusher));
+    EXPECT_FALSE (differs (withoutCrusher, withUnknownId));
+}
+
+TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    fillNoise (buffer, 6);
+    const juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < 1024; start += 64)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+        p->processBlockBypassed (block, midi);
+    }
+
+    const auto latency = p->getLatencySamples();
+    ASSERT_LT (latency, 512);
+
+    for (int i = latency; i < 1024; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), input.getSample (1, i - latency)) << i;
+}
