@@ -3,6 +3,7 @@
 
 #include "core/ParamsUtils.h"
 #include "engine/RandomiserConfiguration.h"
+#include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,39 @@ TEST (ProductRandomiser, HostAutomationOffTheMessageThreadIsAppliedOnIt)
     again.join();
     pumpMessages (5 * RandomiserExclusionRule::pollIntervalMs);
     EXPECT_EQ (r.randomiser.getExcludedIds(), fixedExclusions);
+}
+
+TEST (ProductRandomiser, TheProductsOwnParametersKeepTheirSwitchesAndSubRanges)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto& tree = p->getParameterTree();
+    corvel::ParamsRandomizer randomiser (*p, tree, 5);
+    auto rule = configureRandomiser (randomiser, tree, p->getFreqProcessor().getParameterIDs());
+    EXPECT_EQ (randomiser.getExcludedIds(), fixedExclusions);
+
+    tree.getParameter ("bitCrusherActive")->setValueNotifyingHost (0.0f);
+    auto value = [&] (const juce::String& id) { return tree.getRawParameterValue (id)->load(); };
+    juce::StringArray kept (fixedExclusions);
+    kept.addArray (groupOf ("bitCrusher"));
+    juce::Array<float> before;
+    for (auto& id : kept)
+        if (tree.getParameter (id) != nullptr)
+            before.add (value (id));
+
+    for (int i = 0; i < 100; ++i)
+    {
+        randomiser.randomizeAll();
+
+        juce::Array<float> now;
+        for (auto& id : kept)
+            if (tree.getParameter (id) != nullptr)
+                now.add (value (id));
+        ASSERT_EQ (now, before);
+
+        for (auto* id : { "InputFilterType", "OutputFilterType" })
+            ASSERT_LE (value (id), 3.0f) << id;
+        for (auto* id : { "lfo0Waveform", "lfo1Waveform", "lfo2Waveform" })
+            ASSERT_LE (value (id), 5.0f) << id;
+    }
 }
