@@ -14,6 +14,8 @@ PluginProcessor::PluginProcessor()
     auto options = getSettingsFileOptions();
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
 
+    midiMapper = std::make_unique<ParamsMidiMapper> (*this, &paramSet);
+    midiControl = std::make_unique<MidiControlDispatcher> (*this, paramSet, *midiMapper, *midiPrograms);
     instancePrefs = std::make_unique<PreferencesStateManager>();
     processorParams = std::make_unique<ProcessorParamsSet> (*this);
 }
@@ -86,7 +88,10 @@ void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     processAudioBlock (buffer, midi);
 }
 
-void PluginProcessor::processMidi (juce::MidiBuffer&) {}
+void PluginProcessor::processMidi (juce::MidiBuffer& midi)
+{
+    midiControl->processMidi (midi, midiChannel.load(), programChangeEnabled.load());
+}
 
 void PluginProcessor::handleAsyncUpdate() {}
 
@@ -128,19 +133,19 @@ juce::String PluginProcessor::getCreditsText() const
 //==============================================================================
 void PluginProcessor::setMidiEnabled (bool enabled)
 {
-    if (std::exchange (midiEnabled, enabled) != enabled)
+    if (midiEnabled.exchange (enabled) != enabled)
         listeners.call ([&] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiProgramChangeEnabled (bool enabled)
 {
-    if (std::exchange (programChangeEnabled, enabled) != enabled)
+    if (programChangeEnabled.exchange (enabled) != enabled)
         listeners.call ([&] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiChannel (int channel)
 {
-    if (std::exchange (midiChannel, channel) != channel)
+    if (midiChannel.exchange (channel) != channel)
         listeners.call ([&] (Listener& l) { l.midiChannelChanged (*this, channel); });
 }
 

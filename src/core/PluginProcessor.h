@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/FrozenPresetStateManager.h"
+#include "core/MidiControlDispatcher.h"
 #include "core/MidiProgramsCache.h"
 #include "core/ParamSet.h"
+#include "core/ParamsMidiMapper.h"
+#include "core/ParamsRandomizer.h"
 #include "core/PluginSettings.h"
 #include "core/PreferencesStateManager.h"
 #include "core/ProcessorParamsSet.h"
@@ -101,9 +104,16 @@ public:
     void setMidiEnabled (bool);
     void setMidiProgramChangeEnabled (bool);
     void setMidiChannel (int);
-    bool isMidiEnabled() const noexcept { return midiEnabled; }
-    bool isMidiProgramChangeEnabled() const noexcept { return programChangeEnabled; }
-    int getMidiChannel() const noexcept { return midiChannel; }
+    bool isMidiEnabled() const noexcept { return midiEnabled.load(); }
+    bool isMidiProgramChangeEnabled() const noexcept { return programChangeEnabled.load(); }
+    int getMidiChannel() const noexcept { return midiChannel.load(); }
+
+    /** The "MIDImapping" piece: controller numbers of parameters. */
+    ParamsMidiMapper& getMidiMapper() noexcept { return *midiMapper; }
+    /** Control changes, MIDI learn and program changes on their way to the message thread. */
+    MidiControlDispatcher& getMidiControl() noexcept { return *midiControl; }
+    /** Null until the product creates it. */
+    ParamsRandomizer* getRandomizer() const noexcept { return randomizer.get(); }
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
@@ -143,9 +153,13 @@ protected:
     std::unique_ptr<PluginSettings> settings;
     std::unique_ptr<FrozenPresetStateManager> frozenParams;
     std::unique_ptr<PreferencesStateManager> instancePrefs;
+    std::unique_ptr<ParamsMidiMapper> midiMapper;
+    std::unique_ptr<ParamsRandomizer> randomizer;
     juce::RangedAudioParameter* internalParam = nullptr;
     juce::SharedResourcePointer<MidiProgramsCache> midiPrograms;
     juce::ListenerList<Listener> listeners;
+    // After the MIDI Programs list and the map, which it reads.
+    std::unique_ptr<MidiControlDispatcher> midiControl;
 
 private:
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
@@ -153,9 +167,10 @@ private:
 
     int editorWidth = -1, editorHeight = -1;
     int currentProgram = -1;
-    int midiChannel = 0;
-    bool midiEnabled = false;
-    bool programChangeEnabled = false;
+    // Read by the audio thread.
+    std::atomic<int> midiChannel { 0 };
+    std::atomic<bool> midiEnabled { false };
+    std::atomic<bool> programChangeEnabled { false };
     const juce::int64 constructionTime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)

@@ -32,7 +32,19 @@ printf '%s\n' "$chain" | grep -q '^latency [0-9]' || { echo "no latency: $chain"
     --tempo 120 --playing > "$out/render.txt"
 grep -q 'order 0,2,1' "$out/render.txt" || { echo "render did not print the order"; exit 1; }
 
+# MIDI control changes reach mapped parameters, on the chosen channel only.
+midi=$("$cli" "${folders[@]}" render --impulse --seconds 0.1 --out "$out/midi.wav" \
+    --midi-map dry=7 --midi-map wet=7 --midi-cc 1:7:0@100 --midi-cc 1:7:127@4000)
+printf '%s\n' "$midi" | grep -qx 'param dry=18' || { echo "control change did not reach dry: $midi"; exit 1; }
+printf '%s\n' "$midi" | grep -qx 'param wet=18' || { echo "control change did not reach wet: $midi"; exit 1; }
+midi=$("$cli" "${folders[@]}" render --impulse --seconds 0.1 --out "$out/midi.wav" \
+    --midi-map dry=7 --midi-channel 2 --midi-cc 1:7:0 --midi-cc 2:8:0)
+printf '%s\n' "$midi" | grep -qx 'param dry=-6' || { echo "control change on another channel applied: $midi"; exit 1; }
+
 # Bad requests are refused with a message, not a crash.
+if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --midi-cc 1:7:128 2>/dev/null; then echo "bad control change accepted"; exit 1; fi
+if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --midi-cc 17:7:1 2>/dev/null; then echo "bad channel accepted"; exit 1; fi
+if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --midi-map noSuchParam=7 2>/dev/null; then echo "unknown mapped parameter accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --set noSuchParam=1 2>/dev/null; then echo "unknown parameter accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/dev/null; then echo "missing input accepted"; exit 1; fi
 if "$cli" "${folders[@]}" chain --order 0,x 2>/dev/null; then echo "bad order accepted"; exit 1; fi

@@ -70,6 +70,9 @@ struct MatrixFixture : ::testing::Test
             matrix->addDestination (params.back().get());
         }
 
+        // Without a state the tree's timer would flush parameter values into nothing.
+        proc.tree.state = juce::ValueTree ("Stub");
+
         lfo.ownParameter = params[2].get();
         matrix->addSource (&lfo);
         matrix->addSource (&env);

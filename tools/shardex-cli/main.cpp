@@ -28,9 +28,16 @@ commands:
   state [--set ID=VALUE ...]   print the saved state as XML
   render --out FILE [--in FILE | --impulse | --noise] [--seconds S]
          [--sr N] [--block N] [--set ID=VALUE ...] [chain options]
-         [--tempo BPM --playing [--start-ppq Q]]
+         [--tempo BPM --playing [--start-ppq Q]] [MIDI options]
                                render audio through the plug-in into a WAV file,
                                optionally under a simulated playing host
+MIDI options (render):
+  --midi-cc CH:CC:VALUE[@SAMPLE]
+                               send a control change (channel 1-16, controller and value
+                               0-127) at that sample of the input (repeatable)
+  --midi-map ID=CC             map a parameter to a controller (repeatable)
+  --midi-channel N             channel whose control changes apply (0 = all, the default)
+                               the values of mapped parameters are printed after the render
 chain options:
   --order A,B,C                process-block order (0 bit-crusher, 1 frequency, 2 wave-crusher)
   --connect SOURCE:PARAM[:DEPTH[:BALANCE]]
@@ -222,6 +229,99 @@ juce::String describeOrder (juce::AudioProcessor& processor)
     return {};
 }
 
+bool isWholeNumberIn (const juce::String& text, int lo, int hi)
+{
+    return text.isNotEmpty() && text.length() <= 9 && text.containsOnly ("0123456789")
+           && text.getIntValue() >= lo && text.getIntValue() <= hi;
+}
+
+/** Control changes to feed into a render, and the map and channel they go through. Parsed
+    before anything is applied, so a bad option leaves the plug-in untouched. */
+struct MidiInput
+{
+    juce::MidiBuffer events;
+    juce::StringPairArray map;
+    int channel = 0;
+
+    bool isUsed() const { return ! events.isEmpty() || map.size() > 0 || channel != 0; }
+
+    bool parse (Arguments& a, juce::AudioProcessor& p, int numSamples)
+    {
+        for (auto& spec : a.takeAll ("--midi-cc"))
+        {
+            auto message = spec.upToFirstOccurrenceOf ("@", false, false);
+            auto sample = spec.contains ("@") ? spec.fromFirstOccurrenceOf ("@", false, false) : juce::String ("0");
+            auto parts = juce::StringArray::fromTokens (message, ":", "");
+
+            if (parts.size() != 3 || ! isWholeNumberIn (parts[0], 1, 16) || ! isWholeNumberIn (parts[1], 0, 127)
+                || ! isWholeNumberIn (parts[2], 0, 127) || ! isWholeNumberIn (sample, 0, numSamples - 1))
+            {
+                std::cerr << "shardex-cli: --midi-cc takes CH:CC:VALUE@SAMPLE with channel 1-16, controller and value 0-127 "
+                             "and a sample inside the input: " << spec << std::endl;
+                return false;
+            }
+
+            events.addEvent (juce::MidiMessage::controllerEvent (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue()),
+                             sample.getIntValue());
+        }
+
+        for (auto& entry : a.takeAll ("--midi-map"))
+        {
+            auto id = entry.upToFirstOccurrenceOf ("=", false, false).trim();
+            auto controller = entry.fromFirstOccurrenceOf ("=", false, false).trim();
+            bool known = false;
+
+            for (auto* candidate : p.getParameters())
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate))
+                    known = known || withId->getParameterID() == id;
+
+            if (! known || ! isWholeNumberIn (controller, 0, 127))
+            {
+                std::cerr << "shardex-cli: --midi-map takes ID=CC with a known parameter and a controller 0-127: " << entry << std::endl;
+                return false;
+            }
+
+            map.set (id, controller);
+        }
+
+        if (auto c = a.takeValue ("--midi-channel"); c.isNotEmpty())
+        {
+            if (! isWholeNumberIn (c, 0, 16))
+            {
+                std::cerr << "shardex-cli: --midi-channel takes 0 to 16" << std::endl;
+                return false;
+            }
+
+            channel = c.getIntValue();
+        }
+
+        return true;
+    }
+
+    void apply (corvel::PluginProcessor& p) const
+    {
+        for (auto& id : map.getAllKeys())
+            p.getMidiMapper().mapController (map[id].getIntValue(), id);
+
+        p.setMidiChannel (channel);
+        p.setMidiEnabled (true);
+    }
+
+    /** The block's events, at positions relative to its start. */
+    void fillBlock (juce::MidiBuffer& block, int start, int numSamples) const
+    {
+        block.clear();
+        block.addEvents (events, start, numSamples, -start);
+    }
+
+    void printMappedValues (juce::AudioProcessor& p) const
+    {
+        for (auto* candidate : p.getParameters())
+            if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (candidate); r != nullptr && map.containsKey (r->getParameterID()))
+                std::cout << "param " << r->getParameterID() << '=' << r->convertFrom0to1 (r->getValue()) << '\n';
+    }
+};
+
 juce::AudioBuffer<float> makeInput (Arguments& a, double& sampleRate)
 {
     auto seconds = a.takeValue ("--seconds", "1").getDoubleValue();
@@ -275,8 +375,20 @@ int render (juce::AudioProcessor& p, Arguments& a)
     if (input.getNumSamples() == 0)
         return fail ("cannot read the input file");
 
+    MidiInput midiInput;
+    auto* framework = dynamic_cast<corvel::PluginProcessor*> (&p);
+
+    if (! midiInput.parse (a, p, input.getNumSamples()))
+        return 2;
+
+    if (midiInput.isUsed() && framework == nullptr)
+        return fail ("this plug-in takes no MIDI");
+
     if (! applySettings (p, a.takeAll ("--set")) || ! applyChainOptions (p, a))
         return 2;
+
+    if (midiInput.isUsed())
+        midiInput.apply (*framework);
 
     std::unique_ptr<SimulatedPlayHead> playHead;
 
@@ -297,8 +409,13 @@ int render (juce::AudioProcessor& p, Arguments& a)
     {
         auto n = juce::jmin (blockSize, input.getNumSamples() - start);
         juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, n);
+        midiInput.fillBlock (midi, start, n);
         p.processBlock (block, midi);
         midi.clear();
+
+        // What a host's message thread would do between blocks.
+        if (framework != nullptr)
+            framework->getMidiControl().applyPendingChanges();
 
         if (playHead != nullptr)
             playHead->advance (n);
@@ -318,6 +435,7 @@ int render (juce::AudioProcessor& p, Arguments& a)
 
     std::cout << "rendered " << input.getNumSamples() << " samples at " << sampleRate << " Hz in blocks of " << blockSize
               << ", latency " << p.getLatencySamples() << ", order " << describeOrder (p) << '\n';
+    midiInput.printMappedValues (p);
     return 0;
 }
 

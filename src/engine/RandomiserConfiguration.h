@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/ParamsRandomizer.h"
+
+#include <atomic>
+#include <memory>
+
+/**
+    Keeps the parameters of a switched-off module out of the randomiser's draw while the
+    module stays off.
+
+    It listens to the five enable switches itself. A switch changed on the message thread
+    updates the exclusions at once; one changed elsewhere (host automation on the audio
+    thread) only raises a flag, which the message thread picks up on a timer or right before
+    the next randomisation. The exclusions are therefore only ever edited on the message
+    thread.
+*/
+class RandomiserExclusionRule : private juce::AudioProcessorValueTreeState::Listener,
+                                private juce::Timer
+{
+public:
+    /** frequencyProcessorIds: the frequency processor's parameter IDs in creation order. */
+    RandomiserExclusionRule (corvel::ParamsRandomizer& randomiser, juce::AudioProcessorValueTreeState& tree,
+                             const juce::StringArray& frequencyProcessorIds);
+    ~RandomiserExclusionRule() override;
+
+    /** Brings the exclusions in line with the switches. Message thread. */
+    void update();
+
+    /** "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive",
+        "freqProcessorActive". */
+    static const juce::StringArray& enableParameterIds();
+
+    static constexpr int pollIntervalMs = 20;
+
+private:
+    struct Group
+    {
+        juce::String enableId;
+        juce::StringArray ids; // representative first
+    };
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    corvel::ParamsRandomizer& randomiser;
+    juce::AudioProcessorValueTreeState& tree;
+    juce::Array<Group> groups;
+    std::atomic<bool> pending { false };
+
+    JUCE_DECLARE_NON_COPYABLE (RandomiserExclusionRule)
+};
+
+/**
+    The product's randomiser set-up: the fixed exclusions, the sub-ranges of the filter types
+    and LFO waveforms, and the rule that follows the module switches (applied once here).
+    Call it on the message thread once every module and its parameters exist, and keep the
+    returned rule for as long as the randomiser and the tree live.
+*/
+std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRandomizer& randomiser,
+                                                              juce::AudioProcessorValueTreeState& tree,
+                                                              const juce::StringArray& frequencyProcessorIds);
