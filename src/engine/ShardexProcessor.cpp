@@ -45,6 +45,9 @@ ShardexProcessor::ShardexProcessor()
 
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
+
+    randomizer = std::make_unique<corvel::ParamsRandomizer> (*this, parameters);
+    randomiserExclusions = configureRandomiser (*randomizer, parameters, freqProcessor->getParameterIDs());
     createAndAddInternalParam (1);
 
     // Older filters kept values per type; their presets and connections are rewritten on load.
@@ -60,6 +63,8 @@ void ShardexProcessor::addSource (qz::ModulationSource* source)
 
 ShardexProcessor::~ShardexProcessor()
 {
+    randomiserExclusions = nullptr;
+
     for (auto& id : enableParameterIds)
         parameters.removeParameterListener (id, this);
 }

@@ -8,6 +8,7 @@
 #include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
+#include "engine/RandomiserConfiguration.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/WaveCrusherProcessor.h"
 #include "modulation/EnvProcessor.h"
@@ -132,6 +133,7 @@ private:
     qz::DryDelayLine dryDelay;
     std::unique_ptr<qz::DryWetProcessor> outputStage;
     juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;
+    std::unique_ptr<RandomiserExclusionRule> randomiserExclusions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexProcessor)
 };
