@@ -144,6 +144,43 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
     EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
 }
 
+TEST_P (HostedPlugin, ReportsTheChainsLatencyAndItsParametersInCreationOrder)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+
+    juce::StringArray names;
+    for (auto* param : p->getParameters())
+        names.add (param->getName (100));
+
+    ASSERT_GT (names.size(), 200);
+    EXPECT_TRUE (names.contains ("Legacy Env Mode"));
+    EXPECT_TRUE (names.contains ("Wavecrush Morph"));
+
+    // VST3 keeps the creation order; JUCE's LV2 host lists parameters in its own order.
+    if (juce::String (GetParam().name) == "VST3")
+    {
+        EXPECT_TRUE (names[0].startsWith ("Input Filter")) << names[0];
+        const auto legacy = names.indexOf ("Legacy Env Mode");
+        ASSERT_GT (legacy, 1);
+        EXPECT_EQ (names[legacy - 2], "Output - Dry Bypass");
+        EXPECT_EQ (names[legacy - 1], "Output - Wet Bypass");
+        EXPECT_EQ (names[legacy + 1], "--");
+        EXPECT_LT (names.indexOf ("Bitcrush Drive"), names.indexOf ("LFO 1 - Gain"));
+    }
+
+    // The wave-crusher delays by its longest waveset, a twentieth of a second by default.
+    for (auto rate : { 48000.0, 44100.0 })
+    {
+        p->releaseResources();
+        p->setRateAndBufferSizeDetails (rate, 512);
+        p->prepareToPlay (rate, 512);
+        processNoise (*p, 2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);  // latency notices arrive asynchronously
+        EXPECT_EQ (p->getLatencySamples(), (int) (rate / 20)) << rate;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
                           ::testing::Values (Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" }),
                           [] (const auto& info) { return std::string (info.param.name); });
