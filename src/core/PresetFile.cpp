@@ -37,21 +37,30 @@ bool write (const juce::XmlElement& root, const juce::File& file)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
 
+    juce::MemoryOutputStream text;
+    root.writeTo (text, juce::XmlElement::TextFormat());
+
     // Hidden, so that a scan never lists a half-written file.
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk())
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
             return false;
 
-        root.writeTo (out, juce::XmlElement::TextFormat());
         out.flush();
 
         if (out.getStatus().failed())
             return false;
     }
+
+    // The stream does not report a short write made when its buffer is flushed (a full disk,
+    // a size limit): only what is really on disk counts.
+    juce::MemoryBlock written;
+
+    if (! temporary.getFile().loadFileAsData (written) || written != text.getMemoryBlock())
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }

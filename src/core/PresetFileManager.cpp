@@ -149,7 +149,8 @@ juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, c
     if (name.isEmpty() || userRoot == juce::File())
         return {};
 
-    auto folder = userRoot;
+    // Joined as text: getChildFile would take a name starting with "~" for a home path.
+    auto path = userRoot.getFullPathName();
 
     if (bankName.trim().isNotEmpty())
     {
@@ -158,10 +159,10 @@ juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, c
         if (bank.isEmpty())
             return {};
 
-        folder = folder.getChildFile (bank);
+        path << "/" << bank;
     }
 
-    auto file = folder.getChildFile (name + extension);
+    const juce::File file (path + "/" + name + extension);
     return presetfile::isInside (file, userRoot) ? file : juce::File();
 }
 
