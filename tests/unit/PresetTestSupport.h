@@ -10,8 +10,8 @@ namespace shardex::test
 /** A piece holding one text, with an optional default. */
 struct TextPiece : corvel::PresetStateManager
 {
-    TextPiece (const juce::String& id, const juce::String& type, juce::String initial)
-        : corvel::PresetStateManager (id, type), value (std::move (initial)) {}
+    TextPiece (const juce::String& pieceId, const juce::String& pieceType, juce::String initial)
+        : corvel::PresetStateManager (pieceId, pieceType), value (std::move (initial)) {}
 
     void saveState (juce::XmlElement& e) override { e.setAttribute ("value", value); }
     void loadState (const juce::XmlElement& e) override { value = e.getStringAttribute ("value"); }
