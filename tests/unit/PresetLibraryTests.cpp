@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include "core/PresetFolders.h"
+
 #include <gtest/gtest.h>
 
 using namespace shardex::test;
@@ -129,4 +131,21 @@ TEST (PresetLibrary, AProjectWhoseLastPresetPointsOutsideTheRootsLoadsNothingFro
     // A later save of "the current preset" has nowhere outside to go.
     EXPECT_FALSE (p.getPresetManager()->savePreset (evil));
     EXPECT_EQ (evil.loadFileAsString(), "<Shardex><PARAMS dry=\"-30\" wet=\"-30\"/></Shardex>");
+}
+
+TEST (PresetLibrary, FolderContainsFilesSearchesSubFoldersAndCanSkipHiddenFiles)
+{
+    ScopedTestFolders folders;
+    auto folder = folders.root.getChildFile ("waves");
+
+    EXPECT_FALSE (corvel::folderContainsFiles (folder, "*.wav", true));
+    EXPECT_FALSE (corvel::folderContainsFiles (juce::File(), "*.wav", true));
+
+    folder.getChildFile ("deep/.hidden.wav").create();
+    EXPECT_FALSE (corvel::folderContainsFiles (folder, "*.wav", true));
+    EXPECT_TRUE (corvel::folderContainsFiles (folder, "*.wav", false));
+
+    folder.getChildFile ("deep/er/a.wav").create();
+    EXPECT_TRUE (corvel::folderContainsFiles (folder, "*.wav", true));
+    EXPECT_FALSE (corvel::folderContainsFiles (folder, "*.qzpreset", false));
 }

@@ -503,3 +503,29 @@ TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots
     EXPECT_TRUE (third->currentFile.isEmpty());
     EXPECT_NEAR (world.value ("dry"), 0.0f, 1.0e-4f);
 }
+
+TEST (PresetManager, TheStateUpgraderSeesEveryPresetAndStateBeforeAnyPieceReadsIt)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    auto m = makeManager (world);
+
+    juce::StringArray seen;
+    m->stateUpgrader = [&] (juce::XmlElement& root, const juce::File& file)
+    {
+        seen.add (file.getFileName());
+
+        if (auto* params = root.getChildByName ("PARAMS"))
+            params->setAttribute ("dry", -15.0);
+    };
+
+    m->loadPresetFile (a, nullptr);
+    EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
+
+    juce::XmlElement state ("Shardex");
+    state.createNewChildElement ("PARAMS")->setAttribute ("dry", -1.0);
+    EXPECT_TRUE (m->setStateXml (state, {}));
+    EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
+    EXPECT_EQ (seen.joinIntoString (","), "A.qzpreset,");
+}
