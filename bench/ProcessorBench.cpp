@@ -6,13 +6,29 @@
 
 namespace
 {
-// Whole plug-in, one host block per iteration, stereo noise at 48 kHz.
+void setEveryBlock (ShardexProcessor& p, bool on)
+{
+    for (auto& id : p.getEnableParameterIds())
+        if (auto* param = p.getParameterTree().getParameter (id))
+            param->setValueNotifyingHost (on ? 1.0f : 0.0f);
+}
+
+// Whole plug-in, one host block per iteration, stereo noise at 48 kHz. range(1): 0 every
+// block and filter switched off, 1 all on with settings that make each one work.
 void BM_ProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     const int blockSize = (int) state.range (0);
     const double sampleRate = 48000.0;
+    const bool everyBlockOn = state.range (1) != 0;
+
+    setEveryBlock (*p, everyBlockOn);
+
+    if (everyBlockOn)
+        for (auto* id : { "bitCrusherDrive", "bitCrusherCrush", "bitCrusherDownsamp" })
+            if (auto* param = p->getParameterTree().getParameter (id))
+                param->setValueNotifyingHost (0.5f);
 
     p->setRateAndBufferSizeDetails (sampleRate, blockSize);
     p->prepareToPlay (sampleRate, blockSize);
@@ -39,7 +55,7 @@ void BM_ProcessBlock (benchmark::State& state)
 }
 }
 
-BENCHMARK (BM_ProcessBlock)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlock)->Args ({ 512, 0 })->Args ({ 512, 1 })->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

@@ -5,6 +5,9 @@
 
 file(READ "${BUNDLE}/dsp.ttl" dsp)
 string(REPLACE "\ta lv2:Plugin ;" "\ta lv2:Plugin , doap:Project ;" dsp "${dsp}")
+# JUCE marks switch and choice parameters with port properties, which belong to ports only;
+# their scale points already tell hosts the values.
+string(REGEX REPLACE "\tlv2:portProperty lv2:enumeration( , lv2:toggled)? ;\n" "" dsp "${dsp}")
 string(FIND "${dsp}" "<${URI}:Program> a rdf:Property" already)
 if(already EQUAL -1)
     string(APPEND dsp "

@@ -1,18 +1,77 @@
 #include "engine/DryWetProcessor.h"
+#include "core/Platform.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <cmath>
 
 namespace qz
 {
+namespace vec = corvel::platform::vec;
 using Parameter = juce::AudioProcessorValueTreeState::Parameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
-DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree,
+//==============================================================================
+void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto magnitude = std::abs (samples[i]);
+
+        if (magnitude >= l.threshold)
+        {
+            l.holdCounter = 0;
+
+            if (magnitude > l.peak)
+            {
+                l.peak = magnitude;
+                l.target = 0.99f / magnitude;
+            }
+
+            l.step = (l.target - l.gain) * l.attack;
+        }
+        else if (l.gain == 1.0f)
+        {
+            l.step = (l.target - 1.0f) * l.attack;
+        }
+        else if (++l.holdCounter < l.holdLength)
+        {
+            l.step = 0.0f;
+        }
+        else
+        {
+            // One release step after each quiet stretch of holdLength samples.
+            l.holdCounter = 0;
+            l.peak = l.threshold;
+            l.target = 1.0f;
+            l.step = (1.0f - l.gain) * l.release;
+        }
+
+        l.gain += l.step;
+        samples[i] *= l.gain;
+
+        if (l.gain != l.target && std::abs (l.gain - l.target) <= 0.0001f)
+            l.gain = l.target;
+
+        l.step = 0.0f;
+    }
+}
+
+//==============================================================================
+DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
                                   const juce::String& dryId, const juce::String& wetId,
                                   const juce::String& dryBypassId, const juce::String& wetBypassId,
-                                  const juce::String& namePrefix, const juce::String& destPrefix)
-    : parameters (tree), parameterIds { dryId, wetId, dryBypassId, wetBypassId }, destinationPrefix (destPrefix)
+                                  const juce::String& namePrefix, const juce::String& destinationPrefix)
+    : parameters (tree), parameterIds { dryId, wetId, dryBypassId, wetBypassId }
 {
-    createLevelParameter (dryId, namePrefix + "Dry");
-    createLevelParameter (wetId, namePrefix + "Wet");
+    // Each level is wrapped and registered right after it is made, before the switches.
+    dryLevel = std::make_unique<ExtendedParamWithIDModulatable> (
+        tree, createLevelParameter (dryId, namePrefix + "Dry"), destinationPrefix + "Dry");
+    matrix.addDestination (dryLevel.get());
+
+    wetLevel = std::make_unique<ExtendedParamWithIDModulatable> (
+        tree, createLevelParameter (wetId, namePrefix + "Wet"), destinationPrefix + "Wet");
+    matrix.addDestination (wetLevel.get());
+
     createToggleParameter (dryBypassId, namePrefix + "Dry Bypass", "Off", "On");
     createToggleParameter (wetBypassId, namePrefix + "Wet Bypass", "Off", "On");
 
@@ -60,5 +119,127 @@ void DryWetProcessor::parameterChanged (const juce::String& parameterID, float n
         dryMuted.store (newValue < 0.5f);
     else if (parameterID == parameterIds[3])
         wetMuted.store (newValue < 0.5f);
+}
+
+//==============================================================================
+float DryWetProcessor::levelToGain (float decibels) noexcept
+{
+    return decibels > minimumLevel ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+}
+
+void DryWetProcessor::prepare (int maximumBlockSize)
+{
+    maximumBlockSize = juce::jmax (1, maximumBlockSize);
+
+    if (maximumBlockSize > dryLevels.getNumSamples())
+    {
+        dryLevels.setSize (2, maximumBlockSize);
+        wetLevels.setSize (2, maximumBlockSize);
+    }
+
+    preparedSize = dryLevels.getNumSamples();
+}
+
+void DryWetProcessor::process (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    numSamples = juce::jmin (numSamples, wet.getNumSamples(), dry.getNumSamples());
+
+    if (numSamples <= 0)
+        return;
+
+    if (preparedSize <= 0)
+    {
+        jassertfalse; // process before prepare
+        return;
+    }
+
+    if (numSamples <= preparedSize)
+    {
+        processPiece (wet, dry, numSamples);
+        return;
+    }
+
+    // Views onto the host's memory: no allocation for up to 32 channels. A view loses the
+    // buffers' clear marks, which only costs the shortcuts they allow.
+    for (int start = 0; start < numSamples; start += preparedSize)
+    {
+        const auto length = juce::jmin (preparedSize, numSamples - start);
+        juce::AudioBuffer<float> wetPiece (wet.getArrayOfWritePointers(), wet.getNumChannels(), start, length);
+        juce::AudioBuffer<float> dryPiece (dry.getArrayOfWritePointers(), dry.getNumChannels(), start, length);
+        processPiece (wetPiece, dryPiece, length);
+    }
+}
+
+void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    applyGainRamp (dryRamp, dry, numSamples, dryMuted.load() ? 0.0f : 1.0f);
+    applyLevels (*dryLevel, dryLevels, dry, numSamples);
+
+    applyGainRamp (wetRamp, wet, numSamples, wetMuted.load() ? 0.0f : 1.0f);
+    applyLevels (*wetLevel, wetLevels, wet, numSamples);
+
+    addDryToWet (wet, dry, numSamples);
+    limit (wet, numSamples);
+}
+
+void DryWetProcessor::applyLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels,
+                                   juce::AudioBuffer<float>& signal, int numSamples) noexcept
+{
+    // The levels are read every block, so their smoothing runs on even while the signal is
+    // silent.
+    const auto constant = level.getRealValuesBlock (levels.getArrayOfWritePointers(), 0, numSamples, true);
+
+    if (signal.hasBeenCleared())
+        return;
+
+    for (int ch = 0; ch < signal.getNumChannels(); ++ch)
+    {
+        const auto* decibels = levels.getReadPointer (juce::jmin (ch, 1));
+        auto* samples = signal.getWritePointer (ch);
+
+        if (constant)
+        {
+            const auto gain = levelToGain (decibels[0]);
+
+            if (gain == 0.0f)
+                vec::clear (samples, numSamples);
+            else if (gain != 1.0f)
+                vec::multiply (samples, gain, numSamples);
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= levelToGain (decibels[i]);
+        }
+    }
+}
+
+void DryWetProcessor::addDryToWet (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept
+{
+    if (dry.hasBeenCleared() || dry.getNumChannels() == 0)
+        return;
+
+    // A dry signal with another channel count than the output (a mono dry copy) feeds every
+    // output channel from its first channel.
+    const auto sameLayout = dry.getNumChannels() == wet.getNumChannels();
+
+    for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+        wet.addFrom (ch, 0, dry, sameLayout ? ch : 0, 0, numSamples);
+}
+
+void DryWetProcessor::limit (juce::AudioBuffer<float>& wet, int numSamples) noexcept
+{
+    const auto channels = juce::jmin (wet.getNumChannels(), (int) limiters.size());
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto& limiter = limiters[(size_t) ch];
+
+        // Silence leaves a limiter at rest unchanged: keep the buffer's clear mark.
+        if (wet.hasBeenCleared() && limiter.gain == 1.0f && limiter.target == 1.0f)
+            continue;
+
+        processOutputLimiter (limiter, wet.getWritePointer (ch), numSamples);
+    }
 }
 }

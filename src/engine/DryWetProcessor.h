@@ -1,11 +1,18 @@
 #pragma once
 
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "engine/DspTools.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <memory>
 
 namespace qz
 {
+class ModulationMatrix;
+
 /** Value texts of a switch: the off text below 0.5, the on text from 0.5. */
 struct ToggleTextHelper
 {
@@ -35,25 +42,77 @@ struct InfinityTextHelper
 };
 
 /**
-    The output stage: dry and wet levels with their switches. Creates its four parameters in
-    the tree and follows the switches.
+    The safety limiter at the very end of the chain, one per channel. Signals below the
+    threshold pass untouched while the gain is 1; a louder peak pulls the gain towards
+    0.99 / peak within a few dozen samples, and once the signal stays below the threshold the
+    gain creeps back to 1 one small step every holdLength samples.
+*/
+struct OutputLimiter
+{
+    float threshold = 4.0f;
+    int holdCounter = 0;
+    int holdLength = 4096;
+    float release = 1.0f / 256.0f;
+    float target = 1.0f;
+    float step = 0.0f;
+    float gain = 1.0f;
+    float peak = 0.0f;
+    float attack = 1.0f / 64.0f;
+};
+
+void processOutputLimiter (OutputLimiter& limiter, float* samples, int numSamples) noexcept;
+
+/**
+    The output stage: mixes the delayed dry signal back into the processed one with separate
+    levels (decibels, modulatable) and on/off switches that fade over 256 samples, then runs
+    every channel through its limiter.
+
+    Creates its four parameters in the tree ("dry" and "wet" levels, then the two switches),
+    registers the two levels with the modulation matrix and follows the switches from any
+    thread through atomic flags.
 */
 class DryWetProcessor : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    DryWetProcessor (juce::AudioProcessorValueTreeState& tree,
+    DryWetProcessor (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
                      const juce::String& dryId, const juce::String& wetId,
                      const juce::String& dryBypassId, const juce::String& wetBypassId,
                      const juce::String& namePrefix, const juce::String& destinationPrefix);
     ~DryWetProcessor() override;
 
+    /** Sizes the level buffers for blocks of up to maximumBlockSize. Not while processing. */
+    void prepare (int maximumBlockSize);
+
+    /**
+        Mixes the delayed dry signal into the processed one and limits the result. `dry` is
+        scaled in place. A block longer than the prepared size is worked through in pieces of
+        the prepared size (reading the levels' modulation from the start of its buffer for
+        each piece). Audio thread; allocates nothing.
+    */
+    void process (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+
     bool isDryMuted() const noexcept { return dryMuted.load(); }
     bool isWetMuted() const noexcept { return wetMuted.load(); }
 
+    ExtendedParamWithIDModulatable& getDryDestination() noexcept { return *dryLevel; }
+    ExtendedParamWithIDModulatable& getWetDestination() noexcept { return *wetLevel; }
+    std::array<ExtendedParamWithIDModulatable*, 2> getModulatableParameters() noexcept { return { dryLevel.get(), wetLevel.get() }; }
+
+    OutputLimiter& getLimiter (int channel) noexcept { return limiters[(size_t) juce::jlimit (0, 1, channel)]; }
+
     static constexpr float minimumLevel = -48.0f;
+
+    /** 10^(level / 20) above the minimum level, silence at or below it. */
+    static float levelToGain (float decibels) noexcept;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    void processPiece (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+    void applyLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels,
+                      juce::AudioBuffer<float>& signal, int numSamples) noexcept;
+    void addDryToWet (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
+    void limit (juce::AudioBuffer<float>& wet, int numSamples) noexcept;
 
     juce::RangedAudioParameter* createLevelParameter (const juce::String& id, const juce::String& name);
     juce::RangedAudioParameter* createToggleParameter (const juce::String& id, const juce::String& name,
@@ -61,8 +120,14 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     const juce::StringArray parameterIds;
-    const juce::String destinationPrefix;
     std::atomic<bool> dryMuted { false }, wetMuted { false };
+
+    GainRamp dryRamp, wetRamp;
+    juce::AudioBuffer<float> dryLevels { 2, 0 }, wetLevels { 2, 0 };
+    int preparedSize = 0;
+    std::array<OutputLimiter, 2> limiters;
+
+    std::unique_ptr<ExtendedParamWithIDModulatable> dryLevel, wetLevel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DryWetProcessor)
 };

@@ -90,11 +90,15 @@ void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& desti
         }
         else
         {
-            const auto first = juce::jmin (numSamples, size - index % size);
-            juce::FloatVectorOperations::copy (out, stored + index % size, first);
-
-            if (first < numSamples)
-                juce::FloatVectorOperations::copy (out + first, stored, numSamples - first);
+            // In runs up to the end of the storage; a read longer than the line wraps again
+            // rather than running past it.
+            for (int done = 0, from = index % size; done < numSamples;)
+            {
+                const auto run = juce::jmin (numSamples - done, size - from);
+                juce::FloatVectorOperations::copy (out + done, stored + from, run);
+                done += run;
+                from = 0;
+            }
         }
     }
 }
@@ -103,68 +107,84 @@ namespace
 {
 void scaleByRamp (float* samples, int count, float start, float increment) noexcept
 {
-    auto g = start;
+    // From the start each time rather than summing steps, so long fades do not drift.
+    for (int i = 0; i < count; ++i)
+        samples[i] *= start + increment * (float) i;
+}
 
-    for (int i = 0; i < count; ++i, g += increment)
-        samples[i] *= g;
+void startFadeIfRetargeted (GainRamp& ramp, float target) noexcept
+{
+    if (target == ramp.target && (ramp.remaining > 0 || ramp.gain == target))
+        return;
+
+    ramp.target = target;
+
+    if (ramp.gain == target)
+    {
+        ramp.step = 0.0f;
+        ramp.remaining = 0;
+        return;
+    }
+
+    ramp.remaining = juce::jmax (1, ramp.length);
+    ramp.step = (target - ramp.gain) / (float) ramp.remaining;
+}
+
+void moveOn (GainRamp& ramp, int numSamples) noexcept
+{
+    if (numSamples >= ramp.remaining)
+    {
+        ramp.gain = ramp.target;
+        ramp.step = 0.0f;
+        ramp.remaining = 0;
+        return;
+    }
+
+    // Counted back from the target, which the last step must land on exactly.
+    ramp.remaining -= numSamples;
+    ramp.gain = ramp.target - ramp.step * (float) ramp.remaining;
 }
 }
 
 bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
 {
-    const auto length = juce::jmax (1, ramp.length);
-    const auto g = ramp.gain;
-
-    if (numSamples >= length)
-    {
-        if (! buffer.hasBeenCleared())
-        {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            {
-                auto* samples = buffer.getWritePointer (ch);
-
-                if (g != target)
-                    scaleByRamp (samples, length, g, (target - g) / (float) length);
-                else if (g != 1.0f)
-                    juce::FloatVectorOperations::multiply (samples, g, length);
-
-                if (target == 0.0f)
-                    juce::FloatVectorOperations::clear (samples + length, numSamples - length);
-                else if (target != 1.0f)
-                    juce::FloatVectorOperations::multiply (samples + length, target, numSamples - length);
-            }
-        }
-
-        ramp.gain = target;
-        return true;
-    }
+    startFadeIfRetargeted (ramp, target);
 
     if (numSamples <= 0)
-        return std::abs (g - target) <= 0.00001f;
+        return ramp.remaining == 0;
 
-    const auto end = g + (target - g) * (float) numSamples / (float) length;
+    const auto ramped = juce::jmin (ramp.remaining, numSamples);
+    const auto settled = numSamples - ramped;
 
-    if (! buffer.hasBeenCleared())
+    // A ramp settled at 1 leaves the buffer alone, clear mark included.
+    if (! buffer.hasBeenCleared() && (ramped > 0 || target != 1.0f))
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         {
             auto* samples = buffer.getWritePointer (ch);
 
-            if (g != end)
-                scaleByRamp (samples, numSamples, g, (end - g) / (float) numSamples);
-            else if (g != 1.0f)
-                juce::FloatVectorOperations::multiply (samples, g, numSamples);
+            if (ramped > 0)
+                scaleByRamp (samples, ramped, ramp.gain, ramp.step);
+
+            if (settled > 0)
+            {
+                if (target == 0.0f)
+                    juce::FloatVectorOperations::clear (samples + ramped, settled);
+                else if (target != 1.0f)
+                    juce::FloatVectorOperations::multiply (samples + ramped, target, settled);
+            }
         }
     }
 
-    if (std::abs (end - target) > 0.00001f)
-    {
-        ramp.gain = end;
-        return false;
-    }
+    moveOn (ramp, numSamples);
+    return ramp.remaining == 0;
+}
 
-    ramp.gain = target;
-    return true;
+float advanceGainRamp (GainRamp& ramp, float target) noexcept
+{
+    startFadeIfRetargeted (ramp, target);
+    moveOn (ramp, 1);
+    return ramp.gain;
 }
 
 void EnableRamp::setTarget (float newTarget) noexcept

@@ -36,16 +36,33 @@ void writeDryDelayLine (DryDelayLine& line, const juce::AudioBuffer<float>& sour
 /** Reads n samples per destination channel from the write position minus the delay. */
 void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& destination, int numSamples) noexcept;
 
-/** A gain moved linearly from its last value to a new one over `length` samples. */
+/**
+    A gain moved linearly from its last value to a new one over `length` samples.
+
+    The step is fixed when a fade starts (a new target), so the fade is linear and lasts
+    exactly `length` samples however the host cuts it into blocks. A new target during a fade
+    starts a new one from the gain reached.
+*/
 struct GainRamp
 {
     int length = 256;
     float gain = 1.0f;
+
+    // The running fade: where it goes, its step and the samples still to come.
+    float target = 1.0f;
+    float step = 0.0f;
+    int remaining = 0;
+
+    bool isSettledAt (float value) const noexcept { return remaining == 0 && gain == value && target == value; }
 };
 
 /** Scales every channel of the buffer by the ramp towards target. True once the target is
-    reached. A buffer marked clear is left alone. */
+    reached. A buffer marked clear is left alone (the gain still moves on). */
 bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept;
+
+/** Moves the ramp on by one sample towards target and returns the gain it reached, for code
+    that works sample by sample. */
+float advanceGainRamp (GainRamp& ramp, float target) noexcept;
 
 /**
     The on/off fade of a process block: 0 (off) to 1 (on) over `steps` samples with a step

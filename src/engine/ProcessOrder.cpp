@@ -3,15 +3,36 @@
 namespace qz
 {
 ProcessOrder::State::State (ProcessOrder& owner)
-    : corvel::IntArrayStateManager ("processBlocks", "IntArray", owner.processOrder), order (owner)
+    : corvel::IntArrayStateManager ("processBlocks", "IntArray", scratch), order (owner)
 {
+}
+
+void ProcessOrder::State::saveState (juce::XmlElement& element)
+{
+    scratch = order.get();
+    corvel::IntArrayStateManager::saveState (element);
 }
 
 void ProcessOrder::State::loadState (const juce::XmlElement& element)
 {
-    const juce::ScopedLock sl (order.lock);
+    // The base merges into what the list holds: start from nothing to get the element's own.
+    scratch.clear();
     corvel::IntArrayStateManager::loadState (element);
-    order.publish();
+
+    if (isPermutationOfTheBlocks (scratch))
+        order.set (scratch);
+}
+
+bool ProcessOrder::isPermutationOfTheBlocks (const juce::Array<int>& ids)
+{
+    if (ids.size() != 3)
+        return false;
+
+    for (int id = 0; id < 3; ++id)
+        if (! ids.contains (id))
+            return false;
+
+    return true;
 }
 
 ProcessOrder::ProcessOrder()

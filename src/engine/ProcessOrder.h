@@ -39,21 +39,27 @@ public:
     juce::CriticalSection& getLock() noexcept { return lock; }
 
 private:
+    /** Reads and writes through a scratch list, so a loaded list replaces the order whole
+        and only when it names each block exactly once. */
     class State : public corvel::IntArrayStateManager
     {
     public:
         explicit State (ProcessOrder& owner);
+        void saveState (juce::XmlElement& element) override;
         void loadState (const juce::XmlElement& element) override;
 
     private:
         ProcessOrder& order;
+        juce::Array<int> scratch;
     };
+
+    static bool isPermutationOfTheBlocks (const juce::Array<int>& ids);
 
     void publish();
 
     mutable juce::CriticalSection lock;
     juce::Array<int> processOrder;
-    State state { *this };
+    State state { *this };  // after processOrder, which it reads
     std::atomic<std::uint64_t> packed { 0 };
 };
 }

@@ -1,6 +1,7 @@
 #include "engine/ShardexProcessor.h"
 #include "core/ParamsUtils.h"
 #include "core/WholeNumberRounding.h"
+#include "engine/StateUpgrade.h"
 #include "editor/ShardexEditor.h"
 
 #include <cmath>
@@ -13,7 +14,25 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
-    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
+    inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Input Filter");
+    outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Output Filter");
+    bitCrusher = std::make_unique<BitCrusherProcessor> (*this, modulationMatrix);
+    freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
+
+    // The sources, in the fixed order their parameters take in the host's list.
+    for (int i = 0; i < 3; ++i)
+        addSource (lfos.add (new qz::LfoProcessor (*this, modulationMatrix, i)));
+
+    for (int i = 0; i < 2; ++i)
+        addSource (stepSequencers.add (new qz::StepSequencerProcessor (*this, modulationMatrix, i)));
+
+    addSource (envelopeFollowers.add (new qz::EnvProcessor (parameters, modulationMatrix, "EnvProcessor0", "ENV 1", "env0",
+                                                            "ENV 1 - ", "ENVs > ENV 1 - ")));
+
+    for (int i = 0; i < 3; ++i)
+        addSource (macros.add (new qz::MacroProcessor (*this, modulationMatrix, i)));
+
+    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
     for (auto* id : { "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive", "freqProcessorActive" })
@@ -25,6 +44,16 @@ ShardexProcessor::ShardexProcessor()
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
     createAndAddInternalParam (1);
+
+    // Older filters kept values per type; their presets and connections are rewritten on load.
+    modulationMatrix.loadHook = StateUpgrade::upgradeLegacyFilterParams;
+    getProcessorParamsSet().loadHook = StateUpgrade::upgradeLegacyFilterParams;
+}
+
+void ShardexProcessor::addSource (qz::ModulationSource* source)
+{
+    modulationMatrix.addSource (source);
+    allSources.add (source);
 }
 
 ShardexProcessor::~ShardexProcessor()
@@ -50,8 +79,31 @@ void ShardexProcessor::reportLatency (float totalLatency)
         setLatencySamples (rounded);
 }
 
-void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot&)
+void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
 {
+    // Each block's parameters lag the input by the latency of the blocks up to and including
+    // it; whatever follows the blocks carries the whole sum.
+    int sum = 0;
+
+    for (int i = 0; i < order.size; ++i)
+    {
+        switch (order.ids[i])
+        {
+            case 0:
+                sum += (int) qz::roundHalfToEven ((double) bitCrusher->getLatency());
+                setLatency (bitCrusher->getModulatableParameters(), sum);
+                break;
+            case 1:
+                sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
+                setLatency (freqProcessor->getModulatableParameters(), sum);
+                break;
+            default:
+                break;
+        }
+    }
+
+    setLatency (outputFilter->getModulatableParameters(), sum);
+    setLatency (outputStage->getModulatableParameters(), sum);
 }
 
 void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -67,8 +119,19 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     dryBuffer.setSize (2, preparedBlockSize, false, true, true);
 
+    inputFilter->prepare (sampleRate, preparedBlockSize);
+    outputFilter->prepare (sampleRate, preparedBlockSize);
+    bitCrusher->prepare (sampleRate, numChannels, preparedBlockSize);
+    freqProcessor->prepare (sampleRate, numChannels, preparedBlockSize);
+    outputStage->prepare (preparedBlockSize);
+
     const auto total = computeTotalLatency();
     reportLatency (total);
+    const auto rounded = (int) qz::roundHalfToEven ((double) total);
+    setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
+    setMaxLatency (outputFilter->getModulatableParameters(), rounded);
+    setMaxLatency (bitCrusher->getModulatableParameters(), rounded);
+    setMaxLatency (outputStage->getModulatableParameters(), rounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
@@ -80,6 +143,9 @@ void ShardexProcessor::releaseResources() {}
 
 void ShardexProcessor::resetDspState()
 {
+    inputFilter->reset();
+    outputFilter->reset();
+
     for (auto* source : allSources)
         source->reset();
 
@@ -164,8 +230,18 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     }
 }
 
+void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples)
+{
+    switch (id)
+    {
+        case 0: bitCrusher->processBlock (chunk, numSamples); break;
+        case 1: freqProcessor->process (chunk, numSamples); break;
+        default: break;  // ids this version does not know are skipped
+    }
+}
+
 void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
-                                     const qz::ProcessOrder::Snapshot&)
+                                     const qz::ProcessOrder::Snapshot& order)
 {
     const auto channels = juce::jmin (2, chunk.getNumChannels());
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), channels, 0, numSamples);
@@ -173,11 +249,25 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
     for (int ch = 0; ch < channels; ++ch)
         dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
 
+    const auto legacyEnvelope = legacyEnvModeParameter->getValue() > 0.5f;
+
+    for (auto* follower : envelopeFollowers)
+        follower->legacyMode.exchange (legacyEnvelope);
+
     modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
+
+    inputFilter->process (chunk, numSamples);
+
+    for (int i = 0; i < order.size; ++i)
+        runProcessBlock (order.ids[i], chunk, numSamples);
+
+    outputFilter->process (chunk, numSamples);
 
     qz::writeDryDelayLine (dryDelay, dry, numSamples);
     qz::readDryDelayLine (dryDelay, dry, numSamples);
     dryDelay.advance (numSamples);
+
+    outputStage->process (chunk, dry, numSamples);
 }
 
 void ShardexProcessor::delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -3,10 +3,17 @@
 #include "core/PluginProcessor.h"
 #include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
+#include "engine/BitCrusherProcessor.h"
 #include "engine/DspTools.h"
+#include "engine/FiltersProcessor.h"
+#include "engine/FreqProcessor.h"
 #include "engine/ProcessOrder.h"
 #include "engine/ShardexLocalisedStringsManager.h"
+#include "modulation/EnvProcessor.h"
+#include "modulation/LfoProcessor.h"
+#include "modulation/MacroProcessor.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/StepSequencerProcessor.h"
 
 /**
     The product's processor: builds every module, modulation source and parameter, and runs
@@ -53,6 +60,15 @@ public:
     juce::RangedAudioParameter* getLegacyEnvModeParameter() const noexcept { return legacyEnvModeParameter; }
     const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    const juce::Array<qz::ModulationSource*>& getAllSources() const noexcept { return allSources; }
+    qz::LfoProcessor& getLfo (int index) noexcept { return *lfos[index]; }
+    qz::StepSequencerProcessor& getStepSequencer (int index) noexcept { return *stepSequencers[index]; }
+    qz::EnvProcessor& getEnvelopeFollower() noexcept { return *envelopeFollowers[0]; }
+    qz::MacroProcessor& getMacro (int index) noexcept { return *macros[index]; }
+    FreqProcessor& getFreqProcessor() noexcept { return *freqProcessor; }
+    BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
+    FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
+    FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -64,6 +80,22 @@ private:
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                        const qz::ProcessOrder::Snapshot& order);
     void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
+    void runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples);
+    void addSource (qz::ModulationSource* source);
+
+    template <typename Parameters>
+    static void setLatency (const Parameters& destinations, int latency)
+    {
+        for (auto* destination : destinations)
+            destination->latency = latency;
+    }
+
+    template <typename Parameters>
+    static void setMaxLatency (const Parameters& destinations, int latency)
+    {
+        for (auto* destination : destinations)
+            destination->maxLatency = latency;
+    }
 
     juce::PluginHostType hostType;
     juce::AudioPlayHead::PositionInfo positionInfo;
@@ -71,12 +103,19 @@ private:
     qz::ProcessOrder processOrder;
     juce::ValueTree modulationTree { qz::ModulationIds::matrix };
     qz::ModulationMatrix modulationMatrix { modulationTree, &getUndoManager() };
+    juce::OwnedArray<qz::LfoProcessor> lfos;
+    juce::OwnedArray<qz::StepSequencerProcessor> stepSequencers;
+    juce::OwnedArray<qz::EnvProcessor> envelopeFollowers;
+    juce::OwnedArray<qz::MacroProcessor> macros;
     juce::Array<qz::ModulationSource*> allSources;
     std::unique_ptr<ShardexLocalisedStringsManager> localisation;
     int numChannels = 0;
     int dryBufferCapacity = 0;
     int preparedBlockSize = 0;
     juce::AudioBuffer<float> dryBuffer;
+    std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
+    std::unique_ptr<BitCrusherProcessor> bitCrusher;
+    std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
     corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames };

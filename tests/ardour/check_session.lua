@@ -20,7 +20,13 @@ end
 assert (found["lv2"], "the LV2 instance is missing after reload")
 assert (found["vst3"], "the VST3 instance is missing after reload")
 
-local value = ARDOUR.LuaAPI.get_processor_param (found["vst3"], 0)
+local plugin = found["vst3"]:to_insert ():plugin (0)
+local dry = -1
+for i = 0, plugin:parameter_count () - 1 do
+  if plugin:parameter_label (i) == "Output - Dry" then dry = i break end
+end
+assert (dry >= 0, "no parameter labelled Output - Dry")
+local value = ARDOUR.LuaAPI.get_processor_param (found["vst3"], dry)
 print ("Output - Dry after reload: " .. tostring (value))
 assert (math.abs (value - 0.25) < 1e-3, "the parameter did not survive the reload")
 close_session ()

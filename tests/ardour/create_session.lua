@@ -15,9 +15,15 @@ end
 add_track_with_plugin ("lv2", "urn:quenby:shardex", ARDOUR.PluginType.LV2)
 local vst3 = add_track_with_plugin ("vst3", os.getenv ("SHARDEX_VST3_UID"), ARDOUR.PluginType.VST3)
 
--- Parameter 0 of the VST3 is "Output - Dry".
-assert (vst3:to_insert ():plugin (0):parameter_label (0) == "Output - Dry")
-assert (ARDOUR.LuaAPI.set_processor_param (vst3, 0, 0.25), "cannot set the parameter")
+-- Find "Output - Dry" by its label: every parameter of ours is a control input, so the
+-- parameter index is also the control index.
+local plugin = vst3:to_insert ():plugin (0)
+local dry = -1
+for i = 0, plugin:parameter_count () - 1 do
+  if plugin:parameter_label (i) == "Output - Dry" then dry = i break end
+end
+assert (dry >= 0, "no parameter labelled Output - Dry")
+assert (ARDOUR.LuaAPI.set_processor_param (vst3, dry, 0.25), "cannot set the parameter")
 
 Session:save_state ("", false, false, false, false, false)
 close_session ()

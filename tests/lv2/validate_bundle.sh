@@ -8,7 +8,7 @@ uri="urn:quenby:shardex"
 lv2_validate "$bundle"/*.ttl
 
 export LV2_PATH=$(dirname "$bundle")
-lv2ls | grep -qx "$uri" || { echo "lv2ls does not list $uri"; exit 1; }
+grep -qx "$uri" <<< "$(lv2ls)" || { echo "lv2ls does not list $uri"; exit 1; }
 
 info=$(lv2info "$uri")
 count() { printf '%s\n' "$info" | awk -v want="$1" -v dir="$2" '
@@ -23,7 +23,9 @@ audio_out=$(count "lv2core#AudioPort" "lv2core#OutputPort")
 [ "$audio_out" = 2 ] || { echo "expected 2 audio outputs, found $audio_out"; exit 1; }
 atom_in=$(count "atom#AtomPort" "lv2core#InputPort")
 [ "$atom_in" = 1 ] || { echo "expected 1 atom input, found $atom_in"; exit 1; }
-sordi "$bundle/dsp.ttl" | grep -q "atom#supports> <http://lv2plug.in/ns/ext/midi#MidiEvent>" \
+# Read whole before searching: grep -q would stop early and leave sordi writing to a closed pipe.
+triples=$(sordi "$bundle/dsp.ttl")
+grep -q "atom#supports> <http://lv2plug.in/ns/ext/midi#MidiEvent>" <<< "$triples" \
     || { echo "the atom input does not take MIDI"; exit 1; }
-printf '%s\n' "$info" | grep -q "Name: *Shardex" || { echo "plug-in name missing"; exit 1; }
+grep -q "Name: *Shardex" <<< "$info" || { echo "plug-in name missing"; exit 1; }
 echo "LV2 bundle OK: $audio_in audio in, $audio_out audio out, MIDI in"

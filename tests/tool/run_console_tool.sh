@@ -28,7 +28,7 @@ chain=$("$cli" "${folders[@]}" chain --order 2,0,1)
 printf '%s\n' "$chain" | grep -qx 'order 2,0,1' || { echo "order not applied: $chain"; exit 1; }
 printf '%s\n' "$chain" | grep -q '^latency [0-9]' || { echo "no latency: $chain"; exit 1; }
 
-"$cli" "${folders[@]}" render --noise --seconds 0.5 --out "$out/modulated.wav" \
+"$cli" "${folders[@]}" render --noise --seconds 0.5 --out "$out/modulated.wav" --connect LfoProcessor0:dry:0.5 \
     --tempo 120 --playing > "$out/render.txt"
 grep -q 'order 0,2,1' "$out/render.txt" || { echo "render did not print the order"; exit 1; }
 
@@ -36,6 +36,7 @@ grep -q 'order 0,2,1' "$out/render.txt" || { echo "render did not print the orde
 if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --set noSuchParam=1 2>/dev/null; then echo "unknown parameter accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/dev/null; then echo "missing input accepted"; exit 1; fi
 if "$cli" "${folders[@]}" chain --order 0,x 2>/dev/null; then echo "bad order accepted"; exit 1; fi
+if "$cli" "${folders[@]}" render --noise --out "$out/x.wav" --connect NoSource:dry 2>/dev/null; then echo "unknown source accepted"; exit 1; fi
 
 # Presets: saved under the user's preset folder, listed, and loaded by name or by path.
 presets="$work/data/Quenby/Shardex/presets"

@@ -38,16 +38,34 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
     EXPECT_EQ (p->getMacroNamesState().getId(), "MACRONAMES");
     EXPECT_EQ (p->getModulationMatrix().getId(), "MODULATIONS");
 
-    // A loaded order reaches the audio thread's copy; ids it does not know are kept but skipped.
-    auto xml = juce::parseXML (R"(<S><PROCESSBLOCKS type="INTARRAY" item0="2" item1="3" item2="0"/></S>)");
-    ASSERT_TRUE (p->getProcessOrder().getState().restoreStateFrom (*xml));
-    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 2, 3, 0 }));
+    // A loaded order replaces the current one whole, and reaches the audio thread's copy.
+    auto load = [&] (const char* items)
+    {
+        auto xml = juce::parseXML (juce::String ("<S><PROCESSBLOCKS type=\"INTARRAY\" ") + items + "/></S>");
+        p->getProcessOrder().getState().restoreStateFrom (*xml);
+        return p->getProcessOrder().get();
+    };
+
+    EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
+
+    // Anything but each block exactly once keeps the order as it was.
+    for (auto* bad : { R"(item0="2" item1="0")", R"(item0="2" item1="3" item2="0")", R"(item0="1" item1="1" item2="0")",
+                       R"(item0="0" item1="1" item2="2" item3="0")" })
+        EXPECT_EQ (load (bad), juce::Array<int> ({ 2, 1, 0 })) << bad;
 
     const auto snapshot = p->getProcessOrder().snapshot();
     ASSERT_EQ (snapshot.size, 3);
     EXPECT_EQ (snapshot.ids[0], 2);
-    EXPECT_EQ (snapshot.ids[1], 15);
     EXPECT_EQ (snapshot.ids[2], 0);
+
+    juce::XmlElement saved ("S");
+    p->getProcessOrder().getState().appendStateTo (saved);
+    EXPECT_EQ (saved.getChildElement (0)->getStringAttribute ("item0"), "2");
+    EXPECT_FALSE (saved.getChildElement (0)->hasAttribute ("item3"));
+
+    // The editor's reorder may leave a block out; unknown ids are skipped by the chain.
+    p->getProcessOrder().set ({ 2, 3 });
+    EXPECT_EQ (p->getProcessOrder().snapshot().ids[1], 15);
 }
 
 TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating)
@@ -90,4 +108,146 @@ TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
     p->prepareToPlay (48000.0, 256);
     p->processBlock (empty, midi);
     p->processBlockBypassed (empty, midi);
+}
+
+namespace
+{
+void setParam (ShardexProcessor& p, const char* id, float realValue)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+}
+
+void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (blockSize, buffer.getNumSamples() - start));
+        p.processBlock (block, midi);
+    }
+}
+}
+
+TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsTransparent)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (128);
+
+    for (auto& id : p->getEnableParameterIds())
+        if (auto* param = p->getParameterTree().getParameter (id))
+            param->setValueNotifyingHost (0.0f);
+
+    setParam (*p, "dry", -48.0f);
+    setParam (*p, "wet", 0.0f);
+
+    // Let the parameter smoothing and the block fades settle.
+    juce::AudioBuffer<float> settle (2, 4096);
+    fillNoise (settle, 3);
+    process (*p, settle, 128);
+
+    juce::AudioBuffer<float> buffer (2, 2048);
+    fillNoise (buffer, 4);
+    buffer.applyGain (0.5f);
+    const juce::AudioBuffer<float> input (buffer);
+    process (*p, buffer, 128);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-6f) << ch << ":" << i;
+}
+
+TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
+{
+    ScopedTestFolders folders;
+
+    auto render = [] (const juce::Array<int>& order)
+    {
+        auto p = makePrepared (256);
+        p->getProcessOrder().set (order);
+        setParam (*p, "bitCrusherCrush", 100.0f);
+        setParam (*p, "dry", -48.0f);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        fillNoise (buffer, 5);
+        buffer.applyGain (0.3f);
+        process (*p, buffer, 256);
+        return buffer;
+    };
+
+    const auto withCrusher = render ({ 0, 2, 1 });
+    const auto withoutCrusher = render ({ 2, 1 });
+    const auto withUnknownId = render ({ 2, 3, 1 });
+
+    auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int i = 1024; i < a.getNumSamples(); ++i)
+            if (a.getSample (0, i) != b.getSample (0, i))
+                return true;
+        return false;
+    };
+
+    EXPECT_TRUE (differs (withCrusher, withoutCrusher));
+    EXPECT_FALSE (differs (withoutCrusher, withUnknownId));
+}
+
+TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    juce::AudioBuffer<float> buffer (2, 1024);
+    fillNoise (buffer, 6);
+    const juce::AudioBuffer<float> input (buffer);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < 1024; start += 64)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+        p->processBlockBypassed (block, midi);
+    }
+
+    const auto latency = p->getLatencySamples();
+    ASSERT_LT (latency, 512);
+
+    for (int i = latency; i < 1024; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), input.getSample (1, i - latency)) << i;
+}
+
+TEST (ShardexProcessor, OutputDoesNotDependOnTheHostsBlockSize)
+{
+    ScopedTestFolders folders;
+    constexpr int length = 12000;
+
+    auto render = [] (int blockSize)
+    {
+        auto p = makePrepared (8192);
+        // The default chain with a modulated level. The bit-crusher's stages are left out:
+        // their per-sample formulas differ slightly from their per-block ones by design, so
+        // where a smoothing ramp ends moves their output a little.
+        p->getModulationMatrix().addModulation ("LfoProcessor0", "wet");
+
+        juce::AudioBuffer<float> buffer (2, length);
+        fillNoise (buffer, 9);
+        buffer.applyGain (0.4f);
+        process (*p, buffer, blockSize);
+        return buffer;
+    };
+
+    const auto reference = render (length);  // one host block, run in prepared-size pieces
+
+    for (int blockSize : { 1, 17, 64, 512, 8192 })
+    {
+        const auto output = render (blockSize);
+        float worst = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - reference.getSample (ch, i)));
+
+        // Smoothing and fades run per sample whatever the block size; what remains is
+        // rounding from per-block shortcuts.
+        EXPECT_LE (worst, 1.0e-4f) << "block size " << blockSize;
+    }
 }

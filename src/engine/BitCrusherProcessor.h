@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "engine/DspTools.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+namespace corvel
+{
+class PluginProcessor;
+}
+
+namespace qz
+{
+class ModulationMatrix;
+}
+
+/**
+    Drive into a soft clipper, blended with the clean signal by the same amount, for one
+    channel. The three gains (into the clipper, clean, clipped) fade linearly over 256 samples
+    whenever the drive changes.
+*/
+struct DriveStage
+{
+    /** The clipper: odd apart from its two input gains, |clip (v)| < 1 for every v. */
+    static float clip (float v) noexcept;
+
+    /** Applies the stage with one drive value for the whole block. */
+    void processConstant (float* samples, int numSamples, float driveValue) noexcept;
+
+    /** Applies the stage with a drive value per sample. */
+    void processVarying (float* samples, const float* driveValues, int numSamples) noexcept;
+
+    /** Makes sure the scratch holds blocks of blockSize. Not on the audio thread. */
+    void prepare (int blockSize);
+
+    qz::GainRamp driveRamp, dryRamp, wetRamp;
+    juce::AudioBuffer<float> scratch { 1, 256 };
+    int scratchCapacity = 256;
+    float drive = 0.0f;
+    float dryGain = 1.0f;
+    float driveGain = 1.0f;
+
+private:
+    void setDrive (float p) noexcept;
+};
+
+/**
+    The bit-crusher process block: drive, bit-depth reduction (crush) and sample-rate
+    reduction (downsample by sample-and-hold), then a dry/wet blend with its aligned input and
+    the on/off fade. Adds no latency.
+
+    Creates "bitCrusherActive", "bitCrusherDrive", "bitCrusherCrush", "bitCrusherDownsamp" and
+    "bitCrusherDryWet" in the processor's tree, in that order, and registers the four
+    continuous ones with the modulation matrix. Keeps state for two channels.
+*/
+class BitCrusherProcessor
+{
+public:
+    BitCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
+    ~BitCrusherProcessor();
+
+    /** Sizes every buffer for blocks of up to blockSize and resets the sample-and-hold.
+        Ramps and the crush and hold settings carry on. Not while a block is processed. */
+    void prepare (double sampleRate, int numChannels, int blockSize);
+
+    /**
+        Runs the whole block: dry copy, the three stages, dry/wet and on/off blends. A block
+        longer than the prepared size is worked through in pieces of the prepared size.
+        Audio thread; allocates nothing and takes no lock.
+    */
+    void processBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Samples the block lags its input by: none. */
+    float getLatency() const noexcept { return 0.0f; }
+
+    /** On while "bitCrusherActive" is at least 0.5. */
+    bool isActive() const noexcept;
+
+    /** Drive, Crush, Downsamp and DryWet, in that order. */
+    std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
+
+    juce::RangedAudioParameter& getActiveParameter() const noexcept { return *activeParameter; }
+    const qz::EnableRamp& getEnableRamp() const noexcept { return enableRamp; }
+
+private:
+    struct CrushState
+    {
+        float bits = 24.0f;
+        float quantiser = 8388608.0f;
+    };
+
+    struct HoldState
+    {
+        float ratio = 1.0f;
+        float counter = 1.0f;
+        float held = 0.0f;
+    };
+
+    void processPiece (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void processDrive (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
+    void processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
+    void processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
+    void blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
+    void blendEnable (juce::AudioBuffer<float>& buffer, int channels, int numSamples, bool wasDone) noexcept;
+
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> makeModulatable (qz::ModulationMatrix& matrix, const juce::String& id,
+                                                                         const juce::String& name, int decimals,
+                                                                         float defaultValue, const juce::String& destinationName);
+
+    juce::AudioProcessorValueTreeState& parameters;
+
+    float sampleRate = 44100.0f;
+    int numChannels = 2;
+    int preparedSize = 0;
+
+    juce::AudioBuffer<float> mixBuffer { 2, 0 }, driveBuffer { 2, 0 }, controlBuffer { 2, 0 }, dryCopy { 2, 0 };
+
+    juce::RangedAudioParameter* activeParameter = nullptr;
+    qz::EnableRamp enableRamp;
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> drive, crush, downsample, dryWet;
+
+    std::array<DriveStage, 2> driveStages;
+    std::array<CrushState, 2> crushStates;
+    std::array<HoldState, 2> holdStates;
+    qz::DryDelayLine blockDryDelay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitCrusherProcessor)
+};

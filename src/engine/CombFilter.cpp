@@ -1,0 +1,88 @@
+#include "engine/CombFilter.h"
+
+ShardexCombFilter::ShardexCombFilter()
+{
+    delayLine.setFadeLength (fadeLength);
+}
+
+void ShardexCombFilter::prepare (int, float newSampleRate)
+{
+    if (newSampleRate != sampleRate)
+    {
+        sampleRate = newSampleRate;
+        settingsChanged.exchange (1);
+    }
+
+    reset();
+}
+
+void ShardexCombFilter::reset()
+{
+    delayLine.clear();
+}
+
+void ShardexCombFilter::setCutoff (float frequencyHz, bool force) noexcept
+{
+    if (frequencyHz != cutoff || force)
+    {
+        cutoff = frequencyHz;
+        settingsChanged.exchange (1);
+    }
+}
+
+void ShardexCombFilter::setResonance (float amount) noexcept
+{
+    if (amount != resonance)
+    {
+        resonance = amount;
+        settingsChanged.exchange (1);
+    }
+}
+
+void ShardexCombFilter::updateIfChanged() noexcept
+{
+    auto expected = 1;
+
+    if (! settingsChanged.compare_exchange_strong (expected, 0))
+        return;
+
+    feedback = -0.999f * corvel::safeResonance (resonance);
+
+    // The cutoff stays below the Nyquist frequency, so the period is always more than two
+    // samples; it never reaches the capacity, where the read would meet the write.
+    const auto f = corvel::safeCutoff (cutoff, sampleRate);
+    const auto longest = (float) (delayCapacity - 1);
+    auto period = sampleRate > 0.0f ? sampleRate / f : longest;
+    period = juce::jlimit (1.0f, longest, period);
+
+    integerDelay = (int) period;
+    fractionalDelay = period - (float) integerDelay;
+    delayLine.setDelay (0, (float) integerDelay);
+}
+
+float ShardexCombFilter::step (float x) noexcept
+{
+    const auto delayed = delayLine.readSample (0, fractionalDelay);
+    auto y = x;
+
+    // Without feedback the comb passes its input bit for bit.
+    if (feedback != 0.0f)
+        y += feedback * saturate (delayed);
+
+    delayLine.writeSample (0, y);
+    return y;
+}
+
+void ShardexCombFilter::process (float* samples, int numSamples) noexcept
+{
+    updateIfChanged();
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = step (samples[i]);
+}
+
+float ShardexCombFilter::processSample (float sample) noexcept
+{
+    updateIfChanged();
+    return step (sample);
+}

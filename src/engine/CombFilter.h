@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/CorvelFilter.h"
+#include "engine/CrossfadingDelayLine.h"
+
+#include <atomic>
+
+/**
+    A saturating feedback comb: the delay is one period of the cutoff frequency and the
+    (negative) feedback grows with the resonance, so the peaks sit at odd multiples of half
+    the cutoff. Delay changes crossfade through the delay line, never jump.
+
+    The setters may come from another thread: a change raises an atomic flag that the next
+    process call consumes.
+*/
+class ShardexCombFilter : public corvel::CorvelFilter,
+                          public corvel::FreqResControlledFilter
+{
+public:
+    ShardexCombFilter();
+    ~ShardexCombFilter() override = default;
+
+    void prepare (int maximumBlockSize, float sampleRate) override;
+    void reset() override;
+    void process (float* samples, int numSamples) noexcept override;
+    float processSample (float sample) noexcept override;
+    void setCutoff (float frequencyHz, bool force) noexcept override;
+    void setResonance (float amount) noexcept override;
+
+    float getFeedback() const noexcept { return feedback; }
+    int getIntegerDelay() const noexcept { return integerDelay; }
+    float getFractionalDelay() const noexcept { return fractionalDelay; }
+    const CrossfadingDelayLine& getDelayLine() const noexcept { return delayLine; }
+
+    static constexpr int delayCapacity = 384384;
+    static constexpr int fadeLength = 1024;
+
+private:
+    void updateIfChanged() noexcept;
+    float step (float x) noexcept;
+
+    CrossfadingDelayLine delayLine { 1, delayCapacity };
+    float sampleRate = 0.0f;
+    float cutoff = 1.0f;
+    int integerDelay = 0;
+    float resonance = 1.0f;
+    float feedback = 0.0f;
+    float fractionalDelay = 0.0f;
+    std::atomic<int> settingsChanged { 0 };
+    corvel::SoftSaturation saturate;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexCombFilter)
+};

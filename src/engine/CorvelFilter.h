@@ -1,0 +1,78 @@
+#pragma once
+
+namespace corvel
+{
+/**
+    A mono filter that works in place on one channel, a block or a sample at a time.
+    Audio thread only, apart from prepare.
+*/
+class CorvelFilter
+{
+public:
+    virtual ~CorvelFilter() = default;
+
+    virtual void prepare (int maximumBlockSize, float sampleRate) = 0;
+    virtual void reset() = 0;
+    virtual void process (float* samples, int numSamples) noexcept = 0;
+    virtual float processSample (float sample) noexcept = 0;
+};
+
+/** A filter steered by a cutoff in hertz and a resonance from 0 to 1. */
+class FreqResControlledFilter
+{
+public:
+    virtual ~FreqResControlledFilter() = default;
+
+    /** force recomputes the coefficients even when the frequency did not change. */
+    virtual void setCutoff (float frequencyHz, bool force) noexcept = 0;
+    virtual void setResonance (float amount) noexcept = 0;
+};
+
+/**
+    The soft clipper inside every filter kernel: a rational approximation of tanh (e^2x replaced
+    by its cubic Taylor polynomial). 0 stays 0 and the output tends to +-1.
+    The two drives differ slightly, as in the sound the filters were voiced with.
+*/
+struct SoftSaturation
+{
+    float positiveDrive = 1.99998f;
+    float negativeDrive = -2.00002f;
+
+    static float shape (float v) noexcept
+    {
+        const auto p = ((v + 3.0f) * v + 6.0f) * v;
+        return p / (p + 12.0f);
+    }
+
+    float operator() (float x) const noexcept
+    {
+        return x >= 0.0f ? shape (positiveDrive * x) : -shape (negativeDrive * x);
+    }
+};
+
+/** The highest cutoff any kernel runs at, as a share of the sample rate. The bilinear
+    pre-warp is singular at the Nyquist frequency, so the kernels keep a margin below it. */
+constexpr float maximumCutoffRatio = 0.45f;
+/** The lowest cutoff any kernel runs at, in hertz. */
+constexpr float minimumCutoff = 1.0f;
+
+/** A cutoff the kernels can run at: within [minimumCutoff, 0.45 x sample rate]; NaN gives the
+    minimum. Before a sample rate is known only the lower limit applies. */
+inline float safeCutoff (float frequencyHz, float sampleRate) noexcept
+{
+    if (! (frequencyHz >= minimumCutoff))
+        return minimumCutoff;
+
+    const auto highest = maximumCutoffRatio * sampleRate;
+    return (sampleRate > 0.0f && frequencyHz > highest) ? highest : frequencyHz;
+}
+
+/** A resonance amount within 0 to 1; NaN gives 0. */
+inline float safeResonance (float amount) noexcept
+{
+    if (! (amount > 0.0f))
+        return 0.0f;
+
+    return amount < 1.0f ? amount : 1.0f;
+}
+}

@@ -1,0 +1,183 @@
+#include "engine/FiltersProcessor.h"
+
+#include "core/ParamsUtils.h"
+#include "engine/CombFilter.h"
+#include "engine/FilterKernels.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace
+{
+constexpr int versionHint = 1;
+
+// Centres the 20 Hz to 20 kHz range on 1 kHz.
+const juce::NormalisableRange<float> frequencyRange { 20.0f, 20000.0f, 0.0f, 0.2299045f };
+const juce::NormalisableRange<float> resonanceRange { 0.0f, 1.0f, 0.0f, 1.0f };
+
+template <typename Kernel>
+Kernel* addKernel (corvel::SwitchableFilter& filter)
+{
+    auto kernel = std::make_unique<Kernel>();
+    auto* raw = kernel.get();
+    filter.addKernel (std::move (kernel));
+    return raw;
+}
+}
+
+const juce::StringArray& FiltersProcessor::getTypeNames()
+{
+    static const juce::StringArray names { "Lowpass", "Bandpass", "Hipass", "Comb" };
+    return names;
+}
+
+FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix,
+                                    const juce::String& name)
+    : parameters (processor.getParameterTree())
+{
+    using namespace qz::ParamsUtils;
+    const auto prefix = name.removeCharacters (" ");
+
+    activeParameter = createAndAddBoolParam (parameters, prefix + "Active", name + " Bypass", true, "Off", "On",
+                                             false, true, versionHint);
+
+    // Sixteen values for the sake of saved automation; 4 and above act as "Comb".
+    typeParameter = createAndAddIntParam (parameters, prefix + "Type", name + " Type ", 0, 15, 1, 0,
+                                          getTypeNames(), {}, false, true, versionHint);
+
+    auto* frequencyParameter = createAndAddFloatParam (parameters, prefix + "Freq", name + " Freq", frequencyRange,
+                                                       " Hz", 0, 8000.0f, false, true, false, versionHint);
+    frequency = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, frequencyParameter, name + " > Freq");
+
+    if (frequencyParameter != nullptr)
+        matrix.addDestination (frequency.get());
+
+    auto* resonanceParameter = createAndAddFloatParam (parameters, prefix + "Res", name + " Res", resonanceRange,
+                                                       {}, 2, 0.0f, false, true, false, versionHint);
+    resonance = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, resonanceParameter, name + " > Res");
+
+    if (resonanceParameter != nullptr)
+        matrix.addDestination (resonance.get());
+
+    for (size_t c = 0; c < channelFilters.size(); ++c)
+    {
+        auto& filter = channelFilters[c];
+        kernelTable[lowpass][c] = addKernel<ShardexLowPassFilter> (filter);
+        kernelTable[bandpass][c] = addKernel<ShardexBandPassFilter> (filter);
+        kernelTable[hipass][c] = addKernel<ShardexHiPassFilter> (filter);
+        kernelTable[comb][c] = addKernel<ShardexCombFilter> (filter);
+    }
+
+    watchedIDs = { prefix + "Type", prefix + "Active", prefix + "Freq", prefix + "Res" };
+
+    for (auto& id : watchedIDs)
+    {
+        parameters.addParameterListener (id, this);
+
+        if (auto* p = parameters.getParameter (id))
+            parameterChanged (id, p->convertFrom0to1 (p->getValue()));
+    }
+}
+
+FiltersProcessor::~FiltersProcessor()
+{
+    for (auto& id : watchedIDs)
+        parameters.removeParameterListener (id, this);
+}
+
+std::array<qz::ExtendedParamWithIDModulatable*, 2> FiltersProcessor::getModulatableParameters() const noexcept
+{
+    return { frequency.get(), resonance.get() };
+}
+
+void FiltersProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == watchedIDs[0])
+        pendingType.store (juce::jlimit (0, numTypes - 1, (int) newValue));
+    else if (parameterID == watchedIDs[1])
+        enabled.store (newValue > 0.5f);
+}
+
+void FiltersProcessor::prepare (double sampleRate, int maximumBlockSize)
+{
+    maximumBlockSize = juce::jmax (1, maximumBlockSize);
+    frequencyBlock.setSize (2, maximumBlockSize);
+    resonanceBlock.setSize (2, maximumBlockSize);
+    preparedBlockSize = maximumBlockSize;
+
+    for (auto& filter : channelFilters)
+        filter.prepare (maximumBlockSize, (float) sampleRate);
+
+    reset();
+}
+
+void FiltersProcessor::reset() noexcept
+{
+    for (auto& filter : channelFilters)
+        filter.reset();
+}
+
+void FiltersProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (preparedBlockSize == 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+
+    // The processor never sends more than it prepared for; should a host do so anyway, the
+    // block is filtered in prepared-size pieces rather than growing buffers here.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+        processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start));
+}
+
+void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+{
+    const auto type = pendingType.load();
+    const auto on = enabled.load();
+
+    for (auto& filter : channelFilters)
+    {
+        filter.setEnabled (on);
+        filter.setType (type);
+    }
+
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), (int) channelFilters.size());
+
+    if (! on)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            channelFilters[(size_t) c].process (buffer.getWritePointer (c, start), n);
+
+        return;
+    }
+
+    auto* const* frequencies = frequencyBlock.getArrayOfWritePointers();
+    auto* const* resonances = resonanceBlock.getArrayOfWritePointers();
+    const auto frequencyConstant = frequency->getRealValuesBlock (frequencies, 0, n, true);
+    const auto resonanceConstant = resonance->getNormalisedValuesBlock (resonances, 0, n, true);
+    const auto blockMode = frequencyConstant && resonanceConstant;
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& filter = channelFilters[(size_t) c];
+        auto* kernel = kernelTable[(size_t) type][(size_t) c];
+        auto* samples = buffer.getWritePointer (c, start);
+        const auto* f = frequencies[c];
+        const auto* r = resonances[c];
+
+        if (blockMode)
+        {
+            kernel->setCutoff (juce::jmax (f[0], lowestCutoff), false);
+            kernel->setResonance (r[0]);
+            filter.process (samples, n);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                kernel->setCutoff (juce::jmax (f[j], lowestCutoff), false);
+                kernel->setResonance (r[j]);
+                samples[j] = filter.processSample (samples[j]);
+            }
+        }
+    }
+}

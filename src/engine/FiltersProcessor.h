@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "core/PluginProcessor.h"
+#include "engine/SwitchableFilter.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace qz
+{
+class ModulationMatrix;
+}
+
+/**
+    One stereo filter stage of the chain ("Input Filter" or "Output Filter"): low-pass,
+    band-pass, high-pass or comb, with its four parameters (Active, Type, Freq, Res; Freq and
+    Res are modulation destinations).
+
+    Type changes crossfade over 256 samples; switching off fades to the dry signal over 256
+    samples and then leaves the audio untouched. While Freq or Res is modulated or smoothing,
+    the kernel follows them sample by sample; otherwise once per block.
+
+    Parameter listeners may run on any thread and only store atomics; the audio thread picks
+    the values up at the start of each block.
+*/
+class FiltersProcessor : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    enum Type
+    {
+        lowpass = 0,
+        bandpass,
+        hipass,
+        comb,
+        numTypes
+    };
+
+    /** Creates the parameters "<name without blanks>Active", "...Type", "...Freq", "...Res" in
+        the processor's tree and registers Freq and Res with the matrix. */
+    FiltersProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix, const juce::String& name);
+    ~FiltersProcessor() override;
+
+    /** Before playback; sizes the work buffers and resets the filters. */
+    void prepare (double sampleRate, int maximumBlockSize);
+
+    /** Filters the first numSamples samples of the first two channels in place. Audio thread;
+        allocates nothing and takes no lock. Does nothing before prepare. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+    void process (juce::AudioBuffer<float>& buffer) noexcept { process (buffer, buffer.getNumSamples()); }
+
+    /** Clears the running state of both channels' kernels (after a position jump). */
+    void reset() noexcept;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    juce::RangedAudioParameter* getActiveParameter() const noexcept { return activeParameter; }
+    juce::RangedAudioParameter* getTypeParameter() const noexcept { return typeParameter; }
+    qz::ExtendedParamWithIDModulatable* getFrequencyDestination() const noexcept { return frequency.get(); }
+    qz::ExtendedParamWithIDModulatable* getResonanceDestination() const noexcept { return resonance.get(); }
+    /** Freq then Res: the processor sets their latency. */
+    /** Frequency and resonance; a fixed array, as the audio thread asks for it every block. */
+    std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
+
+    corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }
+    const juce::StringArray& getWatchedIDs() const noexcept { return watchedIDs; }
+    int getPendingType() const noexcept { return pendingType.load(); }
+    bool isEnabled() const noexcept { return enabled.load(); }
+
+    /** Type names for the values 0 to 3; higher values act as the last. */
+    static const juce::StringArray& getTypeNames();
+
+    static constexpr float lowestCutoff = 2.0f;
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::AudioBuffer<float> frequencyBlock, resonanceBlock;
+    int preparedBlockSize = 0;
+
+    juce::RangedAudioParameter* typeParameter = nullptr;
+    std::atomic<int> pendingType { 0 };
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> frequency;
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> resonance;
+    juce::RangedAudioParameter* activeParameter = nullptr;
+    std::atomic<bool> enabled { true };
+
+    std::array<corvel::SwitchableFilter, 2> channelFilters;
+    std::array<std::array<corvel::FreqResControlledFilter*, 2>, numTypes> kernelTable {};
+    juce::StringArray watchedIDs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltersProcessor)
+};

@@ -1,0 +1,433 @@
+#include "engine/FreqProcessor.h"
+
+#include "core/ParamTextHelper.h"
+#include "core/ParamsUtils.h"
+#include "core/PluginProcessor.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <cmath>
+
+namespace
+{
+using FVO = juce::FloatVectorOperations;
+
+const juce::String idPrefix = "freqProcessor";
+const juce::String namePrefix = "Freq Processor ";
+const juce::String destinationPrefix = "Freq Processor > ";
+
+//==============================================================================
+// Value texts of the hertz and inharmonicity controls: fewer decimals the larger the value.
+
+juce::String ringFrequencyText (float v)
+{
+    if (v >= 10.0f)           return qz::formatWholeNumber (v);
+    if (v >= 1.0f)            return juce::String (v, 1);
+    if (std::abs (v) <= 0.0001f) return "0";
+    return juce::String (v, 2);
+}
+
+juce::String shiftFrequencyText (float v)
+{
+    const auto a = std::abs (v);
+    if (a >= 10.0f)    return qz::formatWholeNumber (v);
+    if (a >= 1.0f)     return juce::String (v, 1);
+    if (a <= 0.0001f)  return "0";
+    return juce::String (v, 2);
+}
+
+juce::String channelOffsetText (float v)
+{
+    if (v >= 1.0f)                 return juce::String (v, 1);
+    if (v > 0.01f && v < 1.0f)     return juce::String (v, 2);
+    if (v > 0.001f && v <= 0.01f)  return juce::String (v, 3);
+    if (std::abs (v) <= 0.0001f)   return "0";
+    return juce::String (v, 2);
+}
+
+juce::String inharmonicityText (float v)
+{
+    const auto a = std::abs (v);
+    if (a >= 10.0f)    return qz::formatWholeNumber (v);
+    if (a >= 1.0f)     return qz::formatNumberWithDecimals (v, 1);
+    if (a <= 0.0001f)  return "0";
+    return qz::formatNumberWithDecimals (v, 2);
+}
+
+/** A continuous parameter with its own value texts and the default text parsing. */
+juce::RangedAudioParameter* createTextRuleParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& suffix,
+                                                     const juce::String& nameSuffix, juce::NormalisableRange<float> range,
+                                                     float defaultValue, const juce::String& unit,
+                                                     juce::String (*toText) (float), bool isMeta)
+{
+    const auto id = idPrefix + suffix;
+
+    if (tree.getParameter (id) != nullptr)
+    {
+        jassertfalse;   // two modules asked for the same ID
+        return nullptr;
+    }
+
+    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                          .withLabel (unit)
+                          .withStringFromValueFunction ([toText] (float value, int) { return toText (value); })
+                          .withMeta (isMeta)
+                          .withAutomatable (true)
+                          .withDiscrete (false)
+                          .withCategory (juce::AudioProcessorParameter::genericParameter)
+                          .withBoolean (false);
+
+    return tree.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        juce::ParameterID { id, 1 }, namePrefix + nameSuffix, range, defaultValue, attributes));
+}
+
+juce::RangedAudioParameter* createPercentParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& suffix,
+                                                    const juce::String& nameSuffix, float minimum, float defaultValue)
+{
+    return qz::ParamsUtils::createAndAddFloatParam (tree, idPrefix + suffix, namePrefix + nameSuffix,
+                                                    juce::NormalisableRange<float> (minimum, 100.0f, 0.0f, 1.0f),
+                                                    " %", 1, defaultValue, false, true, false, 1);
+}
+}
+
+//==============================================================================
+FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& modulationMatrix)
+    : parameters (processor.getParameterTree()),
+      matrix (modulationMatrix)
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        ringOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::sine);
+        sineOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::sine);
+        cosineOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::cosine);
+    }
+
+    // The switch reads "Bypass": its off text stands for the running block.
+    activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Active", namePrefix + "Bypass",
+                                                              true, "On", "Off", false, true, 1);
+    watchedIDs.add (idPrefix + "Active");
+
+    modeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Mode", namePrefix + "Mode",
+                                                            false, "Freq Shift", "Ring Modulation", false, true, 1);
+    watchedIDs.add (idPrefix + "Mode");
+
+    ringFrequency = addDestination (createTextRuleParameter (parameters, "RingModFreq", "Ring Freq",
+                                                             { 0.1f, 1000.0f, 0.0f, 0.2312314f }, 500.0f, " Hz",
+                                                             ringFrequencyText, true),
+                                    "Ring Freq");
+    shiftFrequency = addDestination (createTextRuleParameter (parameters, "FreqShiftFreq", "Shifter Freq",
+                                                              { -100.0f, 1000.0f, 0.0f, 0.2890648f }, 0.0f, " Hz",
+                                                              shiftFrequencyText, true),
+                                     "Shifter Freq");
+    channelOffset = addDestination (createTextRuleParameter (parameters, "FreqChanOffset", "Freq Chan Offset",
+                                                             { 0.0f, 20.0f, 0.0f, 0.5f }, 0.0f, " Hz",
+                                                             channelOffsetText, true),
+                                    "Freq Chan Offset");
+
+    for (int k = 0; k < numHarmonics; ++k)
+    {
+        const auto display = "Harmonic " + juce::String (k + 1);
+        harmonics[(size_t) k] = addDestination (createPercentParameter (parameters, "Harmonic" + juce::String (k), display,
+                                                                        0.0f, k == 0 ? 100.0f : 0.0f),
+                                                display);
+    }
+
+    inharmonicity = addDestination (createTextRuleParameter (parameters, "Inharmonicity", "Inharmonicity",
+                                                             { -100.0f, 100.0f, 0.0f, 1.0f }, 0.0f, " %",
+                                                             inharmonicityText, false),
+                                    "Inharmonicity");
+    dryWet = addDestination (createPercentParameter (parameters, "DryWet", "Dry / Wet", 0.0f, 100.0f), "Dry / Wet");
+
+    modulatableParameters = { ringFrequency.get(), shiftFrequency.get(), channelOffset.get(),
+                              harmonics[0].get(), harmonics[1].get(), harmonics[2].get(), harmonics[3].get(),
+                              inharmonicity.get(), dryWet.get() };
+
+    for (const auto& id : watchedIDs)
+        parameters.addParameterListener (id, this);
+}
+
+FreqProcessor::~FreqProcessor()
+{
+    for (const auto& id : watchedIDs)
+        parameters.removeParameterListener (id, this);
+}
+
+std::unique_ptr<qz::ExtendedParamWithIDModulatable> FreqProcessor::addDestination (juce::RangedAudioParameter* parameter,
+                                                                                  const juce::String& displaySuffix)
+{
+    jassert (parameter != nullptr);
+    auto destination = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, parameter, destinationPrefix + displaySuffix);
+    matrix.addDestination (destination.get());
+    watchedIDs.add (parameter->getParameterID());
+    return destination;
+}
+
+float FreqProcessor::inharmonicityFromNormalised (float normalised) noexcept
+{
+    const auto x = 2.0f * normalised - 1.0f;
+    return x * std::abs (x);
+}
+
+//==============================================================================
+void FreqProcessor::prepare (double newSampleRate, int newNumChannels, int maximumBlockSize)
+{
+    sampleRate = (float) newSampleRate;
+    numChannels = newNumChannels;
+    capacity = juce::jmax (capacity, maximumBlockSize, 0);
+
+    for (auto* b : { &inPhaseBlock, &quadratureBlock, &dryWetBlock, &frequencyBlock, &offsetBlock, &inharmonicityBlock,
+                     &sineOutput, &cosineOutput, &dryBlock })
+        b->setSize (2, capacity, false, true, true);
+
+    for (auto& b : harmonicBlocks)
+        b.setSize (2, capacity, false, true, true);
+
+    for (auto* bank : { &ringOscillators, &sineOscillators, &cosineOscillators })
+    {
+        for (auto& osc : *bank)
+        {
+            osc->prepareScratch (capacity);
+            osc->setSampleRate (sampleRate);
+        }
+
+        // Both channels start in phase.
+        if (numChannels >= 2)
+            (*bank)[1]->phases = (*bank)[0]->phases;
+    }
+
+    for (auto& h : hilbertTransformers)
+        h.design (sampleRate);
+}
+
+void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto n = juce::jmin (numSamples, buffer.getNumSamples(), capacity);
+
+    if (n < 1)
+        return;
+
+    const auto on = activeParameter->getValue() >= 0.5f;
+    enableRamp.setTarget (on ? 1.0f : 0.0f);
+
+    // Off and faded out: the block passes its input untouched, carriers and filters stand still.
+    if (! on && enableRamp.done)
+        return;
+
+    const auto channelsToMix = juce::jmin (numChannels, buffer.getNumChannels(), 2);
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+        dryBlock.copyFrom (ch, 0, buffer, ch, 0, n);
+
+    const auto shiftMode = modeParameter->getValue() <= 0.5f;
+
+    renderCarriers (shiftMode, n);
+    combine (buffer, shiftMode, channelsToMix, n);
+    mixDryWet (buffer, channelsToMix, n);
+    applyEnableFade (buffer, channelsToMix, n);
+}
+
+void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
+{
+    // The other mode's oscillators are neither updated nor run: they resume where they stopped.
+    std::array<std::array<HarmonicOscillator*, 2>, 2> active {};
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        active[ch] = shiftMode ? std::array<HarmonicOscillator*, 2> { sineOscillators[ch].get(), cosineOscillators[ch].get() }
+                               : std::array<HarmonicOscillator*, 2> { ringOscillators[ch].get(), nullptr };
+
+    auto forEachActive = [&active] (size_t ch, auto&& fn)
+    {
+        for (auto* osc : active[ch])
+            if (osc != nullptr)
+                fn (*osc);
+    };
+
+    std::array<bool, numHarmonics> harmonicConstant {};
+
+    for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+    {
+        auto& block = harmonicBlocks[k];
+        harmonicConstant[k] = harmonics[k]->getNormalisedValuesBlock (block.getArrayOfWritePointers(), 0, n, true);
+
+        if (harmonicConstant[k])
+            for (size_t ch = 0; ch < 2; ++ch)
+                forEachActive (ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, block.getSample (0, 0)); });
+    }
+
+    const auto inharmonicityConstant = inharmonicity->getNormalisedValuesBlock (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto offsetConstant = channelOffset->getRealValuesBlock (offsetBlock.getArrayOfWritePointers(), 0, n, true);
+    auto& carrierFrequency = shiftMode ? *shiftFrequency : *ringFrequency;
+    const auto frequencyConstant = carrierFrequency.getRealValuesBlock (frequencyBlock.getArrayOfWritePointers(), 0, n, true)
+                                   && offsetConstant;
+
+    if (frequencyConstant)
+    {
+        auto f = frequencyBlock.getSample (0, 0);
+        auto fRight = f + offsetBlock.getSample (1, 0);
+
+        // A shifter set to practically 0 stands still instead of drifting very slowly.
+        if (shiftMode)
+        {
+            if (std::abs (f) < 0.001f)      f = 0.0f;
+            if (std::abs (fRight) < 0.001f) fRight = 0.0f;
+        }
+
+        forEachActive (0, [f] (HarmonicOscillator& osc) { osc.setFrequency (f); });
+        forEachActive (1, [fRight] (HarmonicOscillator& osc) { osc.setFrequency (fRight); });
+    }
+
+    if (inharmonicityConstant)
+    {
+        const auto h = inharmonicityFromNormalised (inharmonicityBlock.getSample (0, 0));
+        for (size_t ch = 0; ch < 2; ++ch)
+            forEachActive (ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
+    }
+
+    const auto allConstant = frequencyConstant && inharmonicityConstant
+                             && harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
+
+    // Both channels always run, so the right carrier keeps its time even for a mono stream.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* first = active[(size_t) ch][0];
+        auto* second = active[(size_t) ch][1];
+        auto* firstOut = sineOutput.getWritePointer (ch);
+        auto* secondOut = cosineOutput.getWritePointer (ch);
+
+        if (allConstant)
+        {
+            first->renderBlock (firstOut, n);
+            if (second != nullptr)
+                second->renderBlock (secondOut, n);
+            continue;
+        }
+
+        const auto* frequencies = frequencyBlock.getReadPointer (ch);
+        const auto* offsets = offsetBlock.getReadPointer (1);
+        const auto* inharmonicities = inharmonicityBlock.getReadPointer (ch);
+
+        for (int j = 0; j < n; ++j)
+        {
+            for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+            {
+                if (! harmonicConstant[k])
+                {
+                    const auto g = harmonicBlocks[k].getSample (ch, j);
+                    forEachActive ((size_t) ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, g); });
+                }
+            }
+
+            if (! frequencyConstant)
+            {
+                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
+                forEachActive ((size_t) ch, [f] (HarmonicOscillator& osc) { osc.setFrequency (f); });
+            }
+
+            if (! inharmonicityConstant)
+            {
+                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
+                forEachActive ((size_t) ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
+            }
+
+            firstOut[j] = first->renderSample();
+            if (second != nullptr)
+                secondOut[j] = second->renderSample();
+        }
+    }
+}
+
+void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept
+{
+    // The filters run in both modes, so a mode change finds them settled.
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto* i = inPhaseBlock.getWritePointer (ch);
+        auto* q = quadratureBlock.getWritePointer (ch);
+        FVO::copy (i, buffer.getReadPointer (ch), n);
+        FVO::copy (q, i, n);
+        hilbertTransformers[(size_t) ch].process (i, q, n);
+    }
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto* out = buffer.getWritePointer (ch);
+
+        if (shiftMode)
+        {
+            // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
+            // the carrier frequency (down for a negative one).
+            FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
+            FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
+        }
+        else
+        {
+            FVO::multiply (out, sineOutput.getReadPointer (ch), n);
+        }
+    }
+}
+
+void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
+{
+    const auto constant = dryWet->getNormalisedValuesBlock (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto* out = buffer.getWritePointer (ch);
+        const auto* dry = dryBlock.getReadPointer (ch);
+
+        if (constant)
+        {
+            const auto w = dryWetBlock.getSample (ch, 0);
+
+            if (w == 1.0f)
+                continue;
+
+            if (w == 0.0f)
+            {
+                FVO::copy (out, dry, n);   // the input, exactly
+                continue;
+            }
+
+            FVO::multiply (out, w, n);
+            FVO::addWithMultiply (out, dry, 1.0f - w, n);
+        }
+        else
+        {
+            FVO::subtract (out, dry, n);
+            FVO::multiply (out, dryWetBlock.getReadPointer (ch), n);
+            FVO::add (out, dry, n);
+        }
+    }
+}
+
+void FreqProcessor::applyEnableFade (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
+{
+    const auto wasDone = enableRamp.done;
+    auto* fade = dryWetBlock.getWritePointer (0);   // the dry/wet values are used up
+    enableRamp.fill (fade, n);
+
+    if (wasDone)
+    {
+        // Settled on: the processed signal as it is. (Settled off returned before processing.)
+        if (enableRamp.target == 1.0f)
+            return;
+
+        for (int ch = 0; ch < channelsToMix; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch);
+            FVO::multiply (out, enableRamp.target, n);
+            FVO::addWithMultiply (out, dryBlock.getReadPointer (ch), 1.0f - enableRamp.target, n);
+        }
+
+        return;
+    }
+
+    // Both channels share the one fade; once it reaches 0 the output is the dry input exactly.
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto* out = buffer.getWritePointer (ch);
+        const auto* dry = dryBlock.getReadPointer (ch);
+
+        for (int j = 0; j < n; ++j)
+            out[j] = dry[j] + (out[j] - dry[j]) * fade[j];
+    }
+}

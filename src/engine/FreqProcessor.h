@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "engine/DspTools.h"
+#include "engine/HarmonicOscillator.h"
+#include "engine/HilbertTransformer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+namespace corvel { class PluginProcessor; }
+namespace qz { class ModulationMatrix; }
+
+/**
+    The frequency-processor block: a stereo single-sideband frequency shifter or a ring
+    modulator, whose carrier is a four-partial HarmonicOscillator per channel. The right
+    channel's carrier may run up to 20 Hz above the left one. The block applies its own dry/wet
+    and its own 256-sample on/off fade, and adds no latency.
+
+    Parameters are created in the processor's tree at construction; the modulatable ones are
+    registered with the matrix and read once per block, already smoothed and modulated.
+    prepare runs while audio is stopped; process on the audio thread, where it never allocates
+    or locks.
+*/
+class FreqProcessor : private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int latencySamples = 0;
+    static constexpr int numHarmonics = HarmonicOscillator::numPartials;
+    static constexpr int numModulatableParameters = 5 + numHarmonics;
+
+    FreqProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
+    ~FreqProcessor() override;
+
+    /** Sizes the work buffers for blocks of up to maximumBlockSize samples (they never shrink)
+        and gives the oscillators and filters the rate. Only the first two channels are
+        processed. Oscillator phases and the fade carry over; the filter states are cleared. */
+    void prepare (double sampleRate, int numChannels, int maximumBlockSize);
+
+    /** Processes the first numSamples samples of the buffer in place. At most the prepared
+        block size is processed: the caller feeds longer host blocks in pieces, and anything
+        beyond that size (or any block before prepare) is left untouched. */
+    void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    //==============================================================================
+    juce::RangedAudioParameter& getActiveParameter() const noexcept { return *activeParameter; }
+    juce::RangedAudioParameter& getModeParameter() const noexcept { return *modeParameter; }
+
+    qz::ExtendedParamWithIDModulatable& getRingFrequency() const noexcept { return *ringFrequency; }
+    qz::ExtendedParamWithIDModulatable& getShiftFrequency() const noexcept { return *shiftFrequency; }
+    qz::ExtendedParamWithIDModulatable& getChannelOffset() const noexcept { return *channelOffset; }
+    qz::ExtendedParamWithIDModulatable& getHarmonic (int index) const noexcept { return *harmonics[(size_t) index]; }
+    qz::ExtendedParamWithIDModulatable& getInharmonicity() const noexcept { return *inharmonicity; }
+    qz::ExtendedParamWithIDModulatable& getDryWet() const noexcept { return *dryWet; }
+
+    /** Every destination, in creation order: ring frequency, shifter frequency, channel
+        offset, harmonics 1 to 4, inharmonicity, dry/wet. */
+    const std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters>& getModulatableParameters() const noexcept
+    {
+        return modulatableParameters;
+    }
+
+    /** Parameter IDs in creation order. */
+    const juce::StringArray& getParameterIDs() const noexcept { return watchedIDs; }
+
+    /** Maps a normalised inharmonicity (0 to 1) onto the oscillator's -1 to 1, squared so the
+        middle of the control is finer. */
+    static float inharmonicityFromNormalised (float normalised) noexcept;
+
+    int getPreparedBlockSize() const noexcept { return capacity; }
+
+private:
+    using Buffer = juce::AudioBuffer<float>;
+
+    void parameterChanged (const juce::String&, float) override {}
+
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> addDestination (juce::RangedAudioParameter* parameter,
+                                                                       const juce::String& suffix);
+
+    void renderCarriers (bool shiftMode, int numSamples) noexcept;
+    void combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int numChannelsToMix, int numSamples) noexcept;
+    void mixDryWet (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
+    void applyEnableFade (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    qz::ModulationMatrix& matrix;
+
+    // Index 0 left, 1 right.
+    std::array<std::unique_ptr<HarmonicOscillator>, 2> ringOscillators, sineOscillators, cosineOscillators;
+    std::array<HilbertTransformer, 2> hilbertTransformers;
+
+    Buffer inPhaseBlock, quadratureBlock;
+    float sampleRate = 0.0f;
+    int numChannels = 0;
+    int capacity = 0;
+
+    // Per-sample parameter values and carriers, 2 channels of the prepared block size.
+    Buffer dryWetBlock, frequencyBlock, offsetBlock;
+    std::array<Buffer, numHarmonics> harmonicBlocks;
+    Buffer inharmonicityBlock, sineOutput, cosineOutput, dryBlock;
+
+    juce::StringArray watchedIDs;
+    juce::RangedAudioParameter* activeParameter = nullptr;
+    qz::EnableRamp enableRamp;
+    juce::RangedAudioParameter* modeParameter = nullptr;
+
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> ringFrequency, shiftFrequency, channelOffset;
+    std::array<std::unique_ptr<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> inharmonicity, dryWet;
+    std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters> modulatableParameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqProcessor)
+};

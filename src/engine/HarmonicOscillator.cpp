@@ -1,0 +1,174 @@
+#include "engine/HarmonicOscillator.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int defaultScratchSize = 512;
+
+/** Brings a phase into [0, tableSize) by whole periods, however far it went. A phase that is
+    not finite restarts at 0, so the table is never read outside its entries. */
+inline double wrapPhase (double phase) noexcept
+{
+    constexpr auto period = (double) HarmonicOscillator::tableSize;
+
+    if (phase >= 0.0 && phase < period)
+        return phase;
+
+    phase -= period * std::floor (phase / period);
+
+    // Rounding can land exactly on the period (a tiny negative phase plus one period).
+    return (phase >= 0.0 && phase < period) ? phase : 0.0;
+}
+}
+
+HarmonicOscillator::HarmonicOscillator (Table tableKind)
+{
+    const auto offset = tableKind == Table::cosine ? 0.25f : 0.0f;
+
+    for (int i = 0; i < tableSize; ++i)
+        table[(size_t) i] = std::sin (((float) i * 0.00048828125f + offset) * 6.2831855f);
+
+    // Guard point: interpolation at the last entry reads the first one again without wrapping.
+    table[tableSize] = table[0];
+
+    scratch.setSize (1, defaultScratchSize);
+}
+
+void HarmonicOscillator::prepareScratch (int maximumBlockSize)
+{
+    if (maximumBlockSize > scratch.getNumSamples())
+        scratch.setSize (1, maximumBlockSize, false, false, true);
+}
+
+float HarmonicOscillator::partialFrequency (int partial, float fundamental, float h) noexcept
+{
+    if (partial == 0)
+        return fundamental;
+
+    const auto k = (float) partial;
+
+    if (h >= 0.0f)
+        return (k * h + 1.0f) * (k + 1.0f) * fundamental;
+
+    return std::pow (k + 1.0f, h * 0.95f + 1.0f) * fundamental;
+}
+
+void HarmonicOscillator::updateIncrements() noexcept
+{
+    for (int k = 0; k < numPartials; ++k)
+    {
+        // Without a usable rate the oscillator stands still rather than running at infinity.
+        increments[(size_t) k] = sampleRate > 0.0f
+                                     ? (double) (partialFrequency (k, frequency, inharmonicity) * (float) tableSize / sampleRate)
+                                     : 0.0;
+    }
+}
+
+void HarmonicOscillator::setFrequency (float newFrequency) noexcept
+{
+    if (newFrequency == frequency)
+        return;
+
+    frequency = newFrequency;
+
+    if (sampleRate > 0.0f)
+        updateIncrements();
+}
+
+void HarmonicOscillator::setInharmonicity (float newInharmonicity) noexcept
+{
+    if (newInharmonicity == inharmonicity)
+        return;
+
+    inharmonicity = newInharmonicity;
+
+    if (sampleRate > 0.0f)
+        updateIncrements();
+}
+
+void HarmonicOscillator::setGain (int partial, float gain) noexcept
+{
+    if (partial < 0 || partial >= numPartials || gain == gains[(size_t) partial])
+        return;
+
+    gains[(size_t) partial] = gain;
+    normalisation = 1.0f / juce::jmax (gains[0] + gains[1] + gains[2] + gains[3], 1.0f);
+}
+
+void HarmonicOscillator::setSampleRate (float newSampleRate) noexcept
+{
+    if (newSampleRate == sampleRate)
+        return;
+
+    sampleRate = newSampleRate;
+    updateIncrements();
+}
+
+float HarmonicOscillator::readTable (double phase) const noexcept
+{
+    const auto i = (int) phase;
+    const auto r = (float) (phase - (double) i);
+    const auto a = table[(size_t) i];
+    return a + (table[(size_t) i + 1] - a) * r;
+}
+
+void HarmonicOscillator::renderBlock (float* out, int numSamples) noexcept
+{
+    const auto pieceSize = scratch.getNumSamples();
+
+    for (int done = 0; done < numSamples; done += pieceSize)
+        renderPiece (out + done, juce::jmin (pieceSize, numSamples - done));
+}
+
+void HarmonicOscillator::renderPiece (float* out, int numSamples) noexcept
+{
+    auto* s = scratch.getWritePointer (0);
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        auto& phase = phases[(size_t) k];
+        const auto increment = increments[(size_t) k];
+        const auto gain = gains[(size_t) k];
+
+        if (gain == 0.0f)
+        {
+            // A silent partial keeps its place in time at the cost of one multiplication.
+            phase = wrapPhase (phase + increment * (double) numSamples);
+
+            if (k == 0)
+                juce::FloatVectorOperations::clear (out, numSamples);
+
+            continue;
+        }
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            phase = wrapPhase (phase + increment);
+            s[j] = readTable (phase);
+        }
+
+        const auto m = gain * normalisation;
+
+        if (k == 0)
+            juce::FloatVectorOperations::multiply (out, s, m, numSamples);
+        else
+            juce::FloatVectorOperations::addWithMultiply (out, s, m, numSamples);
+    }
+}
+
+float HarmonicOscillator::renderSample() noexcept
+{
+    auto sum = 0.0f;
+
+    for (int k = 0; k < numPartials; ++k)
+    {
+        auto& phase = phases[(size_t) k];
+        phase = wrapPhase (phase + increments[(size_t) k]);
+
+        if (gains[(size_t) k] != 0.0f)
+            sum += gains[(size_t) k] * readTable (phase);
+    }
+
+    return sum * normalisation;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+/**
+    A carrier of four sine partials of one fundamental, read from a 2048-point table with
+    linear interpolation. Each partial has its own gain; the inharmonicity stretches (h > 0) or
+    crowds (h < 0) the partial series around the harmonic one (h = 0).
+
+    A sine table and a cosine table oscillator given the same settings at the same samples stay
+    exactly in quadrature, which is what the frequency shifter relies on.
+
+    Audio thread, no allocation: renderBlock works in pieces no longer than the scratch buffer,
+    which only prepareScratch (message thread) sizes.
+*/
+class HarmonicOscillator
+{
+public:
+    enum class Table { sine, cosine };
+
+    static constexpr int numPartials = 4;
+    static constexpr int tableSize = 2048;
+
+    explicit HarmonicOscillator (Table table);
+
+    /** Sizes the scratch buffer for blocks of up to maximumBlockSize samples (grows only). */
+    void prepareScratch (int maximumBlockSize);
+
+    void setFrequency (float newFrequency) noexcept;
+    void setInharmonicity (float newInharmonicity) noexcept;
+    void setGain (int partial, float gain) noexcept;
+    void setSampleRate (float newSampleRate) noexcept;
+
+    /** Writes numSamples samples and advances the phases by as many. */
+    void renderBlock (float* out, int numSamples) noexcept;
+
+    /** Advances the phases by one sample and returns that sample. */
+    float renderSample() noexcept;
+
+    float getFrequency() const noexcept { return frequency; }
+    float getInharmonicity() const noexcept { return inharmonicity; }
+    float getSampleRate() const noexcept { return sampleRate; }
+    float getGain (int partial) const noexcept { return gains[(size_t) partial]; }
+    float getNormalisation() const noexcept { return normalisation; }
+    double getIncrement (int partial) const noexcept { return increments[(size_t) partial]; }
+
+    /** Frequency in hertz of each partial for a fundamental and an inharmonicity. */
+    static float partialFrequency (int partial, float fundamental, float inharmonicity) noexcept;
+
+    /** Table read positions, kept in [0, tableSize). The owner may copy them between
+        oscillators so that two channels start in phase. */
+    std::array<double, numPartials> phases {};
+
+private:
+    void updateIncrements() noexcept;
+    void renderPiece (float* out, int numSamples) noexcept;
+    float readTable (double phase) const noexcept;
+
+    std::array<float, tableSize + 1> table {};
+    std::array<float, numPartials> gains {};
+    std::array<double, numPartials> increments {};
+    float inharmonicity = 0.0f;
+    float frequency = 0.0f;
+    float sampleRate = 0.0f;
+    float normalisation = 1.0f;
+    juce::AudioBuffer<float> scratch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonicOscillator)
+};

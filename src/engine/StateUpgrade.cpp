@@ -1,0 +1,110 @@
+#include "engine/StateUpgrade.h"
+
+namespace StateUpgrade
+{
+namespace
+{
+const char* const filterPrefixes[] = { "InputFilter", "OutputFilter" };
+const char* const typeNames[] = { "Lowpass", "Bandpass", "Hipass", "Comb" };
+const char* const suffixes[] = { "Freq", "Res" };
+
+double numberOr (const juce::XmlElement& e, const juce::String& name, double fallback)
+{
+    return e.hasAttribute (name) ? e.getStringAttribute (name).getDoubleValue() : fallback;
+}
+
+juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const char* tag)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (tag))
+            return child;
+
+    return nullptr;
+}
+
+void upgradeParams (juce::XmlElement& params)
+{
+    if (numberOr (params, "InputFilterFreq", -1.0) >= 0.0)
+        return;
+
+    for (const juce::String prefix : filterPrefixes)
+    {
+        const auto type = (int) numberOr (params, prefix + "Type", -1.0);  // truncated toward zero
+        const juce::String name = juce::isPositiveAndBelow (type, 4) ? typeNames[type] : "";
+
+        for (const juce::String suffix : suffixes)
+        {
+            const auto value = numberOr (params, prefix + name + suffix, -1.0);
+
+            if (name.isNotEmpty() && value >= 0.0)
+                params.setAttribute (prefix + suffix, value);
+        }
+    }
+
+    for (const juce::String prefix : filterPrefixes)
+        for (const juce::String name : typeNames)
+            for (const juce::String suffix : suffixes)
+                params.removeAttribute (prefix + name + suffix);
+}
+
+void upgradeConnections (juce::XmlElement& modulations)
+{
+    auto* matrix = firstChildTagged (modulations, "matrix");
+
+    if (matrix == nullptr)
+        return;
+
+    for (auto* connection : matrix->getChildIterator())
+    {
+        if (! connection->getTagName().equalsIgnoreCase ("connection"))
+            continue;
+
+        const auto destination = connection->getStringAttribute ("destination");
+
+        for (const juce::String prefix : filterPrefixes)
+            for (const juce::String name : typeNames)
+                for (const juce::String suffix : suffixes)
+                    if (destination == prefix + name + suffix)
+                        connection->setAttribute ("destination", prefix + suffix);
+    }
+}
+}
+
+void upgradeLegacyFilterParams (juce::XmlElement& element)
+{
+    if (element.getTagName().equalsIgnoreCase ("PARAMS"))
+        upgradeParams (element);
+    else
+        upgradeConnections (element);
+}
+
+void upgradeLegacyEnvMode (juce::XmlElement& root, const juce::File&)
+{
+    auto* params = firstChildTagged (root, "PARAMS");
+
+    if (params != nullptr && params->hasAttribute ("LegacyEnvMode"))
+        return;
+
+    auto used = false;
+
+    if (auto* modulations = firstChildTagged (root, "MODULATIONS"))
+    {
+        if (auto* matrix = firstChildTagged (*modulations, "matrix"))
+        {
+            for (auto* connection : matrix->getChildIterator())
+            {
+                if (connection->getTagName().equalsIgnoreCase ("connection")
+                    && connection->getBoolAttribute ("active", true)
+                    && connection->getStringAttribute ("source") == "EnvProcessor0")
+                {
+                    used = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (params != nullptr)
+        params->setAttribute ("LegacyEnvMode", used ? 1 : 0);
+}
+}

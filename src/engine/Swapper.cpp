@@ -1,0 +1,384 @@
+#include "engine/Swapper.h"
+
+#include <cmath>
+
+namespace
+{
+// Controls outside 0 ... 1, NaN included, are taken as their nearest limit (NaN as 0).
+inline float clampUnit (float v) noexcept
+{
+    return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
+}
+
+int nextPowerOfTwoAtLeast (int n) noexcept
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+int log2OfPowerOfTwo (int p) noexcept
+{
+    int k = 0;
+    while ((1 << k) < p)
+        ++k;
+    return k;
+}
+}
+
+Swapper::Swapper()
+{
+    auto* sine = new Table();
+    sine->size = initialTableSize;
+    sine->samples.resize ((size_t) initialTableSize + 1);
+    for (int i = 0; i < initialTableSize; ++i)
+        sine->samples[(size_t) i] = std::sin ((float) i * 6.2831855f * 0.00390625f);
+    sine->samples[(size_t) initialTableSize] = sine->samples[0];
+    table = sine;
+
+    // Quarter sine up, flat top, the same quarter sine down to 0 at the last index.
+    constexpr int q = windowSize / 4;
+    window.assign ((size_t) windowSize + 1, 1.0f);
+    for (int m = 0; m < q; ++m)
+        window[(size_t) m] = std::sin ((float) (2 * m) * (3.1415927f / (float) windowSize));
+    for (int t = 0; t < q; ++t)
+        window[(size_t) (windowSize - q + t)] = window[(size_t) (q - 1 - t)];
+    window[(size_t) windowSize] = window[0];
+
+    reset();
+}
+
+Swapper::~Swapper()
+{
+    delete table;
+    delete pendingTable.exchange (nullptr);
+    freeRetiredTables();
+}
+
+void Swapper::prepare (double sampleRate, int blockSize)
+{
+    maxWavesetLength = juce::jmax (1, (int) (sampleRate / 20.0));
+    preparedBlockSize = juce::jmax (1, blockSize);
+
+    if (maxWavesetLength >= fftCapacity)
+    {
+        fftCapacity = maxWavesetLength;
+        const int p = nextPowerOfTwoAtLeast (maxWavesetLength);
+        fftScratch.assign ((size_t) (2 * p), 0.0f);
+
+        for (int order = ffts.size(); order <= log2OfPowerOfTwo (p); ++order)
+            ffts.add (new juce::dsp::FFT (order));
+    }
+
+    workBuffer.setSize (2, maxWavesetLength + 1);
+    delayLine.setSize (1, 2 * juce::jmax (maxWavesetLength, preparedBlockSize));
+
+    // Every sample of a block can end a waveset.
+    finished.clear();
+    finished.reserve ((size_t) preparedBlockSize + 1);
+
+    reset();
+}
+
+void Swapper::reset()
+{
+    delayLine.clear();
+    outputPos = 0;
+    writePos = maxWavesetLength;
+    detectPos = maxWavesetLength;
+    lastSample = 0.0f;
+    sampleCount = 0;
+    afterCut = false;
+    finished.clear();
+
+    // The first waveset starts where detection starts, not in the silence ahead of it.
+    openRecord = {};
+    openRecord.start = delayLine.getNumSamples() > 0 ? detectPos % delayLine.getNumSamples() : 0;
+}
+
+void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
+{
+    const int size = wavetable.getNumSamples();
+
+    if (wavetable.getNumChannels() < 1 || size < 1)
+        return;
+
+    auto* made = new Table();
+    made->size = size;
+    made->samples.resize ((size_t) size + 1);
+    std::copy (wavetable.getReadPointer (0), wavetable.getReadPointer (0) + size, made->samples.begin());
+    made->samples[(size_t) size] = made->samples[0];
+
+    // Free what the audio thread let go of, then offer the new table; a table offered
+    // earlier and never taken is dropped.
+    freeRetiredTables();
+    delete pendingTable.exchange (made, std::memory_order_acq_rel);
+
+    sendChangeMessage();
+}
+
+void Swapper::adoptPendingTable() noexcept
+{
+    auto* next = pendingTable.exchange (nullptr, std::memory_order_acq_rel);
+
+    if (next == nullptr)
+        return;
+
+    // The audio thread never frees: the replaced table joins the retired list.
+    auto* head = retiredTable.load (std::memory_order_relaxed);
+    do
+        table->nextRetired = head;
+    while (! retiredTable.compare_exchange_weak (head, table, std::memory_order_release, std::memory_order_relaxed));
+
+    table = next;
+}
+
+void Swapper::freeRetiredTables()
+{
+    for (auto* t = retiredTable.exchange (nullptr, std::memory_order_acquire); t != nullptr;)
+    {
+        auto* next = t->nextRetired;
+        delete t;
+        t = next;
+    }
+}
+
+void Swapper::process (juce::AudioBuffer<float>& block, const float* squeeze, const float* sync, const float* morph) noexcept
+{
+    if (block.getNumChannels() > 0)
+        process (block.getWritePointer (0), block.getNumSamples(), squeeze, sync, morph);
+}
+
+void Swapper::process (float* samples, int numSamples, const float* squeeze, const float* sync, const float* morph) noexcept
+{
+    if (delayLine.getNumSamples() == 0 || numSamples <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    adoptPendingTable();
+
+    // The delay line holds a prepared block plus the delay: longer blocks go in pieces.
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = juce::jmin (preparedBlockSize, numSamples - done);
+        processChunk (samples + done, n, squeeze + done, sync + done, morph + done);
+        done += n;
+    }
+}
+
+void Swapper::processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept
+{
+    const int size = delayLine.getNumSamples();
+    auto* line = delayLine.getWritePointer (0);
+
+    copyToDelay (samples, writePos, n);
+    writePos += n;
+    if (writePos >= size)
+        writePos -= size;
+
+    for (int j = 0; j < n; ++j)
+    {
+        ++sampleCount;
+        const float x = line[detectPos];
+        const int next = detectPos + 1 == size ? 0 : detectPos + 1;
+
+        if (lastSample < 0.0f && x >= 0.0f)
+        {
+            openRecord.length = sampleCount;
+            openRecord.bypass = afterCut;
+
+            if (! openRecord.bypass)
+            {
+                openRecord.squeeze = clampUnit (squeeze[j]);
+                openRecord.sync = clampUnit (sync[j]);
+                openRecord.morph = clampUnit (morph[j]);
+            }
+
+            afterCut = false;
+            finishWaveset (openRecord);
+            openRecord = {};
+            openRecord.start = next;
+            sampleCount = 0;
+        }
+        else if (sampleCount >= maxWavesetLength)
+        {
+            // Too long for one cycle: it and the rest of the cycle it cut pass unchanged.
+            openRecord.length = sampleCount;
+            openRecord.bypass = true;
+            afterCut = true;
+            finishWaveset (openRecord);
+            openRecord = {};
+            openRecord.start = next;
+            sampleCount = 0;
+        }
+
+        lastSample = x;
+        detectPos = next;
+    }
+
+    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+        renderWaveset (*it);
+
+    finished.clear();
+
+    int first = juce::jmin (n, size - outputPos);
+    std::copy (line + outputPos, line + outputPos + first, samples);
+    std::copy (line, line + (n - first), samples + first);
+    outputPos += n;
+    if (outputPos >= size)
+        outputPos -= size;
+}
+
+void Swapper::finishWaveset (const WavesetRecord& record) noexcept
+{
+    if (record.bypass)
+        return;
+
+    // Wavesets do not overlap, so rendering one at once gives the same result when the
+    // prepared room is ever full.
+    if (finished.size() < finished.capacity())
+        finished.push_back (record);
+    else
+        renderWaveset (record);
+}
+
+void Swapper::copyFromDelay (float* dest, int start, int length) const noexcept
+{
+    const int size = delayLine.getNumSamples();
+    const auto* line = delayLine.getReadPointer (0);
+    const int first = juce::jmin (length, size - start);
+    std::copy (line + start, line + start + first, dest);
+    std::copy (line, line + (length - first), dest + first);
+}
+
+void Swapper::copyToDelay (const float* source, int start, int length) noexcept
+{
+    const int size = delayLine.getNumSamples();
+    auto* line = delayLine.getWritePointer (0);
+    const int first = juce::jmin (length, size - start);
+    std::copy (source, source + first, line + start);
+    std::copy (source + first, source + length, line);
+}
+
+void Swapper::renderWaveset (const WavesetRecord& record) noexcept
+{
+    const int length = record.length;
+
+    if (record.bypass || length <= 0 || length > maxWavesetLength)
+        return;
+
+    if (! (record.squeeze >= 0.001f))
+    {
+        const int size = delayLine.getNumSamples();
+        auto* line = delayLine.getWritePointer (0);
+        const int first = juce::jmin (length, size - record.start);
+        std::fill (line + record.start, line + record.start + first, 0.0f);
+        std::fill (line, line + (length - first), 0.0f);
+        return;
+    }
+
+    const float amount = std::pow (record.sync, 3.0f);
+    auto* w = workBuffer.getWritePointer (0);
+    auto* out = workBuffer.getWritePointer (1);
+    copyFromDelay (w, record.start, length);
+
+    // Reading speed: the waveset repeats 1 + 15 * sync^3 times within its squeezed part.
+    const float step = (amount * 15.0f + 1.0f) * (1.0f / record.squeeze);
+
+    if (step > 1.0f && length >= 3)
+        lowPass (w, length, step);
+
+    if (record.morph > 0.0f)
+    {
+        const Table& t = *table;
+
+        if (t.size == length)
+        {
+            std::copy (t.samples.begin(), t.samples.begin() + length, out);
+        }
+        else
+        {
+            // Positions from the index, not accumulated: long wavesets at high sample rates
+            // would otherwise step onto the guard and one past it.
+            const double ratio = (double) t.size / (double) length;
+
+            for (int k = 0; k < length; ++k)
+            {
+                const double pos = (double) k * ratio;
+                const int i = juce::jmin ((int) pos, t.size - 1);
+                const float a = t.samples[(size_t) i];
+                out[k] = a + (t.samples[(size_t) i + 1] - a) * (float) (pos - i);
+            }
+        }
+
+        float sumOfSquares = 0.0f;
+        for (int k = 0; k < length; ++k)
+            sumOfSquares += w[k] * w[k];
+
+        const float rms = std::sqrt (sumOfSquares / (float) length);
+        const float theta = record.morph * 1.5707964f;
+        const float own = std::cos (theta) * 0.70710677f;
+        const float towardsTable = std::sin (theta) * 0.70710677f * rms;
+
+        for (int k = 0; k < length; ++k)
+            w[k] = w[k] * own + out[k] * towardsTable;
+    }
+
+    // Squeeze into the first m samples, repeating; position `length` reads the first sample.
+    const int m = juce::jlimit (0, length, juce::roundToInt (record.squeeze * (float) length));
+    float p = 0.0f;
+
+    for (int i = 0; i < m; ++i)
+    {
+        const int i0 = juce::jmin ((int) p, length - 1);
+        const float a = w[i0];
+        const float b = i0 + 1 < length ? w[i0 + 1] : w[0];
+        out[i] = a + (b - a) * (p - (float) i0);
+
+        p += step;
+        while (p >= (float) length)
+            p -= (float) length;
+    }
+
+    std::fill (out + m, out + length, 0.0f);
+
+    if (record.sync > 0.0f)
+    {
+        const double ratio = (double) windowSize / (double) length;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double pos = (double) i * ratio;
+            const int j = juce::jmin ((int) pos, windowSize - 1);
+            const float a = window[(size_t) j];
+            out[i] *= a + (window[(size_t) j + 1] - a) * (float) (pos - j);
+        }
+    }
+
+    copyToDelay (out, record.start, length);
+}
+
+void Swapper::lowPass (float* w, int length, float step) noexcept
+{
+    const int fftSize = nextPowerOfTwoAtLeast (length);
+    const int order = log2OfPowerOfTwo (fftSize);
+
+    if (order >= ffts.size() || (size_t) (2 * fftSize) > fftScratch.size())
+        return;
+
+    auto* scratch = fftScratch.data();
+    std::copy (w, w + length, scratch);
+    std::fill (scratch + length, scratch + 2 * fftSize, 0.0f);
+
+    auto& fft = *ffts.getUnchecked (order);
+    fft.performRealOnlyForwardTransform (scratch, true);
+
+    // Keep the band the repeated reading can carry without folding over.
+    const int half = fftSize / 2;
+    const int cutoff = juce::jlimit (0, half, (int) ((1.0f / step) * (float) half));
+    std::fill (scratch + 2 * cutoff + 2, scratch + 2 * cutoff + 2 + 2 * (half - cutoff), 0.0f);
+
+    fft.performRealOnlyInverseTransform (scratch);
+    std::copy (scratch, scratch + length, w);
+}

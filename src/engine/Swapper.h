@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <vector>
+
+/** One waveset of the input: from one rising zero crossing to the next. */
+struct WavesetRecord
+{
+    bool bypass = false;   // passes unchanged
+    int start = 0;         // delay-line position of its first sample
+    int channel = 0;
+    int length = -1;       // -1 while open
+    float sync = 1.0f;     // controls at its last sample
+    float squeeze = 1.0f;
+    float morph = 1.0f;
+};
+
+/**
+    The waveset engine of one audio channel. It delays the channel by the longest waveset
+    (50 ms) and meanwhile cuts it into wavesets; each finished waveset is rendered in place
+    before it leaves the delay: low-passed, morphed towards the wavetable, squeezed into part of
+    its length and repeated there, and tapered. Wavesets cut at the maximum length pass
+    unchanged.
+
+    prepare and reset run while processing is stopped; process on the audio thread, where it
+    neither allocates nor locks; setWavetable on the message thread at any time: the new table
+    is handed over whole through atomics and the old one is freed on the message thread.
+*/
+class Swapper : public juce::ChangeBroadcaster
+{
+public:
+    Swapper();
+    ~Swapper() override;
+
+    void prepare (double sampleRate, int blockSize);
+    void reset();
+
+    /** Processes channel 0 of block in place. The controls hold one value per sample, each 0 to
+        1: squeeze = 1 - pulse width, sync, morph. */
+    void process (juce::AudioBuffer<float>& block, const float* squeeze, const float* sync, const float* morph) noexcept;
+    void process (float* samples, int numSamples, const float* squeeze, const float* sync, const float* morph) noexcept;
+
+    /** Takes channel 0 of the wavetable (all its samples) as the table to morph towards. */
+    void setWavetable (const juce::AudioBuffer<float>& wavetable);
+
+    /** The delay in samples: the integer part of sample rate / 20. */
+    int getMaxWavesetLength() const noexcept { return maxWavesetLength; }
+
+    static constexpr int windowSize = 2048;
+    static constexpr int initialTableSize = 256;
+
+private:
+    struct Table
+    {
+        std::vector<float> samples;  // size + 1: the guard repeats the first sample
+        int size = 0;
+        Table* nextRetired = nullptr;
+    };
+
+    void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
+    void finishWaveset (const WavesetRecord& record) noexcept;
+    void renderWaveset (const WavesetRecord& record) noexcept;
+    void lowPass (float* w, int length, float step) noexcept;
+    void adoptPendingTable() noexcept;
+    void freeRetiredTables();
+
+    void copyFromDelay (float* dest, int start, int length) const noexcept;
+    void copyToDelay (const float* source, int start, int length) noexcept;
+
+    int maxWavesetLength = 0;
+    int preparedBlockSize = 0;
+    juce::AudioBuffer<float> delayLine;
+    int writePos = 0, detectPos = 0, outputPos = 0;
+
+    WavesetRecord openRecord;
+    std::vector<WavesetRecord> finished;  // capacity fixed by prepare
+    float lastSample = 0.0f;
+    int sampleCount = 0;
+    bool afterCut = false;
+
+    int fftCapacity = 0;
+    juce::OwnedArray<juce::dsp::FFT> ffts;
+    std::vector<float> fftScratch;
+
+    // The table the audio thread renders with, the one handed over and not yet taken, and
+    // the ones it replaced (a list the audio thread pushes to), which the message thread frees.
+    Table* table = nullptr;
+    std::atomic<Table*> pendingTable { nullptr };
+    std::atomic<Table*> retiredTable { nullptr };
+
+    std::vector<float> window;
+    juce::AudioBuffer<float> workBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Swapper)
+};

@@ -1,0 +1,247 @@
+#include "engine/WaveCrusherProcessor.h"
+
+#include "core/ParamsUtils.h"
+#include "core/Platform.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace vec = corvel::platform::vec;
+
+namespace
+{
+std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce::AudioProcessorValueTreeState& tree,
+                                                                          qz::ModulationMatrix& matrix,
+                                                                          juce::StringArray& ids,
+                                                                          const juce::String& suffix,
+                                                                          const juce::String& name, int decimals,
+                                                                          float defaultValue)
+{
+    const auto id = "waveCrusher" + suffix;
+    auto* parameter = qz::ParamsUtils::createAndAddFloatParam (tree, id, "Wavecrush " + name,
+                                                               juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 1.0f, false),
+                                                               " %", decimals, defaultValue, false, true, false, 1);
+    auto accessor = std::make_unique<qz::ExtendedParamWithIDModulatable> (tree, parameter, "Wavecrush > " + name);
+    matrix.addDestination (accessor.get());
+    ids.add (id);
+    return accessor;
+}
+}
+
+WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::ModulationMatrix& matrix)
+    : processor (p), parameters (p.getParameterTree())
+{
+    const auto latencyId = juce::String ("waveCrusherLatencyOption");
+    auto* latency = qz::ParamsUtils::createAndAddIntParam (
+        parameters, latencyId, "Wavecrush Latency Option", 0, 2, 1, 0,
+        { "always", "never", juce::String ("only when %modulename% is active").replace ("%modulename%", "wavecrush") },
+        {}, false, false, 1);
+    latencyOptionParam = std::make_unique<qz::ExtendedParamWithID> (parameters, latency);
+    paramIDs.add (latencyId);
+
+    activeParam = qz::ParamsUtils::createAndAddBoolParam (parameters, "waveCrusherActive", "Wavecrush Bypass", true,
+                                                          "Off", "On", false, true, 1);
+    paramIDs.add ("waveCrusherActive");
+    enableRamp = std::make_unique<qz::EnableRamp>();
+
+    morphParam = createPercentParameter (parameters, matrix, paramIDs, "Morph", "Morph", 0, 0.0f);
+    pulseWidthParam = createPercentParameter (parameters, matrix, paramIDs, "PulseWidth", "Pulse Width", 0, 0.0f);
+    syncParam = createPercentParameter (parameters, matrix, paramIDs, "Sync", "Sync", 0, 0.0f);
+    dryWetParam = createPercentParameter (parameters, matrix, paramIDs, "DryWet", "Dry / Wet", 1, 100.0f);
+
+    loader.addChangeListener (this);
+
+    for (auto& id : paramIDs)
+    {
+        parameters.addParameterListener (id, this);
+
+        if (auto* parameter = parameters.getParameter (id))
+            parameterChanged (id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    }
+}
+
+WaveCrusherProcessor::~WaveCrusherProcessor()
+{
+    loader.removeChangeListener (this);
+
+    for (auto& id : paramIDs)
+        parameters.removeParameterListener (id, this);
+}
+
+std::vector<qz::ExtendedParamWithIDModulatable*> WaveCrusherProcessor::getModulatableParameters() const
+{
+    return { morphParam.get(), pulseWidthParam.get(), syncParam.get(), dryWetParam.get() };
+}
+
+void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID == paramIDs[0])
+        latencyOption.store (juce::jlimit (0, 2, (int) std::nearbyint (newValue)));
+    else if (parameterID == paramIDs[1])
+        moduleActive.store (newValue > 0.5f);
+}
+
+void WaveCrusherProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &loader)
+        return;
+
+    // Only a table that loaded: a failed one would hand over zeros and silence Morph.
+    auto current = loader.getCurrentWavetable();
+
+    if (current == nullptr || ! current->hasLoaded())
+        return;
+
+    swapperLeft.setWavetable (current->getSamples());
+    swapperRight.setWavetable (current->getSamples());
+}
+
+int WaveCrusherProcessor::getLatencySamples() const noexcept
+{
+    switch (latencyOption.load())
+    {
+        case latencyNever:       return 0;
+        case latencyWhileActive: return moduleActive.load() ? swapperLeft.getMaxWavesetLength() : 0;
+        default:                 return swapperLeft.getMaxWavesetLength();
+    }
+}
+
+void WaveCrusherProcessor::prepare (double newSampleRate, int blockSize)
+{
+    sampleRate = juce::jmax (1.0, newSampleRate);
+    preparedBlockSize = juce::jmax (1, blockSize);
+
+    for (auto* b : { &mixBuffer, &squeezeBuffer, &syncBuffer, &morphBuffer, &dryCopy })
+        b->setSize (2, preparedBlockSize, false, true, false);
+
+    swapperLeft.prepare (sampleRate, preparedBlockSize);
+    swapperRight.prepare (sampleRate, preparedBlockSize);
+
+    // Room for the largest latency the block can report, so blocks never grow it.
+    dryDelay.setLatency (2, preparedBlockSize, (float) swapperLeft.getMaxWavesetLength());
+    dryDelay.buffer.clear();
+    dryDelay.writePosition = 0;
+}
+
+void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float latencyTerm) noexcept
+{
+    if (preparedBlockSize == 0)
+        return;
+
+    jassert (buffer.getNumSamples() <= preparedBlockSize);
+    const int n = juce::jmin (buffer.getNumSamples(), preparedBlockSize);
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+
+    if (n <= 0 || numChannels <= 0)
+        return;
+
+    // The line was sized for the largest latency; a larger term is held at its end.
+    dryDelay.delay = juce::jlimit (0.0f, (float) (dryDelay.buffer.getNumSamples() - 2 * n), latencyTerm);
+
+    enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
+
+    for (int c = 0; c < 2; ++c)
+        dryCopy.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), 0, n);
+
+    morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);
+    pulseWidthParam->getNormalisedValuesBlock (squeezeBuffer.getArrayOfWritePointers(), 0, n, true);
+    syncParam->getNormalisedValuesBlock (syncBuffer.getArrayOfWritePointers(), 0, n, true);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        vec::clip (morphBuffer.getWritePointer (c), morphBuffer.getReadPointer (c), 0.0f, 1.0f, n);
+        vec::clip (syncBuffer.getWritePointer (c), syncBuffer.getReadPointer (c), 0.0f, 1.0f, n);
+
+        // The engines take how much of each waveset stays: 1 - pulse width.
+        auto* squeeze = squeezeBuffer.getWritePointer (c);
+        vec::clip (squeeze, squeeze, 0.0f, 1.0f, n);
+        vec::negate (squeeze, squeeze, n);
+        vec::add (squeeze, 1.0f, n);
+    }
+
+    // Both engines run whether the block is on or off, so switching on finds them filled.
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& swapper = c == 0 ? swapperLeft : swapperRight;
+
+        if (c < numChannels)
+            swapper.process (buffer.getWritePointer (c), n, squeezeBuffer.getReadPointer (c),
+                             syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
+    }
+
+    qz::writeDryDelayLine (dryDelay, dryCopy, n);
+    qz::readDryDelayLine (dryDelay, dryCopy, n);
+    dryDelay.advance (n);
+
+    const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
+    blend (buffer, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
+
+    const bool rampWasDone = enableRamp->done;
+    const float target = enableRamp->target;
+    enableRamp->fill (mixBuffer.getWritePointer (0), n);
+
+    if (rampWasDone)
+    {
+        if (target >= 1.0f)
+            return;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            vec::multiply (buffer.getWritePointer (c), target, n);
+            vec::multiplyAdd (buffer.getWritePointer (c), dryCopy.getReadPointer (c), 1.0f - target, n);
+        }
+        return;
+    }
+
+    const float* ramp[] = { mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (0) };
+    blend (buffer, numChannels, n, ramp, false);
+}
+
+void WaveCrusherProcessor::blend (juce::AudioBuffer<float>& buffer, int numChannels, int n, const float* const* amounts,
+                                  bool constant) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* out = buffer.getWritePointer (c);
+        const auto* dry = dryCopy.getReadPointer (c);
+
+        if (constant)
+        {
+            const float w = amounts[c][0];
+            vec::multiply (out, w, n);
+            vec::multiplyAdd (out, dry, 1.0f - w, n);
+        }
+        else
+        {
+            // dry + w * (wet - dry)
+            vec::subtract (out, dry, n);
+            vec::multiply (out, amounts[c], n);
+            vec::add (out, dry, n);
+        }
+    }
+}
+
+void WaveCrusherProcessor::saveDefaultLatencyOption()
+{
+    juce::XmlElement element (defaultLatencyKey);
+    element.setAttribute ("option", latencyOption.load());
+    processor.getSettings()->setValue (defaultLatencyKey, &element);
+}
+
+void WaveCrusherProcessor::recallDefaultLatencyOption()
+{
+    auto element = processor.getSettings()->getXmlValue (defaultLatencyKey);
+
+    if (element == nullptr)
+        return;
+
+    const int option = element->hasAttribute ("option") ? element->getIntAttribute ("option") : latencyOption.load();
+    setParameterFromRealValue (*latencyOptionParam, (float) juce::jlimit (0, 2, option));
+}
+
+void WaveCrusherProcessor::setParameterFromRealValue (qz::ExtendedParamWithID& accessor, float realValue)
+{
+    if (accessor.parameter == nullptr)
+        return;
+
+    const auto normalised = juce::jlimit (0.0f, 1.0f, accessor.range.convertTo0to1 (realValue));
+    accessor.parameter->setValueNotifyingHost (normalised);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "core/PluginProcessor.h"
+#include "engine/DspTools.h"
+#include "engine/Swapper.h"
+#include "engine/WavetableLoader.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace qz
+{
+class ModulationMatrix;
+}
+
+/**
+    The wave-crusher process block: its six parameters, the wavetable loader, one waveset
+    engine per channel, and the block wrapper that aligns the dry signal, mixes dry and wet and
+    fades the block on and off.
+
+    The engines always delay by the longest waveset; the latency option only decides what the
+    host is told ("always", "never", "only when wavecrush is active").
+
+    Threads: construction, destruction, wavetable changes and saving the default option on the
+    message thread; prepare while processing is stopped; process on the audio thread.
+*/
+class WaveCrusherProcessor : private juce::AudioProcessorValueTreeState::Listener,
+                             private juce::ChangeListener
+{
+public:
+    WaveCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
+    ~WaveCrusherProcessor() override;
+
+    enum LatencyOption { latencyAlways = 0, latencyNever = 1, latencyWhileActive = 2 };
+
+    /** Sizes the work buffers and the dry delay for blocks of up to blockSize, prepares and
+        resets both engines. */
+    void prepare (double sampleRate, int blockSize);
+
+    /** Runs the block on channels 0 and 1 of the buffer in place. latencyTerm is the block's
+        latency as the block processing computed it (getLatencySamples at the block's start);
+        the dry signal is delayed by it. Blocks longer than the prepared size are refused
+        beyond that size. */
+    void process (juce::AudioBuffer<float>& buffer, float latencyTerm) noexcept;
+
+    /** Samples of latency to report for the current option and on/off state. */
+    int getLatencySamples() const noexcept;
+
+    int getLatencyOption() const noexcept { return latencyOption.load(); }
+    bool isModuleActive() const noexcept { return moduleActive.load(); }
+
+    /** Morph, Pulse Width, Sync and Dry / Wet, registered with the matrix. */
+    std::vector<qz::ExtendedParamWithIDModulatable*> getModulatableParameters() const;
+    qz::ExtendedParamWithID& getLatencyOptionParameter() noexcept { return *latencyOptionParam; }
+
+    const juce::StringArray& getParameterIds() const noexcept { return paramIDs; }
+    WavetableLoader& getLoader() noexcept { return loader; }
+    Swapper& getSwapper (int channel) noexcept { return channel == 0 ? swapperLeft : swapperRight; }
+
+    /** Stores the current latency option as the default for new instances. */
+    void saveDefaultLatencyOption();
+
+    /** Applies the default stored by saveDefaultLatencyOption, if any (option clamped to 0 ... 2;
+        without "option" the current one). */
+    void recallDefaultLatencyOption();
+
+    /** Sets a parameter from a value of its real range and tells the host. */
+    static void setParameterFromRealValue (qz::ExtendedParamWithID& accessor, float realValue);
+
+    static constexpr const char* defaultLatencyKey = "defaultLatencyOptions";
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void blend (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* const* amounts,
+                bool constant) noexcept;
+
+    corvel::PluginProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameters;
+    double sampleRate = 44100.0;
+    int preparedBlockSize = 0;
+
+    juce::AudioBuffer<float> mixBuffer, squeezeBuffer, syncBuffer, morphBuffer, dryCopy;
+
+    juce::StringArray paramIDs;
+    std::unique_ptr<qz::ExtendedParamWithID> latencyOptionParam;
+    std::atomic<int> latencyOption { latencyAlways };
+    juce::RangedAudioParameter* activeParam = nullptr;
+    std::atomic<bool> moduleActive { true };
+    std::unique_ptr<qz::EnableRamp> enableRamp;
+    std::unique_ptr<qz::ExtendedParamWithIDModulatable> morphParam, pulseWidthParam, syncParam, dryWetParam;
+
+    WavetableLoader loader;
+    Swapper swapperLeft, swapperRight;
+    qz::DryDelayLine dryDelay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveCrusherProcessor)
+};

@@ -1,0 +1,352 @@
+#include "engine/WavetableLoader.h"
+
+#include "engine/WavetablePaths.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using WavetablePaths::fileForPath;
+using WavetablePaths::isInsideFolder;
+using WavetablePaths::isRegularFile;
+
+namespace
+{
+const char* const restSuffix = ".rest";
+const char* const base64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+// Creates the file only when nothing (not even a dangling link) is there, never following a
+// link, and writes all the bytes.
+bool writeNewFile (const juce::File& file, const void* data, size_t numBytes)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return false;
+
+    auto* bytes = static_cast<const char*> (data);
+    size_t written = 0;
+
+    while (written < numBytes)
+    {
+        const auto n = ::write (fd, bytes + written, numBytes - written);
+
+        if (n <= 0)
+            break;
+
+        written += (size_t) n;
+    }
+
+    ::close (fd);
+
+    if (written == numBytes)
+        return true;
+
+    file.deleteFile();
+    return false;
+}
+}
+
+WavetableLoader::WavetableLoader() : corvel::PresetStateManager ("MorphWavetable", "wavetable")
+{
+    formatManager.registerBasicFormats();
+}
+
+WavetableLoader::~WavetableLoader()
+{
+    // Waits for a loading thread that is telling us right now, so it cannot reach a
+    // half-destroyed loader.
+    stopListening();
+    current = nullptr;
+    unresolved = {};
+}
+
+juce::String WavetableLoader::getWavetableWildcards()
+{
+    return "*.wav;*.aif;*.wave;*.aiff;*.aiff.rest;*.wave.rest;*.aif.rest;*.wav.rest";
+}
+
+bool WavetableLoader::isWavetableFile (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return false;
+
+    const auto name = file.getFileName();
+    bool namedAsWavetable = false;
+
+    for (auto& pattern : juce::StringArray::fromTokens (getWavetableWildcards(), ";", {}))
+        namedAsWavetable = namedAsWavetable || name.endsWithIgnoreCase (pattern.substring (1));
+
+    if (! namedAsWavetable)
+        return false;
+
+    // Any basic format may open it, whatever the extension says (".wave" is no reader's own).
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+
+    if (! stream->openedOk())
+        return false;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
+
+    return reader != nullptr && reader->sampleRate > 0.0 && reader->lengthInSamples == Wavetable::tableSize;
+}
+
+juce::String WavetableLoader::getRestoredCopyPath (const juce::String& path) const
+{
+    const auto file = fileForPath (path);
+    const auto waves = fileForPath (wavesFolder);
+    const auto restored = fileForPath (restoredFolder);
+
+    if (file == juce::File() || waves == juce::File() || restored == juce::File())
+        return {};
+
+    const auto relative = file.getRelativePathFrom (waves);
+
+    // A file outside the waves folder has no place in the restored folder.
+    if (! WavetablePaths::isSafeRelativePath (relative))
+        return {};
+
+    const auto copy = restored.getChildFile (relative + restSuffix);
+
+    if (! isInsideFolder (copy, restored))
+        return {};
+
+    return copy.getFullPathName();
+}
+
+juce::String WavetableLoader::currentLoadedPath() const
+{
+    return current != nullptr ? current->getLoadedPath() : juce::String();
+}
+
+void WavetableLoader::loadWavetable (const juce::String& path, juce::UndoManager* undoManager)
+{
+    if (current != nullptr && current->hasFinishedLoading() && WavetablePaths::samePath (current->getLoadedPath(), path))
+        return;
+
+    if (undoManager != nullptr)
+    {
+        undoManager->perform (new LoadWavetableAction (*this, path, currentLoadedPath()));
+        return;
+    }
+
+    const auto resolved = isRegularFile (fileForPath (path)) ? path : getRestoredCopyPath (path);
+
+    setCurrent (getCachedWavetable (*cache, resolved));
+    sendStateChanged();
+
+    if (current->hasFinishedLoading())
+    {
+        sendChangeMessage();
+        return;
+    }
+
+    current->addListener (this);
+    listenedTo = current;
+
+    // It may have ended between the first look and the registration.
+    if (current->hasFinishedLoading())
+        sendChangeMessage();
+}
+
+void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
+{
+    if (newCurrent == current)
+        return;
+
+    stopListening();
+    current = std::move (newCurrent);
+}
+
+juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
+{
+    releaseCurrentWavetable();
+    setWavesFolder (waves);
+
+    juce::Array<juce::File> files;
+
+    if (waves.isDirectory())
+        files = waves.findChildFiles (juce::File::findFiles, true, getWavetableWildcards(), juce::File::FollowSymlinks::no);
+
+    for (int i = files.size(); --i >= 0;)
+        if (! isWavetableFile (files.getReference (i)))
+            files.remove (i);
+
+    juce::File::NaturalFileComparator byPath (false);
+    files.sort (byPath);
+
+    // Every file starts loading now, so the menu finds its thumbnails ready.
+    for (auto& f : files)
+        getCachedWavetable (*cache, f.getFullPathName());
+
+    loadWavetable (files.isEmpty() ? juce::String() : files.getFirst().getFullPathName(), nullptr);
+    setRestoredFolder (restored);
+    return files;
+}
+
+void WavetableLoader::releaseCurrentWavetable()
+{
+    stopListening();
+    current = nullptr;
+}
+
+void WavetableLoader::stopListening()
+{
+    if (listenedTo != nullptr)
+        listenedTo->removeListener (this);
+
+    listenedTo = nullptr;
+}
+
+void WavetableLoader::wavetableLoaded (Wavetable&)
+{
+    sendChangeMessage();
+}
+
+//==============================================================================
+void WavetableLoader::saveState (juce::XmlElement& element)
+{
+    if (current == nullptr)
+        return;
+
+    current->waitUntilFinished (saveWaitMilliseconds);
+
+    if (current->hasLoaded())
+    {
+        const auto loaded = juce::File (current->getLoadedPath());
+        const auto restored = fileForPath (restoredFolder);
+        const bool isRestoredCopy = restored != juce::File() && loaded.isAChildOf (restored);
+        const auto& samples = current->getSamples();
+
+        element.setAttribute ("path", loaded.getRelativePathFrom (isRestoredCopy ? restored : fileForPath (wavesFolder)));
+        element.setAttribute ("size", samples.getNumSamples());
+        element.setAttribute ("data", juce::MemoryBlock (samples.getReadPointer (0), (size_t) samples.getNumSamples() * sizeof (float))
+                                          .toBase64Encoding());
+        return;
+    }
+
+    // No samples of its own (its file and its data were unusable): hand on what the loaded
+    // state held rather than zeros.
+    if (current == unresolved.wavetable)
+    {
+        element.setAttribute ("path", unresolved.path);
+
+        juce::MemoryBlock data;
+        if (decodeData (unresolved.data, data))
+        {
+            element.setAttribute ("size", (int) (data.getSize() / sizeof (float)));
+            element.setAttribute ("data", unresolved.data);
+        }
+    }
+}
+
+void WavetableLoader::loadState (const juce::XmlElement& element)
+{
+    const auto relative = element.getStringAttribute ("path");
+
+    if (relative.isEmpty())
+        return;
+
+    // Presets travel between users: a path that leaves the waves folder is refused.
+    const auto waves = fileForPath (wavesFolder);
+
+    if (! WavetablePaths::isSafeRelativePath (relative) || waves == juce::File())
+        return;
+
+    auto file = waves.getChildFile (relative);
+
+    if (file.hasFileExtension (restSuffix))
+        file = file.getSiblingFile (file.getFileNameWithoutExtension());
+
+    if (file.isDirectory() || ! isInsideFolder (file, waves))
+        return;
+
+    const auto dataText = element.getStringAttribute ("data");
+
+    if (! isRegularFile (file))
+    {
+        const auto copy = fileForPath (getRestoredCopyPath (file.getFullPathName()));
+        juce::MemoryBlock data;
+
+        if (copy != juce::File() && ! isRegularFile (copy) && decodeData (dataText, data))
+            writeRestoredCopy (copy, data);
+    }
+
+    loadWavetable (file.getFullPathName(), nullptr);
+
+    unresolved.wavetable = current;
+    unresolved.path = relative;
+    unresolved.data = dataText;
+}
+
+bool WavetableLoader::writeRestoredCopy (const juce::File& copy, const juce::MemoryBlock& data) const
+{
+    const auto restored = fileForPath (restoredFolder);
+
+    if (restored == juce::File() || ! isInsideFolder (copy, restored))
+        return false;
+
+    if (! copy.getParentDirectory().createDirectory())
+        return false;
+
+    // Again now that the folders exist: none of them may lead elsewhere.
+    if (! isInsideFolder (copy, restored))
+        return false;
+
+    const auto numFloats = juce::jmin (data.getSize() / sizeof (float), (size_t) Wavetable::tableSize);
+    return writeNewFile (copy, data.getData(), numFloats * sizeof (float));
+}
+
+bool WavetableLoader::decodeData (const juce::String& text, juce::MemoryBlock& dest)
+{
+    const int dot = text.indexOfChar ('.');
+
+    if (dot <= 0 || dot > 5)
+        return false;
+
+    const auto countText = text.substring (0, dot);
+
+    if (! countText.containsOnly ("0123456789"))
+        return false;
+
+    const int count = countText.getIntValue();
+
+    if (count < 1 || count > maxDataBytes)
+        return false;
+
+    const auto characters = text.substring (dot + 1);
+
+    if (! characters.containsOnly (base64Alphabet))
+        return false;
+
+    // Six bits per character: enough of them to reach into the last byte, none wholly past it.
+    const auto numBits = (juce::int64) characters.length() * 6;
+
+    if (numBits <= (juce::int64) (count - 1) * 8 || numBits >= (juce::int64) count * 8 + 6)
+        return false;
+
+    juce::MemoryBlock decoded;
+
+    if (! decoded.fromBase64Encoding (text) || (int) decoded.getSize() != count)
+        return false;
+
+    dest = std::move (decoded);
+    return true;
+}
+
+//==============================================================================
+WavetableLoader::LoadWavetableAction::LoadWavetableAction (WavetableLoader& l, const juce::String& newP, const juce::String& oldP)
+    : loader (l), newPath (newP), oldPath (oldP)
+{
+}
+
+bool WavetableLoader::LoadWavetableAction::perform()
+{
+    loader.loadWavetable (newPath, nullptr);
+    return true;
+}
+
+bool WavetableLoader::LoadWavetableAction::undo()
+{
+    loader.loadWavetable (oldPath, nullptr);
+    return true;
+}

@@ -1,0 +1,189 @@
+#include "modulation/LfoGenerators.h"
+
+namespace qz
+{
+namespace
+{
+constexpr int rowLength = LfoWaveTableSet::tableSize + 1;
+
+float shapeValue (int shape, int i) noexcept
+{
+    constexpr auto n = (float) LfoWaveTableSet::tableSize;
+
+    switch (shape)
+    {
+        case LfoWaveTableSet::sine:
+            return std::sin ((float) i * (1.0f / n) * 6.2831855f) * 0.5f + 0.5f;
+        case LfoWaveTableSet::square:
+            return i < 2048 ? 1.0f : 0.0f;
+        case LfoWaveTableSet::triangle:
+            // Starts at the middle and rises, like the sine.
+            if (i < 1024) return 0.5f + (float) i / 2048.0f;
+            if (i < 2048) return 1.0f - (float) (i - 1024) / 2048.0f;
+            if (i < 3072) return 0.5f - (float) (i - 2048) / 2048.0f;
+            return (float) (i - 3072) / 2048.0f;
+        case LfoWaveTableSet::rampUp:
+            return (float) i / 4095.0f;
+        case LfoWaveTableSet::rampDown:
+            return 1.0f - (float) i / 4095.0f;
+        default:
+            return 0.0f;
+    }
+}
+}
+
+LfoWaveTableSet::LfoWaveTableSet()
+    : tables ((size_t) (numShapes * rowLength)), differenceTables ((size_t) (numShapes * rowLength))
+{
+    initialise (0.0f, 1.0f);
+}
+
+void LfoWaveTableSet::initialise (float minimum, float maximum)
+{
+    minValue = minimum;
+    maxValue = maximum;
+    const auto range = maxValue - minValue;
+
+    for (int s = 0; s < numShapes; ++s)
+    {
+        auto* row = tables.data() + s * rowLength;
+        auto* diff = differenceTables.data() + s * rowLength;
+
+        for (int i = 0; i < tableSize; ++i)
+            row[i] = shapeValue (s, i) * range + minValue;
+
+        row[tableSize] = row[0];
+
+        for (int i = 0; i < tableSize; ++i)
+            diff[i] = row[i + 1] - row[i];
+
+        diff[tableSize] = diff[0];
+    }
+
+    position = offsetPosition = startPhase = 0.0;
+    shape = -1;
+    selectShape (sine);
+}
+
+void LfoWaveTableSet::selectShape (int newShape) noexcept
+{
+    if (newShape < 0 || newShape >= numShapes)
+        return;
+
+    shape = newShape;
+    table = tables.data() + shape * rowLength;
+    differences = differenceTables.data() + shape * rowLength;
+}
+
+void LfoWaveTableSet::setSampleRate (float newRate) noexcept
+{
+    sampleRate = newRate;
+    incrementPerHz = (float) tableSize / sampleRate;
+    increment = (double) (incrementPerHz * frequency);
+    position = (startPhase - std::floor (startPhase)) * tableSize;
+}
+
+void LfoWaveTableSet::setFrequency (float hz) noexcept
+{
+    frequency = hz;
+    increment = (double) (hz * incrementPerHz);
+}
+
+void LfoWaveTableSet::setPhaseOffset (float fraction) noexcept
+{
+    offsetPosition = (double) fraction * tableSize;
+}
+
+void LfoWaveTableSet::setPhase (double fraction) noexcept
+{
+    position = wrap (fraction * tableSize);
+}
+
+double LfoWaveTableSet::wrap (double p) noexcept
+{
+    constexpr auto size = (double) tableSize;
+
+    if (p >= size)
+        p -= size;
+    else if (p < 0.0)
+        p += size;
+
+    if (p >= 0.0 && p < size)
+        return p;
+
+    // Only a rate far beyond any musical tempo steps more than a whole cycle per sample.
+    if (! std::isfinite (p))
+        return 0.0;
+
+    p -= size * std::floor (p / size);
+    return p >= 0.0 && p < size ? p : 0.0;
+}
+
+float LfoWaveTableSet::nextSample() noexcept
+{
+    auto p = position;
+    position = wrap (position + increment);
+
+    if (offsetPosition > 0.0)
+        p = wrap (p + offsetPosition);
+
+    const auto i = (int) p;
+    return table[i] + (float) (p - i) * differences[i];
+}
+
+//==============================================================================
+void LfoRandomGenerator::setSampleRate (float newRate) noexcept
+{
+    sampleRate = newRate;
+    inverseSampleRate = 1.0f / newRate;
+}
+
+void LfoRandomGenerator::setFrequency (float hz) noexcept
+{
+    if (frequency == hz)
+        return;
+
+    frequency = hz;
+
+    if (hz != 0.0f)
+        period = 1.0f / hz;
+}
+
+float LfoRandomGenerator::nextSample() noexcept
+{
+    if (frequency == 0.0f)
+        return maxValue;
+
+    auto t = time;
+    const auto p = period;
+    const auto o = offsetTime;
+
+    if (o <= 0.0f)
+    {
+        if (t >= p)
+        {
+            value = random.nextFloat();
+            t = 0.0f;
+        }
+    }
+    else if (t >= p - o)
+    {
+        // The new level starts o seconds before the end of the cycle.
+        if (! drawnThisCycle)
+        {
+            value = random.nextFloat();
+            drawnThisCycle = true;
+        }
+
+        if (t >= p)
+            t = 0.0f;
+    }
+    else
+    {
+        drawnThisCycle = false;
+    }
+
+    time = t + inverseSampleRate;
+    return (maxValue - minValue) * value + minValue;
+}
+}

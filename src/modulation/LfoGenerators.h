@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qz
+{
+/**
+    The table shapes of one LFO channel: sine, square, triangle, rising and falling ramp,
+    4096 points each, read with linear interpolation. Every channel has its own tables,
+    computed once at construction, so the audio path is one read and one multiply-add.
+*/
+class LfoWaveTableSet
+{
+public:
+    static constexpr int tableSize = 4096;
+    static constexpr int numShapes = 5;
+    enum Shape { sine, square, triangle, rampUp, rampDown };
+
+    LfoWaveTableSet();
+
+    /** Computes every table over minValue..maxValue and selects the sine. */
+    void initialise (float minValue, float maxValue);
+
+    /** Selects a shape's table; anything outside 0..4 is ignored. */
+    void selectShape (int shape) noexcept;
+
+    /** Restarts the cycle from the start phase at the new rate. */
+    void setSampleRate (float sampleRate) noexcept;
+    void setFrequency (float hz) noexcept;
+    float getFrequency() const noexcept { return frequency; }
+
+    /** Phase offset as a fraction of a cycle (0..1). */
+    void setPhaseOffset (float fraction) noexcept;
+    /** Moves the read position to a fraction of a cycle (0..1). */
+    void setPhase (double fraction) noexcept;
+    double getPosition() const noexcept { return position; }
+    double getIncrement() const noexcept { return increment; }
+
+    float nextSample() noexcept;
+
+private:
+    static double wrap (double position) noexcept;
+
+    float sampleRate = 0.0f;
+    float frequency = 0.0f;
+    float minValue = 0.0f, maxValue = 1.0f;
+    double startPhase = 0.0;
+    double position = 0.0;
+    double offsetPosition = 0.0;
+    double increment = 0.0;
+    std::vector<float> tables, differenceTables;  // numShapes rows of tableSize + 1 guard point
+    const float* table = nullptr;
+    const float* differences = nullptr;
+    int shape = sine;
+    float incrementPerHz = 0.0f;
+};
+
+/**
+    The random shape of one LFO channel: a new level from the channel's generator once per
+    cycle, held until the next. A phase offset moves the draw earlier within the cycle.
+*/
+class LfoRandomGenerator
+{
+public:
+    explicit LfoRandomGenerator (juce::int64 seed) : random (seed) {}
+
+    void setSampleRate (float sampleRate) noexcept;
+    /** A rate of 0 keeps the last period. */
+    void setFrequency (float hz) noexcept;
+    float getFrequency() const noexcept { return frequency; }
+    float getPeriod() const noexcept { return period; }
+
+    /** Phase offset as a fraction of a cycle. */
+    void setPhaseOffset (float fraction) noexcept { offsetTime = fraction * period; }
+    /** Moves to a fraction of the current cycle. */
+    void setPhase (double fraction) noexcept { time = (float) fraction * period; }
+
+    float nextSample() noexcept;
+
+    juce::Random random;
+
+private:
+    float sampleRate = 0.0f, inverseSampleRate = 0.0f;
+    float frequency = 10.0f;
+    float period = 0.1f;
+    float value = 0.0f;
+    float time = 0.0f;
+    float offsetTime = 0.0f;
+    bool drawnThisCycle = false;
+    float minValue = 0.0f, maxValue = 1.0f;
+};
+}

@@ -1,0 +1,276 @@
+#include "modulation/LfoProcessor.h"
+#include "core/ParamsUtils.h"
+#include "core/PluginProcessor.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace qz
+{
+namespace
+{
+bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
+}
+
+LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
+    : ModulationSource ("LfoProcessor" + juce::String (index), "LFO " + juce::String (index + 1)),
+      processor (p),
+      parameterTree (p.getParameterTree()),
+      channels { { LfoChannel { index * 100 }, LfoChannel { index * 100 } } }
+{
+    outputRange = 2;
+    needsAudioInput = false;
+    needsMidiInput = false;
+
+    auto& tree = parameterTree;
+    const auto id = "lfo" + juce::String (index);
+    const auto label = "LFO " + juce::String (index + 1) + " - ";
+    const auto destination = "LFOs > LFO " + juce::String (index + 1) + " - ";
+
+    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& destinationSuffix)
+    {
+        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + destinationSuffix);
+        matrix.addDestination (wrapped.get());
+        return wrapped;
+    };
+
+    syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + "SyncOrFree", label + "Sync Or Free", false,
+                                                     "free", "sync", true, true, 1);
+    freeRate = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
+                                                                 { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,
+                                                                 false, true, false, 1),
+                            "Free Rate");
+    syncedPeriod = modulatable (ParamsUtils::createAndAddIntParam (tree, id + "SyncedPeriod", label + "Synced Period",
+                                                                   0, 32, 1, 19, getSyncedPeriodLabels(), {}, false, true, 1),
+                                "Synced Period");
+    phaseOffset = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "PhaseOffset", label + "Phase",
+                                                                    { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 0.0f,
+                                                                    false, true, false, 1),
+                               "Phase");
+    phaseRight = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "PhaseRight", label + "Phase Diff",
+                                                                   { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 0.0f,
+                                                                   false, true, false, 1),
+                              "Phase Diff");
+    gain = std::make_unique<SourceGain> (tree, id, label, destination);
+    matrix.addDestination (gain->gainParam.get());
+    waveformParam = ParamsUtils::createAndAddIntParam (tree, id + "Waveform", label + "Waveform", 0, 16, 1, 0,
+                                                       { "sine", "square", "tri", "rand", "ramp Up", "ramp Down" },
+                                                       {}, false, true, 1);
+
+    // Every parameter was created above: a null one means a duplicate ID, a programming error.
+    jassert (syncOrFree != nullptr && waveformParam != nullptr);
+
+    for (const auto* suffix : { "SyncOrFree", "FreeRate", "SyncedPeriod", "PhaseOffset", "PhaseRight", "Gain", "Waveform" })
+        parameterIDs.add (id + suffix);
+
+    syncSwitch = std::make_unique<SyncSwitch> (p, rates, *freeRate, *syncedPeriod, true);
+
+    for (const auto& parameterID : parameterIDs)
+    {
+        tree.addParameterListener (parameterID, this);
+
+        if (auto* value = tree.getRawParameterValue (parameterID))
+            parameterChanged (parameterID, value->load());
+    }
+}
+
+LfoProcessor::~LfoProcessor()
+{
+    for (const auto& parameterID : parameterIDs)
+        parameterTree.removeParameterListener (parameterID, this);
+}
+
+int LfoProcessor::shapeForWaveformValue (float value) noexcept
+{
+    const auto n = std::isfinite (value) ? juce::jlimit (0, 6, (int) value) : 0;
+
+    if (n == 3)
+        return randomShape;
+
+    return n >= 4 ? n - 1 : n;
+}
+
+void LfoProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (waveformParam != nullptr && parameterID == waveformParam->paramID)
+        waveform.exchange (shapeForWaveformValue (newValue));
+    else if (syncOrFree != nullptr && parameterID == syncOrFree->paramID)
+        syncSwitch->apply (newValue);
+    else if (freeRate->parameter != nullptr && parameterID == freeRate->parameter->paramID)
+        takeFreeRate (rates, newValue);
+}
+
+bool LfoProcessor::hasModulatedParameters()
+{
+    return isModulated (*freeRate) || isModulated (*syncedPeriod) || isModulated (*gain->gainParam)
+        || isModulated (*phaseOffset) || isModulated (*phaseRight);
+}
+
+void LfoProcessor::reset()
+{
+    for (auto& f : filters)
+        f.reset();
+}
+
+void LfoProcessor::prepare (int blockSize, float newSampleRate)
+{
+    const auto size = juce::jmax (0, blockSize);
+
+    for (auto* buffer : { &phaseOffsetValues, &phaseRightValues, &rateValues })
+        buffer->setSize (2, size, false, false, true);
+
+    const auto rate = juce::jmax (1.0f, newSampleRate);
+
+    if (rate != sampleRate)
+    {
+        sampleRate = rate;
+
+        for (auto& f : filters)
+            f.setSampleRate (rate);
+    }
+
+    // The play head is only valid while processing: its position is read there.
+    positionInfo = HostPosition();
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        channels[c].random.setSampleRate (rate);
+        channels[c].tables.setSampleRate (rate);
+        rates[c].setHostTempo (positionInfo);
+    }
+
+    // Both channels draw the same random sequence from here on.
+    channels[1].random.random.setSeed (channels[0].random.random.getSeed());
+
+    gain->prepare (blockSize);
+    reset();
+}
+
+void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
+{
+    const auto f = std::fmod (fraction, 1.0f);
+    channel.tables.setPhaseOffset (f);
+    channel.random.setPhaseOffset (f);
+}
+
+void LfoProcessor::applyRate (LfoChannel& channel, float rate) noexcept
+{
+    if (rate == channel.lastRate)
+        return;
+
+    channel.lastRate = rate;
+
+    if (channel.random.getFrequency() != rate)
+        channel.random.setFrequency (rate);
+
+    if (channel.tables.getFrequency() != rate)
+        channel.tables.setFrequency (rate);
+}
+
+void LfoProcessor::takeRateValue (int channel, bool synced, float value) noexcept
+{
+    auto& rate = rates[(size_t) channel];
+
+    if (synced)
+        rate.setPeriodFromIndex (value);
+    else
+        rate.setFreeRate (value);
+}
+
+void LfoProcessor::lockToHost (int c) noexcept
+{
+    const auto beatsPerCycle = rates[(size_t) c].getBeatsPerPeriod();
+
+    if (! (beatsPerCycle > 0.0f))
+        return;
+
+    const auto cycles = positionInfo.ppqPosition / (double) beatsPerCycle;
+    auto fraction = cycles - std::trunc (cycles);
+
+    if (fraction < 0.0)
+        fraction += 1.0;
+
+    auto& channel = channels[(size_t) c];
+    channel.tables.setPhase (fraction);
+    channel.random.setPhase (fraction);
+}
+
+void LfoProcessor::process (float* const* outputs, int startSample, int numSamples, int numOutputChannels)
+{
+    if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
+        return;
+
+    // A source whose own parameters are modulated runs one sample at a time; the host's
+    // position belongs to the block's first sample only, so it is taken and locked to there
+    // and the phase runs on freely through the rest of the block.
+    const auto blockStart = startSample == 0;
+
+    if (blockStart)
+        positionInfo.updateFrom (processor.getPlayHead());
+
+    auto* const* offsets = phaseOffsetValues.getArrayOfWritePointers();
+    auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();
+    auto* const* rateValuesOut = rateValues.getArrayOfWritePointers();
+
+    const auto offsetConstant = phaseOffset->getNormalisedValuesBlock (offsets, startSample, numSamples, true);
+    const auto rightConstant = phaseRight->getNormalisedValuesBlock (rightOffsets, startSample, numSamples, true);
+    const auto synced = syncOrFree->getValue() > 0.5f;
+    auto& rateParam = synced ? *syncedPeriod : *freeRate;
+    const auto rateConstant = rateParam.getRealValuesBlock (rateValuesOut, startSample, numSamples, true);
+    const auto end = startSample + numSamples;
+
+    for (int c = 0; c < juce::jmin (numChannels, numOutputChannels); ++c)
+    {
+        auto& channel = channels[(size_t) c];
+        auto& rate = rates[(size_t) c];
+        auto* out = outputs[c];
+        const auto* rateIn = rateValuesOut[c];
+
+        if (rate.isSynced())
+            rate.refreshFromHost (positionInfo);
+
+        const auto shape = waveform.load();
+
+        if (shape != channel.shapeInUse)
+        {
+            channel.shapeInUse = shape;
+
+            if (shape != randomShape)
+                channel.tables.selectShape (shape);
+        }
+
+        auto offsetAt = [&, c] (int j) { return offsets[c][j] + (c == 1 ? rightOffsets[1][j] : 0.0f); };
+        const auto offsetsVary = ! offsetConstant || (c == 1 && ! rightConstant);
+
+        if (! offsetsVary)
+            setOffset (channel, offsetAt (startSample));
+
+        if (synced && blockStart && positionInfo.isPlaying)
+            lockToHost (c);
+
+        if (rateConstant)
+        {
+            takeRateValue (c, synced, rateIn[startSample]);
+            applyRate (channel, rate.getRateHz());
+        }
+
+        const auto random = channel.shapeInUse == randomShape;
+
+        for (int j = startSample; j < end; ++j)
+        {
+            if (offsetsVary)
+                setOffset (channel, offsetAt (j));
+
+            if (! rateConstant)
+            {
+                takeRateValue (c, synced, rateIn[j]);
+                applyRate (channel, rate.getRateHz());
+            }
+
+            out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
+        }
+
+        filters[(size_t) c].process (out + startSample, numSamples);
+    }
+
+    gain->process (outputs, startSample, numSamples, numOutputChannels);
+}
+}

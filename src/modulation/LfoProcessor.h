@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "modulation/LfoGenerators.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/SourceGain.h"
+#include "modulation/SourceOutputFilter.h"
+#include "modulation/SyncSwitch.h"
+#include "modulation/SyncedRate.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+namespace corvel
+{
+class PluginProcessor;
+}
+
+namespace qz
+{
+class ModulationMatrix;
+
+/**
+    A low-frequency oscillator: five table shapes or a random sample-and-hold, at a free rate
+    or a note value synced to the host, with a phase offset and a further offset of the right
+    channel. Output 0..1 per channel, smoothed by a 1 kHz low-pass and scaled by its gain.
+
+    Parameters "lfo<i>SyncOrFree", "FreeRate", "SyncedPeriod", "PhaseOffset", "PhaseRight",
+    "Gain", "Waveform"; the modulatable ones are registered with the matrix as destinations.
+    Parameter notifications may come from any thread and touch only atomics (and the sync
+    switch's write-back).
+*/
+class LfoProcessor : public ModulationSource,
+                     private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    LfoProcessor (corvel::PluginProcessor& processor, ModulationMatrix& matrix, int index);
+    ~LfoProcessor() override;
+
+    bool hasModulatedParameters() override;
+    void reset() override;
+    void prepare (int blockSize, float sampleRate) override;
+    void process (float* const* outputs, int startSample, int numSamples, int numChannels) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Shape codes: 0 sine, 1 square, 2 triangle, 3 rising ramp, 4 falling ramp, 5 random. */
+    static constexpr int randomShape = 5;
+    /** The shape a Waveform parameter value selects. */
+    static int shapeForWaveformValue (float value) noexcept;
+
+    int getShape() const noexcept { return waveform.load(); }
+    const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
+
+    juce::RangedAudioParameter* syncOrFree = nullptr;
+    std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod, phaseOffset, phaseRight;
+    juce::RangedAudioParameter* waveformParam = nullptr;
+    std::unique_ptr<SourceGain> gain;
+
+private:
+    struct LfoChannel
+    {
+        explicit LfoChannel (juce::int64 seed) : random (seed) {}
+
+        LfoWaveTableSet tables;
+        LfoRandomGenerator random;
+        int shapeInUse = 0;
+        float lastRate = 0.0f;
+    };
+
+    void setOffset (LfoChannel&, float fraction) noexcept;
+    void applyRate (LfoChannel&, float rate) noexcept;
+    void takeRateValue (int channel, bool synced, float value) noexcept;
+    void lockToHost (int channel) noexcept;
+
+    static constexpr int numChannels = 2;
+
+    corvel::PluginProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameterTree;
+    HostPosition positionInfo;
+    float sampleRate = 0.0f;
+    juce::StringArray parameterIDs;
+    std::atomic<int> waveform { 0 };
+    std::array<LfoChannel, 2> channels;
+    std::array<SyncedRate, 2> rates;
+    juce::AudioBuffer<float> phaseOffsetValues, phaseRightValues, rateValues;
+    std::array<SourceOutputFilter, 2> filters;
+    std::unique_ptr<SyncSwitch> syncSwitch;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoProcessor)
+};
+}

@@ -1,0 +1,52 @@
+#include "modulation/MacroProcessor.h"
+#include "core/ParamsUtils.h"
+#include "core/PluginProcessor.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace qz
+{
+MacroProcessor::MacroProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
+    : ModulationSource ("MacroProcessor" + juce::String (index), "MACRO " + juce::String (index + 1)),
+      parameterTree (p.getParameterTree())
+{
+    outputRange = 2;
+    needsAudioInput = false;
+    needsMidiInput = false;
+
+    auto* parameter = ParamsUtils::createAndAddFloatParam (parameterTree, "macro" + juce::String (index) + "Value",
+                                                           "macro " + juce::String (index + 1),
+                                                           { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 0.0f,
+                                                           false, true, false, 1);
+    valueParam = std::make_unique<ExtendedParamWithIDModulatable> (parameterTree, parameter,
+                                                                   "MACROs > Macro " + juce::String (index + 1));
+    matrix.addDestination (valueParam.get());
+}
+
+bool MacroProcessor::hasModulatedParameters()
+{
+    return ! valueParam->modulationBuffer.hasBeenCleared();
+}
+
+void MacroProcessor::prepare (int blockSize, float)
+{
+    valueBuffer.setSize (2, juce::jmax (0, blockSize), false, false, true);
+}
+
+void MacroProcessor::process (float* const* outputs, int startSample, int numSamples, int numChannels)
+{
+    if (numSamples < 1 || startSample < 0 || startSample + numSamples > valueBuffer.getNumSamples())
+        return;
+
+    valueBuffer.setNotClear();
+    auto* const* values = valueBuffer.getArrayOfWritePointers();
+    const auto constant = valueParam->getNormalisedValuesBlock (values, startSample, numSamples, true);
+
+    for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
+    {
+        if (constant)
+            juce::FloatVectorOperations::fill (outputs[c] + startSample, values[c][startSample], numSamples);
+        else
+            juce::FloatVectorOperations::copy (outputs[c] + startSample, values[c] + startSample, numSamples);
+    }
+}
+}

@@ -1,0 +1,450 @@
+#include "modulation/StepSequencerProcessor.h"
+#include "core/ParamsUtils.h"
+#include "core/PluginProcessor.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace qz
+{
+namespace
+{
+bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
+
+bool isRandomDirection (int direction) noexcept
+{
+    return direction == StepSequencerProcessor::randomOrder || direction == StepSequencerProcessor::randomWalk;
+}
+}
+
+void StepSequencerProcessor::StepChannel::updateCycle() noexcept
+{
+    const auto n = numSteps.load();
+
+    if (direction == pingPong1)
+        cycleLength = juce::jmax (2 * n, 3) - 2;  // the end steps play once per cycle
+    else if (direction == pingPong2)
+        cycleLength = 2 * n;  // the end steps play twice
+    else
+        cycleLength = n;
+
+    updateIncrement();
+}
+
+void StepSequencerProcessor::StepChannel::updateIncrement() noexcept
+{
+    if (sampleRate > 0.0f)
+        increment = (double) rateHz / juce::jmax ((double) sampleRate * cycleLength, 1.0);
+}
+
+//==============================================================================
+StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
+    : ModulationSource ("StepSequencerProcessor" + juce::String (index), "SEQ " + juce::String (index + 1)),
+      processor (p),
+      parameterTree (p.getParameterTree()),
+      channels { { StepChannel { index * 1000 }, StepChannel { index * 1000 } } }
+{
+    outputRange = 2;
+    needsAudioInput = false;
+    needsMidiInput = false;
+
+    auto& tree = parameterTree;
+    const auto id = "stepSequencer" + juce::String (index);
+    const auto label = "SEQ " + juce::String (index + 1) + " - ";
+    const auto destination = "SEQs > SEQ " + juce::String (index + 1) + " - ";
+
+    auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& destinationSuffix)
+    {
+        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + destinationSuffix);
+        matrix.addDestination (wrapped.get());
+        return wrapped;
+    };
+
+    syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + "SyncOrFree", label + "Sync Or Free", false,
+                                                     "free", "sync", true, true, 1);
+    freeRate = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
+                                                                 { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,
+                                                                 false, true, false, 1),
+                            "Free Rate");
+    syncedPeriod = modulatable (ParamsUtils::createAndAddIntParam (tree, id + "SyncedPeriod", label + "Synced Period",
+                                                                   0, 32, 1, 19, getSyncedPeriodLabels(), {}, false, true, 1),
+                                "Synced Period");
+    stereoMode = ParamsUtils::createAndAddBoolParam (tree, id + "StereoMode", label + "Stereo Mode", false,
+                                                     "mono", "stereo", true, true, 1);
+    gain = std::make_unique<SourceGain> (tree, id, label, destination);
+    matrix.addDestination (gain->gainParam.get());
+    numStepsParam = std::make_unique<ExtendedParamWithID> (
+        tree, ParamsUtils::createAndAddIntParam (tree, id + "NumSteps", label + "Num Steps", 1, maxSteps, 1, maxSteps,
+                                                 {}, {}, false, true, 1));
+    directionParam = ParamsUtils::createAndAddIntParam (tree, id + "Direction", label + "Direction", 0, 5, 1, forward,
+                                                        { "Forward", "Reverse", "Ping Pong 1", "Ping Pong 2", "Random", "Random Walk" },
+                                                        {}, false, true, 1);
+
+    parameterIDs.addArray ({ id + "SyncOrFree", id + "FreeRate", id + "SyncedPeriod", id + "StereoMode", id + "Gain",
+                             id + "NumSteps", id + "Direction" });
+
+    for (int j = 0; j < maxSteps; ++j)
+    {
+        const auto step = juce::String (j);
+        const auto stepName = "Step Gain " + juce::String (j + 1);
+        const juce::NormalisableRange<float> levelRange { 0.0f, 100.0f, 0.0f, 1.0f };
+        const auto defaultLevel = j == 0 ? 100.0f : 0.0f;
+
+        stepGainParamsL[(size_t) j] = ParamsUtils::createAndAddFloatParam (tree, id + "StepGain" + step + "L", label + stepName + " L",
+                                                                           levelRange, " %", 1, defaultLevel, true, true, false, 1);
+        stepGainsL[(size_t) j] = modulatable (stepGainParamsL[(size_t) j], "Steps > Step " + juce::String (j + 1));
+        stepGainParamsR[(size_t) j] = ParamsUtils::createAndAddFloatParam (tree, id + "StepGain" + step + "R", label + stepName + " R",
+                                                                           levelRange, " %", 1, defaultLevel, false, true, false, 1);
+        parameterIDs.add (id + "StepGain" + step + "L");
+        parameterIDs.add (id + "StepGain" + step + "R");
+    }
+
+    for (auto side : { "L", "R" })
+    {
+        auto& params = juce::String (side) == "L" ? stepActiveParamsL : stepActiveParamsR;
+
+        for (int j = 0; j < maxSteps; ++j)
+        {
+            const auto stepID = id + "StepActive" + juce::String (j) + side;
+            params[(size_t) j] = ParamsUtils::createAndAddBoolParam (tree, stepID, label + "Step Active " + juce::String (j + 1) + " " + side,
+                                                                     true, "Off", "On", false, true, 1);
+            parameterIDs.add (stepID);
+        }
+    }
+
+    jassert (syncOrFree != nullptr && stereoMode != nullptr && directionParam != nullptr);
+
+    syncSwitch = std::make_unique<SyncSwitch> (p, rates, *freeRate, *syncedPeriod, false);
+
+    for (const auto& parameterID : parameterIDs)
+    {
+        tree.addParameterListener (parameterID, this);
+
+        if (auto* value = tree.getRawParameterValue (parameterID))
+            parameterChanged (parameterID, value->load());
+    }
+}
+
+StepSequencerProcessor::~StepSequencerProcessor()
+{
+    for (const auto& parameterID : parameterIDs)
+        parameterTree.removeParameterListener (parameterID, this);
+}
+
+//==============================================================================
+void StepSequencerProcessor::parameterChanged (const juce::String& parameterID, float value)
+{
+    if (directionParam != nullptr && parameterID == directionParam->paramID)
+    {
+        direction.exchange (std::isfinite (value) ? juce::jlimit ((int) forward, (int) randomWalk, (int) value) : (int) forward);
+    }
+    else if (syncOrFree != nullptr && parameterID == syncOrFree->paramID)
+    {
+        syncSwitch->apply (value);
+    }
+    else if (freeRate->parameter != nullptr && parameterID == freeRate->parameter->paramID)
+    {
+        takeFreeRate (rates, value);
+    }
+    else if (parameterID.contains ("StereoMode"))
+    {
+        const auto stereo = isStereo();
+        auto& right = channels[1];
+
+        for (size_t j = 0; j < (size_t) maxSteps; ++j)
+        {
+            auto* level = stereo ? stepGainParamsR[j] : stepGainParamsL[j];
+            auto* active = stereo ? stepActiveParamsR[j] : stepActiveParamsL[j];
+
+            if (level != nullptr)
+                right.steps[j].level.exchange (level->getValue());
+
+            if (active != nullptr)
+                right.steps[j].active.exchange (active->getValue() >= 0.5f);
+        }
+
+        // The random directions of the two channels diverge in stereo and draw alike in mono.
+        // The generators belong to the audio thread, which applies the request.
+        if (stereo)
+        {
+            requestedSeed.exchange (juce::Random().nextInt64());
+            seedRequest.exchange (SeedRequest::useRequested);
+        }
+        else
+        {
+            seedRequest.exchange (SeedRequest::copyLeft);
+        }
+    }
+    else if (parameterID.contains ("StepGain"))
+    {
+        setStep (parameterID, true, value * 0.01f);
+    }
+    else if (parameterID.contains ("StepActive"))
+    {
+        setStep (parameterID, false, value);
+    }
+}
+
+void StepSequencerProcessor::setStep (const juce::String& parameterID, bool isLevel, float value)
+{
+    const auto step = parameterID.fromFirstOccurrenceOf (isLevel ? "StepGain" : "StepActive", false, false).getIntValue();
+    const auto left = parameterID.endsWithChar ('L');
+
+    if (step < 0 || step >= maxSteps)
+        return;
+
+    auto write = [&] (StepChannel& channel)
+    {
+        auto& target = channel.steps[(size_t) step];
+
+        if (isLevel)
+            target.level.exchange (value);
+        else
+            target.active.exchange (value >= 0.5f);
+    };
+
+    if (isStereo())
+        write (channels[left ? 0 : 1]);
+    else if (left)
+        for (auto& channel : channels)
+            write (channel);
+}
+
+void StepSequencerProcessor::applySeedRequest() noexcept
+{
+    switch (seedRequest.exchange (SeedRequest::none))
+    {
+        case SeedRequest::copyLeft:     channels[1].random.setSeed (channels[0].random.getSeed()); break;
+        case SeedRequest::useRequested: channels[1].random.setSeed (requestedSeed.load()); break;
+        case SeedRequest::none:         break;
+    }
+}
+
+bool StepSequencerProcessor::hasModulatedParameters()
+{
+    if (isModulated (*freeRate) || isModulated (*gain->gainParam) || isModulated (*syncedPeriod))
+        return true;
+
+    for (const auto& level : stepGainsL)
+        if (isModulated (*level))
+            return true;
+
+    return false;
+}
+
+void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
+{
+    rateValues.setSize (2, juce::jmax (0, blockSize), false, false, true);
+
+    const auto rate = juce::jmax (1.0f, newSampleRate);
+
+    if (rate != sampleRate)
+    {
+        sampleRate = rate;
+
+        for (auto& f : filters)
+            f.setSampleRate (rate);
+    }
+
+    for (auto& f : filters)
+        f.reset();
+
+    // The play head is only valid while processing: its position is read there.
+    positionInfo = HostPosition();
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        channels[c].sampleRate = rate;
+        channels[c].updateIncrement();
+        rates[c].setHostTempo (positionInfo);
+    }
+
+    gain->prepare (blockSize);
+    applySeedRequest();
+    reset();
+}
+
+//==============================================================================
+void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
+{
+    auto position = (int) std::trunc (ch.cycleLength * ch.phase);
+
+    if (position == ch.lastPosition && ! force)
+        return;
+
+    ch.lastPosition = position;
+
+    if (position >= ch.cycleLength)
+    {
+        ch.phase = 0.0;
+        ch.lastPosition = 0;
+        position = 0;
+    }
+
+    const auto n = ch.cycleLength;
+    const auto numSteps = ch.numSteps.load();
+    auto step = ch.currentStep.load();
+
+    switch (ch.direction)
+    {
+        case forward:
+            step = position;
+            break;
+        case reverse:
+            step = n - 1 - position;
+            break;
+        case pingPong1:
+            step = position < numSteps ? position : n - position;
+            break;
+        case pingPong2:
+            step = position < numSteps ? position : n - 1 - position;
+            break;
+        case randomOrder:
+            step = ch.random.nextInt (juce::jmax (1, n));
+            break;
+        case randomWalk:
+            if (ch.random.nextFloat() > 0.5f)
+            {
+                if (++step >= n)
+                    step = 0;
+            }
+            else
+            {
+                const auto before = step--;
+
+                if (before <= 0)
+                    step = n - 1;
+            }
+            break;
+        default:
+            break;
+    }
+
+    step = juce::jlimit (0, juce::jmax (0, n - 1), step);
+    ch.currentStep.exchange (step);
+
+    // A step that is off holds the step before it.
+    const auto index = juce::jlimit (0, maxSteps - 1, step);
+
+    if (ch.steps[(size_t) index].active.load())
+        ch.outputStep = index;
+}
+
+void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
+{
+    auto& rate = rates[(size_t) c];
+
+    if (synced)
+        rate.setPeriodFromIndex (value);
+    else
+        rate.setFreeRate (value);
+
+    auto& ch = channels[(size_t) c];
+    ch.rateHz = rate.getRateHz();
+    ch.updateIncrement();
+}
+
+void StepSequencerProcessor::process (float* const* outputs, int startSample, int numSamples, int numOutputChannels)
+{
+    if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
+        return;
+
+    applySeedRequest();
+
+    // Per-sample runs (when the sequencer's own parameters are modulated) lock to the host's
+    // position at the block's first sample only and run on freely from there.
+    const auto blockStart = startSample == 0;
+
+    if (blockStart)
+        positionInfo.updateFrom (processor.getPlayHead());
+
+    const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->parameter->getValue()));
+
+    for (auto& ch : channels)
+    {
+        if (ch.numSteps.load() != steps)
+        {
+            ch.numSteps.exchange (juce::jlimit (ch.minSteps, ch.maxSteps, steps));
+            ch.updateCycle();
+        }
+    }
+
+    const auto synced = syncOrFree->getValue() > 0.5f;
+    auto* const* rateIn = rateValues.getArrayOfWritePointers();
+    const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesBlock (rateIn, startSample, numSamples, true);
+
+    auto levelsModulated = false;
+
+    for (const auto& level : stepGainsL)
+        levelsModulated = levelsModulated || isModulated (*level);
+
+    const auto perSample = ! rateConstant || levelsModulated;
+    const auto newDirection = direction.load();
+    const auto end = startSample + numSamples;
+
+    for (int c = 0; c < juce::jmin (numChannels, numOutputChannels); ++c)
+    {
+        auto& ch = channels[(size_t) c];
+        auto& rate = rates[(size_t) c];
+        auto* out = outputs[c];
+
+        if (rate.isSynced())
+            rate.refreshFromHost (positionInfo);
+
+        if (newDirection != ch.direction)
+        {
+            ch.direction = newDirection;
+            ch.updateCycle();
+
+            if (! isRandomDirection (newDirection))
+                getStepIndex (ch, true);
+        }
+
+        updateRate (c, synced, rateIn[c][startSample]);
+
+        if (synced && blockStart && positionInfo.isPlaying)
+        {
+            // One step lasts one period: the whole pattern cycle is locked to the host.
+            const auto beatsPerCycle = (double) ch.cycleLength * (double) rate.getBeatsPerPeriod();
+
+            if (beatsPerCycle > 0.0)
+            {
+                const auto cycles = positionInfo.ppqPosition / beatsPerCycle;
+                ch.phase = cycles - std::trunc (cycles);
+                getStepIndex (ch, false);
+            }
+        }
+
+        if (! perSample)
+        {
+            for (int j = startSample; j < end; ++j)
+            {
+                ch.phase += ch.increment;
+                getStepIndex (ch, false);
+                out[j] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+            }
+        }
+        else
+        {
+            for (int j = startSample; j < end; ++j)
+            {
+                if (! rateConstant)
+                    updateRate (c, synced, rateIn[c][j]);
+
+                ch.phase += ch.increment;
+                getStepIndex (ch, false);
+
+                auto value = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+                const auto& modulation = stepGainsL[(size_t) ch.outputStep]->modulationBuffer;
+
+                if (! modulation.hasBeenCleared() && modulation.getNumSamples() > j && modulation.getNumChannels() > c)
+                    value = juce::jlimit (0.0f, 1.0f, value + modulation.getSample (c, j));
+
+                out[j] = value;
+            }
+        }
+
+        filters[(size_t) c].process (out + startSample, numSamples);
+    }
+
+    gain->process (outputs, startSample, numSamples, numOutputChannels);
+}
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+#include "modulation/ModulationSource.h"
+#include "modulation/SourceGain.h"
+#include "modulation/SourceOutputFilter.h"
+#include "modulation/SyncSwitch.h"
+#include "modulation/SyncedRate.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace corvel
+{
+class PluginProcessor;
+}
+
+namespace qz
+{
+class ModulationMatrix;
+
+/**
+    A pattern of up to 16 steps, each a level 0..1 and an on/off switch, played at a free rate
+    or a note value per step synced to the host, in one of six directions. Mono plays the L
+    pattern on both channels, stereo plays L left and R right. A step that is off holds the
+    step before it. Output smoothed by a 1 kHz low-pass and scaled by its gain.
+
+    Parameters "stepSequencer<i>SyncOrFree", "FreeRate", "SyncedPeriod", "StereoMode",
+    "Gain", "NumSteps", "Direction", "StepGain<j>L/R", "StepActive<j>L/R"; FreeRate,
+    SyncedPeriod, Gain and the left step levels are matrix destinations.
+
+    Step levels and switches are written by parameter notifications on any thread and read by
+    the audio thread: they are atomics. Reseeding the right channel's random generator is
+    asked for by the notification and done by the audio thread.
+*/
+class StepSequencerProcessor : public ModulationSource,
+                               private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int maxSteps = 16;
+    enum Direction { forward, reverse, pingPong1, pingPong2, randomOrder, randomWalk };
+
+    StepSequencerProcessor (corvel::PluginProcessor& processor, ModulationMatrix& matrix, int index);
+    ~StepSequencerProcessor() override;
+
+    bool hasModulatedParameters() override;
+    void reset() override {}
+    void prepare (int blockSize, float sampleRate) override;
+    void process (float* const* outputs, int startSample, int numSamples, int numChannels) override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** The step last chosen by the direction (0-based), for the panels. */
+    int getCurrentStep (int channel) const noexcept { return channels[(size_t) channel].currentStep.load(); }
+    int getNumSteps (int channel) const noexcept { return channels[(size_t) channel].numSteps.load(); }
+    float getStepLevel (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].level.load(); }
+    bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
+    const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
+
+    juce::RangedAudioParameter* syncOrFree = nullptr;
+    std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod;
+    juce::RangedAudioParameter* stereoMode = nullptr;
+    std::unique_ptr<ExtendedParamWithID> numStepsParam;
+    juce::RangedAudioParameter* directionParam = nullptr;
+    std::array<std::unique_ptr<ExtendedParamWithIDModulatable>, maxSteps> stepGainsL;
+    std::array<juce::RangedAudioParameter*, maxSteps> stepGainParamsL {}, stepGainParamsR {};
+    std::array<juce::RangedAudioParameter*, maxSteps> stepActiveParamsL {}, stepActiveParamsR {};
+    std::unique_ptr<SourceGain> gain;
+
+private:
+    struct SequencerStep
+    {
+        std::atomic<float> level { 0.0f };
+        std::atomic<bool> active { true };
+    };
+
+    struct StepChannel
+    {
+        explicit StepChannel (juce::int64 seed) : random (seed) {}
+
+        void updateCycle() noexcept;
+        void updateIncrement() noexcept;
+
+        float sampleRate = 0.0f;
+        int minSteps = 1;
+        int maxSteps = StepSequencerProcessor::maxSteps;
+        std::atomic<int> numSteps { StepSequencerProcessor::maxSteps };
+        int cycleLength = StepSequencerProcessor::maxSteps;
+        std::array<SequencerStep, StepSequencerProcessor::maxSteps> steps;
+        float rateHz = 0.0f;
+        double phase = 0.0;
+        double increment = 0.0;
+        std::atomic<int> currentStep { 0 };
+        int outputStep = 0;
+        int direction = forward;
+        int lastPosition = 0;
+        juce::Random random;
+    };
+
+    /** What the audio thread should do to the right channel's random generator. */
+    enum class SeedRequest { none, copyLeft, useRequested };
+
+    void getStepIndex (StepChannel& channel, bool force) noexcept;
+    void updateRate (int channel, bool synced, float value) noexcept;
+    void applySeedRequest() noexcept;
+    /** A level (0..1) or on/off (from 0.5) notification of a step, in either pattern. */
+    void setStep (const juce::String& parameterID, bool isLevel, float value);
+    bool isStereo() const noexcept { return stereoMode != nullptr && stereoMode->getValue() >= 0.5f; }
+
+    static constexpr int numChannels = 2;
+
+    corvel::PluginProcessor& processor;
+    juce::AudioProcessorValueTreeState& parameterTree;
+    HostPosition positionInfo;
+    float sampleRate = 0.0f;
+    juce::StringArray parameterIDs;
+    std::atomic<int> direction { forward };
+    std::array<SyncedRate, 2> rates;
+    std::array<StepChannel, 2> channels;
+    juce::AudioBuffer<float> rateValues;
+    std::array<SourceOutputFilter, 2> filters;
+    std::unique_ptr<SyncSwitch> syncSwitch;
+
+    std::atomic<SeedRequest> seedRequest { SeedRequest::none };
+    std::atomic<juce::int64> requestedSeed { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerProcessor)
+};
+}
