@@ -1,6 +1,10 @@
 #include "core/Platform.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvel::platform
 {
@@ -64,6 +68,130 @@ juce::File getSystemDataFolder (const juce::String& makerAndProduct)
             return c.getChildFile (makerAndProduct);
 
     return candidates.getFirst().getChildFile (makerAndProduct);
+}
+
+juce::File getTrashFolder()
+{
+    return xdgFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Trash");
+}
+
+// The Trash folder and its two sub-folders; the Trash itself is private to the user.
+static bool makeTrashFolders (const juce::File& trash)
+{
+    if (! trash.isDirectory())
+    {
+        if (! trash.createDirectory())
+            return false;
+
+        ::chmod (trash.getFullPathName().toRawUTF8(), 0700);
+    }
+
+    for (auto* sub : { "files", "info" })
+    {
+        auto folder = trash.getChildFile (sub);
+
+        if (! folder.isDirectory() && ! folder.createDirectory())
+            return false;
+    }
+
+    return true;
+}
+
+// "Path=" of a .trashinfo file: the absolute path, percent-encoded except for "/" and the
+// characters URIs leave as they are.
+static juce::String percentEncodePath (const juce::String& path)
+{
+    static const juce::String plain ("/-_.!~*'()");
+    juce::String encoded;
+
+    for (auto* c = path.toRawUTF8(); *c != 0; ++c)
+    {
+        const auto byte = (unsigned char) *c;
+
+        if ((byte < 128 && juce::CharacterFunctions::isLetterOrDigit ((char) byte)) || plain.containsChar ((juce::juce_wchar) byte))
+            encoded << (char) byte;
+        else
+            encoded << "%" << juce::String::toHexString ((int) byte).toUpperCase().paddedLeft ('0', 2);
+    }
+
+    return encoded;
+}
+
+enum class InfoFile { created, nameTaken, failed };
+
+// Creates the info file only when no file of that name exists yet, so two processes
+// trashing items of the same name never share one.
+static InfoFile createInfoFileExclusively (const juce::File& info, const juce::String& content)
+{
+    const auto fd = ::open (info.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+
+    if (fd < 0)
+        return errno == EEXIST ? InfoFile::nameTaken : InfoFile::failed;
+
+    const auto bytes = content.toStdString();
+    const auto written = ::write (fd, bytes.data(), bytes.size());
+    const auto closed = ::close (fd);
+
+    if (written != (ssize_t) bytes.size() || closed != 0)
+    {
+        info.deleteFile();
+        return InfoFile::failed;
+    }
+
+    return InfoFile::created;
+}
+
+bool moveToTrash (const juce::File& item)
+{
+    if (! item.exists())
+        return true;
+
+    auto trash = getTrashFolder();
+
+    if (! makeTrashFolders (trash))
+        return false;
+
+    auto files = trash.getChildFile ("files");
+    auto infos = trash.getChildFile ("info");
+    const auto stem = item.getFileNameWithoutExtension();
+    const auto extension = item.getFileExtension();
+    const auto deletionDate = juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S");
+    const auto content = "[Trash Info]\nPath=" + percentEncodePath (item.getFullPathName())
+                         + "\nDeletionDate=" + deletionDate + "\n";
+
+    for (int attempt = 1; attempt < 10000; ++attempt)
+    {
+        const auto name = attempt == 1 ? item.getFileName()
+                                       : stem + " " + juce::String (attempt) + extension;
+        auto target = files.getChildFile (name);
+        auto info = infos.getChildFile (name + ".trashinfo");
+
+        if (target.exists())
+            continue;
+
+        const auto created = createInfoFileExclusively (info, content);
+
+        if (created == InfoFile::failed)
+            return false;
+
+        if (created == InfoFile::nameTaken)
+            continue;
+
+        // Taken by another process between the two tests.
+        if (target.exists())
+        {
+            info.deleteFile();
+            continue;
+        }
+
+        if (item.moveFileTo (target))
+            return true;
+
+        info.deleteFile();
+        return false;
+    }
+
+    return false;
 }
 
 juce::String localeNameToLanguageTag (const juce::String& localeName)

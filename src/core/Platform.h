@@ -27,6 +27,15 @@ namespace corvel::platform
         makerAndProduct, else that path below the first of them. */
     juce::File getSystemDataFolder (const juce::String& makerAndProduct);
 
+    /** The user's Trash folder: $XDG_DATA_HOME/Trash (default ~/.local/share/Trash). */
+    juce::File getTrashFolder();
+
+    /** Moves a file or folder to the user's Trash, the freedesktop way: the item goes to
+        Trash/files and a Trash/info/NAME.trashinfo records where it came from. The Trash
+        folders are created when missing. A missing item counts as moved. False when the
+        item could not be moved; it is then left where it was and no info file remains. */
+    bool moveToTrash (const juce::File& item);
+
     /** The user's preferred interface languages, most preferred first, as tags such as
         "fr-CA", from LANGUAGE, then LC_ALL, LC_MESSAGES and LANG. "C" and "POSIX" are skipped. */
     juce::StringArray getPreferredLanguages();

@@ -1,5 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "core/Platform.h"
+#include "core/PresetFile.h"
+#include "core/PresetFolders.h"
 #include "editor/PluginEditor.h"
 
 namespace corvel
@@ -33,11 +35,76 @@ void PluginProcessor::initialisePresetLibrary()
         parameters.state = juce::ValueTree (juce::Identifier (getStateRootTag()));
 
     // Made here, not in the constructor: it lists every parameter, and the product creates
-    // its parameters after the base constructor.
+    // its parameters after the base constructor. Frozen flags travel in the plug-in state
+    // only, so no preset manager knows this piece.
     frozenParams = std::make_unique<FrozenPresetStateManager> (*this);
+
+    // System folders may not be writable: their creation may fail, the paths stay.
+    const auto product = getName();
+    const auto systemProduct = createFolderIfMissing (makerName, product);
+    const auto userProduct = getUserProductFolder (makerName, product);
+    const auto factoryRoot = createIfMissing (systemProduct.getChildFile ("presets"));
+    const auto designersRoot = createIfMissing (systemProduct.getChildFile ("DesignersPresets"));
+    const auto userRoot = getPresetsFolder (makerName, product);
+
+    PresetStateManager& firstPiece = paramSet.size() > 0 ? static_cast<PresetStateManager&> (paramSet)
+                                                          : static_cast<PresetStateManager&> (*processorParams);
+
+    // Loads the default preset while "PARAMS" is its only piece: at start-up a default preset
+    // sets parameter values only.
+    presetManager = std::make_unique<PresetFileManager> (*this, firstPiece, factoryRoot.getFullPathName(),
+                                                         designersRoot.getFullPathName(), userRoot.getFullPathName(),
+                                                         presetExtension, &settings->getFile());
+
+    const auto midiFactoryRoot = createIfMissing (systemProduct.getChildFile ("midi"));
+    const auto midiUserRoot = createIfMissing (userProduct.getChildFile ("midi"));
+
+    if (midiMapper != nullptr)
+        midiMapManager = std::make_unique<PresetFileManager> (*this, *midiMapper, midiFactoryRoot.getFullPathName(),
+                                                              juce::String(), midiUserRoot.getFullPathName(),
+                                                              presetExtension, &settings->getFile());
+
+    fillMidiPrograms (userRoot);
+
+    // After the default preset, so parameters frozen by default take its values too.
     frozenParams->recallDefault();
 
     initParams();
+}
+
+void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
+{
+    auto& cache = *midiPrograms;
+    const juce::ScopedLock sl (cache.lock);
+
+    // Filled once per process; other instances share what the first one found.
+    if (cache.loaded)
+        return;
+
+    cache.loaded = true;
+    const auto folder = createIfMissing (userPresetsFolder.getChildFile ("MIDI Programs"));
+
+    for (auto& file : presetfile::findFiles (folder, presetExtension))
+    {
+        if (! presetManager->isValidPresetFile (file))
+            continue;
+
+        if (auto document = presetfile::parse (file))
+        {
+            const auto path = file.getFullPathName();
+            cache.documentsByPath.set (path, document.get());
+            cache.documents.add (document.release());
+            cache.paths.add (path);
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::createPresetRootElement (const juce::File&) const
+{
+    auto root = std::make_unique<juce::XmlElement> (getStateRootTag());
+    root->setAttribute ("company", makerName);
+    root->setAttribute ("version", getVersionString());
+    return root;
 }
 
 juce::PropertiesFile::Options PluginProcessor::getSettingsFileOptions() const
@@ -180,14 +247,20 @@ void PluginProcessor::notifyHostOfStateChange()
 }
 
 //==============================================================================
-// The host's project state. It holds the parameter tree for now; the named state pieces
-// join it as they are built.
+// The host's project state. It holds the parameter tree and the preset managers' blocks
+// (their pieces and current presets) for now; the other pieces join it as they are built.
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement root (getStateRootTag());
 
     if (auto tree = parameters.copyState().createXml())
         root.addChildElement (tree.release());
+
+    if (presetManager != nullptr)
+        presetManager->getStateXml (root);
+
+    if (midiMapManager != nullptr)
+        midiMapManager->getStateXml (root);
 
     copyXmlToBinary (root, destData);
 }
@@ -201,6 +274,41 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     if (auto* tree = root->getChildByName (parameters.state.getType()))
         parameters.replaceState (juce::ValueTree::fromXml (*tree));
+
+    // Each manager takes its own "lastPreset": the presets manager's stands before the
+    // MIDI-map element, the MIDI-map manager's after it.
+    const juce::XmlElement* midiMapElement = nullptr;
+
+    if (midiMapper != nullptr)
+        for (auto* child : root->getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (midiMapper->getId()))
+            {
+                midiMapElement = child;
+                break;
+            }
+
+    const juce::XmlElement* presetsLastPreset = nullptr;
+    const juce::XmlElement* midiMapLastPreset = nullptr;
+    auto afterMidiMap = false;
+
+    for (auto* child : root->getChildIterator())
+    {
+        if (child == midiMapElement)
+            afterMidiMap = true;
+        else if (child->getTagName().equalsIgnoreCase ("lastPreset"))
+        {
+            if (! afterMidiMap && presetsLastPreset == nullptr)
+                presetsLastPreset = child;
+            else if (afterMidiMap && midiMapLastPreset == nullptr)
+                midiMapLastPreset = child;
+        }
+    }
+
+    if (presetManager != nullptr)
+        presetManager->setStateXml (*root, {}, presetsLastPreset);
+
+    if (midiMapManager != nullptr)
+        midiMapManager->setStateXml (*root, {}, midiMapLastPreset);
 }
 
 //==============================================================================

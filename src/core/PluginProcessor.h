@@ -8,6 +8,7 @@
 #include "core/ParamsRandomizer.h"
 #include "core/PluginSettings.h"
 #include "core/PreferencesStateManager.h"
+#include "core/PresetFileManager.h"
 #include "core/ProcessorParamsSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,9 +39,15 @@ public:
     PluginProcessor();
     ~PluginProcessor() override;
 
-    /** Runs right after the product's constructor: completes the parameter tree and the
-        state, then calls initParams. The plug-in entry point calls it. */
+    /** Runs right after the product's constructor: gives the parameter tree's state its
+        type, creates the frozen set, lays out the preset folders, builds the preset managers
+        (which load the default preset), fills the process-wide "MIDI Programs" list once,
+        recalls the default frozen set and calls initParams last. The plug-in entry point
+        calls it, once. */
     void initialisePresetLibrary();
+
+    /** The extension of preset and MIDI-map files. */
+    static constexpr const char* presetExtension = ".qzpreset";
 
     //==============================================================================
     const juce::String getName() const override;
@@ -86,6 +93,9 @@ public:
     virtual juce::String getCreditsText() const;
     virtual PluginEditor* createPluginEditor() = 0;
     virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
+    /** A new root element of a preset file: the state root tag with "company" and "version".
+        The file being written is passed for products that need it. */
+    virtual std::unique_ptr<juce::XmlElement> createPresetRootElement (const juce::File& file) const;
     /** A framework parameter's value changed. */
     virtual void paramChanged (Param&) = 0;
 
@@ -128,6 +138,11 @@ public:
     PreferencesStateManager& getInstancePrefs() noexcept { return *instancePrefs; }
     /** Null until initialisePresetLibrary has run. */
     FrozenPresetStateManager* getFrozenParams() const noexcept { return frozenParams.get(); }
+    /** The preset library; null until initialisePresetLibrary has run. */
+    PresetFileManager* getPresetManager() const noexcept { return presetManager.get(); }
+    /** The MIDI-map presets; null until initialisePresetLibrary has run with a MIDI map. */
+    PresetFileManager* getMidiMapManager() const noexcept { return midiMapManager.get(); }
+    MidiProgramsCache& getMidiPrograms() noexcept { return *midiPrograms; }
     juce::int64 getConstructionTime() const noexcept { return constructionTime; }
 
     int getEditorWidth() const noexcept { return editorWidth; }
@@ -160,8 +175,12 @@ protected:
     juce::ListenerList<Listener> listeners;
     // After the MIDI Programs list and the map, which it reads.
     std::unique_ptr<MidiControlDispatcher> midiControl;
+    // Declared after every piece: the managers go first and unregister from live pieces.
+    std::unique_ptr<PresetFileManager> presetManager;
+    std::unique_ptr<PresetFileManager> midiMapManager;
 
 private:
+    void fillMidiPrograms (const juce::File& userPresetsFolder);
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 

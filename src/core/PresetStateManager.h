@@ -35,6 +35,9 @@ public:
     /** True when the parent holds this piece's element, or (for a typed piece) is itself of
         this piece's type. */
     virtual bool isStateFor (const juce::XmlElement& parent) const;
+    /** False when this piece's element is damaged beyond use (a preset file holding one is
+        refused whole, so nothing half-loads). */
+    virtual bool acceptsState (const juce::XmlElement&) const { return true; }
 
     /** Writes this piece's element as the parent's last child. */
     void appendStateTo (juce::XmlElement& parent);

@@ -50,6 +50,27 @@ if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/
 if "$cli" "${folders[@]}" chain --order 0,x 2>/dev/null; then echo "bad order accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --noise --out "$out/x.wav" --connect NoSource:dry 2>/dev/null; then echo "unknown source accepted"; exit 1; fi
 
+# Presets: saved under the user's preset folder, listed, and loaded by name or by path.
+presets="$work/data/Quenby/Shardex/presets"
+saved=$("$cli" "${folders[@]}" preset save "Warm Pad" --set dry=-12)
+[ "$saved" = "saved $presets/Warm Pad.qzpreset" ] || { echo "preset not saved: $saved"; exit 1; }
+grep -q '<PARAMS' "$presets/Warm Pad.qzpreset"
+"$cli" "${folders[@]}" preset list | grep -qxF "USER	$presets/Warm Pad.qzpreset" || { echo "preset not listed"; exit 1; }
+"$cli" "${folders[@]}" preset load "Warm Pad" > "$out/preset-load.txt"
+grep -qxF "loaded $presets/Warm Pad.qzpreset" "$out/preset-load.txt" || { echo "preset not loaded by name"; exit 1; }
+grep -qx 'dry=-12' "$out/preset-load.txt" || { echo "loaded preset lacks its value"; exit 1; }
+"$cli" "${folders[@]}" preset load "$presets/Warm Pad.qzpreset" | grep -qx 'dry=-12' || { echo "preset not loaded by path"; exit 1; }
+
+# A typed name never leaves the preset folder; unusable names, broken files and files
+# outside the preset folders are refused.
+"$cli" "${folders[@]}" preset save "../../escape" > /dev/null
+[ -f "$presets/escape.qzpreset" ] && [ ! -e "$work/data/Quenby/escape.qzpreset" ] || { echo "typed name escaped"; exit 1; }
+if "$cli" "${folders[@]}" preset save ".." 2>/dev/null; then echo "empty name accepted"; exit 1; fi
+cp "$presets/Warm Pad.qzpreset" "$work/outside.qzpreset"
+if "$cli" "${folders[@]}" preset load "$work/outside.qzpreset" 2>/dev/null; then echo "preset outside the folders loaded"; exit 1; fi
+echo "not xml" > "$presets/junk.qzpreset"
+if "$cli" "${folders[@]}" preset load junk 2>/dev/null; then echo "broken preset loaded"; exit 1; fi
+
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }
 echo "console tool OK"

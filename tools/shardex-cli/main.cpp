@@ -2,6 +2,7 @@
 // standard plug-in entry point, so it sees exactly what a host sees.
 
 #include "core/PluginProcessor.h"
+#include "core/PresetFile.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,6 +32,11 @@ commands:
          [--tempo BPM --playing [--start-ppq Q]] [MIDI options]
                                render audio through the plug-in into a WAV file,
                                optionally under a simulated playing host
+  preset save NAME [--bank BANK] [--author A] [--description D] [--set ID=VALUE ...]
+                               save the plug-in's state as a user preset
+  preset load FILE|NAME        load a preset (a file inside the preset folders, or a
+                               preset name) and print the parameter values
+  preset list                  list the presets: root, then path
 MIDI options (render):
   --midi-cc CH:CC:VALUE[@SAMPLE]
                                send a control change (channel 1-16, controller and value
@@ -439,6 +445,94 @@ int render (juce::AudioProcessor& p, Arguments& a)
     return 0;
 }
 
+void printParameterValues (juce::AudioProcessor& p)
+{
+    for (auto* param : p.getParameters())
+        if (auto* r = dynamic_cast<juce::RangedAudioParameter*> (param))
+            std::cout << r->getParameterID() << '=' << r->convertFrom0to1 (r->getValue()) << '\n';
+}
+
+// NAME: the first listed preset of that name (user, factory, then designer presets), else
+// the user preset of that name. Anything with a slash or the extension is a file path.
+juce::File findPreset (corvel::PresetFileManager& m, const juce::String& nameOrFile)
+{
+    if (nameOrFile.containsChar ('/') || nameOrFile.endsWithIgnoreCase (m.getExtension()))
+        return nameOrFile.startsWithChar ('/') ? corvel::presetfile::fileFromAbsolutePath (nameOrFile)
+                                               : corvel::presetfile::resolveBelow (juce::File::getCurrentWorkingDirectory(), nameOrFile);
+
+    for (auto* list : { &m.userList, &m.factoryList, &m.designersList })
+        for (auto& path : *list)
+            if (juce::File (path).getFileNameWithoutExtension() == nameOrFile)
+                return juce::File (path);
+
+    return m.getUserPresetFile ({}, nameOrFile);
+}
+
+int preset (juce::AudioProcessor& processor, Arguments& a)
+{
+    auto* p = dynamic_cast<corvel::PluginProcessor*> (&processor);
+    auto* m = p != nullptr ? p->getPresetManager() : nullptr;
+
+    if (m == nullptr)
+        return fail ("this plug-in has no preset library");
+
+    const auto action = a.args[0];
+    a.args.remove (0);
+
+    if (action == "list")
+    {
+        const std::pair<const char*, juce::StringArray*> lists[] = { { "USER", &m->userList }, { "FACTORY", &m->factoryList },
+                                                                     { "DESIGNER", &m->designersList } };
+        for (auto& [root, list] : lists)
+            for (auto& path : *list)
+                std::cout << root << '\t' << path << '\n';
+
+        return 0;
+    }
+
+    if (action == "save")
+    {
+        const auto bank = a.takeValue ("--bank");
+        m->presetAuthor = a.takeValue ("--author");
+        m->presetDescription = a.takeValue ("--description");
+
+        if (! applySettings (processor, a.takeAll ("--set")))
+            return 2;
+
+        if (a.args.isEmpty())
+            return fail ("preset save needs a name");
+
+        const auto file = m->getUserPresetFile (bank, a.args[0]);
+
+        if (file == juce::File())
+            return fail ("not a usable preset or bank name: " + a.args[0]);
+
+        if (! m->savePreset (file))
+            return fail ("cannot write " + file.getFullPathName());
+
+        std::cout << "saved " << file.getFullPathName() << '\n';
+        return 0;
+    }
+
+    if (action == "load")
+    {
+        if (a.args.isEmpty())
+            return fail ("preset load needs a file or a name");
+
+        const auto file = findPreset (*m, a.args[0]);
+        m->loadPresetFile (file, nullptr);
+
+        if (m->currentFile != file.getFullPathName())
+            return fail ("not a valid preset inside the preset folders: " + a.args[0]);
+
+        std::cout << "loaded " << file.getFullPathName() << '\n';
+        printParameterValues (processor);
+        return 0;
+    }
+
+    return fail ("preset takes save, load or list");
+}
+
 int run (Arguments& a)
 {
     if (auto v = a.takeValue ("--config"); v.isNotEmpty())
@@ -503,6 +597,9 @@ int run (Arguments& a)
 
     if (command == "render")
         return render (*p, a);
+
+    if (command == "preset" && ! a.args.isEmpty())
+        return preset (*p, a);
 
     std::cerr << usage;
     return 2;

@@ -1,0 +1,677 @@
+#include "core/PresetFileManager.h"
+#include "core/Platform.h"
+#include "core/PluginProcessor.h"
+#include "core/PresetFile.h"
+#include "core/PresetFolders.h"
+
+namespace corvel
+{
+namespace
+{
+    const char* const rootNames[] = { "FACTORY", "USER", "DESIGNER" };
+
+    juce::File rootFromPath (const juce::String& path)
+    {
+        return path.isEmpty() ? juce::File() : presetfile::fileFromAbsolutePath (path);
+    }
+
+    void removeChildrenTagged (juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child = parent.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+
+            if (child->getTagName().equalsIgnoreCase (tag))
+                parent.removeChildElement (child, true);
+
+            child = next;
+        }
+    }
+
+    const juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const juce::String& tag)
+    {
+        for (auto* child : parent.getChildIterator())
+            if (child->getTagName().equalsIgnoreCase (tag))
+                return child;
+
+        return nullptr;
+    }
+}
+
+//==============================================================================
+PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& firstPiece,
+                                      const juce::String& factoryRootPath, const juce::String& designersRootPath,
+                                      const juce::String& userRootPath, const juce::String& ext,
+                                      juce::PropertiesFile* settings)
+    : processor (p),
+      undoManager (&p.getUndoManager()),
+      settingsFile (settings),
+      extension (ext.startsWithChar ('.') ? ext : "." + ext)
+{
+    stateManagers.add (&firstPiece);
+
+    factoryRoot = rootFromPath (factoryRootPath);
+    factoryList = scan (factoryRoot);
+    callListeners ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
+    callListeners ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
+
+    designersRoot = rootFromPath (designersRootPath);
+    designersList = scan (designersRoot);
+    callListeners ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
+    callListeners ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
+
+    userRoot = rootFromPath (userRootPath);
+    refreshUserList();
+    callListeners ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
+
+    maxRecentFiles = 10;
+    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+
+    if (settingsFile != nullptr)
+    {
+        readRecentListFromSettings();
+        loadDefaultPreset();
+    }
+
+    for (auto& piece : stateManagers)
+        if (piece != nullptr)
+            piece->addListener (this);
+}
+
+PresetFileManager::~PresetFileManager()
+{
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->removeListener (this);
+}
+
+//==============================================================================
+void PresetFileManager::addStateManager (PresetStateManager& piece)
+{
+    for (auto& registered : stateManagers)
+        if (registered == &piece)
+            return;
+
+    stateManagers.add (&piece);
+    piece.addListener (this);
+}
+
+void PresetFileManager::addListener (PresetFileManagerListener* listener)
+{
+    if (listener == nullptr || listeners.contains (listener))
+        return;
+
+    listeners.add (listener);
+
+    const juce::File current (currentFile);
+
+    if (currentFile.isNotEmpty() && current.existsAsFile())
+    {
+        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        callListeners ([&] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+    }
+}
+
+void PresetFileManager::removeListener (PresetFileManagerListener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+juce::StringArray PresetFileManager::scan (const juce::File& root) const
+{
+    juce::StringArray paths;
+
+    for (auto& file : presetfile::findFiles (root, extension))
+        if (isValidPresetFile (file))
+            paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+void PresetFileManager::refreshUserList()
+{
+    userList = scan (userRoot);
+    callListeners ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+}
+
+bool PresetFileManager::isInsideRoots (const juce::File& file) const
+{
+    return presetfile::isInside (file, factoryRoot)
+        || presetfile::isInside (file, userRoot)
+        || presetfile::isInside (file, designersRoot);
+}
+
+juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const
+{
+    const auto name = presetfile::makeLegalName (presetName);
+
+    if (name.isEmpty() || userRoot == juce::File())
+        return {};
+
+    // Joined as text: getChildFile would take a name starting with "~" for a home path.
+    auto path = userRoot.getFullPathName();
+
+    if (bankName.trim().isNotEmpty())
+    {
+        const auto bank = presetfile::makeLegalName (bankName);
+
+        if (bank.isEmpty())
+            return {};
+
+        path << "/" << bank;
+    }
+
+    const juce::File file (path + "/" + name + extension);
+    return presetfile::isInside (file, userRoot) ? file : juce::File();
+}
+
+juce::File PresetFileManager::getInitPresetFile() const
+{
+    return factoryRoot.getChildFile ("init" + extension);
+}
+
+//==============================================================================
+bool PresetFileManager::savePreset (const juce::File& file)
+{
+    if (! isInsideRoots (file) || file.isDirectory())
+        return false;
+
+    auto root = processor.createPresetRootElement (file);
+
+    if (root == nullptr)
+        return false;
+
+    if (presetAuthor.isNotEmpty())
+        root->setAttribute ("author", presetAuthor);
+
+    if (presetDescription.isNotEmpty())
+        root->setAttribute ("description", presetDescription);
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (*root);
+
+    if (! presetfile::write (*root, file))
+        return false;
+
+    refreshUserList();
+    callListeners ([&] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
+    loadPresetFile (file, nullptr);
+    return true;
+}
+
+void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManager* um)
+{
+    auto root = readLoadablePreset (file);
+
+    if (root == nullptr)
+        return;
+
+    if (file.getFullPathName() == currentFile && ! presetDirty)
+        return;
+
+    if (um != nullptr)
+    {
+        um->beginNewTransaction();
+        auto action = std::make_unique<LoadPresetFileAction> (*this, file.getFullPathName());
+        getStateXml (action->previousState);
+        um->perform (action.release());
+        return;
+    }
+
+    setStateXml (*root, file);
+}
+
+void PresetFileManager::loadAdjacentPreset (int step)
+{
+    if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
+        return;
+
+    juce::StringArray* lists[] = { &userList, &factoryList, &designersList };
+    const juce::File current (currentFile);
+    const auto belowFactory = currentFile.isNotEmpty() && presetfile::isInside (current, factoryRoot);
+    const auto belowDesigners = currentFile.isNotEmpty() && presetfile::isInside (current, designersRoot);
+
+    auto fallback = [&]
+    {
+        if (currentFile.isNotEmpty())
+            return belowFactory ? factoryList[0] : belowDesigners ? designersList[0] : userList[0];
+
+        return ! factoryList.isEmpty() ? factoryList[0] : ! designersList.isEmpty() ? designersList[0] : userList[0];
+    };
+
+    auto chosen = [&]() -> juce::String
+    {
+        const int listIndex = belowFactory ? 1 : belowDesigners ? 2 : ! userList.isEmpty() ? 0 : -1;
+
+        if (listIndex < 0)
+            return fallback();
+
+        const auto index = lists[listIndex]->indexOf (currentFile);
+
+        if (index < 0)
+            return fallback();
+
+        const auto target = index + step;
+        auto& list = *lists[listIndex];
+
+        if (juce::isPositiveAndBelow (target, list.size()))
+            return list[target];
+
+        // Across the lists: user, factory, designer, then user again; empty lists skipped.
+        static constexpr int previousList[] = { 2, 0, 1 };
+        static constexpr int nextList[] = { 1, 2, 0 };
+        auto other = listIndex;
+
+        do
+            other = target < 0 ? previousList[other] : nextList[other];
+        while (lists[other]->isEmpty());
+
+        return target < 0 ? (*lists[other])[lists[other]->size() - 1] : (*lists[other])[0];
+    }();
+
+    loadPresetFile (presetfile::fileFromAbsolutePath (chosen), undoManager);
+}
+
+bool PresetFileManager::deletePreset (const juce::File& file)
+{
+    if (! presetfile::isInside (file, userRoot) || file.isDirectory())
+        return false;
+
+    // A preset that stays on disk must stay in the lists.
+    if (! platform::moveToTrash (file))
+        return false;
+
+    const auto path = file.getFullPathName();
+    userList.removeString (path);
+    recentList.removeString (path);
+    currentFile = {};
+    callListeners ([&] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
+    saveRecentList();
+    return true;
+}
+
+bool PresetFileManager::setDefaultPreset (const juce::File& file)
+{
+    if (settingsFile == nullptr || ! isInsideRoots (file) || ! isValidPresetFile (file))
+        return false;
+
+    auto value = readSettingsValue();
+
+    if (value == nullptr)
+        value = std::make_unique<juce::XmlElement> (getSettingsKey());
+
+    removeChildrenTagged (*value, "DEFAULT");
+    value->createNewChildElement ("DEFAULT")->setAttribute ("defaultPreset", file.getFullPathName());
+    settingsFile->setValue (getSettingsKey(), value.get());
+    return true;
+}
+
+//==============================================================================
+juce::String PresetFileManager::getSettingsKey() const
+{
+    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    return first != nullptr ? first->getId() : juce::String();
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readSettingsValue() const
+{
+    if (settingsFile == nullptr || getSettingsKey().isEmpty())
+        return nullptr;
+
+    return settingsFile->getXmlValue (getSettingsKey());
+}
+
+juce::String PresetFileManager::getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key)
+{
+    if (auto value = settings.getXmlValue (key))
+        if (auto* child = firstChildTagged (*value, "DEFAULT"))
+            return child->getStringAttribute ("defaultPreset");
+
+    return {};
+}
+
+void PresetFileManager::loadDefaultPreset()
+{
+    const auto path = getDefaultPreset (*settingsFile, getSettingsKey());
+
+    if (path.isNotEmpty())
+        loadPresetFile (presetfile::fileFromAbsolutePath (path), nullptr);
+}
+
+void PresetFileManager::readRecentListFromSettings()
+{
+    auto value = readSettingsValue();
+    auto* recent = value != nullptr ? firstChildTagged (*value, "RECENT") : nullptr;
+    const auto text = recent != nullptr ? recent->getStringAttribute ("recentFiles") : juce::String();
+
+    if (text.isEmpty())
+        return;
+
+    juce::StringArray lines;
+    lines.addLines (text);
+    recentList.clear();
+
+    // Only absolute paths, with "." and ".." resolved: an entry is a file path and nothing else.
+    for (auto& line : lines)
+    {
+        const auto file = presetfile::fileFromAbsolutePath (line);
+
+        if (file != juce::File())
+            recentList.add (file.getFullPathName());
+    }
+
+    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+    saveRecentList();
+}
+
+void PresetFileManager::moveToFrontOfRecentList (const juce::String& path)
+{
+    recentList.removeString (path);
+    recentList.insert (0, path);
+    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+}
+
+void PresetFileManager::saveRecentList()
+{
+    if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
+    {
+        auto value = readSettingsValue();
+
+        if (value == nullptr)
+            value = std::make_unique<juce::XmlElement> (getSettingsKey());
+
+        removeChildrenTagged (*value, "RECENT");
+        value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentList.joinIntoString ("\n"));
+        settingsFile->setValue (getSettingsKey(), value.get());
+    }
+
+    callListeners ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
+}
+
+//==============================================================================
+void PresetFileManager::presetStateChanged (PresetStateManager*)
+{
+    if (! presetDirty)
+        setDirty (true);
+}
+
+void PresetFileManager::setDirty (bool dirty)
+{
+    presetDirty = dirty;
+    const juce::File current (currentFile);
+    callListeners ([&] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+}
+
+//==============================================================================
+bool PresetFileManager::isValidPresetFile (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
+        return false;
+
+    const auto extensionMatches = file.hasFileExtension (extension);
+    auto root = presetfile::parse (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+        return false;
+
+    if (extensionMatches)
+        return true;
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
+            return true;
+
+    return false;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const juce::File& file) const
+{
+    if (! isInsideRoots (file) || ! isValidPresetFile (file))
+        return nullptr;
+
+    auto root = presetfile::parse (file);
+
+    if (root == nullptr || ! piecesAccept (*root))
+        return nullptr;
+
+    return root;
+}
+
+bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
+{
+    auto anyPieceFound = false;
+
+    for (auto& piece : stateManagers)
+    {
+        auto* alive = piece.get();
+
+        if (alive == nullptr || ! alive->isStateFor (root))
+            continue;
+
+        anyPieceFound = true;
+
+        if (auto* element = firstChildTagged (root, alive->getId()); element != nullptr && ! alive->acceptsState (*element))
+            return false;
+    }
+
+    return anyPieceFound;
+}
+
+juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+{
+    if (auto text = root.getStringAttribute ("description"); text.isNotEmpty())
+        return text;
+
+    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+
+    if (first != nullptr && first->isStateFor (root))
+        if (auto* element = firstChildTagged (root, first->getId()))
+            return element->getStringAttribute ("description");
+
+    return {};
+}
+
+juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
+{
+    if (auto text = root.getStringAttribute ("author"); text.isNotEmpty())
+        return text;
+
+    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+
+    if (first != nullptr && first->isStateFor (root))
+        if (auto* element = firstChildTagged (root, first->getId()))
+            return element->getStringAttribute ("author");
+
+    return {};
+}
+
+juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
+{
+    if (! isValidPresetFile (file))
+        return {};
+
+    auto root = presetfile::parse (file);
+    return root != nullptr ? readDescription (*root) : juce::String();
+}
+
+juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
+{
+    if (! isValidPresetFile (file))
+        return {};
+
+    auto root = presetfile::parse (file);
+    return root != nullptr ? readAuthor (*root) : juce::String();
+}
+
+//==============================================================================
+void PresetFileManager::getStateXml (juce::XmlElement& parent)
+{
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (parent);
+
+    if (currentFile.isEmpty())
+        return;
+
+    const juce::File current (currentFile);
+    const juce::File roots[] = { factoryRoot, userRoot, designersRoot };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        if (! presetfile::isInside (current, roots[i]))
+            continue;
+
+        auto* element = parent.createNewChildElement ("lastPreset");
+        element->setAttribute ("root", rootNames[i]);
+        element->setAttribute ("path", current.getRelativePathFrom (roots[i]).replaceCharacter ('\\', '/'));
+        element->setAttribute ("dirty", presetDirty ? 1 : 0);
+        return;
+    }
+}
+
+const juce::XmlElement* PresetFileManager::findLastPresetElement (const juce::XmlElement& element) const
+{
+    return firstChildTagged (element, "lastPreset");
+}
+
+juce::File PresetFileManager::resolveLegacyPath (const juce::String& rawPath) const
+{
+    const auto path = rawPath.replaceCharacter ('\\', '/');
+    const juce::String systemMarker (":/ProgramData/Quenby/"), userMarker ("/AppData/Roaming/Quenby/");
+
+    auto belowMaker = [] (bool systemWide, const juce::String& rest) -> juce::File
+    {
+        // rest = product folder, then the path inside it.
+        const auto product = rest.upToFirstOccurrenceOf ("/", false, false);
+
+        if (product.isEmpty() || product == "." || product == "..")
+            return {};
+
+        const auto folder = juce::String (makerName) + "/" + product;
+        const auto base = systemWide ? platform::getSystemDataFolder (folder) : platform::getUserDataFolder (folder);
+        return presetfile::resolveBelow (base, rest.fromFirstOccurrenceOf ("/", false, false));
+    };
+
+    if (path.contains (systemMarker))
+        return belowMaker (true, path.fromFirstOccurrenceOf (systemMarker, false, false));
+
+    if (path.contains (userMarker))
+        return belowMaker (false, path.fromFirstOccurrenceOf (userMarker, false, false));
+
+    return presetfile::fileFromAbsolutePath (path);
+}
+
+std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement& element,
+                                                         std::optional<const juce::XmlElement*> ownLastPreset,
+                                                         bool& savedDirty) const
+{
+    const auto* lastPreset = ownLastPreset.has_value() ? *ownLastPreset : findLastPresetElement (element);
+
+    if (lastPreset != nullptr)
+    {
+        savedDirty = lastPreset->getBoolAttribute ("dirty", false);
+        const auto rootName = lastPreset->getStringAttribute ("root");
+        const juce::File roots[] = { factoryRoot, userRoot, designersRoot };
+
+        for (int i = 0; i < 3; ++i)
+        {
+            if (rootName != rootNames[i])
+                continue;
+
+            // A path that climbs out of its root names no preset of ours.
+            auto target = presetfile::resolveBelow (roots[i], lastPreset->getStringAttribute ("path"));
+            return presetfile::isInside (target, roots[i]) ? target : juce::File();
+        }
+
+        // A root this manager does not know: nothing to load, the rest of the state applies.
+        return juce::File();
+    }
+
+    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+
+    if (first == nullptr)
+        return std::nullopt;
+
+    if (auto* legacy = firstChildTagged (element, first->getId() + "LastLoadedPreset"))
+    {
+        const auto path = legacy->hasAttribute ("preset") ? legacy->getStringAttribute ("preset") : currentFile;
+
+        if (path.isEmpty())
+            return std::nullopt;
+
+        savedDirty = legacy->getBoolAttribute ("dirty", false);
+        return resolveLegacyPath (path);
+    }
+
+    return std::nullopt;
+}
+
+bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File& file,
+                                     std::optional<const juce::XmlElement*> ownLastPreset)
+{
+    if (stateUpgrader)
+        stateUpgrader (element, file);
+
+    auto savedDirty = false;
+
+    if (auto target = findTarget (element, ownLastPreset, savedDirty))
+    {
+        loadPresetFile (*target, nullptr);
+
+        const juce::File current (currentFile);
+        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+
+        for (auto& piece : stateManagers)
+            if (auto* alive = piece.get())
+                alive->restoreStateFrom (element);
+
+        setDirty (savedDirty);
+    }
+    else
+    {
+        auto anythingRestored = false;
+
+        for (auto& piece : stateManagers)
+            if (auto* alive = piece.get())
+                anythingRestored = alive->restoreStateFrom (element) || anythingRestored;
+
+        if (! anythingRestored)
+            return false;
+    }
+
+    presetDescription = readDescription (element);
+    presetAuthor = readAuthor (element);
+
+    // Only a file inside the roots becomes the current preset, the one a later save writes.
+    if (isInsideRoots (file) && isValidPresetFile (file))
+    {
+        currentFile = file.getFullPathName();
+        moveToFrontOfRecentList (currentFile);
+        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
+        saveRecentList();
+        setDirty (false);
+    }
+
+    return true;
+}
+
+//==============================================================================
+PresetFileManager::LoadPresetFileAction::LoadPresetFileAction (PresetFileManager& m, const juce::String& path)
+    : manager (m), filePath (path)
+{
+}
+
+bool PresetFileManager::LoadPresetFileAction::perform()
+{
+    manager.loadPresetFile (juce::File (filePath), nullptr);
+    return true;
+}
+
+bool PresetFileManager::LoadPresetFileAction::undo()
+{
+    manager.setStateXml (previousState, {});
+    return true;
+}
+}
