@@ -13,6 +13,7 @@ PluginProcessor::PluginProcessor()
       parameters (*this, &undoManager),
       constructionTime (juce::Time::currentTimeMillis())
 {
+    listenerGuard->owner = this;
     auto options = getSettingsFileOptions();
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
 
@@ -24,6 +25,11 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    {
+        const juce::ScopedLock sl (listenerGuard->lock);
+        listenerGuard->owner = nullptr;
+    }
+
     cancelPendingUpdate();
     listeners.clear();
 }
@@ -65,6 +71,14 @@ void PluginProcessor::initialisePresetLibrary()
                                                               presetExtension, &settings->getFile());
 
     fillMidiPrograms (userRoot);
+    hostPrograms = std::make_unique<HostPrograms> (*presetManager, constructionTime);
+
+    // A program change arrives as a number; the message thread found its file and document.
+    midiControl->setProgramLoader ([this] (int, const juce::String& path, const juce::XmlElement& document)
+    {
+        juce::XmlElement copy (document);
+        presetManager->setStateXml (copy, juce::File (path));
+    });
 
     // After the default preset, so parameters frozen by default take its values too.
     frozenParams->recallDefault();
@@ -160,7 +174,6 @@ void PluginProcessor::processMidi (juce::MidiBuffer& midi)
     midiControl->processMidi (midi, midiChannel.load(), programChangeEnabled.load());
 }
 
-void PluginProcessor::handleAsyncUpdate() {}
 
 //==============================================================================
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
@@ -198,22 +211,40 @@ juce::String PluginProcessor::getCreditsText() const
 }
 
 //==============================================================================
+void PluginProcessor::callListeners (std::function<void (Listener&)> callback)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        listeners.call (callback);
+        return;
+    }
+
+    // A host restoring its project off the message thread: the editor hears of it there.
+    juce::MessageManager::callAsync ([guard = listenerGuard, callback]
+    {
+        const juce::ScopedLock sl (guard->lock);
+
+        if (guard->owner != nullptr)
+            guard->owner->listeners.call (callback);
+    });
+}
+
 void PluginProcessor::setMidiEnabled (bool enabled)
 {
     if (midiEnabled.exchange (enabled) != enabled)
-        listeners.call ([&] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
+        callListeners ([this, enabled] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiProgramChangeEnabled (bool enabled)
 {
     if (programChangeEnabled.exchange (enabled) != enabled)
-        listeners.call ([&] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
+        callListeners ([this, enabled] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiChannel (int channel)
 {
     if (midiChannel.exchange (channel) != channel)
-        listeners.call ([&] (Listener& l) { l.midiChannelChanged (*this, channel); });
+        callListeners ([this, channel] (Listener& l) { l.midiChannelChanged (*this, channel); });
 }
 
 //==============================================================================
@@ -249,12 +280,40 @@ void PluginProcessor::notifyHostOfStateChange()
 //==============================================================================
 // The host's project state. It holds the parameter tree and the preset managers' blocks
 // (their pieces and current presets) for now; the other pieces join it as they are built.
+int PluginProcessor::getNumPrograms()
+{
+    return hostPrograms != nullptr ? hostPrograms->getNumPrograms() : 0;
+}
+
+int PluginProcessor::getCurrentProgram()
+{
+    return hostPrograms != nullptr ? hostPrograms->getCurrentProgram() : 0;
+}
+
+void PluginProcessor::setCurrentProgram (int index)
+{
+    if (hostPrograms != nullptr)
+        hostPrograms->setCurrentProgram (index);
+}
+
+const juce::String PluginProcessor::getProgramName (int index)
+{
+    return hostPrograms != nullptr ? hostPrograms->getProgramName (index) : juce::String();
+}
+
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement root (getStateRootTag());
+    root.setAttribute ("pluginEditorWidth", editorWidth);
+    root.setAttribute ("pluginEditorHeight", editorHeight);
+    root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
+    root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
+    root.setAttribute ("ccMidiChan", getMidiChannel());
 
-    if (auto tree = parameters.copyState().createXml())
-        root.addChildElement (tree.release());
+    instancePrefs->appendStateTo (root);
+
+    if (frozenParams != nullptr)
+        frozenParams->appendStateTo (root);
 
     if (presetManager != nullptr)
         presetManager->getStateXml (root);
@@ -265,22 +324,84 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     copyXmlToBinary (root, destData);
 }
 
-void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data, int sizeInBytes) const
 {
-    auto root = getXmlFromBinary (data, sizeInBytes);
+    // JUCE's binary wrapper: magic number, length, then the text.
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength));
+    auto root = juce::parseXML (text);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
+        return {};
+
+    return root;
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto root = parseState (data, sizeInBytes);
+
+    if (root == nullptr)
         return;
 
-    if (auto* tree = root->getChildByName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*tree));
+    // Applied at once on the host's thread, with no block running meanwhile; the pieces
+    // and managers hand their notices to the message thread themselves.
+    suspendProcessing (true);
+    applyState (*root);
+    suspendProcessing (false);
+}
+
+void PluginProcessor::handleAsyncUpdate() {}
+
+void PluginProcessor::applyState (juce::XmlElement& root)
+{
+    editorWidth = root.getIntAttribute ("pluginEditorWidth", -1);
+    editorHeight = root.getIntAttribute ("pluginEditorHeight", -1);
+    setMidiEnabled (root.getIntAttribute ("isMidiEnabled", 0) != 0);
+    setMidiProgramChangeEnabled (root.getIntAttribute ("isMidiProgramChangeEnabled", 0) != 0);
+    setMidiChannel (juce::jlimit (0, 16, root.getIntAttribute ("ccMidiChan", 0)));
+
+    // Every value in the state applies, frozen or not; the state's own frozen set comes last.
+    if (frozenParams != nullptr)
+        frozenParams->clearAll();
+
+    if (presetManager != nullptr && hostPrograms != nullptr)
+    {
+        if (auto firstPiece = presetManager->getStateManagers().getFirst().get())
+        {
+            for (auto* child : root.getChildIterator())
+            {
+                if (child->getTagName().equalsIgnoreCase (firstPiece->getId() + "LastLoadedPreset"))
+                {
+                    const auto path = child->getStringAttribute ("preset");
+
+                    if (path.isNotEmpty())
+                        currentProgram = hostPrograms->indexOfPath (path);
+
+                    break;
+                }
+            }
+        }
+    }
 
     // Each manager takes its own "lastPreset": the presets manager's stands before the
     // MIDI-map element, the MIDI-map manager's after it.
     const juce::XmlElement* midiMapElement = nullptr;
 
     if (midiMapper != nullptr)
-        for (auto* child : root->getChildIterator())
+        for (auto* child : root.getChildIterator())
             if (child->getTagName().equalsIgnoreCase (midiMapper->getId()))
             {
                 midiMapElement = child;
@@ -291,7 +412,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     const juce::XmlElement* midiMapLastPreset = nullptr;
     auto afterMidiMap = false;
 
-    for (auto* child : root->getChildIterator())
+    for (auto* child : root.getChildIterator())
     {
         if (child == midiMapElement)
             afterMidiMap = true;
@@ -305,10 +426,18 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     if (presetManager != nullptr)
-        presetManager->setStateXml (*root, {}, presetsLastPreset);
+        presetManager->setStateXml (root, {}, presetsLastPreset);
 
     if (midiMapManager != nullptr)
-        midiMapManager->setStateXml (*root, {}, midiMapLastPreset);
+        midiMapManager->setStateXml (root, {}, midiMapLastPreset);
+
+    instancePrefs->restoreStateFrom (root);
+
+    if (frozenParams != nullptr)
+        frozenParams->restoreStateFrom (root);
+
+    if (hostPrograms != nullptr)
+        hostPrograms->refresh();
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FrozenPresetStateManager.h"
+#include "core/HostPrograms.h"
 #include "core/MidiControlDispatcher.h"
 #include "core/MidiProgramsCache.h"
 #include "core/ParamSet.h"
@@ -60,14 +61,21 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The host's programs are the preset files: user, then factory, then designer presets.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    /** The whole instance for the host's project: editor size, MIDI settings, instance
+        preferences, frozen set and both preset managers' pieces and current presets. */
     void getStateInformation (juce::MemoryBlock&) override;
+    /** Restores what getStateInformation wrote, with processing suspended, on the calling
+        thread; notices to the editor go to the message thread. Rejected bytes change nothing. */
     void setStateInformation (const void*, int) override;
+
+    HostPrograms* getHostPrograms() const noexcept { return hostPrograms.get(); }
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override;
@@ -158,6 +166,7 @@ public:
     void notifyHostOfStateChange();
 
 protected:
+
     void handleAsyncUpdate() override;
 
     // Declared before the tree: the tree is bound to it.
@@ -178,14 +187,25 @@ protected:
     // Declared after every piece: the managers go first and unregister from live pieces.
     std::unique_ptr<PresetFileManager> presetManager;
     std::unique_ptr<PresetFileManager> midiMapManager;
+    std::unique_ptr<HostPrograms> hostPrograms;
 
 private:
     void fillMidiPrograms (const juce::File& userPresetsFolder);
+    std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
+    void applyState (juce::XmlElement& root);
+    void callListeners (std::function<void (Listener&)> callback);
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
     int editorWidth = -1, editorHeight = -1;
     int currentProgram = -1;
+    // Lets notices posted to the message thread find out whether this processor still exists.
+    struct ListenerGuard
+    {
+        juce::CriticalSection lock;
+        PluginProcessor* owner = nullptr;
+    };
+    std::shared_ptr<ListenerGuard> listenerGuard = std::make_shared<ListenerGuard>();
     // Read by the audio thread.
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> midiEnabled { false };

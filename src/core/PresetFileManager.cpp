@@ -48,6 +48,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
       settingsFile (settings),
       extension (ext.startsWithChar ('.') ? ext : "." + ext)
 {
+    listenerGuard->owner = this;
     stateManagers.add (&firstPiece);
 
     factoryRoot = rootFromPath (factoryRootPath);
@@ -80,6 +81,11 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 
 PresetFileManager::~PresetFileManager()
 {
+    {
+        const juce::ScopedLock sl (listenerGuard->lock);
+        listenerGuard->owner = nullptr;
+    }
+
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
             alive->removeListener (this);
@@ -107,8 +113,8 @@ void PresetFileManager::addListener (PresetFileManagerListener* listener)
 
     if (currentFile.isNotEmpty() && current.existsAsFile())
     {
-        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
-        callListeners ([&] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
     }
 }
 
@@ -196,7 +202,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
         return false;
 
     refreshUserList();
-    callListeners ([&] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
+    callListeners ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
     loadPresetFile (file, nullptr);
     return true;
 }
@@ -287,7 +293,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     userList.removeString (path);
     recentList.removeString (path);
     currentFile = {};
-    callListeners ([&] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
+    callListeners ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
     saveRecentList();
     return true;
 }
@@ -401,7 +407,7 @@ void PresetFileManager::setDirty (bool dirty)
 {
     presetDirty = dirty;
     const juce::File current (currentFile);
-    callListeners ([&] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+    callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
 }
 
 //==============================================================================
@@ -621,7 +627,7 @@ bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File
         loadPresetFile (*target, nullptr);
 
         const juce::File current (currentFile);
-        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
 
         for (auto& piece : stateManagers)
             if (auto* alive = piece.get())
@@ -649,7 +655,7 @@ bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File
     {
         currentFile = file.getFullPathName();
         moveToFrontOfRecentList (currentFile);
-        callListeners ([&] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
+        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
         saveRecentList();
         setDirty (false);
     }

@@ -78,21 +78,27 @@ float ShardexProcessor::computeTotalLatency() const noexcept
     return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
-juce::File ShardexProcessor::getWavesFolder()
+juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
 {
-    auto folder = corvel::platform::getSystemDataFolder (juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name).getChildFile ("presets/waves");
+    if (presets == nullptr)
+        return {};
 
-    if (! folder.isDirectory())
+    auto folder = presets->factoryRoot.getChildFile ("waves");
+
+    if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
         folder.createDirectory();  // the shared folder may be read-only: then it simply stays missing
 
     return folder;
 }
 
-juce::File ShardexProcessor::getRestoredWavesFolder()
+juce::File ShardexProcessor::getRestoredWavesFolder (corvel::PresetFileManager* presets)
 {
-    auto folder = corvel::platform::getUserDataFolder (juce::String (JucePlugin_Manufacturer) + "/" + JucePlugin_Name).getChildFile ("presets/.restoredWaves");
+    if (presets == nullptr)
+        return {};
 
-    if (! folder.isDirectory())
+    auto folder = presets->userRoot.getChildFile (".restoredWaves");
+
+    if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
         folder.createDirectory();
 
     return folder;
@@ -100,7 +106,20 @@ juce::File ShardexProcessor::getRestoredWavesFolder()
 
 void ShardexProcessor::initParams()
 {
-    waveCrusher->getLoader().setUpFolders (getWavesFolder(), getRestoredWavesFolder());
+    auto* presets = getPresetManager();
+    auto& loader = waveCrusher->getLoader();
+    loader.setUpFolders (getWavesFolder (presets), getRestoredWavesFolder (presets));
+
+    // Registration order is the order of the elements in every preset and state.
+    if (presets != nullptr)
+    {
+        presets->addStateManager (loader);
+        presets->addStateManager (processOrder.getState());
+        presets->addStateManager (macroNamesState);
+        presets->addStateManager (modulationMatrix);
+        presets->stateUpgrader = StateUpgrade::upgradeLegacyEnvMode;
+    }
+
     waveCrusher->recallDefaultLatencyOption();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PluginProcessor.h"
+#include "core/PresetFileManager.h"
 #include "core/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
 #include "engine/BitCrusherProcessor.h"
@@ -72,10 +73,10 @@ public:
     BitCrusherProcessor& getBitCrusher() noexcept { return *bitCrusher; }
     WaveCrusherProcessor& getWaveCrusher() noexcept { return *waveCrusher; }
 
-    /** The factory wavetables ("waves" in the shared presets folder), created when missing. */
-    static juce::File getWavesFolder();
-    /** Where wavetables rebuilt from preset data go (".restoredWaves" in the user presets). */
-    static juce::File getRestoredWavesFolder();
+    /** The factory wavetables ("waves" in the FACTORY presets root), created when missing. */
+    static juce::File getWavesFolder (corvel::PresetFileManager* presets);
+    /** Where wavetables rebuilt from preset data go (".restoredWaves" in the USER root). */
+    static juce::File getRestoredWavesFolder (corvel::PresetFileManager* presets);
     FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
     FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 

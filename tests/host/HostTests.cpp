@@ -131,15 +131,23 @@ TEST_P (HostedPlugin, StateRoundTripsIntoAFreshInstance)
     ASSERT_NE (second, nullptr);
     second->prepareToPlay (48000.0, 512);
     second->setStateInformation (state.getData(), (int) state.getSize());
-    processNoise (*second, 2);
 
+    // LV2 hosting hears of restored values through the plug-in's next blocks.
     auto* restored = findParameter (*second, "Output - Dry");
     ASSERT_NE (restored, nullptr);
+
+    for (int i = 0; i < 100 && std::abs (restored->getValue() - 0.25f) > 1.0e-4f; ++i)
+    {
+        juce::Thread::sleep (10);
+        processNoise (*second, 1);
+    }
+
     EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
 
     // Garbage from a corrupted project leaves the instance as it was and still processing.
     const char garbage[] = "definitely not a plug-in state";
     second->setStateInformation (garbage, (int) sizeof (garbage));
+    juce::Thread::sleep (50);
     processNoise (*second, 2);
     EXPECT_NEAR (restored->getValue(), 0.25f, 1.0e-4f);
 }

@@ -19,7 +19,7 @@ printf '%s\n' "$params" | grep -q $'\tinternalParam\t--\t0\t100\t0\t0\t0\tno$' |
 
 "$cli" "${folders[@]}" state --set dry=-12 > "$out/state.xml"
 grep -q '<Shardex' "$out/state.xml"
-grep -q 'id="dry" value="-12' "$out/state.xml" || { echo "state lacks the set value"; cat "$out/state.xml"; exit 1; }
+grep -q 'dry="-12' "$out/state.xml" || { echo "state lacks the set value"; cat "$out/state.xml"; exit 1; }
 
 "$cli" "${folders[@]}" render --impulse --seconds 0.5 --sr 44100 --block 64 --out "$out/impulse.wav"
 [ -s "$out/impulse.wav" ]
