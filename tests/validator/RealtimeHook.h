@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace shardex::validator
+{
+/**
+    Watches heap allocations (the malloc family, which operator new uses too) and mutex locks
+    (pthread_mutex_lock) on the thread that processes, while a ScopedProcessingWatch lives.
+
+    The hosted plug-in is a separate library, but it calls malloc and pthread_mutex_lock through
+    the dynamic linker, so this program's definitions see its calls as well as its own. Each
+    event's call stack is walked and sorted by where it came from:
+    - insideProcessBlock: a frame of the plug-in's processBlock (found in the library's symbol
+      table) is on the stack: the plug-in's own audio code. Must stay at zero.
+    - pluginWrapper: frames of the plug-in library, none of them in processBlock: JUCE's
+      VST3/LV2 wrapper code compiled into the plug-in (the callback lock around each block,
+      host parameter changes handed to the parameters before the block).
+    - hostOnly: no frame of the plug-in library: JUCE's hosting classes in this program.
+*/
+struct RealtimeCounts
+{
+    int insideProcessBlockAllocations = 0, insideProcessBlockLocks = 0;
+    int pluginWrapperAllocations = 0, pluginWrapperLocks = 0;
+    int hostOnlyAllocations = 0, hostOnlyLocks = 0;
+
+    RealtimeCounts& operator+= (const RealtimeCounts& other);
+};
+
+/** Looks up the plug-in libraries loaded now (file names ending in "Shardex.so") and the
+    address range of their processBlock. Call after loading an instance. False when no loaded
+    plug-in library has processBlock in its symbol table (a stripped build). */
+bool findPluginCode();
+
+/** The call sites (library file and offset, for addr2line) of the first events counted
+    inside processBlock, one per line. */
+std::string describeFirstProcessBlockEvents();
+
+/** Counts what the calling thread does while it lives. Not nestable. */
+class ScopedProcessingWatch
+{
+public:
+    explicit ScopedProcessingWatch (RealtimeCounts& destination);
+    ~ScopedProcessingWatch();
+
+private:
+    RealtimeCounts& destination;
+};
+}
