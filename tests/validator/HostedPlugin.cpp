@@ -100,9 +100,9 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::Audio
     return output;
 }
 
-void settle (juce::AudioPluginInstance& p, int blocks)
+void settle (juce::AudioPluginInstance& p, int blocks, int blockSize)
 {
-    juce::AudioBuffer<float> buffer (2, 64);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
     for (int b = 0; b < blocks; ++b)

@@ -39,8 +39,9 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& p, const juce::Audio
                                  const std::function<int()>& nextBlockSize, const BeforeBlock& beforeBlock = {},
                                  RealtimeCounts* counts = nullptr);
 
-/** A few blocks of silence: hosted LV2 parameters hear of restored values through them. */
-void settle (juce::AudioPluginInstance& p, int blocks = 3);
+/** A few blocks of silence: hosted LV2 parameters hear of restored values through them.
+    blockSize must not exceed the prepared size: the wrappers' buffers are sized to it. */
+void settle (juce::AudioPluginInstance& p, int blocks = 3, int blockSize = 64);
 
 /** The host's saved state of the instance (the format's wrapper around the plug-in's). */
 juce::MemoryBlock saveState (juce::AudioPluginInstance& p);

@@ -35,6 +35,7 @@ struct PluginLibrary
     char path[512] {};
     std::uintptr_t begin = 0, end = 0;                       // every loaded segment
     std::uintptr_t processBlockBegin = 0, processBlockEnd = 0;
+    std::uintptr_t latencyBegin = 0, latencyEnd = 0;
 };
 
 constexpr int maxLibraries = 4;
@@ -52,6 +53,7 @@ thread_local RealtimeCounts* watched = nullptr;
 thread_local bool inHook = false;
 
 constexpr const char* processBlockSymbol = "_ZN6corvel15PluginProcessor12processBlockERN4juce11AudioBufferIfEERNS1_10MidiBufferE";
+constexpr const char* setLatencySymbol = "_ZN4juce14AudioProcessor17setLatencySamplesEi";
 
 void note (bool isLock)
 {
@@ -61,7 +63,7 @@ void note (bool isLock)
     inHook = true;
     void* frames[maxFrames];
     const auto n = ::backtrace (frames, maxFrames);
-    bool inPlugin = false, inProcessBlock = false;
+    bool inPlugin = false, inProcessBlock = false, inLatencyReport = false;
 
     for (int i = 0; i < n; ++i)
     {
@@ -76,12 +78,17 @@ void note (bool isLock)
 
             if (address >= lib.processBlockBegin && address < lib.processBlockEnd)
                 inProcessBlock = true;
+
+            if (address >= lib.latencyBegin && address < lib.latencyEnd)
+                inLatencyReport = true;
         }
     }
 
     auto& c = *watched;
 
-    if (inProcessBlock)
+    if (inProcessBlock && inLatencyReport)
+        ++(isLock ? c.latencyReportLocks : c.latencyReportAllocations);
+    else if (inProcessBlock)
     {
         ++(isLock ? c.insideProcessBlockLocks : c.insideProcessBlockAllocations);
         const auto slot = numRecorded.fetch_add (1);
@@ -175,10 +182,18 @@ int addLibrary (dl_phdr_info* info, std::size_t, void*)
 
     std::uintptr_t value = 0, size = 0;
 
-    if (findSymbol (readFile (lib.path), processBlockSymbol, value, size))
+    const auto elf = readFile (lib.path);
+
+    if (findSymbol (elf, processBlockSymbol, value, size))
     {
         lib.processBlockBegin = info->dlpi_addr + value;
         lib.processBlockEnd = lib.processBlockBegin + size;
+    }
+
+    if (findSymbol (elf, setLatencySymbol, value, size))
+    {
+        lib.latencyBegin = info->dlpi_addr + value;
+        lib.latencyEnd = lib.latencyBegin + size;
     }
 
     libraries[numLibraries++] = lib;
@@ -190,6 +205,8 @@ RealtimeCounts& RealtimeCounts::operator+= (const RealtimeCounts& o)
 {
     insideProcessBlockAllocations += o.insideProcessBlockAllocations;
     insideProcessBlockLocks += o.insideProcessBlockLocks;
+    latencyReportAllocations += o.latencyReportAllocations;
+    latencyReportLocks += o.latencyReportLocks;
     pluginWrapperAllocations += o.pluginWrapperAllocations;
     pluginWrapperLocks += o.pluginWrapperLocks;
     hostOnlyAllocations += o.hostOnlyAllocations;
@@ -233,6 +250,8 @@ std::string describeFirstProcessBlockEvents()
 
     return out.str();
 }
+
+void forgetProcessBlockEvents() { numRecorded = 0; }
 
 ScopedProcessingWatch::ScopedProcessingWatch (RealtimeCounts& d) : destination (d) { watched = &destination; }
 ScopedProcessingWatch::~ScopedProcessingWatch() { watched = nullptr; }

@@ -14,6 +14,10 @@ namespace shardex::validator
     event's call stack is walked and sorted by where it came from:
     - insideProcessBlock: a frame of the plug-in's processBlock (found in the library's symbol
       table) is on the stack: the plug-in's own audio code. Must stay at zero.
+    - latencyReport: inside processBlock, under AudioProcessor::setLatencySamples: JUCE tells
+      the wrapper of a latency change, and the VST3 wrapper posts a restart message (a lock,
+      and an allocation when the message queue grows). Counted apart so the rest of
+      processBlock is held to zero; reported, not refused.
     - pluginWrapper: frames of the plug-in library, none of them in processBlock: JUCE's
       VST3/LV2 wrapper code compiled into the plug-in (the callback lock around each block,
       host parameter changes handed to the parameters before the block).
@@ -22,6 +26,7 @@ namespace shardex::validator
 struct RealtimeCounts
 {
     int insideProcessBlockAllocations = 0, insideProcessBlockLocks = 0;
+    int latencyReportAllocations = 0, latencyReportLocks = 0;
     int pluginWrapperAllocations = 0, pluginWrapperLocks = 0;
     int hostOnlyAllocations = 0, hostOnlyLocks = 0;
 
@@ -36,6 +41,9 @@ bool findPluginCode();
 /** The call sites (library file and offset, for addr2line) of the first events counted
     inside processBlock, one per line. */
 std::string describeFirstProcessBlockEvents();
+
+/** Forgets the call sites recorded so far. */
+void forgetProcessBlockEvents();
 
 /** Counts what the calling thread does while it lives. Not nestable. */
 class ScopedProcessingWatch
