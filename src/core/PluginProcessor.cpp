@@ -23,8 +23,18 @@ PluginProcessor::PluginProcessor()
     processorParams = std::make_unique<ProcessorParamsSet> (*this);
 }
 
+void PluginProcessor::holdMessageThreadUntilDestroyed()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (destructionLock == nullptr && messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        destructionLock = std::make_unique<juce::MessageManagerLock>();
+}
+
 PluginProcessor::~PluginProcessor()
 {
+    holdMessageThreadUntilDestroyed();
+
     {
         const juce::ScopedLock sl (listenerGuard->lock);
         listenerGuard->owner = nullptr;

@@ -169,6 +169,14 @@ protected:
 
     void handleAsyncUpdate() override;
 
+    /** Keeps the message thread out of this processor's callbacks until its last member is
+        gone, when it is destroyed on another thread (JUCE's LV2 wrapper deletes it on the
+        host's thread while the plug-in's own message thread runs the tree's flush timer).
+        The product's destructor calls it first; nothing happens on the message thread. */
+    void holdMessageThreadUntilDestroyed();
+
+    // Declared first, so released last: after every member below has been destroyed.
+    std::unique_ptr<juce::MessageManagerLock> destructionLock;
     // Declared before the tree: the tree is bound to it.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;

@@ -63,6 +63,7 @@ void ShardexProcessor::addSource (qz::ModulationSource* source)
 
 ShardexProcessor::~ShardexProcessor()
 {
+    holdMessageThreadUntilDestroyed();
     randomiserExclusions = nullptr;
 
     for (auto& id : enableParameterIds)
