@@ -17,11 +17,20 @@ const juce::String destinationPrefix = "Freq Processor > ";
 
 //==============================================================================
 // Value texts of the hertz and inharmonicity controls: fewer decimals the larger the value.
+// The number of decimals is chosen on the value as the finer bracket shows it, so a text read
+// back never lands on the other side of a threshold: 0.9999 shows "1.0" (not "1.00", which
+// reads back as 1 and shows "1.0"), 9.97 shows "10".
+
+float shownAt (float v, int decimals)
+{
+    const auto scale = std::pow (10.0f, (float) decimals);
+    return std::round (v * scale) / scale;
+}
 
 juce::String ringFrequencyText (float v)
 {
-    if (v >= 10.0f)           return qz::formatWholeNumber (v);
-    if (v >= 1.0f)            return juce::String (v, 1);
+    if (shownAt (v, 1) >= 10.0f)  return qz::formatWholeNumber (v);
+    if (shownAt (v, 2) >= 1.0f)   return juce::String (v, 1);
     if (std::abs (v) <= 0.0001f) return "0";
     return juce::String (v, 2);
 }
@@ -29,15 +38,15 @@ juce::String ringFrequencyText (float v)
 juce::String shiftFrequencyText (float v)
 {
     const auto a = std::abs (v);
-    if (a >= 10.0f)    return qz::formatWholeNumber (v);
-    if (a >= 1.0f)     return juce::String (v, 1);
-    if (a <= 0.0001f)  return "0";
+    if (shownAt (a, 1) >= 10.0f) return qz::formatWholeNumber (v);
+    if (shownAt (a, 2) >= 1.0f)  return juce::String (v, 1);
+    if (a <= 0.0001f)           return "0";
     return juce::String (v, 2);
 }
 
 juce::String channelOffsetText (float v)
 {
-    if (v >= 1.0f)                 return juce::String (v, 1);
+    if (shownAt (v, 2) >= 1.0f)    return juce::String (v, 1);
     if (v > 0.01f && v < 1.0f)     return juce::String (v, 2);
     if (v > 0.001f && v <= 0.01f)  return juce::String (v, 3);
     if (std::abs (v) <= 0.0001f)   return "0";
@@ -47,9 +56,9 @@ juce::String channelOffsetText (float v)
 juce::String inharmonicityText (float v)
 {
     const auto a = std::abs (v);
-    if (a >= 10.0f)    return qz::formatWholeNumber (v);
-    if (a >= 1.0f)     return qz::formatNumberWithDecimals (v, 1);
-    if (a <= 0.0001f)  return "0";
+    if (shownAt (a, 1) >= 10.0f) return qz::formatWholeNumber (v);
+    if (shownAt (a, 2) >= 1.0f)  return qz::formatNumberWithDecimals (v, 1);
+    if (a <= 0.0001f)           return "0";
     return qz::formatNumberWithDecimals (v, 2);
 }
 

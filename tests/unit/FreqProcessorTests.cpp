@@ -153,6 +153,9 @@ TEST (FreqProcessor, ValueTextsFollowTheMagnitudeOfTheValue)
         { "Inharmonicity", -37.6f, "-38" }, { "Inharmonicity", 3.0f, "3.0" }, { "Inharmonicity", -0.5f, "-0.50" },
         { "Inharmonicity", 0.0f, "0" },
         { "Harmonic2", 42.0f, "42.0" }, { "DryWet", 100.0f, "100.0" },
+        // Just below a threshold, the value shows as the bracket above would show it.
+        { "RingModFreq", 0.9999f, "1.0" }, { "RingModFreq", 9.97f, "10" }, { "FreqShiftFreq", -0.9999f, "-1.0" },
+        { "FreqShiftFreq", 9.96f, "10" }, { "Inharmonicity", -9.98f, "-10" }, { "FreqChanOffset", 0.9999f, "1.0" },
     };
 
     for (const auto& c : cases)
@@ -160,6 +163,20 @@ TEST (FreqProcessor, ValueTextsFollowTheMagnitudeOfTheValue)
         auto* p = tree.getParameter (juce::String ("freqProcessor") + c.suffix);
         ASSERT_NE (p, nullptr) << c.suffix;
         EXPECT_EQ (p->getText (p->convertTo0to1 (c.value), 100), c.text) << c.suffix << " " << c.value;
+    }
+
+    // Every text reads back to itself, also near the thresholds.
+    for (auto* id : { "freqProcessorRingModFreq", "freqProcessorFreqShiftFreq", "freqProcessorInharmonicity" })
+    {
+        auto* p = tree.getParameter (id);
+        for (auto value : { 0.9999f, 1.0f, 1.0001f, 9.949f, 9.96f, 10.0f, 10.04f, -0.9999f, -9.97f })
+        {
+            const auto range = p->getNormalisableRange();
+            if (value < range.start || value > range.end)
+                continue;
+            const auto text = p->getText (p->convertTo0to1 (value), 100);
+            EXPECT_EQ (p->getText (p->getValueForText (text), 100), text) << id << " " << value;
+        }
     }
 
     auto* shift = tree.getParameter ("freqProcessorFreqShiftFreq");
