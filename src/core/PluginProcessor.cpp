@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/XmlNesting.h"
 #include "core/Platform.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
@@ -351,6 +352,10 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength));
+
+    if (! isNestedNoDeeperThan (text, maxXmlDepth))
+        return {};
+
     auto root = juce::parseXML (text);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))

@@ -1,4 +1,5 @@
 #include "core/PresetFile.h"
+#include "core/XmlNesting.h"
 
 namespace corvel::presetfile
 {
@@ -19,7 +20,8 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
 
     const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
 
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY")
+        || ! isNestedNoDeeperThan (text, maxXmlDepth))
         return nullptr;
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
