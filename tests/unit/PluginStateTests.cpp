@@ -222,3 +222,34 @@ TEST (HostPrograms, WithoutPresetsThereAreNoPrograms)
     EXPECT_EQ (p.getNumPrograms(), 0);
     EXPECT_EQ (p.getCurrentProgram(), 0);
 }
+
+TEST (PluginState, AFreshInstanceWritesTheWrapperTheRootAndThePiecesInOrder)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    const auto bytes = saveState (p);
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    // JUCE's binary wrapper: "VC2!", the length, the text, one zero byte.
+    ASSERT_GT (bytes.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (data), 0x21324356u);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (data + 4), bytes.getSize() - 9);
+    EXPECT_EQ (data[bytes.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (data + 8, (int) bytes.getSize() - 9);
+    EXPECT_TRUE (text.startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    EXPECT_TRUE (text.contains (R"(<Shardex pluginEditorWidth="-1" pluginEditorHeight="-1" isMidiEnabled="0" isMidiProgramChangeEnabled="0" ccMidiChan="0">)"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    auto xml = juce::parseXML (text);
+    EXPECT_EQ (childTags (*xml).joinIntoString (","),
+               "INSTANCEPREFS,FROZENPARAMS,PARAMS,MORPHWAVETABLE,PROCESSBLOCKS,MACRONAMES,MODULATIONS,MIDIMAPPING");
+
+    // A root tag in capitals is accepted.
+    xml->setTagName ("SHARDEX");
+    xml->getChildByName ("MACRONAMES")->setAttribute ("item0", "loud");
+    juce::MemoryBlock capitals;
+    juce::AudioProcessor::copyXmlToBinary (*xml, capitals);
+    p.setStateInformation (capitals.getData(), (int) capitals.getSize());
+    EXPECT_EQ (p.getMacroNames()[0], "loud");
+}
