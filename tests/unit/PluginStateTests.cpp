@@ -253,3 +253,35 @@ TEST (PluginState, AFreshInstanceWritesTheWrapperTheRootAndThePiecesInOrder)
     p.setStateInformation (capitals.getData(), (int) capitals.getSize());
     EXPECT_EQ (p.getMacroNames()[0], "loud");
 }
+
+TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresetsList)
+{
+    PresetWorld world;
+    writePreset (world.user.getChildFile ("MIDI Programs/b.qzpreset"), "dry=\"-30\"");
+    writePreset (world.user.getChildFile ("MIDI Programs/a.qzpreset"), "dry=\"-40\"");
+    auto& p = world.start();
+
+    auto* maps = p.getMidiMapManager();
+    ASSERT_NE (maps, nullptr);
+    p.getMidiMapper().mapController (74, "dry");
+    const auto file = maps->getUserPresetFile ({}, "knobs");
+    ASSERT_TRUE (maps->savePreset (file));
+
+    p.getMidiMapper().unmapParameter ("dry");
+    EXPECT_LT (p.getMidiMapper().getMappedController ("dry"), 0);
+    maps->loadPresetFile (file, nullptr);
+    EXPECT_EQ (p.getMidiMapper().getMappedController ("dry"), 74);
+
+    // Program change 0 is the first "MIDI Programs" preset in natural order, through the
+    // presets manager.
+    p.setMidiEnabled (true);
+    p.setMidiProgramChangeEnabled (true);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (3, 0), 0);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    p.prepareToPlay (48000.0, 64);
+    p.processBlock (block, midi);
+    p.getMidiControl().applyPendingChanges();
+    EXPECT_EQ (world.value ("dry"), -40.0f);
+}
