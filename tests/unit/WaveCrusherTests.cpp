@@ -252,6 +252,7 @@ TEST (WaveCrusher, ProcessingAllocatesNothingAndLocksNothing)
     host->setNormalised ("waveCrusherSync", 0.5f);
     host->setNormalised ("waveCrusherDryWet", 0.6f);
     juce::AudioBuffer<float> block (2, 512);
+    block.clear();  // channel 1 stays silent
 
     // On, then fading off and off.
     for (bool active : { true, false })
