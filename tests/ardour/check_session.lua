@@ -27,5 +27,5 @@ end
 assert (failures == 0, failures .. " parameters did not survive the reload")
 
 Session:save_state ("reloaded", false, false, false, false, false)
-close_session ()
+close_with_plugins_off ()
 print ("SESSION CHECKED")

@@ -29,5 +29,5 @@ end
 -- The plug-ins take parameter changes on the audio thread.
 run_engine (200)
 Session:save_state ("", false, false, false, false, false)
-close_session ()
+close_with_plugins_off ()
 print ("SESSION CREATED")

@@ -68,3 +68,13 @@ function run_engine (ms)
   Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
   ARDOUR.LuaAPI.usleep (100000)
 end
+
+-- Closes the session with the plug-ins switched off first: closing drops their buses, which a
+-- VST3 may only see while inactive.
+function close_with_plugins_off ()
+  for _, proc in pairs (find_inserts ()) do
+    proc:deactivate ()
+  end
+  ARDOUR.LuaAPI.usleep (100000)
+  close_session ()
+end
