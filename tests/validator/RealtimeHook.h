@@ -20,7 +20,9 @@ namespace shardex::validator
       processBlock is held to zero; reported, not refused.
     - pluginWrapper: frames of the plug-in library, none of them in processBlock: JUCE's
       VST3/LV2 wrapper code compiled into the plug-in (the callback lock around each block,
-      host parameter changes handed to the parameters before the block).
+      the parameters' listener locks as host changes are handed over before the block, and in
+      JUCE 7.0.5's VST3 wrapper a copy of its channel mapping, with allocations, every block).
+      Counted and printed, not refused: it is JUCE's code, not ours.
     - hostOnly: no frame of the plug-in library: JUCE's hosting classes in this program.
 */
 struct RealtimeCounts
