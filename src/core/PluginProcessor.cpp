@@ -4,6 +4,8 @@
 #include "core/PresetFolders.h"
 #include "editor/PluginEditor.h"
 
+#include <cstring>
+
 namespace corvel
 {
 PluginProcessor::PluginProcessor()
@@ -340,8 +342,15 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
     if (storedLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength));
-    auto root = juce::parseXML (text);
+    // The text ends at its terminating zero. Broken UTF-8 is refused: a juce::String holding it
+    // makes every later reader run past the end of the text.
+    const auto* text = bytes + 8;
+    const auto length = (int) ::strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, storedLength));
+
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
+        return {};
+
+    auto root = presetfile::parseText (juce::String::fromUTF8 (text, length));
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
         return {};

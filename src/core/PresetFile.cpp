@@ -17,9 +17,20 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes)
         return nullptr;
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+}
 
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    if (body.contains ("<?"))
         return nullptr;
 
     // Parsed from text, so the parser has no file beside which to look for anything else.

@@ -81,6 +81,9 @@ TEST (PresetFiles, ValidityFollowsRootTagExtensionAndVisibility)
         { "empty.qzpreset",       "", false },
         { ".hidden.qzpreset",     "<Shardex><ALPHA/></Shardex>", false },
         { "entity.qzpreset",      "<!DOCTYPE Shardex [<!ENTITY a \"x\">]><Shardex><ALPHA value=\"&a;\"/></Shardex>", false },
+        { "declared.qzpreset",    "\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shardex><ALPHA/></Shardex>", true },
+        // JUCE's parser would never return from this one.
+        { "instruction.qzpreset", "<?xml version=\"1.0\"?><Shardex><ALPHA/><?x?>text</Shardex>", false },
     };
 
     for (auto& c : cases)
