@@ -1,5 +1,7 @@
 #include "core/PresetFile.h"
 
+#include <cstring>
+
 namespace corvel::presetfile
 {
 bool isHidden (const juce::File& file)
@@ -20,9 +22,72 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
 }
 
+namespace
+{
+    // How deep elements nest, counted the way a parser meets them: comments, CDATA and
+    // instructions skipped, quoted attribute values read over. Stops counting past the limit.
+    int nestingDepth (const juce::String& text, int limit)
+    {
+        auto p = text.getCharPointer();
+        int depth = 0, deepest = 0;
+
+        auto skipPast = [&p] (const char* end)
+        {
+            const auto index = p.indexOf (juce::CharPointer_ASCII (end));
+            p += index < 0 ? (int) p.length() : index + (int) std::strlen (end);
+        };
+
+        while (! p.isEmpty() && deepest <= limit)
+        {
+            if (p.getAndAdvance() != '<')
+                continue;
+
+            if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+                skipPast ("-->");
+            else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+                skipPast ("]]>");
+            else if (*p == '?' || *p == '!')
+                skipPast (">");
+            else if (*p == '/')
+            {
+                depth = juce::jmax (0, depth - 1);
+                skipPast (">");
+            }
+            else
+            {
+                juce::juce_wchar quote = 0, last = 0;
+
+                while (! p.isEmpty())
+                {
+                    const auto c = p.getAndAdvance();
+
+                    if (quote != 0)
+                        quote = c == quote ? 0 : quote;
+                    else if (c == '"' || c == '\'')
+                        quote = c;
+                    else if (c == '>')
+                        break;
+
+                    last = c;
+                }
+
+                if (last != '/')
+                    deepest = juce::jmax (deepest, ++depth);
+            }
+        }
+
+        return deepest;
+    }
+}
+
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    // The parser (and the element's destructor) recurse once per level: a deep enough
+    // nesting runs the stack out.
+    if (nestingDepth (text, maxNestingDepth) > maxNestingDepth)
         return nullptr;
 
     auto body = text.trimStart();

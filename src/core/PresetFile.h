@@ -15,10 +15,14 @@ bool isHidden (const juce::File& file);
     parseText. */
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
+/** Deeper nesting than this is refused (ours is a handful of levels). */
+inline constexpr int maxNestingDepth = 64;
+
 /** Parses XML text from outside (a file, a host's state). Null when it is not XML, declares
-    a DTD (entities could pull in other files or expand without bound), or holds a processing
-    instruction after the XML declaration (JUCE's parser never returns from one followed by
-    text inside an element). Our files and states hold neither. */
+    a DTD (entities could pull in other files or expand without bound), nests deeper than
+    maxNestingDepth (the parser recurses per level), or holds a processing instruction after
+    the XML declaration (JUCE's parser never returns from one followed by text inside an
+    element). Our files and states hold none of these. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
