@@ -1,7 +1,8 @@
 // Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
-// automation, as hosts deliver it inside the block) while a host thread switches programs and
-// sets parameters, and posts state saves and restores and the editor's actions (preset loads
-// with undo, undo, redo) to the message thread, which keeps pumping its queue.
+// automation and MIDI control and program changes, as hosts deliver them inside the block)
+// while a host thread switches programs and sets parameters, and posts state saves and
+// restores and the editor's actions (preset loads with undo, undo, redo, randomising) to the
+// message thread, which keeps pumping its queue.
 // Every thread does only what the plug-in allows on it; any report fails the run.
 //
 // Usage: shardex_thread_soak [seconds]
@@ -42,7 +43,14 @@ struct Soak
                 p->sendValueChangedMessageToListeners (p->getValue());
             }
 
+            // Control changes (two of them mapped) and, now and then, a program change: the
+            // MIDI dispatcher hands both to the message thread.
             juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + random.nextInt (3), random.nextInt (128)), 0);
+
+            if (random.nextInt (200) == 0)
+                midi.addEvent (juce::MidiMessage::programChange (1, random.nextInt (4)), 1);
+
             {
                 const juce::ScopedLock sl (processor.getCallbackLock());
 
@@ -66,7 +74,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (6))
+            switch (random.nextInt (7))
             {
                 case 0:
                     // Restored on the message thread, as hosts do: a restore runs the preset
@@ -107,6 +115,9 @@ struct Soak
                     });
                     break;
                 }
+                case 5:
+                    postToEditor ([this] { processor.getRandomizer()->randomizeAll(); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -149,6 +160,11 @@ struct Soak
 
 juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::MemoryBlock>& states)
 {
+    processor.setMidiEnabled (true);
+    processor.setMidiProgramChangeEnabled (true);
+    processor.getMidiMapper().mapController (20, "dry");
+    processor.getMidiMapper().mapController (21, "waveCrusherMorph");
+
     auto* presets = processor.getPresetManager();
     juce::Random random (4);
     juce::StringArray paths;
