@@ -17,8 +17,9 @@ if(SHARDEX_FUZZ)
     # Coverage for the fuzzer everywhere; libFuzzer's own main is linked into the targets only.
     add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
-    # The fuzz targets keep their objects to the end of the process; LeakSanitizer finds
-    # what is really lost, per input and at exit.
+    # JUCE's leak counters are static objects: one first made while fuzzing is destroyed
+    # before the target deletes its objects at exit, and would report them. LeakSanitizer
+    # finds what is really lost, after each input and at exit.
     add_compile_definitions(JUCE_CHECK_MEMORY_LEAKS=0)
 endif()
 
