@@ -1,8 +1,8 @@
 // Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
 // automation and MIDI control and program changes, as hosts deliver them inside the block)
 // while a host thread switches programs and sets parameters, and posts state saves and
-// restores and the editor's actions (preset loads with undo, undo, redo, randomising) to the
-// message thread, which keeps pumping its queue.
+// restores and the editor's actions (knob gestures, preset loads with undo, undo, redo,
+// randomising) to the message thread, which keeps pumping its queue.
 // Every thread does only what the plug-in allows on it; any report fails the run.
 //
 // Usage: shardex_thread_soak [seconds]
@@ -97,13 +97,24 @@ struct Soak
                     });
                     break;
                 case 3:
+                    // The host sets values the way the wrappers pass them on; gestures are the
+                    // editor's, on the message thread.
                     for (int n = 0; n < 8; ++n)
                         if (auto* p = parameters[random.nextInt (parameters.size())])
                         {
+                            p->setValue (random.nextFloat());
+                            p->sendValueChangedMessageToListeners (p->getValue());
+                        }
+
+                    postToEditor ([this, index = random.nextInt (parameters.size()), value = random.nextFloat()]
+                    {
+                        if (auto* p = processor.getParameters()[index])
+                        {
                             p->beginChangeGesture();
-                            p->setValueNotifyingHost (random.nextFloat());
+                            p->setValueNotifyingHost (value);
                             p->endChangeGesture();
                         }
+                    });
                     break;
                 case 4:
                 {
