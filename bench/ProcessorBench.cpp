@@ -1,61 +1,98 @@
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
-
-#include <benchmark/benchmark.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "RealTimeBench.h"
 
 namespace
 {
-void setEveryBlock (ShardexProcessor& p, bool on)
+using namespace shardex::bench;
+
+/** Every block and filter on, with settings that make each one work. */
+void switchEverythingOn (ShardexProcessor& p)
 {
+    auto& tree = p.getParameterTree();
+    auto setReal = [&] (const char* id, float value)
+    {
+        auto* param = tree.getParameter (id);
+        jassert (param != nullptr);
+        param->setValueNotifyingHost (param->convertTo0to1 (value));
+    };
+
     for (auto& id : p.getEnableParameterIds())
-        if (auto* param = p.getParameterTree().getParameter (id))
-            param->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        tree.getParameter (id)->setValueNotifyingHost (1.0f);
+
+    setReal ("InputFilterType", 0.0f);
+    setReal ("InputFilterFreq", 4000.0f);
+    setReal ("InputFilterRes", 0.5f);
+    setReal ("OutputFilterType", 3.0f);
+    setReal ("OutputFilterFreq", 800.0f);
+    setReal ("OutputFilterRes", 0.5f);
+    setReal ("bitCrusherDrive", 40.0f);
+    setReal ("bitCrusherCrush", 60.0f);
+    setReal ("bitCrusherDownsamp", 30.0f);
+    setReal ("bitCrusherDryWet", 80.0f);
+    setReal ("freqProcessorFreqShiftFreq", 100.0f);
+    setReal ("freqProcessorHarmonic1", 50.0f);
+    setReal ("freqProcessorDryWet", 80.0f);
+    setReal ("waveCrusherMorph", 60.0f);
+    setReal ("waveCrusherPulseWidth", 30.0f);
+    setReal ("waveCrusherSync", 50.0f);
+    setReal ("waveCrusherDryWet", 80.0f);
+
+    const auto table = squareWavetable();
+    p.getWaveCrusher().getSwapper (0).setWavetable (table);
+    p.getWaveCrusher().getSwapper (1).setWavetable (table);
 }
 
-// Whole plug-in, one host block per iteration, stereo noise at 48 kHz. range(1): 0 every
-// block and filter switched off, 1 all on with settings that make each one work.
+/** Eight connections from different kinds of source to parameters of every block. */
+void connectEight (ShardexProcessor& p)
+{
+    const std::array<std::pair<const char*, const char*>, 8> pairs { {
+        { "LfoProcessor0", "InputFilterFreq" },
+        { "LfoProcessor1", "OutputFilterFreq" },
+        { "LfoProcessor0", "bitCrusherCrush" },
+        { "StepSequencerProcessor0", "bitCrusherDrive" },
+        { "LfoProcessor1", "freqProcessorFreqShiftFreq" },
+        { "EnvProcessor0", "waveCrusherMorph" },
+        { "MacroProcessor0", "waveCrusherSync" },
+        { "LfoProcessor0", "wet" },
+    } };
+
+    auto& matrix = p.getModulationMatrix();
+
+    for (auto& [source, destination] : pairs)
+    {
+        jassert (matrix.getSourceByName (source) != nullptr && matrix.getDestinationByID (destination) != nullptr);
+        auto connection = matrix.addEmptyConnection();
+        matrix.setConnectionProperty (connection, qz::ModulationIds::source, source, nullptr);
+        matrix.setConnectionProperty (connection, qz::ModulationIds::destination, destination, nullptr);
+        matrix.setConnectionProperty (connection, qz::ModulationIds::depth, 0.3, nullptr);
+    }
+}
+
+// The whole plug-in, one host block per iteration, every block and both filters on.
+// Modulated: eight connections from the sources to parameters all along the chain.
 void BM_ProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
-    const int blockSize = (int) state.range (0);
-    const double sampleRate = 48000.0;
-    const bool everyBlockOn = state.range (1) != 0;
+    const auto blockSize = blockSizeOf (state);
 
-    setEveryBlock (*p, everyBlockOn);
+    switchEverythingOn (*p);
 
-    if (everyBlockOn)
-        for (auto* id : { "bitCrusherDrive", "bitCrusherCrush", "bitCrusherDownsamp" })
-            if (auto* param = p->getParameterTree().getParameter (id))
-                param->setValueNotifyingHost (0.5f);
+    if (isModulated (state))
+        connectEight (*p);
 
     p->setRateAndBufferSizeDetails (sampleRate, blockSize);
     p->prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::Random random (42);
     juce::MidiBuffer midi;
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, random.nextFloat() - 0.5f);
-        state.ResumeTiming();
-
-        p->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    // Share of one core in real time: processing time over the block's duration.
-    state.counters["blockSeconds"] = blockSize / sampleRate;
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    // The matrix writes the modulation itself: no destinations to feed.
+    runBlocks (state, std::array<qz::ExtendedParamWithIDModulatable*, 0> {},
+               [&] (auto& block, int) { p->processBlock (block, midi); });
 }
 }
 
-BENCHMARK (BM_ProcessBlock)->Args ({ 512, 0 })->Args ({ 512, 1 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ProcessBlock)->Apply ([] (auto* b) { realTimeCases (b); });
 
 int main (int argc, char** argv)
 {

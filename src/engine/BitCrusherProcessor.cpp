@@ -358,60 +358,10 @@ void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int cha
 {
     auto* const* amounts = mixBuffer.getArrayOfWritePointers();
     const auto constant = dryWet->getNormalisedValuesBlock (amounts, 0, numSamples, true);
-
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* out = buffer.getWritePointer (c);
-        const auto* dry = dryCopy.getReadPointer (c);
-
-        if (constant)
-        {
-            const auto w = amounts[c][0];
-
-            if (w != 1.0f)
-            {
-                vec::multiply (out, w, numSamples);
-                vec::multiplyAdd (out, dry, 1.0f - w, numSamples);
-            }
-        }
-        else
-        {
-            vec::subtract (out, dry, numSamples);
-            vec::multiply (out, amounts[c], numSamples);
-            vec::add (out, dry, numSamples);
-        }
-    }
+    qz::blendWithDry (buffer, dryCopy, channels, numSamples, amounts, constant);
 }
 
 void BitCrusherProcessor::blendEnable (juce::AudioBuffer<float>& buffer, int channels, int numSamples, bool rampWasDone) noexcept
 {
-    const auto target = enableRamp.target;
-
-    if (rampWasDone && target == 1.0f)
-        return;
-
-    const auto* fade = mixBuffer.getReadPointer (0);
-
-    for (int c = 0; c < channels; ++c)
-    {
-        auto* out = buffer.getWritePointer (c);
-        const auto* dry = dryCopy.getReadPointer (c);
-
-        if (rampWasDone && target == 0.0f)
-        {
-            // Off and settled: exactly the aligned input.
-            vec::copy (out, dry, numSamples);
-        }
-        else if (rampWasDone)
-        {
-            vec::multiply (out, target, numSamples);
-            vec::multiplyAdd (out, dry, 1.0f - target, numSamples);
-        }
-        else
-        {
-            vec::subtract (out, dry, numSamples);
-            vec::multiply (out, fade, numSamples);
-            vec::add (out, dry, numSamples);
-        }
-    }
+    qz::blendEnable (buffer, dryCopy, channels, numSamples, mixBuffer.getReadPointer (0), rampWasDone, enableRamp.target);
 }

@@ -10,7 +10,7 @@ void ShardexCombFilter::prepare (int, float newSampleRate)
     if (newSampleRate != sampleRate)
     {
         sampleRate = newSampleRate;
-        settingsChanged.exchange (1);
+        settingsChanged.store (1, std::memory_order_release);
     }
 
     reset();
@@ -26,7 +26,7 @@ void ShardexCombFilter::setCutoff (float frequencyHz, bool force) noexcept
     if (frequencyHz != cutoff || force)
     {
         cutoff = frequencyHz;
-        settingsChanged.exchange (1);
+        settingsChanged.store (1, std::memory_order_release);
     }
 }
 
@@ -35,15 +35,14 @@ void ShardexCombFilter::setResonance (float amount) noexcept
     if (amount != resonance)
     {
         resonance = amount;
-        settingsChanged.exchange (1);
+        settingsChanged.store (1, std::memory_order_release);
     }
 }
 
 void ShardexCombFilter::updateIfChanged() noexcept
 {
-    auto expected = 1;
-
-    if (! settingsChanged.compare_exchange_strong (expected, 0))
+    // A plain load first: the locked exchange only when there is a change to take.
+    if (settingsChanged.load (std::memory_order_relaxed) == 0 || settingsChanged.exchange (0, std::memory_order_acquire) == 0)
         return;
 
     feedback = -0.999f * corvel::safeResonance (resonance);

@@ -44,9 +44,14 @@ struct SoftSaturation
         return p / (p + 12.0f);
     }
 
+    // Branch-free, as noise would mispredict a branch on the sign every other sample: the
+    // drive and the sign are picked by index. The result is the same bit for bit.
     float operator() (float x) const noexcept
     {
-        return x >= 0.0f ? shape (positiveDrive * x) : -shape (negativeDrive * x);
+        const auto negative = (int) ! (x >= 0.0f);
+        const float drives[] = { positiveDrive, negativeDrive };
+        constexpr float signs[] = { 1.0f, -1.0f };
+        return signs[negative] * shape (drives[negative] * x);
     }
 };
 

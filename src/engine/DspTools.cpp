@@ -245,4 +245,48 @@ void EnableRamp::fill (float* out, int numSamples) noexcept
         juce::FloatVectorOperations::fill (out + ramped, target, numSamples - ramped);
     }
 }
+
+void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                   const float* const* amounts, bool constant) noexcept
+{
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* out = wet.getWritePointer (c);
+        const auto* in = dry.getReadPointer (c);
+
+        if (constant)
+        {
+            const auto w = amounts[c][0];
+
+            if (w != 1.0f)
+            {
+                juce::FloatVectorOperations::multiply (out, w, numSamples);
+                juce::FloatVectorOperations::addWithMultiply (out, in, 1.0f - w, numSamples);
+            }
+        }
+        else
+        {
+            juce::FloatVectorOperations::subtract (out, in, numSamples);
+            juce::FloatVectorOperations::multiply (out, amounts[c], numSamples);
+            juce::FloatVectorOperations::add (out, in, numSamples);
+        }
+    }
+}
+
+void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                  const float* rampValues, bool rampWasDone, float target) noexcept
+{
+    if (rampWasDone && target == 0.0f)
+    {
+        // Off and settled: exactly the aligned input.
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::copy (wet.getWritePointer (c), dry.getReadPointer (c), numSamples);
+
+        return;
+    }
+
+    const float* perChannel[] = { rampValues, rampValues };
+    const float* settled[] = { &target, &target };
+    blendWithDry (wet, dry, juce::jmin (channels, 2), numSamples, rampWasDone ? settled : perChannel, rampWasDone);
+}
 }

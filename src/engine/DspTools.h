@@ -81,4 +81,15 @@ struct EnableRamp
     void setTarget (float newTarget) noexcept;
     void fill (float* out, int numSamples) noexcept;
 };
+
+/** The dry/wet rule of the process blocks: each channel of `wet` becomes
+    dry + amount × (wet − dry), with one amount per channel (amounts[c][0]) when constant, else
+    one per sample. An amount of 1 leaves the wet signal untouched. */
+void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                   const float* const* amounts, bool constant) noexcept;
+
+/** The on/off rule: with the ramp settled the block is blended by its target (off gives
+    exactly the dry signal, on leaves the wet one); while fading, by the ramp's values. */
+void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                  const float* rampValues, bool rampWasDone, float target) noexcept;
 }

@@ -316,13 +316,19 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
                 }
             }
 
-            if (! frequencyConstant)
+            // Both moving: the partials are worked out once, not once per setting.
+            if (! frequencyConstant && ! inharmonicityConstant)
+            {
+                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
+                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
+                forEachActive ((size_t) ch, [f, h] (HarmonicOscillator& osc) { osc.setFrequencyAndInharmonicity (f, h); });
+            }
+            else if (! frequencyConstant)
             {
                 const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
                 forEachActive ((size_t) ch, [f] (HarmonicOscillator& osc) { osc.setFrequency (f); });
             }
-
-            if (! inharmonicityConstant)
+            else if (! inharmonicityConstant)
             {
                 const auto h = inharmonicityFromNormalised (inharmonicities[j]);
                 forEachActive ((size_t) ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });

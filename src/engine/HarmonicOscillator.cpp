@@ -87,6 +87,18 @@ void HarmonicOscillator::setInharmonicity (float newInharmonicity) noexcept
         updateIncrements();
 }
 
+void HarmonicOscillator::setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept
+{
+    if (newFrequency == frequency && newInharmonicity == inharmonicity)
+        return;
+
+    frequency = newFrequency;
+    inharmonicity = newInharmonicity;
+
+    if (sampleRate > 0.0f)
+        updateIncrements();
+}
+
 void HarmonicOscillator::setGain (int partial, float gain) noexcept
 {
     if (partial < 0 || partial >= numPartials || gain == gains[(size_t) partial])

@@ -30,6 +30,8 @@ public:
 
     void setFrequency (float newFrequency) noexcept;
     void setInharmonicity (float newInharmonicity) noexcept;
+    /** Both at once, working the partials out once: the same as the two setters in a row. */
+    void setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept;
     void setGain (int partial, float gain) noexcept;
     void setSampleRate (float newSampleRate) noexcept;
 

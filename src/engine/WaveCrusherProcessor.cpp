@@ -169,51 +169,12 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
     dryDelay.advance (n);
 
     const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
-    blend (buffer, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
+    qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->done;
     const float target = enableRamp->target;
     enableRamp->fill (mixBuffer.getWritePointer (0), n);
-
-    if (rampWasDone)
-    {
-        if (target >= 1.0f)
-            return;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            vec::multiply (buffer.getWritePointer (c), target, n);
-            vec::multiplyAdd (buffer.getWritePointer (c), dryCopy.getReadPointer (c), 1.0f - target, n);
-        }
-        return;
-    }
-
-    const float* ramp[] = { mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (0) };
-    blend (buffer, numChannels, n, ramp, false);
-}
-
-void WaveCrusherProcessor::blend (juce::AudioBuffer<float>& buffer, int numChannels, int n, const float* const* amounts,
-                                  bool constant) noexcept
-{
-    for (int c = 0; c < numChannels; ++c)
-    {
-        auto* out = buffer.getWritePointer (c);
-        const auto* dry = dryCopy.getReadPointer (c);
-
-        if (constant)
-        {
-            const float w = amounts[c][0];
-            vec::multiply (out, w, n);
-            vec::multiplyAdd (out, dry, 1.0f - w, n);
-        }
-        else
-        {
-            // dry + w * (wet - dry)
-            vec::subtract (out, dry, n);
-            vec::multiply (out, amounts[c], n);
-            vec::add (out, dry, n);
-        }
-    }
+    qz::blendEnable (buffer, dryCopy, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
 }
 
 void WaveCrusherProcessor::saveDefaultLatencyOption()

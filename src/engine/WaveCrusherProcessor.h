@@ -76,8 +76,6 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handWavetableToEngines();
 
-    void blend (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, const float* const* amounts,
-                bool constant) noexcept;
 
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;

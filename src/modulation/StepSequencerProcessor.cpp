@@ -1,4 +1,5 @@
 #include "modulation/StepSequencerProcessor.h"
+#include "modulation/RateParameters.h"
 #include "core/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -53,20 +54,13 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
 
     auto modulatable = [&] (juce::RangedAudioParameter* parameter, const juce::String& destinationSuffix)
     {
-        auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destination + destinationSuffix);
-        matrix.addDestination (wrapped.get());
-        return wrapped;
+        return makeModulatable (tree, matrix, parameter, destination + destinationSuffix);
     };
 
-    syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + "SyncOrFree", label + "Sync Or Free", false,
-                                                     "free", "sync", true, true, 1);
-    freeRate = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
-                                                                 { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,
-                                                                 false, true, false, 1),
-                            "Free Rate");
-    syncedPeriod = modulatable (ParamsUtils::createAndAddIntParam (tree, id + "SyncedPeriod", label + "Synced Period",
-                                                                   0, 32, 1, 19, getSyncedPeriodLabels(), {}, false, true, 1),
-                                "Synced Period");
+    auto rate = RateParameters::create (tree, matrix, id, label, destination);
+    syncOrFree = rate.syncOrFree;
+    freeRate = std::move (rate.freeRate);
+    syncedPeriod = std::move (rate.syncedPeriod);
     stereoMode = ParamsUtils::createAndAddBoolParam (tree, id + "StereoMode", label + "Stereo Mode", false,
                                                      "mono", "stereo", true, true, 1);
     gain = std::make_unique<SourceGain> (tree, id, label, destination);

@@ -1,33 +1,31 @@
--- Phase 2: the saved session reloads with both plug-ins and the changed parameter.
-AudioEngine:set_backend ("None (Dummy)", "", "")
-local dir = os.getenv ("SHARDEX_SESSION_DIR")
-assert (load_session (dir, "shardex"), "cannot load the session")
+-- Phase 3: the edited session reloads with all four instances, each with its own parameter
+-- values; then it is saved as the snapshot "reloaded", whose plug-in states the last step
+-- compares with what was written into the session.
+dofile (os.getenv ("SHARDEX_ARDOUR_TESTS") .. "/shardex.lua")
+assert (load_session (session_dir, "shardex"), "cannot load the session")
 
-local found = {}
-for route in Session:get_routes ():iter () do
-  local i = 0
-  while true do
-    local proc = route:nth_plugin (i)
-    if proc:isnil () then break end
-    local plugin = proc:to_insert ():plugin (0)
-    if plugin:name () == "Shardex" then
-      found[route:name ()] = proc
-    end
-    i = i + 1
+local inserts = find_inserts ()
+for _, instance in ipairs (instances) do
+  assert (inserts[instance.track], "the instance on " .. instance.track .. " is missing after reload")
+end
+
+run_engine (200)
+
+-- Read back through Ardour for the VST3. An LV2 property's control only mirrors what the host
+-- sent, and a headless session exchanges no property messages with the plug-in: the LV2
+-- values are compared in the saved state instead.
+local failures = 0
+for _, p in ipairs (read_plan ()) do
+  if p.track:match ("^vst3") then
+    local proc = inserts[p.track]
+    local value = ARDOUR.LuaAPI.get_processor_param (proc, vst3_parameter_index (proc, p.name))
+    local ok = math.abs (value - p.t) <= 1e-3
+    print (string.format ("%s: %s = %s (expected %s)%s", p.track, p.name, tostring (value), tostring (p.t), ok and "" or "  WRONG"))
+    if not ok then failures = failures + 1 end
   end
 end
+assert (failures == 0, failures .. " parameters did not survive the reload")
 
-assert (found["lv2"], "the LV2 instance is missing after reload")
-assert (found["vst3"], "the VST3 instance is missing after reload")
-
-local plugin = found["vst3"]:to_insert ():plugin (0)
-local dry = -1
-for i = 0, plugin:parameter_count () - 1 do
-  if plugin:parameter_label (i) == "Output - Dry" then dry = i break end
-end
-assert (dry >= 0, "no parameter labelled Output - Dry")
-local value = ARDOUR.LuaAPI.get_processor_param (found["vst3"], dry)
-print ("Output - Dry after reload: " .. tostring (value))
-assert (math.abs (value - 0.25) < 1e-3, "the parameter did not survive the reload")
-close_session ()
+Session:save_state ("reloaded", false, false, false, false, false)
+close_with_plugins_off ()
 print ("SESSION CHECKED")

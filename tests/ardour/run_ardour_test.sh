@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Ardour's headless Lua session as a real host: inserts the built LV2 and VST3 on tracks,
-# changes a parameter, saves, closes, reloads and reads it back. Everything lives in a
-# temporary HOME, so nothing touches the real one.
+# Ardour's headless Lua session as a real host: two LV2 and two VST3 instances of the built
+# plug-in on four tracks, parameters set through Ardour, the plug-ins' own state (connections,
+# process order, macro names, wavetable) written into the saved session, then reloaded,
+# checked through Ardour, saved again and compared. Everything lives in a temporary HOME, so
+# nothing touches the real one.
 set -euo pipefail
 lv2_bundle=$(cd "$1" && pwd)
 vst3_bundle=$(cd "$2" && pwd)
@@ -21,9 +23,15 @@ cache=$(ls "$HOME"/.cache/ardour7/vst/*.v3i)
 export SHARDEX_VST3_UID=$(sed -n 's/.*<VST3Info[^>]*uid="\([0-9A-F]*\)".*/\1/p' "$cache" | head -n 1)
 [ -n "$SHARDEX_VST3_UID" ] || { echo "VST3 not indexed"; cat "$cache"; exit 1; }
 
+export SHARDEX_ARDOUR_TESTS="$here"
 export SHARDEX_SESSION_DIR="$work/session"
-timeout 300 ardour7-lua "$here/create_session.lua" 2>&1 | tee "$work/create.log"
-grep -q "SESSION CREATED" "$work/create.log"
-timeout 300 ardour7-lua "$here/check_session.lua" 2>&1 | tee "$work/check.log"
-grep -q "SESSION CHECKED" "$work/check.log"
+session_step () {
+    timeout 300 ardour7-lua "$here/$1" 2>&1 | tee "$work/$1.log"
+    grep -q "$2" "$work/$1.log" || { echo "$1 did not finish"; exit 1; }
+}
+
+session_step create_session.lua "SESSION CREATED"
+python3 "$here/plugin_state.py" inject "$SHARDEX_SESSION_DIR" "$here/parameters.txt" "$work/expected.json"
+session_step check_session.lua "SESSION CHECKED"
+python3 "$here/plugin_state.py" compare "$SHARDEX_SESSION_DIR" reloaded "$here/parameters.txt" "$work/expected.json"
 echo "Ardour session OK"

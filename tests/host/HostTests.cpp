@@ -189,6 +189,120 @@ TEST_P (HostedPlugin, ReportsTheChainsLatencyAndItsParametersInCreationOrder)
     }
 }
 
+/** The plug-in's own state inside JUCE's hosted VST3 state ("IComponent", base64), and back.
+    Whatever the wrapper stores after the plug-in's bytes is kept. */
+struct Vst3StateEnvelope
+{
+    explicit Vst3StateEnvelope (const juce::MemoryBlock& hostState)
+    {
+        outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+        if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+            return;
+
+        juce::MemoryBlock component;
+        component.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText());
+        plugin = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+
+        if (plugin != nullptr && component.getSize() >= 8)
+        {
+            const auto used = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (component.getData()) + 4) + 9;
+            if (used < component.getSize())
+                trailer.append (static_cast<const char*> (component.getData()) + used, component.getSize() - used);
+        }
+    }
+
+    juce::MemoryBlock rebuild() const
+    {
+        juce::MemoryBlock component;
+        juce::AudioProcessor::copyXmlToBinary (*plugin, component);
+        component.append (trailer.getData(), trailer.getSize());
+
+        juce::XmlElement copy (*outer);
+        auto* element = copy.getChildByName ("IComponent");
+        element->deleteAllTextElements();
+        element->addTextElement (component.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (copy, result);
+        return result;
+    }
+
+    std::unique_ptr<juce::XmlElement> outer, plugin;
+    juce::MemoryBlock trailer;
+};
+
+TEST_P (HostedPlugin, EveryKindOfStateSurvivesARoundTrip)
+{
+    auto first = load();
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (48000.0, 512);
+
+    // Every parameter away from its default.
+    for (auto* param : first->getParameters())
+        if (! param->getName (100).startsWith ("MIDI CC"))
+            param->setValueNotifyingHost (param->getDefaultValue() > 0.5f ? 0.0f : 1.0f);  // range ends: exact for switches and choices too
+    processNoise (*first, 2);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    // What the host can't reach goes in through the plug-in's own state (VST3's is readable here).
+    const auto isVst3 = juce::String (GetParam().name) == "VST3";
+
+    if (isVst3)
+    {
+        Vst3StateEnvelope envelope (saved);
+        ASSERT_NE (envelope.plugin, nullptr);
+        auto& xml = *envelope.plugin;
+        auto* order = xml.getChildByName ("PROCESSBLOCKS");
+        auto* macros = xml.getChildByName ("MACRONAMES");
+        auto* matrix = xml.getChildByName ("MODULATIONS")->getChildByName ("matrix");
+        ASSERT_TRUE (order != nullptr && macros != nullptr && matrix != nullptr);
+        order->setAttribute ("item0", 1);
+        order->setAttribute ("item1", 2);
+        order->setAttribute ("item2", 0);
+        macros->setAttribute ("item2", "sweep");
+        auto* connection = matrix->createNewChildElement ("connection");
+        connection->setAttribute ("source", "LfoProcessor2");
+        connection->setAttribute ("destination", "wet");
+        connection->setAttribute ("depth", 0.5);
+        connection->setAttribute ("uuid", "a-fixed-uuid");
+
+        const auto edited = envelope.rebuild();
+        first->setStateInformation (edited.getData(), (int) edited.getSize());
+        processNoise (*first, 2);
+        first->getStateInformation (saved);
+    }
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->prepareToPlay (48000.0, 512);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    processNoise (*second, 2);
+
+    // The plug-in's own parameters; the VST3 wrapper adds controller parameters of its own.
+    for (int i = 0; i < first->getParameters().size(); ++i)
+        if (! first->getParameters()[i]->getName (100).startsWith ("MIDI CC"))
+            EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-4f)
+                << first->getParameters()[i]->getName (100);
+
+    if (isVst3)
+    {
+        juce::MemoryBlock again;
+        second->getStateInformation (again);
+        Vst3StateEnvelope before (saved), after (again);
+        ASSERT_TRUE (before.plugin != nullptr && after.plugin != nullptr);
+
+        for (auto* tag : { "PARAMS", "PROCESSBLOCKS", "MACRONAMES", "MODULATIONS", "MORPHWAVETABLE", "FROZENPARAMS" })
+            EXPECT_TRUE (before.plugin->getChildByName (tag)->isEquivalentTo (after.plugin->getChildByName (tag), false)) << tag;
+
+        EXPECT_EQ (after.plugin->getChildByName ("PROCESSBLOCKS")->getStringAttribute ("item0"), "1");
+        EXPECT_EQ (after.plugin->getChildByName ("MACRONAMES")->getStringAttribute ("item2"), "sweep");
+        EXPECT_TRUE (after.plugin->getChildByName ("MODULATIONS")->toString().contains ("LfoProcessor2"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
                           ::testing::Values (Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+#include "BareProcessor.h"
+
 using namespace shardex::test;
 
 namespace
@@ -22,22 +24,12 @@ namespace
 float ramp (int, int index) { return (float) (index % 40000) / 65536.0f; }
 
 /** The smallest framework processor that owns a matrix and a bit-crusher. */
-class CrusherHost : public corvel::PluginProcessor
+class CrusherHost : public BareProcessor
 {
 public:
     CrusherHost() { crusher = std::make_unique<BitCrusherProcessor> (*this, matrix); }
     ~CrusherHost() override { crusher.reset(); }
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
-
-    juce::ValueTree matrixTree { "matrix" };
-    qz::ModulationMatrix matrix { matrixTree, nullptr };
     std::unique_ptr<BitCrusherProcessor> crusher;
 };
 

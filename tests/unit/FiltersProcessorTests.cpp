@@ -9,23 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "BareProcessor.h"
+
 using namespace shardex::test;
 
 namespace
 {
-/** The framework processor with nothing of the product: a parameter tree to build modules in. */
-class BareProcessor : public corvel::PluginProcessor
-{
-public:
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
-};
-
 struct FilterStage : ::testing::Test
 {
     /** Another module in the same tree, for comparisons; prepared like the others. */

@@ -345,3 +345,21 @@ TEST (RealtimeProbe, SeesAllocationsAndLocks)
     EXPECT_GE (probe.allocations(), 2);
     EXPECT_EQ (probe.locks(), 1);
 }
+
+#include "modulation/ParameterWrites.h"
+
+TEST_F (ParamFixture, WritingARealValueBeyondTheRangeHoldsItAtTheEnd)
+{
+    auto* p = makeParam ({ 0.01f, 20.0f, 0.0f, 0.3f }, 2.0f);
+    qz::ExtendedParamWithID param (proc.tree, p);
+
+    std::ostringstream captured;
+    auto* previous = std::cerr.rdbuf (captured.rdbuf());
+    qz::setParameterFromRealValue (param, 21.3f);
+    std::cerr.rdbuf (previous);
+    EXPECT_EQ (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+    EXPECT_EQ (p->getValue(), 1.0f);
+
+    qz::setParameterFromRealValue (param, -5.0f);
+    EXPECT_EQ (p->getValue(), 0.0f);
+}

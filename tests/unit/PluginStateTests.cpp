@@ -241,3 +241,66 @@ TEST (HostPrograms, WithoutPresetsThereAreNoPrograms)
     EXPECT_EQ (p.getNumPrograms(), 0);
     EXPECT_EQ (p.getCurrentProgram(), 0);
 }
+
+TEST (PluginState, AFreshInstanceWritesTheWrapperTheRootAndThePiecesInOrder)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    const auto bytes = saveState (p);
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    // JUCE's binary wrapper: "VC2!", the length, the text, one zero byte.
+    ASSERT_GT (bytes.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (data), 0x21324356u);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (data + 4), bytes.getSize() - 9);
+    EXPECT_EQ (data[bytes.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (data + 8, (int) bytes.getSize() - 9);
+    EXPECT_TRUE (text.startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    EXPECT_TRUE (text.contains (R"(<Shardex pluginEditorWidth="-1" pluginEditorHeight="-1" isMidiEnabled="0" isMidiProgramChangeEnabled="0" ccMidiChan="0">)"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+
+    auto xml = juce::parseXML (text);
+    EXPECT_EQ (childTags (*xml).joinIntoString (","),
+               "INSTANCEPREFS,FROZENPARAMS,PARAMS,MORPHWAVETABLE,PROCESSBLOCKS,MACRONAMES,MODULATIONS,MIDIMAPPING");
+
+    // A root tag in capitals is accepted.
+    xml->setTagName ("SHARDEX");
+    xml->getChildByName ("MACRONAMES")->setAttribute ("item0", "loud");
+    juce::MemoryBlock capitals;
+    juce::AudioProcessor::copyXmlToBinary (*xml, capitals);
+    p.setStateInformation (capitals.getData(), (int) capitals.getSize());
+    EXPECT_EQ (p.getMacroNames()[0], "loud");
+}
+
+TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresetsList)
+{
+    PresetWorld world;
+    writePreset (world.user.getChildFile ("MIDI Programs/b.qzpreset"), "dry=\"-30\"");
+    writePreset (world.user.getChildFile ("MIDI Programs/a.qzpreset"), "dry=\"-40\"");
+    auto& p = world.start();
+
+    auto* maps = p.getMidiMapManager();
+    ASSERT_NE (maps, nullptr);
+    p.getMidiMapper().mapController (74, "dry");
+    const auto file = maps->getUserPresetFile ({}, "knobs");
+    ASSERT_TRUE (maps->savePreset (file));
+
+    p.getMidiMapper().unmapParameter ("dry");
+    EXPECT_LT (p.getMidiMapper().getMappedController ("dry"), 0);
+    maps->loadPresetFile (file, nullptr);
+    EXPECT_EQ (p.getMidiMapper().getMappedController ("dry"), 74);
+
+    // Program change 0 is the first "MIDI Programs" preset in natural order, through the
+    // presets manager.
+    p.setMidiEnabled (true);
+    p.setMidiProgramChangeEnabled (true);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (3, 0), 0);
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    p.prepareToPlay (48000.0, 64);
+    p.processBlock (block, midi);
+    p.getMidiControl().applyPendingChanges();
+    EXPECT_EQ (world.value ("dry"), -40.0f);
+}

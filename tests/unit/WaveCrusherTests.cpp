@@ -12,31 +12,23 @@
 
 #include <cmath>
 
+#include "BareProcessor.h"
+
 using namespace shardex::test;
 
 namespace
 {
 // A processor with nothing but the wave-crusher and a modulation matrix.
-class CrusherHost : public corvel::PluginProcessor
+class CrusherHost : public BareProcessor
 {
 public:
     CrusherHost() : crusher (*this, matrix) {}
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
 
     void setNormalised (const juce::String& id, float normalised)
     {
         getParameterTree().getParameter (id)->setValueNotifyingHost (normalised);
     }
 
-    juce::ValueTree tree { qz::ModulationIds::matrix };
-    qz::ModulationMatrix matrix { tree, &getUndoManager() };
     WaveCrusherProcessor crusher;
 };
 
@@ -260,6 +252,7 @@ TEST (WaveCrusher, ProcessingAllocatesNothingAndLocksNothing)
     host->setNormalised ("waveCrusherSync", 0.5f);
     host->setNormalised ("waveCrusherDryWet", 0.6f);
     juce::AudioBuffer<float> block (2, 512);
+    block.clear();  // channel 1 stays silent
 
     // On, then fading off and off.
     for (bool active : { true, false })

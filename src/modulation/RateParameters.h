@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/ExtendedParamWithIDModulatable.h"
+
+#include <memory>
+
+namespace qz
+{
+class ModulationMatrix;
+
+/** Wraps a parameter as a modulation destination and registers it with the matrix. */
+std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
+                                                                 juce::RangedAudioParameter* parameter,
+                                                                 const juce::String& destinationName);
+
+/** The speed controls that LFOs and step sequencers share: the free/sync switch, the free
+    rate in hertz and the synced period, in that order in the host's list. */
+struct RateParameters
+{
+    juce::RangedAudioParameter* syncOrFree = nullptr;
+    std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod;
+
+    /** Creates "<id>SyncOrFree", "<id>FreeRate" (2 Hz) and "<id>SyncedPeriod". */
+    static RateParameters create (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix, const juce::String& id,
+                                  const juce::String& label, const juce::String& destinationPrefix);
+};
+}
