@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test packages, builds everything (plug-in formats, tests, host
-# tests, console tool, benchmarks) in Debug and runs every test with CTest.
+# tests, console tool, benchmarks) in Debug and runs every test with CTest; then the fuzz
+# targets and the thread soak in sanitizer builds of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh packages-build.txt packages-test.txt
@@ -21,4 +22,33 @@ if awk '/Testing: host.ardour_session/ { skip = 1 } /Testing: / && !/host.ardour
     echo "JUCE reported an assertion failure or leaked objects (see above)"
     status=1
 fi
+
+# Sanitizer stages, each a clang build folder of its own with only its own targets: the fuzz
+# targets (libFuzzer with AddressSanitizer, a bounded time each from the committed seeds) and
+# the thread soak (ThreadSanitizer). A crash, a sanitizer report, a hang or a JUCE assertion
+# fails them. JUCE's XML parser accepts names (a leading digit...) that its own XmlElement
+# then asserts about: those two assertions, inside JUCE, are the only ones let through.
+sanitizer_stage() {
+    local name=$1 option=$2
+    shift 2
+    local dir="build/$name" started=$SECONDS
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -D"$option"=ON > "$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j"$(nproc)" --target "$@" || return 1
+    local result=0
+    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 900 || result=1
+
+    if grep -E "JUCE Assertion failure|Leaked objects detected" "$dir/Testing/Temporary/LastTest.log" \
+           | grep -vE "JUCE Assertion failure in juce_XmlElement.cpp:(72|103)$" | sort | uniq -c | grep .; then
+        echo "JUCE reported an assertion failure or leaked objects in the $name stage (see above)"
+        result=1
+    fi
+
+    echo "$name stage: $((SECONDS - started)) s"
+    return $result
+}
+
+mkdir -p build
+sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state || status=1
+sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak || status=1
 exit $status

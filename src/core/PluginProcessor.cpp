@@ -1,9 +1,10 @@
 #include "core/PluginProcessor.h"
-#include "core/XmlNesting.h"
 #include "core/Platform.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
 #include "editor/PluginEditor.h"
+
+#include <cstring>
 
 namespace corvel
 {
@@ -351,12 +352,15 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
     if (storedLength <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength));
+    // The text ends at its terminating zero. Broken UTF-8 is refused: a juce::String holding it
+    // makes every later reader run past the end of the text.
+    const auto* text = bytes + 8;
+    const auto length = (int) ::strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, storedLength));
 
-    if (! isNestedNoDeeperThan (text, maxXmlDepth))
+    if (! juce::CharPointer_UTF8::isValidString (text, length))
         return {};
 
-    auto root = juce::parseXML (text);
+    auto root = presetfile::parseText (juce::String::fromUTF8 (text, length));
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
         return {};

@@ -1,6 +1,8 @@
 #include "core/PresetFile.h"
 #include "core/XmlNesting.h"
 
+#include <cstring>
+
 namespace corvel::presetfile
 {
 bool isHidden (const juce::File& file)
@@ -18,10 +20,25 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes)
         return nullptr;
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+}
 
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY")
-        || ! isNestedNoDeeperThan (text, maxXmlDepth))
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    // The parser (and the element's destructor) recurse once per level: a deep enough
+    // nesting runs the stack out.
+    if (! isNestedNoDeeperThan (text, maxNestingDepth))
+        return nullptr;
+
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    if (body.contains ("<?"))
         return nullptr;
 
     // Parsed from text, so the parser has no file beside which to look for anything else.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/XmlNesting.h"
+
 #include <juce_core/juce_core.h>
 
 namespace corvel::presetfile
@@ -11,9 +13,19 @@ inline constexpr juce::int64 maxFileBytes = 8 * 1024 * 1024;
 /** Hidden: the name starts with a dot, or the system says so. */
 bool isHidden (const juce::File& file);
 
-/** Parses a preset file. Null when it is missing, too large, not XML, or declares a DTD
-    (entities could pull in other files or expand without bound; presets never hold one). */
+/** Parses a preset file. Null when it is missing, too large, or its text is refused by
+    parseText. */
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+/** Deeper nesting than this is refused (ours is a handful of levels). */
+inline constexpr int maxNestingDepth = maxXmlDepth;
+
+/** Parses XML text from outside (a file, a host's state). Null when it is not XML, declares
+    a DTD (entities could pull in other files or expand without bound), nests deeper than
+    maxNestingDepth (the parser recurses per level), or holds a processing instruction after
+    the XML declaration (JUCE's parser never returns from one followed by text inside an
+    element). Our files and states hold none of these. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
     60). The text goes to a hidden temporary file beside the target, which then replaces

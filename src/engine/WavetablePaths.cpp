@@ -62,8 +62,11 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
             return {};
     }
 
+    // A name starting with "~" is joined as text: getChildFile would take it for a home folder
+    // (and for a user that does not exist, a relative path that no containment test can end on).
     for (auto& part : rest)
-        resolved = resolved.getChildFile (part);
+        resolved = part.startsWithChar ('~') ? juce::File (resolved.getFullPathName().trimCharactersAtEnd ("/") + "/" + part)
+                                             : resolved.getChildFile (part);
 
     return resolved;
 }

@@ -39,8 +39,19 @@ juce::NamedValueSet propertiesOf (const juce::ValueTree& child)
 }
 
 /** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
+// A ValueTree holds no text: JUCE asserts on a text element and makes an invalid tree of it.
+void removeTextElements (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+
+    for (auto* child : element.getChildIterator())
+        removeTextElements (*child);
+}
+
 void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
 {
+    removeTextElements (matrixElement);
+
     for (auto* connection : matrixElement.getChildIterator())
     {
         for (const auto* name : { "depth", "panning" })

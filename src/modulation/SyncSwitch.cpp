@@ -39,8 +39,8 @@ void SyncSwitch::apply (float value)
     if (synced && ! isFrozen (syncedPeriod) && syncedPeriod.parameter != nullptr)
     {
         const auto index = findSyncedPeriodIndex (rates[1].getNumerator(), rates[1].getDenominator());
-        const auto inside = juce::jlimit (syncedPeriod.range.start, syncedPeriod.range.end, index);
-        const auto normalised = juce::jlimit (0.0f, 1.0f, syncedPeriod.range.convertTo0to1 (inside));
+        const auto& range = syncedPeriod.range;
+        const auto normalised = range.convertTo0to1 (juce::jlimit (range.start, range.end, (float) index));
 
         if (! writePeriodOnlyWhenDifferent || normalised != syncedPeriod.parameter->getValue())
         {

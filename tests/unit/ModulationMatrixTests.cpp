@@ -300,6 +300,19 @@ TEST_F (MatrixFixture, UnreadableOrOutOfRangeAmountsFromFilesAreRefused)
     }
 }
 
+TEST_F (MatrixFixture, TextInsideTheMatrixIsDroppedAndItsConnectionsLoad)
+{
+    auto xml = juce::parseXML ("<MODULATIONS type=\"MODULATIONS\"><matrix>stray text"
+                               "<connection source=\"LfoProcessor0\" destination=\"cutoff\" depth=\"0.5\">inner</connection>"
+                               "</matrix></MODULATIONS>");
+    matrix->loadState (*xml);
+
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
+    EXPECT_EQ ((double) tree.getChild (0)[depth], 0.5);
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 0);
+}
+
 TEST_F (MatrixFixture, StateLoadedOffTheMessageThreadWaitsAndIsSavedWhilePending)
 {
     matrix->addModulation ("LfoProcessor0", "cutoff");
@@ -316,7 +329,7 @@ TEST_F (MatrixFixture, StateLoadedOffTheMessageThreadWaitsAndIsSavedWhilePending
     loader.join();
 
     // Not applied yet, but a save meanwhile writes what is about to be applied.
-    EXPECT_EQ (tree.getChild (0)[source].toString(), "LfoProcessor0");
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
     auto pending = saved (*matrix);
     EXPECT_EQ (pending->getChildElement (0)->getChildElement (0)->getStringAttribute ("destination"), "lfoRate");
 
@@ -358,7 +371,7 @@ TEST_F (MatrixFixture, UndoAndRedoFollowConnectionsAcrossStateLoads)
     EXPECT_EQ ((double) tree.getChild (0)[depth], 0.25);
     undo.redo();
     EXPECT_EQ (tree.getNumChildren(), 1);
-    EXPECT_EQ (tree.getChild (0)[source].toString(), "LfoProcessor0");
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
 
     // Undoing an add after a load that did not contain it touches nothing else.
     undo.beginNewTransaction();

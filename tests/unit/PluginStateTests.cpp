@@ -116,7 +116,26 @@ TEST (PluginState, RejectedBytesChangeNothingAndProcessingGoesOn)
     static_cast<char*> (wrongMagic.getData())[0] = 'X';
     const char garbage[] = "not a state at all";
 
-    for (auto* block : { &wrongRoot, &truncated, &wrongMagic })
+    // Broken UTF-8 inside a value, and a sequence cut off by the end of the text.
+    auto brokenInside = valid, brokenAtEnd = valid;
+    auto* insideText = static_cast<char*> (brokenInside.getData());
+    const auto value = juce::String (juce::CharPointer_UTF8 (insideText + 8)).indexOf ("pluginEditorWidth=\"");
+    ASSERT_GE (value, 0);
+    insideText[8 + value + 19] = (char) 0xf2;
+    static_cast<char*> (brokenAtEnd.getData())[brokenAtEnd.getSize() - 2] = (char) 0xf2;
+
+    // A processing instruction followed by text inside an element: JUCE's parser never returns.
+    juce::MemoryBlock instruction;
+    {
+        auto text = stateXml (p)->toString().replace ("<INSTANCEPREFS", "<?x?>text<INSTANCEPREFS");
+        juce::MemoryOutputStream out (instruction, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+    }
+
+    for (auto* block : { &wrongRoot, &truncated, &wrongMagic, &brokenInside, &brokenAtEnd, &instruction })
         p.setStateInformation (block->getData(), (int) block->getSize());
 
     p.setStateInformation (garbage, (int) sizeof (garbage));

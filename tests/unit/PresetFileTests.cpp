@@ -81,7 +81,33 @@ TEST (PresetFiles, ValidityFollowsRootTagExtensionAndVisibility)
         { "empty.qzpreset",       "", false },
         { ".hidden.qzpreset",     "<Shardex><ALPHA/></Shardex>", false },
         { "entity.qzpreset",      "<!DOCTYPE Shardex [<!ENTITY a \"x\">]><Shardex><ALPHA value=\"&a;\"/></Shardex>", false },
+        { "declared.qzpreset",    "\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shardex><ALPHA/></Shardex>", true },
+        // JUCE's parser would never return from this one.
+        { "instruction.qzpreset", "<?xml version=\"1.0\"?><Shardex><ALPHA/><?x?>text</Shardex>", false },
     };
+
+    // Nesting: a deep tree would run the parser's recursion out of stack; quoted "/>", empty
+    // elements and comments do not count as levels, nor hide any.
+    auto nested = [] (int levels, const juce::String& inner = {})
+    {
+        return "<Shardex><ALPHA/>" + juce::String::repeatedString ("<a x=\"/>\">", levels - 1) + inner
+             + juce::String::repeatedString ("</a>", levels - 1) + "</Shardex>";
+    };
+    struct DepthCase { juce::String content; bool valid; };
+    const DepthCase depthCases[] = {
+        { nested (corvel::presetfile::maxNestingDepth), true },
+        { nested (corvel::presetfile::maxNestingDepth, juce::String::repeatedString ("<b/><!-- <c> -->", 100)), true },
+        { nested (corvel::presetfile::maxNestingDepth + 1), false },
+        { nested (200000), false },
+        { nested (corvel::presetfile::maxNestingDepth + 1, juce::String::repeatedString ("<!-- </a> -->", 100)), false },
+    };
+
+    for (auto& c : depthCases)
+    {
+        auto file = folder.getChildFile ("deep.qzpreset");
+        file.replaceWithText (c.content);
+        EXPECT_EQ (small.manager.isValidPresetFile (file), c.valid) << c.content.substring (0, 80);
+    }
 
     for (auto& c : cases)
     {

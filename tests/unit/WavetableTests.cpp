@@ -492,6 +492,10 @@ TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)
         { "sub/../../outside/created.wav", goodData },
         { "..\\outside\\created.wav", goodData },
         { "~/created.wav", goodData },
+        { "sub/~/created.wav", "0." },
+        // No such user: longer than the folder's path, and without a slash once JUCE takes it
+        // for a home folder.
+        { "sub/~" + juce::String::repeatedString ("x", 300), "0." },
         { "linked.wav", goodData },
         { "escape/created.wav", goodData },
         { "dangling.wav", goodData },

@@ -1,0 +1,53 @@
+// Preset files from outside (shared presets, a damaged disk): the bytes are written as a user
+// preset and go through the validation and load path of the preset browser, with undo, for
+// both the presets and the MIDI maps. The chain then processes a block.
+
+#include "ProcessorFixture.h"
+
+#include "FuzzTarget.h"
+
+namespace
+{
+shardex::harness::ProcessorFixture* fixture = nullptr;
+
+void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size_t size)
+{
+    const auto file = manager.getUserPresetFile ("fuzz", "input");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data, size);
+
+    // The browser's reads, then the load as the current preset (never skipped as "already
+    // loaded": each input is new), then its undo back to the state before.
+    manager.readPresetDescription (file);
+    manager.readPresetAuthor (file);
+    manager.currentFile = {};
+
+    auto& undo = *manager.getUndoManager();
+    manager.loadPresetFile (file, &undo);
+    fixture->processBlock();
+
+    if (undo.canUndo())
+        undo.undo();
+
+    undo.clearUndoHistory();
+}
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fixture = new shardex::harness::ProcessorFixture();
+    shardex::harness::atExit ([] { delete fixture; fixture = nullptr; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    loadAsPreset (*fixture->processor->getPresetManager(), data, size);
+
+    if (auto* maps = fixture->processor->getMidiMapManager())
+        loadAsPreset (*maps, data, size);
+
+    fixture->processBlock();
+    shardex::harness::pumpMessages();
+    return 0;
+}

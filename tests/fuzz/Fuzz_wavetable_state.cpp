@@ -1,0 +1,78 @@
+// The wavetable element of presets and states: any path and data attributes reach
+// WavetableLoader::loadState, which may write a restored copy and load it.
+//
+// Input: an XML element (anything starting with "<"), or "path\ndata" for the two attributes.
+
+#include "Harness.h"
+#include "unit/WavetableFiles.h"
+
+#include "engine/WavetableLoader.h"
+
+#include "FuzzTarget.h"
+
+namespace
+{
+struct Fixture
+{
+    Fixture()
+    {
+        const auto root = shardex::harness::startEnvironment();
+        waves = root.getChildFile ("waves");
+        restored = root.getChildFile ("user/.restoredWaves");
+        shardex::test::writePcmWav (waves.getChildFile ("saw.wav"), Wavetable::tableSize);
+        shardex::test::writePcmWav (waves.getChildFile ("sub/bell.wav"), Wavetable::tableSize);
+        shardex::test::writePcmWav (waves.getChildFile ("short.wav"), 100);
+        restored.createDirectory();
+        loader = std::make_unique<WavetableLoader>();
+        loader->setUpFolders (waves, restored);
+    }
+
+    juce::File waves, restored;
+    std::unique_ptr<WavetableLoader> loader;
+};
+
+Fixture* fixture = nullptr;
+
+std::unique_ptr<juce::XmlElement> elementFor (const uint8_t* data, size_t size)
+{
+    const auto text = shardex::harness::utf8Text (data, size);
+
+    if (text.startsWithChar ('<'))
+        return juce::parseXML (text);
+
+    auto element = std::make_unique<juce::XmlElement> ("MORPHWAVETABLE");
+    element->setAttribute ("path", text.upToFirstOccurrenceOf ("\n", false, false));
+    element->setAttribute ("data", text.fromFirstOccurrenceOf ("\n", false, false));
+    return element;
+}
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fixture = new Fixture();
+    shardex::harness::atExit ([] { delete fixture; fixture = nullptr; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto element = elementFor (data, size);
+
+    if (element == nullptr)
+        return 0;
+
+    // Each input starts without restored copies, so what it writes is its own doing.
+    shardex::harness::emptyFolder (fixture->restored);
+
+    auto& loader = *fixture->loader;
+    loader.loadState (*element);
+
+    if (auto current = loader.getCurrentWavetable())
+        current->waitUntilFinished (5000);
+
+    // Saving hands the element on: the round trip must hold for whatever was loaded.
+    juce::XmlElement saved ("MORPHWAVETABLE");
+    loader.saveState (saved);
+    shardex::harness::pumpMessages();
+    return 0;
+}

@@ -1,0 +1,231 @@
+// Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
+// automation and MIDI control and program changes, as hosts deliver them inside the block)
+// while a host thread switches programs and sets parameters, and posts state saves and
+// restores and the editor's actions (knob gestures, preset loads with undo, undo, redo,
+// randomising) to the message thread, which keeps pumping its queue.
+// Every thread does only what the plug-in allows on it; any report fails the run.
+//
+// Usage: shardex_thread_soak [seconds]
+
+#include "ProcessorFixture.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+using shardex::harness::ProcessorFixture;
+
+struct Soak
+{
+    Soak (ProcessorFixture& f, juce::uint32 endTime) : fixture (f), processor (*f.processor), end (endTime) {}
+
+    bool timeLeft() const { return juce::Time::getMillisecondCounter() < end; }
+
+    /** What the host's audio callback does: the callback lock, the suspended check, the block. */
+    void audioThread()
+    {
+        juce::AudioBuffer<float> buffer (2, ProcessorFixture::blockSize);
+        juce::Random random (2);
+        auto& parameters = processor.getParameters();
+
+        while (timeLeft())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+
+            // Automation arrives with the block, on this thread.
+            if (auto* p = parameters[random.nextInt (parameters.size())])
+            {
+                p->setValue (random.nextFloat());
+                p->sendValueChangedMessageToListeners (p->getValue());
+            }
+
+            // Control changes (two of them mapped) and, now and then, a program change: the
+            // MIDI dispatcher hands both to the message thread.
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + random.nextInt (3), random.nextInt (128)), 0);
+
+            if (random.nextInt (200) == 0)
+                midi.addEvent (juce::MidiMessage::programChange (1, random.nextInt (4)), 1);
+
+            {
+                const juce::ScopedLock sl (processor.getCallbackLock());
+
+                if (processor.isSuspended())
+                    buffer.clear();
+                else
+                    processor.processBlock (buffer, midi);
+            }
+
+            ++blocks;
+        }
+
+        --running;
+    }
+
+    /** The host's own thread, plus the editor's actions handed to the message thread. */
+    void hostThread (const juce::Array<juce::MemoryBlock>& states, const juce::StringArray& presetPaths)
+    {
+        juce::Random random (3);
+        auto& parameters = processor.getParameters();
+
+        while (timeLeft())
+        {
+            switch (random.nextInt (7))
+            {
+                case 0:
+                    // Restored on the message thread, as hosts do: a restore runs the preset
+                    // managers, which belong to that thread.
+                    postToEditor ([this, state = states[random.nextInt (states.size())]]
+                    {
+                        processor.setStateInformation (state.getData(), (int) state.getSize());
+                    });
+                    break;
+                case 1:
+                    processor.setCurrentProgram (random.nextInt (juce::jmax (1, processor.getNumPrograms())));
+                    break;
+                case 2:
+                    // Saved on the message thread too: a save reads the same pieces a
+                    // restore or a preset load writes there.
+                    postToEditor ([this]
+                    {
+                        juce::MemoryBlock saved;
+                        processor.getStateInformation (saved);
+                    });
+                    break;
+                case 3:
+                    // The host sets values the way the wrappers pass them on; gestures are the
+                    // editor's, on the message thread.
+                    for (int n = 0; n < 8; ++n)
+                        if (auto* p = parameters[random.nextInt (parameters.size())])
+                        {
+                            p->setValue (random.nextFloat());
+                            p->sendValueChangedMessageToListeners (p->getValue());
+                        }
+
+                    postToEditor ([this, index = random.nextInt (parameters.size()), value = random.nextFloat()]
+                    {
+                        if (auto* p = processor.getParameters()[index])
+                        {
+                            p->beginChangeGesture();
+                            p->setValueNotifyingHost (value);
+                            p->endChangeGesture();
+                        }
+                    });
+                    break;
+                case 4:
+                {
+                    const auto path = presetPaths[random.nextInt (presetPaths.size())];
+                    postToEditor ([this, path]
+                    {
+                        auto* presets = processor.getPresetManager();
+                        presets->loadPresetFile (juce::File (path), presets->getUndoManager());
+                    });
+                    break;
+                }
+                case 5:
+                    postToEditor ([this] { processor.getRandomizer()->randomizeAll(); });
+                    break;
+                default:
+                    postToEditor ([this, redo = random.nextBool()]
+                    {
+                        auto& undo = processor.getUndoManager();
+                        redo ? undo.redo() : undo.undo();
+                    });
+                    break;
+            }
+
+            ++hostActions;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+
+        --running;
+    }
+
+    template <typename Action>
+    void postToEditor (Action&& action)
+    {
+        // Kept few: the message thread must keep up, or the queue only grows.
+        if (pendingEditorActions.load() > 8)
+            return;
+
+        ++pendingEditorActions;
+        juce::MessageManager::callAsync ([this, action = std::forward<Action> (action)]
+        {
+            action();
+            ++editorActions;
+            --pendingEditorActions;
+        });
+    }
+
+    ProcessorFixture& fixture;
+    ShardexProcessor& processor;
+    const juce::uint32 end;
+    std::atomic<int> running { 2 };
+    std::atomic<int> pendingEditorActions { 0 };
+    std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 };
+};
+
+juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::MemoryBlock>& states)
+{
+    processor.setMidiEnabled (true);
+    processor.setMidiProgramChangeEnabled (true);
+    processor.getMidiMapper().mapController (20, "dry");
+    processor.getMidiMapper().mapController (21, "waveCrusherMorph");
+
+    auto* presets = processor.getPresetManager();
+    juce::Random random (4);
+    juce::StringArray paths;
+
+    for (int n = 0; n < 4; ++n)
+    {
+        for (auto* p : processor.getParameters())
+            if (random.nextInt (3) == 0)
+                p->setValueNotifyingHost (random.nextFloat());
+
+        const auto file = presets->getUserPresetFile ("soak", "preset " + juce::String (n));
+        presets->savePreset (file);
+        paths.add (file.getFullPathName());
+
+        states.add ({});
+        processor.getStateInformation (states.getReference (states.size() - 1));
+    }
+
+    return paths;
+}
+}
+
+int main (int argc, char** argv)
+{
+    const auto seconds = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 30;
+
+    auto fixture = std::make_unique<ProcessorFixture>();
+    juce::Array<juce::MemoryBlock> states;
+    const auto presetPaths = savePresets (*fixture->processor, states);
+
+    Soak soak (*fixture, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
+    std::thread audio ([&] { soak.audioThread(); });
+    std::thread host ([&]
+    {
+        juce::Array<juce::MemoryBlock> ownStates (states);
+        soak.hostThread (ownStates, presetPaths);
+    });
+
+    // The message thread pumps until both threads have stopped by themselves, then delivers
+    // what they left queued.
+    while (soak.running.load() > 0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    host.join();
+    audio.join();
+    shardex::harness::pumpMessages();
+
+    std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread\n",
+                 soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load());
+    fixture.reset();
+    shardex::harness::stopEnvironment();
+    return soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0 ? 0 : 1;
+}
