@@ -17,6 +17,7 @@ HostPrograms::~HostPrograms()
 
 void HostPrograms::refresh()
 {
+    const juce::ScopedLock stateLock (manager.getStateLock());
     juce::StringArray list;
     list.addArray (manager.userList);
     list.addArray (manager.factoryList);
@@ -24,7 +25,6 @@ void HostPrograms::refresh()
 
     const juce::ScopedLock sl (lock);
     programs = std::move (list);
-    currentPath = manager.currentFile;
 }
 
 int HostPrograms::getNumPrograms() const
@@ -44,8 +44,9 @@ int HostPrograms::getCurrentProgram() const
     juce::String path;
 
     {
-        const juce::ScopedLock sl (lock);
-        path = currentPath;
+        // The current preset as it is now, not as the last renewed copy saw it.
+        const juce::ScopedLock stateLock (manager.getStateLock());
+        path = manager.currentFile;
     }
 
     return juce::jmax (0, indexOfPath (path));
@@ -76,8 +77,17 @@ void HostPrograms::setCurrentProgram (int index)
     triggerAsyncUpdate();
 }
 
+void HostPrograms::scheduleRefresh()
+{
+    refreshPending = true;
+    triggerAsyncUpdate();
+}
+
 void HostPrograms::handleAsyncUpdate()
 {
+    if (refreshPending.exchange (false))
+        refresh();
+
     const auto index = requestedProgram.exchange (-1);
 
     if (index >= 0)
@@ -91,6 +101,7 @@ void HostPrograms::loadProgram (int index)
 
     // Compared with the preset that is current now, not the last program the host chose:
     // the user may have browsed elsewhere since.
+    const juce::ScopedLock stateLock (manager.getStateLock());
     refresh();
 
     if (index == indexOfPath (manager.currentFile))

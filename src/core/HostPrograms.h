@@ -41,29 +41,33 @@ public:
 private:
     void handleAsyncUpdate() override;
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
-    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override { refresh(); }
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override { refresh(); }
-    void userFolderChanged (PresetFileManager&, const juce::File&) override { refresh(); }
-    void factoryListChanged (PresetFileManager&) override { refresh(); }
-    void designersListChanged (PresetFileManager&) override { refresh(); }
-    void userListChanged (PresetFileManager&) override { refresh(); }
-    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { refresh(); }
+    /** Listener calls may come with other locks held (a parameter's, while a preset marks
+        itself changed): the copy is renewed later on the message thread, with none held. */
+    void scheduleRefresh();
+
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void factoryFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void designersFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void userFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void factoryListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void designersListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void userListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { scheduleRefresh(); }
     void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
     void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
     void banksUpdated() override {}
     void bankCreated (PresetFileManager&, const juce::File&) override {}
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override { refresh(); }
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override { scheduleRefresh(); }
 
     PresetFileManager& manager;
     const juce::int64 constructionTime;
 
     mutable juce::CriticalSection lock;
     juce::StringArray programs;
-    juce::String currentPath;
     std::atomic<int> requestedProgram { -1 };
+    std::atomic<bool> refreshPending { false };
 
     JUCE_DECLARE_NON_COPYABLE (HostPrograms)
 };

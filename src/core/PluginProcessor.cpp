@@ -315,9 +315,10 @@ const juce::String PluginProcessor::getProgramName (int index)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock sl (stateLock);
     juce::XmlElement root (getStateRootTag());
-    root.setAttribute ("pluginEditorWidth", editorWidth);
-    root.setAttribute ("pluginEditorHeight", editorHeight);
+    root.setAttribute ("pluginEditorWidth", editorWidth.load());
+    root.setAttribute ("pluginEditorHeight", editorHeight.load());
     root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
     root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
     root.setAttribute ("ccMidiChan", getMidiChannel());
@@ -377,6 +378,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Applied at once on the host's thread, with no block running meanwhile; the pieces
     // and managers hand their notices to the message thread themselves.
+    const juce::ScopedLock sl (stateLock);
     suspendProcessing (true);
     applyState (*root);
     suspendProcessing (false);

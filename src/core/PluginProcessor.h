@@ -77,6 +77,10 @@ public:
 
     HostPrograms* getHostPrograms() const noexcept { return hostPrograms.get(); }
 
+    /** Held while the whole state is written or applied: a host may save or restore its
+        project on its own thread while the editor loads a preset on the message thread. */
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override;
     using juce::AudioProcessor::getParameterName;
@@ -205,7 +209,8 @@ private:
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
-    int editorWidth = -1, editorHeight = -1;
+    std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
+    juce::CriticalSection stateLock;
     int currentProgram = -1;
     // Lets notices posted to the message thread find out whether this processor still exists.
     struct ListenerGuard

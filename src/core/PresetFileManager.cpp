@@ -178,8 +178,15 @@ juce::File PresetFileManager::getInitPresetFile() const
 }
 
 //==============================================================================
+juce::CriticalSection& PresetFileManager::getStateLock() const noexcept
+{
+    return processor.getStateLock();
+}
+
 bool PresetFileManager::savePreset (const juce::File& file)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
+
     if (! isInsideRoots (file) || file.isDirectory())
         return false;
 
@@ -209,6 +216,8 @@ bool PresetFileManager::savePreset (const juce::File& file)
 
 void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManager* um)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
+
     auto root = readLoadablePreset (file);
 
     if (root == nullptr)
@@ -514,6 +523,8 @@ juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 //==============================================================================
 void PresetFileManager::getStateXml (juce::XmlElement& parent)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
+
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
             alive->appendStateTo (parent);
@@ -617,6 +628,8 @@ std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement&
 bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File& file,
                                      std::optional<const juce::XmlElement*> ownLastPreset)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
+
     if (stateUpgrader)
         stateUpgrader (element, file);
 

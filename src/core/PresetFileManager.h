@@ -152,6 +152,9 @@ public:
     bool presetDirty = false;
 
     const juce::String& getExtension() const noexcept { return extension; }
+    /** The processor's state lock: hold it to read the current preset and the lists from a
+        thread that may meet a host's save or restore. */
+    juce::CriticalSection& getStateLock() const noexcept;
     int getMaxRecentFiles() const noexcept { return juce::jmax (1, maxRecentFiles); }
     juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
 
