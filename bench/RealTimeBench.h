@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BareProcessor.h"
+
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -193,20 +195,12 @@ void runBlocks (benchmark::State& state, const Destinations& destinations, Proce
 /** The smallest framework processor around one module and the modulation matrix it
     registers with. make builds the module from the processor and the matrix. */
 template <typename Module>
-class ModuleHost : public corvel::PluginProcessor
+class ModuleHost : public shardex::test::BareProcessor
 {
 public:
     using Factory = std::function<std::unique_ptr<Module> (corvel::PluginProcessor&, qz::ModulationMatrix&)>;
 
     explicit ModuleHost (const Factory& make) : module (make (*this, matrix)) {}
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
 
     /** Sets a parameter by ID to a value of its real range. */
     void setReal (const juce::String& id, float realValue)
@@ -216,8 +210,6 @@ public:
         p->setValueNotifyingHost (p->convertTo0to1 (realValue));
     }
 
-    juce::ValueTree matrixTree { qz::ModulationIds::matrix };
-    qz::ModulationMatrix matrix { matrixTree, &getUndoManager() };
     std::unique_ptr<Module> module;
 };
 
