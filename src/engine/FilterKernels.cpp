@@ -105,8 +105,35 @@ float ShardexLowPassFilter::step (float x) noexcept
 
 void ShardexLowPassFilter::process (float* samples, int numSamples) noexcept
 {
+    // The same steps as step(), on local copies: the samples written could otherwise alias
+    // the members, and the compiler would reload and recompute them every sample.
+    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
+    const auto inputGain = coefficients.inputGain, outputGain = coefficients.outputGain;
+    const auto g4 = G4, norm = normaliser, GGG = G * G * G, GG = G * G;
+    const auto sat = saturate;
+    auto a1 = s1, a2 = s2, a3 = s3, a4 = s4;
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = step (samples[i]);
+    {
+        const auto in = samples[i] * inputGain;
+        const auto y4 = (g4 * in + GGG * a1 + GG * a2 + G * a3 + a4) * norm;
+        const auto u = in - k * y4;
+
+        const auto y1 = a1 + G * u;
+        a1 = sat (G * u - B * y1);
+        const auto y2 = a2 + G * y1;
+        a2 = G * y1 - B * y2;
+        const auto y3 = a3 + G * y2;
+        a3 = sat (G * y2 - B * y3);
+        a4 = G * y3 - B * y4;
+
+        samples[i] = y4 * outputGain;
+    }
+
+    s1 = a1;
+    s2 = a2;
+    s3 = a3;
+    s4 = a4;
 }
 
 float ShardexLowPassFilter::processSample (float sample) noexcept
@@ -183,8 +210,38 @@ float ShardexHiPassFilter::step (float x) noexcept
 
 void ShardexHiPassFilter::process (float* samples, int numSamples) noexcept
 {
+    // As step(), on local copies (see the low-pass).
+    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
+    const auto inputGain = coefficients.inputGain, outputGain = coefficients.outputGain;
+    const auto h4c = H4, h3c = H3, h2c = H2, hc = H, norm = normaliser;
+    const auto sat = saturate;
+    auto a1 = s1, a2 = s2, a3 = s3, a4 = s4;
+
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = step (samples[i]);
+    {
+        const auto in = samples[i] * inputGain;
+        const auto h4 = (h4c * in - h3c * a1 - h2c * a2 - hc * a3 - a4) * norm;
+        const auto u = in - k * h4;
+
+        const auto l1 = a1 + G * u;
+        a1 = sat (G * u - B * l1);
+        const auto h1 = u - l1;
+        const auto l2 = a2 + G * h1;
+        a2 = G * h1 - B * l2;
+        const auto h2 = h1 - l2;
+        const auto l3 = a3 + G * h2;
+        a3 = sat (G * h2 - B * l3);
+        const auto h3 = h2 - l3;
+        const auto l4 = a4 + G * h3;
+        a4 = G * h3 - B * l4;
+
+        samples[i] = h4 * outputGain;
+    }
+
+    s1 = a1;
+    s2 = a2;
+    s3 = a3;
+    s4 = a4;
 }
 
 float ShardexHiPassFilter::processSample (float sample) noexcept
