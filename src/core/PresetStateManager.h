@@ -62,7 +62,8 @@ private:
     const juce::XmlElement* findOwnElement (const juce::XmlElement& parent) const;
     void readElement (const juce::XmlElement& element);
 
-    juce::ListenerList<Listener> listeners;
+    // Told from the host's thread during a restore and from the message thread on edits.
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
     const juce::String id, type;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetStateManager)

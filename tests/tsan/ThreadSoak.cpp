@@ -77,25 +77,23 @@ struct Soak
             switch (random.nextInt (7))
             {
                 case 0:
-                    // Restored on the message thread, as hosts do: a restore runs the preset
-                    // managers, which belong to that thread.
-                    postToEditor ([this, state = states[random.nextInt (states.size())]]
-                    {
-                        processor.setStateInformation (state.getData(), (int) state.getSize());
-                    });
+                {
+                    // Restored on the host's own thread, as some hosts do, while the editor
+                    // loads presets on the message thread.
+                    const auto& state = states.getReference (random.nextInt (states.size()));
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
                     break;
+                }
                 case 1:
                     processor.setCurrentProgram (random.nextInt (juce::jmax (1, processor.getNumPrograms())));
                     break;
                 case 2:
-                    // Saved on the message thread too: a save reads the same pieces a
-                    // restore or a preset load writes there.
-                    postToEditor ([this]
-                    {
-                        juce::MemoryBlock saved;
-                        processor.getStateInformation (saved);
-                    });
+                {
+                    // Saved on the host's thread too, while a preset load may be writing.
+                    juce::MemoryBlock saved;
+                    processor.getStateInformation (saved);
                     break;
+                }
                 case 3:
                     // The host sets values the way the wrappers pass them on; gestures are the
                     // editor's, on the message thread.
