@@ -82,12 +82,28 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder)
         return false;
 
     const auto resolvedFolder = resolveLinks (folder);
-    return resolvedFolder != juce::File() && resolveLinks (file).isAChildOf (resolvedFolder);
+
+    if (resolvedFolder == juce::File())
+        return false;
+
+    // Compared as text: JUCE's isAChildOf recurses once per path part, and a path from a
+    // preset may have thousands of them.
+    const auto folderPath = resolvedFolder.getFullPathName().trimCharactersAtEnd ("/") + "/";
+    const auto filePath = resolveLinks (file).getFullPathName();
+
+    if (filePath.length() <= folderPath.length())
+        return false;
+
+    return juce::File::areFileNamesCaseSensitive() ? filePath.startsWith (folderPath)
+                                                    : filePath.startsWithIgnoreCase (folderPath);
 }
 
 bool isSafeRelativePath (const juce::String& relativePath)
 {
-    if (relativePath.isEmpty() || relativePath.containsChar (0))
+    // No file system takes a path longer than this; a longer one can only be hostile.
+    constexpr int longestPath = 4096;
+
+    if (relativePath.isEmpty() || relativePath.containsChar (0) || relativePath.length() > longestPath)
         return false;
 
     if (juce::File::isAbsolutePath (relativePath) || relativePath.startsWithChar ('\\'))

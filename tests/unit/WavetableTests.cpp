@@ -550,3 +550,21 @@ TEST (WavetablePathRules, RelativePathsMayNotClimbOrBeAbsolute)
         EXPECT_EQ (WavetablePaths::isSafeRelativePath (c.path), c.safe) << c.path;
 }
 
+
+TEST (WavetablePathRules, LongAndDeepPathsAreJudgedWithoutRecursion)
+{
+    ScopedTestFolders folders;
+    const auto waves = folders.root.getChildFile ("waves");
+    waves.createDirectory();
+    folders.root.getChildFile ("waves2").createDirectory();
+
+    // Thousands of parts: judged as text, never one call per part.
+    const auto deep = juce::String::repeatedString ("a/", 2000) + "x.wav";
+    EXPECT_TRUE (WavetablePaths::isSafeRelativePath (deep));
+    EXPECT_TRUE (WavetablePaths::isInsideFolder (waves.getChildFile (deep), waves));
+    EXPECT_FALSE (WavetablePaths::isSafeRelativePath (juce::String::repeatedString ("a/", 3000) + "x.wav"));
+
+    // A folder whose name only starts like the waves folder's is outside it.
+    EXPECT_FALSE (WavetablePaths::isInsideFolder (folders.root.getChildFile ("waves2/x.wav"), waves));
+    EXPECT_FALSE (WavetablePaths::isInsideFolder (waves, waves));
+}
