@@ -111,8 +111,9 @@ bool isSafeRelativePath (const juce::String& relativePath)
 
     auto parts = juce::StringArray::fromTokens (relativePath, "/\\", {});
 
+    // "~" would make JUCE read a part as a home folder wherever a path is rebuilt from it.
     for (auto& part : parts)
-        if (part == "..")
+        if (part == ".." || part.startsWithChar ('~'))
             return false;
 
     return true;

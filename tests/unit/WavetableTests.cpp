@@ -544,6 +544,7 @@ TEST (WavetablePathRules, RelativePathsMayNotClimbOrBeAbsolute)
         { "bell.wav", true }, { "sub/bell.wav", true }, { "sub/bell..wav", true }, { "./bell.wav", true },
         { "", false }, { "/etc/passwd", false }, { "~/x.wav", false }, { "..", false }, { "../x.wav", false },
         { "a/../../x.wav", false }, { "a\\..\\x.wav", false }, { "\\\\server\\x.wav", false },
+        { "sub/~x.wav", false }, { "sub/~x\\y.wav.rest", false },
     };
 
     for (auto& c : cases)
