@@ -43,12 +43,12 @@ void LadderCoefficients::updateStage() noexcept
 }
 
 //==============================================================================
-ShardexLowPassFilter::ShardexLowPassFilter (bool squareOutputGain)
+LadderFilter::LadderFilter (bool squareOutputGain)
 {
     coefficients.squareOutputGain = squareOutputGain;
 }
 
-void ShardexLowPassFilter::prepare (int, float sampleRate)
+void LadderFilter::prepare (int, float sampleRate)
 {
     if (sampleRate != coefficients.sampleRate)
     {
@@ -59,23 +59,24 @@ void ShardexLowPassFilter::prepare (int, float sampleRate)
     reset();
 }
 
-void ShardexLowPassFilter::reset()
+void LadderFilter::reset()
 {
     s1 = s2 = s3 = s4 = 0.0f;
 }
 
-void ShardexLowPassFilter::setCutoff (float frequencyHz, bool force) noexcept
+void LadderFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
     if (coefficients.setCutoff (frequencyHz, force))
         updateNormaliser();
 }
 
-void ShardexLowPassFilter::setResonance (float amount) noexcept
+void LadderFilter::setResonance (float amount) noexcept
 {
     if (coefficients.setResonance (amount))
         updateNormaliser();
 }
 
+//==============================================================================
 void ShardexLowPassFilter::updateNormaliser() noexcept
 {
     const auto G = coefficients.G;
@@ -142,38 +143,9 @@ float ShardexLowPassFilter::processSample (float sample) noexcept
 }
 
 //==============================================================================
-ShardexHiPassFilter::ShardexHiPassFilter (bool squareOutputGain)
+ShardexHiPassFilter::ShardexHiPassFilter (bool squareOutputGain) : LadderFilter (squareOutputGain)
 {
-    coefficients.squareOutputGain = squareOutputGain;
     updateNormaliser();
-}
-
-void ShardexHiPassFilter::prepare (int, float sampleRate)
-{
-    if (sampleRate != coefficients.sampleRate)
-    {
-        coefficients.setSampleRate (sampleRate);
-        updateNormaliser();
-    }
-
-    reset();
-}
-
-void ShardexHiPassFilter::reset()
-{
-    s1 = s2 = s3 = s4 = 0.0f;
-}
-
-void ShardexHiPassFilter::setCutoff (float frequencyHz, bool force) noexcept
-{
-    if (coefficients.setCutoff (frequencyHz, force))
-        updateNormaliser();
-}
-
-void ShardexHiPassFilter::setResonance (float amount) noexcept
-{
-    if (coefficients.setResonance (amount))
-        updateNormaliser();
 }
 
 void ShardexHiPassFilter::updateNormaliser() noexcept

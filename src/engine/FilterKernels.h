@@ -35,62 +35,63 @@ private:
     void updateStage() noexcept;
 };
 
-/** A 4-pole low-pass ladder with zero-delay feedback, saturating two of its stages. */
-class ShardexLowPassFilter : public corvel::CorvelFilter,
-                             public corvel::FreqResControlledFilter
+/** What the two 4-pole ladders share: coefficients, the four stage states, the saturator,
+    and the set-up that renews the feedback normaliser whenever a coefficient changes. */
+class LadderFilter : public corvel::CorvelFilter,
+                     public corvel::FreqResControlledFilter
 {
 public:
-    explicit ShardexLowPassFilter (bool squareOutputGain = true);
-    ~ShardexLowPassFilter() override = default;
+    explicit LadderFilter (bool squareOutputGain);
 
     void prepare (int maximumBlockSize, float sampleRate) override;
     void reset() override;
-    void process (float* samples, int numSamples) noexcept override;
-    float processSample (float sample) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
     const LadderCoefficients& getCoefficients() const noexcept { return coefficients; }
 
-private:
-    float step (float x) noexcept;
-    void updateNormaliser() noexcept;
+protected:
+    /** Derives the gains of the feedback path from the coefficients. */
+    virtual void updateNormaliser() noexcept = 0;
 
     LadderCoefficients coefficients;
-    float G4 = 0.0f;
     float normaliser = 1.0f;
     float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
     corvel::SoftSaturation saturate;
+};
+
+/** A 4-pole low-pass ladder with zero-delay feedback, saturating two of its stages. */
+class ShardexLowPassFilter : public LadderFilter
+{
+public:
+    explicit ShardexLowPassFilter (bool squareOutputGain = true) : LadderFilter (squareOutputGain) {}
+
+    void process (float* samples, int numSamples) noexcept override;
+    float processSample (float sample) noexcept override;
+
+private:
+    float step (float x) noexcept;
+    void updateNormaliser() noexcept override;
+
+    float G4 = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexLowPassFilter)
 };
 
 /** A 4-pole high-pass ladder: the low-pass ladder's stages taken as high-passes. */
-class ShardexHiPassFilter : public corvel::CorvelFilter,
-                            public corvel::FreqResControlledFilter
+class ShardexHiPassFilter : public LadderFilter
 {
 public:
     explicit ShardexHiPassFilter (bool squareOutputGain = true);
-    ~ShardexHiPassFilter() override = default;
 
-    void prepare (int maximumBlockSize, float sampleRate) override;
-    void reset() override;
     void process (float* samples, int numSamples) noexcept override;
     float processSample (float sample) noexcept override;
-    void setCutoff (float frequencyHz, bool force) noexcept override;
-    void setResonance (float amount) noexcept override;
-
-    const LadderCoefficients& getCoefficients() const noexcept { return coefficients; }
 
 private:
     float step (float x) noexcept;
-    void updateNormaliser() noexcept;
+    void updateNormaliser() noexcept override;
 
-    LadderCoefficients coefficients;
     float H = 1.0f, H2 = 1.0f, H3 = 1.0f, H4 = 1.0f;
-    float normaliser = 1.0f;
-    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
-    corvel::SoftSaturation saturate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexHiPassFilter)
 };
