@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SandboxEnvironment.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -307,36 +309,11 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
                           ::testing::Values (Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        // The hosted plug-in writes its settings: keep them in a temporary folder.
-        root = juce::File::createTempFile ("shardex-host");
-        root.createDirectory();
-        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
-        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    void TearDown() override
-    {
-        initialiser.reset();
-        root.deleteRecursively();
-    }
-
-private:
-    juce::File root;
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-};
 }
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    ::testing::AddGlobalTestEnvironment (new shardex::hosting::SandboxEnvironment ("shardex-host"));
     return RUN_ALL_TESTS();
 }

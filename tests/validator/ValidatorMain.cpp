@@ -3,52 +3,27 @@
 // the plug-in is linked into this program.
 
 #include "HostedPlugin.h"
+#include "../host/SandboxEnvironment.h"
 
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace shardex::validator
 {
 namespace
 {
-juce::File root;
-
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        // The hosted plug-in writes its settings, presets and wavetables: keep them in a
-        // temporary folder.
-        root = juce::File::createTempFile ("shardex-validator");
-        root.createDirectory();
-        ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
-        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-
-    void TearDown() override
-    {
-        initialiser.reset();
-        root.deleteRecursively();
-    }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-};
+shardex::hosting::SandboxEnvironment* environment = nullptr;
 }
 
-juce::File sandboxRoot() { return root; }
+juce::File sandboxRoot() { return environment->getRoot(); }
 }
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    ::testing::AddGlobalTestEnvironment (new shardex::validator::JuceEnvironment());
+    shardex::validator::environment = new shardex::hosting::SandboxEnvironment ("shardex-validator");
+    ::testing::AddGlobalTestEnvironment (shardex::validator::environment);
     return RUN_ALL_TESTS();
 }
