@@ -3,7 +3,7 @@
 // the plug-in is linked into this program.
 
 #include "HostedPlugin.h"
-#include "../host/SandboxEnvironment.h"
+#include "SandboxEnvironment.h"
 
 #include <juce_events/juce_events.h>
 
