@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace corvel
 {
 /**
@@ -15,6 +19,15 @@ public:
     virtual void reset() = 0;
     virtual void process (float* samples, int numSamples) noexcept = 0;
     virtual float processSample (float sample) noexcept = 0;
+
+    /** Filters this channel's samples and, with other, another channel's in one pass, where
+        the kernel can do that faster than one channel after the other. False when it cannot:
+        then nothing was processed. */
+    virtual bool processPairWith (CorvelFilter& /*other*/, float* /*samples*/, float* /*otherSamples*/,
+                                  int /*numSamples*/) noexcept
+    {
+        return false;
+    }
 };
 
 /** A filter steered by a cutoff in hertz and a resonance from 0 to 1. */
@@ -44,14 +57,31 @@ struct SoftSaturation
         return p / (p + 12.0f);
     }
 
-    // Branch-free, as noise would mispredict a branch on the sign every other sample: the
-    // drive and the sign are picked by index. The result is the same bit for bit.
+    // Branch-free, as noise would mispredict a branch on the sign every other sample, and
+    // compilers turn a select on it into one: the drive of the input's sign is picked by a
+    // mask made of the sign bit, the magnitude driven and the sign put back. Negating a
+    // product is exact, so the result is the same bit for bit as driving the signed input.
     float operator() (float x) const noexcept
     {
-        const auto negative = (int) ! (x >= 0.0f);
-        const float drives[] = { positiveDrive, negativeDrive };
-        constexpr float signs[] = { 1.0f, -1.0f };
-        return signs[negative] * shape (drives[negative] * x);
+        const auto negativeMask = 0u - (bitsOf (x) >> 31);
+        const auto positive = bitsOf (positiveDrive), negative = bitsOf (-negativeDrive);
+        const auto drive = floatOf (positive ^ ((positive ^ negative) & negativeMask));
+        return std::copysign (shape (drive * std::abs (x)), x);
+    }
+
+private:
+    static std::uint32_t bitsOf (float x) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return bits;
+    }
+
+    static float floatOf (std::uint32_t bits) noexcept
+    {
+        float x;
+        std::memcpy (&x, &bits, sizeof x);
+        return x;
     }
 };
 

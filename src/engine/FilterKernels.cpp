@@ -1,6 +1,8 @@
 #include "engine/FilterKernels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 //==============================================================================
 void LadderCoefficients::setSampleRate (float newSampleRate) noexcept
@@ -38,14 +40,53 @@ bool LadderCoefficients::setResonance (float amount) noexcept
 void LadderCoefficients::updateStage() noexcept
 {
     const auto t2 = 2.0f * std::tan (inverseSampleRate * 3.1415927f * cutoff);
-    G = t2 / (2.0f + t2);
-    B = (t2 - 2.0f) / (t2 + 2.0f);
+    const auto reciprocal = 1.0f / (t2 + 2.0f);
+    G = t2 * reciprocal;
+    B = (t2 - 2.0f) * reciprocal;
 }
 
 //==============================================================================
-LadderFilter::LadderFilter (bool squareOutputGain)
+namespace
+{
+void setRow (LadderStep::Row& row, float input, float s1, float s2, float s3, float s4) noexcept
+{
+    row[0] = input;
+    row[1] = s1;
+    row[2] = s2;
+    row[3] = s3;
+    row[4] = s4;
+}
+}
+
+void LadderStep::fill (const LadderStage& c) noexcept
+{
+    // Written out weight by weight: partly filled arrays read back as vectors would wait for
+    // their stores. All in weights of (x, s1, s2, s3, s4), x the sample before the input gain.
+    const auto P = c.P, q = c.q;
+
+    // The output y = (P^4 in + q (P^3 s1 + P^2 s2 + P s3 + s4)) / (1 + k P^4).
+    const auto n = c.normaliser;
+    const auto y0 = c.P4 * n * c.inputGain, y1 = q * c.P3 * n, y2 = q * c.P2 * n, y3 = q * P * n, y4 = q * n;
+
+    // The solved input u = in - k y, and the stages' outputs t_n = P t_(n-1) + q s_n.
+    const auto u0 = c.inputGain - c.k * y0, u1 = -c.k * y1, u2 = -c.k * y2, u3 = -c.k * y3, u4 = -c.k * y4;
+    const auto a0 = P * u0, a1 = P * u1 + q, a2 = P * u2, a3 = P * u3, a4 = P * u4;
+    const auto b0 = P * a0, b1 = P * a1, b2 = P * a2 + q, b3 = P * a3, b4 = P * a4;
+    const auto c0 = P * b0, c1 = P * b1, c2 = P * b2, c3 = P * b3 + q, c4 = P * b4;
+
+    const auto g = c.outputGain, Gb = c.Gb, B = c.B;
+    setRow (output, g * y0, g * y1, g * y2, g * y3, g * y4);
+    setRow (stage1, Gb * u0, Gb * u1 - B, Gb * u2, Gb * u3, Gb * u4);
+    setRow (stage2, Gb * a0, Gb * a1, Gb * a2 - B, Gb * a3, Gb * a4);
+    setRow (stage3, Gb * b0, Gb * b1, Gb * b2, Gb * b3 - B, Gb * b4);
+    setRow (stage4, Gb * c0, Gb * c1, Gb * c2, Gb * c3, Gb * c4 - B);
+}
+
+//==============================================================================
+LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindToUse)
 {
     coefficients.squareOutputGain = squareOutputGain;
+    updateStage();
 }
 
 void LadderFilter::prepare (int, float sampleRate)
@@ -53,7 +94,7 @@ void LadderFilter::prepare (int, float sampleRate)
     if (sampleRate != coefficients.sampleRate)
     {
         coefficients.setSampleRate (sampleRate);
-        updateNormaliser();
+        updateStage();
     }
 
     reset();
@@ -61,164 +102,108 @@ void LadderFilter::prepare (int, float sampleRate)
 
 void LadderFilter::reset()
 {
-    s1 = s2 = s3 = s4 = 0.0f;
+    std::fill (std::begin (state), std::end (state), 0.0f);
 }
 
 void LadderFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
     if (coefficients.setCutoff (frequencyHz, force))
-        updateNormaliser();
+        updateStage();
 }
 
 void LadderFilter::setResonance (float amount) noexcept
 {
     if (coefficients.setResonance (amount))
-        updateNormaliser();
+        updateStage();
 }
 
-//==============================================================================
-void ShardexLowPassFilter::updateNormaliser() noexcept
+void LadderFilter::updateStage() noexcept
 {
     const auto G = coefficients.G;
-    G4 = G * G * G * G;
-    normaliser = 1.0f / (1.0f + coefficients.k * G4);
+    stage.P = kind == Kind::lowPass ? G : 1.0f - G;
+    stage.q = kind == Kind::lowPass ? 1.0f : -1.0f;
+    stage.P2 = stage.P * stage.P;
+    stage.P3 = stage.P2 * stage.P;
+    stage.P4 = stage.P2 * stage.P2;
+    stage.B = coefficients.B;
+    stage.Gb = G * (1.0f - coefficients.B);
+    stage.k = coefficients.k;
+    stage.normaliser = 1.0f / (1.0f + coefficients.k * stage.P4);
+    stage.inputGain = coefficients.inputGain;
+    stage.outputGain = coefficients.outputGain;
+
+    // Set up only when a block needs it: a moving cutoff would renew it every sample.
+    blockStepStale = true;
 }
 
-float ShardexLowPassFilter::step (float x) noexcept
+const LadderStep& LadderFilter::getBlockStep() noexcept
 {
-    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
-    const auto in = x * coefficients.inputGain;
+    if (blockStepStale)
+    {
+        blockStep.fill (stage);
+        blockStepStale = false;
+    }
 
-    // The four stages with feedback solved for this sample's output.
-    const auto y4 = (G4 * in + G * G * G * s1 + G * G * s2 + G * s3 + s4) * normaliser;
-    const auto u = in - k * y4;
-
-    const auto y1 = s1 + G * u;
-    s1 = saturate (G * u - B * y1);
-    const auto y2 = s2 + G * y1;
-    s2 = G * y1 - B * y2;
-    const auto y3 = s3 + G * y2;
-    s3 = saturate (G * y2 - B * y3);
-    s4 = G * y3 - B * y4;
-
-    return y4 * coefficients.outputGain;
+    return blockStep;
 }
 
-void ShardexLowPassFilter::process (float* samples, int numSamples) noexcept
+float LadderFilter::processSample (float x) noexcept
 {
-    // The same steps as step(), on local copies: the samples written could otherwise alias
-    // the members, and the compiler would reload and recompute them every sample.
-    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
-    const auto inputGain = coefficients.inputGain, outputGain = coefficients.outputGain;
-    const auto g4 = G4, norm = normaliser, GGG = G * G * G, GG = G * G;
-    const auto sat = saturate;
-    auto a1 = s1, a2 = s2, a3 = s3, a4 = s4;
+    const auto& c = stage;
+    auto& s = state;
+
+    // The saturated states last, as they are the last to be ready; every stage's output is
+    // taken straight from u rather than from the stage before.
+    const auto in = c.inputGain * x;
+    const auto y = ((c.P4 * in + c.q * (c.P2 * s[1] + s[3])) + c.q * (c.P3 * s[0] + c.P * s[2])) * c.normaliser;
+    const auto u = in - c.k * y;
+
+    const auto t1 = c.P * u + c.q * s[0];
+    const auto t2 = c.P2 * u + c.q * (c.P * s[0] + s[1]);
+    const auto t3 = c.P3 * u + c.q * ((c.P2 * s[0] + c.P * s[1]) + s[2]);
+
+    s[0] = saturate (c.Gb * u - c.B * s[0]);
+    s[1] = c.Gb * t1 - c.B * s[1];
+    s[2] = saturate (c.Gb * t2 - c.B * s[2]);
+    s[3] = c.Gb * t3 - c.B * s[3];
+
+    return y * c.outputGain;
+}
+
+void LadderFilter::process (float* samples, int numSamples) noexcept
+{
+    // Local copies: the samples written could otherwise alias the members, and the compiler
+    // would reload them every sample.
+    const auto step = getBlockStep();
+    float a[4] = { state[0], state[1], state[2], state[3] };
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = step (samples[i], a);
+
+    std::copy (std::begin (a), std::end (a), std::begin (state));
+}
+
+bool LadderFilter::processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                                    int numSamples) noexcept
+{
+    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+
+    if (otherLadder == nullptr || otherLadder == this)
+        return false;
+
+    const auto step = getBlockStep(), otherStep = otherLadder->getBlockStep();
+    float a[4] = { state[0], state[1], state[2], state[3] };
+    float b[4] = { otherLadder->state[0], otherLadder->state[1], otherLadder->state[2], otherLadder->state[3] };
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto in = samples[i] * inputGain;
-        const auto y4 = (g4 * in + GGG * a1 + GG * a2 + G * a3 + a4) * norm;
-        const auto u = in - k * y4;
-
-        const auto y1 = a1 + G * u;
-        a1 = sat (G * u - B * y1);
-        const auto y2 = a2 + G * y1;
-        a2 = G * y1 - B * y2;
-        const auto y3 = a3 + G * y2;
-        a3 = sat (G * y2 - B * y3);
-        a4 = G * y3 - B * y4;
-
-        samples[i] = y4 * outputGain;
+        samples[i] = step (samples[i], a);
+        otherSamples[i] = otherStep (otherSamples[i], b);
     }
 
-    s1 = a1;
-    s2 = a2;
-    s3 = a3;
-    s4 = a4;
-}
-
-float ShardexLowPassFilter::processSample (float sample) noexcept
-{
-    return step (sample);
-}
-
-//==============================================================================
-ShardexHiPassFilter::ShardexHiPassFilter (bool squareOutputGain) : LadderFilter (squareOutputGain)
-{
-    updateNormaliser();
-}
-
-void ShardexHiPassFilter::updateNormaliser() noexcept
-{
-    H = 1.0f - coefficients.G;
-    H2 = H * H;
-    H3 = H2 * H;
-    H4 = H3 * H;
-    normaliser = 1.0f / (1.0f + coefficients.k * H4);
-}
-
-float ShardexHiPassFilter::step (float x) noexcept
-{
-    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
-    const auto in = x * coefficients.inputGain;
-
-    const auto h4 = (H4 * in - H3 * s1 - H2 * s2 - H * s3 - s4) * normaliser;
-    const auto u = in - k * h4;
-
-    const auto l1 = s1 + G * u;
-    s1 = saturate (G * u - B * l1);
-    const auto h1 = u - l1;
-    const auto l2 = s2 + G * h1;
-    s2 = G * h1 - B * l2;
-    const auto h2 = h1 - l2;
-    const auto l3 = s3 + G * h2;
-    s3 = saturate (G * h2 - B * l3);
-    const auto h3 = h2 - l3;
-    const auto l4 = s4 + G * h3;
-    s4 = G * h3 - B * l4;
-
-    return h4 * coefficients.outputGain;
-}
-
-void ShardexHiPassFilter::process (float* samples, int numSamples) noexcept
-{
-    // As step(), on local copies (see the low-pass).
-    const auto G = coefficients.G, B = coefficients.B, k = coefficients.k;
-    const auto inputGain = coefficients.inputGain, outputGain = coefficients.outputGain;
-    const auto h4c = H4, h3c = H3, h2c = H2, hc = H, norm = normaliser;
-    const auto sat = saturate;
-    auto a1 = s1, a2 = s2, a3 = s3, a4 = s4;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto in = samples[i] * inputGain;
-        const auto h4 = (h4c * in - h3c * a1 - h2c * a2 - hc * a3 - a4) * norm;
-        const auto u = in - k * h4;
-
-        const auto l1 = a1 + G * u;
-        a1 = sat (G * u - B * l1);
-        const auto h1 = u - l1;
-        const auto l2 = a2 + G * h1;
-        a2 = G * h1 - B * l2;
-        const auto h2 = h1 - l2;
-        const auto l3 = a3 + G * h2;
-        a3 = sat (G * h2 - B * l3);
-        const auto h3 = h2 - l3;
-        const auto l4 = a4 + G * h3;
-        a4 = G * h3 - B * l4;
-
-        samples[i] = h4 * outputGain;
-    }
-
-    s1 = a1;
-    s2 = a2;
-    s3 = a3;
-    s4 = a4;
-}
-
-float ShardexHiPassFilter::processSample (float sample) noexcept
-{
-    return step (sample);
+    std::copy (std::begin (a), std::end (a), std::begin (state));
+    std::copy (std::begin (b), std::end (b), std::begin (otherLadder->state));
+    return true;
 }
 
 //==============================================================================

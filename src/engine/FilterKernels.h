@@ -35,64 +35,113 @@ private:
     void updateStage() noexcept;
 };
 
-/** What the two 4-pole ladders share: coefficients, the four stage states, the saturator,
-    and the set-up that renews the feedback normaliser whenever a coefficient changes. */
+/**
+    The ladder's coefficients in the form the per-sample recursion uses. Both ladders are the
+    same recursion: stage n passes on t_n = P t_(n-1) + q s_n from the solved input t_0 = u and
+    keeps Gb t_(n-1) - B s_n as its next state, with P = G and q = +1 for low-pass stages,
+    P = 1 - G and q = -1 for high-pass ones.
+*/
+struct LadderStage
+{
+    float P = 0.0f, P2 = 0.0f, P3 = 0.0f, P4 = 0.0f, q = 1.0f;
+    float Gb = 0.0f, B = -1.0f, k = 0.0f;
+    /** 1 / (1 + k P^4): solves the feedback for the output. */
+    float normaliser = 1.0f;
+    float inputGain = 1.0f, outputGain = 1.0f;
+};
+
+/**
+    One sample of a ladder with its stages multiplied out: the output and every stage's next
+    state (before its saturator) as weighted sums of the input and the four states. A sample
+    then waits only for the two saturators of the one before, not for four stages in a row.
+*/
+struct LadderStep
+{
+    /** Weights of the input and of the four states, in that order. */
+    using Row = float[5];
+
+    Row output {}, stage1 {}, stage2 {}, stage3 {}, stage4 {};
+    corvel::SoftSaturation saturate;
+
+    void fill (const LadderStage& stage) noexcept;
+
+    static float weigh (const Row& w, float in, const float (&s)[4]) noexcept
+    {
+        // The saturated states come last, as they are the last to be ready.
+        return ((w[0] * in + w[2] * s[1]) + w[4] * s[3]) + (w[1] * s[0] + w[3] * s[2]);
+    }
+
+    float operator() (float in, float (&s)[4]) const noexcept
+    {
+        const auto y = weigh (output, in, s);
+        const auto next1 = weigh (stage1, in, s), next2 = weigh (stage2, in, s);
+        const auto next3 = weigh (stage3, in, s), next4 = weigh (stage4, in, s);
+        s[0] = saturate (next1);
+        s[1] = next2;
+        s[2] = saturate (next3);
+        s[3] = next4;
+        return y;
+    }
+};
+
+/**
+    A 4-pole ladder with zero-delay feedback, saturating its first and third stages.
+
+    While the cutoff moves, samples run one at a time stage by stage, which needs only the few
+    coefficients of LadderStage. Blocks at a fixed cutoff run on the multiplied-out LadderStep,
+    which costs more to set up but runs about twice as fast. The two agree to float rounding.
+*/
 class LadderFilter : public corvel::CorvelFilter,
                      public corvel::FreqResControlledFilter
 {
 public:
-    explicit LadderFilter (bool squareOutputGain);
+    enum class Kind { lowPass, highPass };
+
+    LadderFilter (Kind kind, bool squareOutputGain);
 
     void prepare (int maximumBlockSize, float sampleRate) override;
     void reset() override;
+    void process (float* samples, int numSamples) noexcept override;
+    float processSample (float sample) noexcept override;
+    /** Both channels in one loop when the other kernel is a ladder too: their recursions are
+        independent, so the processor overlaps them. */
+    bool processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                          int numSamples) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
     const LadderCoefficients& getCoefficients() const noexcept { return coefficients; }
 
-protected:
-    /** Derives the gains of the feedback path from the coefficients. */
-    virtual void updateNormaliser() noexcept = 0;
+private:
+    void updateStage() noexcept;
+    const LadderStep& getBlockStep() noexcept;
 
+    const Kind kind;
     LadderCoefficients coefficients;
-    float normaliser = 1.0f;
-    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+    LadderStage stage;
+    LadderStep blockStep;
+    bool blockStepStale = true;
+    float state[4] {};
     corvel::SoftSaturation saturate;
 };
 
-/** A 4-pole low-pass ladder with zero-delay feedback, saturating two of its stages. */
+/** The low-pass ladder. */
 class ShardexLowPassFilter : public LadderFilter
 {
 public:
-    explicit ShardexLowPassFilter (bool squareOutputGain = true) : LadderFilter (squareOutputGain) {}
-
-    void process (float* samples, int numSamples) noexcept override;
-    float processSample (float sample) noexcept override;
+    explicit ShardexLowPassFilter (bool squareOutputGain = true) : LadderFilter (Kind::lowPass, squareOutputGain) {}
 
 private:
-    float step (float x) noexcept;
-    void updateNormaliser() noexcept override;
-
-    float G4 = 0.0f;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexLowPassFilter)
 };
 
-/** A 4-pole high-pass ladder: the low-pass ladder's stages taken as high-passes. */
+/** The high-pass ladder: the low-pass ladder's stages taken as high-passes. */
 class ShardexHiPassFilter : public LadderFilter
 {
 public:
-    explicit ShardexHiPassFilter (bool squareOutputGain = true);
-
-    void process (float* samples, int numSamples) noexcept override;
-    float processSample (float sample) noexcept override;
+    explicit ShardexHiPassFilter (bool squareOutputGain = true) : LadderFilter (Kind::highPass, squareOutputGain) {}
 
 private:
-    float step (float x) noexcept;
-    void updateNormaliser() noexcept override;
-
-    float H = 1.0f, H2 = 1.0f, H3 = 1.0f, H4 = 1.0f;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexHiPassFilter)
 };
 

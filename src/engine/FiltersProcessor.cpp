@@ -156,6 +156,29 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     const auto resonanceConstant = resonance->getNormalisedValuesBlock (resonances, 0, n, true);
     const auto blockMode = frequencyConstant && resonanceConstant;
 
+    if (blockMode)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto* kernel = kernelTable[(size_t) type][(size_t) c];
+            kernel->setCutoff (juce::jmax (frequencies[c][0], lowestCutoff), false);
+            kernel->setResonance (resonances[c][0]);
+        }
+
+        if (numChannels == 2)
+        {
+            corvel::SwitchableFilter::processPair (channelFilters[0], channelFilters[1],
+                                                   buffer.getWritePointer (0, start),
+                                                   buffer.getWritePointer (1, start), n);
+            return;
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            channelFilters[(size_t) c].process (buffer.getWritePointer (c, start), n);
+
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& filter = channelFilters[(size_t) c];
@@ -164,20 +187,11 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         const auto* f = frequencies[c];
         const auto* r = resonances[c];
 
-        if (blockMode)
+        for (int j = 0; j < n; ++j)
         {
-            kernel->setCutoff (juce::jmax (f[0], lowestCutoff), false);
-            kernel->setResonance (r[0]);
-            filter.process (samples, n);
-        }
-        else
-        {
-            for (int j = 0; j < n; ++j)
-            {
-                kernel->setCutoff (juce::jmax (f[j], lowestCutoff), false);
-                kernel->setResonance (r[j]);
-                samples[j] = filter.processSample (samples[j]);
-            }
+            kernel->setCutoff (juce::jmax (f[j], lowestCutoff), false);
+            kernel->setResonance (r[j]);
+            samples[j] = filter.processSample (samples[j]);
         }
     }
 }

@@ -164,6 +164,22 @@ void SwitchableFilter::process (float* samples, int numSamples) noexcept
     }
 }
 
+bool SwitchableFilter::isSteady() const noexcept
+{
+    return currentKernel != nullptr && ! bypassed && ! fadeRunning && ! rampRunning;
+}
+
+void SwitchableFilter::processPair (SwitchableFilter& first, SwitchableFilter& second,
+                                    float* firstSamples, float* secondSamples, int numSamples) noexcept
+{
+    if (first.isSteady() && second.isSteady()
+        && first.currentKernel->processPairWith (*second.currentKernel, firstSamples, secondSamples, numSamples))
+        return;
+
+    first.process (firstSamples, numSamples);
+    second.process (secondSamples, numSamples);
+}
+
 float SwitchableFilter::processSample (float x) noexcept
 {
     if (kernels.empty() || currentKernel == nullptr || bypassed)

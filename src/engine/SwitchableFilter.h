@@ -36,6 +36,12 @@ public:
     void process (float* samples, int numSamples) noexcept override;
     float processSample (float sample) noexcept override;
 
+    /** Filters two channels' blocks: in one pass where both run the same kind of kernel
+        steadily (no fade, no ramp, not bypassed) and the kernel can, else one after the other.
+        The result is the same either way. */
+    static void processPair (SwitchableFilter& first, SwitchableFilter& second,
+                             float* firstSamples, float* secondSamples, int numSamples) noexcept;
+
     /** Starts a crossfade to another kernel, which is reset first; the same type again does
         nothing. Out-of-range types are ignored. */
     void setType (int newType) noexcept;
@@ -57,6 +63,7 @@ public:
     static constexpr int fadeLength = 256;
 
 private:
+    bool isSteady() const noexcept;
     void processPiece (float* samples, int numSamples) noexcept;
     void applyEnableRamp (float* samples, int numSamples) noexcept;
     float nextEnableGain() noexcept;

@@ -160,19 +160,159 @@ TEST (LadderFilter, CutoffStaysBelowNyquistAndFollowsTheSampleRate)
     EXPECT_GT (c.G, 0.0f);
 }
 
+namespace
+{
+/** The ladder worked out stage by stage, each stage waiting for the one before, as the
+    ladder equations read. */
+struct StageByStageLadder
+{
+    float process (const LadderCoefficients& c, bool highPass, float x)
+    {
+        const auto G = c.G, B = c.B, k = c.k, H = 1.0f - G;
+        const auto in = x * c.inputGain;
+        float out;
+
+        if (! highPass)
+        {
+            out = (G * G * G * G * in + G * G * G * s1 + G * G * s2 + G * s3 + s4) / (1.0f + k * G * G * G * G);
+            const auto u = in - k * out;
+            const auto y1 = s1 + G * u;
+            s1 = saturate (G * u - B * y1);
+            const auto y2 = s2 + G * y1;
+            s2 = G * y1 - B * y2;
+            const auto y3 = s3 + G * y2;
+            s3 = saturate (G * y2 - B * y3);
+            const auto y4 = s4 + G * y3;
+            s4 = G * y3 - B * y4;
+        }
+        else
+        {
+            out = (H * H * H * H * in - H * H * H * s1 - H * H * s2 - H * s3 - s4) / (1.0f + k * H * H * H * H);
+            const auto u = in - k * out;
+            const auto l1 = s1 + G * u;
+            s1 = saturate (G * u - B * l1);
+            const auto h1 = u - l1;
+            const auto l2 = s2 + G * h1;
+            s2 = G * h1 - B * l2;
+            const auto h2 = h1 - l2;
+            const auto l3 = s3 + G * h2;
+            s3 = saturate (G * h2 - B * l3);
+            const auto h3 = h2 - l3;
+            const auto l4 = s4 + G * h3;
+            s4 = G * h3 - B * l4;
+        }
+
+        return out * c.outputGain;
+    }
+
+    float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+    corvel::SoftSaturation saturate;
+};
+}
+
+// The kernels take every stage straight from the feedback-solved input, and run blocks with
+// the stages multiplied out; both are rearrangements of the ladder and give its signal.
+TEST (LadderFilter, SampleAndBlockFormsMatchTheStageByStageLadder)
+{
+    const auto input = makeNoise (48000, 0.9f);
+
+    for (auto kind : { Kind::lowpass, Kind::hipass })
+    {
+        for (float resonance : { 0.0f, 0.6f, 1.0f })
+        {
+            for (int blockSize : { 1, 64 })
+            {
+                auto k = preparedKernel (kind, 48000.0, 1000.0f, resonance);
+                const auto& coefficients = dynamic_cast<LadderFilter&> (*k.filter).getCoefficients();
+                StageByStageLadder reference;
+                auto output = input;
+                double worst = 0.0, peak = 0.0;
+
+                for (size_t start = 0; start < input.size(); start += (size_t) blockSize)
+                {
+                    // Sweeps 40 Hz to 16 kHz and back four times a second.
+                    const auto sweep = 0.5f + 0.5f * std::sin (6.2831853f * 4.0f * (float) start / 48000.0f);
+                    k.control->setCutoff (40.0f * std::pow (400.0f, sweep), false);
+
+                    if (blockSize == 1)
+                        output[start] = k.filter->processSample (input[start]);
+                    else
+                        k.filter->process (output.data() + start, blockSize);
+
+                    for (size_t i = start; i < start + (size_t) blockSize; ++i)
+                    {
+                        const auto expected = reference.process (coefficients, kind == Kind::hipass, input[i]);
+                        worst = std::max (worst, (double) std::abs (output[i] - expected));
+                        peak = std::max (peak, (double) std::abs (expected));
+                    }
+                }
+
+                EXPECT_LT (worst, 1.0e-4 * peak) << nameOf (kind) << " resonance " << resonance << " block " << blockSize;
+            }
+        }
+    }
+}
+
+// Two channels in one pass give each channel exactly what it gets alone; a kernel that cannot
+// pair says so and leaves the samples alone.
+TEST (LadderFilter, PairProcessingGivesEachChannelItsOwnSignal)
+{
+    const auto left = makeNoise (3000, 0.8f, 1);
+    const auto right = makeNoise (3000, 0.5f, 2);
+
+    for (auto kinds : { std::pair { Kind::lowpass, Kind::lowpass }, std::pair { Kind::hipass, Kind::hipass },
+                        std::pair { Kind::lowpass, Kind::hipass } })
+    {
+        auto a = preparedKernel (kinds.first, 44100.0, 700.0f, 0.8f);
+        auto b = preparedKernel (kinds.second, 44100.0, 2500.0f, 0.3f);
+        auto aloneA = preparedKernel (kinds.first, 44100.0, 700.0f, 0.8f);
+        auto aloneB = preparedKernel (kinds.second, 44100.0, 2500.0f, 0.3f);
+
+        auto l = left, r = right, expectedL = left, expectedR = right;
+
+        for (int start = 0; start < 3000; start += 1000)
+        {
+            ASSERT_TRUE (a.filter->processPairWith (*b.filter, l.data() + start, r.data() + start, 1000));
+            aloneA.filter->process (expectedL.data() + start, 1000);
+            aloneB.filter->process (expectedR.data() + start, 1000);
+        }
+
+        EXPECT_EQ (l, expectedL);
+        EXPECT_EQ (r, expectedR);
+    }
+
+    auto ladder = preparedKernel (Kind::lowpass, 44100.0, 700.0f, 0.8f);
+    auto comb = preparedKernel (Kind::comb, 44100.0, 700.0f, 0.8f);
+    auto l = left, r = right;
+    EXPECT_FALSE (ladder.filter->processPairWith (*comb.filter, l.data(), r.data(), 1000));
+    EXPECT_FALSE (comb.filter->processPairWith (*ladder.filter, l.data(), r.data(), 1000));
+    EXPECT_EQ (l, left);
+    EXPECT_EQ (r, right);
+}
+
+// A block and the same samples one at a time give the same signal: bit for bit where both run
+// the same arithmetic, to float rounding for the ladders, whose blocks run multiplied out.
 TEST (FilterKernels, BlockAndSampleProcessingAgree)
 {
     const auto input = makeNoise (2000, 0.8f);
 
     for (auto kind : allKinds)
     {
+        const auto isLadder = kind == Kind::lowpass || kind == Kind::hipass;
         auto a = preparedKernel (kind, 44100.0, 700.0f, 0.7f);
         auto b = preparedKernel (kind, 44100.0, 700.0f, 0.7f);
         auto blockOut = input;
         a.filter->process (blockOut.data(), (int) blockOut.size());
 
         for (size_t i = 0; i < input.size(); ++i)
-            ASSERT_EQ (b.filter->processSample (input[i]), blockOut[i]) << nameOf (kind) << " sample " << i;
+        {
+            const auto sample = b.filter->processSample (input[i]);
+
+            if (isLadder)
+                ASSERT_NEAR (sample, blockOut[i], 1.0e-5f) << nameOf (kind) << " sample " << i;
+            else
+                ASSERT_EQ (sample, blockOut[i]) << nameOf (kind) << " sample " << i;
+        }
     }
 }
 

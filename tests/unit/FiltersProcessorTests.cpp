@@ -385,6 +385,44 @@ TEST_F (FilterStage, MonoBufferFiltersChannelZeroAndKeepsBothChannelFiltersInSte
     EXPECT_FALSE (input.getChannelFilter (1).isEnabled());
 }
 
+// The two channels are filtered side by side where they can be; each must still get exactly
+// what it gets alone, through type changes, switching off and on, and every kernel.
+TEST_F (FilterStage, EachChannelOfAStereoBlockIsFilteredAsItWouldBeAlone)
+{
+    auto& leftAlone = addStage ("Left");
+    auto& rightAlone = addStage ("Right");
+    prepare (44100.0, 100);
+
+    const auto left = makeNoise (6000, 0.8f, 3);
+    const auto right = makeNoise (6000, 0.6f, 4);
+    juce::AudioBuffer<float> stereo (2, 100), leftBlock (1, 100), rightBlock (1, 100);
+
+    for (int start = 0, blockIndex = 0; start < 6000; start += 100, ++blockIndex)
+    {
+        // A new type every ten blocks, off for a while in the middle.
+        for (auto* prefix : { "InputFilter", "Left", "Right" })
+        {
+            set (juce::String (prefix) + "Type", (float) ((blockIndex / 10) % 4));
+            set (juce::String (prefix) + "Active", blockIndex >= 25 && blockIndex < 33 ? 0.0f : 1.0f);
+        }
+
+        stereo.copyFrom (0, 0, left.data() + start, 100);
+        stereo.copyFrom (1, 0, right.data() + start, 100);
+        leftBlock.copyFrom (0, 0, left.data() + start, 100);
+        rightBlock.copyFrom (0, 0, right.data() + start, 100);
+
+        input.process (stereo, 100);
+        leftAlone.process (leftBlock, 100);
+        rightAlone.process (rightBlock, 100);
+
+        for (int i = 0; i < 100; ++i)
+        {
+            ASSERT_EQ (stereo.getSample (0, i), leftBlock.getSample (0, i)) << "block " << blockIndex;
+            ASSERT_EQ (stereo.getSample (1, i), rightBlock.getSample (0, i)) << "block " << blockIndex;
+        }
+    }
+}
+
 //==============================================================================
 TEST_F (FilterStage, AudioPathAllocatesNothingAndTakesNoLock)
 {
