@@ -59,29 +59,27 @@ void ShardexCombFilter::updateIfChanged() noexcept
     delayLine.setDelay (0, (float) integerDelay);
 }
 
-float ShardexCombFilter::step (float x) noexcept
-{
-    const auto delayed = delayLine.readSample (0, fractionalDelay);
-    auto y = x;
-
-    // Without feedback the comb passes its input bit for bit.
-    if (feedback != 0.0f)
-        y += feedback * saturate (delayed);
-
-    delayLine.writeSample (0, y);
-    return y;
-}
-
 void ShardexCombFilter::process (float* samples, int numSamples) noexcept
 {
     updateIfChanged();
 
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = step (samples[i]);
+    // Without feedback the comb passes its input bit for bit (the line still records it).
+    if (feedback == 0.0f)
+    {
+        delayLine.process (0, fractionalDelay, samples, numSamples, [] (float x, float) noexcept { return x; });
+        return;
+    }
+
+    delayLine.process (0, fractionalDelay, samples, numSamples,
+                       [gain = feedback, saturate = saturate] (float x, float delayed) noexcept { return x + gain * saturate (delayed); });
 }
 
 float ShardexCombFilter::processSample (float sample) noexcept
 {
     updateIfChanged();
-    return step (sample);
+
+    const auto delayed = delayLine.readSample (0, fractionalDelay);
+    const auto y = feedback != 0.0f ? sample + feedback * saturate (delayed) : sample;
+    delayLine.writeSample (0, y);
+    return y;
 }

@@ -37,7 +37,6 @@ public:
 
 private:
     void updateIfChanged() noexcept;
-    float step (float x) noexcept;
 
     CrossfadingDelayLine delayLine { 1, delayCapacity };
     float sampleRate = 0.0f;
