@@ -1,5 +1,14 @@
 #include "engine/CombFilter.h"
 
+namespace
+{
+// Only one thread ever writes a given counter, so a load and a store make a safe increment.
+void countChange (std::atomic<uint32_t>& changes) noexcept
+{
+    changes.store (changes.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+}
+
 ShardexCombFilter::ShardexCombFilter()
 {
     delayLine.setFadeLength (fadeLength);
@@ -10,7 +19,7 @@ void ShardexCombFilter::prepare (int, float newSampleRate)
     if (newSampleRate != sampleRate)
     {
         sampleRate = newSampleRate;
-        settingsChanged.store (1, std::memory_order_release);
+        sampleRateChanged = true;
     }
 
     reset();
@@ -26,7 +35,7 @@ void ShardexCombFilter::setCutoff (float frequencyHz, bool force) noexcept
     if (frequencyHz != cutoff || force)
     {
         cutoff = frequencyHz;
-        settingsChanged.store (1, std::memory_order_release);
+        countChange (cutoffChanges);
     }
 }
 
@@ -35,15 +44,21 @@ void ShardexCombFilter::setResonance (float amount) noexcept
     if (amount != resonance)
     {
         resonance = amount;
-        settingsChanged.store (1, std::memory_order_release);
+        countChange (resonanceChanges);
     }
 }
 
 void ShardexCombFilter::updateIfChanged() noexcept
 {
-    // A plain load first: the locked exchange only when there is a change to take.
-    if (settingsChanged.load (std::memory_order_relaxed) == 0 || settingsChanged.exchange (0, std::memory_order_acquire) == 0)
+    const auto cutoffCount = cutoffChanges.load (std::memory_order_acquire);
+    const auto resonanceCount = resonanceChanges.load (std::memory_order_acquire);
+
+    if (cutoffCount == cutoffChangesTaken && resonanceCount == resonanceChangesTaken && ! sampleRateChanged)
         return;
+
+    cutoffChangesTaken = cutoffCount;
+    resonanceChangesTaken = resonanceCount;
+    sampleRateChanged = false;
 
     feedback = -0.999f * corvel::safeResonance (resonance);
 
