@@ -48,17 +48,18 @@ public:
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
         const auto* data = buffer.getReadPointer (channel);
-        const auto delay = extraDelay + residue;
-
         state.readPosition = wrap (state.readPosition + 1);
 
+        const auto interpolation = interpolationFor (extraDelay + residue);
+
         if (state.stable)
-            return tap (data, state.readPosition, delay);
+            return tap (data, state.readPosition, interpolation);
 
         state.newReadPosition = wrap (state.newReadPosition + 1);
 
         const auto w = (float) state.fadeCounter / (float) fadeLength;
-        const auto value = (1.0f - w) * tap (data, state.readPosition, delay) + w * tap (data, state.newReadPosition, delay);
+        const auto value = (1.0f - w) * tap (data, state.readPosition, interpolation)
+                         + w * tap (data, state.newReadPosition, interpolation);
 
         if (++state.fadeCounter >= fadeLength)
             endFade (state);
@@ -101,11 +102,11 @@ public:
         auto* data = buffer.getWritePointer (channel);
         auto* x = samples + i;
         const auto n = numSamples - i;
-        const auto delay = extraDelay + residue;
+        const auto interpolation = interpolationFor (extraDelay + residue);
         auto r = state.readPosition;
         auto w = state.writePosition;
 
-        if (delay == 0.0f)
+        if (interpolation.exact)
         {
             for (int k = 0; k < n; ++k)
             {
@@ -120,10 +121,8 @@ public:
         {
             // As in tap(): the older sample sits one before the newer, so each sample's newer
             // index is the last one's plus one.
-            const auto clamped = clampDelay (delay);
-            const auto whole = std::floor (clamped);
-            const auto fraction = clamped - whole;
-            auto i0 = wrapBothWays (r - (int) whole);
+            const auto fraction = interpolation.fraction;
+            auto i0 = wrapBothWays (r - interpolation.whole);
 
             for (int k = 0; k < n; ++k)
             {
@@ -135,7 +134,7 @@ public:
                 x[k] = y;
             }
 
-            r = wrapBothWays (i0 + (int) whole);
+            r = wrapBothWays (i0 + interpolation.whole);
         }
 
         state.readPosition = r;
@@ -184,27 +183,38 @@ private:
         return position >= capacity ? position - capacity : position;
     }
 
-    /** Keeps every index inside the buffer whatever the caller passes, NaN included. */
-    float clampDelay (float delay) const noexcept
+    /** How a read `delay` samples further back than a position interpolates: an exact delay
+        of 0 takes the stored sample as it is. */
+    struct Interpolation
     {
-        if (! (delay > -1.0f))
-            return -1.0f;
+        bool exact = true;
+        int whole = 0;
+        float fraction = 0.0f;
+    };
 
-        const auto longest = (float) (capacity - 2);
-        return longest < delay ? longest : delay;
-    }
-
-    float tap (const float* data, int position, float delay) const noexcept
+    Interpolation interpolationFor (float delay) const noexcept
     {
         if (delay == 0.0f)
+            return {};
+
+        // Keeps every index inside the buffer whatever the caller passes, NaN included.
+        if (! (delay > -1.0f))
+            delay = -1.0f;
+        else if ((float) (capacity - 2) < delay)
+            delay = (float) (capacity - 2);
+
+        const auto whole = std::floor (delay);
+        return { false, (int) whole, delay - whole };
+    }
+
+    float tap (const float* data, int position, Interpolation interpolation) const noexcept
+    {
+        if (interpolation.exact)
             return data[position];
 
-        delay = clampDelay (delay);
-        const auto whole = std::floor (delay);
-        const auto fraction = delay - whole;
-        const auto i0 = wrapBothWays (position - (int) whole);
+        const auto i0 = wrapBothWays (position - interpolation.whole);
         const auto i1 = i0 == 0 ? capacity - 1 : i0 - 1;
-        return data[i0] + (data[i1] - data[i0]) * fraction;
+        return data[i0] + (data[i1] - data[i0]) * interpolation.fraction;
     }
 
     const int numChannels;
