@@ -2,7 +2,8 @@
 
 namespace
 {
-// Only one thread ever writes a given counter, so a load and a store make a safe increment.
+// Only one thread ever writes a given counter, so a load and a store make a safe increment;
+// the release publishes the value stored just before.
 void countChange (std::atomic<uint32_t>& changes) noexcept
 {
     changes.store (changes.load (std::memory_order_relaxed) + 1, std::memory_order_release);
@@ -32,18 +33,18 @@ void ShardexCombFilter::reset()
 
 void ShardexCombFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
-    if (frequencyHz != cutoff || force)
+    if (frequencyHz != cutoff.load (std::memory_order_relaxed) || force)
     {
-        cutoff = frequencyHz;
+        cutoff.store (frequencyHz, std::memory_order_relaxed);
         countChange (cutoffChanges);
     }
 }
 
 void ShardexCombFilter::setResonance (float amount) noexcept
 {
-    if (amount != resonance)
+    if (amount != resonance.load (std::memory_order_relaxed))
     {
-        resonance = amount;
+        resonance.store (amount, std::memory_order_relaxed);
         countChange (resonanceChanges);
     }
 }
@@ -60,11 +61,11 @@ void ShardexCombFilter::updateIfChanged() noexcept
     resonanceChangesTaken = resonanceCount;
     sampleRateChanged = false;
 
-    feedback = -0.999f * corvel::safeResonance (resonance);
+    feedback = -0.999f * corvel::safeResonance (resonance.load (std::memory_order_relaxed));
 
     // The cutoff stays below the Nyquist frequency, so the period is always more than two
     // samples; it never reaches the capacity, where the read would meet the write.
-    const auto f = corvel::safeCutoff (cutoff, sampleRate);
+    const auto f = corvel::safeCutoff (cutoff.load (std::memory_order_relaxed), sampleRate);
     const auto longest = (float) (delayCapacity - 1);
     auto period = sampleRate > 0.0f ? sampleRate / f : longest;
     period = juce::jlimit (1.0f, longest, period);

@@ -11,9 +11,10 @@
     (negative) feedback grows with the resonance, so the peaks sit at odd multiples of half
     the cutoff. Delay changes crossfade through the delay line, never jump.
 
-    The setters may come from another thread. Each counts its changes in an atomic of its own
-    that only it writes, so neither side needs a locked operation (a modulated comb changes its
-    settings every sample); the next process call recomputes when a count has moved.
+    The setters may come from another thread than process, each setter from one thread at a
+    time. Each counts its changes in an atomic of its own that only it writes, so neither side
+    needs a locked operation (a modulated comb changes its settings every sample); the next
+    process call recomputes when a count has moved.
 */
 class ShardexCombFilter : public corvel::CorvelFilter,
                           public corvel::FreqResControlledFilter
@@ -42,9 +43,9 @@ private:
 
     CrossfadingDelayLine delayLine { 1, delayCapacity };
     float sampleRate = 0.0f;
-    float cutoff = 1.0f;
+    std::atomic<float> cutoff { 1.0f };
     int integerDelay = 0;
-    float resonance = 1.0f;
+    std::atomic<float> resonance { 1.0f };
     float feedback = 0.0f;
     float fractionalDelay = 0.0f;
     std::atomic<uint32_t> cutoffChanges { 0 }, resonanceChanges { 0 };
