@@ -146,6 +146,7 @@ TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
         { 16, 7, 0.0f }, { 16, 7, 0.25f }, { 3, 1, 0.5f }, { 1000, 256, 0.75f },
         { 1000, 256, -0.5f }, { 1000, 1, 5000.0f }, { 2, 3, 0.0f },
         { 16, 7, std::numeric_limits<float>::quiet_NaN() },
+        { 16, 7, std::numeric_limits<float>::infinity() }, { 16, 7, -std::numeric_limits<float>::infinity() },
     };
     const auto feedback = [] (float x, float delayed) noexcept { return x + 0.5f * delayed; };
 
