@@ -1,5 +1,15 @@
 #include "engine/CombFilter.h"
 
+namespace
+{
+// Only one thread ever writes a given counter, so a load and a store make a safe increment;
+// the release publishes the value stored just before.
+void countChange (std::atomic<uint32_t>& changes) noexcept
+{
+    changes.store (changes.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+}
+
 ShardexCombFilter::ShardexCombFilter()
 {
     delayLine.setFadeLength (fadeLength);
@@ -10,7 +20,7 @@ void ShardexCombFilter::prepare (int, float newSampleRate)
     if (newSampleRate != sampleRate)
     {
         sampleRate = newSampleRate;
-        settingsChanged.store (1, std::memory_order_release);
+        sampleRateChanged = true;
     }
 
     reset();
@@ -23,33 +33,39 @@ void ShardexCombFilter::reset()
 
 void ShardexCombFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
-    if (frequencyHz != cutoff || force)
+    if (frequencyHz != cutoff.load (std::memory_order_relaxed) || force)
     {
-        cutoff = frequencyHz;
-        settingsChanged.store (1, std::memory_order_release);
+        cutoff.store (frequencyHz, std::memory_order_relaxed);
+        countChange (cutoffChanges);
     }
 }
 
 void ShardexCombFilter::setResonance (float amount) noexcept
 {
-    if (amount != resonance)
+    if (amount != resonance.load (std::memory_order_relaxed))
     {
-        resonance = amount;
-        settingsChanged.store (1, std::memory_order_release);
+        resonance.store (amount, std::memory_order_relaxed);
+        countChange (resonanceChanges);
     }
 }
 
 void ShardexCombFilter::updateIfChanged() noexcept
 {
-    // A plain load first: the locked exchange only when there is a change to take.
-    if (settingsChanged.load (std::memory_order_relaxed) == 0 || settingsChanged.exchange (0, std::memory_order_acquire) == 0)
+    const auto cutoffCount = cutoffChanges.load (std::memory_order_acquire);
+    const auto resonanceCount = resonanceChanges.load (std::memory_order_acquire);
+
+    if (cutoffCount == cutoffChangesTaken && resonanceCount == resonanceChangesTaken && ! sampleRateChanged)
         return;
 
-    feedback = -0.999f * corvel::safeResonance (resonance);
+    cutoffChangesTaken = cutoffCount;
+    resonanceChangesTaken = resonanceCount;
+    sampleRateChanged = false;
+
+    feedback = -0.999f * corvel::safeResonance (resonance.load (std::memory_order_relaxed));
 
     // The cutoff stays below the Nyquist frequency, so the period is always more than two
     // samples; it never reaches the capacity, where the read would meet the write.
-    const auto f = corvel::safeCutoff (cutoff, sampleRate);
+    const auto f = corvel::safeCutoff (cutoff.load (std::memory_order_relaxed), sampleRate);
     const auto longest = (float) (delayCapacity - 1);
     auto period = sampleRate > 0.0f ? sampleRate / f : longest;
     period = juce::jlimit (1.0f, longest, period);
@@ -59,29 +75,27 @@ void ShardexCombFilter::updateIfChanged() noexcept
     delayLine.setDelay (0, (float) integerDelay);
 }
 
-float ShardexCombFilter::step (float x) noexcept
-{
-    const auto delayed = delayLine.readSample (0, fractionalDelay);
-    auto y = x;
-
-    // Without feedback the comb passes its input bit for bit.
-    if (feedback != 0.0f)
-        y += feedback * saturate (delayed);
-
-    delayLine.writeSample (0, y);
-    return y;
-}
-
 void ShardexCombFilter::process (float* samples, int numSamples) noexcept
 {
     updateIfChanged();
 
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = step (samples[i]);
+    // Without feedback the comb passes its input bit for bit (the line still records it).
+    if (feedback == 0.0f)
+    {
+        delayLine.process (0, fractionalDelay, samples, numSamples, [] (float x, float) noexcept { return x; });
+        return;
+    }
+
+    delayLine.process (0, fractionalDelay, samples, numSamples,
+                       [gain = feedback, saturate = saturate] (float x, float delayed) noexcept { return x + gain * saturate (delayed); });
 }
 
 float ShardexCombFilter::processSample (float sample) noexcept
 {
     updateIfChanged();
-    return step (sample);
+
+    const auto delayed = delayLine.readSample (0, fractionalDelay);
+    const auto y = feedback != 0.0f ? sample + feedback * saturate (delayed) : sample;
+    delayLine.writeSample (0, y);
+    return y;
 }

@@ -4,14 +4,17 @@
 #include "engine/CrossfadingDelayLine.h"
 
 #include <atomic>
+#include <cstdint>
 
 /**
     A saturating feedback comb: the delay is one period of the cutoff frequency and the
     (negative) feedback grows with the resonance, so the peaks sit at odd multiples of half
     the cutoff. Delay changes crossfade through the delay line, never jump.
 
-    The setters may come from another thread: a change raises an atomic flag that the next
-    process call consumes.
+    The setters may come from another thread than process, each setter from one thread at a
+    time. Each counts its changes in an atomic of its own that only it writes, so neither side
+    needs a locked operation (a modulated comb changes its settings every sample); the next
+    process call recomputes when a count has moved.
 */
 class ShardexCombFilter : public corvel::CorvelFilter,
                           public corvel::FreqResControlledFilter
@@ -37,16 +40,17 @@ public:
 
 private:
     void updateIfChanged() noexcept;
-    float step (float x) noexcept;
 
     CrossfadingDelayLine delayLine { 1, delayCapacity };
     float sampleRate = 0.0f;
-    float cutoff = 1.0f;
+    std::atomic<float> cutoff { 1.0f };
     int integerDelay = 0;
-    float resonance = 1.0f;
+    std::atomic<float> resonance { 1.0f };
     float feedback = 0.0f;
     float fractionalDelay = 0.0f;
-    std::atomic<int> settingsChanged { 0 };
+    std::atomic<uint32_t> cutoffChanges { 0 }, resonanceChanges { 0 };
+    uint32_t cutoffChangesTaken = 0, resonanceChangesTaken = 0;
+    bool sampleRateChanged = false; // prepare never runs during process
     corvel::SoftSaturation saturate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexCombFilter)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <vector>
 
 /**
@@ -22,13 +23,124 @@ public:
     int getCapacity() const noexcept { return capacity; }
 
     /** Delay in samples, within 0 to the capacity. */
-    void setDelay (int channel, float delayInSamples) noexcept;
+    void setDelay (int channel, float delayInSamples) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+
+        if (! (delayInSamples > 0.0f))
+            delayInSamples = 0.0f;
+        else if (delayInSamples > (float) capacity)
+            delayInSamples = (float) capacity;
+
+        // Asked back to where a running fade goes: the latest request wins over a pending one.
+        // A modulated owner asks for the same delay every sample, so this stays inline.
+        if (delayInSamples == state.targetDelay)
+            state.pending = false;
+        else
+            changeDelay (state, delayInSamples);
+    }
 
     /** Advances the read positions and returns the delayed sample, `extraDelay` (0 to below 1)
         further back by linear interpolation. */
-    float readSample (int channel, float extraDelay) noexcept;
+    float readSample (int channel, float extraDelay) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+        const auto* data = buffer.getReadPointer (channel);
+        state.readPosition = wrap (state.readPosition + 1);
 
-    void writeSample (int channel, float sample) noexcept;
+        const auto interpolation = interpolationFor (extraDelay + residue);
+
+        if (state.stable)
+            return tap (data, state.readPosition, interpolation);
+
+        state.newReadPosition = wrap (state.newReadPosition + 1);
+
+        const auto w = (float) state.fadeCounter / (float) fadeLength;
+        const auto value = (1.0f - w) * tap (data, state.readPosition, interpolation)
+                         + w * tap (data, state.newReadPosition, interpolation);
+
+        if (++state.fadeCounter >= fadeLength)
+            endFade (state);
+
+        return value;
+    }
+
+    void writeSample (int channel, float sample) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+        state.writePosition = wrap (state.writePosition + 1);
+        buffer.getWritePointer (channel)[state.writePosition] = sample;
+        bufferIsClear = false;
+    }
+
+    /** Runs a block through the line in place, the same as per sample `readSample (channel,
+        extraDelay)`, then `y = feedback (input, delayed)`, then `writeSample (channel, y)`, with
+        y as the output. Between fades the read and the write run as a tight loop with the
+        interpolation worked out once. `feedback` must not change the delay line. */
+    template <typename Feedback>
+    void process (int channel, float extraDelay, float* samples, int numSamples, Feedback&& feedback) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+        int i = 0;
+
+        // Only setDelay starts a fade, and it is not called from here: once stable, the rest
+        // of the block is.
+        for (; i < numSamples && ! state.stable; ++i)
+        {
+            const auto y = feedback (samples[i], readSample (channel, extraDelay));
+            writeSample (channel, y);
+            samples[i] = y;
+        }
+
+        if (i >= numSamples)
+            return;
+
+        auto* data = buffer.getWritePointer (channel);
+        auto* x = samples + i;
+        const auto n = numSamples - i;
+        const auto interpolation = interpolationFor (extraDelay + residue);
+        auto r = state.readPosition;
+        auto w = state.writePosition;
+
+        if (interpolation.exact)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                r = wrap (r + 1);
+                const auto y = feedback (x[k], data[r]);
+                w = wrap (w + 1);
+                data[w] = y;
+                x[k] = y;
+            }
+        }
+        else
+        {
+            // As in tap(): the older sample sits one before the newer, so each sample's newer
+            // index is the last one's plus one.
+            const auto fraction = interpolation.fraction;
+            auto i0 = wrapBothWays (r - interpolation.whole);
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto i1 = i0;
+                i0 = wrap (i0 + 1);
+                const auto y = feedback (x[k], data[i0] + (data[i1] - data[i0]) * fraction);
+                w = wrap (w + 1);
+                data[w] = y;
+                x[k] = y;
+            }
+
+            r = wrapBothWays (i0 + interpolation.whole);
+        }
+
+        state.readPosition = r;
+        state.writePosition = w;
+        bufferIsClear = false;
+    }
 
     /** Zeroes the stored samples (skipped when nothing was written since the last clear);
         positions and any running fade stay as they are. */
@@ -57,9 +169,53 @@ private:
         int fadeCounter = 0;
     };
 
+    void changeDelay (ChannelState& state, float delayInSamples) noexcept;
     void startFade (ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;
-    float tap (const float* data, int position, float delay) const noexcept;
+    void endFade (ChannelState& state) noexcept;
+
     int wrap (int position) const noexcept { return position >= capacity ? position - capacity : position; }
+
+    int wrapBothWays (int position) const noexcept
+    {
+        if (position < 0)
+            return position + capacity;
+
+        return position >= capacity ? position - capacity : position;
+    }
+
+    /** How a read `delay` samples further back than a position interpolates: an exact delay
+        of 0 takes the stored sample as it is. */
+    struct Interpolation
+    {
+        bool exact = true;
+        int whole = 0;
+        float fraction = 0.0f;
+    };
+
+    Interpolation interpolationFor (float delay) const noexcept
+    {
+        if (delay == 0.0f)
+            return {};
+
+        // Keeps every index inside the buffer whatever the caller passes, NaN included.
+        if (! (delay > -1.0f))
+            delay = -1.0f;
+        else if ((float) (capacity - 2) < delay)
+            delay = (float) (capacity - 2);
+
+        const auto whole = std::floor (delay);
+        return { false, (int) whole, delay - whole };
+    }
+
+    float tap (const float* data, int position, Interpolation interpolation) const noexcept
+    {
+        if (interpolation.exact)
+            return data[position];
+
+        const auto i0 = wrapBothWays (position - interpolation.whole);
+        const auto i1 = i0 == 0 ? capacity - 1 : i0 - 1;
+        return data[i0] + (data[i1] - data[i0]) * interpolation.fraction;
+    }
 
     const int numChannels;
     const int capacity;

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
 using namespace shardex::test;
 
 namespace
@@ -132,6 +137,63 @@ TEST (CrossfadingDelayLine, ClearKeepsPositionsAndTheRunningFade)
     EXPECT_EQ (line.readSample (0, 0.0f), 0.0f);
 }
 
+TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
+{
+    // Blocks cross fades, pending delays and the buffer's wrap; whole, fractional (the line
+    // keeps the rounding residue), zero, negative and out-of-range reads.
+    struct Case { int capacity, fade; float extra; };
+    const Case cases[] = {
+        { 16, 7, 0.0f }, { 16, 7, 0.25f }, { 3, 1, 0.5f }, { 1000, 256, 0.75f },
+        { 1000, 256, -0.5f }, { 1000, 1, 5000.0f }, { 2, 3, 0.0f },
+        { 16, 7, std::numeric_limits<float>::quiet_NaN() },
+        { 16, 7, std::numeric_limits<float>::infinity() }, { 16, 7, -std::numeric_limits<float>::infinity() },
+    };
+    const auto feedback = [] (float x, float delayed) noexcept { return x + 0.5f * delayed; };
+
+    for (const auto& c : cases)
+    {
+        CrossfadingDelayLine byBlock (1, c.capacity), bySample (1, c.capacity);
+        byBlock.setFadeLength (c.fade);
+        bySample.setFadeLength (c.fade);
+        juce::Random random (3);
+        auto input = makeNoise (6000);
+        auto expected = input;
+        int position = 0;
+
+        for (int blockIndex = 0; position < (int) input.size(); ++blockIndex)
+        {
+            const int sizes[] = { 1, 5, 64, 3, 200 };
+            const auto n = juce::jmin (sizes[blockIndex % 5], (int) input.size() - position);
+
+            if (blockIndex % 3 == 0)
+            {
+                const auto delay = random.nextFloat() * 1.2f * (float) c.capacity - 0.1f * (float) c.capacity;
+                byBlock.setDelay (0, delay);
+                bySample.setDelay (0, delay);
+            }
+
+            byBlock.process (0, c.extra, input.data() + position, n, feedback);
+
+            for (int i = position; i < position + n; ++i)
+            {
+                expected[(size_t) i] = feedback (expected[(size_t) i], bySample.readSample (0, c.extra));
+                bySample.writeSample (0, expected[(size_t) i]);
+            }
+
+            position += n;
+            ASSERT_EQ (byBlock.getReadPosition (0), bySample.getReadPosition (0)) << c.capacity << " " << c.extra;
+            ASSERT_EQ (byBlock.getWritePosition (0), bySample.getWritePosition (0)) << c.capacity << " " << c.extra;
+            ASSERT_EQ (byBlock.getFadeCounter (0), bySample.getFadeCounter (0)) << c.capacity << " " << c.extra;
+        }
+
+        ASSERT_EQ (0, std::memcmp (input.data(), expected.data(), input.size() * sizeof (float))) << c.capacity << " " << c.extra;
+
+        // Whatever the extra delay, the reads stay inside the stored samples.
+        for (auto v : input)
+            ASSERT_TRUE (std::isfinite (v)) << c.capacity << " " << c.extra;
+    }
+}
+
 //==============================================================================
 TEST (CombFilter, ResonanceZeroPassesTheInputBitForBit)
 {
@@ -255,4 +317,82 @@ TEST (CombFilter, ResetClearsOnlyTheStoredSamples)
 
     for (auto v : silence)
         ASSERT_EQ (v, 0.0f);
+}
+
+TEST (CombFilter, BlocksOfAnySizeMatchSampleBySampleThroughCutoffJumps)
+{
+    const auto input = makeNoise (8000, 0.8f);
+
+    for (int blockSize : { 1, 3, 16, 64, 255, 256, 1000 })
+        for (float resonance : { 0.0f, 0.5f, 1.0f })
+        {
+            ShardexCombFilter byBlock, bySample;
+
+            for (auto* comb : { &byBlock, &bySample })
+            {
+                comb->prepare (1024, 44100.0f);
+                comb->setResonance (resonance);
+            }
+
+            auto blockOut = input;
+            auto sampleOut = input;
+            const float cutoffs[] = { 1000.0f, 333.0f, 5000.0f, 61.0f, 1000.0f };
+
+            for (int start = 0, blockIndex = 0; start < (int) input.size(); start += blockSize, ++blockIndex)
+            {
+                const auto n = juce::jmin (blockSize, (int) input.size() - start);
+                // A new cutoff about every 700 samples: some land during a fade and wait.
+                const auto cutoff = cutoffs[(start / 700) % 5];
+                byBlock.setCutoff (cutoff, false);
+                bySample.setCutoff (cutoff, false);
+
+                byBlock.process (blockOut.data() + start, n);
+
+                for (int i = start; i < start + n; ++i)
+                    sampleOut[(size_t) i] = bySample.processSample (sampleOut[(size_t) i]);
+            }
+
+            ASSERT_EQ (0, std::memcmp (blockOut.data(), sampleOut.data(), input.size() * sizeof (float)))
+                << "block " << blockSize << " resonance " << resonance;
+        }
+}
+
+TEST (CombFilter, EachSettingChangeIsTakenByTheNextProcessCall)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setCutoff (1000.0f, false);
+    float x = 0.0f;
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getIntegerDelay(), 48);
+
+    comb.setResonance (0.5f);
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getFeedback(), -0.4995f);
+
+    comb.setCutoff (500.0f, false);
+    comb.processSample (0.0f);
+    EXPECT_EQ (comb.getIntegerDelay(), 96);
+
+    comb.prepare (512, 96000.0f);
+    comb.process (&x, 0);
+    EXPECT_EQ (comb.getIntegerDelay(), 192);
+
+    // From another thread, one change after another: the last one is in effect.
+    std::thread setter ([&comb]
+    {
+        for (int i = 1; i <= 1000; ++i)
+        {
+            comb.setCutoff (100.0f + (float) i, false);
+            comb.setResonance ((float) i / 1000.0f);
+        }
+    });
+
+    for (int i = 0; i < 1000; ++i)
+        comb.process (&x, 1);
+
+    setter.join();
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getIntegerDelay(), (int) (96000.0f / 1100.0f));
+    EXPECT_EQ (comb.getFeedback(), -0.999f);
 }
