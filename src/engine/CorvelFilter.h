@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -66,8 +67,12 @@ struct SoftSaturation
         const auto negativeMask = 0u - (bitsOf (x) >> 31);
         const auto positive = bitsOf (positiveDrive), negative = bitsOf (-negativeDrive);
         const auto drive = floatOf (positive ^ ((positive ^ negative) & negativeMask));
-        return std::copysign (shape (drive * std::abs (x)), x);
+        return std::copysign (shape (drive * std::min (std::abs (x), largestDistinctInput)), x);
     }
+
+    /** Beyond this the clipper's output is 1 to float precision; the cubic would overflow to
+        inf / inf past about 1e12, and a feedback filter would then stay NaN. */
+    static constexpr float largestDistinctInput = 1.0e6f;
 
 private:
     static std::uint32_t bitsOf (float x) noexcept

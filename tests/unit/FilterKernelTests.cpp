@@ -316,6 +316,27 @@ TEST (FilterKernels, BlockAndSampleProcessingAgree)
     }
 }
 
+// One absurdly loud sample (a broken host or plug-in before ours) must not leave a feedback
+// filter stuck: the clipper's cubic used to overflow to inf / inf and the state stayed NaN.
+TEST (FilterKernels, AHugeSampleDecaysLikeAnyOther)
+{
+    for (auto kind : allKinds)
+    {
+        for (float huge : { 1.0e13f, -3.0e38f })
+        {
+            auto k = preparedKernel (kind, 48000.0, 1000.0f, 1.0f);
+            std::vector<float> signal (48000, 0.0f);
+            signal[10] = huge;
+            k.filter->process (signal.data(), (int) signal.size());
+
+            for (auto v : signal)
+                ASSERT_TRUE (std::isfinite (v)) << nameOf (kind) << " " << huge;
+
+            EXPECT_LT (std::abs (signal.back()), 1.0f) << nameOf (kind) << " " << huge;
+        }
+    }
+}
+
 TEST (FilterKernels, SilenceAfterResetIsExactlyZero)
 {
     for (auto kind : allKinds)

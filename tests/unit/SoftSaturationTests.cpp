@@ -41,8 +41,11 @@ TEST (SoftSaturation, BranchFreeFormMatchesTheBranchingOneBitForBit)
         const auto expected = branchingSaturation (saturate, x);
         const auto actual = saturate (x);
 
-        if (std::isnan (expected))
+        if (std::isnan (x))
             EXPECT_TRUE (std::isnan (actual)) << x;
+        else if (std::isnan (expected))
+            // The cubic overflowed there (inf / inf); the clipper now gives its limit.
+            EXPECT_EQ (actual, x > 0.0f ? 1.0f : -1.0f) << "input " << x;
         else
             EXPECT_EQ (bitsOf (expected), bitsOf (actual)) << "input " << x;
     };
