@@ -378,10 +378,40 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Applied at once on the host's thread, with no block running meanwhile; the pieces
     // and managers hand their notices to the message thread themselves.
+    {
+        const juce::ScopedLock sl (stateLock);
+        ++restoresInProgress;
+        suspendProcessing (true);
+        applyState (*root);
+    }
+
+    // Outside the state lock: what the restore queued on the message thread takes it.
+    waitForDeferredRestoreSteps();
+
     const juce::ScopedLock sl (stateLock);
-    suspendProcessing (true);
-    applyState (*root);
-    suspendProcessing (false);
+
+    if (--restoresInProgress == 0)
+        suspendProcessing (false);
+}
+
+void PluginProcessor::waitForDeferredRestoreSteps()
+{
+    // Pieces restored off the message thread finish there (the modulation connections). On
+    // Linux JUCE's LV2 and VST3 wrappers run a message thread of their own, so every host
+    // restores off it, and a block right after the restore would still run the previous
+    // connections. The message thread takes its queue in order: once a message posted now
+    // has run, so has every step the restore handed it. Bounded, for a host whose message
+    // thread waits on this one; the steps then still apply, only later.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    auto done = std::make_shared<juce::WaitableEvent>();
+
+    if (juce::MessageManager::callAsync ([done] { done->signal(); }))
+        done->wait (deferredRestoreTimeoutMs);
 }
 
 void PluginProcessor::handleAsyncUpdate() {}

@@ -72,7 +72,9 @@ public:
         preferences, frozen set and both preset managers' pieces and current presets. */
     void getStateInformation (juce::MemoryBlock&) override;
     /** Restores what getStateInformation wrote, with processing suspended, on the calling
-        thread; notices to the editor go to the message thread. Rejected bytes change nothing. */
+        thread; notices to the editor go to the message thread. Off the message thread it
+        returns once the message thread has applied the steps handed to it (or after a bound
+        when that thread does not answer). Rejected bytes change nothing. */
     void setStateInformation (const void*, int) override;
 
     HostPrograms* getHostPrograms() const noexcept { return hostPrograms.get(); }
@@ -205,12 +207,17 @@ private:
     void fillMidiPrograms (const juce::File& userPresetsFolder);
     std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
     void applyState (juce::XmlElement& root);
+    /** Off the message thread: lets it finish what the restore handed it, up to a bound. */
+    void waitForDeferredRestoreSteps();
+    static constexpr int deferredRestoreTimeoutMs = 500;
     void callListeners (std::function<void (Listener&)> callback);
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
     std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
     juce::CriticalSection stateLock;
+    // Under stateLock: processing resumes when the last of overlapping restores has ended.
+    int restoresInProgress = 0;
     int currentProgram = -1;
     // Lets notices posted to the message thread find out whether this processor still exists.
     struct ListenerGuard

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace shardex::test;
@@ -182,6 +183,40 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
 
     target->getPresetManager()->removeListener (&presets);
     target->removeListener (&listener);
+}
+
+TEST (PluginState, ARestoreOffARunningMessageThreadReturnsWithItsConnectionsInPlace)
+{
+    PresetWorld world;
+    auto& source = world.start();
+    changeEverything (world);
+    const auto saved = saveState (source);
+    const auto expected = source.getModulationMatrix().getConnections().size();
+
+    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    ASSERT_NE (target->getModulationMatrix().getConnections().size(), expected);
+
+    // As under JUCE's LV2 wrapper on Linux: the host restores on its thread while the
+    // plug-in's message thread keeps running. The next block must find the restored
+    // connections, so they are in place when the restore returns.
+    std::atomic<bool> returned { false };
+    int connectionsOnReturn = -1;
+    bool suspendedOnReturn = true;
+
+    std::thread host ([&]
+    {
+        target->setStateInformation (saved.getData(), (int) saved.getSize());
+        connectionsOnReturn = target->getModulationMatrix().getConnections().size();
+        suspendedOnReturn = target->isSuspended();
+        returned = true;
+    });
+
+    while (! returned)
+        pumpMessages (1);
+
+    host.join();
+    EXPECT_EQ (connectionsOnReturn, expected);
+    EXPECT_FALSE (suspendedOnReturn);
 }
 
 TEST (PluginState, OlderStatesLoadAsTheySounded)

@@ -46,12 +46,6 @@ protected:
     // output with the first one's.
     void expectSameOutputAtEveryBlockSize (bool crushMoves, float tolerance)
     {
-        // Through JUCE's LV2 host a render now and then starts from other values than the
-        // state it was given (every block size then differs from it alike), which is not the
-        // plug-in's doing as far as we can tell: the VST3 carries this check.
-        if (isLv2())
-            GTEST_SKIP() << "the LV2 host's renders do not always start from the restored values";
-
         juce::Random random (77);
         std::unique_ptr<juce::XmlElement> state;
         std::vector<std::vector<Change>> automation;
