@@ -124,12 +124,14 @@ void ShardexProcessor::initParams()
     waveCrusher->recallDefaultLatencyOption();
 }
 
-void ShardexProcessor::reportLatency (float totalLatency)
+void ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
 {
     const auto rounded = (int) qz::roundHalfToEven ((double) totalLatency);
 
-    if (rounded != getLatencySamples())
-        setLatencySamples (rounded);
+    if (caller == LatencyCaller::preparation)
+        latencyReporter.reportNow (rounded);
+    else
+        latencyReporter.reportFromProcessing (rounded);
 }
 
 void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
@@ -184,7 +186,7 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     outputStage->prepare (preparedBlockSize);
 
     const auto total = computeTotalLatency();
-    reportLatency (total);
+    reportLatency (total, LatencyCaller::preparation);
     const auto rounded = (int) qz::roundHalfToEven ((double) total);
     setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
     setMaxLatency (outputFilter->getModulatableParameters(), rounded);
@@ -275,7 +277,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
 
     waveCrusherLatency = (float) waveCrusher->getLatencySamples();
     const auto total = computeTotalLatency();
-    reportLatency (total);
+    reportLatency (total, LatencyCaller::processing);
 
     const auto order = processOrder.snapshot();
     setDestinationLatencies (order);
@@ -353,7 +355,7 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     // The same latency as processing, through the same delay line, so switching bypass keeps
     // the timing and the dry signal continuous.
     const auto total = computeTotalLatency();
-    reportLatency (total);
+    reportLatency (total, LatencyCaller::processing);
     dryDelay.setLatency (2, preparedBlockSize, total);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatencyReporter.h"
 #include "core/PluginProcessor.h"
 #include "core/PresetFileManager.h"
 #include "core/StringArrayStateManager.h"
@@ -84,7 +85,8 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void spreadMonoInput (juce::AudioBuffer<float>& buffer, int numSamples) const;
-    void reportLatency (float totalLatency);
+    enum class LatencyCaller { preparation, processing };
+    void reportLatency (float totalLatency, LatencyCaller caller);
     void setDestinationLatencies (const qz::ProcessOrder::Snapshot& order);
     void followPlayHead (int hostBlockSize);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<qz::DryWetProcessor> outputStage;
     juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;
     std::unique_ptr<RandomiserExclusionRule> randomiserExclusions;
+    corvel::LatencyReporter latencyReporter { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexProcessor)
 };

@@ -128,8 +128,7 @@ TEST_P (AutomationFuzz, RandomAutomationAtEveryRateAndBlockSize)
     }
 
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    std::cout << GetParam().name << ": " << fuzzCases().size() << " cases in " << seconds << " s; latency reports from processBlock: "
-              << total.latencyReportAllocations << " allocations and " << total.latencyReportLocks << " locks; outside processBlock: "
+    std::cout << GetParam().name << ": " << fuzzCases().size() << " cases in " << seconds << " s; outside processBlock: "
               << total.pluginWrapperAllocations << " allocations and " << total.pluginWrapperLocks
               << " locks in the plug-in's JUCE wrapper, " << total.hostOnlyAllocations << " allocations and "
               << total.hostOnlyLocks << " locks in JUCE's host classes" << std::endl;

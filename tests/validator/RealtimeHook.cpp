@@ -35,7 +35,6 @@ struct PluginLibrary
     char path[512] {};
     std::uintptr_t begin = 0, end = 0;                       // every loaded segment
     std::uintptr_t processBlockBegin = 0, processBlockEnd = 0;
-    std::uintptr_t latencyBegin = 0, latencyEnd = 0;
 };
 
 constexpr int maxLibraries = 4;
@@ -53,7 +52,6 @@ thread_local RealtimeCounts* watched = nullptr;
 thread_local bool inHook = false;
 
 constexpr const char* processBlockSymbol = "_ZN6corvel15PluginProcessor12processBlockERN4juce11AudioBufferIfEERNS1_10MidiBufferE";
-constexpr const char* setLatencySymbol = "_ZN4juce14AudioProcessor17setLatencySamplesEi";
 
 void note (bool isLock)
 {
@@ -63,7 +61,7 @@ void note (bool isLock)
     inHook = true;
     void* frames[maxFrames];
     const auto n = ::backtrace (frames, maxFrames);
-    bool inPlugin = false, inProcessBlock = false, inLatencyReport = false;
+    bool inPlugin = false, inProcessBlock = false;
 
     for (int i = 0; i < n; ++i)
     {
@@ -78,17 +76,12 @@ void note (bool isLock)
 
             if (address >= lib.processBlockBegin && address < lib.processBlockEnd)
                 inProcessBlock = true;
-
-            if (address >= lib.latencyBegin && address < lib.latencyEnd)
-                inLatencyReport = true;
         }
     }
 
     auto& c = *watched;
 
-    if (inProcessBlock && inLatencyReport)
-        ++(isLock ? c.latencyReportLocks : c.latencyReportAllocations);
-    else if (inProcessBlock)
+    if (inProcessBlock)
     {
         ++(isLock ? c.insideProcessBlockLocks : c.insideProcessBlockAllocations);
         const auto slot = numRecorded.fetch_add (1);
@@ -190,12 +183,6 @@ int addLibrary (dl_phdr_info* info, std::size_t, void*)
         lib.processBlockEnd = lib.processBlockBegin + size;
     }
 
-    if (findSymbol (elf, setLatencySymbol, value, size))
-    {
-        lib.latencyBegin = info->dlpi_addr + value;
-        lib.latencyEnd = lib.latencyBegin + size;
-    }
-
     libraries[numLibraries++] = lib;
     return 0;
 }
@@ -205,8 +192,6 @@ RealtimeCounts& RealtimeCounts::operator+= (const RealtimeCounts& o)
 {
     insideProcessBlockAllocations += o.insideProcessBlockAllocations;
     insideProcessBlockLocks += o.insideProcessBlockLocks;
-    latencyReportAllocations += o.latencyReportAllocations;
-    latencyReportLocks += o.latencyReportLocks;
     pluginWrapperAllocations += o.pluginWrapperAllocations;
     pluginWrapperLocks += o.pluginWrapperLocks;
     hostOnlyAllocations += o.hostOnlyAllocations;

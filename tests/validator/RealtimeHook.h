@@ -14,10 +14,8 @@ namespace shardex::validator
     event's call stack is walked and sorted by where it came from:
     - insideProcessBlock: a frame of the plug-in's processBlock (found in the library's symbol
       table) is on the stack: the plug-in's own audio code. Must stay at zero.
-    - latencyReport: inside processBlock, under AudioProcessor::setLatencySamples: JUCE tells
-      the wrapper of a latency change, and the VST3 wrapper posts a restart message (a lock,
-      and an allocation when the message queue grows). Counted apart so the rest of
-      processBlock is held to zero; reported, not refused.
+      That includes latency changes: they are reported from the message thread, since JUCE's
+      VST3 wrapper posts a restart message (a lock, and an allocation when the queue grows).
     - pluginWrapper: frames of the plug-in library, none of them in processBlock: JUCE's
       VST3/LV2 wrapper code compiled into the plug-in (the callback lock around each block,
       the parameters' listener locks as host changes are handed over before the block, and in
@@ -28,7 +26,6 @@ namespace shardex::validator
 struct RealtimeCounts
 {
     int insideProcessBlockAllocations = 0, insideProcessBlockLocks = 0;
-    int latencyReportAllocations = 0, latencyReportLocks = 0;
     int pluginWrapperAllocations = 0, pluginWrapperLocks = 0;
     int hostOnlyAllocations = 0, hostOnlyLocks = 0;
 

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace corvel
+{
+/**
+    Tells the host a processor's latency without touching the audio thread's timing.
+
+    Reporting (AudioProcessor::setLatencySamples) goes through the wrappers' listeners, which
+    take locks and post messages: fine on the message thread or while the host prepares, not
+    in the middle of a block. A latency found while processing is therefore only published
+    through an atomic, and a timer on the message thread reports it; on the message thread, or
+    where no message thread exists, it is reported at once.
+*/
+class LatencyReporter : private juce::Timer
+{
+public:
+    explicit LatencyReporter (juce::AudioProcessor& processorToReportFor);
+    ~LatencyReporter() override;
+
+    /** While the host prepares or from the message thread: reports at once. */
+    void reportNow (int latencySamples);
+
+    /** From processing: no lock, no allocation; reported from the message thread shortly
+        after when it changed. */
+    void reportFromProcessing (int latencySamples) noexcept;
+
+    /** The latency last given to either call, reported or about to be. */
+    int getLatestLatency() const noexcept { return latest.load(); }
+
+    static constexpr int pollIntervalMs = 10;
+
+private:
+    void timerCallback() override;
+
+    static constexpr int nothingPending = -1;
+
+    juce::AudioProcessor& processor;
+    // Known once this runs on the message thread: asking JUCE takes a lock.
+    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    std::atomic<int> latest { 0 };
+    std::atomic<int> pending { nothingPending };
+};
+}
