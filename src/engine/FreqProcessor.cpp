@@ -310,44 +310,61 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             continue;
         }
 
-        const auto* frequencies = frequencyBlock.getReadPointer (ch);
-        const auto* offsets = offsetBlock.getReadPointer (1);
-        const auto* inharmonicities = inharmonicityBlock.getReadPointer (ch);
+        std::array<const float*, numHarmonics> movingGains {};
 
-        for (int j = 0; j < n; ++j)
+        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+            movingGains[k] = harmonicConstant[k] ? nullptr : harmonicBlocks[k].getReadPointer (ch);
+
+        renderModulatedCarrier (*first, second, firstOut, secondOut, movingGains,
+                                frequencyConstant ? nullptr : frequencyBlock.getReadPointer (ch),
+                                ch == 1 ? offsetBlock.getReadPointer (1) : nullptr,
+                                inharmonicityConstant ? nullptr : inharmonicityBlock.getReadPointer (ch), n);
+    }
+}
+
+void FreqProcessor::renderModulatedCarrier (HarmonicOscillator& lead, HarmonicOscillator* partner, float* leadOut,
+                                            float* partnerOut, const std::array<const float*, numHarmonics>& movingGains,
+                                            const float* frequencies, const float* offsets, const float* inharmonicities,
+                                            int n) noexcept
+{
+    // The partner (the cosine of a shifter channel) would get the same settings at the same
+    // samples and so hold the same phases: the lead works them out once and renders both.
+    std::array<float, numHarmonics> gains {};
+
+    for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+        gains[k] = lead.getGain ((int) k);
+
+    const auto gainsMove = movingGains[0] != nullptr || movingGains[1] != nullptr
+                           || movingGains[2] != nullptr || movingGains[3] != nullptr;
+
+    for (int j = 0; j < n; ++j)
+    {
+        if (gainsMove)
         {
             for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-            {
-                if (! harmonicConstant[k])
-                {
-                    const auto g = harmonicBlocks[k].getSample (ch, j);
-                    forEachActive ((size_t) ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, g); });
-                }
-            }
+                if (movingGains[k] != nullptr)
+                    gains[k] = movingGains[k][j];
 
-            // Both moving: the partials are worked out once, not once per setting.
-            if (! frequencyConstant && ! inharmonicityConstant)
-            {
-                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
-                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
-                forEachActive ((size_t) ch, [f, h] (HarmonicOscillator& osc) { osc.setFrequencyAndInharmonicity (f, h); });
-            }
-            else if (! frequencyConstant)
-            {
-                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
-                forEachActive ((size_t) ch, [f] (HarmonicOscillator& osc) { osc.setFrequency (f); });
-            }
-            else if (! inharmonicityConstant)
-            {
-                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
-                forEachActive ((size_t) ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
-            }
-
-            firstOut[j] = first->renderSample();
-            if (second != nullptr)
-                secondOut[j] = second->renderSample();
+            lead.setGains (gains);
         }
+
+        // Both moving: the partials are worked out once, not once per setting.
+        if (frequencies != nullptr && inharmonicities != nullptr)
+            lead.setFrequencyAndInharmonicity (frequencies[j] + (offsets != nullptr ? offsets[j] : 0.0f),
+                                               inharmonicityFromNormalised (inharmonicities[j]));
+        else if (frequencies != nullptr)
+            lead.setFrequency (frequencies[j] + (offsets != nullptr ? offsets[j] : 0.0f));
+        else if (inharmonicities != nullptr)
+            lead.setInharmonicity (inharmonicityFromNormalised (inharmonicities[j]));
+
+        if (partner != nullptr)
+            leadOut[j] = lead.renderSample (*partner, partnerOut[j]);
+        else
+            leadOut[j] = lead.renderSample();
     }
+
+    if (partner != nullptr)
+        partner->followState (lead);
 }
 
 void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept

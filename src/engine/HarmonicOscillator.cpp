@@ -32,6 +32,7 @@ HarmonicOscillator::HarmonicOscillator (Table tableKind)
     // Guard point: interpolation at the last entry reads the first one again without wrapping.
     table[tableSize] = table[0];
 
+    updateRatios();
     scratch.setSize (1, defaultScratchSize);
 }
 
@@ -41,27 +42,50 @@ void HarmonicOscillator::prepareScratch (int maximumBlockSize)
         scratch.setSize (1, maximumBlockSize, false, false, true);
 }
 
-float HarmonicOscillator::partialFrequency (int partial, float fundamental, float h) noexcept
+float HarmonicOscillator::partialRatio (int partial, float h) noexcept
 {
     if (partial == 0)
-        return fundamental;
+        return 1.0f;
 
     const auto k = (float) partial;
 
     if (h >= 0.0f)
-        return (k * h + 1.0f) * (k + 1.0f) * fundamental;
+        return (k * h + 1.0f) * (k + 1.0f);
 
-    return std::pow (k + 1.0f, h * 0.95f + 1.0f) * fundamental;
+    return std::pow (k + 1.0f, h * 0.95f + 1.0f);
+}
+
+float HarmonicOscillator::partialFrequency (int partial, float fundamental, float h) noexcept
+{
+    return partialRatio (partial, h) * fundamental;
+}
+
+void HarmonicOscillator::updateRatios() noexcept
+{
+    for (size_t k = 0; k < (size_t) numPartials; ++k)
+        ratios[k] = partialRatio ((int) k, inharmonicity);
+}
+
+double HarmonicOscillator::incrementFor (float ratio) const noexcept
+{
+    // Without a usable rate the oscillator stands still rather than running at infinity.
+    return sampleRate > 0.0f ? (double) (ratio * frequency * (float) tableSize / sampleRate) : 0.0;
 }
 
 void HarmonicOscillator::updateIncrements() noexcept
 {
-    for (int k = 0; k < numPartials; ++k)
+    for (size_t k = 0; k < (size_t) numPartials; ++k)
+        increments[k] = incrementFor (ratios[k]);
+}
+
+void HarmonicOscillator::updateRatiosAndIncrements() noexcept
+{
+    // One pass, each increment from the ratio just worked out: reading the four fresh ratios
+    // back as one vector would stall on their four separate stores.
+    for (size_t k = 0; k < (size_t) numPartials; ++k)
     {
-        // Without a usable rate the oscillator stands still rather than running at infinity.
-        increments[(size_t) k] = sampleRate > 0.0f
-                                     ? (double) (partialFrequency (k, frequency, inharmonicity) * (float) tableSize / sampleRate)
-                                     : 0.0;
+        ratios[k] = partialRatio ((int) k, inharmonicity);
+        increments[k] = incrementFor (ratios[k]);
     }
 }
 
@@ -84,7 +108,9 @@ void HarmonicOscillator::setInharmonicity (float newInharmonicity) noexcept
     inharmonicity = newInharmonicity;
 
     if (sampleRate > 0.0f)
-        updateIncrements();
+        updateRatiosAndIncrements();
+    else
+        updateRatios();
 }
 
 void HarmonicOscillator::setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept
@@ -92,11 +118,22 @@ void HarmonicOscillator::setFrequencyAndInharmonicity (float newFrequency, float
     if (newFrequency == frequency && newInharmonicity == inharmonicity)
         return;
 
+    // A value equal to the stored one (0 and -0 alike) gives the same ratios.
+    const auto inharmonicityMoved = newInharmonicity != inharmonicity;
     frequency = newFrequency;
     inharmonicity = newInharmonicity;
 
     if (sampleRate > 0.0f)
-        updateIncrements();
+    {
+        if (inharmonicityMoved)
+            updateRatiosAndIncrements();
+        else
+            updateIncrements();
+    }
+    else if (inharmonicityMoved)
+    {
+        updateRatios();
+    }
 }
 
 void HarmonicOscillator::setGain (int partial, float gain) noexcept
@@ -106,6 +143,24 @@ void HarmonicOscillator::setGain (int partial, float gain) noexcept
 
     gains[(size_t) partial] = gain;
     normalisation = 1.0f / juce::jmax (gains[0] + gains[1] + gains[2] + gains[3], 1.0f);
+}
+
+void HarmonicOscillator::setGains (const std::array<float, numPartials>& newGains) noexcept
+{
+    // Only the partials that moved are written, as setGain would.
+    auto moved = false;
+
+    for (size_t k = 0; k < (size_t) numPartials; ++k)
+    {
+        if (newGains[k] != gains[k])
+        {
+            gains[k] = newGains[k];
+            moved = true;
+        }
+    }
+
+    if (moved)
+        normalisation = 1.0f / juce::jmax (gains[0] + gains[1] + gains[2] + gains[3], 1.0f);
 }
 
 void HarmonicOscillator::setSampleRate (float newSampleRate) noexcept
@@ -183,4 +238,36 @@ float HarmonicOscillator::renderSample() noexcept
     }
 
     return sum * normalisation;
+}
+
+float HarmonicOscillator::renderSample (const HarmonicOscillator& partner, float& partnerSample) noexcept
+{
+    auto sum = 0.0f, partnerSum = 0.0f;
+
+    for (size_t k = 0; k < (size_t) numPartials; ++k)
+    {
+        auto& phase = phases[k];
+        phase = wrapPhase (phase + increments[k]);
+
+        if (gains[k] != 0.0f)
+        {
+            sum += gains[k] * readTable (phase);
+            partnerSum += gains[k] * partner.readTable (phase);
+        }
+    }
+
+    partnerSample = partnerSum * normalisation;
+    return sum * normalisation;
+}
+
+void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
+{
+    phases = leader.phases;
+    gains = leader.gains;
+    increments = leader.increments;
+    ratios = leader.ratios;
+    inharmonicity = leader.inharmonicity;
+    frequency = leader.frequency;
+    sampleRate = leader.sampleRate;
+    normalisation = leader.normalisation;
 }

@@ -33,6 +33,8 @@ public:
     /** Both at once, working the partials out once: the same as the two setters in a row. */
     void setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept;
     void setGain (int partial, float gain) noexcept;
+    /** All four gains, normalising once: the same as setGain for each partial in turn. */
+    void setGains (const std::array<float, numPartials>& newGains) noexcept;
     void setSampleRate (float newSampleRate) noexcept;
 
     /** Writes numSamples samples and advances the phases by as many. */
@@ -40,6 +42,15 @@ public:
 
     /** Advances the phases by one sample and returns that sample. */
     float renderSample() noexcept;
+
+    /** The same, and in partnerSample the sample that partner would render from these
+        phases and settings with its own table: a sine and a cosine carrier share the phase
+        and settings work. Only partner's table is read; afterwards partner.followState
+        (*this) brings its phases and settings level again. */
+    float renderSample (const HarmonicOscillator& partner, float& partnerSample) noexcept;
+
+    /** Takes over another oscillator's phases and settings (not its table or scratch). */
+    void followState (const HarmonicOscillator& leader) noexcept;
 
     float getFrequency() const noexcept { return frequency; }
     float getInharmonicity() const noexcept { return inharmonicity; }
@@ -51,18 +62,27 @@ public:
     /** Frequency in hertz of each partial for a fundamental and an inharmonicity. */
     static float partialFrequency (int partial, float fundamental, float inharmonicity) noexcept;
 
+    /** Each partial's frequency over the fundamental's (partialFrequency is this times the
+        fundamental, to the bit). */
+    static float partialRatio (int partial, float inharmonicity) noexcept;
+
     /** Table read positions, kept in [0, tableSize). The owner may copy them between
         oscillators so that two channels start in phase. */
     std::array<double, numPartials> phases {};
 
 private:
+    void updateRatios() noexcept;
+    double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
+    void updateRatiosAndIncrements() noexcept;
     void renderPiece (float* out, int numSamples) noexcept;
     float readTable (double phase) const noexcept;
 
     std::array<float, tableSize + 1> table {};
     std::array<float, numPartials> gains {};
     std::array<double, numPartials> increments {};
+    // Depend on the inharmonicity alone, so a moving frequency does not recompute them.
+    std::array<float, numPartials> ratios { 1.0f, 2.0f, 3.0f, 4.0f };
     float inharmonicity = 0.0f;
     float frequency = 0.0f;
     float sampleRate = 0.0f;
