@@ -310,61 +310,38 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             continue;
         }
 
-        std::array<const float*, numHarmonics> movingGains {};
+        HarmonicOscillator::MovingSettings moving;
 
         for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-            movingGains[k] = harmonicConstant[k] ? nullptr : harmonicBlocks[k].getReadPointer (ch);
+            if (! harmonicConstant[k])
+                moving.gains[k] = harmonicBlocks[k].getReadPointer (ch);
 
-        renderModulatedCarrier (*first, second, firstOut, secondOut, movingGains,
-                                frequencyConstant ? nullptr : frequencyBlock.getReadPointer (ch),
-                                ch == 1 ? offsetBlock.getReadPointer (1) : nullptr,
-                                inharmonicityConstant ? nullptr : inharmonicityBlock.getReadPointer (ch), n);
-    }
-}
-
-void FreqProcessor::renderModulatedCarrier (HarmonicOscillator& lead, HarmonicOscillator* partner, float* leadOut,
-                                            float* partnerOut, const std::array<const float*, numHarmonics>& movingGains,
-                                            const float* frequencies, const float* offsets, const float* inharmonicities,
-                                            int n) noexcept
-{
-    // The partner (the cosine of a shifter channel) would get the same settings at the same
-    // samples and so hold the same phases: the lead works them out once and renders both.
-    std::array<float, numHarmonics> gains {};
-
-    for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-        gains[k] = lead.getGain ((int) k);
-
-    const auto gainsMove = movingGains[0] != nullptr || movingGains[1] != nullptr
-                           || movingGains[2] != nullptr || movingGains[3] != nullptr;
-
-    for (int j = 0; j < n; ++j)
-    {
-        if (gainsMove)
+        // The right carrier runs the channel offset above the left one.
+        if (! frequencyConstant)
         {
-            for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-                if (movingGains[k] != nullptr)
-                    gains[k] = movingGains[k][j];
+            auto* f = frequencyBlock.getWritePointer (ch);
+            const auto* offsets = offsetBlock.getReadPointer (1);
 
-            lead.setGains (gains);
+            for (int j = 0; j < n; ++j)
+                f[j] = f[j] + (ch == 1 ? offsets[j] : 0.0f);
+
+            moving.frequencies = f;
         }
 
-        // Both moving: the partials are worked out once, not once per setting.
-        if (frequencies != nullptr && inharmonicities != nullptr)
-            lead.setFrequencyAndInharmonicity (frequencies[j] + (offsets != nullptr ? offsets[j] : 0.0f),
-                                               inharmonicityFromNormalised (inharmonicities[j]));
-        else if (frequencies != nullptr)
-            lead.setFrequency (frequencies[j] + (offsets != nullptr ? offsets[j] : 0.0f));
-        else if (inharmonicities != nullptr)
-            lead.setInharmonicity (inharmonicityFromNormalised (inharmonicities[j]));
+        if (! inharmonicityConstant)
+        {
+            auto* h = inharmonicityBlock.getWritePointer (ch);
 
-        if (partner != nullptr)
-            leadOut[j] = lead.renderSample (*partner, partnerOut[j]);
-        else
-            leadOut[j] = lead.renderSample();
+            for (int j = 0; j < n; ++j)
+                h[j] = inharmonicityFromNormalised (h[j]);
+
+            moving.inharmonicities = h;
+        }
+
+        // The partner (the cosine of a shifter channel) would get the same settings at the
+        // same samples and so hold the same phases: the lead works them out once for both.
+        first->renderWithMovingSettings (moving, firstOut, second, secondOut, n);
     }
-
-    if (partner != nullptr)
-        partner->followState (lead);
 }
 
 void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept

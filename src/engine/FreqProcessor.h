@@ -80,11 +80,6 @@ private:
                                                                        const juce::String& suffix);
 
     void renderCarriers (bool shiftMode, int numSamples) noexcept;
-    /** The per-sample path of one channel: settings that move (a null pointer holds still)
-        are set on lead before each sample; partner, when given, renders in quadrature. */
-    static void renderModulatedCarrier (HarmonicOscillator& lead, HarmonicOscillator* partner, float* leadOut, float* partnerOut,
-                                 const std::array<const float*, numHarmonics>& movingGains, const float* frequencies,
-                                 const float* offsets, const float* inharmonicities, int numSamples) noexcept;
     void combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int numChannelsToMix, int numSamples) noexcept;
     void mixDryWet (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
     void applyEnableFade (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;

@@ -271,3 +271,32 @@ void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
     sampleRate = leader.sampleRate;
     normalisation = leader.normalisation;
 }
+
+void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
+                                                   float* partnerOut, int numSamples) noexcept
+{
+    // One loop with the setters and the rendering in reach of the inliner: per sample they
+    // are small, and calls would cost about as much as the work.
+    for (int j = 0; j < numSamples; ++j)
+    {
+        auto newGains = gains;
+
+        for (size_t k = 0; k < (size_t) numPartials; ++k)
+            if (settings.gains[k] != nullptr)
+                newGains[k] = settings.gains[k][j];
+
+        setGains (newGains);
+
+        // A held value equals the stored one, which the setter takes as no change.
+        setFrequencyAndInharmonicity (settings.frequencies != nullptr ? settings.frequencies[j] : frequency,
+                                      settings.inharmonicities != nullptr ? settings.inharmonicities[j] : inharmonicity);
+
+        if (partner != nullptr)
+            out[j] = renderSample (*partner, partnerOut[j]);
+        else
+            out[j] = renderSample();
+    }
+
+    if (partner != nullptr)
+        partner->followState (*this);
+}

@@ -52,6 +52,21 @@ public:
     /** Takes over another oscillator's phases and settings (not its table or scratch). */
     void followState (const HarmonicOscillator& leader) noexcept;
 
+    /** Settings that move from sample to sample, one value per sample; a null array holds
+        that setting where it is. */
+    struct MovingSettings
+    {
+        std::array<const float*, numPartials> gains {};
+        const float* frequencies = nullptr;
+        const float* inharmonicities = nullptr;
+    };
+
+    /** Renders numSamples samples, taking the moving settings before each one, as setGains,
+        setFrequencyAndInharmonicity and renderSample in a row would. With a partner, writes
+        its samples too (see renderSample) and leaves it level with this oscillator. */
+    void renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
+                                   float* partnerOut, int numSamples) noexcept;
+
     float getFrequency() const noexcept { return frequency; }
     float getInharmonicity() const noexcept { return inharmonicity; }
     float getSampleRate() const noexcept { return sampleRate; }
