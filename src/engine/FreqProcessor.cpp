@@ -302,11 +302,11 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
         auto* firstOut = sineOutput.getWritePointer (ch);
         auto* secondOut = cosineOutput.getWritePointer (ch);
 
+        // The partner (the cosine of a shifter channel) would get the same settings at the
+        // same samples and so hold the same phases: the lead works them out once for both.
         if (allConstant)
         {
-            first->renderBlock (firstOut, n);
-            if (second != nullptr)
-                second->renderBlock (secondOut, n);
+            first->renderBlock (firstOut, second, secondOut, n);
             continue;
         }
 
@@ -338,8 +338,6 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             moving.inharmonicities = h;
         }
 
-        // The partner (the cosine of a shifter channel) would get the same settings at the
-        // same samples and so hold the same phases: the lead works them out once for both.
         first->renderWithMovingSettings (moving, firstOut, second, secondOut, n);
     }
 }

@@ -182,15 +182,44 @@ float HarmonicOscillator::readTable (double phase) const noexcept
 
 void HarmonicOscillator::renderBlock (float* out, int numSamples) noexcept
 {
-    const auto pieceSize = scratch.getNumSamples();
-
-    for (int done = 0; done < numSamples; done += pieceSize)
-        renderPiece (out + done, juce::jmin (pieceSize, numSamples - done));
+    renderBlock (out, nullptr, nullptr, numSamples);
 }
 
-void HarmonicOscillator::renderPiece (float* out, int numSamples) noexcept
+void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
+{
+    const auto pieceSize = scratch.getNumSamples();
+
+    // The partner renders its own pieces of the same size, so they fit its scratch too; if
+    // they did not, it renders on its own.
+    if (partner != nullptr && partner->scratch.getNumSamples() < pieceSize)
+    {
+        jassertfalse;
+        renderBlock (out, numSamples);
+        partner->renderBlock (partnerOut, numSamples);
+        return;
+    }
+
+    for (int done = 0; done < numSamples; done += pieceSize)
+        renderPiece (out + done, partner, partner != nullptr ? partnerOut + done : nullptr,
+                     juce::jmin (pieceSize, numSamples - done));
+
+    if (partner != nullptr)
+        partner->followState (*this);
+}
+
+void HarmonicOscillator::renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
 {
     auto* s = scratch.getWritePointer (0);
+    auto* partnerScratch = partner != nullptr ? partner->scratch.getWritePointer (0) : nullptr;
+
+    // Scale and sum one partial's table readings into out, as the partials come.
+    auto accumulate = [numSamples] (float* dest, const float* readings, float m, bool first)
+    {
+        if (first)
+            juce::FloatVectorOperations::multiply (dest, readings, m, numSamples);
+        else
+            juce::FloatVectorOperations::addWithMultiply (dest, readings, m, numSamples);
+    };
 
     for (int k = 0; k < numPartials; ++k)
     {
@@ -204,23 +233,39 @@ void HarmonicOscillator::renderPiece (float* out, int numSamples) noexcept
             phase = wrapPhase (phase + increment * (double) numSamples);
 
             if (k == 0)
+            {
                 juce::FloatVectorOperations::clear (out, numSamples);
+
+                if (partner != nullptr)
+                    juce::FloatVectorOperations::clear (partnerOut, numSamples);
+            }
 
             continue;
         }
 
-        for (int j = 0; j < numSamples; ++j)
-        {
-            phase = wrapPhase (phase + increment);
-            s[j] = readTable (phase);
-        }
-
         const auto m = gain * normalisation;
 
-        if (k == 0)
-            juce::FloatVectorOperations::multiply (out, s, m, numSamples);
+        if (partner != nullptr)
+        {
+            for (int j = 0; j < numSamples; ++j)
+            {
+                phase = wrapPhase (phase + increment);
+                s[j] = readTable (phase);
+                partnerScratch[j] = partner->readTable (phase);
+            }
+
+            accumulate (partnerOut, partnerScratch, m, k == 0);
+        }
         else
-            juce::FloatVectorOperations::addWithMultiply (out, s, m, numSamples);
+        {
+            for (int j = 0; j < numSamples; ++j)
+            {
+                phase = wrapPhase (phase + increment);
+                s[j] = readTable (phase);
+            }
+        }
+
+        accumulate (out, s, m, k == 0);
     }
 }
 

@@ -40,6 +40,11 @@ public:
     /** Writes numSamples samples and advances the phases by as many. */
     void renderBlock (float* out, int numSamples) noexcept;
 
+    /** The same, and into partnerOut what partner's renderBlock would write from these phases
+        and settings with its own table (see renderSample); partner ends level with this one.
+        A null partner renders this oscillator alone. */
+    void renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
+
     /** Advances the phases by one sample and returns that sample. */
     float renderSample() noexcept;
 
@@ -90,7 +95,7 @@ private:
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
     void updateRatiosAndIncrements() noexcept;
-    void renderPiece (float* out, int numSamples) noexcept;
+    void renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
     float readTable (double phase) const noexcept;
 
     std::array<float, tableSize + 1> table {};

@@ -138,3 +138,35 @@ TEST (HarmonicOscillator, RenderingWithMovingSettingsMatchesTheSettersSampleBySa
         EXPECT_EQ (a, b);
     }
 }
+
+// With settled settings the shifter renders whole blocks: the cosine from the sine's phases.
+// Blocks longer than the scratch (rendered in pieces) and a silent first partial included.
+TEST (HarmonicOscillator, RenderingABlockWithAPartnerMatchesTwoBlocksToTheBit)
+{
+    HarmonicOscillator sine (HarmonicOscillator::Table::sine), cosine (HarmonicOscillator::Table::cosine);
+    HarmonicOscillator lead (HarmonicOscillator::Table::sine), partner (HarmonicOscillator::Table::cosine);
+    const std::array<float, HarmonicOscillator::numPartials> gainSets[] = { { 0.7f, 0.3f, 0.0f, 0.5f },
+                                                                           { 0.0f, 0.9f, 0.4f, 0.0f } };
+
+    for (const auto& gains : gainSets)
+    {
+        for (auto* osc : { &sine, &cosine, &lead, &partner })
+        {
+            osc->setSampleRate (44100.0f);
+            osc->setFrequencyAndInharmonicity (-187.3f, gains[0] > 0.0f ? 0.3f : -0.6f);
+            osc->setGains (gains);
+        }
+
+        for (int length : { 1, 64, 1500 })
+        {
+            std::vector<float> s ((size_t) length), c ((size_t) length), l ((size_t) length), p ((size_t) length);
+            sine.renderBlock (s.data(), length);
+            cosine.renderBlock (c.data(), length);
+            lead.renderBlock (l.data(), &partner, p.data(), length);
+
+            EXPECT_EQ (l, s) << length;
+            EXPECT_EQ (p, c) << length;
+            EXPECT_EQ (partner.phases, cosine.phases) << length;
+        }
+    }
+}
