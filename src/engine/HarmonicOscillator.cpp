@@ -320,26 +320,78 @@ void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
 void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
                                                    float* partnerOut, int numSamples) noexcept
 {
-    // One loop with the setters and the rendering in reach of the inliner: per sample they
-    // are small, and calls would cost about as much as the work.
-    for (int j = 0; j < numSamples; ++j)
+    static_assert (numPartials == 4, "the sums below add four partials");
+
+    // In three passes over runs of samples, each a tight loop: the settings of every sample,
+    // as the setters take them; each partial's phases and table readings; the sums. The sums
+    // add the partials in the order renderSample does; a silent partial adds a zero there,
+    // which leaves every sum as skipping it would.
+    constexpr int run = 64;
+    std::array<std::array<double, run>, numPartials> runIncrements;
+    std::array<std::array<float, run>, numPartials> runGains, readings, partnerReadings;
+    std::array<float, run> runNormalisations;
+
+    for (int start = 0; start < numSamples; start += run)
     {
-        auto newGains = gains;
+        const auto n = juce::jmin (run, numSamples - start);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const auto i = start + j;
+            auto newGains = gains;
+
+            for (size_t k = 0; k < (size_t) numPartials; ++k)
+                if (settings.gains[k] != nullptr)
+                    newGains[k] = settings.gains[k][i];
+
+            setGains (newGains);
+
+            // A held value equals the stored one, which the setter takes as no change.
+            setFrequencyAndInharmonicity (settings.frequencies != nullptr ? settings.frequencies[i] : frequency,
+                                          settings.inharmonicities != nullptr ? settings.inharmonicities[i] : inharmonicity);
+
+            for (size_t k = 0; k < (size_t) numPartials; ++k)
+            {
+                runIncrements[k][(size_t) j] = increments[k];
+                runGains[k][(size_t) j] = gains[k];
+            }
+
+            runNormalisations[(size_t) j] = normalisation;
+        }
 
         for (size_t k = 0; k < (size_t) numPartials; ++k)
-            if (settings.gains[k] != nullptr)
-                newGains[k] = settings.gains[k][j];
+        {
+            auto phase = phases[k];
 
-        setGains (newGains);
+            for (int j = 0; j < n; ++j)
+            {
+                phase = wrapPhase (phase + runIncrements[k][(size_t) j]);
+                readings[k][(size_t) j] = readTable (phase);
 
-        // A held value equals the stored one, which the setter takes as no change.
-        setFrequencyAndInharmonicity (settings.frequencies != nullptr ? settings.frequencies[j] : frequency,
-                                      settings.inharmonicities != nullptr ? settings.inharmonicities[j] : inharmonicity);
+                if (partner != nullptr)
+                    partnerReadings[k][(size_t) j] = partner->readTable (phase);
+            }
+
+            phases[k] = phase;
+        }
+
+        auto sumPartials = [&runGains, &runNormalisations, n] (const std::array<std::array<float, run>, numPartials>& r, float* dest)
+        {
+            for (size_t j = 0; j < (size_t) n; ++j)
+            {
+                auto sum = 0.0f;
+                sum += runGains[0][j] * r[0][j];
+                sum += runGains[1][j] * r[1][j];
+                sum += runGains[2][j] * r[2][j];
+                sum += runGains[3][j] * r[3][j];
+                dest[j] = sum * runNormalisations[j];
+            }
+        };
+
+        sumPartials (readings, out + start);
 
         if (partner != nullptr)
-            out[j] = renderSample (*partner, partnerOut[j]);
-        else
-            out[j] = renderSample();
+            sumPartials (partnerReadings, partnerOut + start);
     }
 
     if (partner != nullptr)
