@@ -285,26 +285,6 @@ float HarmonicOscillator::renderSample() noexcept
     return sum * normalisation;
 }
 
-float HarmonicOscillator::renderSample (const HarmonicOscillator& partner, float& partnerSample) noexcept
-{
-    auto sum = 0.0f, partnerSum = 0.0f;
-
-    for (size_t k = 0; k < (size_t) numPartials; ++k)
-    {
-        auto& phase = phases[k];
-        phase = wrapPhase (phase + increments[k]);
-
-        if (gains[k] != 0.0f)
-        {
-            sum += gains[k] * readTable (phase);
-            partnerSum += gains[k] * partner.readTable (phase);
-        }
-    }
-
-    partnerSample = partnerSum * normalisation;
-    return sum * normalisation;
-}
-
 void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
 {
     phases = leader.phases;

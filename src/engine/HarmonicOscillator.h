@@ -10,7 +10,8 @@
     crowds (h < 0) the partial series around the harmonic one (h = 0).
 
     A sine table and a cosine table oscillator given the same settings at the same samples stay
-    exactly in quadrature, which is what the frequency shifter relies on.
+    exactly in quadrature, which is what the frequency shifter relies on. The shifter lets the
+    sine oscillator render its cosine partner along, from the same phases.
 
     Audio thread, no allocation: renderBlock works in pieces no longer than the scratch buffer,
     which only prepareScratch (message thread) sizes.
@@ -40,22 +41,15 @@ public:
     /** Writes numSamples samples and advances the phases by as many. */
     void renderBlock (float* out, int numSamples) noexcept;
 
-    /** The same, and into partnerOut what partner's renderBlock would write from these phases
-        and settings with its own table (see renderSample); partner ends level with this one.
-        A null partner renders this oscillator alone. */
+    /** The same, and into partnerOut what partner's renderBlock would write, given the same
+        phases and settings as this one: its own table read at this one's phases. A sine and
+        a cosine carrier so share the phase and settings work; partner ends level with this
+        one. A null partner renders this oscillator alone. */
     void renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
 
     /** Advances the phases by one sample and returns that sample. */
     float renderSample() noexcept;
 
-    /** The same, and in partnerSample the sample that partner would render from these
-        phases and settings with its own table: a sine and a cosine carrier share the phase
-        and settings work. Only partner's table is read; afterwards partner.followState
-        (*this) brings its phases and settings level again. */
-    float renderSample (const HarmonicOscillator& partner, float& partnerSample) noexcept;
-
-    /** Takes over another oscillator's phases and settings (not its table or scratch). */
-    void followState (const HarmonicOscillator& leader) noexcept;
 
     /** Settings that move from sample to sample, one value per sample; a null array holds
         that setting where it is. */
@@ -67,8 +61,8 @@ public:
     };
 
     /** Renders numSamples samples, taking the moving settings before each one, as setGains,
-        setFrequencyAndInharmonicity and renderSample in a row would. With a partner, writes
-        its samples too (see renderSample) and leaves it level with this oscillator. */
+        setFrequencyAndInharmonicity and renderSample in a row would. A partner in the same
+        state renders along as with renderBlock, and ends level with this oscillator. */
     void renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
                                    float* partnerOut, int numSamples) noexcept;
 
@@ -91,6 +85,8 @@ public:
     std::array<double, numPartials> phases {};
 
 private:
+    /** Takes over another oscillator's phases and settings (not its table or scratch). */
+    void followState (const HarmonicOscillator& leader) noexcept;
     void updateRatios() noexcept;
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
@@ -102,7 +98,7 @@ private:
     std::array<float, numPartials> gains {};
     std::array<double, numPartials> increments {};
     // Depend on the inharmonicity alone, so a moving frequency does not recompute them.
-    std::array<float, numPartials> ratios { 1.0f, 2.0f, 3.0f, 4.0f };
+    std::array<float, numPartials> ratios {};
     float inharmonicity = 0.0f;
     float frequency = 0.0f;
     float sampleRate = 0.0f;
