@@ -302,51 +302,43 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
         auto* firstOut = sineOutput.getWritePointer (ch);
         auto* secondOut = cosineOutput.getWritePointer (ch);
 
+        // The partner (the cosine of a shifter channel) would get the same settings at the
+        // same samples and so hold the same phases: the lead works them out once for both.
         if (allConstant)
         {
-            first->renderBlock (firstOut, n);
-            if (second != nullptr)
-                second->renderBlock (secondOut, n);
+            first->renderBlock (firstOut, second, secondOut, n);
             continue;
         }
 
-        const auto* frequencies = frequencyBlock.getReadPointer (ch);
-        const auto* offsets = offsetBlock.getReadPointer (1);
-        const auto* inharmonicities = inharmonicityBlock.getReadPointer (ch);
+        HarmonicOscillator::MovingSettings moving;
 
-        for (int j = 0; j < n; ++j)
+        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+            if (! harmonicConstant[k])
+                moving.gains[k] = harmonicBlocks[k].getReadPointer (ch);
+
+        // The right carrier runs the channel offset above the left one.
+        if (! frequencyConstant)
         {
-            for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-            {
-                if (! harmonicConstant[k])
-                {
-                    const auto g = harmonicBlocks[k].getSample (ch, j);
-                    forEachActive ((size_t) ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, g); });
-                }
-            }
+            auto* f = frequencyBlock.getWritePointer (ch);
+            const auto* offsets = offsetBlock.getReadPointer (1);
 
-            // Both moving: the partials are worked out once, not once per setting.
-            if (! frequencyConstant && ! inharmonicityConstant)
-            {
-                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
-                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
-                forEachActive ((size_t) ch, [f, h] (HarmonicOscillator& osc) { osc.setFrequencyAndInharmonicity (f, h); });
-            }
-            else if (! frequencyConstant)
-            {
-                const auto f = frequencies[j] + (ch == 1 ? offsets[j] : 0.0f);
-                forEachActive ((size_t) ch, [f] (HarmonicOscillator& osc) { osc.setFrequency (f); });
-            }
-            else if (! inharmonicityConstant)
-            {
-                const auto h = inharmonicityFromNormalised (inharmonicities[j]);
-                forEachActive ((size_t) ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
-            }
+            for (int j = 0; j < n; ++j)
+                f[j] = f[j] + (ch == 1 ? offsets[j] : 0.0f);
 
-            firstOut[j] = first->renderSample();
-            if (second != nullptr)
-                secondOut[j] = second->renderSample();
+            moving.frequencies = f;
         }
+
+        if (! inharmonicityConstant)
+        {
+            auto* h = inharmonicityBlock.getWritePointer (ch);
+
+            for (int j = 0; j < n; ++j)
+                h[j] = inharmonicityFromNormalised (h[j]);
+
+            moving.inharmonicities = h;
+        }
+
+        first->renderWithMovingSettings (moving, firstOut, second, secondOut, n);
     }
 }
 

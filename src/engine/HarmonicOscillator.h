@@ -10,7 +10,8 @@
     crowds (h < 0) the partial series around the harmonic one (h = 0).
 
     A sine table and a cosine table oscillator given the same settings at the same samples stay
-    exactly in quadrature, which is what the frequency shifter relies on.
+    exactly in quadrature, which is what the frequency shifter relies on. The shifter lets the
+    sine oscillator render its cosine partner along, from the same phases.
 
     Audio thread, no allocation: renderBlock works in pieces no longer than the scratch buffer,
     which only prepareScratch (message thread) sizes.
@@ -33,13 +34,37 @@ public:
     /** Both at once, working the partials out once: the same as the two setters in a row. */
     void setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept;
     void setGain (int partial, float gain) noexcept;
+    /** All four gains, normalising once: the same as setGain for each partial in turn. */
+    void setGains (const std::array<float, numPartials>& newGains) noexcept;
     void setSampleRate (float newSampleRate) noexcept;
 
     /** Writes numSamples samples and advances the phases by as many. */
     void renderBlock (float* out, int numSamples) noexcept;
 
+    /** The same, and into partnerOut what partner's renderBlock would write, given the same
+        phases and settings as this one: its own table read at this one's phases. A sine and
+        a cosine carrier so share the phase and settings work; partner ends level with this
+        one. A null partner renders this oscillator alone. */
+    void renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
+
     /** Advances the phases by one sample and returns that sample. */
     float renderSample() noexcept;
+
+
+    /** Settings that move from sample to sample, one value per sample; a null array holds
+        that setting where it is. */
+    struct MovingSettings
+    {
+        std::array<const float*, numPartials> gains {};
+        const float* frequencies = nullptr;
+        const float* inharmonicities = nullptr;
+    };
+
+    /** Renders numSamples samples, taking the moving settings before each one, as setGains,
+        setFrequencyAndInharmonicity and renderSample in a row would. A partner in the same
+        state renders along as with renderBlock, and ends level with this oscillator. */
+    void renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
+                                   float* partnerOut, int numSamples) noexcept;
 
     float getFrequency() const noexcept { return frequency; }
     float getInharmonicity() const noexcept { return inharmonicity; }
@@ -51,18 +76,29 @@ public:
     /** Frequency in hertz of each partial for a fundamental and an inharmonicity. */
     static float partialFrequency (int partial, float fundamental, float inharmonicity) noexcept;
 
+    /** Each partial's frequency over the fundamental's (partialFrequency is this times the
+        fundamental, to the bit). */
+    static float partialRatio (int partial, float inharmonicity) noexcept;
+
     /** Table read positions, kept in [0, tableSize). The owner may copy them between
         oscillators so that two channels start in phase. */
     std::array<double, numPartials> phases {};
 
 private:
+    /** Takes over another oscillator's phases and settings (not its table or scratch). */
+    void followState (const HarmonicOscillator& leader) noexcept;
+    void updateRatios() noexcept;
+    double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
-    void renderPiece (float* out, int numSamples) noexcept;
+    void updateRatiosAndIncrements() noexcept;
+    void renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
     float readTable (double phase) const noexcept;
 
     std::array<float, tableSize + 1> table {};
     std::array<float, numPartials> gains {};
     std::array<double, numPartials> increments {};
+    // Depend on the inharmonicity alone, so a moving frequency does not recompute them.
+    std::array<float, numPartials> ratios {};
     float inharmonicity = 0.0f;
     float frequency = 0.0f;
     float sampleRate = 0.0f;

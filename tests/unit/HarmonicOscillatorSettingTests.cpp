@@ -33,3 +33,140 @@ TEST (HarmonicOscillator, SettingFrequencyAndInharmonicityTogetherMatchesTheTwoS
     for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
         EXPECT_EQ (apart.getIncrement (k), together.getIncrement (k));
 }
+
+namespace
+{
+/** Gains, frequency and inharmonicity for sample i of a run where each setting holds for a
+    while, moves, passes through 0 (silent partials, a standing carrier, both inharmonicity
+    laws) and comes back to an earlier value. */
+struct Sweep
+{
+    static float gain (int k, int i) { return juce::jlimit (0.0f, 1.0f, 0.6f * (float) std::sin (0.003 * i + k) + 0.2f); }
+    static float frequency (int i) { return (i / 700) % 3 == 0 ? 300.0f : 400.0f * (float) std::sin (0.0011 * i); }
+    static float inharmonicity (int i) { return (i / 900) % 4 == 1 ? 0.0f : (float) std::sin (0.0007 * i + 1.0); }
+};
+}
+
+// The shifter's per-sample path sets only the sine carrier of a channel and renders the cosine
+// from the sine's phases. That must give, sample for sample and to the bit, what two carriers
+// driven by the setters one at a time give, and leave the cosine where it would have been.
+TEST (HarmonicOscillator, RenderingWithMovingSettingsMatchesTheSettersSampleBySample)
+{
+    constexpr int numSamples = 6000;
+    constexpr auto partials = (size_t) HarmonicOscillator::numPartials;
+
+    // Each case moves a different set of settings; the others hold at their start value.
+    struct Case { std::array<bool, partials> gainMoves; bool frequencyMoves, inharmonicityMoves; };
+    const Case cases[] = {
+        { { true, true, true, true }, true, true },
+        { { false, false, false, false }, true, false },
+        { { false, false, false, false }, false, true },
+        { { false, true, false, true }, false, false },
+        { { true, false, false, false }, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        HarmonicOscillator sine (HarmonicOscillator::Table::sine), cosine (HarmonicOscillator::Table::cosine);
+        HarmonicOscillator lead (HarmonicOscillator::Table::sine), partner (HarmonicOscillator::Table::cosine);
+
+        for (auto* osc : { &sine, &cosine, &lead, &partner })
+        {
+            osc->setSampleRate (48000.0f);
+            osc->setFrequencyAndInharmonicity (Sweep::frequency (0), Sweep::inharmonicity (0));
+            for (int k = 0; k < (int) partials; ++k)
+                osc->setGain (k, Sweep::gain (k, 0));
+        }
+
+        // The values each moving setting takes, as the processor hands them over.
+        std::array<std::vector<float>, partials> gains;
+        std::vector<float> frequencies (numSamples), inharmonicities (numSamples);
+        HarmonicOscillator::MovingSettings moving;
+
+        for (size_t k = 0; k < partials; ++k)
+        {
+            gains[k].resize (numSamples);
+            for (int i = 0; i < numSamples; ++i)
+                gains[k][(size_t) i] = Sweep::gain ((int) k, c.gainMoves[k] ? i : 0);
+            if (c.gainMoves[k])
+                moving.gains[k] = gains[k].data();
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            frequencies[(size_t) i] = Sweep::frequency (c.frequencyMoves ? i : 0);
+            inharmonicities[(size_t) i] = Sweep::inharmonicity (c.inharmonicityMoves ? i : 0);
+        }
+
+        moving.frequencies = c.frequencyMoves ? frequencies.data() : nullptr;
+        moving.inharmonicities = c.inharmonicityMoves ? inharmonicities.data() : nullptr;
+
+        std::vector<float> leadOut (numSamples), partnerOut (numSamples);
+
+        // In uneven pieces, as blocks of the processor would come.
+        for (int start = 0; start < numSamples;)
+        {
+            const auto n = juce::jmin (1 + (start * 7) % 500, numSamples - start);
+            auto piece = moving;
+            for (auto& g : piece.gains)
+                g = g != nullptr ? g + start : nullptr;
+            piece.frequencies = moving.frequencies != nullptr ? moving.frequencies + start : nullptr;
+            piece.inharmonicities = moving.inharmonicities != nullptr ? moving.inharmonicities + start : nullptr;
+            lead.renderWithMovingSettings (piece, leadOut.data() + start, &partner, partnerOut.data() + start, n);
+            start += n;
+        }
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            for (auto* osc : { &sine, &cosine })
+            {
+                for (int k = 0; k < (int) partials; ++k)
+                    osc->setGain (k, gains[(size_t) k][(size_t) i]);
+                osc->setFrequency (frequencies[(size_t) i]);
+                osc->setInharmonicity (inharmonicities[(size_t) i]);
+            }
+
+            ASSERT_EQ (leadOut[(size_t) i], sine.renderSample()) << "sample " << i;
+            ASSERT_EQ (partnerOut[(size_t) i], cosine.renderSample()) << "sample " << i;
+        }
+
+        // The partner caught up: it goes on as the cosine carrier driven on its own.
+        EXPECT_EQ (partner.phases, cosine.phases);
+        std::vector<float> a (300), b (300);
+        partner.renderBlock (a.data(), 300);
+        cosine.renderBlock (b.data(), 300);
+        EXPECT_EQ (a, b);
+    }
+}
+
+// With settled settings the shifter renders whole blocks: the cosine from the sine's phases.
+// Blocks longer than the scratch (rendered in pieces) and a silent first partial included.
+TEST (HarmonicOscillator, RenderingABlockWithAPartnerMatchesTwoBlocksToTheBit)
+{
+    HarmonicOscillator sine (HarmonicOscillator::Table::sine), cosine (HarmonicOscillator::Table::cosine);
+    HarmonicOscillator lead (HarmonicOscillator::Table::sine), partner (HarmonicOscillator::Table::cosine);
+    const std::array<float, HarmonicOscillator::numPartials> gainSets[] = { { 0.7f, 0.3f, 0.0f, 0.5f },
+                                                                           { 0.0f, 0.9f, 0.4f, 0.0f } };
+
+    for (const auto& gains : gainSets)
+    {
+        for (auto* osc : { &sine, &cosine, &lead, &partner })
+        {
+            osc->setSampleRate (44100.0f);
+            osc->setFrequencyAndInharmonicity (-187.3f, gains[0] > 0.0f ? 0.3f : -0.6f);
+            osc->setGains (gains);
+        }
+
+        for (int length : { 1, 64, 1500 })
+        {
+            std::vector<float> s ((size_t) length), c ((size_t) length), l ((size_t) length), p ((size_t) length);
+            sine.renderBlock (s.data(), length);
+            cosine.renderBlock (c.data(), length);
+            lead.renderBlock (l.data(), &partner, p.data(), length);
+
+            EXPECT_EQ (l, s) << length;
+            EXPECT_EQ (p, c) << length;
+            EXPECT_EQ (partner.phases, cosine.phases) << length;
+        }
+    }
+}

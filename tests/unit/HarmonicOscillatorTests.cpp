@@ -275,6 +275,60 @@ TEST (HilbertTransformer, RedesignClearsStatesAndRecomputesOnlyOnARateChange)
     EXPECT_NE (used.getQuadratureCoefficients(), coefficients);
 }
 
+// The transformer runs its two cascades side by side in vector lanes: the numbers must be those
+// of the plain form, one cascade and one section at a time, across block borders and while the
+// states decay towards 0 in silence.
+TEST (HilbertTransformer, MatchesThePlainCascadesBitForBit)
+{
+    for (auto sampleRate : { 44100.0f, 96000.0f })
+    {
+        HilbertTransformer h;
+        h.design (sampleRate);
+        const auto ci = h.getInPhaseCoefficients();
+        const auto cq = h.getQuadratureCoefficients();
+        std::array<double, HilbertTransformer::numSections> si {}, sq {};
+
+        // Loud noise, then a long silence so the states shrink to where they are flushed.
+        juce::Random random (5);
+        std::vector<float> input (40000, 0.0f);
+        for (size_t n = 0; n < 4000; ++n)
+            input[n] = random.nextFloat() * 2.0f - 1.0f;
+
+        for (int start = 0; start < (int) input.size();)
+        {
+            const auto length = juce::jmin (1 + (start * 13) % 700, (int) input.size() - start);
+            std::vector<float> i (input.begin() + start, input.begin() + start + length), q = i;
+            h.process (i.data(), q.data(), length);
+
+            for (int n = 0; n < length; ++n)
+            {
+                auto xi = input[(size_t) (start + n)], xq = xi;
+
+                for (size_t k = 0; k < (size_t) HilbertTransformer::numSections; ++k)
+                {
+                    const auto wi = (double) xi - ci[k] * si[k];
+                    xi = (float) (si[k] + ci[k] * wi);
+                    si[k] = wi;
+                    const auto wq = (double) xq - cq[k] * sq[k];
+                    xq = (float) (sq[k] + cq[k] * wq);
+                    sq[k] = wq;
+                }
+
+                ASSERT_EQ (i[(size_t) n], xi) << sampleRate << " sample " << start + n;
+                ASSERT_EQ (q[(size_t) n], xq) << sampleRate << " sample " << start + n;
+            }
+
+            for (size_t k = 0; k < (size_t) HilbertTransformer::numSections; ++k)
+            {
+                si[k] = std::abs (si[k]) < 1.0e-30 ? 0.0 : si[k];
+                sq[k] = std::abs (sq[k]) < 1.0e-30 ? 0.0 : sq[k];
+            }
+
+            start += length;
+        }
+    }
+}
+
 TEST (HilbertTransformer, StaysFiniteWithoutAUsableRate)
 {
     HilbertTransformer h;
