@@ -54,7 +54,10 @@ struct SoftSaturation
 
     static float shape (float v) noexcept
     {
-        const auto p = ((v + 3.0f) * v + 6.0f) * v;
+        // v^3 + 3 v^2 + 6 v, with only the cube's two steps in a row before the division: the
+        // clipper lies on the path from one sample to the next in every feedback filter.
+        const auto v2 = v * v;
+        const auto p = v2 * v + (3.0f * v2 + 6.0f * v);
         return p / (p + 12.0f);
     }
 

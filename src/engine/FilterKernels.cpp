@@ -83,6 +83,91 @@ void LadderStep::fill (const LadderStage& c) noexcept
 }
 
 //==============================================================================
+#if defined (__SSE2__) || defined (_M_X64)
+namespace
+{
+/** Two ladders' steps side by side in the two low lanes of SSE registers: the left channel's
+    in lane 0, the right's in lane 1. Each lane does exactly what LadderStep does, in the same
+    order, so each channel's output is the same bit for bit as with its own step. */
+struct LadderStepPair
+{
+    LadderStepPair (const LadderStep& a, const LadderStep& b) noexcept
+    {
+        const LadderStep::Row* rowsA[] = { &a.output, &a.stage1, &a.stage2, &a.stage3, &a.stage4 };
+        const LadderStep::Row* rowsB[] = { &b.output, &b.stage1, &b.stage2, &b.stage3, &b.stage4 };
+
+        for (int r = 0; r < 5; ++r)
+            for (int j = 0; j < 5; ++j)
+                weights[r][j] = _mm_setr_ps ((*rowsA[r])[j], (*rowsB[r])[j], 0.0f, 0.0f);
+
+        positiveDrive = _mm_setr_ps (a.saturate.positiveDrive, b.saturate.positiveDrive, 0.0f, 0.0f);
+        negativeDrive = _mm_setr_ps (-a.saturate.negativeDrive, -b.saturate.negativeDrive, 0.0f, 0.0f);
+    }
+
+    static __m128 weigh (const __m128 (&w)[5], __m128 in, const __m128 (&s)[4]) noexcept
+    {
+        const auto early = _mm_add_ps (_mm_add_ps (_mm_mul_ps (w[0], in), _mm_mul_ps (w[2], s[1])), _mm_mul_ps (w[4], s[3]));
+        return _mm_add_ps (early, _mm_add_ps (_mm_mul_ps (w[1], s[0]), _mm_mul_ps (w[3], s[2])));
+    }
+
+    /** corvel::SoftSaturation, lane by lane. */
+    __m128 saturate (__m128 x) const noexcept
+    {
+        const auto signBit = _mm_set1_ps (-0.0f);
+        const auto magnitude = _mm_andnot_ps (signBit, x);
+        // In this order a NaN stays NaN, as with std::min (magnitude, limit).
+        const auto limited = _mm_min_ps (_mm_set1_ps (corvel::SoftSaturation::largestDistinctInput), magnitude);
+        const auto negative = _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (x), 31));
+        const auto drive = _mm_or_ps (_mm_and_ps (negative, negativeDrive), _mm_andnot_ps (negative, positiveDrive));
+        const auto v = _mm_mul_ps (drive, limited);
+        const auto v2 = _mm_mul_ps (v, v);
+        const auto p = _mm_add_ps (_mm_mul_ps (v2, v), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), v2),
+                                                                     _mm_mul_ps (_mm_set1_ps (6.0f), v)));
+        const auto shaped = _mm_div_ps (p, _mm_add_ps (p, _mm_set1_ps (12.0f)));
+        return _mm_or_ps (_mm_andnot_ps (signBit, shaped), _mm_and_ps (signBit, x));
+    }
+
+    void run (float* left, float* right, float (&a)[4], float (&b)[4], int numSamples) const noexcept
+    {
+        __m128 s[4];
+
+        for (int n = 0; n < 4; ++n)
+            s[n] = _mm_setr_ps (a[n], b[n], 0.0f, 0.0f);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto in = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const auto y = weigh (weights[0], in, s);
+            const auto next1 = weigh (weights[1], in, s), next2 = weigh (weights[2], in, s);
+            const auto next3 = weigh (weights[3], in, s), next4 = weigh (weights[4], in, s);
+            s[0] = saturate (next1);
+            s[1] = next2;
+            s[2] = saturate (next3);
+            s[3] = next4;
+
+            _mm_store_ss (left + i, y);
+            _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+
+        for (int n = 0; n < 4; ++n)
+        {
+            float lanes[4];
+            _mm_storeu_ps (lanes, s[n]);
+            a[n] = lanes[0];
+            b[n] = lanes[1];
+        }
+    }
+
+    __m128 weights[5][5];
+    __m128 positiveDrive, negativeDrive;
+};
+}
+ #define SHARDEX_LADDER_PAIR_SSE2 1
+#else
+ #define SHARDEX_LADDER_PAIR_SSE2 0
+#endif
+
+//==============================================================================
 LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindToUse)
 {
     coefficients.squareOutputGain = squareOutputGain;
@@ -191,15 +276,21 @@ bool LadderFilter::processPairWith (corvel::CorvelFilter& other, float* samples,
     if (otherLadder == nullptr || otherLadder == this)
         return false;
 
-    const auto step = getBlockStep(), otherStep = otherLadder->getBlockStep();
     float a[4] = { state[0], state[1], state[2], state[3] };
     float b[4] = { otherLadder->state[0], otherLadder->state[1], otherLadder->state[2], otherLadder->state[3] };
+
+   #if SHARDEX_LADDER_PAIR_SSE2
+    const LadderStepPair pair (getBlockStep(), otherLadder->getBlockStep());
+    pair.run (samples, otherSamples, a, b, numSamples);
+   #else
+    const auto step = getBlockStep(), otherStep = otherLadder->getBlockStep();
 
     for (int i = 0; i < numSamples; ++i)
     {
         samples[i] = step (samples[i], a);
         otherSamples[i] = otherStep (otherSamples[i], b);
     }
+   #endif
 
     std::copy (std::begin (a), std::end (a), std::begin (state));
     std::copy (std::begin (b), std::end (b), std::begin (otherLadder->state));
