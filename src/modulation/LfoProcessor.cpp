@@ -262,9 +262,9 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
             out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
         }
 
-        filters[(size_t) c].process (out + startSample, numSamples);
     }
 
+    filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));
     gain->process (outputs, startSample, numSamples, numOutputChannels);
 }
 }

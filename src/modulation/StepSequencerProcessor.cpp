@@ -436,9 +436,9 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
             }
         }
 
-        filters[(size_t) c].process (out + startSample, numSamples);
     }
 
+    filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));
     gain->process (outputs, startSample, numSamples, numOutputChannels);
 }
 }
