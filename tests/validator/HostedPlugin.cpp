@@ -37,10 +37,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Format& f, double s
     if (instance == nullptr)
         return {};
 
-    auto layout = instance->getBusesLayout();
     instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
-    juce::ignoreUnused (layout);
     return instance;
 }
 
