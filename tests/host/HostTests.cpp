@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PluginLoading.h"
 #include "SandboxEnvironment.h"
 
 #include <cmath>
@@ -13,48 +14,17 @@
 
 namespace
 {
-struct Format
-{
-    const char* name;
-    const char* identifier; // a bundle path for VST3, the plug-in URI for LV2
-};
+using shardex::hosting::findParameter;
 
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
-{
-    if (name == "VST3")
-        return std::make_unique<juce::VST3PluginFormat>();
-    return std::make_unique<juce::LV2PluginFormat>();
-}
-
-class HostedPlugin : public ::testing::TestWithParam<Format>
+class HostedPlugin : public ::testing::TestWithParam<shardex::hosting::Format>
 {
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        auto format = makeFormat (GetParam().name);
-
-        // JUCE's LV2 host knows only the bundles of the folders it was asked to search.
-        if (juce::String (GetParam().name) == "LV2")
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (SHARDEX_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, GetParam().identifier);
-
-        if (found.isEmpty())
-            return {};
-
         juce::String error;
-        auto instance = format->createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        auto instance = shardex::hosting::createInstance (GetParam(), 48000.0, 512, error);
         EXPECT_TRUE (error.isEmpty()) << error;
         return instance;
-    }
-
-    static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name)
-    {
-        for (auto* param : p.getParameters())
-            if (param->getName (100) == name)
-                return param;
-        return nullptr;
     }
 
     static void processNoise (juce::AudioPluginInstance& p, int blocks, juce::AudioBuffer<float>* lastInput = nullptr,
@@ -305,9 +275,8 @@ TEST_P (HostedPlugin, EveryKindOfStateSurvivesARoundTrip)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin,
-                          ::testing::Values (Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::hosting::allFormats()),
+                          shardex::hosting::formatName);
 
 }
 

@@ -5,34 +5,10 @@
 
 namespace shardex::validator
 {
-std::vector<Format> allFormats()
-{
-    return { Format { "VST3", SHARDEX_VST3_PATH }, Format { "LV2", "urn:quenby:shardex" } };
-}
-
-std::string formatName (const ::testing::TestParamInfo<Format>& info) { return info.param.name; }
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Format& f, double sampleRate, int blockSize)
 {
-    std::unique_ptr<juce::AudioPluginFormat> format;
-
-    if (juce::String (f.name) == "VST3")
-        format = std::make_unique<juce::VST3PluginFormat>();
-    else
-    {
-        format = std::make_unique<juce::LV2PluginFormat>();
-        // JUCE's LV2 host knows only the bundles of the folders it was asked to search.
-        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (SHARDEX_LV2_PATH).getParentDirectory().getFullPathName()), true, false);
-    }
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, f.identifier);
-
-    if (found.isEmpty())
-        return {};
-
     juce::String error;
-    auto instance = format->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    auto instance = hosting::createInstance (f, sampleRate, blockSize, error);
 
     if (instance == nullptr)
         return {};
@@ -141,15 +117,6 @@ juce::MemoryBlock toStateBlock (const juce::XmlElement& xml)
 void restoreState (juce::AudioPluginInstance& p, const juce::XmlElement& xml)
 {
     restorePluginBytes (p, toStateBlock (xml));
-}
-
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name)
-{
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == name)
-            return param;
-
-    return nullptr;
 }
 
 juce::File dataFolder() { return juce::File (SHARDEX_VALIDATOR_DATA_DIR); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PluginLoading.h"
 #include "RealtimeHook.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,14 +12,10 @@
 
 namespace shardex::validator
 {
-/** A plug-in format under test, with what JUCE needs to find the built plug-in in it. */
-struct Format
-{
-    const char* name;
-    const char* identifier; // a bundle path for VST3, the plug-in URI for LV2
-};
-
-std::vector<Format> allFormats();
+using hosting::allFormats;
+using hosting::findParameter;
+using hosting::Format;
+using hosting::formatName;
 
 /** A fresh instance of the built plug-in in the format, or null. Both channels stereo. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (const Format& format, double sampleRate = 48000.0, int blockSize = 512);
@@ -55,8 +52,6 @@ juce::MemoryBlock toStateBlock (const juce::XmlElement& xml);
 void restorePluginBytes (juce::AudioPluginInstance& p, const juce::MemoryBlock& bytes);
 void restoreState (juce::AudioPluginInstance& p, const juce::XmlElement& xml);
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& p, const juce::String& name);
-
 /** Folder of the committed fixtures and snapshots. */
 juce::File dataFolder();
 
@@ -75,6 +70,4 @@ protected:
 
     bool isLv2() const { return juce::String (GetParam().name) == "LV2"; }
 };
-
-std::string formatName (const ::testing::TestParamInfo<Format>& info);
 }
