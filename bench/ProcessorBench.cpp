@@ -9,34 +9,26 @@ using namespace shardex::bench;
 /** Every block and filter on, with settings that make each one work. */
 void switchEverythingOn (ShardexProcessor& p)
 {
-    auto& tree = p.getParameterTree();
-    auto setReal = [&] (const char* id, float value)
-    {
-        auto* param = tree.getParameter (id);
-        jassert (param != nullptr);
-        param->setValueNotifyingHost (param->convertTo0to1 (value));
-    };
-
     for (auto& id : p.getEnableParameterIds())
-        tree.getParameter (id)->setValueNotifyingHost (1.0f);
+        p.getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);
 
-    setReal ("InputFilterType", 0.0f);
-    setReal ("InputFilterFreq", 4000.0f);
-    setReal ("InputFilterRes", 0.5f);
-    setReal ("OutputFilterType", 3.0f);
-    setReal ("OutputFilterFreq", 800.0f);
-    setReal ("OutputFilterRes", 0.5f);
-    setReal ("bitCrusherDrive", 40.0f);
-    setReal ("bitCrusherCrush", 60.0f);
-    setReal ("bitCrusherDownsamp", 30.0f);
-    setReal ("bitCrusherDryWet", 80.0f);
-    setReal ("freqProcessorFreqShiftFreq", 100.0f);
-    setReal ("freqProcessorHarmonic1", 50.0f);
-    setReal ("freqProcessorDryWet", 80.0f);
-    setReal ("waveCrusherMorph", 60.0f);
-    setReal ("waveCrusherPulseWidth", 30.0f);
-    setReal ("waveCrusherSync", 50.0f);
-    setReal ("waveCrusherDryWet", 80.0f);
+    setReal (p, "InputFilterType", 0.0f);
+    setReal (p, "InputFilterFreq", 4000.0f);
+    setReal (p, "InputFilterRes", 0.5f);
+    setReal (p, "OutputFilterType", 3.0f);
+    setReal (p, "OutputFilterFreq", 800.0f);
+    setReal (p, "OutputFilterRes", 0.5f);
+    setReal (p, "bitCrusherDrive", 40.0f);
+    setReal (p, "bitCrusherCrush", 60.0f);
+    setReal (p, "bitCrusherDownsamp", 30.0f);
+    setReal (p, "bitCrusherDryWet", 80.0f);
+    setReal (p, "freqProcessorFreqShiftFreq", 100.0f);
+    setReal (p, "freqProcessorHarmonic1", 50.0f);
+    setReal (p, "freqProcessorDryWet", 80.0f);
+    setReal (p, "waveCrusherMorph", 60.0f);
+    setReal (p, "waveCrusherPulseWidth", 30.0f);
+    setReal (p, "waveCrusherSync", 50.0f);
+    setReal (p, "waveCrusherDryWet", 80.0f);
 
     const auto table = squareWavetable();
     p.getWaveCrusher().getSwapper (0).setWavetable (table);

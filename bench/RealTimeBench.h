@@ -192,6 +192,14 @@ void runBlocks (benchmark::State& state, const Destinations& destinations, Proce
     reportCoreLoad (state, blockSize, total);
 }
 
+/** Sets a parameter of the processor by ID to a value of its real range. */
+inline void setReal (corvel::PluginProcessor& processor, const juce::String& id, float realValue)
+{
+    auto* p = processor.getParameterTree().getParameter (id);
+    jassert (p != nullptr);
+    p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+}
+
 /** The smallest framework processor around one module and the modulation matrix it
     registers with. make builds the module from the processor and the matrix. */
 template <typename Module>
@@ -203,12 +211,7 @@ public:
     explicit ModuleHost (const Factory& make) : module (make (*this, matrix)) {}
 
     /** Sets a parameter by ID to a value of its real range. */
-    void setReal (const juce::String& id, float realValue)
-    {
-        auto* p = getParameterTree().getParameter (id);
-        jassert (p != nullptr);
-        p->setValueNotifyingHost (p->convertTo0to1 (realValue));
-    }
+    void setReal (const juce::String& id, float realValue) { bench::setReal (*this, id, realValue); }
 
     std::unique_ptr<Module> module;
 };
