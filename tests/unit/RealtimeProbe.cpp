@@ -1,9 +1,5 @@
 #include "RealtimeProbe.h"
-
-#include <dlfcn.h>
-#include <pthread.h>
-
-#include <atomic>
+#include "harness/RealMutexLock.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -53,21 +49,12 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 // everything linked into it; it counts, then forwards to the real one.
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
-    using LockFunction = int (*) (pthread_mutex_t*);
-    static std::atomic<LockFunction> real { nullptr };
-
-    auto function = real.load();
-
-    if (function == nullptr)
-    {
-        function = reinterpret_cast<LockFunction> (::dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        real.store (function);
-    }
+    const auto real = shardex::harness::realMutexLock();
 
     if (probeDepth > 0)
         ++lockCount;
 
-    return function (mutex);
+    return real (mutex);
 }
 
 namespace shardex::test

@@ -1,4 +1,5 @@
 #include "RealtimeHook.h"
+#include "../harness/RealMutexLock.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -305,17 +306,8 @@ void* pvalloc (std::size_t size)
 
 int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
-    using LockFunction = int (*) (pthread_mutex_t*);
-    static std::atomic<LockFunction> real { nullptr };
-    auto function = real.load();
-
-    if (function == nullptr)
-    {
-        function = reinterpret_cast<LockFunction> (::dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        real.store (function);
-    }
-
+    const auto real = shardex::harness::realMutexLock();
     shardex::validator::note (true);
-    return function (mutex);
+    return real (mutex);
 }
 }
