@@ -184,9 +184,9 @@ TEST_P (StateInput, BrokenAndHostileStatesAreRefusedOrNeutralised)
         auto state = stateXml (*p);
         ASSERT_NE (state, nullptr);
 
-        for (auto* element : { state->getChildByName ("PARAMS") })
-            for (int i = 0; element != nullptr && i < element->getNumAttributes(); ++i)
-                EXPECT_TRUE (std::isfinite (element->getAttributeValue (i).getDoubleValue())) << element->getAttributeName (i) << " from " << text;
+        if (auto* params = state->getChildByName ("PARAMS"))
+            for (int i = 0; i < params->getNumAttributes(); ++i)
+                EXPECT_TRUE (std::isfinite (params->getAttributeValue (i).getDoubleValue())) << params->getAttributeName (i) << " from " << text;
 
         for (auto* connection : state->getChildByName ("MODULATIONS")->getChildByName ("matrix")->getChildIterator())
             for (auto* attribute : { "depth", "panning" })
