@@ -19,7 +19,7 @@ using shardex::harness::ProcessorFixture;
 
 struct Soak
 {
-    Soak (ProcessorFixture& f, juce::uint32 endTime) : fixture (f), processor (*f.processor), end (endTime) {}
+    Soak (ProcessorFixture& f, juce::uint32 endTime) : processor (*f.processor), end (endTime) {}
 
     bool timeLeft() const { return juce::Time::getMillisecondCounter() < end; }
 
@@ -159,7 +159,6 @@ struct Soak
         });
     }
 
-    ProcessorFixture& fixture;
     ShardexProcessor& processor;
     const juce::uint32 end;
     std::atomic<int> running { 2 };
