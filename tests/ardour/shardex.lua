@@ -51,16 +51,6 @@ function vst3_parameter_index (proc, name)
   error ("no VST3 parameter named '" .. name .. "'")
 end
 
--- An LV2 parameter of a JUCE plug-in is a property, not a control port: its control by name.
-function lv2_property_control (proc, name)
-  local auto = proc:to_automatable ()
-  for p in auto:all_automatable_params ():iter () do
-    local ac = auto:automation_control (p, false)
-    if not ac:isnil () and ac:desc ().label == name then return ac end
-  end
-  error ("no LV2 property named '" .. name .. "'")
-end
-
 -- Lets the engine run the plug-ins for a while, rolling, then stopped.
 function run_engine (ms)
   Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
