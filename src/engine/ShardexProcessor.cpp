@@ -37,12 +37,6 @@ ShardexProcessor::ShardexProcessor()
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
-    for (auto* id : { "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive", "freqProcessorActive" })
-        enableParameterIds.add (id);
-
-    for (auto& id : enableParameterIds)
-        parameters.addParameterListener (id, this);
-
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
 
@@ -65,12 +59,7 @@ ShardexProcessor::~ShardexProcessor()
 {
     holdMessageThreadUntilDestroyed();
     randomiserExclusions = nullptr;
-
-    for (auto& id : enableParameterIds)
-        parameters.removeParameterListener (id, this);
 }
-
-void ShardexProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
 float ShardexProcessor::computeTotalLatency() const noexcept
