@@ -299,8 +299,7 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
     const auto constant = downsample->getNormalisedValuesBlock (values, 0, numSamples, true);
 
     // The counter restarts at the hold period (samples per held value) when it runs out, so a
-    // held value lasts ceil (period) samples. The period is used as computed rather than as
-    // the reciprocal of the stored ratio, whose rounding could add a sample to every run.
+    // held value lasts ceil (period) samples.
     for (int c = 0; c < channels; ++c)
     {
         auto* x = buffer.getWritePointer (c);
@@ -309,7 +308,6 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
         if (constant)
         {
             const auto period = holdPeriod (clamp01 (values[c][0]), sampleRate);
-            hold.ratio = 1.0f / period;
 
             if (period == 1.0f && hold.counter <= 1.0f)
             {

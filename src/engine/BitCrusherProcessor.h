@@ -95,7 +95,6 @@ private:
 
     struct HoldState
     {
-        float ratio = 1.0f;
         float counter = 1.0f;
         float held = 0.0f;
     };
