@@ -169,9 +169,6 @@ void BitCrusherProcessor::prepare (double newSampleRate, int newNumChannels, int
         hold.held = 0.0f;
         hold.counter = 1.0f;
     }
-
-    blockDryDelay.setLatency (2, preparedSize, getLatency());
-    blockDryDelay.buffer.clear();
 }
 
 void BitCrusherProcessor::processBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -208,10 +205,10 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
     const auto channels = juce::jmin (buffer.getNumChannels(), juce::jlimit (1, 2, numChannels));
     const auto active = isActive();
 
-    blockDryDelay.setLatency (2, numSamples, getLatency());
     enableRamp.setTarget (active ? 1.0f : 0.0f);
 
-    // The input, lined up with the processed signal through the block's own dry delay.
+    // The input, for the blends: the block adds no latency, so it is already lined up with
+    // the processed signal.
     if (buffer.hasBeenCleared())
         dryCopy.clear();
     else
@@ -222,10 +219,6 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
             else
                 vec::clear (dryCopy.getWritePointer (c), numSamples);
         }
-
-    qz::writeDryDelayLine (blockDryDelay, dryCopy, numSamples);
-    qz::readDryDelayLine (blockDryDelay, dryCopy, numSamples);
-    blockDryDelay.advance (numSamples);
 
     const auto rampWasDone = enableRamp.done;
 

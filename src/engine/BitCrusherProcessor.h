@@ -125,7 +125,6 @@ private:
     std::array<DriveStage, 2> driveStages;
     std::array<CrushState, 2> crushStates;
     std::array<HoldState, 2> holdStates;
-    qz::DryDelayLine blockDryDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitCrusherProcessor)
 };
