@@ -103,6 +103,13 @@ void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& desti
     }
 }
 
+void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    writeDryDelayLine (line, buffer, numSamples);
+    readDryDelayLine (line, buffer, numSamples);
+    line.advance (numSamples);
+}
+
 namespace
 {
 void scaleByRamp (float* samples, int count, float start, float increment) noexcept

@@ -36,6 +36,10 @@ void writeDryDelayLine (DryDelayLine& line, const juce::AudioBuffer<float>& sour
 /** Reads n samples per destination channel from the write position minus the delay. */
 void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& destination, int numSamples) noexcept;
 
+/** Passes n samples of each channel through the line (write, read back, advance), so the
+    buffer comes out late by the line's delay. */
+void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples);
+
 /**
     A gain moved linearly from its last value to a new one over `length` samples.
 

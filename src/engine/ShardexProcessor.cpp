@@ -315,18 +315,9 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 
     outputFilter->process (chunk, numSamples);
 
-    qz::writeDryDelayLine (dryDelay, dry, numSamples);
-    qz::readDryDelayLine (dryDelay, dry, numSamples);
-    dryDelay.advance (numSamples);
+    qz::delayThroughLine (dryDelay, dry, numSamples);
 
     outputStage->process (chunk, dry, numSamples);
-}
-
-void ShardexProcessor::delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    qz::writeDryDelayLine (dryDelay, buffer, numSamples);
-    qz::readDryDelayLine (dryDelay, buffer, numSamples);
-    dryDelay.advance (numSamples);
 }
 
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -351,7 +342,7 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), juce::jmin (2, buffer.getNumChannels()), offset, length);
-        delayInPlace (chunk, length);
+        qz::delayThroughLine (dryDelay, chunk, length);
     }
 }
 

@@ -89,7 +89,6 @@ private:
     void followPlayHead (int hostBlockSize);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                        const qz::ProcessOrder::Snapshot& order);
-    void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
     void runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples);
     void addSource (qz::ModulationSource* source);
 
