@@ -220,7 +220,7 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
                 vec::clear (dryCopy.getWritePointer (c), numSamples);
         }
 
-    const auto rampWasDone = enableRamp.done;
+    const auto rampWasDone = enableRamp.atTarget;
 
     if (active || ! rampWasDone)
     {

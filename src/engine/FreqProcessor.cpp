@@ -218,7 +218,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     enableRamp.setTarget (on ? 1.0f : 0.0f);
 
     // Off and faded out: the block passes its input untouched, carriers and filters stand still.
-    if (! on && enableRamp.done)
+    if (! on && enableRamp.atTarget)
         return;
 
     const auto channelsToMix = juce::jmin (numChannels, buffer.getNumChannels(), 2);
@@ -408,7 +408,7 @@ void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToM
 
 void FreqProcessor::applyEnableFade (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
-    const auto wasDone = enableRamp.done;
+    const auto wasDone = enableRamp.atTarget;
     auto* fade = dryWetBlock.getWritePointer (0);   // the dry/wet values are used up
     enableRamp.fill (fade, n);
 
