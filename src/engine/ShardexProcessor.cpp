@@ -68,30 +68,25 @@ float ShardexProcessor::computeTotalLatency() const noexcept
     return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
-juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
+namespace
 {
-    if (presets == nullptr)
-        return {};
-
-    auto folder = presets->factoryRoot.getChildFile ("waves");
-
+juce::File createdIfMissing (const juce::File& folder)
+{
     if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
         folder.createDirectory();  // the shared folder may be read-only: then it simply stays missing
 
     return folder;
 }
+}
+
+juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
+{
+    return presets != nullptr ? createdIfMissing (presets->factoryRoot.getChildFile ("waves")) : juce::File();
+}
 
 juce::File ShardexProcessor::getRestoredWavesFolder (corvel::PresetFileManager* presets)
 {
-    if (presets == nullptr)
-        return {};
-
-    auto folder = presets->userRoot.getChildFile (".restoredWaves");
-
-    if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
-        folder.createDirectory();
-
-    return folder;
+    return presets != nullptr ? createdIfMissing (presets->userRoot.getChildFile (".restoredWaves")) : juce::File();
 }
 
 void ShardexProcessor::initParams()
