@@ -169,9 +169,6 @@ void BitCrusherProcessor::prepare (double newSampleRate, int newNumChannels, int
         hold.held = 0.0f;
         hold.counter = 1.0f;
     }
-
-    blockDryDelay.setLatency (2, preparedSize, getLatency());
-    blockDryDelay.buffer.clear();
 }
 
 void BitCrusherProcessor::processBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -208,10 +205,10 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
     const auto channels = juce::jmin (buffer.getNumChannels(), juce::jlimit (1, 2, numChannels));
     const auto active = isActive();
 
-    blockDryDelay.setLatency (2, numSamples, getLatency());
     enableRamp.setTarget (active ? 1.0f : 0.0f);
 
-    // The input, lined up with the processed signal through the block's own dry delay.
+    // The input, for the blends: the block adds no latency, so it is already lined up with
+    // the processed signal.
     if (buffer.hasBeenCleared())
         dryCopy.clear();
     else
@@ -223,11 +220,7 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
                 vec::clear (dryCopy.getWritePointer (c), numSamples);
         }
 
-    qz::writeDryDelayLine (blockDryDelay, dryCopy, numSamples);
-    qz::readDryDelayLine (blockDryDelay, dryCopy, numSamples);
-    blockDryDelay.advance (numSamples);
-
-    const auto rampWasDone = enableRamp.done;
+    const auto rampWasDone = enableRamp.atTarget;
 
     if (active || ! rampWasDone)
     {
@@ -299,8 +292,7 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
     const auto constant = downsample->getNormalisedValuesBlock (values, 0, numSamples, true);
 
     // The counter restarts at the hold period (samples per held value) when it runs out, so a
-    // held value lasts ceil (period) samples. The period is used as computed rather than as
-    // the reciprocal of the stored ratio, whose rounding could add a sample to every run.
+    // held value lasts ceil (period) samples.
     for (int c = 0; c < channels; ++c)
     {
         auto* x = buffer.getWritePointer (c);
@@ -309,7 +301,6 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
         if (constant)
         {
             const auto period = holdPeriod (clamp01 (values[c][0]), sampleRate);
-            hold.ratio = 1.0f / period;
 
             if (period == 1.0f && hold.counter <= 1.0f)
             {

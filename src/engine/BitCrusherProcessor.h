@@ -95,7 +95,6 @@ private:
 
     struct HoldState
     {
-        float ratio = 1.0f;
         float counter = 1.0f;
         float held = 0.0f;
     };
@@ -126,7 +125,6 @@ private:
     std::array<DriveStage, 2> driveStages;
     std::array<CrushState, 2> crushStates;
     std::array<HoldState, 2> holdStates;
-    qz::DryDelayLine blockDryDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitCrusherProcessor)
 };

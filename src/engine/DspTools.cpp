@@ -1,5 +1,4 @@
 #include "engine/DspTools.h"
-#include "core/WholeNumberRounding.h"
 
 #include <cmath>
 
@@ -103,6 +102,13 @@ void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& desti
     }
 }
 
+void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    writeDryDelayLine (line, buffer, numSamples);
+    readDryDelayLine (line, buffer, numSamples);
+    line.advance (numSamples);
+}
+
 namespace
 {
 void scaleByRamp (float* samples, int count, float start, float increment) noexcept
@@ -185,65 +191,6 @@ float advanceGainRamp (GainRamp& ramp, float target) noexcept
     startFadeIfRetargeted (ramp, target);
     moveOn (ramp, 1);
     return ramp.gain;
-}
-
-void EnableRamp::setTarget (float newTarget) noexcept
-{
-    if (newTarget == target)
-        return;
-
-    const auto previous = target;
-    target = newTarget;
-
-    if (epsilon >= std::abs (newTarget - previous))
-    {
-        current = newTarget;
-        step = 0.0f;
-        done = true;
-    }
-    else if (epsilon >= std::abs (newTarget - current))
-    {
-        done = true;
-        step = 0.0f;
-    }
-    else
-    {
-        done = false;
-        step = (newTarget - current) / (float) steps;
-
-        if (std::abs (step) < epsilon)
-            step = current < newTarget ? epsilon : -epsilon;
-    }
-}
-
-void EnableRamp::fill (float* out, int numSamples) noexcept
-{
-    if (numSamples <= 0)
-        return;
-
-    if (done)
-    {
-        juce::FloatVectorOperations::fill (out, target, numSamples);
-        return;
-    }
-
-    const auto stepsToTarget = roundHalfToEven ((double) ((target - current) / step));
-    const auto remaining = stepsToTarget >= 1.0 ? (int) juce::jmin (stepsToTarget - 1.0, (double) (1 << 30)) : 0;
-    const auto ramped = juce::jmin (remaining, numSamples);
-
-    for (int i = 0; i < ramped; ++i)
-    {
-        current += step;
-        out[i] = current;
-    }
-
-    if (numSamples >= remaining)
-    {
-        current = target;
-        step = 0.0f;
-        done = true;
-        juce::FloatVectorOperations::fill (out + ramped, target, numSamples - ramped);
-    }
 }
 
 void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,

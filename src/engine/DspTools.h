@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LinearRamp.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace qz
@@ -36,6 +38,10 @@ void writeDryDelayLine (DryDelayLine& line, const juce::AudioBuffer<float>& sour
 /** Reads n samples per destination channel from the write position minus the delay. */
 void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& destination, int numSamples) noexcept;
 
+/** Passes n samples of each channel through the line (write, read back, advance), so the
+    buffer comes out late by the line's delay. */
+void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples);
+
 /**
     A gain moved linearly from its last value to a new one over `length` samples.
 
@@ -65,21 +71,13 @@ bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSam
 float advanceGainRamp (GainRamp& ramp, float target) noexcept;
 
 /**
-    The on/off fade of a process block: 0 (off) to 1 (on) over `steps` samples with a step
-    fixed when the target is set, so the fade lasts the same whatever the host's block size.
-    It starts at 0 and at rest, so a block that is on when processing starts fades in.
+    The on/off fade of a process block: 0 (off) to 1 (on) over 256 samples, by the shared
+    linear ramp's rule, so the fade lasts the same whatever the host's block size. It starts
+    at 0 and at rest, so a block that is on when processing starts fades in.
 */
-struct EnableRamp
+struct EnableRamp : LinearRamp
 {
-    int steps = 256;
-    float epsilon = 0.001f;
-    float current = 0.0f;
-    float target = 0.0f;
-    float step = 0.0f;
-    bool done = true;
-
-    void setTarget (float newTarget) noexcept;
-    void fill (float* out, int numSamples) noexcept;
+    EnableRamp() noexcept : LinearRamp (256, 0.001f) {}
 };
 
 /** The dry/wet rule of the process blocks: each channel of `wet` becomes

@@ -218,7 +218,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     enableRamp.setTarget (on ? 1.0f : 0.0f);
 
     // Off and faded out: the block passes its input untouched, carriers and filters stand still.
-    if (! on && enableRamp.done)
+    if (! on && enableRamp.atTarget)
         return;
 
     const auto channelsToMix = juce::jmin (numChannels, buffer.getNumChannels(), 2);
@@ -408,33 +408,10 @@ void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToM
 
 void FreqProcessor::applyEnableFade (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
-    const auto wasDone = enableRamp.done;
+    // Settled off returned before processing, so settled here means on: the processed signal
+    // as it is. While fading, both channels share the one fade.
+    const auto wasSettled = enableRamp.atTarget;
     auto* fade = dryWetBlock.getWritePointer (0);   // the dry/wet values are used up
     enableRamp.fill (fade, n);
-
-    if (wasDone)
-    {
-        // Settled on: the processed signal as it is. (Settled off returned before processing.)
-        if (enableRamp.target == 1.0f)
-            return;
-
-        for (int ch = 0; ch < channelsToMix; ++ch)
-        {
-            auto* out = buffer.getWritePointer (ch);
-            FVO::multiply (out, enableRamp.target, n);
-            FVO::addWithMultiply (out, dryBlock.getReadPointer (ch), 1.0f - enableRamp.target, n);
-        }
-
-        return;
-    }
-
-    // Both channels share the one fade; once it reaches 0 the output is the dry input exactly.
-    for (int ch = 0; ch < channelsToMix; ++ch)
-    {
-        auto* out = buffer.getWritePointer (ch);
-        const auto* dry = dryBlock.getReadPointer (ch);
-
-        for (int j = 0; j < n; ++j)
-            out[j] = dry[j] + (out[j] - dry[j]) * fade[j];
-    }
+    qz::blendEnable (buffer, dryBlock, channelsToMix, n, fade, wasSettled, enableRamp.target);
 }

@@ -37,12 +37,6 @@ ShardexProcessor::ShardexProcessor()
     outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
                                                          "Output - ", "MainOutput > ");
 
-    for (auto* id : { "InputFilterActive", "OutputFilterActive", "waveCrusherActive", "bitCrusherActive", "freqProcessorActive" })
-        enableParameterIds.add (id);
-
-    for (auto& id : enableParameterIds)
-        parameters.addParameterListener (id, this);
-
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
 
@@ -65,12 +59,7 @@ ShardexProcessor::~ShardexProcessor()
 {
     holdMessageThreadUntilDestroyed();
     randomiserExclusions = nullptr;
-
-    for (auto& id : enableParameterIds)
-        parameters.removeParameterListener (id, this);
 }
-
-void ShardexProcessor::parameterChanged (const juce::String&, float) {}
 
 //==============================================================================
 float ShardexProcessor::computeTotalLatency() const noexcept
@@ -79,30 +68,25 @@ float ShardexProcessor::computeTotalLatency() const noexcept
     return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
-juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
+namespace
 {
-    if (presets == nullptr)
-        return {};
-
-    auto folder = presets->factoryRoot.getChildFile ("waves");
-
+juce::File createdIfMissing (const juce::File& folder)
+{
     if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
         folder.createDirectory();  // the shared folder may be read-only: then it simply stays missing
 
     return folder;
 }
+}
+
+juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
+{
+    return presets != nullptr ? createdIfMissing (presets->factoryRoot.getChildFile ("waves")) : juce::File();
+}
 
 juce::File ShardexProcessor::getRestoredWavesFolder (corvel::PresetFileManager* presets)
 {
-    if (presets == nullptr)
-        return {};
-
-    auto folder = presets->userRoot.getChildFile (".restoredWaves");
-
-    if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
-        folder.createDirectory();
-
-    return folder;
+    return presets != nullptr ? createdIfMissing (presets->userRoot.getChildFile (".restoredWaves")) : juce::File();
 }
 
 void ShardexProcessor::initParams()
@@ -326,18 +310,9 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 
     outputFilter->process (chunk, numSamples);
 
-    qz::writeDryDelayLine (dryDelay, dry, numSamples);
-    qz::readDryDelayLine (dryDelay, dry, numSamples);
-    dryDelay.advance (numSamples);
+    qz::delayThroughLine (dryDelay, dry, numSamples);
 
     outputStage->process (chunk, dry, numSamples);
-}
-
-void ShardexProcessor::delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples)
-{
-    qz::writeDryDelayLine (dryDelay, buffer, numSamples);
-    qz::readDryDelayLine (dryDelay, buffer, numSamples);
-    dryDelay.advance (numSamples);
 }
 
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -362,7 +337,7 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), juce::jmin (2, buffer.getNumChannels()), offset, length);
-        delayInPlace (chunk, length);
+        qz::delayThroughLine (dryDelay, chunk, length);
     }
 }
 

@@ -27,8 +27,7 @@
     Host blocks longer than the prepared size are processed in pieces of at most that size,
     so nothing on the audio thread ever grows.
 */
-class ShardexProcessor : public corvel::PluginProcessor,
-                         private juce::AudioProcessorValueTreeState::Listener
+class ShardexProcessor : public corvel::PluginProcessor
 {
 public:
     ShardexProcessor();
@@ -63,7 +62,8 @@ public:
     juce::StringArray& getMacroNames() noexcept { return currentMacroNames; }
     corvel::StringArrayStateManager& getMacroNamesState() noexcept { return macroNamesState; }
     juce::RangedAudioParameter* getLegacyEnvModeParameter() const noexcept { return legacyEnvModeParameter; }
-    const juce::StringArray& getEnableParameterIds() const noexcept { return enableParameterIds; }
+    /** The on/off switch of every block. */
+    static const juce::StringArray& getEnableParameterIds() { return RandomiserExclusionRule::enableParameterIds(); }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
     const juce::Array<qz::ModulationSource*>& getAllSources() const noexcept { return allSources; }
     qz::LfoProcessor& getLfo (int index) noexcept { return *lfos[index]; }
@@ -82,8 +82,6 @@ public:
     FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 
 private:
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-
     void spreadMonoInput (juce::AudioBuffer<float>& buffer, int numSamples) const;
     enum class LatencyCaller { preparation, processing };
     void reportLatency (float totalLatency, LatencyCaller caller);
@@ -91,7 +89,6 @@ private:
     void followPlayHead (int hostBlockSize);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                        const qz::ProcessOrder::Snapshot& order);
-    void delayInPlace (juce::AudioBuffer<float>& buffer, int numSamples);
     void runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples);
     void addSource (qz::ModulationSource* source);
 
@@ -130,7 +127,6 @@ private:
     std::unique_ptr<BitCrusherProcessor> bitCrusher;
     std::unique_ptr<WaveCrusherProcessor> waveCrusher;
     std::unique_ptr<FreqProcessor> freqProcessor;
-    juce::StringArray enableParameterIds;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
     corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames };
     qz::DryDelayLine dryDelay;

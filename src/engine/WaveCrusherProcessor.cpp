@@ -164,14 +164,12 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
                              syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
     }
 
-    qz::writeDryDelayLine (dryDelay, dryCopy, n);
-    qz::readDryDelayLine (dryDelay, dryCopy, n);
-    dryDelay.advance (n);
+    qz::delayThroughLine (dryDelay, dryCopy, n);
 
     const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
     qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
-    const bool rampWasDone = enableRamp->done;
+    const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;
     enableRamp->fill (mixBuffer.getWritePointer (0), n);
     qz::blendEnable (buffer, dryCopy, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);

@@ -225,7 +225,7 @@ TEST (EnableRamp, StartsOffAndFadesInOver256SamplesAcrossBlocks)
     for (int k = 0; k < (int) all.size(); ++k)
         ASSERT_EQ (all[(size_t) k], k < 255 ? (float) (k + 1) / 256.0f : 1.0f) << k;
 
-    EXPECT_TRUE (ramp.done);
+    EXPECT_TRUE (ramp.atTarget);
 }
 
 TEST (EnableRamp, ReversalDuringAFadeRestartsFromTheReachedValue)
@@ -237,7 +237,7 @@ TEST (EnableRamp, ReversalDuringAFadeRestartsFromTheReachedValue)
     EXPECT_FLOAT_EQ (ramp.current, 0.5f);
 
     ramp.setTarget (0.0f);
-    EXPECT_FALSE (ramp.done);
+    EXPECT_FALSE (ramp.atTarget);
     EXPECT_FLOAT_EQ (ramp.step, -0.5f / 256.0f);
 
     ramp.fill (out.data(), 400);
@@ -258,7 +258,7 @@ TEST (EnableRamp, TinyChangesAreTakenAtOnce)
 {
     qz::EnableRamp ramp;
     ramp.setTarget (0.0005f);
-    EXPECT_TRUE (ramp.done);
+    EXPECT_TRUE (ramp.atTarget);
     EXPECT_EQ (ramp.current, 0.0005f);
 
     // A small but larger change uses at least the smallest step.
