@@ -235,6 +235,7 @@ const LadderStep& LadderFilter::getBlockStep() noexcept
 float LadderFilter::processSample (float x) noexcept
 {
     const auto& c = stage;
+    const auto& saturate = blockStep.saturate;
     auto& s = state;
 
     // The saturated states last, as they are the last to be ready; every stage's output is

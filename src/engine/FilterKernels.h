@@ -61,6 +61,7 @@ struct LadderStep
     using Row = float[5];
 
     Row output {}, stage1 {}, stage2 {}, stage3 {}, stage4 {};
+    /** The ladder's clipper, which its per-sample form uses too. */
     corvel::SoftSaturation saturate;
 
     void fill (const LadderStage& stage) noexcept;
@@ -122,7 +123,6 @@ private:
     LadderStep blockStep;
     bool blockStepStale = true;
     float state[4] {};
-    corvel::SoftSaturation saturate;
 };
 
 /** The low-pass ladder. */

@@ -108,7 +108,7 @@ void ShardexProcessor::initParams()
     waveCrusher->recallDefaultLatencyOption();
 }
 
-void ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
+int ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
 {
     const auto rounded = (int) qz::roundHalfToEven ((double) totalLatency);
 
@@ -116,6 +116,8 @@ void ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
         latencyReporter.reportNow (rounded);
     else
         latencyReporter.reportFromProcessing (rounded);
+
+    return rounded;
 }
 
 void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
@@ -170,8 +172,7 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     outputStage->prepare (preparedBlockSize);
 
     const auto total = computeTotalLatency();
-    reportLatency (total, LatencyCaller::preparation);
-    const auto rounded = (int) qz::roundHalfToEven ((double) total);
+    const auto rounded = reportLatency (total, LatencyCaller::preparation);
     setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
     setMaxLatency (outputFilter->getModulatableParameters(), rounded);
     setMaxLatency (bitCrusher->getModulatableParameters(), rounded);

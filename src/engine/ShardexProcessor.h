@@ -84,7 +84,8 @@ public:
 private:
     void spreadMonoInput (juce::AudioBuffer<float>& buffer, int numSamples) const;
     enum class LatencyCaller { preparation, processing };
-    void reportLatency (float totalLatency, LatencyCaller caller);
+    /** Reports the total rounded to whole samples, ties to even; returns what it reported. */
+    int reportLatency (float totalLatency, LatencyCaller caller);
     void setDestinationLatencies (const qz::ProcessOrder::Snapshot& order);
     void followPlayHead (int hostBlockSize);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
