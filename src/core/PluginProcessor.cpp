@@ -2,6 +2,7 @@
 #include "core/Platform.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
+#include "core/XmlChildren.h"
 #include "editor/PluginEditor.h"
 
 #include <cstring>
@@ -432,32 +433,19 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     {
         if (auto firstPiece = presetManager->getStateManagers().getFirst().get())
         {
-            for (auto* child : root.getChildIterator())
+            if (auto* legacy = firstChildTagged (root, firstPiece->getId() + "LastLoadedPreset"))
             {
-                if (child->getTagName().equalsIgnoreCase (firstPiece->getId() + "LastLoadedPreset"))
-                {
-                    const auto path = child->getStringAttribute ("preset");
+                const auto path = legacy->getStringAttribute ("preset");
 
-                    if (path.isNotEmpty())
-                        currentProgram = hostPrograms->indexOfPath (path);
-
-                    break;
-                }
+                if (path.isNotEmpty())
+                    currentProgram = hostPrograms->indexOfPath (path);
             }
         }
     }
 
     // Each manager takes its own "lastPreset": the presets manager's stands before the
     // MIDI-map element, the MIDI-map manager's after it.
-    const juce::XmlElement* midiMapElement = nullptr;
-
-    if (midiMapper != nullptr)
-        for (auto* child : root.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (midiMapper->getId()))
-            {
-                midiMapElement = child;
-                break;
-            }
+    const auto* midiMapElement = midiMapper != nullptr ? firstChildTagged (root, midiMapper->getId()) : nullptr;
 
     const juce::XmlElement* presetsLastPreset = nullptr;
     const juce::XmlElement* midiMapLastPreset = nullptr;

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
+#include "core/XmlChildren.h"
 
 namespace corvel
 {
@@ -13,28 +14,6 @@ namespace
     juce::File rootFromPath (const juce::String& path)
     {
         return path.isEmpty() ? juce::File() : presetfile::fileFromAbsolutePath (path);
-    }
-
-    void removeChildrenTagged (juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child = parent.getFirstChildElement(); child != nullptr;)
-        {
-            auto* next = child->getNextElement();
-
-            if (child->getTagName().equalsIgnoreCase (tag))
-                parent.removeChildElement (child, true);
-
-            child = next;
-        }
-    }
-
-    const juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child : parent.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (tag))
-                return child;
-
-        return nullptr;
     }
 }
 
