@@ -291,21 +291,14 @@ bool PresetFileManager::setDefaultPreset (const juce::File& file)
     if (settingsFile == nullptr || ! isInsideRoots (file) || ! isValidPresetFile (file))
         return false;
 
-    auto value = readSettingsValue();
-
-    if (value == nullptr)
-        value = std::make_unique<juce::XmlElement> (getSettingsKey());
-
-    removeChildrenTagged (*value, "DEFAULT");
-    value->createNewChildElement ("DEFAULT")->setAttribute ("defaultPreset", file.getFullPathName());
-    settingsFile->setValue (getSettingsKey(), value.get());
+    replaceSettingsChild ("DEFAULT", "defaultPreset", file.getFullPathName());
     return true;
 }
 
 //==============================================================================
 juce::String PresetFileManager::getSettingsKey() const
 {
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
     return first != nullptr ? first->getId() : juce::String();
 }
 
@@ -315,6 +308,18 @@ std::unique_ptr<juce::XmlElement> PresetFileManager::readSettingsValue() const
         return nullptr;
 
     return settingsFile->getXmlValue (getSettingsKey());
+}
+
+void PresetFileManager::replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text)
+{
+    auto value = readSettingsValue();
+
+    if (value == nullptr)
+        value = std::make_unique<juce::XmlElement> (getSettingsKey());
+
+    removeChildrenTagged (*value, tag);
+    value->createNewChildElement (tag)->setAttribute (attribute, text);
+    settingsFile->setValue (getSettingsKey(), value.get());
 }
 
 juce::String PresetFileManager::getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key)
@@ -370,16 +375,7 @@ void PresetFileManager::moveToFrontOfRecentList (const juce::String& path)
 void PresetFileManager::saveRecentList()
 {
     if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
-    {
-        auto value = readSettingsValue();
-
-        if (value == nullptr)
-            value = std::make_unique<juce::XmlElement> (getSettingsKey());
-
-        removeChildrenTagged (*value, "RECENT");
-        value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentList.joinIntoString ("\n"));
-        settingsFile->setValue (getSettingsKey(), value.get());
-    }
+        replaceSettingsChild ("RECENT", "recentFiles", recentList.joinIntoString ("\n"));
 
     callListeners ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
 }
@@ -453,32 +449,28 @@ bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
     return anyPieceFound;
 }
 
-juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+juce::String PresetFileManager::readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const
 {
-    if (auto text = root.getStringAttribute ("description"); text.isNotEmpty())
+    if (auto text = root.getStringAttribute (name); text.isNotEmpty())
         return text;
 
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
 
     if (first != nullptr && first->isStateFor (root))
         if (auto* element = firstChildTagged (root, first->getId()))
-            return element->getStringAttribute ("description");
+            return element->getStringAttribute (name);
 
     return {};
 }
 
+juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+{
+    return readRootOrFirstPieceAttribute (root, "description");
+}
+
 juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 {
-    if (auto text = root.getStringAttribute ("author"); text.isNotEmpty())
-        return text;
-
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
-
-    if (first != nullptr && first->isStateFor (root))
-        if (auto* element = firstChildTagged (root, first->getId()))
-            return element->getStringAttribute ("author");
-
-    return {};
+    return readRootOrFirstPieceAttribute (root, "author");
 }
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
@@ -585,7 +577,7 @@ std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement&
         return juce::File();
     }
 
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
 
     if (first == nullptr)
         return std::nullopt;

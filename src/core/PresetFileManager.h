@@ -162,6 +162,9 @@ private:
     juce::StringArray scan (const juce::File& root) const;
     juce::String getSettingsKey() const;
     std::unique_ptr<juce::XmlElement> readSettingsValue() const;
+    /** Writes the manager's settings value back with its children of that tag replaced by
+        one holding the attribute. */
+    void replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text);
     void moveToFrontOfRecentList (const juce::String& path);
     void readRecentListFromSettings();
     void loadDefaultPreset();
@@ -170,6 +173,9 @@ private:
     /** The parsed root of a file that may be applied, or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
     bool piecesAccept (const juce::XmlElement& root) const;
+    PresetStateManager* getFirstPiece() const { return stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get(); }
+    /** The root's own attribute when not empty, else that of the first piece's element. */
+    juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
 
     const juce::XmlElement* findLastPresetElement (const juce::XmlElement& element) const;
     std::optional<juce::File> findTarget (const juce::XmlElement& element, std::optional<const juce::XmlElement*> ownLastPreset,
