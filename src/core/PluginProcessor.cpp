@@ -113,10 +113,7 @@ void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
 
     for (auto& file : presetfile::findFiles (folder, presetExtension))
     {
-        if (! presetManager->isValidPresetFile (file))
-            continue;
-
-        if (auto document = presetfile::parse (file))
+        if (auto document = presetManager->readValidPresetFile (file))
         {
             const auto path = file.getFullPathName();
             cache.documentsByPath.set (path, document.get());

@@ -197,12 +197,12 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
+    if (file.getFullPathName() == currentFile && ! presetDirty)
+        return;
+
     auto root = readLoadablePreset (file);
 
     if (root == nullptr)
-        return;
-
-    if (file.getFullPathName() == currentFile && ! presetDirty)
         return;
 
     if (um != nullptr)
@@ -214,7 +214,7 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
         return;
     }
 
-    setStateXml (*root, file);
+    applyStateXml (*root, file, std::nullopt, true);
 }
 
 void PresetFileManager::loadAdjacentPreset (int step)
@@ -397,31 +397,35 @@ void PresetFileManager::setDirty (bool dirty)
 //==============================================================================
 bool PresetFileManager::isValidPresetFile (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
-        return false;
+    return readValidPresetFile (file) != nullptr;
+}
 
-    const auto extensionMatches = file.hasFileExtension (extension);
+std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetFile (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
+        return nullptr;
+
     auto root = presetfile::parse (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
-        return false;
+        return nullptr;
 
-    if (extensionMatches)
-        return true;
+    if (file.hasFileExtension (extension))
+        return root;
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
-            return true;
+            return root;
 
-    return false;
+    return nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const juce::File& file) const
 {
-    if (! isInsideRoots (file) || ! isValidPresetFile (file))
+    if (! isInsideRoots (file))
         return nullptr;
 
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
 
     if (root == nullptr || ! piecesAccept (*root))
         return nullptr;
@@ -475,19 +479,13 @@ juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
 {
-    if (! isValidPresetFile (file))
-        return {};
-
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
     return root != nullptr ? readDescription (*root) : juce::String();
 }
 
 juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 {
-    if (! isValidPresetFile (file))
-        return {};
-
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
     return root != nullptr ? readAuthor (*root) : juce::String();
 }
 
@@ -599,6 +597,12 @@ std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement&
 bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File& file,
                                      std::optional<const juce::XmlElement*> ownLastPreset)
 {
+    return applyStateXml (element, file, ownLastPreset, false);
+}
+
+bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::File& file,
+                                       std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+{
     const juce::ScopedLock sl (processor.getStateLock());
 
     if (stateUpgrader)
@@ -635,7 +639,7 @@ bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File
     presetAuthor = readAuthor (element);
 
     // Only a file inside the roots becomes the current preset, the one a later save writes.
-    if (isInsideRoots (file) && isValidPresetFile (file))
+    if (fileIsLoadable || (isInsideRoots (file) && isValidPresetFile (file)))
     {
         currentFile = file.getFullPathName();
         moveToFrontOfRecentList (currentFile);

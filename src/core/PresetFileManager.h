@@ -117,6 +117,8 @@ public:
 
     //==============================================================================
     bool isValidPresetFile (const juce::File& file) const;
+    /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
+    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
     juce::String readDescription (const juce::XmlElement& root) const;
     juce::String readAuthor (const juce::XmlElement& root) const;
     juce::String readPresetDescription (const juce::File& file) const;
@@ -173,6 +175,10 @@ private:
     /** The parsed root of a file that may be applied, or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
     bool piecesAccept (const juce::XmlElement& root) const;
+    /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
+        preset inside the roots, so it is not read again. */
+    bool applyStateXml (juce::XmlElement& element, const juce::File& file,
+                        std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
     PresetStateManager* getFirstPiece() const { return stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get(); }
     /** The root's own attribute when not empty, else that of the first piece's element. */
     juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
