@@ -16,7 +16,6 @@ PluginProcessor::PluginProcessor()
       parameters (*this, &undoManager),
       constructionTime (juce::Time::currentTimeMillis())
 {
-    listenerGuard->owner = this;
     auto options = getSettingsFileOptions();
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
 
@@ -38,10 +37,7 @@ PluginProcessor::~PluginProcessor()
 {
     holdMessageThreadUntilDestroyed();
 
-    {
-        const juce::ScopedLock sl (listenerGuard->lock);
-        listenerGuard->owner = nullptr;
-    }
+    listeners.detach();
 
     cancelPendingUpdate();
     listeners.clear();
@@ -221,40 +217,22 @@ juce::String PluginProcessor::getCreditsText() const
 }
 
 //==============================================================================
-void PluginProcessor::callListeners (std::function<void (Listener&)> callback)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-    {
-        listeners.call (callback);
-        return;
-    }
-
-    // A host restoring its project off the message thread: the editor hears of it there.
-    juce::MessageManager::callAsync ([guard = listenerGuard, callback]
-    {
-        const juce::ScopedLock sl (guard->lock);
-
-        if (guard->owner != nullptr)
-            guard->owner->listeners.call (callback);
-    });
-}
-
 void PluginProcessor::setMidiEnabled (bool enabled)
 {
     if (midiEnabled.exchange (enabled) != enabled)
-        callListeners ([this, enabled] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
+        listeners.call ([this, enabled] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiProgramChangeEnabled (bool enabled)
 {
     if (programChangeEnabled.exchange (enabled) != enabled)
-        callListeners ([this, enabled] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
+        listeners.call ([this, enabled] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiChannel (int channel)
 {
     if (midiChannel.exchange (channel) != channel)
-        callListeners ([this, channel] (Listener& l) { l.midiChannelChanged (*this, channel); });
+        listeners.call ([this, channel] (Listener& l) { l.midiChannelChanged (*this, channel); });
 }
 
 //==============================================================================

@@ -27,22 +27,21 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
       settingsFile (settings),
       extension (ext.startsWithChar ('.') ? ext : "." + ext)
 {
-    listenerGuard->owner = this;
     stateManagers.add (&firstPiece);
 
     factoryRoot = rootFromPath (factoryRootPath);
     factoryList = scan (factoryRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
-    callListeners ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
 
     designersRoot = rootFromPath (designersRootPath);
     designersList = scan (designersRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
-    callListeners ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
 
     userRoot = rootFromPath (userRootPath);
     refreshUserList();
-    callListeners ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
 
     maxRecentFiles = 10;
     recentList.removeRange (getMaxRecentFiles(), recentList.size());
@@ -60,10 +59,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 
 PresetFileManager::~PresetFileManager()
 {
-    {
-        const juce::ScopedLock sl (listenerGuard->lock);
-        listenerGuard->owner = nullptr;
-    }
+    listeners.detach();
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
@@ -92,8 +88,8 @@ void PresetFileManager::addListener (PresetFileManagerListener* listener)
 
     if (currentFile.isNotEmpty() && current.existsAsFile())
     {
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
     }
 }
 
@@ -117,7 +113,7 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
 void PresetFileManager::refreshUserList()
 {
     userList = scan (userRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
 }
 
 bool PresetFileManager::isInsideRoots (const juce::File& file) const
@@ -188,7 +184,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
         return false;
 
     refreshUserList();
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
     loadPresetFile (file, nullptr);
     return true;
 }
@@ -281,7 +277,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     userList.removeString (path);
     recentList.removeString (path);
     currentFile = {};
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
     saveRecentList();
     return true;
 }
@@ -377,7 +373,7 @@ void PresetFileManager::saveRecentList()
     if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
         replaceSettingsChild ("RECENT", "recentFiles", recentList.joinIntoString ("\n"));
 
-    callListeners ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
 }
 
 //==============================================================================
@@ -391,7 +387,7 @@ void PresetFileManager::setDirty (bool dirty)
 {
     presetDirty = dirty;
     const juce::File current (currentFile);
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
 }
 
 //==============================================================================
@@ -615,7 +611,7 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
         loadPresetFile (*target, nullptr);
 
         const juce::File current (currentFile);
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
 
         for (auto& piece : stateManagers)
             if (auto* alive = piece.get())
@@ -643,7 +639,7 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
     {
         currentFile = file.getFullPathName();
         moveToFrontOfRecentList (currentFile);
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
         saveRecentList();
         setDirty (false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageThreadListenerList.h"
 #include "core/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -188,36 +189,9 @@ private:
                                           bool& savedDirty) const;
     juce::File resolveLegacyPath (const juce::String& path) const;
 
-    template <typename Callback>
-    void callListeners (Callback&& callback)
-    {
-        if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        {
-            listeners.call (std::forward<Callback> (callback));
-            return;
-        }
-
-        // A state restored on the host's thread: listeners (the editor) hear of it on the
-        // message thread, if this manager still exists then.
-        juce::MessageManager::callAsync ([guard = listenerGuard, call = std::function<void (PresetFileManagerListener&)> (callback)]
-        {
-            const juce::ScopedLock sl (guard->lock);
-
-            if (guard->owner != nullptr)
-                guard->owner->listeners.call (call);
-        });
-    }
-
-    struct ListenerGuard
-    {
-        juce::CriticalSection lock;
-        PresetFileManager* owner = nullptr;
-    };
-    std::shared_ptr<ListenerGuard> listenerGuard = std::make_shared<ListenerGuard>();
-
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
-    juce::ListenerList<PresetFileManagerListener> listeners;
+    MessageThreadListenerList<PresetFileManagerListener> listeners;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;
     juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
