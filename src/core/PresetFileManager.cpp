@@ -43,18 +43,13 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
     refreshUserList();
     listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
 
-    maxRecentFiles = 10;
-    recentList.removeRange (getMaxRecentFiles(), recentList.size());
-
     if (settingsFile != nullptr)
     {
         readRecentListFromSettings();
         loadDefaultPreset();
     }
 
-    for (auto& piece : stateManagers)
-        if (piece != nullptr)
-            piece->addListener (this);
+    firstPiece.addListener (this);
 }
 
 PresetFileManager::~PresetFileManager()
