@@ -44,20 +44,19 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
             left[i] = range.convertFrom0to1 (left[i]);
     }
 
-    vec::copy (right, left, n);
-
     const auto lo = range.start, hi = range.end;
 
     if (! hasModulationFor (start, n))
     {
+        // Both channels hold the same values: clipped once, then copied.
         if (clip)
-        {
             vec::clip (left, left, lo, hi, n);
-            vec::clip (right, right, lo, hi, n);
-        }
 
+        vec::copy (right, left, n);
         return constant;
     }
+
+    vec::copy (right, left, n);
 
     for (int c = 0; c < 2; ++c)
     {

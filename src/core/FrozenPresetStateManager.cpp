@@ -1,5 +1,6 @@
 #include "core/FrozenPresetStateManager.h"
 #include "core/PluginProcessor.h"
+#include "core/XmlChildren.h"
 
 namespace corvel
 {
@@ -82,49 +83,23 @@ void FrozenPresetStateManager::saveAsDefault()
     for (int i = ids.size(); --i >= 0;)
         states->setAttribute (ids[i], isFrozen (ids[i]) ? "1" : "0");
 
-    for (auto* old = root->getFirstChildElement(); old != nullptr;)
-    {
-        auto* next = old->getNextElement();
-
-        if (old->getTagName().equalsIgnoreCase ("STATES"))
-            root->removeChildElement (old, true);
-
-        old = next;
-    }
-
+    removeChildrenTagged (*root, "STATES");
     root->addChildElement (states.release());
     settings.setValue (settingsKey, root.get());
 }
 
 void FrozenPresetStateManager::recallDefault()
 {
-    juce::StringArray noted;
-    juce::Array<bool> frozen;
+    auto root = processor.getSettings().getFile().getXmlValue (settingsKey);
+    const auto* states = root != nullptr ? firstChildTagged (*root, "STATES") : nullptr;
 
-    if (auto root = processor.getSettings().getFile().getXmlValue (settingsKey))
-    {
-        for (auto* child : root->getChildIterator())
-        {
-            if (! child->getTagName().equalsIgnoreCase ("STATES"))
-                continue;
-
-            for (auto& id : getParameterIDs())
-            {
-                noted.add (id);
-                frozen.add (child->getBoolAttribute (id, false));
-            }
-
-            break;
-        }
-    }
-
-    if (noted.isEmpty())
+    if (states == nullptr)
     {
         clearAll();
         return;
     }
 
-    for (int i = 0; i < noted.size(); ++i)
-        setFrozen (noted[i], frozen[i]);
+    for (auto& id : getParameterIDs())
+        setFrozen (id, states->getBoolAttribute (id, false));
 }
 }

@@ -69,8 +69,7 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
             if (isLearning)
                 pendingLearn.store (controller * 128 + value);
 
-            for (auto i = table->first[(size_t) controller]; i < table->first[(size_t) controller + 1]; ++i)
-                table->targets[(size_t) i].pendingValue.store (value);
+            table->storeValue (controller, value);
         }
         else if (kind == 0xc0 && programChangeEnabled)
         {
@@ -128,8 +127,7 @@ void MidiControlDispatcher::applyLearnedController()
 
     // The control change that taught the controller also moves its new parameter.
     if (auto* table = published.load())
-        for (auto i = table->first[(size_t) controller]; i < table->first[(size_t) controller + 1]; ++i)
-            table->targets[(size_t) i].pendingValue.store (learned % 128);
+        table->storeValue (controller, learned % 128);
 }
 
 void MidiControlDispatcher::applyProgramChange()

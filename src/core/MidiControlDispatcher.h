@@ -72,6 +72,13 @@ private:
 
         explicit Table (int numTargets) : targets (static_cast<size_t> (numTargets)) {}
 
+        /** Leaves the value in the slot of every parameter the controller drives. */
+        void storeValue (int controller, int value) const noexcept
+        {
+            for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
+                targets[(size_t) i].pendingValue.store (value);
+        }
+
         // Targets of controller c are targets[first[c]] up to targets[first[c + 1]].
         std::array<int, ParamsMidiMapper::numControllers + 1> first {};
         std::vector<Target> targets;

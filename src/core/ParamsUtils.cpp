@@ -7,6 +7,16 @@ namespace
 {
     using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
+    Attributes withFlags (bool isMeta, bool isAutomatable, bool isDiscrete, bool isBoolean)
+    {
+        return Attributes()
+            .withMeta (isMeta)
+            .withAutomatable (isAutomatable)
+            .withDiscrete (isDiscrete)
+            .withCategory (juce::AudioProcessorParameter::genericParameter)
+            .withBoolean (isBoolean);
+    }
+
     juce::RangedAudioParameter* addToTree (juce::AudioProcessorValueTreeState& tree, const juce::String& id, int versionHint,
                                            const juce::String& name, juce::NormalisableRange<float> range,
                                            float defaultValue, const Attributes& attributes)
@@ -31,14 +41,9 @@ juce::RangedAudioParameter* createAndAddBoolParam (juce::AudioProcessorValueTree
                                                    const juce::String& offText, const juce::String& onText,
                                                    bool isMeta, bool isAutomatable, int versionHint)
 {
-    auto attributes = Attributes()
+    auto attributes = withFlags (isMeta, isAutomatable, true, true)
                           .withStringFromValueFunction ([offText, onText] (float value, int) { return value < 0.5f ? offText : onText; })
-                          .withValueFromStringFunction ([onText] (const juce::String& text) { return text == onText ? 1.0f : 0.0f; })
-                          .withMeta (isMeta)
-                          .withAutomatable (isAutomatable)
-                          .withDiscrete (true)
-                          .withCategory (juce::AudioProcessorParameter::genericParameter)
-                          .withBoolean (true);
+                          .withValueFromStringFunction ([onText] (const juce::String& text) { return text == onText ? 1.0f : 0.0f; });
 
     return addToTree (tree, id, versionHint, name, juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f),
                       defaultValue ? 1.0f : 0.0f, attributes);
@@ -50,13 +55,7 @@ juce::RangedAudioParameter* createAndAddIntParam (juce::AudioProcessorValueTreeS
                                                   const juce::StringArray& valueTexts, const juce::String& label,
                                                   bool isMeta, bool isAutomatable, int versionHint)
 {
-    auto attributes = Attributes()
-                          .withLabel (label)
-                          .withMeta (isMeta)
-                          .withAutomatable (isAutomatable)
-                          .withDiscrete (true)
-                          .withCategory (juce::AudioProcessorParameter::genericParameter)
-                          .withBoolean (false);
+    auto attributes = withFlags (isMeta, isAutomatable, true, false).withLabel (label);
 
     // The host passes values already snapped to the interval; other callers may not, so the
     // texts round for themselves.
@@ -78,15 +77,10 @@ juce::RangedAudioParameter* createAndAddFloatParam (juce::AudioProcessorValueTre
                                                     bool isMeta, bool isAutomatable, bool isDiscrete, int versionHint)
 {
     ParamTextHelper texts (range, decimals);
-    auto attributes = Attributes()
+    auto attributes = withFlags (isMeta, isAutomatable, isDiscrete, false)
                           .withLabel (label)
                           .withStringFromValueFunction (texts)
-                          .withValueFromStringFunction (texts)
-                          .withMeta (isMeta)
-                          .withAutomatable (isAutomatable)
-                          .withDiscrete (isDiscrete)
-                          .withCategory (juce::AudioProcessorParameter::genericParameter)
-                          .withBoolean (false);
+                          .withValueFromStringFunction (texts);
 
     return addToTree (tree, id, versionHint, name, range, defaultValue, attributes);
 }

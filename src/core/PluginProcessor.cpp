@@ -2,6 +2,7 @@
 #include "core/Platform.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
+#include "core/XmlChildren.h"
 #include "editor/PluginEditor.h"
 
 #include <cstring>
@@ -15,7 +16,6 @@ PluginProcessor::PluginProcessor()
       parameters (*this, &undoManager),
       constructionTime (juce::Time::currentTimeMillis())
 {
-    listenerGuard->owner = this;
     auto options = getSettingsFileOptions();
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
 
@@ -37,10 +37,7 @@ PluginProcessor::~PluginProcessor()
 {
     holdMessageThreadUntilDestroyed();
 
-    {
-        const juce::ScopedLock sl (listenerGuard->lock);
-        listenerGuard->owner = nullptr;
-    }
+    listeners.detach();
 
     cancelPendingUpdate();
     listeners.clear();
@@ -112,10 +109,7 @@ void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
 
     for (auto& file : presetfile::findFiles (folder, presetExtension))
     {
-        if (! presetManager->isValidPresetFile (file))
-            continue;
-
-        if (auto document = presetfile::parse (file))
+        if (auto document = presetManager->readValidPresetFile (file))
         {
             const auto path = file.getFullPathName();
             cache.documentsByPath.set (path, document.get());
@@ -223,40 +217,22 @@ juce::String PluginProcessor::getCreditsText() const
 }
 
 //==============================================================================
-void PluginProcessor::callListeners (std::function<void (Listener&)> callback)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-    {
-        listeners.call (callback);
-        return;
-    }
-
-    // A host restoring its project off the message thread: the editor hears of it there.
-    juce::MessageManager::callAsync ([guard = listenerGuard, callback]
-    {
-        const juce::ScopedLock sl (guard->lock);
-
-        if (guard->owner != nullptr)
-            guard->owner->listeners.call (callback);
-    });
-}
-
 void PluginProcessor::setMidiEnabled (bool enabled)
 {
     if (midiEnabled.exchange (enabled) != enabled)
-        callListeners ([this, enabled] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
+        listeners.call ([this, enabled] (Listener& l) { l.midiEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiProgramChangeEnabled (bool enabled)
 {
     if (programChangeEnabled.exchange (enabled) != enabled)
-        callListeners ([this, enabled] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
+        listeners.call ([this, enabled] (Listener& l) { l.midiProgramChangeEnabledChanged (*this, enabled); });
 }
 
 void PluginProcessor::setMidiChannel (int channel)
 {
     if (midiChannel.exchange (channel) != channel)
-        callListeners ([this, channel] (Listener& l) { l.midiChannelChanged (*this, channel); });
+        listeners.call ([this, channel] (Listener& l) { l.midiChannelChanged (*this, channel); });
 }
 
 //==============================================================================
@@ -432,32 +408,19 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     {
         if (auto firstPiece = presetManager->getStateManagers().getFirst().get())
         {
-            for (auto* child : root.getChildIterator())
+            if (auto* legacy = firstChildTagged (root, firstPiece->getId() + "LastLoadedPreset"))
             {
-                if (child->getTagName().equalsIgnoreCase (firstPiece->getId() + "LastLoadedPreset"))
-                {
-                    const auto path = child->getStringAttribute ("preset");
+                const auto path = legacy->getStringAttribute ("preset");
 
-                    if (path.isNotEmpty())
-                        currentProgram = hostPrograms->indexOfPath (path);
-
-                    break;
-                }
+                if (path.isNotEmpty())
+                    currentProgram = hostPrograms->indexOfPath (path);
             }
         }
     }
 
     // Each manager takes its own "lastPreset": the presets manager's stands before the
     // MIDI-map element, the MIDI-map manager's after it.
-    const juce::XmlElement* midiMapElement = nullptr;
-
-    if (midiMapper != nullptr)
-        for (auto* child : root.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (midiMapper->getId()))
-            {
-                midiMapElement = child;
-                break;
-            }
+    const auto* midiMapElement = midiMapper != nullptr ? firstChildTagged (root, midiMapper->getId()) : nullptr;
 
     const juce::XmlElement* presetsLastPreset = nullptr;
     const juce::XmlElement* midiMapLastPreset = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/FrozenPresetStateManager.h"
 #include "core/HostPrograms.h"
+#include "core/MessageThreadListenerList.h"
 #include "core/MidiControlDispatcher.h"
 #include "core/MidiProgramsCache.h"
 #include "core/ParamSet.h"
@@ -195,7 +196,7 @@ protected:
     std::unique_ptr<ParamsRandomizer> randomizer;
     juce::RangedAudioParameter* internalParam = nullptr;
     juce::SharedResourcePointer<MidiProgramsCache> midiPrograms;
-    juce::ListenerList<Listener> listeners;
+    MessageThreadListenerList<Listener> listeners;
     // After the MIDI Programs list and the map, which it reads.
     std::unique_ptr<MidiControlDispatcher> midiControl;
     // Declared after every piece: the managers go first and unregister from live pieces.
@@ -210,7 +211,6 @@ private:
     /** Off the message thread: lets it finish what the restore handed it, up to a bound. */
     void waitForDeferredRestoreSteps();
     static constexpr int deferredRestoreTimeoutMs = 500;
-    void callListeners (std::function<void (Listener&)> callback);
     juce::File getSettingsFilePath (const juce::PropertiesFile::Options&) const;
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
@@ -219,13 +219,6 @@ private:
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;
     int currentProgram = -1;
-    // Lets notices posted to the message thread find out whether this processor still exists.
-    struct ListenerGuard
-    {
-        juce::CriticalSection lock;
-        PluginProcessor* owner = nullptr;
-    };
-    std::shared_ptr<ListenerGuard> listenerGuard = std::make_shared<ListenerGuard>();
     // Read by the audio thread.
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> midiEnabled { false };

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/PresetFile.h"
 #include "core/PresetFolders.h"
+#include "core/XmlChildren.h"
 
 namespace corvel
 {
@@ -13,28 +14,6 @@ namespace
     juce::File rootFromPath (const juce::String& path)
     {
         return path.isEmpty() ? juce::File() : presetfile::fileFromAbsolutePath (path);
-    }
-
-    void removeChildrenTagged (juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child = parent.getFirstChildElement(); child != nullptr;)
-        {
-            auto* next = child->getNextElement();
-
-            if (child->getTagName().equalsIgnoreCase (tag))
-                parent.removeChildElement (child, true);
-
-            child = next;
-        }
-    }
-
-    const juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const juce::String& tag)
-    {
-        for (auto* child : parent.getChildIterator())
-            if (child->getTagName().equalsIgnoreCase (tag))
-                return child;
-
-        return nullptr;
     }
 }
 
@@ -48,25 +27,21 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
       settingsFile (settings),
       extension (ext.startsWithChar ('.') ? ext : "." + ext)
 {
-    listenerGuard->owner = this;
     stateManagers.add (&firstPiece);
 
     factoryRoot = rootFromPath (factoryRootPath);
     factoryList = scan (factoryRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
-    callListeners ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
 
     designersRoot = rootFromPath (designersRootPath);
     designersList = scan (designersRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
-    callListeners ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
 
     userRoot = rootFromPath (userRootPath);
     refreshUserList();
-    callListeners ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
-
-    maxRecentFiles = 10;
-    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
 
     if (settingsFile != nullptr)
     {
@@ -74,17 +49,12 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
         loadDefaultPreset();
     }
 
-    for (auto& piece : stateManagers)
-        if (piece != nullptr)
-            piece->addListener (this);
+    firstPiece.addListener (this);
 }
 
 PresetFileManager::~PresetFileManager()
 {
-    {
-        const juce::ScopedLock sl (listenerGuard->lock);
-        listenerGuard->owner = nullptr;
-    }
+    listeners.detach();
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
@@ -113,8 +83,8 @@ void PresetFileManager::addListener (PresetFileManagerListener* listener)
 
     if (currentFile.isNotEmpty() && current.existsAsFile())
     {
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
     }
 }
 
@@ -138,7 +108,7 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
 void PresetFileManager::refreshUserList()
 {
     userList = scan (userRoot);
-    callListeners ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
 }
 
 bool PresetFileManager::isInsideRoots (const juce::File& file) const
@@ -209,7 +179,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
         return false;
 
     refreshUserList();
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
     loadPresetFile (file, nullptr);
     return true;
 }
@@ -218,12 +188,12 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
+    if (file.getFullPathName() == currentFile && ! presetDirty)
+        return;
+
     auto root = readLoadablePreset (file);
 
     if (root == nullptr)
-        return;
-
-    if (file.getFullPathName() == currentFile && ! presetDirty)
         return;
 
     if (um != nullptr)
@@ -235,7 +205,7 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
         return;
     }
 
-    setStateXml (*root, file);
+    applyStateXml (*root, file, std::nullopt, true);
 }
 
 void PresetFileManager::loadAdjacentPreset (int step)
@@ -302,7 +272,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     userList.removeString (path);
     recentList.removeString (path);
     currentFile = {};
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
     saveRecentList();
     return true;
 }
@@ -312,21 +282,14 @@ bool PresetFileManager::setDefaultPreset (const juce::File& file)
     if (settingsFile == nullptr || ! isInsideRoots (file) || ! isValidPresetFile (file))
         return false;
 
-    auto value = readSettingsValue();
-
-    if (value == nullptr)
-        value = std::make_unique<juce::XmlElement> (getSettingsKey());
-
-    removeChildrenTagged (*value, "DEFAULT");
-    value->createNewChildElement ("DEFAULT")->setAttribute ("defaultPreset", file.getFullPathName());
-    settingsFile->setValue (getSettingsKey(), value.get());
+    replaceSettingsChild ("DEFAULT", "defaultPreset", file.getFullPathName());
     return true;
 }
 
 //==============================================================================
 juce::String PresetFileManager::getSettingsKey() const
 {
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
     return first != nullptr ? first->getId() : juce::String();
 }
 
@@ -336,6 +299,18 @@ std::unique_ptr<juce::XmlElement> PresetFileManager::readSettingsValue() const
         return nullptr;
 
     return settingsFile->getXmlValue (getSettingsKey());
+}
+
+void PresetFileManager::replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text)
+{
+    auto value = readSettingsValue();
+
+    if (value == nullptr)
+        value = std::make_unique<juce::XmlElement> (getSettingsKey());
+
+    removeChildrenTagged (*value, tag);
+    value->createNewChildElement (tag)->setAttribute (attribute, text);
+    settingsFile->setValue (getSettingsKey(), value.get());
 }
 
 juce::String PresetFileManager::getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key)
@@ -391,18 +366,9 @@ void PresetFileManager::moveToFrontOfRecentList (const juce::String& path)
 void PresetFileManager::saveRecentList()
 {
     if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
-    {
-        auto value = readSettingsValue();
+        replaceSettingsChild ("RECENT", "recentFiles", recentList.joinIntoString ("\n"));
 
-        if (value == nullptr)
-            value = std::make_unique<juce::XmlElement> (getSettingsKey());
-
-        removeChildrenTagged (*value, "RECENT");
-        value->createNewChildElement ("RECENT")->setAttribute ("recentFiles", recentList.joinIntoString ("\n"));
-        settingsFile->setValue (getSettingsKey(), value.get());
-    }
-
-    callListeners ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
 }
 
 //==============================================================================
@@ -416,37 +382,41 @@ void PresetFileManager::setDirty (bool dirty)
 {
     presetDirty = dirty;
     const juce::File current (currentFile);
-    callListeners ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
 }
 
 //==============================================================================
 bool PresetFileManager::isValidPresetFile (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
-        return false;
+    return readValidPresetFile (file) != nullptr;
+}
 
-    const auto extensionMatches = file.hasFileExtension (extension);
+std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetFile (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
+        return nullptr;
+
     auto root = presetfile::parse (file);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
-        return false;
+        return nullptr;
 
-    if (extensionMatches)
-        return true;
+    if (file.hasFileExtension (extension))
+        return root;
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
-            return true;
+            return root;
 
-    return false;
+    return nullptr;
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const juce::File& file) const
 {
-    if (! isInsideRoots (file) || ! isValidPresetFile (file))
+    if (! isInsideRoots (file))
         return nullptr;
 
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
 
     if (root == nullptr || ! piecesAccept (*root))
         return nullptr;
@@ -474,49 +444,39 @@ bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
     return anyPieceFound;
 }
 
-juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+juce::String PresetFileManager::readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const
 {
-    if (auto text = root.getStringAttribute ("description"); text.isNotEmpty())
+    if (auto text = root.getStringAttribute (name); text.isNotEmpty())
         return text;
 
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
 
     if (first != nullptr && first->isStateFor (root))
         if (auto* element = firstChildTagged (root, first->getId()))
-            return element->getStringAttribute ("description");
+            return element->getStringAttribute (name);
 
     return {};
+}
+
+juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+{
+    return readRootOrFirstPieceAttribute (root, "description");
 }
 
 juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 {
-    if (auto text = root.getStringAttribute ("author"); text.isNotEmpty())
-        return text;
-
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
-
-    if (first != nullptr && first->isStateFor (root))
-        if (auto* element = firstChildTagged (root, first->getId()))
-            return element->getStringAttribute ("author");
-
-    return {};
+    return readRootOrFirstPieceAttribute (root, "author");
 }
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
 {
-    if (! isValidPresetFile (file))
-        return {};
-
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
     return root != nullptr ? readDescription (*root) : juce::String();
 }
 
 juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 {
-    if (! isValidPresetFile (file))
-        return {};
-
-    auto root = presetfile::parse (file);
+    auto root = readValidPresetFile (file);
     return root != nullptr ? readAuthor (*root) : juce::String();
 }
 
@@ -606,7 +566,7 @@ std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement&
         return juce::File();
     }
 
-    auto* first = stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get();
+    auto* first = getFirstPiece();
 
     if (first == nullptr)
         return std::nullopt;
@@ -628,6 +588,12 @@ std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement&
 bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File& file,
                                      std::optional<const juce::XmlElement*> ownLastPreset)
 {
+    return applyStateXml (element, file, ownLastPreset, false);
+}
+
+bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::File& file,
+                                       std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+{
     const juce::ScopedLock sl (processor.getStateLock());
 
     if (stateUpgrader)
@@ -640,7 +606,7 @@ bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File
         loadPresetFile (*target, nullptr);
 
         const juce::File current (currentFile);
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
 
         for (auto& piece : stateManagers)
             if (auto* alive = piece.get())
@@ -664,11 +630,11 @@ bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File
     presetAuthor = readAuthor (element);
 
     // Only a file inside the roots becomes the current preset, the one a later save writes.
-    if (isInsideRoots (file) && isValidPresetFile (file))
+    if (fileIsLoadable || (isInsideRoots (file) && isValidPresetFile (file)))
     {
         currentFile = file.getFullPathName();
         moveToFrontOfRecentList (currentFile);
-        callListeners ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
         saveRecentList();
         setDirty (false);
     }

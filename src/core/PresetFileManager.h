@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageThreadListenerList.h"
 #include "core/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -117,6 +118,8 @@ public:
 
     //==============================================================================
     bool isValidPresetFile (const juce::File& file) const;
+    /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
+    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
     juce::String readDescription (const juce::XmlElement& root) const;
     juce::String readAuthor (const juce::XmlElement& root) const;
     juce::String readPresetDescription (const juce::File& file) const;
@@ -162,6 +165,9 @@ private:
     juce::StringArray scan (const juce::File& root) const;
     juce::String getSettingsKey() const;
     std::unique_ptr<juce::XmlElement> readSettingsValue() const;
+    /** Writes the manager's settings value back with its children of that tag replaced by
+        one holding the attribute. */
+    void replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text);
     void moveToFrontOfRecentList (const juce::String& path);
     void readRecentListFromSettings();
     void loadDefaultPreset();
@@ -170,42 +176,22 @@ private:
     /** The parsed root of a file that may be applied, or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
     bool piecesAccept (const juce::XmlElement& root) const;
+    /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
+        preset inside the roots, so it is not read again. */
+    bool applyStateXml (juce::XmlElement& element, const juce::File& file,
+                        std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
+    PresetStateManager* getFirstPiece() const { return stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get(); }
+    /** The root's own attribute when not empty, else that of the first piece's element. */
+    juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
 
     const juce::XmlElement* findLastPresetElement (const juce::XmlElement& element) const;
     std::optional<juce::File> findTarget (const juce::XmlElement& element, std::optional<const juce::XmlElement*> ownLastPreset,
                                           bool& savedDirty) const;
     juce::File resolveLegacyPath (const juce::String& path) const;
 
-    template <typename Callback>
-    void callListeners (Callback&& callback)
-    {
-        if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        {
-            listeners.call (std::forward<Callback> (callback));
-            return;
-        }
-
-        // A state restored on the host's thread: listeners (the editor) hear of it on the
-        // message thread, if this manager still exists then.
-        juce::MessageManager::callAsync ([guard = listenerGuard, call = std::function<void (PresetFileManagerListener&)> (callback)]
-        {
-            const juce::ScopedLock sl (guard->lock);
-
-            if (guard->owner != nullptr)
-                guard->owner->listeners.call (call);
-        });
-    }
-
-    struct ListenerGuard
-    {
-        juce::CriticalSection lock;
-        PresetFileManager* owner = nullptr;
-    };
-    std::shared_ptr<ListenerGuard> listenerGuard = std::make_shared<ListenerGuard>();
-
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
-    juce::ListenerList<PresetFileManagerListener> listeners;
+    MessageThreadListenerList<PresetFileManagerListener> listeners;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;
     juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;

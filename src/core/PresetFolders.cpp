@@ -11,11 +11,6 @@ juce::File createIfMissing (const juce::File& folder)
     return folder;
 }
 
-juce::File getUserDataFolder (const juce::String& maker)
-{
-    return platform::getUserDataFolder (maker);
-}
-
 juce::File getUserProductFolder (const juce::String& maker, const juce::String& product)
 {
     return platform::getUserDataFolder (maker + "/" + product);

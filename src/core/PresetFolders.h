@@ -11,9 +11,6 @@ inline constexpr const char* makerName = "Quenby";
     maker, then product. Not created. */
 juce::File getUserProductFolder (const juce::String& maker, const juce::String& product);
 
-/** The folder holding the maker's products' folders for the current user. Not created. */
-juce::File getUserDataFolder (const juce::String& maker);
-
 /** The system-wide folder of a product's data (factory and designer presets), created when
     missing, its parents first; a failed creation (no rights) is ignored. */
 juce::File createFolderIfMissing (const juce::String& maker, const juce::String& product);

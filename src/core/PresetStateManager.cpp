@@ -1,4 +1,5 @@
 #include "core/PresetStateManager.h"
+#include "core/XmlChildren.h"
 
 namespace corvel
 {
@@ -14,19 +15,10 @@ PresetStateManager::~PresetStateManager()
 
 bool PresetStateManager::isStateFor (const juce::XmlElement& parent) const
 {
-    if (findOwnElement (parent) != nullptr)
+    if (firstChildTagged (parent, id) != nullptr)
         return true;
 
     return type.isNotEmpty() && parent.getStringAttribute ("type") == type;
-}
-
-const juce::XmlElement* PresetStateManager::findOwnElement (const juce::XmlElement& parent) const
-{
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (id))
-            return child;
-
-    return nullptr;
 }
 
 void PresetStateManager::appendStateTo (juce::XmlElement& parent)
@@ -61,7 +53,7 @@ bool PresetStateManager::restoreStateFrom (const juce::XmlElement& parent)
     {
         // Without an element of its own, a parent of this piece's type is the element itself
         // wrapped once: its first child holds the content.
-        auto* element = findOwnElement (parent);
+        auto* element = firstChildTagged (parent, id);
 
         if (element == nullptr)
             element = parent.getFirstChildElement();

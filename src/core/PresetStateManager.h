@@ -59,7 +59,6 @@ public:
     std::function<void (juce::XmlElement&)> loadHook;
 
 private:
-    const juce::XmlElement* findOwnElement (const juce::XmlElement& parent) const;
     void readElement (const juce::XmlElement& element);
 
     // Told from the host's thread during a restore and from the message thread on edits.

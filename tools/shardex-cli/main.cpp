@@ -87,17 +87,24 @@ int fail (const juce::String& message)
     return 2;
 }
 
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& p, const juce::String& id)
+{
+    juce::RangedAudioParameter* param = nullptr;
+
+    for (auto* candidate : p.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
+            param = ranged;
+
+    return param;
+}
+
 bool applySettings (juce::AudioProcessor& p, const juce::StringArray& assignments)
 {
     for (auto& a : assignments)
     {
         auto id = a.upToFirstOccurrenceOf ("=", false, false).trim();
         auto value = a.fromFirstOccurrenceOf ("=", false, false).trim();
-        juce::RangedAudioParameter* param = nullptr;
-
-        for (auto* candidate : p.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
-                param = ranged;
+        auto* param = findParameter (p, id);
 
         if (param == nullptr || value.isEmpty())
         {
@@ -275,13 +282,8 @@ struct MidiInput
         {
             auto id = entry.upToFirstOccurrenceOf ("=", false, false).trim();
             auto controller = entry.fromFirstOccurrenceOf ("=", false, false).trim();
-            bool known = false;
 
-            for (auto* candidate : p.getParameters())
-                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate))
-                    known = known || withId->getParameterID() == id;
-
-            if (! known || ! isWholeNumberIn (controller, 0, 127))
+            if (findParameter (p, id) == nullptr || ! isWholeNumberIn (controller, 0, 127))
             {
                 std::cerr << "shardex-cli: --midi-map takes ID=CC with a known parameter and a controller 0-127: " << entry << std::endl;
                 return false;
