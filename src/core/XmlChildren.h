@@ -15,6 +15,12 @@ inline const juce::XmlElement* firstChildTagged (const juce::XmlElement& parent,
     return nullptr;
 }
 
+/** The same, for a parent that may be changed through the child. */
+inline juce::XmlElement* firstChildTagged (juce::XmlElement& parent, const juce::String& tag)
+{
+    return const_cast<juce::XmlElement*> (firstChildTagged (static_cast<const juce::XmlElement&> (parent), tag));
+}
+
 /** Removes and deletes every child element whose tag is the given one, case ignored. */
 inline void removeChildrenTagged (juce::XmlElement& parent, const juce::String& tag)
 {

@@ -1,5 +1,7 @@
 #include "engine/StateUpgrade.h"
 
+#include "core/XmlChildren.h"
+
 namespace StateUpgrade
 {
 namespace
@@ -11,15 +13,6 @@ const char* const suffixes[] = { "Freq", "Res" };
 double numberOr (const juce::XmlElement& e, const juce::String& name, double fallback)
 {
     return e.hasAttribute (name) ? e.getStringAttribute (name).getDoubleValue() : fallback;
-}
-
-juce::XmlElement* firstChildTagged (const juce::XmlElement& parent, const char* tag)
-{
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (tag))
-            return child;
-
-    return nullptr;
 }
 
 void upgradeParams (juce::XmlElement& params)
@@ -49,7 +42,7 @@ void upgradeParams (juce::XmlElement& params)
 
 void upgradeConnections (juce::XmlElement& modulations)
 {
-    auto* matrix = firstChildTagged (modulations, "matrix");
+    auto* matrix = corvel::firstChildTagged (modulations, "matrix");
 
     if (matrix == nullptr)
         return;
@@ -80,16 +73,16 @@ void upgradeLegacyFilterParams (juce::XmlElement& element)
 
 void upgradeLegacyEnvMode (juce::XmlElement& root, const juce::File&)
 {
-    auto* params = firstChildTagged (root, "PARAMS");
+    auto* params = corvel::firstChildTagged (root, "PARAMS");
 
     if (params != nullptr && params->hasAttribute ("LegacyEnvMode"))
         return;
 
     auto used = false;
 
-    if (auto* modulations = firstChildTagged (root, "MODULATIONS"))
+    if (auto* modulations = corvel::firstChildTagged (root, "MODULATIONS"))
     {
-        if (auto* matrix = firstChildTagged (*modulations, "matrix"))
+        if (auto* matrix = corvel::firstChildTagged (*modulations, "matrix"))
         {
             for (auto* connection : matrix->getChildIterator())
             {
