@@ -12,8 +12,6 @@ juce::NormalisableRange<float> timeRange (float start, float end, float centre)
     range.setSkewForCentre (centre);
     return range;
 }
-
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
 }
 
 float EnvProcessor::attackCoefficient (float milliseconds, float sampleRate) noexcept

@@ -6,11 +6,6 @@
 
 namespace qz
 {
-namespace
-{
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
-}
-
 LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
     : ModulationSource ("LfoProcessor" + juce::String (index), "LFO " + juce::String (index + 1)),
       processor (p),

@@ -24,7 +24,7 @@ MacroProcessor::MacroProcessor (corvel::PluginProcessor& p, ModulationMatrix& ma
 
 bool MacroProcessor::hasModulatedParameters()
 {
-    return ! valueParam->modulationBuffer.hasBeenCleared();
+    return isModulated (*valueParam);
 }
 
 void MacroProcessor::prepare (int blockSize, float)

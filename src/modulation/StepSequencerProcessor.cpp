@@ -8,8 +8,6 @@ namespace qz
 {
 namespace
 {
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
-
 bool isRandomDirection (int direction) noexcept
 {
     return direction == StepSequencerProcessor::randomOrder || direction == StepSequencerProcessor::randomWalk;
@@ -214,9 +212,12 @@ void StepSequencerProcessor::applySeedRequest() noexcept
 
 bool StepSequencerProcessor::hasModulatedParameters()
 {
-    if (isModulated (*freeRate) || isModulated (*gain->gainParam) || isModulated (*syncedPeriod))
-        return true;
+    return isModulated (*freeRate) || isModulated (*gain->gainParam) || isModulated (*syncedPeriod)
+        || anyStepLevelModulated();
+}
 
+bool StepSequencerProcessor::anyStepLevelModulated() const noexcept
+{
     for (const auto& level : stepGainsL)
         if (isModulated (*level))
             return true;
@@ -365,12 +366,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
     const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesBlock (rateIn, startSample, numSamples, true);
 
-    auto levelsModulated = false;
-
-    for (const auto& level : stepGainsL)
-        levelsModulated = levelsModulated || isModulated (*level);
-
-    const auto perSample = ! rateConstant || levelsModulated;
+    const auto perSample = ! rateConstant || anyStepLevelModulated();
     const auto newDirection = direction.load();
     const auto end = startSample + numSamples;
 
