@@ -1,6 +1,7 @@
 #include "modulation/EnvProcessor.h"
 #include "core/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 namespace qz
 {
@@ -63,14 +64,12 @@ EnvProcessor::EnvProcessor (juce::AudioProcessorValueTreeState& tree, Modulation
     auto* attack = ParamsUtils::createAndAddFloatParam (tree, idPrefix + "Attack", namePrefix + "Attack",
                                                         timeRange (0.0f, 1000.0f, 200.0f), " ms", 0, attackDefault,
                                                         false, true, false, 1);
-    attackParam = std::make_unique<ExtendedParamWithIDModulatable> (tree, attack, destinationPrefix + "Attack");
-    matrix.addDestination (attackParam.get());
+    attackParam = makeModulatable (tree, matrix, attack, destinationPrefix + "Attack");
 
     auto* release = ParamsUtils::createAndAddFloatParam (tree, idPrefix + "Release", namePrefix + "Release",
                                                          timeRange (50.0f, 5000.0f, 1000.0f), " ms", 0, releaseDefault,
                                                          false, true, false, 1);
-    releaseParam = std::make_unique<ExtendedParamWithIDModulatable> (tree, release, destinationPrefix + "Release");
-    matrix.addDestination (releaseParam.get());
+    releaseParam = makeModulatable (tree, matrix, release, destinationPrefix + "Release");
 
     gain = std::make_unique<SourceGain> (tree, idPrefix, namePrefix, destinationPrefix);
     matrix.addDestination (gain->gainParam.get());
