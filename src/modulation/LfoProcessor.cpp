@@ -154,16 +154,6 @@ void LfoProcessor::applyRate (LfoChannel& channel, float rate) noexcept
         channel.tables.setFrequency (rate);
 }
 
-void LfoProcessor::takeRateValue (int channel, bool synced, float value) noexcept
-{
-    auto& rate = rates[(size_t) channel];
-
-    if (synced)
-        rate.setPeriodFromIndex (value);
-    else
-        rate.setFreeRate (value);
-}
-
 void LfoProcessor::lockToHost (int c) noexcept
 {
     const auto beatsPerCycle = rates[(size_t) c].getBeatsPerPeriod();
@@ -237,7 +227,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
         if (rateConstant)
         {
-            takeRateValue (c, synced, rateIn[startSample]);
+            rate.setFromRateParameter (synced, rateIn[startSample]);
             applyRate (channel, rate.getRateHz());
         }
 
@@ -250,7 +240,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
             if (! rateConstant)
             {
-                takeRateValue (c, synced, rateIn[j]);
+                rate.setFromRateParameter (synced, rateIn[j]);
                 applyRate (channel, rate.getRateHz());
             }
 

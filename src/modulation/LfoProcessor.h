@@ -72,7 +72,6 @@ private:
 
     void setOffset (LfoChannel&, float fraction) noexcept;
     void applyRate (LfoChannel&, float rate) noexcept;
-    void takeRateValue (int channel, bool synced, float value) noexcept;
     void lockToHost (int channel) noexcept;
 
     static constexpr int numChannels = 2;

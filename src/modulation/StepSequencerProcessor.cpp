@@ -326,11 +326,7 @@ void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
 void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
 {
     auto& rate = rates[(size_t) c];
-
-    if (synced)
-        rate.setPeriodFromIndex (value);
-    else
-        rate.setFreeRate (value);
+    rate.setFromRateParameter (synced, value);
 
     auto& ch = channels[(size_t) c];
     ch.rateHz = rate.getRateHz();

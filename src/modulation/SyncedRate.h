@@ -75,6 +75,15 @@ public:
     /** While free, takes a FreeRate value. */
     void setFreeRate (float hz) noexcept;
 
+    /** Takes a value of the rate parameter in use: SyncedPeriod when synced, else FreeRate. */
+    void setFromRateParameter (bool syncedPeriodInUse, float value) noexcept
+    {
+        if (syncedPeriodInUse)
+            setPeriodFromIndex (value);
+        else
+            setFreeRate (value);
+    }
+
     /** Length of one period in the host's beats. */
     float getBeatsPerPeriod() const noexcept;
 
