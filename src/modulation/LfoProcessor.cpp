@@ -142,16 +142,12 @@ void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
 
 void LfoProcessor::applyRate (LfoChannel& channel, float rate) noexcept
 {
-    if (rate == channel.lastRate)
+    // Only this sets the tables' frequency: it is the rate last applied to both generators.
+    if (rate == channel.tables.getFrequency())
         return;
 
-    channel.lastRate = rate;
-
-    if (channel.random.getFrequency() != rate)
-        channel.random.setFrequency (rate);
-
-    if (channel.tables.getFrequency() != rate)
-        channel.tables.setFrequency (rate);
+    channel.random.setFrequency (rate);
+    channel.tables.setFrequency (rate);
 }
 
 void LfoProcessor::lockToHost (int c) noexcept

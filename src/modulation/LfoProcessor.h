@@ -67,7 +67,6 @@ private:
         LfoWaveTableSet tables;
         LfoRandomGenerator random;
         int shapeInUse = 0;
-        float lastRate = 0.0f;
     };
 
     void setOffset (LfoChannel&, float fraction) noexcept;
