@@ -78,7 +78,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    float sampleRate = 0.0f;
     juce::StringArray parameterIDs;
     std::atomic<int> waveform { 0 };
     std::array<LfoChannel, 2> channels;

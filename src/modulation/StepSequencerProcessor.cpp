@@ -231,16 +231,11 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     const auto rate = juce::jmax (1.0f, newSampleRate);
 
-    if (rate != sampleRate)
-    {
-        sampleRate = rate;
-
-        for (auto& f : filters)
-            f.setSampleRate (rate);
-    }
-
     for (auto& f : filters)
+    {
+        f.setSampleRate (rate);
         f.reset();
+    }
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();

@@ -116,7 +116,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    float sampleRate = 0.0f;
     juce::StringArray parameterIDs;
     std::atomic<int> direction { forward };
     std::array<SyncedRate, 2> rates;
