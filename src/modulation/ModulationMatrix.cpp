@@ -639,22 +639,19 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     if (numSamples > blockSize)
         return false;
 
+    for (auto* source : plainSources)
+        source->processBlock (0, numSamples);
+
+    auto* list = acquireConnectionList();
+
     if (modulatedSources.empty())
     {
-        for (auto* source : plainSources)
-            source->processBlock (0, numSamples);
-
-        if (auto* list = acquireConnectionList())
+        if (list != nullptr)
             for (auto& connection : list->items)
                 connection->process (0, numSamples);
 
         return true;
     }
-
-    for (auto* source : plainSources)
-        source->processBlock (0, numSamples);
-
-    auto* list = acquireConnectionList();
 
     if (list == nullptr)
     {
