@@ -38,7 +38,6 @@ juce::NamedValueSet propertiesOf (const juce::ValueTree& child)
     return properties;
 }
 
-/** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 // A ValueTree holds no text: JUCE asserts on a text element and makes an invalid tree of it.
 void removeTextElements (juce::XmlElement& element)
 {
@@ -48,6 +47,7 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
 {
     removeTextElements (matrixElement);
