@@ -96,8 +96,6 @@ void EnvProcessor::prepare (int blockSize, float sampleRate)
             f.attackCoef = attackCoefficient (f.attackTime, sampleRate);
             f.releaseCoef = releaseCoefficient (f.releaseTime, sampleRate);
         }
-
-        f.envelope = 0.0f;
     }
 
     const auto size = juce::jmax (0, blockSize);
