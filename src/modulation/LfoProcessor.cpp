@@ -152,8 +152,7 @@ void LfoProcessor::lockToHost (int c) noexcept
     if (! (beatsPerCycle > 0.0f))
         return;
 
-    const auto cycles = positionInfo.ppqPosition / (double) beatsPerCycle;
-    auto fraction = cycles - std::trunc (cycles);
+    auto fraction = positionInfo.getPhaseInCycle ((double) beatsPerCycle);
 
     if (fraction < 0.0)
         fraction += 1.0;

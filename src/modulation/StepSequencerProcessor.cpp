@@ -388,8 +388,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
 
             if (beatsPerCycle > 0.0)
             {
-                const auto cycles = positionInfo.ppqPosition / beatsPerCycle;
-                ch.phase = cycles - std::trunc (cycles);
+                ch.phase = positionInfo.getPhaseInCycle (beatsPerCycle);
                 getStepIndex (ch, false);
             }
         }
