@@ -1,6 +1,7 @@
 #include "modulation/EnvProcessor.h"
 #include "core/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 namespace qz
 {
@@ -12,8 +13,6 @@ juce::NormalisableRange<float> timeRange (float start, float end, float centre)
     range.setSkewForCentre (centre);
     return range;
 }
-
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
 }
 
 float EnvProcessor::attackCoefficient (float milliseconds, float sampleRate) noexcept
@@ -65,14 +64,12 @@ EnvProcessor::EnvProcessor (juce::AudioProcessorValueTreeState& tree, Modulation
     auto* attack = ParamsUtils::createAndAddFloatParam (tree, idPrefix + "Attack", namePrefix + "Attack",
                                                         timeRange (0.0f, 1000.0f, 200.0f), " ms", 0, attackDefault,
                                                         false, true, false, 1);
-    attackParam = std::make_unique<ExtendedParamWithIDModulatable> (tree, attack, destinationPrefix + "Attack");
-    matrix.addDestination (attackParam.get());
+    attackParam = makeModulatable (tree, matrix, attack, destinationPrefix + "Attack");
 
     auto* release = ParamsUtils::createAndAddFloatParam (tree, idPrefix + "Release", namePrefix + "Release",
                                                          timeRange (50.0f, 5000.0f, 1000.0f), " ms", 0, releaseDefault,
                                                          false, true, false, 1);
-    releaseParam = std::make_unique<ExtendedParamWithIDModulatable> (tree, release, destinationPrefix + "Release");
-    matrix.addDestination (releaseParam.get());
+    releaseParam = makeModulatable (tree, matrix, release, destinationPrefix + "Release");
 
     gain = std::make_unique<SourceGain> (tree, idPrefix, namePrefix, destinationPrefix);
     matrix.addDestination (gain->gainParam.get());
@@ -99,8 +96,6 @@ void EnvProcessor::prepare (int blockSize, float sampleRate)
             f.attackCoef = attackCoefficient (f.attackTime, sampleRate);
             f.releaseCoef = releaseCoefficient (f.releaseTime, sampleRate);
         }
-
-        f.envelope = 0.0f;
     }
 
     const auto size = juce::jmax (0, blockSize);

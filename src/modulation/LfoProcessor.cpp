@@ -6,11 +6,6 @@
 
 namespace qz
 {
-namespace
-{
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
-}
-
 LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
     : ModulationSource ("LfoProcessor" + juce::String (index), "LFO " + juce::String (index + 1)),
       processor (p),
@@ -113,13 +108,8 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
     const auto rate = juce::jmax (1.0f, newSampleRate);
 
-    if (rate != sampleRate)
-    {
-        sampleRate = rate;
-
-        for (auto& f : filters)
-            f.setSampleRate (rate);
-    }
+    for (auto& f : filters)
+        f.setSampleRate (rate);
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
@@ -147,26 +137,12 @@ void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
 
 void LfoProcessor::applyRate (LfoChannel& channel, float rate) noexcept
 {
-    if (rate == channel.lastRate)
+    // Only this sets the tables' frequency: it is the rate last applied to both generators.
+    if (rate == channel.tables.getFrequency())
         return;
 
-    channel.lastRate = rate;
-
-    if (channel.random.getFrequency() != rate)
-        channel.random.setFrequency (rate);
-
-    if (channel.tables.getFrequency() != rate)
-        channel.tables.setFrequency (rate);
-}
-
-void LfoProcessor::takeRateValue (int channel, bool synced, float value) noexcept
-{
-    auto& rate = rates[(size_t) channel];
-
-    if (synced)
-        rate.setPeriodFromIndex (value);
-    else
-        rate.setFreeRate (value);
+    channel.random.setFrequency (rate);
+    channel.tables.setFrequency (rate);
 }
 
 void LfoProcessor::lockToHost (int c) noexcept
@@ -176,8 +152,7 @@ void LfoProcessor::lockToHost (int c) noexcept
     if (! (beatsPerCycle > 0.0f))
         return;
 
-    const auto cycles = positionInfo.ppqPosition / (double) beatsPerCycle;
-    auto fraction = cycles - std::trunc (cycles);
+    auto fraction = positionInfo.getPhaseInCycle ((double) beatsPerCycle);
 
     if (fraction < 0.0)
         fraction += 1.0;
@@ -242,7 +217,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
         if (rateConstant)
         {
-            takeRateValue (c, synced, rateIn[startSample]);
+            rate.setFromRateParameter (synced, rateIn[startSample]);
             applyRate (channel, rate.getRateHz());
         }
 
@@ -255,7 +230,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
             if (! rateConstant)
             {
-                takeRateValue (c, synced, rateIn[j]);
+                rate.setFromRateParameter (synced, rateIn[j]);
                 applyRate (channel, rate.getRateHz());
             }
 

@@ -67,12 +67,10 @@ private:
         LfoWaveTableSet tables;
         LfoRandomGenerator random;
         int shapeInUse = 0;
-        float lastRate = 0.0f;
     };
 
     void setOffset (LfoChannel&, float fraction) noexcept;
     void applyRate (LfoChannel&, float rate) noexcept;
-    void takeRateValue (int channel, bool synced, float value) noexcept;
     void lockToHost (int channel) noexcept;
 
     static constexpr int numChannels = 2;
@@ -80,7 +78,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    float sampleRate = 0.0f;
     juce::StringArray parameterIDs;
     std::atomic<int> waveform { 0 };
     std::array<LfoChannel, 2> channels;

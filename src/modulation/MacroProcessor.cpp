@@ -1,7 +1,7 @@
 #include "modulation/MacroProcessor.h"
 #include "core/ParamsUtils.h"
 #include "core/PluginProcessor.h"
-#include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 namespace qz
 {
@@ -17,14 +17,12 @@ MacroProcessor::MacroProcessor (corvel::PluginProcessor& p, ModulationMatrix& ma
                                                            "macro " + juce::String (index + 1),
                                                            { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 0.0f,
                                                            false, true, false, 1);
-    valueParam = std::make_unique<ExtendedParamWithIDModulatable> (parameterTree, parameter,
-                                                                   "MACROs > Macro " + juce::String (index + 1));
-    matrix.addDestination (valueParam.get());
+    valueParam = makeModulatable (parameterTree, matrix, parameter, "MACROs > Macro " + juce::String (index + 1));
 }
 
 bool MacroProcessor::hasModulatedParameters()
 {
-    return ! valueParam->modulationBuffer.hasBeenCleared();
+    return isModulated (*valueParam);
 }
 
 void MacroProcessor::prepare (int blockSize, float)

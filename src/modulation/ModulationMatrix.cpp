@@ -38,7 +38,6 @@ juce::NamedValueSet propertiesOf (const juce::ValueTree& child)
     return properties;
 }
 
-/** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 // A ValueTree holds no text: JUCE asserts on a text element and makes an invalid tree of it.
 void removeTextElements (juce::XmlElement& element)
 {
@@ -48,6 +47,7 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
 {
     removeTextElements (matrixElement);
@@ -639,22 +639,19 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     if (numSamples > blockSize)
         return false;
 
+    for (auto* source : plainSources)
+        source->processBlock (0, numSamples);
+
+    auto* list = acquireConnectionList();
+
     if (modulatedSources.empty())
     {
-        for (auto* source : plainSources)
-            source->processBlock (0, numSamples);
-
-        if (auto* list = acquireConnectionList())
+        if (list != nullptr)
             for (auto& connection : list->items)
                 connection->process (0, numSamples);
 
         return true;
     }
-
-    for (auto* source : plainSources)
-        source->processBlock (0, numSamples);
-
-    auto* list = acquireConnectionList();
 
     if (list == nullptr)
     {

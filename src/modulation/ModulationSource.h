@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ModulationDestination.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -42,6 +44,13 @@ public:
     bool needsMidiInput = false;
     /** Peak magnitude of the last processed range per channel, polled by the panels. */
     std::atomic<float> displayLeft { 0.0f }, displayRight { 0.0f };
+
+protected:
+    /** True when a connection has written into the parameter this block. */
+    static bool isModulated (const ModulationDestination& parameter) noexcept
+    {
+        return ! parameter.modulationBuffer.hasBeenCleared();
+    }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)

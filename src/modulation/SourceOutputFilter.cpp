@@ -6,13 +6,17 @@ void SourceOutputFilter::setSampleRate (float sampleRate)
 {
     // The cut-off must stay below Nyquist: at absurdly low rates the filter would turn unstable.
     const auto rate = juce::jmax (1.0f, sampleRate);
+
+    if (rate == preparedRate)
+        return;
+
     const auto cutOff = juce::jmin (1000.0f, rate * 0.45f);
     const auto coefficients = juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (rate, cutOff);
     const auto* raw = coefficients->getRawCoefficients();  // b0, b1, a1, normalised by a0
     b0 = raw[0];
     b1 = raw[1];
     a1 = raw[2];
-    hasRate = true;
+    preparedRate = rate;
 }
 
 void SourceOutputFilter::finishBlock (float* samples, int numSamples) noexcept
@@ -26,7 +30,7 @@ void SourceOutputFilter::process (float* samples, int numSamples) noexcept
     if (numSamples < 1)
         return;
 
-    if (hasRate)
+    if (hasRate())
         for (int i = 0; i < numSamples; ++i)
             samples[i] = step (samples[i]);
 
@@ -39,7 +43,7 @@ void SourceOutputFilter::processPair (SourceOutputFilter& first, float* firstSam
     if (numSamples < 1)
         return;
 
-    if (! (first.hasRate && second.hasRate))
+    if (! (first.hasRate() && second.hasRate()))
     {
         first.process (firstSamples, numSamples);
         second.process (secondSamples, numSamples);

@@ -17,7 +17,8 @@ namespace qz
 class SourceOutputFilter
 {
 public:
-    /** New coefficients; allocates, so only while preparing. */
+    /** New coefficients for a rate other than the last one; that allocates, so only while
+        preparing. */
     void setSampleRate (float sampleRate);
     void reset() noexcept { state = 0.0f; }
 
@@ -38,8 +39,9 @@ private:
     }
 
     void finishBlock (float* samples, int numSamples) noexcept;
+    bool hasRate() const noexcept { return preparedRate > 0.0f; }
 
-    bool hasRate = false;
+    float preparedRate = 0.0f;
     float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f;
     float state = 0.0f;
 };

@@ -8,8 +8,6 @@ namespace qz
 {
 namespace
 {
-bool isModulated (const ExtendedParamWithIDModulatable& p) noexcept { return ! p.modulationBuffer.hasBeenCleared(); }
-
 bool isRandomDirection (int direction) noexcept
 {
     return direction == StepSequencerProcessor::randomOrder || direction == StepSequencerProcessor::randomWalk;
@@ -214,9 +212,12 @@ void StepSequencerProcessor::applySeedRequest() noexcept
 
 bool StepSequencerProcessor::hasModulatedParameters()
 {
-    if (isModulated (*freeRate) || isModulated (*gain->gainParam) || isModulated (*syncedPeriod))
-        return true;
+    return isModulated (*freeRate) || isModulated (*gain->gainParam) || isModulated (*syncedPeriod)
+        || anyStepLevelModulated();
+}
 
+bool StepSequencerProcessor::anyStepLevelModulated() const noexcept
+{
     for (const auto& level : stepGainsL)
         if (isModulated (*level))
             return true;
@@ -230,16 +231,11 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     const auto rate = juce::jmax (1.0f, newSampleRate);
 
-    if (rate != sampleRate)
-    {
-        sampleRate = rate;
-
-        for (auto& f : filters)
-            f.setSampleRate (rate);
-    }
-
     for (auto& f : filters)
+    {
+        f.setSampleRate (rate);
         f.reset();
+    }
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
@@ -325,11 +321,7 @@ void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
 void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
 {
     auto& rate = rates[(size_t) c];
-
-    if (synced)
-        rate.setPeriodFromIndex (value);
-    else
-        rate.setFreeRate (value);
+    rate.setFromRateParameter (synced, value);
 
     auto& ch = channels[(size_t) c];
     ch.rateHz = rate.getRateHz();
@@ -365,12 +357,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
     const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesBlock (rateIn, startSample, numSamples, true);
 
-    auto levelsModulated = false;
-
-    for (const auto& level : stepGainsL)
-        levelsModulated = levelsModulated || isModulated (*level);
-
-    const auto perSample = ! rateConstant || levelsModulated;
+    const auto perSample = ! rateConstant || anyStepLevelModulated();
     const auto newDirection = direction.load();
     const auto end = startSample + numSamples;
 
@@ -401,8 +388,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
 
             if (beatsPerCycle > 0.0)
             {
-                const auto cycles = positionInfo.ppqPosition / beatsPerCycle;
-                ch.phase = cycles - std::trunc (cycles);
+                ch.phase = positionInfo.getPhaseInCycle (beatsPerCycle);
                 getStepIndex (ch, false);
             }
         }

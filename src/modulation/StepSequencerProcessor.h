@@ -106,6 +106,7 @@ private:
     void getStepIndex (StepChannel& channel, bool force) noexcept;
     void updateRate (int channel, bool synced, float value) noexcept;
     void applySeedRequest() noexcept;
+    bool anyStepLevelModulated() const noexcept;
     /** A level (0..1) or on/off (from 0.5) notification of a step, in either pattern. */
     void setStep (const juce::String& parameterID, bool isLevel, float value);
     bool isStereo() const noexcept { return stereoMode != nullptr && stereoMode->getValue() >= 0.5f; }
@@ -115,7 +116,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    float sampleRate = 0.0f;
     juce::StringArray parameterIDs;
     std::atomic<int> direction { forward };
     std::array<SyncedRate, 2> rates;

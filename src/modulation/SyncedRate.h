@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 
 namespace qz
 {
@@ -41,6 +42,14 @@ struct HostPosition
     /** Takes what the play head reports now. Audio thread only: hosts guarantee the play head
         only during a processing call. */
     void updateFrom (juce::AudioPlayHead* playHead) noexcept;
+
+    /** Where the position lies within a cycle of that many beats: the fraction of the cycles
+        so far, truncated toward zero, so it is negative before the song's start. */
+    double getPhaseInCycle (double beatsPerCycle) const noexcept
+    {
+        const auto cycles = ppqPosition / beatsPerCycle;
+        return cycles - std::trunc (cycles);
+    }
 };
 
 /**
@@ -74,6 +83,15 @@ public:
 
     /** While free, takes a FreeRate value. */
     void setFreeRate (float hz) noexcept;
+
+    /** Takes a value of the rate parameter in use: SyncedPeriod when synced, else FreeRate. */
+    void setFromRateParameter (bool syncedPeriodInUse, float value) noexcept
+    {
+        if (syncedPeriodInUse)
+            setPeriodFromIndex (value);
+        else
+            setFreeRate (value);
+    }
 
     /** Length of one period in the host's beats. */
     float getBeatsPerPeriod() const noexcept;
