@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 #include <cmath>
 
@@ -131,9 +132,7 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> BitCrusherProcessor::makeMod
 {
     auto* parameter = qz::ParamsUtils::createAndAddFloatParam (parameters, id, name, juce::NormalisableRange<float> (0.0f, 100.0f),
                                                                " %", decimals, defaultValue, false, true, false, 1);
-    auto modulatable = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, parameter, destinationName);
-    matrix.addDestination (modulatable.get());
-    return modulatable;
+    return qz::makeModulatable (parameters, matrix, parameter, destinationName);
 }
 
 std::array<qz::ExtendedParamWithIDModulatable*, 4> BitCrusherProcessor::getModulatableParameters() const noexcept

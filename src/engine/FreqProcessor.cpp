@@ -4,6 +4,7 @@
 #include "core/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 #include <cmath>
 
@@ -164,8 +165,7 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> FreqProcessor::addDestinatio
                                                                                   const juce::String& displaySuffix)
 {
     jassert (parameter != nullptr);
-    auto destination = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, parameter, destinationPrefix + displaySuffix);
-    matrix.addDestination (destination.get());
+    auto destination = qz::makeModulatable (parameters, matrix, parameter, destinationPrefix + displaySuffix);
     watchedIDs.add (parameter->getParameterID());
     return destination;
 }

@@ -3,6 +3,7 @@
 #include "core/ParamsUtils.h"
 #include "core/Platform.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/RateParameters.h"
 
 namespace vec = corvel::platform::vec;
 
@@ -19,8 +20,7 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce
     auto* parameter = qz::ParamsUtils::createAndAddFloatParam (tree, id, "Wavecrush " + name,
                                                                juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 1.0f, false),
                                                                " %", decimals, defaultValue, false, true, false, 1);
-    auto accessor = std::make_unique<qz::ExtendedParamWithIDModulatable> (tree, parameter, "Wavecrush > " + name);
-    matrix.addDestination (accessor.get());
+    auto accessor = qz::makeModulatable (tree, matrix, parameter, "Wavecrush > " + name);
     ids.add (id);
     return accessor;
 }

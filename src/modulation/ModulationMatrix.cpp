@@ -1,5 +1,7 @@
 #include "modulation/ModulationMatrix.h"
 
+#include "core/XmlChildren.h"
+
 #include <cmath>
 #include <utility>
 
@@ -366,16 +368,7 @@ void ModulationMatrix::saveState (juce::XmlElement& element)
 
 void ModulationMatrix::loadState (const juce::XmlElement& element)
 {
-    const juce::XmlElement* matrixElement = nullptr;
-
-    for (auto* child : element.getChildIterator())
-    {
-        if (child->getTagName().equalsIgnoreCase (tree->getType().toString()))
-        {
-            matrixElement = child;
-            break;
-        }
-    }
+    const auto* matrixElement = corvel::firstChildTagged (element, tree->getType().toString());
 
     if (matrixElement == nullptr)
         return;
