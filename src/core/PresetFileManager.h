@@ -5,6 +5,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -152,7 +153,9 @@ public:
     juce::String currentFile;
     juce::StringArray factoryList, designersList, userList, recentList;
     juce::File factoryRoot, designersRoot, userRoot;
-    bool presetDirty = false;
+    // Atomic: parameter changes mark the preset dirty on whatever thread made them, while a
+    // restore on the host's thread reads it under the state lock.
+    std::atomic<bool> presetDirty { false };
 
     const juce::String& getExtension() const noexcept { return extension; }
     /** The processor's state lock: hold it to read the current preset and the lists from a
