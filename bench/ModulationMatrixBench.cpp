@@ -1,4 +1,4 @@
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
 #include "StubProcessor.h"
 

@@ -1,5 +1,5 @@
-#include "core/ExtendedParamWithIDModulatable.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParamsUtils.h"
 #include "StubProcessor.h"
 
 #include <benchmark/benchmark.h>

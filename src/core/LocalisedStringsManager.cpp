@@ -1,5 +1,5 @@
 #include "core/LocalisedStringsManager.h"
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 #include "core/PluginSettings.h"
 
 #include "ShardexBinaryData.h"

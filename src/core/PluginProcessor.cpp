@@ -1,8 +1,8 @@
 #include "core/PluginProcessor.h"
-#include "core/Platform.h"
-#include "core/PresetFile.h"
-#include "core/PresetFolders.h"
-#include "core/XmlChildren.h"
+#include "core/platform/Platform.h"
+#include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
+#include "core/state/XmlChildren.h"
 #include "editor/PluginEditor.h"
 
 #include <cstring>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "core/FrozenPresetStateManager.h"
-#include "core/HostPrograms.h"
+#include "core/state/FrozenPresetStateManager.h"
+#include "core/presets/HostPrograms.h"
 #include "core/MessageThreadListenerList.h"
-#include "core/MidiControlDispatcher.h"
-#include "core/MidiProgramsCache.h"
-#include "core/ParamSet.h"
-#include "core/ParamsMidiMapper.h"
-#include "core/ParamsRandomizer.h"
+#include "core/midi/MidiControlDispatcher.h"
+#include "core/presets/MidiProgramsCache.h"
+#include "core/params/ParamSet.h"
+#include "core/midi/ParamsMidiMapper.h"
+#include "core/params/ParamsRandomizer.h"
 #include "core/PluginSettings.h"
-#include "core/PreferencesStateManager.h"
-#include "core/PresetFileManager.h"
-#include "core/ProcessorParamsSet.h"
+#include "core/state/PreferencesStateManager.h"
+#include "core/presets/PresetFileManager.h"
+#include "core/params/ProcessorParamsSet.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SharedSettingsFile.h"
+#include "core/platform/SharedSettingsFile.h"
 
 namespace corvel
 {

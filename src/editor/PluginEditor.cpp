@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 #include "core/PluginProcessor.h"
 
 namespace corvel

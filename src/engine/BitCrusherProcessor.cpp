@@ -1,6 +1,6 @@
 #include "engine/BitCrusherProcessor.h"
-#include "core/ParamsUtils.h"
-#include "core/Platform.h"
+#include "core/params/ParamsUtils.h"
+#include "core/platform/Platform.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ExtendedParamWithIDModulatable.h"
+#include "core/params/ExtendedParamWithIDModulatable.h"
 #include "engine/DspTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

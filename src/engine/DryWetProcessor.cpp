@@ -1,5 +1,5 @@
 #include "engine/DryWetProcessor.h"
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LinearRamp.h"
+#include "core/params/LinearRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

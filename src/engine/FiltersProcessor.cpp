@@ -1,6 +1,6 @@
 #include "engine/FiltersProcessor.h"
 
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "engine/CombFilter.h"
 #include "engine/FilterKernels.h"
 #include "modulation/ModulationMatrix.h"

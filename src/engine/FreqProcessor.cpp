@@ -1,7 +1,7 @@
 #include "engine/FreqProcessor.h"
 
-#include "core/ParamTextHelper.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamTextHelper.h"
+#include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"

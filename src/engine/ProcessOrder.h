@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IntArrayStateManager.h"
+#include "core/state/IntArrayStateManager.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ParamsRandomizer.h"
+#include "core/params/ParamsRandomizer.h"
 
 #include <atomic>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/ShardexProcessor.h"
-#include "core/ParamsUtils.h"
-#include "core/WholeNumberRounding.h"
-#include "core/Platform.h"
+#include "core/params/ParamsUtils.h"
+#include "core/params/WholeNumberRounding.h"
+#include "core/platform/Platform.h"
 #include "engine/StateUpgrade.h"
 #include "editor/ShardexEditor.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/LatencyReporter.h"
 #include "core/PluginProcessor.h"
-#include "core/PresetFileManager.h"
-#include "core/StringArrayStateManager.h"
+#include "core/presets/PresetFileManager.h"
+#include "core/state/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
 #include "engine/BitCrusherProcessor.h"
 #include "engine/DspTools.h"

@@ -1,6 +1,6 @@
 #include "engine/StateUpgrade.h"
 
-#include "core/XmlChildren.h"
+#include "core/state/XmlChildren.h"
 
 namespace StateUpgrade
 {

@@ -1,7 +1,7 @@
 #include "engine/WaveCrusherProcessor.h"
 
-#include "core/ParamsUtils.h"
-#include "core/Platform.h"
+#include "core/params/ParamsUtils.h"
+#include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"
 

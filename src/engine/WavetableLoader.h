@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/PresetStateManager.h"
+#include "core/state/PresetStateManager.h"
 #include "engine/Wavetable.h"
 
 #include <juce_data_structures/juce_data_structures.h>

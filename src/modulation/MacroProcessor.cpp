@@ -1,5 +1,5 @@
 #include "modulation/MacroProcessor.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/RateParameters.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/LinearRamp.h"
-#include "core/ModulationDestination.h"
+#include "core/params/LinearRamp.h"
+#include "core/params/ModulationDestination.h"
 #include "modulation/ModulationSource.h"
 #include "modulation/ValueTreeObjectList.h"
 

@@ -1,6 +1,6 @@
 #include "modulation/ModulationMatrix.h"
 
-#include "core/XmlChildren.h"
+#include "core/state/XmlChildren.h"
 
 #include <cmath>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ExtendedParamWithIDModulatable.h"
-#include "core/PresetStateManager.h"
+#include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/state/PresetStateManager.h"
 #include "modulation/Modulation.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ModulationDestination.h"
+#include "core/params/ModulationDestination.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>

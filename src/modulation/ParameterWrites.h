@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ExtendedParamWithID.h"
+#include "core/params/ExtendedParamWithID.h"
 
 namespace qz
 {

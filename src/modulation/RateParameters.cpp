@@ -1,5 +1,5 @@
 #include "modulation/RateParameters.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/SyncedRate.h"
 

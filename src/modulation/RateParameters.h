@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ExtendedParamWithIDModulatable.h"
+#include "core/params/ExtendedParamWithIDModulatable.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 #include "modulation/SourceGain.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 
 namespace qz
 {

@@ -1,6 +1,6 @@
 #include "modulation/StepSequencerProcessor.h"
 #include "modulation/RateParameters.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 

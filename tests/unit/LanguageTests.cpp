@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "RealtimeProbe.h"
 #include "TestSupport.h"
 
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "RealtimeProbe.h"
 #include "StubProcessor.h"
 
-#include "core/ExtendedParamWithIDModulatable.h"
-#include "core/LinearRamp.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/LinearRamp.h"
+#include "core/params/ParamsUtils.h"
 
 #include <gtest/gtest.h>
 

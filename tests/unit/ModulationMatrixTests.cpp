@@ -2,7 +2,7 @@
 #include "StubProcessor.h"
 #include "TestSupport.h"
 
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "StubProcessor.h"
 #include "TestSupport.h"
 
-#include "core/ParamTextHelper.h"
-#include "core/ParamsUtils.h"
+#include "core/params/ParamTextHelper.h"
+#include "core/params/ParamsUtils.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>

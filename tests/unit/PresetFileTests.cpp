@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 
-#include "core/Platform.h"
-#include "core/PresetFile.h"
+#include "core/platform/Platform.h"
+#include "core/presets/PresetFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "core/PresetFolders.h"
+#include "core/presets/PresetFolders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "core/Platform.h"
+#include "core/platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "core/PresetFileManager.h"
+#include "core/presets/PresetFileManager.h"
 #include "engine/ShardexProcessor.h"
 
 namespace shardex::test

@@ -1,7 +1,7 @@
 #include "StubProcessor.h"
 #include "TestSupport.h"
 
-#include "core/ParamsUtils.h"
+#include "core/params/ParamsUtils.h"
 #include "engine/RandomiserConfiguration.h"
 #include "engine/ShardexProcessor.h"
 

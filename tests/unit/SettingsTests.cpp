@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "core/SharedSettingsFile.h"
+#include "core/platform/SharedSettingsFile.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>

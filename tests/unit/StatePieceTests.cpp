@@ -1,6 +1,6 @@
-#include "core/IntArrayStateManager.h"
-#include "core/PreferencesStateManager.h"
-#include "core/StringArrayStateManager.h"
+#include "core/state/IntArrayStateManager.h"
+#include "core/state/PreferencesStateManager.h"
+#include "core/state/StringArrayStateManager.h"
 
 #include <gtest/gtest.h>
 

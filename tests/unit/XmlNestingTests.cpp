@@ -1,5 +1,5 @@
-#include "core/PresetFile.h"
-#include "core/XmlNesting.h"
+#include "core/presets/PresetFile.h"
+#include "core/state/XmlNesting.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

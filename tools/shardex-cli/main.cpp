@@ -2,7 +2,7 @@
 // standard plug-in entry point, so it sees exactly what a host sees.
 
 #include "core/PluginProcessor.h"
-#include "core/PresetFile.h"
+#include "core/presets/PresetFile.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/presets/MidiProgramsCache.h"
+#include "core/midi/ParamsMidiMapper.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace corvel
+{
+class Param;
+class ParamSet;
+
+/**
+    Carries incoming MIDI from the audio thread to the message thread, where it takes effect.
+
+    The audio thread only reads and writes atomics: control changes are looked up in an
+    immutable controller table and their values left in the table's slots; a program change
+    leaves its number; a controller seen while MIDI learn is on leaves its number. The
+    message thread (a timer, or applyPendingChanges) then sets the parameters as host-visible
+    changes, maps the learned controller, and loads the program.
+
+    The table is rebuilt on the message thread whenever the map changes and published by
+    swapping one pointer. A replaced table is freed on the message thread once the audio
+    thread no longer reads it (it announces the table it reads, hazard-pointer style).
+*/
+class MidiControlDispatcher : private ParamsMidiMapper::Listener,
+                              private juce::Timer
+{
+public:
+    /** Loads the preset of a program change. Message thread; the document belongs to the
+        process-wide "MIDI Programs" list and outlives the call. */
+    using ProgramLoader = std::function<void (int program, const juce::String& path, const juce::XmlElement& document)>;
+
+    MidiControlDispatcher (juce::AudioProcessor& processor, ParamSet& frameworkParams,
+                           ParamsMidiMapper& mapper, MidiProgramsCache& programs);
+    ~MidiControlDispatcher() override;
+
+    /** Audio thread: no allocation, no lock. channel 0 = every channel, else 1 to 16. The
+        buffer is left as it is. */
+    void processMidi (const juce::MidiBuffer& midi, int channel, bool programChangeEnabled) noexcept;
+
+    /** Message thread: applies whatever the audio thread left. A timer calls it; a caller
+        without a running message loop (the console tool) may call it itself. */
+    void applyPendingChanges();
+
+    void setProgramLoader (ProgramLoader loader) { programLoader = std::move (loader); }
+
+    /** While set, each applicable control change first maps its controller to this
+        parameter. Message thread. */
+    void setLearnTarget (const juce::String& paramID);
+    void clearLearnTarget() { setLearnTarget ({}); }
+    const juce::String& getLearnTarget() const noexcept { return learnTarget; }
+
+    static constexpr int pollIntervalMs = 10;
+
+private:
+    /** Controller number to the parameters it drives, with one pending-value slot each. */
+    struct Table
+    {
+        struct Target
+        {
+            juce::AudioProcessorParameter* treeParameter = nullptr;
+            Param* frameworkParameter = nullptr;
+            mutable std::atomic<int> pendingValue { -1 }; // written by the audio thread
+        };
+
+        explicit Table (int numTargets) : targets (static_cast<size_t> (numTargets)) {}
+
+        /** Leaves the value in the slot of every parameter the controller drives. */
+        void storeValue (int controller, int value) const noexcept
+        {
+            for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
+                targets[(size_t) i].pendingValue.store (value);
+        }
+
+        // Targets of controller c are targets[first[c]] up to targets[first[c + 1]].
+        std::array<int, ParamsMidiMapper::numControllers + 1> first {};
+        std::vector<Target> targets;
+    };
+
+    void mappingChanged (ParamsMidiMapper&, const juce::String&, int) override { rebuildTable(); }
+    void timerCallback() override { applyPendingChanges(); }
+
+    void rebuildTable();
+    std::unique_ptr<Table> buildTable() const;
+    void publish (std::unique_ptr<Table> table);
+    void reclaimRetiredTables();
+    static void applyTargets (Table& table);
+    void applyLearnedController();
+    void applyProgramChange();
+
+    const Table* acquireTable() noexcept;
+
+    juce::AudioProcessor& processor;
+    ParamSet& frameworkParams;
+    ParamsMidiMapper& mapper;
+    MidiProgramsCache& programs;
+    ProgramLoader programLoader;
+    juce::String learnTarget;
+
+    std::atomic<Table*> published { nullptr };
+    std::atomic<const Table*> tableInUse { nullptr };
+    std::vector<std::unique_ptr<Table>> retired;
+    juce::CriticalSection retiredLock; // never taken on the audio thread
+
+    std::atomic<int> pendingProgram { -1 };
+    std::atomic<bool> learning { false };
+    std::atomic<int> pendingLearn { -1 }; // controller * 128 + value
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiControlDispatcher)
+};
+}

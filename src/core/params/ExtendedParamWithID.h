@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/params/LinearRamp.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qz
+{
+/**
+    The DSP's view of one parameter of the tree: its range and a ramp that smooths the value
+    the host or the controls set, so that a jump in the parameter never clicks.
+
+    The smoother starts at 0 and settled, so the first block read after construction ramps to
+    the parameter's value. Audio thread only (the parameter's value itself is atomic).
+*/
+class ExtendedParamWithID
+{
+public:
+    ExtendedParamWithID (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter* parameter);
+
+    /** Writes numSamples smoothed normalised values from startSample. Returns true when they
+        are all the same value. */
+    bool fillSmoothedNormalisedValues (float* destination, int startSample, int numSamples) noexcept;
+
+    juce::String paramID;
+    juce::String paramName;
+    juce::AudioProcessorValueTreeState* state;
+    juce::RangedAudioParameter* parameter;
+    juce::NormalisableRange<float> range;
+
+    /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped. */
+    LinearRamp smoother { 256, 0.0001f };
+};
+}

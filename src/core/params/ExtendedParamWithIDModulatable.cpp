@@ -1,0 +1,93 @@
+#include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/platform/Platform.h"
+
+namespace qz
+{
+namespace vec = corvel::platform::vec;
+
+ExtendedParamWithIDModulatable::ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree,
+                                                                juce::RangedAudioParameter* p,
+                                                                const juce::String& destinationName)
+    : ExtendedParamWithID (tree, p),
+      ModulationDestination (p != nullptr ? p->getParameterID() : juce::String(), destinationName)
+{
+}
+
+bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numSamples) const noexcept
+{
+    if (modulationBuffer.hasBeenCleared())
+        return false;
+
+    // Written but not sized for this block: the block processing broke its contract. Ignoring
+    // the modulation is safer than reading past the buffer.
+    const auto fits = modulationBuffer.getNumChannels() >= 2 && modulationBuffer.getNumSamples() >= startSample + numSamples;
+    jassert (fits);
+    return fits;
+}
+
+bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+{
+    if (n <= 0)
+        return true;
+
+    const auto constant = fillSmoothedNormalisedValues (ch[0], start, n);
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+
+    if (constant)
+    {
+        vec::fill (left, range.convertFrom0to1 (left[0]), n);
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+            left[i] = range.convertFrom0to1 (left[i]);
+    }
+
+    const auto lo = range.start, hi = range.end;
+
+    if (! hasModulationFor (start, n))
+    {
+        // Both channels hold the same values: clipped once, then copied.
+        if (clip)
+            vec::clip (left, left, lo, hi, n);
+
+        vec::copy (right, left, n);
+        return constant;
+    }
+
+    vec::copy (right, left, n);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        vec::multiplyAdd (ch[c] + start, modulationBuffer.getReadPointer (c, start), hi - lo, n);
+
+        if (clip)
+            vec::clip (ch[c] + start, ch[c] + start, lo, hi, n);
+    }
+
+    return false;
+}
+
+bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+{
+    if (n <= 0)
+        return true;
+
+    const auto constant = fillSmoothedNormalisedValues (ch[0], start, n);
+    vec::copy (ch[1] + start, ch[0] + start, n);
+
+    if (! hasModulationFor (start, n))
+        return constant;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        vec::add (ch[c] + start, modulationBuffer.getReadPointer (c, start), n);
+
+        if (clip)
+            vec::clip (ch[c] + start, ch[c] + start, 0.0f, 1.0f, n);
+    }
+
+    return false;
+}
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/params/ExtendedParamWithID.h"
+#include "core/params/ModulationDestination.h"
+
+namespace qz
+{
+/**
+    A modulatable parameter as the modules read it: once per block, two channels of the
+    smoothed base value plus that block's modulation, clipped to the parameter's range.
+
+    The readers write into caller-owned channel arrays (channel 0 left, 1 right) that hold at
+    least startSample + numSamples values, and return true when every value written is the
+    same, so the modules can take their per-block shortcuts. They never allocate or lock.
+*/
+class ExtendedParamWithIDModulatable : public ExtendedParamWithID,
+                                       public ModulationDestination
+{
+public:
+    ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter* parameter,
+                                    const juce::String& destinationName);
+    ~ExtendedParamWithIDModulatable() override = default;
+
+    // Both sides carry the same ID.
+    using ExtendedParamWithID::paramID;
+
+    /** Values in the parameter's own units (hertz, decibels...). Modulation is linear over the
+        whole range in real units, also for skewed ranges. */
+    bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+
+    /** Values from 0 to 1. */
+    bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+
+private:
+    bool hasModulationFor (int startSample, int numSamples) const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
+};
+}

@@ -1,0 +1,59 @@
+#include "core/params/ParamSet.h"
+#include "core/params/FiniteNumberAttribute.h"
+
+namespace corvel
+{
+ParamSet::ParamSet() : PresetStateManager ("PARAMS", {})
+{
+}
+
+ParamSet::~ParamSet()
+{
+    for (auto* p : params)
+        p->removeListener (this);
+
+    params.clear();
+}
+
+Param* ParamSet::addParam (std::unique_ptr<Param> param)
+{
+    if (param == nullptr)
+        return nullptr;
+
+    paramIDs.add (param->id);
+    param->addListener (this);
+    return params.add (param.release());
+}
+
+void ParamSet::saveState (juce::XmlElement& element)
+{
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i]->savedInPresets)
+            element.setAttribute (paramIDs[i], params[i]->getValue());
+}
+
+void ParamSet::loadState (const juce::XmlElement& element)
+{
+    // Meta parameters first: they may move others, which the second pass then overrides.
+    for (auto metaPass : { true, false })
+    {
+        for (int i = 0; i < params.size(); ++i)
+        {
+            auto* p = params[i];
+
+            if (p->meta != metaPass || ! p->savedInPresets || p->frozen)
+                continue;
+
+            // A missing meta parameter goes to its lower end (-999 is below every range).
+            const auto fallback = metaPass ? -999.0 : p->defaultValue;
+            const auto stored = readFiniteNumberAttribute (element, paramIDs[i]);
+            p->setValue (Param::presetLoad, nullptr, stored.has_value() ? (double) *stored : fallback);
+        }
+    }
+}
+
+void ParamSet::paramValueChanged (Param&, int, double, double)
+{
+    notifier.stateChanged();
+}
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/params/Param.h"
+#include "core/state/PresetStateManager.h"
+#include "core/state/StateChangeNotifier.h"
+
+namespace corvel
+{
+/**
+    The framework parameters of a processor and their "PARAMS" element: one attribute per
+    parameter saved in presets, named by its ID. Loading sets meta parameters first, skips
+    frozen ones, and treats a missing or non-finite value as missing.
+*/
+class ParamSet : public PresetStateManager,
+                 private Param::Listener
+{
+public:
+    ParamSet();
+    ~ParamSet() override;
+
+    /** Takes ownership and listens to the parameter. */
+    Param* addParam (std::unique_ptr<Param> param);
+
+    void saveState (juce::XmlElement& element) override;
+    void loadState (const juce::XmlElement& element) override;
+
+    int size() const noexcept { return params.size(); }
+    Param* getParam (int index) const noexcept { return params[index]; }
+    int indexOf (const juce::String& id) const { return paramIDs.indexOf (id); }
+    const juce::StringArray& getParamIDs() const noexcept { return paramIDs; }
+
+private:
+    void paramValueChanged (Param&, int, double, double) override;
+    void paramFrozenChanged (Param&, bool) override {}
+
+    juce::StringArray paramIDs;
+    juce::OwnedArray<Param> params;
+    StateChangeNotifier notifier { *this };
+};
+}

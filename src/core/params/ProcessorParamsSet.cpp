@@ -1,0 +1,88 @@
+#include "core/params/ProcessorParamsSet.h"
+#include "core/params/FiniteNumberAttribute.h"
+#include "core/state/FrozenPresetStateManager.h"
+#include "core/PluginProcessor.h"
+
+namespace corvel
+{
+ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p) : PresetStateManager ("PARAMS", {}), processor (p)
+{
+    processor.addListener (this);
+}
+
+ProcessorParamsSet::~ProcessorParamsSet()
+{
+    processor.removeListener (this);
+}
+
+bool ProcessorParamsSet::isFrozen (const juce::String& id) const
+{
+    auto* frozen = processor.getFrozenParams();
+    return frozen != nullptr && frozen->isFrozen (id);
+}
+
+void ProcessorParamsSet::saveState (juce::XmlElement& element)
+{
+    auto& tree = processor.getParameterTree();
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+        auto* raw = tree.getRawParameterValue (id);
+        const auto value = raw != nullptr ? raw->load() : ranged->convertFrom0to1 (ranged->getValue());
+        element.setAttribute (id, (double) value);
+    }
+}
+
+void ProcessorParamsSet::loadState (const juce::XmlElement& element)
+{
+    auto& tree = processor.getParameterTree();
+
+    for (auto metaPass : { true, false })
+    {
+        for (auto* p : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+            if (ranged == nullptr || ranged->isMetaParameter() != metaPass)
+                continue;
+
+            const auto& id = ranged->getParameterID();
+
+            if (isFrozen (id))
+                continue;
+
+            const auto range = tree.getParameterRange (id);
+            const auto stored = readFiniteNumberAttribute (element, id);
+            const auto value = stored.has_value() ? *stored : range.convertFrom0to1 (ranged->getDefaultValue());
+            // Clamped before converting: a value outside the range (an older preset's) is taken
+            // as the nearest end, which is what the conversion would give, without its assertion.
+            const auto normalised = juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (juce::jlimit (range.start, range.end, value)));
+
+            if (normalised != ranged->getValue())
+                ranged->setValueNotifyingHost (normalised);
+        }
+    }
+}
+
+bool ProcessorParamsSet::acceptsState (const juce::XmlElement& element) const
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (element.hasAttribute (ranged->getParameterID()) && ! readFiniteNumberAttribute (element, ranged->getParameterID()).has_value())
+                return false;
+
+    return true;
+}
+
+void ProcessorParamsSet::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    // Host automation calls this on the audio thread.
+    notifier.stateChanged();
+}
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/state/PresetStateManager.h"
+#include "core/state/StateChangeNotifier.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvel
+{
+class PluginProcessor;
+
+/**
+    The "PARAMS" element of the parameter tree: one attribute per parameter, named by its ID,
+    holding its real value.
+
+    Loading sets meta parameters first, skips frozen ones, puts parameters the element does
+    not name (or names with no finite number) back to their defaults, and notifies only the
+    parameters whose value really changes.
+
+    Every parameter change marks the state as changed; the piece's listeners hear of it on the
+    message thread only, however the change arrived.
+*/
+class ProcessorParamsSet : public PresetStateManager,
+                           private juce::AudioProcessorListener
+{
+public:
+    explicit ProcessorParamsSet (PluginProcessor& processor);
+    ~ProcessorParamsSet() override;
+
+    void saveState (juce::XmlElement& element) override;
+    void loadState (const juce::XmlElement& element) override;
+    /** False when a value it holds for a parameter is no finite number ("nan", "inf", or too
+        large for a float). */
+    bool acceptsState (const juce::XmlElement& element) const override;
+
+    /** True while a change made off the message thread waits to be told. */
+    bool hasPendingChange() const noexcept { return notifier.isPending(); }
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    bool isFrozen (const juce::String& id) const;
+
+    PluginProcessor& processor;
+    StateChangeNotifier notifier { *this };
+};
+}

@@ -1,0 +1,190 @@
+#include "core/platform/SharedSettingsFile.h"
+
+#include <map>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace corvel
+{
+namespace
+{
+    // Serialises read-merge-write against other processes through an advisory lock on a file
+    // beside the settings file.
+    class ScopedSettingsFileLock
+    {
+    public:
+        explicit ScopedSettingsFileLock (const juce::File& settingsFile)
+        {
+            auto lockFile = settingsFile.getSiblingFile ("." + settingsFile.getFileName() + ".lock");
+            fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+
+            if (fd >= 0)
+                ::flock (fd, LOCK_EX);
+        }
+
+        ~ScopedSettingsFileLock()
+        {
+            if (fd >= 0)
+            {
+                ::flock (fd, LOCK_UN);
+                ::close (fd);
+            }
+        }
+
+    private:
+        int fd = -1;
+    };
+
+    juce::PropertiesFile::Options inMemoryOptions (juce::PropertiesFile::Options options)
+    {
+        options.doNotSave = true;
+        options.millisecondsBeforeSaving = -1;
+        options.processLock = nullptr;
+        return options;
+    }
+
+    std::mutex registryMutex;
+    std::map<juce::String, std::weak_ptr<SharedSettingsFile>> registry;
+}
+
+// The shared in-memory settings: never writes by itself, and tells its owner of every change
+// (from whatever thread made it) so the owner can merge it into the file.
+class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
+{
+public:
+    InMemoryProperties (SharedSettingsFile& o, const juce::File& f, const juce::PropertiesFile::Options& options)
+        : juce::PropertiesFile (f, inMemoryOptions (options)), owner (o) {}
+
+protected:
+    void propertyChanged() override
+    {
+        juce::PropertiesFile::propertyChanged();
+        owner.scheduleSave();
+    }
+
+private:
+    SharedSettingsFile& owner;
+};
+
+std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options)
+{
+    std::lock_guard<std::mutex> lock (registryMutex);
+    auto& slot = registry[file.getFullPathName()];
+
+    if (auto existing = slot.lock())
+        return existing;
+
+    auto created = std::make_shared<SharedSettingsFile> (file, options);
+    slot = created;
+    return created;
+}
+
+SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options)
+    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving))
+{
+    properties = std::make_unique<InMemoryProperties> (*this, file, options);
+    lastSynced = properties->getAllProperties();
+}
+
+SharedSettingsFile::~SharedSettingsFile()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+void SharedSettingsFile::scheduleSave()
+{
+    startTimer (juce::jmax (1, saveDelayMs));
+}
+
+void SharedSettingsFile::timerCallback()
+{
+    stopTimer();
+    saveIfNeeded();
+}
+
+bool SharedSettingsFile::hasUnsavedChanges() const
+{
+    const juce::ScopedLock sl (properties->getLock());
+    return properties->getAllProperties() != lastSynced;
+}
+
+juce::StringPairArray SharedSettingsFile::readFileValues() const
+{
+    juce::PropertiesFile::Options options;
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile reader (file, options);
+    return reader.getAllProperties();
+}
+
+bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) const
+{
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+
+    // Same layout as juce::PropertiesFile's XML: a VALUE child per key, with "val" or an XML child.
+    juce::XmlElement doc ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+
+        auto value = values.getAllValues()[i];
+
+        if (auto child = juce::parseXML (value))
+            e->addChildElement (child.release());
+        else
+            e->setAttribute ("val", value);
+    }
+
+    return doc.writeTo (file, {}); // writes a temporary file, then renames it over the old one
+}
+
+bool SharedSettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock sl (syncLock);
+
+    juce::StringPairArray current;
+    {
+        const juce::ScopedLock pl (properties->getLock());
+        current = properties->getAllProperties();
+    }
+
+    if (current == lastSynced)
+        return true;
+
+    const ScopedSettingsFileLock fileLock (file);
+    auto merged = readFileValues();
+
+    // Apply only what this process changed: other processes' keys stay as the file has them.
+    for (auto& key : current.getAllKeys())
+        if (! lastSynced.containsKey (key) || lastSynced[key] != current[key])
+            merged.set (key, current[key]);
+
+    for (auto& key : lastSynced.getAllKeys())
+        if (! current.containsKey (key))
+            merged.remove (juce::StringRef (key));
+
+    if (! writeFileValues (merged))
+        return false;
+
+    {
+        // Take in what other processes wrote, without marking anything as changed again.
+        const juce::ScopedLock pl (properties->getLock());
+        auto& live = properties->getAllProperties();
+
+        for (auto& key : merged.getAllKeys())
+            if (! current.containsKey (key) || current[key] == live[key])
+                live.set (key, merged[key]);
+    }
+
+    lastSynced = merged;
+    return true;
+}
+}

@@ -1,0 +1,115 @@
+#include "core/presets/HostPrograms.h"
+
+namespace corvel
+{
+HostPrograms::HostPrograms (PresetFileManager& m, juce::int64 created)
+    : manager (m), constructionTime (created)
+{
+    manager.addListener (this);
+    refresh();
+}
+
+HostPrograms::~HostPrograms()
+{
+    cancelPendingUpdate();
+    manager.removeListener (this);
+}
+
+void HostPrograms::refresh()
+{
+    const juce::ScopedLock stateLock (manager.getStateLock());
+    juce::StringArray list;
+    list.addArray (manager.userList);
+    list.addArray (manager.factoryList);
+    list.addArray (manager.designersList);
+
+    const juce::ScopedLock sl (lock);
+    programs = std::move (list);
+}
+
+int HostPrograms::getNumPrograms() const
+{
+    const juce::ScopedLock sl (lock);
+    return programs.size();
+}
+
+int HostPrograms::indexOfPath (const juce::String& path) const
+{
+    const juce::ScopedLock sl (lock);
+    return path.isEmpty() ? -1 : programs.indexOf (path, true);
+}
+
+int HostPrograms::getCurrentProgram() const
+{
+    juce::String path;
+
+    {
+        // The current preset as it is now, not as the last renewed copy saw it.
+        const juce::ScopedLock stateLock (manager.getStateLock());
+        path = manager.currentFile;
+    }
+
+    return juce::jmax (0, indexOfPath (path));
+}
+
+juce::String HostPrograms::getProgramPath (int index) const
+{
+    const juce::ScopedLock sl (lock);
+    return programs[index];
+}
+
+juce::String HostPrograms::getProgramName (int index) const
+{
+    const auto path = getProgramPath (index);
+    return path.isEmpty() ? juce::String() : juce::File (path).getFileNameWithoutExtension();
+}
+
+void HostPrograms::setCurrentProgram (int index)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        loadProgram (index);
+        return;
+    }
+
+    // Only the number crosses threads; the message thread finds the file.
+    requestedProgram.store (index);
+    triggerAsyncUpdate();
+}
+
+void HostPrograms::scheduleRefresh()
+{
+    refreshPending = true;
+    triggerAsyncUpdate();
+}
+
+void HostPrograms::handleAsyncUpdate()
+{
+    if (refreshPending.exchange (false))
+        refresh();
+
+    const auto index = requestedProgram.exchange (-1);
+
+    if (index >= 0)
+        loadProgram (index);
+}
+
+void HostPrograms::loadProgram (int index)
+{
+    if (juce::Time::currentTimeMillis() - constructionTime < 1000)
+        return;
+
+    // Compared with the preset that is current now, not the last program the host chose:
+    // the user may have browsed elsewhere since.
+    const juce::ScopedLock stateLock (manager.getStateLock());
+    refresh();
+
+    if (index == indexOfPath (manager.currentFile))
+        return;
+
+    const auto path = getProgramPath (index);
+
+    if (path.isNotEmpty())
+        manager.loadPresetFile (juce::File (path), nullptr);
+}
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/presets/PresetFileManager.h"
+
+#include <atomic>
+
+namespace corvel
+{
+/**
+    The host's list of programs: every preset of the presets manager, user presets first,
+    then factory, then designer. Selecting a program loads its preset.
+
+    Hosts ask from any thread, while the manager's lists change on the message thread: the
+    list is kept as a copy under a lock, renewed whenever the manager's lists or its current
+    preset change. Loading always happens on the message thread.
+*/
+class HostPrograms : private PresetFileManagerListener,
+                     private juce::AsyncUpdater
+{
+public:
+    HostPrograms (PresetFileManager& manager, juce::int64 constructionTime);
+    ~HostPrograms() override;
+
+    int getNumPrograms() const;
+    /** The current preset's index (paths compared ignoring case); 0 when it is not listed. */
+    int getCurrentProgram() const;
+    juce::String getProgramName (int index) const;
+    juce::String getProgramPath (int index) const;
+    int indexOfPath (const juce::String& path) const;
+
+    /** Loads the program's preset: at once on the message thread, else posted there. */
+    void setCurrentProgram (int index);
+
+    /** Message thread. Ignored in the first second after construction (hosts restore their
+        own program then, after the state) and when the program is the current preset. */
+    void loadProgram (int index);
+
+    /** Renews the copy of the list; message thread. */
+    void refresh();
+
+private:
+    void handleAsyncUpdate() override;
+
+    /** Listener calls may come with other locks held (a parameter's, while a preset marks
+        itself changed): the copy is renewed later on the message thread, with none held. */
+    void scheduleRefresh();
+
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void factoryFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void designersFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void userFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
+    void factoryListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void designersListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void userListChanged (PresetFileManager&) override { scheduleRefresh(); }
+    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { scheduleRefresh(); }
+    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
+    void banksUpdated() override {}
+    void bankCreated (PresetFileManager&, const juce::File&) override {}
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override { scheduleRefresh(); }
+
+    PresetFileManager& manager;
+    const juce::int64 constructionTime;
+
+    mutable juce::CriticalSection lock;
+    juce::StringArray programs;
+    std::atomic<int> requestedProgram { -1 };
+    std::atomic<bool> refreshPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE (HostPrograms)
+};
+}

@@ -1,0 +1,176 @@
+#include "core/presets/PresetFile.h"
+#include "core/state/XmlNesting.h"
+
+#include <cstring>
+
+namespace corvel::presetfile
+{
+bool isHidden (const juce::File& file)
+{
+    return file.getFileName().startsWithChar ('.') || file.isHidden();
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return nullptr;
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes)
+        return nullptr;
+
+    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    // The parser (and the element's destructor) recurse once per level: a deep enough
+    // nesting runs the stack out.
+    if (! isNestedNoDeeperThan (text, maxNestingDepth))
+        return nullptr;
+
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    if (body.contains ("<?"))
+        return nullptr;
+
+    // Parsed from text, so the parser has no file beside which to look for anything else.
+    juce::XmlDocument document (text);
+    return document.getDocumentElement();
+}
+
+bool write (const juce::XmlElement& root, const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
+        return false;
+
+    auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return false;
+
+    juce::MemoryOutputStream text;
+    root.writeTo (text, juce::XmlElement::TextFormat());
+
+    // Hidden, so that a scan never lists a half-written file.
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // The stream does not report a short write made when its buffer is flushed (a full disk,
+    // a size limit): only what is really on disk counts.
+    juce::MemoryBlock written;
+
+    if (! temporary.getFile().loadFileAsData (written) || written != text.getMemoryBlock())
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::String makeLegalName (const juce::String& typed)
+{
+    juce::String printable;
+
+    for (auto c : typed.removeCharacters ("/\\\"#@,;:<>*^|?"))
+        if (c >= 0x20 && c != 0x7f)
+            printable << juce::String::charToString (c);
+
+    auto name = printable.trim();
+
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
+
+    // Trailing dots and blanks vanish on some file systems: "a." and "a" would clash.
+    name = name.trimCharactersAtEnd (". ");
+
+    return juce::File::createLegalFileName (name);
+}
+
+// "." and ".." resolved on the text itself: juce::File would assert on a path that climbs
+// above the root, and such a path is exactly what outside input may hold.
+static juce::String normaliseAbsolute (const juce::String& path)
+{
+    juce::StringArray kept;
+
+    for (auto& part : juce::StringArray::fromTokens (path, "/", {}))
+    {
+        if (part.isEmpty() || part == ".")
+            continue;
+
+        if (part == "..")
+        {
+            if (! kept.isEmpty())
+                kept.remove (kept.size() - 1);
+
+            continue;
+        }
+
+        kept.add (part);
+    }
+
+    return "/" + kept.joinIntoString ("/");
+}
+
+juce::File fileFromAbsolutePath (const juce::String& path)
+{
+    auto p = path.replaceCharacter ('\\', '/');
+
+    if (! p.startsWithChar ('/'))
+        return {};
+
+    return juce::File (normaliseAbsolute (p));
+}
+
+juce::File resolveBelow (const juce::File& root, const juce::String& relativePath)
+{
+    auto relative = relativePath.replaceCharacter ('\\', '/');
+
+    if (root == juce::File() || relative.startsWithChar ('/'))
+        return {};
+
+    return juce::File (normaliseAbsolute (root.getFullPathName() + "/" + relative));
+}
+
+bool isInside (const juce::File& file, const juce::File& root)
+{
+    return root != juce::File() && file != juce::File() && file.isAChildOf (root);
+}
+
+juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension)
+{
+    if (folder == juce::File() || ! folder.isDirectory())
+        return {};
+
+    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
+                                        "*" + extension, juce::File::FollowSymlinks::noCycles);
+
+    struct NaturalOrderIgnoringCase
+    {
+        int compareElements (const juce::File& a, const juce::File& b) const
+        {
+            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+        }
+    };
+
+    NaturalOrderIgnoringCase order;
+    files.sort (order);
+    return files;
+}
+}

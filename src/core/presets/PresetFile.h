@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/state/XmlNesting.h"
+
+#include <juce_core/juce_core.h>
+
+namespace corvel::presetfile
+{
+/** Larger files are no presets (a preset with a wavetable is a few tens of kilobytes);
+    refusing them keeps a stray file from being read whole into memory. */
+inline constexpr juce::int64 maxFileBytes = 8 * 1024 * 1024;
+
+/** Hidden: the name starts with a dot, or the system says so. */
+bool isHidden (const juce::File& file);
+
+/** Parses a preset file. Null when it is missing, too large, or its text is refused by
+    parseText. */
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+
+/** Deeper nesting than this is refused (ours is a handful of levels). */
+inline constexpr int maxNestingDepth = maxXmlDepth;
+
+/** Parses XML text from outside (a file, a host's state). Null when it is not XML, declares
+    a DTD (entities could pull in other files or expand without bound), nests deeper than
+    maxNestingDepth (the parser recurses per level), or holds a processing instruction after
+    the XML declaration (JUCE's parser never returns from one followed by text inside an
+    element). Our files and states hold none of these. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+/** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
+    60). The text goes to a hidden temporary file beside the target, which then replaces
+    the target, so a failed write leaves the previous file as it was. */
+bool write (const juce::XmlElement& root, const juce::File& file);
+
+/** A typed preset or bank name made into one legal file name: path separators and the
+    characters file systems refuse are removed, blanks trimmed, and leading dots dropped
+    (no "..", no hidden file). Empty when nothing usable is left. */
+juce::String makeLegalName (const juce::String& typed);
+
+/** A File for an absolute path from outside (a state, the settings file), with "." and ".."
+    resolved and "\" taken as a separator. An empty File for a relative or empty path. */
+juce::File fileFromAbsolutePath (const juce::String& path);
+
+/** root + relative path, resolved as above. An empty File when the root is empty or the
+    relative path is absolute. The result may lie outside the root: test it with isInside. */
+juce::File resolveBelow (const juce::File& root, const juce::String& relativePath);
+
+/** True when the file lies below the root (not the root itself). */
+bool isInside (const juce::File& file, const juce::File& root);
+
+/** Files below the folder, sub-folders included, hidden ones skipped, that match
+    "*" + extension, sorted by full path in natural order (numbers by value, case ignored). */
+juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
+}

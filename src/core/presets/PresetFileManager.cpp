@@ -1,0 +1,662 @@
+#include "core/presets/PresetFileManager.h"
+#include "core/platform/Platform.h"
+#include "core/PluginProcessor.h"
+#include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
+#include "core/state/XmlChildren.h"
+
+namespace corvel
+{
+namespace
+{
+    const char* const rootNames[] = { "FACTORY", "USER", "DESIGNER" };
+
+    juce::File rootFromPath (const juce::String& path)
+    {
+        return path.isEmpty() ? juce::File() : presetfile::fileFromAbsolutePath (path);
+    }
+}
+
+//==============================================================================
+PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& firstPiece,
+                                      const juce::String& factoryRootPath, const juce::String& designersRootPath,
+                                      const juce::String& userRootPath, const juce::String& ext,
+                                      juce::PropertiesFile* settings)
+    : processor (p),
+      undoManager (&p.getUndoManager()),
+      settingsFile (settings),
+      extension (ext.startsWithChar ('.') ? ext : "." + ext)
+{
+    stateManagers.add (&firstPiece);
+
+    factoryRoot = rootFromPath (factoryRootPath);
+    factoryList = scan (factoryRoot);
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
+
+    designersRoot = rootFromPath (designersRootPath);
+    designersList = scan (designersRoot);
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
+    listeners.call ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
+
+    userRoot = rootFromPath (userRootPath);
+    refreshUserList();
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
+
+    if (settingsFile != nullptr)
+    {
+        readRecentListFromSettings();
+        loadDefaultPreset();
+    }
+
+    firstPiece.addListener (this);
+}
+
+PresetFileManager::~PresetFileManager()
+{
+    listeners.detach();
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->removeListener (this);
+}
+
+//==============================================================================
+void PresetFileManager::addStateManager (PresetStateManager& piece)
+{
+    for (auto& registered : stateManagers)
+        if (registered == &piece)
+            return;
+
+    stateManagers.add (&piece);
+    piece.addListener (this);
+}
+
+void PresetFileManager::addListener (PresetFileManagerListener* listener)
+{
+    if (listener == nullptr || listeners.contains (listener))
+        return;
+
+    listeners.add (listener);
+
+    const juce::File current (currentFile);
+
+    if (currentFile.isNotEmpty() && current.existsAsFile())
+    {
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+    }
+}
+
+void PresetFileManager::removeListener (PresetFileManagerListener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+juce::StringArray PresetFileManager::scan (const juce::File& root) const
+{
+    juce::StringArray paths;
+
+    for (auto& file : presetfile::findFiles (root, extension))
+        if (isValidPresetFile (file))
+            paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+void PresetFileManager::refreshUserList()
+{
+    userList = scan (userRoot);
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+}
+
+bool PresetFileManager::isInsideRoots (const juce::File& file) const
+{
+    return presetfile::isInside (file, factoryRoot)
+        || presetfile::isInside (file, userRoot)
+        || presetfile::isInside (file, designersRoot);
+}
+
+juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const
+{
+    const auto name = presetfile::makeLegalName (presetName);
+
+    if (name.isEmpty() || userRoot == juce::File())
+        return {};
+
+    // Joined as text: getChildFile would take a name starting with "~" for a home path.
+    auto path = userRoot.getFullPathName();
+
+    if (bankName.trim().isNotEmpty())
+    {
+        const auto bank = presetfile::makeLegalName (bankName);
+
+        if (bank.isEmpty())
+            return {};
+
+        path << "/" << bank;
+    }
+
+    const juce::File file (path + "/" + name + extension);
+    return presetfile::isInside (file, userRoot) ? file : juce::File();
+}
+
+juce::File PresetFileManager::getInitPresetFile() const
+{
+    return factoryRoot.getChildFile ("init" + extension);
+}
+
+//==============================================================================
+juce::CriticalSection& PresetFileManager::getStateLock() const noexcept
+{
+    return processor.getStateLock();
+}
+
+bool PresetFileManager::savePreset (const juce::File& file)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (! isInsideRoots (file) || file.isDirectory())
+        return false;
+
+    auto root = processor.createPresetRootElement (file);
+
+    if (root == nullptr)
+        return false;
+
+    if (presetAuthor.isNotEmpty())
+        root->setAttribute ("author", presetAuthor);
+
+    if (presetDescription.isNotEmpty())
+        root->setAttribute ("description", presetDescription);
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (*root);
+
+    if (! presetfile::write (*root, file))
+        return false;
+
+    refreshUserList();
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
+    loadPresetFile (file, nullptr);
+    return true;
+}
+
+void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManager* um)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (file.getFullPathName() == currentFile && ! presetDirty)
+        return;
+
+    auto root = readLoadablePreset (file);
+
+    if (root == nullptr)
+        return;
+
+    if (um != nullptr)
+    {
+        um->beginNewTransaction();
+        auto action = std::make_unique<LoadPresetFileAction> (*this, file.getFullPathName());
+        getStateXml (action->previousState);
+        um->perform (action.release());
+        return;
+    }
+
+    applyStateXml (*root, file, std::nullopt, true);
+}
+
+void PresetFileManager::loadAdjacentPreset (int step)
+{
+    if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
+        return;
+
+    juce::StringArray* lists[] = { &userList, &factoryList, &designersList };
+    const juce::File current (currentFile);
+    const auto belowFactory = currentFile.isNotEmpty() && presetfile::isInside (current, factoryRoot);
+    const auto belowDesigners = currentFile.isNotEmpty() && presetfile::isInside (current, designersRoot);
+
+    auto fallback = [&]
+    {
+        if (currentFile.isNotEmpty())
+            return belowFactory ? factoryList[0] : belowDesigners ? designersList[0] : userList[0];
+
+        return ! factoryList.isEmpty() ? factoryList[0] : ! designersList.isEmpty() ? designersList[0] : userList[0];
+    };
+
+    auto chosen = [&]() -> juce::String
+    {
+        const int listIndex = belowFactory ? 1 : belowDesigners ? 2 : ! userList.isEmpty() ? 0 : -1;
+
+        if (listIndex < 0)
+            return fallback();
+
+        const auto index = lists[listIndex]->indexOf (currentFile);
+
+        if (index < 0)
+            return fallback();
+
+        const auto target = index + step;
+        auto& list = *lists[listIndex];
+
+        if (juce::isPositiveAndBelow (target, list.size()))
+            return list[target];
+
+        // Across the lists: user, factory, designer, then user again; empty lists skipped.
+        static constexpr int previousList[] = { 2, 0, 1 };
+        static constexpr int nextList[] = { 1, 2, 0 };
+        auto other = listIndex;
+
+        do
+            other = target < 0 ? previousList[other] : nextList[other];
+        while (lists[other]->isEmpty());
+
+        return target < 0 ? (*lists[other])[lists[other]->size() - 1] : (*lists[other])[0];
+    }();
+
+    loadPresetFile (presetfile::fileFromAbsolutePath (chosen), undoManager);
+}
+
+bool PresetFileManager::deletePreset (const juce::File& file)
+{
+    if (! presetfile::isInside (file, userRoot) || file.isDirectory())
+        return false;
+
+    // A preset that stays on disk must stay in the lists.
+    if (! platform::moveToTrash (file))
+        return false;
+
+    const auto path = file.getFullPathName();
+    userList.removeString (path);
+    recentList.removeString (path);
+    currentFile = {};
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
+    saveRecentList();
+    return true;
+}
+
+bool PresetFileManager::setDefaultPreset (const juce::File& file)
+{
+    if (settingsFile == nullptr || ! isInsideRoots (file) || ! isValidPresetFile (file))
+        return false;
+
+    replaceSettingsChild ("DEFAULT", "defaultPreset", file.getFullPathName());
+    return true;
+}
+
+//==============================================================================
+juce::String PresetFileManager::getSettingsKey() const
+{
+    auto* first = getFirstPiece();
+    return first != nullptr ? first->getId() : juce::String();
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readSettingsValue() const
+{
+    if (settingsFile == nullptr || getSettingsKey().isEmpty())
+        return nullptr;
+
+    return settingsFile->getXmlValue (getSettingsKey());
+}
+
+void PresetFileManager::replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text)
+{
+    auto value = readSettingsValue();
+
+    if (value == nullptr)
+        value = std::make_unique<juce::XmlElement> (getSettingsKey());
+
+    removeChildrenTagged (*value, tag);
+    value->createNewChildElement (tag)->setAttribute (attribute, text);
+    settingsFile->setValue (getSettingsKey(), value.get());
+}
+
+juce::String PresetFileManager::getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key)
+{
+    if (auto value = settings.getXmlValue (key))
+        if (auto* child = firstChildTagged (*value, "DEFAULT"))
+            return child->getStringAttribute ("defaultPreset");
+
+    return {};
+}
+
+void PresetFileManager::loadDefaultPreset()
+{
+    const auto path = getDefaultPreset (*settingsFile, getSettingsKey());
+
+    if (path.isNotEmpty())
+        loadPresetFile (presetfile::fileFromAbsolutePath (path), nullptr);
+}
+
+void PresetFileManager::readRecentListFromSettings()
+{
+    auto value = readSettingsValue();
+    auto* recent = value != nullptr ? firstChildTagged (*value, "RECENT") : nullptr;
+    const auto text = recent != nullptr ? recent->getStringAttribute ("recentFiles") : juce::String();
+
+    if (text.isEmpty())
+        return;
+
+    juce::StringArray lines;
+    lines.addLines (text);
+    recentList.clear();
+
+    // Only absolute paths, with "." and ".." resolved: an entry is a file path and nothing else.
+    for (auto& line : lines)
+    {
+        const auto file = presetfile::fileFromAbsolutePath (line);
+
+        if (file != juce::File())
+            recentList.add (file.getFullPathName());
+    }
+
+    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+    saveRecentList();
+}
+
+void PresetFileManager::moveToFrontOfRecentList (const juce::String& path)
+{
+    recentList.removeString (path);
+    recentList.insert (0, path);
+    recentList.removeRange (getMaxRecentFiles(), recentList.size());
+}
+
+void PresetFileManager::saveRecentList()
+{
+    if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
+        replaceSettingsChild ("RECENT", "recentFiles", recentList.joinIntoString ("\n"));
+
+    listeners.call ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
+}
+
+//==============================================================================
+void PresetFileManager::presetStateChanged (PresetStateManager*)
+{
+    if (! presetDirty)
+        setDirty (true);
+}
+
+void PresetFileManager::setDirty (bool dirty)
+{
+    presetDirty = dirty;
+    const juce::File current (currentFile);
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+}
+
+//==============================================================================
+bool PresetFileManager::isValidPresetFile (const juce::File& file) const
+{
+    return readValidPresetFile (file) != nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetFile (const juce::File& file) const
+{
+    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
+        return nullptr;
+
+    auto root = presetfile::parse (file);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+        return nullptr;
+
+    if (file.hasFileExtension (extension))
+        return root;
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
+            return root;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const juce::File& file) const
+{
+    if (! isInsideRoots (file))
+        return nullptr;
+
+    auto root = readValidPresetFile (file);
+
+    if (root == nullptr || ! piecesAccept (*root))
+        return nullptr;
+
+    return root;
+}
+
+bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
+{
+    auto anyPieceFound = false;
+
+    for (auto& piece : stateManagers)
+    {
+        auto* alive = piece.get();
+
+        if (alive == nullptr || ! alive->isStateFor (root))
+            continue;
+
+        anyPieceFound = true;
+
+        if (auto* element = firstChildTagged (root, alive->getId()); element != nullptr && ! alive->acceptsState (*element))
+            return false;
+    }
+
+    return anyPieceFound;
+}
+
+juce::String PresetFileManager::readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const
+{
+    if (auto text = root.getStringAttribute (name); text.isNotEmpty())
+        return text;
+
+    auto* first = getFirstPiece();
+
+    if (first != nullptr && first->isStateFor (root))
+        if (auto* element = firstChildTagged (root, first->getId()))
+            return element->getStringAttribute (name);
+
+    return {};
+}
+
+juce::String PresetFileManager::readDescription (const juce::XmlElement& root) const
+{
+    return readRootOrFirstPieceAttribute (root, "description");
+}
+
+juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
+{
+    return readRootOrFirstPieceAttribute (root, "author");
+}
+
+juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
+{
+    auto root = readValidPresetFile (file);
+    return root != nullptr ? readDescription (*root) : juce::String();
+}
+
+juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
+{
+    auto root = readValidPresetFile (file);
+    return root != nullptr ? readAuthor (*root) : juce::String();
+}
+
+//==============================================================================
+void PresetFileManager::getStateXml (juce::XmlElement& parent)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (parent);
+
+    if (currentFile.isEmpty())
+        return;
+
+    const juce::File current (currentFile);
+    const juce::File roots[] = { factoryRoot, userRoot, designersRoot };
+
+    for (int i = 0; i < 3; ++i)
+    {
+        if (! presetfile::isInside (current, roots[i]))
+            continue;
+
+        auto* element = parent.createNewChildElement ("lastPreset");
+        element->setAttribute ("root", rootNames[i]);
+        element->setAttribute ("path", current.getRelativePathFrom (roots[i]).replaceCharacter ('\\', '/'));
+        element->setAttribute ("dirty", presetDirty ? 1 : 0);
+        return;
+    }
+}
+
+const juce::XmlElement* PresetFileManager::findLastPresetElement (const juce::XmlElement& element) const
+{
+    return firstChildTagged (element, "lastPreset");
+}
+
+juce::File PresetFileManager::resolveLegacyPath (const juce::String& rawPath) const
+{
+    const auto path = rawPath.replaceCharacter ('\\', '/');
+    const juce::String systemMarker (":/ProgramData/Quenby/"), userMarker ("/AppData/Roaming/Quenby/");
+
+    auto belowMaker = [] (bool systemWide, const juce::String& rest) -> juce::File
+    {
+        // rest = product folder, then the path inside it.
+        const auto product = rest.upToFirstOccurrenceOf ("/", false, false);
+
+        if (product.isEmpty() || product == "." || product == "..")
+            return {};
+
+        const auto folder = juce::String (makerName) + "/" + product;
+        const auto base = systemWide ? platform::getSystemDataFolder (folder) : platform::getUserDataFolder (folder);
+        return presetfile::resolveBelow (base, rest.fromFirstOccurrenceOf ("/", false, false));
+    };
+
+    if (path.contains (systemMarker))
+        return belowMaker (true, path.fromFirstOccurrenceOf (systemMarker, false, false));
+
+    if (path.contains (userMarker))
+        return belowMaker (false, path.fromFirstOccurrenceOf (userMarker, false, false));
+
+    return presetfile::fileFromAbsolutePath (path);
+}
+
+std::optional<juce::File> PresetFileManager::findTarget (const juce::XmlElement& element,
+                                                         std::optional<const juce::XmlElement*> ownLastPreset,
+                                                         bool& savedDirty) const
+{
+    const auto* lastPreset = ownLastPreset.has_value() ? *ownLastPreset : findLastPresetElement (element);
+
+    if (lastPreset != nullptr)
+    {
+        savedDirty = lastPreset->getBoolAttribute ("dirty", false);
+        const auto rootName = lastPreset->getStringAttribute ("root");
+        const juce::File roots[] = { factoryRoot, userRoot, designersRoot };
+
+        for (int i = 0; i < 3; ++i)
+        {
+            if (rootName != rootNames[i])
+                continue;
+
+            // A path that climbs out of its root names no preset of ours.
+            auto target = presetfile::resolveBelow (roots[i], lastPreset->getStringAttribute ("path"));
+            return presetfile::isInside (target, roots[i]) ? target : juce::File();
+        }
+
+        // A root this manager does not know: nothing to load, the rest of the state applies.
+        return juce::File();
+    }
+
+    auto* first = getFirstPiece();
+
+    if (first == nullptr)
+        return std::nullopt;
+
+    if (auto* legacy = firstChildTagged (element, first->getId() + "LastLoadedPreset"))
+    {
+        const auto path = legacy->hasAttribute ("preset") ? legacy->getStringAttribute ("preset") : currentFile;
+
+        if (path.isEmpty())
+            return std::nullopt;
+
+        savedDirty = legacy->getBoolAttribute ("dirty", false);
+        return resolveLegacyPath (path);
+    }
+
+    return std::nullopt;
+}
+
+bool PresetFileManager::setStateXml (juce::XmlElement& element, const juce::File& file,
+                                     std::optional<const juce::XmlElement*> ownLastPreset)
+{
+    return applyStateXml (element, file, ownLastPreset, false);
+}
+
+bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::File& file,
+                                       std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (stateUpgrader)
+        stateUpgrader (element, file);
+
+    auto savedDirty = false;
+
+    if (auto target = findTarget (element, ownLastPreset, savedDirty))
+    {
+        loadPresetFile (*target, nullptr);
+
+        const juce::File current (currentFile);
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+
+        for (auto& piece : stateManagers)
+            if (auto* alive = piece.get())
+                alive->restoreStateFrom (element);
+
+        setDirty (savedDirty);
+    }
+    else
+    {
+        auto anythingRestored = false;
+
+        for (auto& piece : stateManagers)
+            if (auto* alive = piece.get())
+                anythingRestored = alive->restoreStateFrom (element) || anythingRestored;
+
+        if (! anythingRestored)
+            return false;
+    }
+
+    presetDescription = readDescription (element);
+    presetAuthor = readAuthor (element);
+
+    // Only a file inside the roots becomes the current preset, the one a later save writes.
+    if (fileIsLoadable || (isInsideRoots (file) && isValidPresetFile (file)))
+    {
+        currentFile = file.getFullPathName();
+        moveToFrontOfRecentList (currentFile);
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
+        saveRecentList();
+        setDirty (false);
+    }
+
+    return true;
+}
+
+//==============================================================================
+PresetFileManager::LoadPresetFileAction::LoadPresetFileAction (PresetFileManager& m, const juce::String& path)
+    : manager (m), filePath (path)
+{
+}
+
+bool PresetFileManager::LoadPresetFileAction::perform()
+{
+    manager.loadPresetFile (juce::File (filePath), nullptr);
+    return true;
+}
+
+bool PresetFileManager::LoadPresetFileAction::undo()
+{
+    manager.setStateXml (previousState, {});
+    return true;
+}
+}

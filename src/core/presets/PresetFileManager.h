@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/MessageThreadListenerList.h"
+#include "core/state/PresetStateManager.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace corvel
+{
+class PluginProcessor;
+class PresetFileManager;
+
+/** Told of everything a preset file manager does. Called on the message thread, from the
+    last registered listener to the first. */
+class PresetFileManagerListener
+{
+public:
+    virtual ~PresetFileManagerListener() = default;
+
+    virtual void presetSaved (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
+    virtual void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
+    virtual void factoryFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
+    virtual void designersFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
+    virtual void userFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
+    virtual void factoryListChanged (PresetFileManager&) = 0;
+    virtual void designersListChanged (PresetFileManager&) = 0;
+    virtual void userListChanged (PresetFileManager&) = 0;
+    virtual void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) = 0;
+    /** Kept for listeners that implement it; nothing sends it. */
+    virtual void presetFileUpdated (PresetFileManager&, const juce::File& file) = 0;
+    virtual void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
+    virtual void recentListChanged (PresetFileManager&, const juce::StringArray& list) = 0;
+    /** Kept for listeners that implement it; nothing sends it. */
+    virtual void banksUpdated() = 0;
+    virtual void bankCreated (PresetFileManager&, const juce::File& folder) = 0;
+    virtual void presetDirtyChanged (PresetFileManager&, const juce::File& file, bool dirty) = 0;
+};
+
+/**
+    One family of preset files: three root folders (FACTORY, DESIGNER, USER) and the sorted
+    lists of valid presets below them, the ordered state pieces a preset is made of, the
+    current preset with its dirty flag, author and description, a recent list, and a
+    default preset kept in the settings file.
+
+    Every path that comes from outside (a project's state, the settings file, a typed name)
+    must lead inside one of the three roots: loading, saving and deleting refuse anything
+    else, so a later save can never write outside the preset folders.
+
+    Message thread only.
+*/
+class PresetFileManager : public PresetStateManager::Listener
+{
+public:
+    PresetFileManager (PluginProcessor& processor, PresetStateManager& firstPiece,
+                       const juce::String& factoryRootPath, const juce::String& designersRootPath,
+                       const juce::String& userRootPath, const juce::String& extension,
+                       juce::PropertiesFile* settingsFile);
+    ~PresetFileManager() override;
+
+    /** Called first whenever a preset or a state is applied; may rewrite the root in place. */
+    std::function<void (juce::XmlElement& root, const juce::File& file)> stateUpgrader;
+
+    //==============================================================================
+    /** Registers a further piece; its element follows those registered before. */
+    void addStateManager (PresetStateManager& piece);
+    const juce::Array<juce::WeakReference<PresetStateManager>>& getStateManagers() const noexcept { return stateManagers; }
+
+    void addListener (PresetFileManagerListener*);
+    void removeListener (PresetFileManagerListener*);
+
+    //==============================================================================
+    /** Writes the current state as a preset. False (and nothing changed, nobody told) when
+        the file lies outside the roots or could not be written. */
+    bool savePreset (const juce::File& file);
+
+    /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
+        quietly when the file is not a valid preset inside the roots, is broken, or is the
+        current preset while it is clean. */
+    void loadPresetFile (const juce::File& file, juce::UndoManager* undoManager);
+
+    /** Loads the next (+1) or previous (-1) preset across the user, factory and designer
+        lists, with undo. */
+    void loadAdjacentPreset (int step);
+
+    /** Moves a user preset to the Trash and drops it from the lists. False, with the lists
+        unchanged, when the file is not below the user root or could not be moved. */
+    bool deletePreset (const juce::File& file);
+
+    /** Stores the preset as the one every new instance starts with. False for a file that
+        is not a valid preset inside the roots, or without a settings file. */
+    bool setDefaultPreset (const juce::File& file);
+
+    /** The file for a preset name typed by the user, in a bank (a sub-folder of the user
+        root; empty for the root itself). Both names are made legal file names, so the
+        result always lies below the user root; an empty File when a name is unusable. */
+    juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const;
+
+    void refreshUserList();
+    void saveRecentList();
+
+    /** The "init" preset in the FACTORY root, whether it exists or not. */
+    juce::File getInitPresetFile() const;
+
+    static juce::String getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key);
+
+    //==============================================================================
+    /** Appends the pieces' elements and, when there is a current preset, "lastPreset". */
+    void getStateXml (juce::XmlElement& parent);
+
+    /** Applies a preset or a saved state. ownLastPreset chooses this manager's "lastPreset"
+        element when the state holds those of several managers: unset = the first one found,
+        null = none. The file may be empty. True when anything was applied. */
+    bool setStateXml (juce::XmlElement& element, const juce::File& file,
+                      std::optional<const juce::XmlElement*> ownLastPreset = std::nullopt);
+
+    //==============================================================================
+    bool isValidPresetFile (const juce::File& file) const;
+    /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
+    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
+    juce::String readDescription (const juce::XmlElement& root) const;
+    juce::String readAuthor (const juce::XmlElement& root) const;
+    juce::String readPresetDescription (const juce::File& file) const;
+    juce::String readPresetAuthor (const juce::File& file) const;
+
+    /** True when the file lies below one of the three roots. */
+    bool isInsideRoots (const juce::File& file) const;
+
+    void presetStateChanged (PresetStateManager*) override;
+
+    //==============================================================================
+    /** The undoable load of a preset file: undo restores the state taken before it. */
+    class LoadPresetFileAction : public juce::UndoableAction
+    {
+    public:
+        LoadPresetFileAction (PresetFileManager& manager, const juce::String& filePath);
+        bool perform() override;
+        bool undo() override;
+
+        juce::XmlElement previousState { "state" };
+
+    private:
+        PresetFileManager& manager;
+        const juce::String filePath;
+    };
+
+    //==============================================================================
+    // Read directly by the editor and the browser; the save dialog sets the first two.
+    juce::String presetDescription, presetAuthor;
+    juce::String currentFile;
+    juce::StringArray factoryList, designersList, userList, recentList;
+    juce::File factoryRoot, designersRoot, userRoot;
+    // Atomic: parameter changes mark the preset dirty on whatever thread made them, while a
+    // restore on the host's thread reads it under the state lock.
+    std::atomic<bool> presetDirty { false };
+
+    const juce::String& getExtension() const noexcept { return extension; }
+    /** The processor's state lock: hold it to read the current preset and the lists from a
+        thread that may meet a host's save or restore. */
+    juce::CriticalSection& getStateLock() const noexcept;
+    int getMaxRecentFiles() const noexcept { return juce::jmax (1, maxRecentFiles); }
+    juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
+
+private:
+    juce::StringArray scan (const juce::File& root) const;
+    juce::String getSettingsKey() const;
+    std::unique_ptr<juce::XmlElement> readSettingsValue() const;
+    /** Writes the manager's settings value back with its children of that tag replaced by
+        one holding the attribute. */
+    void replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text);
+    void moveToFrontOfRecentList (const juce::String& path);
+    void readRecentListFromSettings();
+    void loadDefaultPreset();
+    void setDirty (bool dirty);
+
+    /** The parsed root of a file that may be applied, or null. */
+    std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
+    bool piecesAccept (const juce::XmlElement& root) const;
+    /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
+        preset inside the roots, so it is not read again. */
+    bool applyStateXml (juce::XmlElement& element, const juce::File& file,
+                        std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
+    PresetStateManager* getFirstPiece() const { return stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get(); }
+    /** The root's own attribute when not empty, else that of the first piece's element. */
+    juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
+
+    const juce::XmlElement* findLastPresetElement (const juce::XmlElement& element) const;
+    std::optional<juce::File> findTarget (const juce::XmlElement& element, std::optional<const juce::XmlElement*> ownLastPreset,
+                                          bool& savedDirty) const;
+    juce::File resolveLegacyPath (const juce::String& path) const;
+
+    static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
+
+    MessageThreadListenerList<PresetFileManagerListener> listeners;
+    PluginProcessor& processor;
+    juce::UndoManager* undoManager;
+    juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
+    juce::PropertiesFile* settingsFile;
+    juce::String extension;
+    int maxRecentFiles = 10;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileManager)
+};
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/state/PresetStateManager.h"
+
+namespace corvel
+{
+/**
+    Saves a list of whole numbers owned elsewhere (the process order) as "item0", "item1"...
+
+    Loading writes the items it finds over the list's entries at the same index and appends
+    those past its end; entries it does not name keep their values, so the list never loses
+    an entry it needs (validating the result is its owner's job).
+*/
+class IntArrayStateManager : public PresetStateManager
+{
+public:
+    IntArrayStateManager (const juce::String& id, const juce::String& type, juce::Array<int>& values);
+
+    void saveState (juce::XmlElement& element) override;
+    void loadState (const juce::XmlElement& element) override;
+
+private:
+    juce::CriticalSection lock;
+    juce::Array<int>& values;
+};
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/state/PresetStateManager.h"
+
+namespace corvel
+{
+/**
+    Free-form preferences of one plug-in instance (the editor's theme, whether the modulation
+    panel shows), saved with the plug-in state as "INSTANCEPREFS". Keys compare without regard
+    to case; loading adds and replaces, and keeps keys the element does not name.
+*/
+class PreferencesStateManager : public PresetStateManager
+{
+public:
+    PreferencesStateManager();
+
+    void saveState (juce::XmlElement& element) override;
+    void loadState (const juce::XmlElement& element) override;
+
+    juce::StringPairArray prefs { true };
+};
+}
