@@ -1,6 +1,6 @@
 #include "core/params/ParamsUtils.h"
 #include "modulation/ModulationMatrix.h"
-#include "StubProcessor.h"
+#include "unit/support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 

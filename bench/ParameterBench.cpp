@@ -1,6 +1,6 @@
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/params/ParamsUtils.h"
-#include "StubProcessor.h"
+#include "unit/support/StubProcessor.h"
 
 #include <benchmark/benchmark.h>
 

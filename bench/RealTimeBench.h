@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BareProcessor.h"
+#include "unit/support/BareProcessor.h"
 
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"

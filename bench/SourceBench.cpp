@@ -1,4 +1,4 @@
-#include "SourceTestProcessor.h"
+#include "unit/support/SourceTestProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -4,7 +4,7 @@
 // Input: an XML element (anything starting with "<"), or "path\ndata" for the two attributes.
 
 #include "Harness.h"
-#include "unit/WavetableFiles.h"
+#include "unit/support/WavetableFiles.h"
 
 #include "engine/WavetableLoader.h"
 

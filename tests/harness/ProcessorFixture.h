@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Harness.h"
-#include "unit/WavetableFiles.h"
+#include "unit/support/WavetableFiles.h"
 
 #include "engine/ShardexProcessor.h"
 

@@ -1,0 +1,365 @@
+#include "unit/support/RealtimeProbe.h"
+#include "unit/support/StubProcessor.h"
+
+#include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/LinearRamp.h"
+#include "core/params/ParamsUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+using namespace shardex::test;
+
+namespace
+{
+/** Two channels the readers write into, with guard values around the block. */
+struct Block
+{
+    explicit Block (int size) : left ((size_t) size, -99.0f), right ((size_t) size, -99.0f) {}
+    float* const* channels() { ptrs[0] = left.data(); ptrs[1] = right.data(); return ptrs; }
+
+    std::vector<float> left, right;
+    float* ptrs[2] {};
+};
+
+struct ParamFixture : ::testing::Test
+{
+    juce::RangedAudioParameter* makeParam (juce::NormalisableRange<float> range, float defaultValue)
+    {
+        return qz::ParamsUtils::createAndAddFloatParam (proc.tree, "p" + juce::String (proc.getParameters().size()), "P",
+                                                        range, "", 2, defaultValue, false, true, false, 1);
+    }
+
+    /** Reads blocks until the smoother has reached the parameter's value. */
+    static void settle (qz::ExtendedParamWithIDModulatable& m)
+    {
+        Block b (512);
+        m.getNormalisedValuesBlock (b.channels(), 0, 512, true);
+    }
+
+    /** Gives the destination this block's modulation, as a connection would. */
+    static void modulate (qz::ExtendedParamWithIDModulatable& m, int size, float left, float right)
+    {
+        m.modulationBuffer.setSize (2, size);
+        m.modulationBuffer.clear();
+        juce::FloatVectorOperations::fill (m.modulationBuffer.getWritePointer (0), left, size);
+        juce::FloatVectorOperations::fill (m.modulationBuffer.getWritePointer (1), right, size);
+    }
+
+    StubProcessor proc;
+};
+}
+
+//==============================================================================
+TEST (LinearRamp, FullRangeChangeTakesRampLengthSamples)
+{
+    qz::LinearRamp ramp (256, 0.0001f);
+    std::vector<float> out (64);
+    ramp.setTarget (1.0f);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        EXPECT_FALSE (ramp.fill (out.data(), 64)) << block;
+
+        for (int i = 0; i < 64; ++i)
+        {
+            auto sampleNumber = block * 64 + i + 1;
+            auto expected = sampleNumber < 256 ? (float) sampleNumber / 256.0f : 1.0f;
+            ASSERT_NEAR (out[(size_t) i], expected, 1.0e-5f) << "sample " << sampleNumber;
+        }
+    }
+
+    EXPECT_EQ (out[63], 1.0f);
+    EXPECT_TRUE (ramp.fill (out.data(), 64));
+    EXPECT_EQ (out[0], 1.0f);
+}
+
+TEST (LinearRamp, SmallChangesJumpOrUseTheSmallestStep)
+{
+    struct Case { float from, to; int rampSamples; };
+    // Within epsilon of the last target: at once. 0.01 over 256 samples would step below
+    // epsilon, so the step is epsilon: 99 samples, then the target.
+    for (auto c : { Case { 0.5f, 0.50005f, 0 }, Case { 0.5f, 0.51f, 99 }, Case { 0.5f, 0.49f, 99 } })
+    {
+        qz::LinearRamp ramp (256, 0.0001f);
+        ramp.setTarget (c.from);
+        std::vector<float> out (512);
+        ramp.fill (out.data(), 512);
+
+        ramp.setTarget (c.to);
+        const auto constant = ramp.fill (out.data(), 128);
+        EXPECT_EQ (constant, c.rampSamples == 0) << c.to;
+
+        for (int i = 0; i < 128; ++i)
+        {
+            if (i < c.rampSamples)
+                ASSERT_NE (out[(size_t) i], c.to) << c.to << " sample " << i;
+            else
+                ASSERT_EQ (out[(size_t) i], c.to) << c.to << " sample " << i;
+        }
+
+        if (c.rampSamples > 0)
+            EXPECT_NEAR (out[0], c.from + (c.to > c.from ? 0.0001f : -0.0001f), 1.0e-6f);
+    }
+}
+
+TEST (LinearRamp, NewTargetDuringARampRestartsFromTheCurrentValue)
+{
+    qz::LinearRamp ramp (256, 0.0001f);
+    std::vector<float> out (256);
+    ramp.setTarget (1.0f);
+    ramp.fill (out.data(), 64);
+    EXPECT_NEAR (ramp.current, 0.25f, 1.0e-5f);
+
+    ramp.setTarget (0.5f);
+    EXPECT_FALSE (ramp.fill (out.data(), 256));
+    EXPECT_NEAR (out[0], 0.25f + 0.25f / 256.0f, 1.0e-6f);
+    EXPECT_LT (out[254], 0.5f);
+    EXPECT_EQ (out[255], 0.5f);
+}
+
+TEST (LinearRamp, ConnectionDepthRampMovesByTheEpsilon)
+{
+    // A connection's depth ramp: 256 samples, epsilon 0.01.
+    qz::LinearRamp ramp (256, 0.01f);
+    std::vector<float> out (64);
+    ramp.setTarget (0.2f);
+    ramp.fill (out.data(), 64);
+
+    ramp.setTarget (0.8f);
+    ramp.fill (out.data(), 64);
+    EXPECT_NEAR (out[0], 0.21f, 1.0e-4f);
+    EXPECT_NEAR (out[58], 0.79f, 1.0e-4f);
+    EXPECT_EQ (out[59], 0.8f);
+
+    ramp.setTarget (0.805f); // half the epsilon: a jump
+    EXPECT_TRUE (ramp.fill (out.data(), 4));
+    EXPECT_EQ (out[0], 0.805f);
+}
+
+//==============================================================================
+TEST_F (ParamFixture, DestinationStartsEmptyAndMarkedClear)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "Short");
+
+    EXPECT_EQ (m.paramID, p->getParameterID());
+    EXPECT_EQ (static_cast<qz::ModulationDestination&> (m).paramID, p->getParameterID());
+    EXPECT_EQ (m.destinationName, "Short");
+    EXPECT_EQ (m.paramName, "P");
+    EXPECT_EQ (m.modulationBuffer.getNumChannels(), 2);
+    EXPECT_EQ (m.modulationBuffer.getNumSamples(), 0);
+    EXPECT_TRUE (m.modulationBuffer.hasBeenCleared());
+    EXPECT_EQ (m.latency, 0);
+    EXPECT_EQ (m.maxLatency, 0);
+}
+
+TEST_F (ParamFixture, HostJumpFromZeroToOneRampsOverFourBlocksOf64)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    Block b (64);
+    EXPECT_TRUE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true));
+
+    p->setValueNotifyingHost (1.0f);
+
+    for (int block = 0; block < 4; ++block)
+    {
+        EXPECT_FALSE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true)) << block;
+        EXPECT_NEAR (b.left[0], (float) (block * 64 + 1) / 256.0f, 1.0e-5f);
+        EXPECT_EQ (b.left, b.right);
+    }
+
+    EXPECT_EQ (b.left[63], 1.0f); // the 256th sample
+    EXPECT_LT (b.left[62], 1.0f);
+    EXPECT_TRUE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_EQ (b.left[0], 1.0f);
+}
+
+TEST_F (ParamFixture, FirstReadRampsFromZeroToTheParameterValue)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.5f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    Block b (256);
+
+    EXPECT_FALSE (m.getNormalisedValuesBlock (b.channels(), 0, 256, true));
+    EXPECT_NEAR (b.left[0], 0.5f / 256.0f, 1.0e-6f);
+    EXPECT_EQ (b.left[255], 0.5f);
+}
+
+TEST_F (ParamFixture, SettledBlocksAreConstantWithinRangeOnBothChannels)
+{
+    auto* p = makeParam ({ -12.0f, 12.0f }, 3.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    settle (m);
+
+    Block b (96);
+    // Only the requested part of the arrays is written.
+    EXPECT_TRUE (m.getRealValuesBlock (b.channels(), 16, 64, true));
+
+    for (int i = 0; i < 96; ++i)
+    {
+        auto expected = i >= 16 && i < 80 ? 3.0f : -99.0f;
+        ASSERT_NEAR (b.left[(size_t) i], expected, 1.0e-5f) << i;
+        ASSERT_EQ (b.left[(size_t) i], b.right[(size_t) i]) << i;
+    }
+}
+
+TEST_F (ParamFixture, RealValuesAddModulationLinearlyOverTheRangeAndClip)
+{
+    // Skewed on purpose: modulation still moves the value in real units over the whole range.
+    auto* p = makeParam ({ 20.0f, 20000.0f, 0.0f, 0.25f }, 10000.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "Freq");
+    settle (m);
+
+    Block b (64);
+    EXPECT_TRUE (m.getRealValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_NEAR (b.left[0], 10000.0f, 0.5f);
+
+    modulate (m, 64, 0.5f, 0.6f);
+    EXPECT_FALSE (m.getRealValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_NEAR (b.left[10], 19990.0f, 1.0f);
+    EXPECT_EQ (b.right[10], 20000.0f); // 21988 before clipping
+
+    EXPECT_FALSE (m.getRealValuesBlock (b.channels(), 0, 64, false));
+    EXPECT_NEAR (b.right[10], 21988.0f, 1.0f);
+
+    modulate (m, 64, 0.0f, 0.0f); // flat, but a connection wrote it
+    EXPECT_FALSE (m.getRealValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_NEAR (b.left[0], 10000.0f, 0.5f);
+}
+
+TEST_F (ParamFixture, NormalisedValuesAddModulationAndClipToZeroOne)
+{
+    auto* p = makeParam ({ 0.0f, 100.0f }, 80.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    settle (m);
+
+    Block b (64);
+    EXPECT_TRUE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_NEAR (b.left[0], 0.8f, 1.0e-6f);
+
+    modulate (m, 64, 0.5f, -1.0f);
+    EXPECT_FALSE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true));
+    EXPECT_EQ (b.left[5], 1.0f);
+    EXPECT_EQ (b.right[5], 0.0f);
+}
+
+TEST_F (ParamFixture, ModulationIsReadAtTheOutputPositions)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.25f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    settle (m);
+
+    modulate (m, 64, 0.0f, 0.0f);
+    m.modulationBuffer.setSample (0, 40, 0.5f);
+    Block b (64);
+    m.getNormalisedValuesBlock (b.channels(), 32, 16, true);
+
+    EXPECT_EQ (b.left[31], -99.0f);
+    EXPECT_NEAR (b.left[40], 0.75f, 1.0e-6f);
+    EXPECT_NEAR (b.left[41], 0.25f, 1.0e-6f);
+    EXPECT_NEAR (b.right[40], 0.25f, 1.0e-6f);
+}
+
+TEST_F (ParamFixture, ModulationBufferTooShortIsIgnoredNotOverrun)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.25f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    settle (m);
+    modulate (m, 8, 0.5f, 0.5f);
+
+    std::ostringstream captured;
+    auto* previous = std::cerr.rdbuf (captured.rdbuf());
+    Block b (64);
+    auto constant = m.getNormalisedValuesBlock (b.channels(), 0, 64, true);
+    std::cerr.rdbuf (previous);
+
+    EXPECT_TRUE (constant);
+    EXPECT_NEAR (b.left[0], 0.25f, 1.0e-6f);
+    EXPECT_NE (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+}
+
+TEST_F (ParamFixture, NullParameterReadsTheRangeStartWithoutCrashing)
+{
+    std::ostringstream captured;
+    auto* previous = std::cerr.rdbuf (captured.rdbuf());
+    qz::ExtendedParamWithIDModulatable m (proc.tree, nullptr, "Missing");
+    std::cerr.rdbuf (previous);
+    EXPECT_NE (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+
+    Block b (32);
+    EXPECT_TRUE (m.getRealValuesBlock (b.channels(), 0, 32, true));
+    EXPECT_EQ (b.left[0], 0.0f);
+    EXPECT_TRUE (m.paramID.isEmpty());
+}
+
+TEST_F (ParamFixture, ReadersNeitherAllocateNorLock)
+{
+    auto* p = makeParam ({ 20.0f, 20000.0f, 0.0f, 0.3f }, 1000.0f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    Block b (512);
+    auto* channels = b.channels();
+    m.modulationBuffer.setSize (2, 512);
+
+    int allocations = 0, locks = 0;
+
+    for (int round = 0; round < 4; ++round)
+    {
+        // Setting the value is the host's side (JUCE notifies its listeners there); only the
+        // reads are the module's.
+        p->setValue (round % 2 == 0 ? 0.9f : 0.1f);
+        m.modulationBuffer.clear();
+
+        ScopedRealtimeProbe probe;
+        m.getRealValuesBlock (channels, 0, 256, true); // ramping blocks
+        m.getNormalisedValuesBlock (channels, 256, 256, true);
+
+        m.modulationBuffer.setSample (0, 3, 0.25f); // modulated blocks
+        m.modulationBuffer.setSample (1, 300, -0.25f);
+        m.getRealValuesBlock (channels, 0, 512, true);
+        m.getNormalisedValuesBlock (channels, 0, 512, true);
+
+        m.modulationBuffer.clear(); // settled, constant blocks
+        m.getRealValuesBlock (channels, 0, 512, true);
+        m.getNormalisedValuesBlock (channels, 0, 512, false);
+
+        allocations += probe.allocations();
+        locks += probe.locks();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+}
+
+TEST (RealtimeProbe, SeesAllocationsAndLocks)
+{
+    ScopedRealtimeProbe probe;
+    auto v = std::make_unique<std::vector<int>> (100);
+    juce::CriticalSection section;
+    { const juce::ScopedLock sl (section); }
+
+    EXPECT_GE (probe.allocations(), 2);
+    EXPECT_EQ (probe.locks(), 1);
+}
+
+#include "modulation/ParameterWrites.h"
+
+TEST_F (ParamFixture, WritingARealValueBeyondTheRangeHoldsItAtTheEnd)
+{
+    auto* p = makeParam ({ 0.01f, 20.0f, 0.0f, 0.3f }, 2.0f);
+    qz::ExtendedParamWithID param (proc.tree, p);
+
+    std::ostringstream captured;
+    auto* previous = std::cerr.rdbuf (captured.rdbuf());
+    qz::setParameterFromRealValue (param, 21.3f);
+    std::cerr.rdbuf (previous);
+    EXPECT_EQ (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+    EXPECT_EQ (p->getValue(), 1.0f);
+
+    qz::setParameterFromRealValue (param, -5.0f);
+    EXPECT_EQ (p->getValue(), 0.0f);
+}

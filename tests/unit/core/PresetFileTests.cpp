@@ -1,0 +1,310 @@
+#include "unit/support/PresetTestSupport.h"
+
+#include "core/platform/Platform.h"
+#include "core/presets/PresetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace shardex::test;
+
+namespace
+{
+struct SmallManager
+{
+    explicit SmallManager (PresetWorld& w)
+        : world (w),
+          manager (*w.processor, alpha, w.factory.getFullPathName(), w.designers.getFullPathName(),
+                   w.user.getFullPathName(), "qzpreset", nullptr)
+    {
+        manager.addStateManager (beta);
+    }
+
+    PresetWorld& world;
+    TextPiece alpha { "alpha", {}, "1" }, beta { "beta", "Kind", "2" };
+    corvel::PresetFileManager manager;
+};
+}
+
+TEST (PresetFiles, SavedBytesAreTheRootAttributesInOrderThenOneElementPerPiece)
+{
+    PresetWorld world;
+    world.start();
+    SmallManager small (world);
+    auto& m = small.manager;
+
+    m.presetAuthor = "Ann Example-Writer";
+    m.presetDescription = "Warm pad";
+    auto file = world.user.getChildFile ("A.qzpreset");
+    ASSERT_TRUE (m.savePreset (file));
+
+    // The author pushes the line past 60 characters, so the description wraps under the tag.
+    EXPECT_EQ (file.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<Shardex company=\"Quenby\" version=\"1.1.4\" author=\"Ann Example-Writer\"\r\n"
+               "         description=\"Warm pad\">\r\n"
+               "  <ALPHA value=\"1\"/>\r\n"
+               "  <BETA value=\"2\" type=\"KIND\"/>\r\n"
+               "</Shardex>\r\n");
+
+    m.presetAuthor = {};
+    m.presetDescription = {};
+    auto plain = world.user.getChildFile ("B.qzpreset");
+    ASSERT_TRUE (m.savePreset (plain));
+    EXPECT_TRUE (plain.loadFileAsString().contains ("<Shardex company=\"Quenby\" version=\"1.1.4\">\r\n"));
+
+    // Saving leaves no temporary file behind.
+    EXPECT_EQ (world.user.getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
+}
+
+TEST (PresetFiles, ValidityFollowsRootTagExtensionAndVisibility)
+{
+    PresetWorld world;
+    world.start();
+    SmallManager small (world);
+    auto folder = world.user;
+    folder.createDirectory();
+
+    struct Case { const char* name; const char* content; bool valid; };
+    const Case cases[] = {
+        { "ok.qzpreset",          "<Shardex><ALPHA value=\"3\"/></Shardex>", true },
+        { "caps.qzpreset",        "<SHARDEX><ALPHA/></SHARDEX>", true },
+        { "noPieces.qzpreset",    "<Shardex/>", true },
+        { "UPPER.QZPRESET",       "<Shardex/>", true },
+        { "piece.xml",            "<Shardex><alpha/></Shardex>", true },
+        { "typed.xml",            "<Shardex type=\"KIND\"/>", true },
+        { "noPiece.xml",          "<Shardex><other/></Shardex>", false },
+        { "extraChar.qzpreset",   "<Shardexx><ALPHA/></Shardexx>", false },
+        { "text.qzpreset",        "not xml at all", false },
+        { "empty.qzpreset",       "", false },
+        { ".hidden.qzpreset",     "<Shardex><ALPHA/></Shardex>", false },
+        { "entity.qzpreset",      "<!DOCTYPE Shardex [<!ENTITY a \"x\">]><Shardex><ALPHA value=\"&a;\"/></Shardex>", false },
+        { "declared.qzpreset",    "\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shardex><ALPHA/></Shardex>", true },
+        // JUCE's parser would never return from this one.
+        { "instruction.qzpreset", "<?xml version=\"1.0\"?><Shardex><ALPHA/><?x?>text</Shardex>", false },
+    };
+
+    // Nesting: a deep tree would run the parser's recursion out of stack; quoted "/>", empty
+    // elements and comments do not count as levels, nor hide any.
+    auto nested = [] (int levels, const juce::String& inner = {})
+    {
+        return "<Shardex><ALPHA/>" + juce::String::repeatedString ("<a x=\"/>\">", levels - 1) + inner
+             + juce::String::repeatedString ("</a>", levels - 1) + "</Shardex>";
+    };
+    struct DepthCase { juce::String content; bool valid; };
+    const DepthCase depthCases[] = {
+        { nested (corvel::presetfile::maxNestingDepth), true },
+        { nested (corvel::presetfile::maxNestingDepth, juce::String::repeatedString ("<b/><!-- <c> -->", 100)), true },
+        { nested (corvel::presetfile::maxNestingDepth + 1), false },
+        { nested (200000), false },
+        { nested (corvel::presetfile::maxNestingDepth + 1, juce::String::repeatedString ("<!-- </a> -->", 100)), false },
+    };
+
+    for (auto& c : depthCases)
+    {
+        auto file = folder.getChildFile ("deep.qzpreset");
+        file.replaceWithText (c.content);
+        EXPECT_EQ (small.manager.isValidPresetFile (file), c.valid) << c.content.substring (0, 80);
+    }
+
+    for (auto& c : cases)
+    {
+        auto file = folder.getChildFile (c.name);
+        file.replaceWithText (c.content);
+        EXPECT_EQ (small.manager.isValidPresetFile (file), c.valid) << c.name;
+    }
+
+    auto directory = folder.getChildFile ("folder.qzpreset");
+    directory.createDirectory();
+    EXPECT_FALSE (small.manager.isValidPresetFile (directory));
+    EXPECT_FALSE (small.manager.isValidPresetFile (folder.getChildFile ("missing.qzpreset")));
+    EXPECT_FALSE (small.manager.isValidPresetFile (juce::File()));
+
+    // A huge file is not read at all.
+    auto huge = folder.getChildFile ("huge.qzpreset");
+    {
+        juce::FileOutputStream out (huge);
+        out << "<Shardex><ALPHA value=\"";
+        juce::MemoryBlock filler ((size_t) corvel::presetfile::maxFileBytes, true);
+        filler.fillWith ('1');
+        out.write (filler.getData(), filler.getSize());
+        out << "\"/></Shardex>";
+    }
+    EXPECT_FALSE (small.manager.isValidPresetFile (huge));
+}
+
+TEST (PresetFiles, DescriptionAndAuthorFallBackToTheFirstPiecesElement)
+{
+    PresetWorld world;
+    world.start();
+    SmallManager small (world);
+    auto& m = small.manager;
+
+    auto onRoot = juce::parseXML ("<Shardex author=\"Root A\" description=\"Root D\"><ALPHA author=\"P\" description=\"Q\"/></Shardex>");
+    auto onPiece = juce::parseXML ("<Shardex><alpha author=\"Piece A\" description=\"Piece D\"/></Shardex>");
+    auto onOther = juce::parseXML ("<Shardex><BETA author=\"B\" description=\"B\" type=\"KIND\"/></Shardex>");
+
+    EXPECT_EQ (m.readAuthor (*onRoot), "Root A");
+    EXPECT_EQ (m.readDescription (*onRoot), "Root D");
+    EXPECT_EQ (m.readAuthor (*onPiece), "Piece A");
+    EXPECT_EQ (m.readDescription (*onPiece), "Piece D");
+    EXPECT_EQ (m.readAuthor (*onOther), "");
+
+    auto file = world.user.getChildFile ("p.qzpreset");
+    world.user.createDirectory();
+    file.replaceWithText (onPiece->toString());
+    EXPECT_EQ (m.readPresetDescription (file), "Piece D");
+    EXPECT_EQ (m.readPresetAuthor (file), "Piece A");
+    file.replaceWithText ("broken");
+    EXPECT_EQ (m.readPresetDescription (file), "");
+}
+
+TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
+{
+    PresetWorld world;
+    world.start();
+    SmallManager small (world);
+    auto& m = small.manager;
+    auto bank = world.user.getChildFile ("Bass");
+
+    struct Case { const char* bank; const char* name; const char* expected; };
+    const Case cases[] = {
+        { "Bass", "../x",            "Bass/x" },
+        { "Bass", "..\\..\\x",       "Bass/x" },
+        { "Bass", "/etc/passwd",     "Bass/etcpasswd" },
+        { "Bass", "~/.bashrc",       "Bass/~.bashrc" },
+        { "Bass", ".hidden",         "Bass/hidden" },
+        { "Bass", "  Pad: warm?  ",  "Bass/Pad warm" },
+        { "../../..", "x",           "" },
+        { "/tmp", "x",               "tmp/x" },
+        { "", "Lead",                "Lead" },
+        { "Bass", "..",              "" },
+        { "Bass", "",                "" },
+        { "Bass", "   ",             "" },
+        { "Bass", "/",               "" },
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = m.getUserPresetFile (c.bank, c.name);
+
+        if (juce::String (c.expected).isEmpty())
+        {
+            EXPECT_EQ (file, juce::File()) << c.bank << " | " << c.name;
+            continue;
+        }
+
+        EXPECT_EQ (file.getFullPathName(), world.user.getFullPathName() + "/" + c.expected + ".qzpreset") << c.bank << " | " << c.name;
+        EXPECT_TRUE (file.isAChildOf (world.user));
+    }
+
+    EXPECT_TRUE (m.getUserPresetFile ("Bass", "../x").isAChildOf (bank));
+}
+
+TEST (PresetFiles, PathsFromOutsideAreResolvedBeforeAnyContainmentTest)
+{
+    using namespace corvel::presetfile;
+    const juce::File root ("/data/presets");
+
+    EXPECT_EQ (resolveBelow (root, "a/b.qzpreset"), juce::File ("/data/presets/a/b.qzpreset"));
+    EXPECT_FALSE (isInside (resolveBelow (root, "../x.qzpreset"), root));
+    EXPECT_FALSE (isInside (resolveBelow (root, "a/../../../../../../x"), root));
+    EXPECT_FALSE (isInside (resolveBelow (root, "a\\..\\..\\x"), root));
+    EXPECT_EQ (resolveBelow (root, "/etc/passwd"), juce::File());
+    EXPECT_FALSE (isInside (resolveBelow (root, ""), root));
+    EXPECT_TRUE (isInside (resolveBelow (root, "./a/./b/../c"), root));
+
+    EXPECT_EQ (fileFromAbsolutePath ("/a/../../../b"), juce::File ("/b"));
+    EXPECT_EQ (fileFromAbsolutePath ("relative/path"), juce::File());
+    EXPECT_EQ (fileFromAbsolutePath ("~/x"), juce::File());
+}
+
+TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
+{
+    PresetWorld world;
+    world.start();
+    SmallManager small (world);
+    auto& m = small.manager;
+    RecordingPresetListener listener;
+
+    auto file = world.user.getChildFile ("Keep.qzpreset");
+    ASSERT_TRUE (m.savePreset (file));
+    const auto good = file.loadFileAsString();
+    m.addListener (&listener);
+    listener.calls.clear();
+    small.alpha.value = juce::String::repeatedString ("long value ", 50);
+
+    // Writes past 64 bytes fail while the limit holds (the signal is ignored so the write
+    // just reports the error).
+    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit (RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 64;
+    ::setrlimit (RLIMIT_FSIZE, &tiny);
+    const auto saved = m.savePreset (file);
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (file.loadFileAsString(), good);
+    EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
+    EXPECT_EQ (world.user.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+
+    // Outside the roots, or onto a folder: refused before anything is written.
+    auto outside = world.folders.root.getChildFile ("outside.qzpreset");
+    EXPECT_FALSE (m.savePreset (outside));
+    EXPECT_FALSE (outside.exists());
+    EXPECT_FALSE (m.savePreset (world.user.getChildFile ("../outside.qzpreset")));
+    world.user.getChildFile ("dir.qzpreset").createDirectory();
+    EXPECT_FALSE (m.savePreset (world.user.getChildFile ("dir.qzpreset")));
+    EXPECT_TRUE (listener.calls.isEmpty());
+    m.removeListener (&listener);
+}
+
+TEST (Trash, CreatesTheFreedesktopFoldersAndRecordsWhereEachItemCameFrom)
+{
+    ScopedTestFolders folders;
+    const auto trash = folders.userData.getChildFile ("Trash");
+    ASSERT_EQ (corvel::platform::getTrashFolder(), trash);
+    ASSERT_FALSE (trash.exists());
+
+    auto folder = folders.root.getChildFile ("my presets");
+    folder.createDirectory();
+    auto first = folder.getChildFile ("Warm Pad%.qzpreset");
+    first.replaceWithText ("one");
+
+    ASSERT_TRUE (corvel::platform::moveToTrash (first));
+    EXPECT_FALSE (first.exists());
+    EXPECT_EQ (trash.getChildFile ("files/Warm Pad%.qzpreset").loadFileAsString(), "one");
+
+    const auto info = trash.getChildFile ("info/Warm Pad%.qzpreset.trashinfo").loadFileAsString();
+    EXPECT_TRUE (info.startsWith ("[Trash Info]\nPath="
+                                  + folder.getFullPathName().replace (" ", "%20") + "/Warm%20Pad%25.qzpreset\nDeletionDate="))
+        << info;
+
+    // A second item of the same name gets its own name; nothing is overwritten.
+    first.replaceWithText ("two");
+    ASSERT_TRUE (corvel::platform::moveToTrash (first));
+    EXPECT_EQ (trash.getChildFile ("files/Warm Pad%.qzpreset").loadFileAsString(), "one");
+    EXPECT_EQ (trash.getChildFile ("files/Warm Pad% 2.qzpreset").loadFileAsString(), "two");
+    EXPECT_TRUE (trash.getChildFile ("info/Warm Pad% 2.qzpreset.trashinfo").existsAsFile());
+
+    EXPECT_TRUE (corvel::platform::moveToTrash (folder.getChildFile ("never there")));
+}
+
+TEST (Trash, AFailedMoveLeavesTheItemAndNoInfoFile)
+{
+    ScopedTestFolders folders;
+    auto trash = corvel::platform::getTrashFolder();
+    trash.createDirectory();
+    trash.getChildFile ("files").replaceWithText ("a file where the folder should be");
+
+    auto item = folders.root.getChildFile ("x.qzpreset");
+    item.replaceWithText ("keep me");
+    EXPECT_FALSE (corvel::platform::moveToTrash (item));
+    EXPECT_EQ (item.loadFileAsString(), "keep me");
+    EXPECT_EQ (trash.getChildFile ("info").getNumberOfChildFiles (juce::File::findFiles), 0);
+}

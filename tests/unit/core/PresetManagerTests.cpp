@@ -1,0 +1,531 @@
+#include "unit/support/PresetTestSupport.h"
+
+#include "core/platform/Platform.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** A manager over the product's "PARAMS" piece, on roots the test fills first. */
+std::unique_ptr<corvel::PresetFileManager> makeManager (PresetWorld& w, juce::PropertiesFile* settings = nullptr,
+                                                         bool withDesigners = true)
+{
+    return std::make_unique<corvel::PresetFileManager> (*w.processor, w.processor->getProcessorParamsSet(),
+                                                        w.factory.getFullPathName(),
+                                                        withDesigners ? w.designers.getFullPathName() : juce::String(),
+                                                        w.user.getFullPathName(), "qzpreset", settings);
+}
+
+juce::String currentName (const corvel::PresetFileManager& m)
+{
+    return juce::File (m.currentFile).getFileNameWithoutExtension();
+}
+
+int numUndoSteps (juce::UndoManager& um)
+{
+    return um.getUndoDescriptions().size();
+}
+}
+
+TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
+{
+    PresetWorld world;
+    world.start();
+    writePreset (world.user.getChildFile ("Prog 10.qzpreset"));
+    writePreset (world.user.getChildFile ("prog 9.qzpreset"));
+    writePreset (world.user.getChildFile ("Sub/a.qzpreset"));
+    writePreset (world.user.getChildFile (".hidden.qzpreset"));
+    writePreset (world.user.getChildFile (".Hidden Bank/b.qzpreset"));
+    world.user.getChildFile ("broken.qzpreset").replaceWithText ("<Other/>");
+    writePreset (world.factory.getChildFile ("F.qzpreset"));
+    writePreset (world.designers.getChildFile ("D.qzpreset"));
+
+    auto m = makeManager (world);
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "prog 9,Prog 10,a");
+    EXPECT_EQ (fileNames (m->factoryList).joinIntoString (","), "F");
+    EXPECT_EQ (fileNames (m->designersList).joinIntoString (","), "D");
+    EXPECT_EQ (m->getInitPresetFile(), world.factory.getChildFile ("init.qzpreset"));
+
+    // Only the user list follows the disk afterwards.
+    writePreset (world.user.getChildFile ("new.qzpreset"));
+    RecordingPresetListener listener;
+    m->addListener (&listener);
+    m->refreshUserList();
+    EXPECT_EQ (m->userList.size(), 4);
+    EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
+    m->removeListener (&listener);
+}
+
+TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& settings = p.getSettings().getFile();
+    auto m = makeManager (world, &settings);
+
+    juce::Array<juce::File> files;
+    for (int i = 1; i <= 11; ++i)
+        files.add (writePreset (world.user.getChildFile ("P" + juce::String (i) + ".qzpreset"), "dry=\"-" + juce::String (i) + "\""));
+
+    for (auto& f : files)
+        m->loadPresetFile (f, nullptr);
+
+    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
+
+    // The current preset while clean is not loaded again; another one moves to the front.
+    m->loadPresetFile (files[10], nullptr);
+    m->loadPresetFile (files[4], nullptr);
+    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
+
+    auto stored = settings.getXmlValue ("PARAMS");
+    ASSERT_NE (stored, nullptr);
+    ASSERT_NE (stored->getChildByName ("RECENT"), nullptr);
+    EXPECT_EQ (stored->getChildByName ("RECENT")->getStringAttribute ("recentFiles"), m->recentList.joinIntoString ("\n"));
+
+    // Twelve stored lines are cut to ten when a manager is built, and written back at once;
+    // lines that are no absolute path are dropped, ".." resolved.
+    juce::StringArray twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.add (world.user.getFullPathName() + "/x/../R" + juce::String (i) + ".qzpreset");
+    twelve.insert (3, "relative/junk.qzpreset");
+    auto value = std::make_unique<juce::XmlElement> ("PARAMS");
+    value->createNewChildElement ("recent")->setAttribute ("recentFiles", twelve.joinIntoString ("\n"));
+    settings.setValue ("PARAMS", value.get());
+
+    auto second = makeManager (world, &settings);
+    EXPECT_EQ (fileNames (second->recentList).joinIntoString (","), "R1,R2,R3,R4,R5,R6,R7,R8,R9,R10");
+    EXPECT_EQ (second->recentList[0], world.user.getFullPathName() + "/R1.qzpreset");
+    EXPECT_EQ (settings.getXmlValue ("PARAMS")->getChildByName ("RECENT")->getStringAttribute ("recentFiles"),
+               second->recentList.joinIntoString ("\n"));
+}
+
+TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
+{
+    PresetWorld world;
+    world.start();
+
+    for (auto name : { "u1", "u2" })
+        writePreset (world.user.getChildFile (juce::String (name) + ".qzpreset"));
+    for (auto name : { "f1", "f2" })
+        writePreset (world.factory.getChildFile (juce::String (name) + ".qzpreset"));
+    writePreset (world.designers.getChildFile ("d1.qzpreset"));
+
+    auto m = makeManager (world);
+
+    auto fileFor = [&] (const juce::String& name)
+    {
+        auto folder = name.startsWith ("u") ? world.user : name.startsWith ("f") ? world.factory : world.designers;
+        return folder.getChildFile (name + ".qzpreset");
+    };
+
+    struct Case { const char* from; int step; const char* expected; };
+    const Case cases[] = {
+        { "",   +1, "f1" }, { "",   -1, "f1" },
+        { "u1", +1, "u2" }, { "u2", +1, "f1" }, { "f2", +1, "d1" }, { "d1", +1, "u1" },
+        { "u1", -1, "d1" }, { "f1", -1, "u2" }, { "d1", -1, "f2" },
+    };
+
+    for (auto& c : cases)
+    {
+        m->currentFile = juce::String (c.from).isEmpty() ? juce::String() : fileFor (c.from).getFullPathName();
+        m->presetDirty = true;
+        m->loadAdjacentPreset (c.step);
+        EXPECT_EQ (currentName (*m), c.expected) << c.from << " " << c.step;
+    }
+
+    // A current user preset that is no longer listed leads back to the first user preset.
+    m->currentFile = world.user.getChildFile ("gone.qzpreset").getFullPathName();
+    m->loadAdjacentPreset (+1);
+    EXPECT_EQ (currentName (*m), "u1");
+
+    // Steps go through the undo manager.
+    m->loadPresetFile (fileFor ("u2"), nullptr);
+    m->loadAdjacentPreset (+1);
+    EXPECT_EQ (currentName (*m), "f1");
+    world.processor->getUndoManager().undo();
+    EXPECT_EQ (currentName (*m), "u2");
+}
+
+TEST (PresetManager, AdjacentPresetsSkipEmptyLists)
+{
+    PresetWorld world;
+    world.start();
+    writePreset (world.user.getChildFile ("u1.qzpreset"));
+    writePreset (world.user.getChildFile ("u2.qzpreset"));
+
+    auto onlyUser = makeManager (world);
+    onlyUser->loadPresetFile (world.user.getChildFile ("u2.qzpreset"), nullptr);
+    onlyUser->loadAdjacentPreset (+1);
+    EXPECT_EQ (currentName (*onlyUser), "u1");
+    onlyUser->loadAdjacentPreset (-1);
+    EXPECT_EQ (currentName (*onlyUser), "u2");
+    onlyUser.reset();
+
+    writePreset (world.factory.getChildFile ("f1.qzpreset"));
+    writePreset (world.factory.getChildFile ("f2.qzpreset"));
+    auto noDesigners = makeManager (world, nullptr, false);
+    noDesigners->loadPresetFile (world.user.getChildFile ("u1.qzpreset"), nullptr);
+    noDesigners->loadAdjacentPreset (-1);
+    EXPECT_EQ (currentName (*noDesigners), "f2");
+}
+
+TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyFlag)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& um = p.getUndoManager();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    auto b = writePreset (world.user.getChildFile ("B.qzpreset"), "dry=\"-20\"");
+    auto m = makeManager (world);
+
+    m->loadPresetFile (a, nullptr);
+    EXPECT_FALSE (m->presetDirty);
+    world.set ("dry", -3.0f);
+    EXPECT_TRUE (m->presetDirty);
+
+    um.clearUndoHistory();
+    m->loadPresetFile (b, &um);
+    EXPECT_EQ (currentName (*m), "B");
+    EXPECT_FALSE (m->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
+    EXPECT_EQ (numUndoSteps (um), 1);
+
+    // Loading the current clean preset again adds nothing.
+    m->loadPresetFile (b, &um);
+    EXPECT_EQ (numUndoSteps (um), 1);
+
+    ASSERT_TRUE (um.undo());
+    EXPECT_EQ (currentName (*m), "A");
+    EXPECT_TRUE (m->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
+    EXPECT_EQ (m->recentList[0], a.getFullPathName());
+
+    ASSERT_TRUE (um.redo());
+    EXPECT_EQ (currentName (*m), "B");
+    EXPECT_FALSE (m->presetDirty);
+
+    // While dirty, the current preset loads again and becomes clean.
+    world.set ("dry", 0.0f);
+    m->loadPresetFile (b, nullptr);
+    EXPECT_FALSE (m->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
+}
+
+TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("Bank/A.qzpreset"));
+    writePreset (world.factory.getChildFile ("F.qzpreset"));
+    auto m = makeManager (world);
+
+    juce::XmlElement empty ("state");
+    m->getStateXml (empty);
+    EXPECT_EQ (empty.getChildByName ("lastPreset"), nullptr);
+    EXPECT_NE (empty.getChildByName ("PARAMS"), nullptr);
+
+    m->loadPresetFile (a, nullptr);
+    world.set ("dry", -7.0f);
+    juce::XmlElement state ("state");
+    m->getStateXml (state);
+    auto* last = state.getChildByName ("lastPreset");
+    ASSERT_NE (last, nullptr);
+    EXPECT_EQ (state.getChildElement (0)->getTagName(), "PARAMS");
+    EXPECT_EQ (last->getAttributeName (0), "root");
+    EXPECT_EQ (last->getAttributeName (1), "path");
+    EXPECT_EQ (last->getAttributeName (2), "dirty");
+    EXPECT_EQ (last->getStringAttribute ("root"), "USER");
+    EXPECT_EQ (last->getStringAttribute ("path"), "Bank/A.qzpreset");
+    EXPECT_EQ (last->getStringAttribute ("dirty"), "1");
+
+    // Another manager restores the preset, then the state's own values and dirty flag.
+    auto other = makeManager (world);
+    other->loadPresetFile (world.factory.getChildFile ("F.qzpreset"), nullptr);
+    world.set ("dry", 5.0f);
+    RecordingPresetListener listener;
+    other->addListener (&listener);
+    listener.calls.clear();
+    ASSERT_TRUE (other->setStateXml (state, {}));
+    EXPECT_EQ (other->currentFile, a.getFullPathName());
+    EXPECT_TRUE (other->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);
+    EXPECT_TRUE (listener.calls.contains ("L:loaded A.qzpreset A"));
+    EXPECT_EQ (listener.calls[listener.calls.size() - 1], "L:dirty A.qzpreset 1");
+    other->removeListener (&listener);
+}
+
+TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    // Its EXTRA element would survive the state's restore: proof that it was read.
+    auto evil = world.folders.root.getChildFile ("evil.qzpreset");
+    evil.replaceWithText ("<Shardex><PARAMS dry=\"-30\"/><EXTRA value=\"evil\"/></Shardex>");
+
+    const juce::String outsideStates[] = {
+        "<lastPreset root=\"USER\" path=\"../../../../evil.qzpreset\" dirty=\"1\"/>",
+        "<lastPreset root=\"USER\" path=\"" + evil.getFullPathName() + "\" dirty=\"1\"/>",
+        "<lastPreset root=\"FACTORY\" path=\"..\\..\\evil.qzpreset\" dirty=\"1\"/>",
+        "<lastPreset root=\"SOMEWHERE\" path=\"evil.qzpreset\" dirty=\"1\"/>",
+        "<lastPreset path=\"evil.qzpreset\" dirty=\"1\"/>",
+        "<PARAMSLastLoadedPreset preset=\"" + evil.getFullPathName() + "\" dirty=\"1\"/>",
+        "<paramslastloadedpreset preset=\"" + world.user.getFullPathName() + "/../../../../evil.qzpreset\" dirty=\"1\"/>",
+        "<PARAMSLastLoadedPreset preset=\"C:\\ProgramData\\Quenby\\..\\..\\..\\evil.qzpreset\" dirty=\"1\"/>",
+    };
+
+    for (auto& lastPreset : outsideStates)
+    {
+        auto m = makeManager (world);
+        TextPiece extra ("extra", {}, "mine");
+        m->addStateManager (extra);
+        m->loadPresetFile (a, nullptr);
+        RecordingPresetListener listener;
+        m->addListener (&listener);
+        listener.calls.clear();
+
+        auto state = juce::parseXML ("<Shardex><PARAMS dry=\"-20\"/>" + lastPreset + "</Shardex>");
+        ASSERT_NE (state, nullptr);
+        EXPECT_TRUE (m->setStateXml (*state, {}));
+
+        EXPECT_EQ (m->currentFile, a.getFullPathName()) << lastPreset;
+        EXPECT_TRUE (m->presetDirty) << lastPreset;
+        EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f) << lastPreset;
+        EXPECT_EQ (extra.value, "mine") << lastPreset;
+        EXPECT_FALSE (listener.calls.joinIntoString ("\n").contains ("evil")) << lastPreset;
+        m->removeListener (&listener);
+    }
+
+    // A file outside the roots is never loaded or made current directly either.
+    auto m = makeManager (world);
+    m->loadPresetFile (evil, nullptr);
+    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
+}
+
+TEST (PresetManager, LegacyPathsOfOtherSystemsMapToTheDataFolders)
+{
+    PresetWorld world;
+    world.start();
+    auto factoryPreset = writePreset (world.factory.getChildFile ("x.qzpreset"), "dry=\"-11\"");
+    auto userPreset = writePreset (world.user.getChildFile ("Bank/y.qzpreset"), "dry=\"-12\"");
+    auto m = makeManager (world);
+
+    auto state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"X:\\ProgramData\\Quenby\\Shardex\\presets\\x.qzpreset\" dirty=\"1\"/></Shardex>");
+    EXPECT_TRUE (m->setStateXml (*state, {}));
+    EXPECT_EQ (m->currentFile, factoryPreset.getFullPathName());
+    EXPECT_TRUE (m->presetDirty);
+
+    state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"C:\\Users\\bob\\AppData\\Roaming\\Quenby\\Shardex\\presets\\Bank\\y.qzpreset\"/></Shardex>");
+    EXPECT_TRUE (m->setStateXml (*state, {}));
+    EXPECT_EQ (m->currentFile, userPreset.getFullPathName());
+    EXPECT_FALSE (m->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -12.0f, 1.0e-4f);
+}
+
+TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& um = p.getUndoManager();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    auto m = makeManager (world);
+    m->loadPresetFile (a, nullptr);
+    world.set ("dry", -5.0f);
+    um.clearUndoHistory();
+
+    RecordingPresetListener listener;
+    m->addListener (&listener);
+    listener.calls.clear();
+
+    struct Case { const char* name; const char* content; };
+    const Case cases[] = {
+        { "text",      "this is not XML" },
+        { "truncated", "<Shardex company=\"Quenby\"><PARAMS dry=\"-1\"" },
+        { "wrongRoot", "<Other><PARAMS dry=\"-1\"/></Other>" },
+        { "noPieces",  "<Shardex company=\"Quenby\" version=\"1.1.4\"/>" },
+        { "otherOnly", "<Shardex><SOMETHING dry=\"-1\"/></Shardex>" },
+        { "nan",       "<Shardex><PARAMS dry=\"-1\" wet=\"nan\"/></Shardex>" },
+        { "infinite",  "<Shardex><PARAMS dry=\"inf\"/></Shardex>" },
+        { "huge",      "<Shardex><PARAMS dry=\"1e300\"/></Shardex>" },
+        { "entities",  "<!DOCTYPE Shardex [<!ENTITY v \"-1\">]><Shardex><PARAMS dry=\"&v;\"/></Shardex>" },
+    };
+
+    for (auto& c : cases)
+    {
+        auto file = world.user.getChildFile (juce::String (c.name) + ".qzpreset");
+        file.replaceWithText (c.content);
+
+        m->loadPresetFile (file, &um);
+        m->loadPresetFile (file, nullptr);
+
+        EXPECT_NEAR (world.value ("dry"), -5.0f, 1.0e-4f) << c.name;
+        EXPECT_EQ (m->currentFile, a.getFullPathName()) << c.name;
+        EXPECT_TRUE (m->presetDirty) << c.name;
+    }
+
+    EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
+    EXPECT_EQ (numUndoSteps (um), 0);
+    m->removeListener (&listener);
+}
+
+TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChangeOnly)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    auto m = makeManager (world);
+
+    RecordingPresetListener first ("first"), second ("second");
+    m->addListener (&first);
+    EXPECT_TRUE (first.calls.isEmpty());
+
+    m->loadPresetFile (a, nullptr);
+    first.calls.clear();
+    m->addListener (&second);
+    m->addListener (&second);
+    m->addListener (nullptr);
+
+    // Every listener hears it, not only the new one.
+    EXPECT_EQ (first.calls.joinIntoString (","), "first:loaded A.qzpreset A,first:dirty A.qzpreset 0");
+    EXPECT_EQ (second.calls.joinIntoString (","), "second:loaded A.qzpreset A,second:dirty A.qzpreset 0");
+
+    first.calls.clear();
+    world.set ("dry", -1.0f);
+    world.set ("dry", -2.0f);
+    EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
+
+    m->removeListener (&first);
+    m->removeListener (&second);
+}
+
+TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
+{
+    PresetWorld world;
+    world.start();
+    auto& m = world.manager();
+    RecordingPresetListener listener;
+    m.addListener (&listener);
+
+    world.set ("dry", -9.0f);
+    auto file = m.getUserPresetFile ("My Bank", "../Deep");
+    ASSERT_EQ (file, world.user.getChildFile ("My Bank/Deep.qzpreset"));
+    ASSERT_TRUE (m.savePreset (file));
+
+    EXPECT_EQ (m.currentFile, file.getFullPathName());
+    EXPECT_FALSE (m.presetDirty);
+    EXPECT_TRUE (m.userList.contains (file.getFullPathName()));
+    EXPECT_EQ (m.recentList[0], file.getFullPathName());
+    EXPECT_TRUE (listener.calls.contains ("L:saved Deep.qzpreset Deep"));
+    EXPECT_NEAR (world.value ("dry"), -9.0f, 1.0e-4f);
+    m.removeListener (&listener);
+}
+
+TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
+    auto f = writePreset (world.factory.getChildFile ("F.qzpreset"));
+    auto m = makeManager (world);
+    m->loadPresetFile (b, nullptr);
+    m->loadPresetFile (a, nullptr);
+    RecordingPresetListener listener;
+    m->addListener (&listener);
+    listener.calls.clear();
+
+    // A blocked Trash: the move fails, the preset stays on disk and in the lists.
+    auto trash = corvel::platform::getTrashFolder();
+    ASSERT_FALSE (trash.exists());
+    trash.createDirectory();
+    trash.getChildFile ("files").replaceWithText ("in the way");
+    const auto userBefore = m->userList, recentBefore = m->recentList;
+
+    EXPECT_FALSE (m->deletePreset (a));
+    EXPECT_TRUE (a.existsAsFile());
+    EXPECT_EQ (m->userList, userBefore);
+    EXPECT_EQ (m->recentList, recentBefore);
+    EXPECT_EQ (m->currentFile, a.getFullPathName());
+    EXPECT_TRUE (listener.calls.isEmpty());
+
+    // No Trash at all: it is made, and the preset goes there.
+    trash.deleteRecursively();
+    ASSERT_TRUE (m->deletePreset (a));
+    EXPECT_FALSE (a.exists());
+    EXPECT_TRUE (trash.getChildFile ("files/A.qzpreset").existsAsFile());
+    EXPECT_TRUE (trash.getChildFile ("info/A.qzpreset.trashinfo").existsAsFile());
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "B");
+    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "B");
+    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_EQ (listener.calls.joinIntoString (","), "L:deleted A.qzpreset A,L:recent 1");
+
+    // Only user presets can go.
+    EXPECT_FALSE (m->deletePreset (f));
+    EXPECT_FALSE (m->deletePreset (world.user.getChildFile ("../../outside.qzpreset")));
+    EXPECT_TRUE (f.existsAsFile());
+    m->removeListener (&listener);
+}
+
+TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& settings = p.getSettings().getFile();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    auto outside = writePreset (world.folders.root.getChildFile ("outside.qzpreset"), "dry=\"-30\"");
+    auto m = makeManager (world, &settings);
+
+    EXPECT_FALSE (m->setDefaultPreset (outside));
+    ASSERT_TRUE (m->setDefaultPreset (a));
+    ASSERT_TRUE (m->setDefaultPreset (a));
+    auto stored = settings.getXmlValue ("PARAMS");
+    ASSERT_NE (stored, nullptr);
+    int numDefaults = 0;
+    for (auto* child : stored->getChildIterator())
+        numDefaults += child->hasTagName ("DEFAULT") ? 1 : 0;
+    EXPECT_EQ (numDefaults, 1);
+    EXPECT_EQ (corvel::PresetFileManager::getDefaultPreset (settings, "PARAMS"), a.getFullPathName());
+
+    world.set ("dry", 0.0f);
+    auto second = makeManager (world, &settings);
+    EXPECT_EQ (second->currentFile, a.getFullPathName());
+    EXPECT_FALSE (second->presetDirty);
+    EXPECT_NEAR (world.value ("dry"), -10.0f, 1.0e-4f);
+
+    // A default naming a file elsewhere (an edited settings file) is ignored.
+    stored->getChildByName ("DEFAULT")->setAttribute ("defaultPreset", world.user.getFullPathName() + "/../../../../outside.qzpreset");
+    settings.setValue ("PARAMS", stored.get());
+    world.set ("dry", 0.0f);
+    auto third = makeManager (world, &settings);
+    EXPECT_TRUE (third->currentFile.isEmpty());
+    EXPECT_NEAR (world.value ("dry"), 0.0f, 1.0e-4f);
+}
+
+TEST (PresetManager, TheStateUpgraderSeesEveryPresetAndStateBeforeAnyPieceReadsIt)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    auto m = makeManager (world);
+
+    juce::StringArray seen;
+    m->stateUpgrader = [&] (juce::XmlElement& root, const juce::File& file)
+    {
+        seen.add (file.getFileName());
+
+        if (auto* params = root.getChildByName ("PARAMS"))
+            params->setAttribute ("dry", -15.0);
+    };
+
+    m->loadPresetFile (a, nullptr);
+    EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
+
+    juce::XmlElement state ("Shardex");
+    state.createNewChildElement ("PARAMS")->setAttribute ("dry", -1.0);
+    EXPECT_TRUE (m->setStateXml (state, {}));
+    EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
+    EXPECT_EQ (seen.joinIntoString (","), "A.qzpreset,");
+}

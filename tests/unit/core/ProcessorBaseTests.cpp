@@ -1,0 +1,335 @@
+#include "unit/support/LocalHttpServer.h"
+#include "unit/support/TestSupport.h"
+
+#include "editor/PluginEditor.h"
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+struct RecordingListener : corvel::PluginProcessor::Listener
+{
+    explicit RecordingListener (juce::StringArray& log, juce::String n) : calls (log), name (std::move (n)) {}
+    void midiEnabledChanged (corvel::PluginProcessor&, bool e) override { calls.add (name + ":midi=" + juce::String ((int) e)); }
+    void midiProgramChangeEnabledChanged (corvel::PluginProcessor&, bool e) override { calls.add (name + ":pc=" + juce::String ((int) e)); }
+    void midiChannelChanged (corvel::PluginProcessor&, int c) override { calls.add (name + ":channel=" + juce::String (c)); }
+    juce::StringArray& calls;
+    juce::String name;
+};
+}
+
+TEST (ProcessorBase, IdentityBusesAndFlags)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    EXPECT_EQ (p->getName(), "Shardex");
+    EXPECT_EQ (p->getStateRootTag(), "Shardex");
+    EXPECT_TRUE (p->acceptsMidi());
+    EXPECT_FALSE (p->producesMidi());
+    EXPECT_TRUE (p->hasEditor());
+    EXPECT_EQ (p->getCopyrightYear(), 2018);
+    EXPECT_EQ (p->getVersionText(), "v1.1.4 - Undefined");
+    EXPECT_EQ (p->corvel::PluginProcessor::getVersionText(), "Shardex - Undefined \n\nversion 1.1.4");
+
+    ASSERT_EQ (p->getBusCount (true), 1);
+    ASSERT_EQ (p->getBusCount (false), 1);
+    EXPECT_EQ (p->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (p->getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (p->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    EXPECT_EQ (p->getParameterTree().state.getType().toString(), "Shardex");
+    EXPECT_FALSE (p->isMidiEnabled());
+    EXPECT_EQ (p->getMidiChannel(), 0);
+    EXPECT_EQ (p->getEditorWidth(), -1);
+}
+
+TEST (ProcessorBase, AcceptsOnlyStereoOutputWithMonoOrStereoInput)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    using Set = juce::AudioChannelSet;
+
+    auto layout = [] (Set in, Set out) { juce::AudioProcessor::BusesLayout l; l.inputBuses.add (in); l.outputBuses.add (out); return l; };
+
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (p->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (p->checkBusesLayoutSupported (layout (Set::create5point1(), Set::stereo())));
+}
+
+TEST (ProcessorBase, MidiSettersNotifyOnlyOnChangeLastListenerFirst)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::StringArray log;
+    RecordingListener first (log, "first"), second (log, "second");
+    p->addListener (&first);
+    p->addListener (&second);
+
+    p->setMidiEnabled (true);
+    p->setMidiEnabled (true);
+    p->setMidiProgramChangeEnabled (true);
+    p->setMidiChannel (5);
+    p->setMidiChannel (5);
+
+    EXPECT_EQ (log.joinIntoString (" "),
+               "second:midi=1 first:midi=1 second:pc=1 first:pc=1 second:channel=5 first:channel=5");
+    p->removeListener (&first);
+    p->removeListener (&second);
+}
+
+TEST (ProcessorBase, StateChangeMarkerStepsByATenthAndWraps)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto* internal = p->getInternalParam();
+    ASSERT_NE (internal, nullptr);
+    EXPECT_EQ (internal->getParameterID(), "internalParam");
+    EXPECT_EQ (internal->getName (100), "--");
+    EXPECT_FALSE (internal->isAutomatable());
+    EXPECT_EQ (internal->getText (0.25f, 100), "25");
+
+    struct Case { float before, after; };
+    for (auto c : { Case { 0.95f, 0.05f }, Case { 0.5f, 0.6f }, Case { 0.0f, 0.1f } })
+    {
+        internal->setValueNotifyingHost (c.before);
+        p->notifyHostOfStateChange();
+        EXPECT_NEAR (internal->getValue(), c.after, 1.0e-5f) << c.before;
+    }
+}
+
+TEST (ProcessorBase, StateChangeMarkerMovesInsideOneGesture)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    struct GestureLog : juce::AudioProcessorListener
+    {
+        juce::StringArray events;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { events.add ("value"); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { events.add ("begin"); }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { events.add ("end"); }
+    } log;
+
+    p->addListener (&log);
+    p->notifyHostOfStateChange();
+    p->removeListener (&log);
+    EXPECT_EQ (log.events.joinIntoString (" "), "begin value end");
+}
+
+TEST (ProcessorBase, InstancesShareTheMidiProgramsList)
+{
+    ScopedTestFolders folders;
+    auto a = corvel::createPluginInstance<ShardexProcessor>();
+    juce::SharedResourcePointer<corvel::MidiProgramsCache> probe;
+    probe->paths.add ("marker");
+
+    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    a.reset();
+    juce::SharedResourcePointer<corvel::MidiProgramsCache> stillThere;
+    EXPECT_EQ (stillThere->paths, juce::StringArray ("marker"));
+}
+
+TEST (ProcessorBase, OutputStageParametersAndTexts)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto& tree = p->getParameterTree();
+
+    auto* dry = tree.getParameter ("dry");
+    ASSERT_NE (dry, nullptr);
+    EXPECT_EQ (dry->getName (100), "Output - Dry");
+    EXPECT_EQ (dry->getLabel(), " dB");
+    EXPECT_EQ (dry->getCurrentValueAsText(), "-6.0");
+    EXPECT_EQ (dry->getText (0.0f, 100), "-inf");
+    EXPECT_EQ (dry->getText (dry->convertTo0to1 (0.0f), 100), "0");
+
+    auto* bypass = tree.getParameter ("bypassWetSignal");
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getText (0.2f, 100), "Off");
+    EXPECT_EQ (bypass->getText (0.7f, 100), "On");
+    EXPECT_EQ (bypass->getValueForText ("On"), 1.0f);
+    EXPECT_EQ (bypass->getValueForText ("anything"), 0.0f);
+
+    EXPECT_FALSE (p->getOutputStage().isWetMuted());
+    bypass->setValueNotifyingHost (0.0f);
+    EXPECT_TRUE (p->getOutputStage().isWetMuted());
+
+    juce::StringArray ids;
+    for (auto* param : p->getParameters())
+        ids.add (dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID());
+    // The host's list ends with the output stage, the legacy switch and the hidden marker,
+    // the last two not automatable.
+    ASSERT_GE (ids.size(), 6);
+    EXPECT_EQ (juce::StringArray (ids.begin() + ids.size() - 6, 6).joinIntoString (","),
+               "dry,wet,bypassDrySignal,bypassWetSignal,LegacyEnvMode,internalParam");
+    const auto& params = p->getParameters();
+    EXPECT_FALSE (params[params.size() - 1]->isAutomatable());
+    EXPECT_FALSE (params[params.size() - 2]->isAutomatable());
+    EXPECT_TRUE (params[params.size() - 3]->isAutomatable());
+}
+
+TEST (ProcessorBase, StateRoundTripsParametersAndRefusesGarbage)
+{
+    ScopedTestFolders folders;
+    auto a = corvel::createPluginInstance<ShardexProcessor>();
+    a->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+
+    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    b->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (b->getParameterTree().getParameter ("dry")->getValue(), 0.25f, 1.0e-6f);
+
+    const char garbage[] = "not a state at all";
+    b->setStateInformation (garbage, sizeof (garbage));
+    b->setStateInformation (state.getData(), (int) state.getSize() / 2);
+    EXPECT_NEAR (b->getParameterTree().getParameter ("dry")->getValue(), 0.25f, 1.0e-6f);
+}
+
+//==============================================================================
+namespace
+{
+juce::int64 hoursAgo (double hours) { return juce::Time::currentTimeMillis() - (juce::int64) (hours * 3600000.0); }
+
+int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, LocalHttpServer& server, ScopedTestFolders& folders,
+                                    bool expectRequest)
+{
+    folders.settingsFile().getParentDirectory().createDirectory();
+    juce::XmlElement props ("PROPERTIES");
+    auto addValue = [&] (const char* k, const juce::String& v) { auto* e = props.createNewChildElement ("VALUE"); e->setAttribute ("name", k); e->setAttribute ("val", v); };
+    addValue ("lastVersionCheck", juce::String (lastCheck));
+    addValue ("checkVersionOnStartup", checkOnStartup ? "1" : "0");
+    addValue ("updateServerUrl", server.getBaseUrl());
+    props.writeTo (folders.settingsFile());
+
+    auto before = server.getRequestCount ("/releaseNotes/shardex/lastVersion.php");
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto* editor = p->createEditorIfNeeded();
+
+    // A check waits about a quarter of a second before asking; when one ran, wait until its
+    // result has been recorded on the message thread.
+    auto recorded = [&] { return p->getSettings()->getValue ("lastVersionCheck").getLargeIntValue() != lastCheck; };
+    pumpMessages (600);
+
+    for (int i = 0; i < 100 && expectRequest && ! (server.getTotalRequests() > 0 && recorded()); ++i)
+        pumpMessages (50);
+
+    p->editorBeingDeleted (editor);
+    delete editor;
+    return server.getRequestCount ("/releaseNotes/shardex/lastVersion.php") - before;
+}
+}
+
+TEST (UpdateCheck, RunsWhenTheLastCheckIsADayOld)
+{
+    ScopedTestFolders folders;
+    LocalHttpServer server;
+    server.setPage ("/releaseNotes/shardex/lastVersion.php", "macVersion:1.1.5;macReleaseDate:1700000000000");
+
+    EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (25), true, server, folders, true), 1);
+
+    // The check time was recorded: opening again right away asks nothing.
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto recorded = p->getSettings()->getValue ("lastVersionCheck").getLargeIntValue();
+    EXPECT_GT (recorded, hoursAgo (0.1));
+}
+
+TEST (UpdateCheck, DoesNotRunWithinADayOrWhenSwitchedOff)
+{
+    ScopedTestFolders folders;
+    LocalHttpServer server;
+    server.setPage ("/releaseNotes/shardex/lastVersion.php", "macVersion:1.1.5");
+
+    EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (23), true, server, folders, false), 0);
+    EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (25), false, server, folders, false), 0);
+    EXPECT_EQ (server.getTotalRequests(), 0);
+}
+
+TEST (UpdateCheck, NoServerConfiguredMeansNoRequest)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto* editor = dynamic_cast<corvel::PluginEditor*> (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (editor->getUpdateChecker().getBaseUrl().isEmpty());
+    p->editorBeingDeleted (editor);
+    delete editor;
+}
+
+TEST (UpdateCheck, VersionValuesAndReplies)
+{
+    using UC = corvel::UpdateChecker;
+    struct Case { const char* text; int value; };
+    for (auto c : { Case { "1.1.4", 11499 }, Case { "1.1.5beta2", 11502 }, Case { "1.1.4beta9", 11409 },
+                    Case { "1.2.0 Beta 3", 12003 }, Case { "", 99 }, Case { "2", 20099 } })
+        EXPECT_EQ (UC::parseVersion (c.text).getValue(), c.value) << c.text;
+
+    UC::Version v;
+    juce::int64 date = 0;
+    UC::parseVersionReply ("macversion:1.1.5beta2;macReleaseDate:1700000000000;other:x", v, date);
+    EXPECT_EQ (v.getValue(), 11502);
+    EXPECT_EQ (date, 1700000000000);
+
+    UC::parseVersionReply ("macVersion", v, date);
+    EXPECT_EQ (v.getValue(), 99);
+    EXPECT_EQ (date, 0);
+}
+
+TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto* editor = dynamic_cast<corvel::PluginEditor*> (p->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    auto& c = editor->getSizeConstrainer();
+    EXPECT_EQ (c.getMinimumWidth(), 300);
+    EXPECT_EQ (c.getMinimumHeight(), 150);
+    EXPECT_EQ (c.getMaximumWidth(), 4000);
+    EXPECT_EQ (c.getMaximumHeight(), 2000);
+    EXPECT_NEAR (c.getFixedAspectRatio(), 2.63468, 1.0e-9);
+
+    editor->setSize (800, 304);
+    EXPECT_EQ (p->getEditorWidth(), 800);
+    EXPECT_EQ (p->getEditorHeight(), 304);
+    p->editorBeingDeleted (editor);
+    delete editor;
+
+    auto* reopened = p->createEditorIfNeeded();
+    EXPECT_EQ (reopened->getWidth(), 800);
+
+    // Offscreen snapshot: the editor paints without a display.
+    auto image = reopened->createComponentSnapshot (reopened->getLocalBounds());
+    EXPECT_EQ (image.getWidth(), 800);
+    p->editorBeingDeleted (reopened);
+    delete reopened;
+}
+
+TEST (ProcessorBase, MonoInputReachesBothOutputChannels)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (p->setBusesLayout (layout));
+    p->prepareToPlay (48000.0, 64);
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    for (int i = 0; i < 64; ++i)
+        buffer.setSample (0, i, std::sin ((float) i * 0.1f));
+
+    juce::MidiBuffer midi;
+    p->processBlock (buffer, midi);
+
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+}

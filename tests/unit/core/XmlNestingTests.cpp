@@ -1,0 +1,48 @@
+#include "core/presets/PresetFile.h"
+#include "core/state/XmlNesting.h"
+#include "unit/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+}
+}
+
+TEST (XmlNesting, CountsElementsOnlyAndStopsAtTheLimit)
+{
+    struct Case { juce::String text; int limit; bool accepted; };
+    const Case cases[] = {
+        { "<Shardex><PARAMS dry=\"1\"/><MODULATIONS><matrix><connection/></matrix></MODULATIONS></Shardex>", 3, true },
+        { "<Shardex><MODULATIONS><matrix><connection/></matrix></MODULATIONS></Shardex>", 3, true },
+        { "<Shardex><MODULATIONS><matrix><connection></connection></matrix></MODULATIONS></Shardex>", 3, false },
+        // Markup inside quotes, comments, CDATA and processing instructions is text.
+        { "<a x=\"<b><c><d>\" y='/>'><b/></a>", 2, true },
+        { "<?xml version=\"1.0\"?><!-- <b><c><d> --><a><![CDATA[<b><c><d>]]></a>", 1, true },
+        { "<!DOCTYPE a><a><b/></a>", 2, true },
+        { nested (64), 64, true },
+        { nested (65), 64, false },
+        { "<a><b>text</b><b>more</b></a>", 2, true },
+        { "not xml at all", 1, true },
+        { "<a attr=\"never closed", 1, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (corvel::isNestedNoDeeperThan (c.text, c.limit), c.accepted) << c.text;
+}
+
+// A preset file nested deep enough to overflow the parser's stack is refused, not parsed.
+TEST (XmlNesting, DeeplyNestedPresetFilesAreRefused)
+{
+    shardex::test::ScopedTestFolders folders;
+    const auto deep = folders.root.getChildFile ("deep.qzpreset");
+    const auto fine = folders.root.getChildFile ("fine.qzpreset");
+    ASSERT_TRUE (deep.replaceWithText ("<Shardex>" + nested (200000) + "</Shardex>"));
+    ASSERT_TRUE (fine.replaceWithText ("<Shardex>" + nested (20) + "<PARAMS dry=\"-3\"/></Shardex>"));
+
+    EXPECT_EQ (corvel::presetfile::parse (deep), nullptr);
+    EXPECT_NE (corvel::presetfile::parse (fine), nullptr);
+}

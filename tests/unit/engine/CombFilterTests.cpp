@@ -1,0 +1,398 @@
+#include "unit/support/FilterTestSupport.h"
+#include "unit/support/RealtimeProbe.h"
+
+#include "engine/CombFilter.h"
+#include "engine/CrossfadingDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+using namespace shardex::test;
+
+namespace
+{
+/** Runs the delay line as the comb does (read, then write) with x[n] = n, so each output tells
+    how far back it read: delay = n - output. */
+struct RampProbe
+{
+    explicit RampProbe (CrossfadingDelayLine& l) : line (l) {}
+
+    float next (float extra = 0.0f)
+    {
+        const auto out = line.readSample (0, extra);
+        line.writeSample (0, (float) n);
+        return (float) n++ - out;
+    }
+
+    void run (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            next();
+    }
+
+    CrossfadingDelayLine& line;
+    int n = 0;
+};
+}
+
+//==============================================================================
+TEST (CrossfadingDelayLine, ReadsWholeAndFractionalDelays)
+{
+    CrossfadingDelayLine line (1, 4096);
+    line.setFadeLength (1);
+    RampProbe probe (line);
+    line.setDelay (0, 10.0f);
+    probe.run (100);
+
+    // A whole delay reads the stored sample as it is; 10.25 takes a quarter of the 11th back.
+    EXPECT_EQ (probe.next(), 10.0f);
+    EXPECT_EQ (probe.next (0.25f), 10.25f);
+    EXPECT_EQ (probe.next (0.5f), 10.5f);
+
+    // Across the wrap of the buffer.
+    probe.run (4096 - 100);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR (probe.next (0.75f), 10.75f, 1.0e-3f);
+}
+
+TEST (CrossfadingDelayLine, DelayChangesCrossfadeAndQueueOnePendingValue)
+{
+    CrossfadingDelayLine line (1, 8192);
+    line.setFadeLength (1024);
+    RampProbe probe (line);
+    line.setDelay (0, 100.0f);
+    probe.run (2000);
+    ASSERT_TRUE (line.isStable (0));
+    ASSERT_EQ (probe.next(), 100.0f);
+
+    line.setDelay (0, 300.0f);
+    EXPECT_FALSE (line.isStable (0));
+
+    // Linear from 100 to 300 over 1024 samples.
+    for (int i = 0; i < 512; ++i)
+        ASSERT_NEAR (probe.next(), 100.0f + 200.0f * (float) i / 1024.0f, 1.0e-2f) << i;
+
+    // Requests during the fade wait; the later one replaces the earlier.
+    line.setDelay (0, 50.0f);
+    line.setDelay (0, 500.0f);
+    EXPECT_TRUE (line.hasPendingDelay (0));
+    EXPECT_EQ (line.getTargetDelay (0), 300.0f);
+
+    for (int i = 512; i < 1024; ++i)
+        ASSERT_NEAR (probe.next(), 100.0f + 200.0f * (float) i / 1024.0f, 1.0e-2f) << i;
+
+    // The first fade ended on 300; the pending 500 starts at once.
+    EXPECT_EQ (line.getDelayInEffect (0), 300.0f);
+    EXPECT_EQ (line.getTargetDelay (0), 500.0f);
+    EXPECT_FALSE (line.hasPendingDelay (0));
+    EXPECT_EQ (probe.next(), 300.0f);
+
+    probe.run (1023);
+    EXPECT_TRUE (line.isStable (0));
+    EXPECT_EQ (probe.next(), 500.0f);
+}
+
+TEST (CrossfadingDelayLine, ReturningToTheFadeTargetDropsThePendingRequest)
+{
+    CrossfadingDelayLine line (1, 8192);
+    line.setFadeLength (256);
+    RampProbe probe (line);
+    line.setDelay (0, 100.0f);
+    probe.run (1000);
+
+    line.setDelay (0, 200.0f);
+    probe.run (10);
+    line.setDelay (0, 400.0f);
+    line.setDelay (0, 200.0f);
+    EXPECT_FALSE (line.hasPendingDelay (0));
+
+    probe.run (1000);
+    EXPECT_TRUE (line.isStable (0));
+    EXPECT_EQ (probe.next(), 200.0f);
+}
+
+TEST (CrossfadingDelayLine, ClearKeepsPositionsAndTheRunningFade)
+{
+    CrossfadingDelayLine line (1, 4096);
+    line.setFadeLength (1024);
+    RampProbe probe (line);
+    line.setDelay (0, 10.0f);
+    probe.run (1100);
+    line.setDelay (0, 20.0f);
+    probe.run (100);
+
+    const auto write = line.getWritePosition (0), read = line.getReadPosition (0), fade = line.getFadeCounter (0);
+    ASSERT_FALSE (line.isClear());
+    line.clear();
+
+    EXPECT_TRUE (line.isClear());
+    EXPECT_EQ (line.getWritePosition (0), write);
+    EXPECT_EQ (line.getReadPosition (0), read);
+    EXPECT_EQ (line.getFadeCounter (0), fade);
+    EXPECT_EQ (line.getTargetDelay (0), 20.0f);
+    EXPECT_EQ (line.readSample (0, 0.0f), 0.0f);
+}
+
+TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
+{
+    // Blocks cross fades, pending delays and the buffer's wrap; whole, fractional (the line
+    // keeps the rounding residue), zero, negative and out-of-range reads.
+    struct Case { int capacity, fade; float extra; };
+    const Case cases[] = {
+        { 16, 7, 0.0f }, { 16, 7, 0.25f }, { 3, 1, 0.5f }, { 1000, 256, 0.75f },
+        { 1000, 256, -0.5f }, { 1000, 1, 5000.0f }, { 2, 3, 0.0f },
+        { 16, 7, std::numeric_limits<float>::quiet_NaN() },
+        { 16, 7, std::numeric_limits<float>::infinity() }, { 16, 7, -std::numeric_limits<float>::infinity() },
+    };
+    const auto feedback = [] (float x, float delayed) noexcept { return x + 0.5f * delayed; };
+
+    for (const auto& c : cases)
+    {
+        CrossfadingDelayLine byBlock (1, c.capacity), bySample (1, c.capacity);
+        byBlock.setFadeLength (c.fade);
+        bySample.setFadeLength (c.fade);
+        juce::Random random (3);
+        auto input = makeNoise (6000);
+        auto expected = input;
+        int position = 0;
+
+        for (int blockIndex = 0; position < (int) input.size(); ++blockIndex)
+        {
+            const int sizes[] = { 1, 5, 64, 3, 200 };
+            const auto n = juce::jmin (sizes[blockIndex % 5], (int) input.size() - position);
+
+            if (blockIndex % 3 == 0)
+            {
+                const auto delay = random.nextFloat() * 1.2f * (float) c.capacity - 0.1f * (float) c.capacity;
+                byBlock.setDelay (0, delay);
+                bySample.setDelay (0, delay);
+            }
+
+            byBlock.process (0, c.extra, input.data() + position, n, feedback);
+
+            for (int i = position; i < position + n; ++i)
+            {
+                expected[(size_t) i] = feedback (expected[(size_t) i], bySample.readSample (0, c.extra));
+                bySample.writeSample (0, expected[(size_t) i]);
+            }
+
+            position += n;
+            ASSERT_EQ (byBlock.getReadPosition (0), bySample.getReadPosition (0)) << c.capacity << " " << c.extra;
+            ASSERT_EQ (byBlock.getWritePosition (0), bySample.getWritePosition (0)) << c.capacity << " " << c.extra;
+            ASSERT_EQ (byBlock.getFadeCounter (0), bySample.getFadeCounter (0)) << c.capacity << " " << c.extra;
+        }
+
+        ASSERT_EQ (0, std::memcmp (input.data(), expected.data(), input.size() * sizeof (float))) << c.capacity << " " << c.extra;
+
+        // Whatever the extra delay, the reads stay inside the stored samples.
+        for (auto v : input)
+            ASSERT_TRUE (std::isfinite (v)) << c.capacity << " " << c.extra;
+    }
+}
+
+//==============================================================================
+TEST (CombFilter, ResonanceZeroPassesTheInputBitForBit)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setResonance (0.0f);
+    EXPECT_EQ (comb.getFeedback(), 0.0f);
+
+    auto input = makeNoise (20000);
+    input[5] = -0.0f;
+    input[6] = std::numeric_limits<float>::denorm_min();
+    auto output = input;
+
+    // Whatever the cutoff does meanwhile.
+    for (size_t i = 0; i < output.size(); ++i)
+    {
+        comb.setCutoff (20.0f + (float) (i % 700) * 25.0f, false);
+        output[i] = comb.processSample (output[i]);
+    }
+
+    ASSERT_EQ (0, std::memcmp (input.data(), output.data(), input.size() * sizeof (float)));
+}
+
+TEST (CombFilter, PeriodOfTheCutoffSetsTheDelay)
+{
+    struct Case { float rate, cutoff; int whole; float fraction; };
+    const Case cases[] = {
+        { 48000.0f, 1000.0f, 48, 0.0f },
+        { 41000.0f, 4000.0f, 10, 0.25f },
+        // Limited below Nyquist: never less than two samples.
+        { 48000.0f, 30000.0f, 2, 48000.0f / 21600.0f - 2.0f },
+        { 22050.0f, 20000.0f, 2, 1.0f / 0.45f - 2.0f },
+        // Limited above: within the buffer.
+        { 192000.0f, 0.0f, 192000, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        ShardexCombFilter comb;
+        comb.prepare (512, c.rate);
+        comb.setCutoff (c.cutoff, false);
+        comb.setResonance (1.0f);
+        comb.processSample (0.0f);
+
+        EXPECT_EQ (comb.getIntegerDelay(), c.whole) << c.rate << " " << c.cutoff;
+        EXPECT_NEAR (comb.getFractionalDelay(), c.fraction, 1.0e-4f) << c.rate << " " << c.cutoff;
+        EXPECT_EQ (comb.getFeedback(), -0.999f);
+        EXPECT_EQ (comb.getDelayLine().getTargetDelay (0), (float) c.whole);
+    }
+}
+
+TEST (CombFilter, ImpulseEchoesOnePeriodLaterWithNegativeSaturatedFeedback)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setCutoff (1000.0f, false);
+    comb.setResonance (0.5f);
+
+    // Let the first 1024-sample fade end.
+    for (int i = 0; i < 2048; ++i)
+        comb.processSample (0.0f);
+
+    std::vector<float> out (200, 0.0f);
+    out[0] = 0.5f;
+    comb.process (out.data(), (int) out.size());
+
+    const corvel::SoftSaturation saturate;
+    EXPECT_EQ (out[0], 0.5f);
+    EXPECT_EQ (out[47], 0.0f);
+    EXPECT_EQ (out[48], -0.4995f * saturate (0.5f));
+    EXPECT_EQ (out[96], -0.4995f * saturate (out[48]));
+    EXPECT_EQ (out[49], 0.0f);
+}
+
+TEST (CombFilter, CutoffChangeCrossfadesOver1024Samples)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setCutoff (1000.0f, false);
+    comb.setResonance (0.5f);
+
+    std::vector<float> block (2048, 0.0f);
+    comb.process (block.data(), (int) block.size());
+    ASSERT_TRUE (comb.getDelayLine().isStable (0));
+
+    comb.setCutoff (500.0f, false);
+    comb.process (block.data(), 1);
+    EXPECT_FALSE (comb.getDelayLine().isStable (0));
+    EXPECT_EQ (comb.getDelayLine().getTargetDelay (0), 96.0f);
+
+    comb.process (block.data(), 1022);
+    EXPECT_FALSE (comb.getDelayLine().isStable (0));
+    comb.process (block.data(), 1);
+    EXPECT_TRUE (comb.getDelayLine().isStable (0));
+    EXPECT_EQ (comb.getDelayLine().getDelayInEffect (0), 96.0f);
+}
+
+TEST (CombFilter, ResetClearsOnlyTheStoredSamples)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setCutoff (1000.0f, false);
+    comb.setResonance (0.9f);
+
+    auto noise = makeNoise (1500);
+    comb.process (noise.data(), (int) noise.size());
+    const auto fade = comb.getDelayLine().getFadeCounter (0);
+    const auto write = comb.getDelayLine().getWritePosition (0);
+
+    {
+        ScopedRealtimeProbe probe;
+        comb.reset();
+        EXPECT_EQ (probe.allocations(), 0);
+    }
+
+    EXPECT_EQ (comb.getDelayLine().getFadeCounter (0), fade);
+    EXPECT_EQ (comb.getDelayLine().getWritePosition (0), write);
+
+    std::vector<float> silence (3000, 0.0f);
+    comb.process (silence.data(), (int) silence.size());
+
+    for (auto v : silence)
+        ASSERT_EQ (v, 0.0f);
+}
+
+TEST (CombFilter, BlocksOfAnySizeMatchSampleBySampleThroughCutoffJumps)
+{
+    const auto input = makeNoise (8000, 0.8f);
+
+    for (int blockSize : { 1, 3, 16, 64, 255, 256, 1000 })
+        for (float resonance : { 0.0f, 0.5f, 1.0f })
+        {
+            ShardexCombFilter byBlock, bySample;
+
+            for (auto* comb : { &byBlock, &bySample })
+            {
+                comb->prepare (1024, 44100.0f);
+                comb->setResonance (resonance);
+            }
+
+            auto blockOut = input;
+            auto sampleOut = input;
+            const float cutoffs[] = { 1000.0f, 333.0f, 5000.0f, 61.0f, 1000.0f };
+
+            for (int start = 0, blockIndex = 0; start < (int) input.size(); start += blockSize, ++blockIndex)
+            {
+                const auto n = juce::jmin (blockSize, (int) input.size() - start);
+                // A new cutoff about every 700 samples: some land during a fade and wait.
+                const auto cutoff = cutoffs[(start / 700) % 5];
+                byBlock.setCutoff (cutoff, false);
+                bySample.setCutoff (cutoff, false);
+
+                byBlock.process (blockOut.data() + start, n);
+
+                for (int i = start; i < start + n; ++i)
+                    sampleOut[(size_t) i] = bySample.processSample (sampleOut[(size_t) i]);
+            }
+
+            ASSERT_EQ (0, std::memcmp (blockOut.data(), sampleOut.data(), input.size() * sizeof (float)))
+                << "block " << blockSize << " resonance " << resonance;
+        }
+}
+
+TEST (CombFilter, EachSettingChangeIsTakenByTheNextProcessCall)
+{
+    ShardexCombFilter comb;
+    comb.prepare (512, 48000.0f);
+    comb.setCutoff (1000.0f, false);
+    float x = 0.0f;
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getIntegerDelay(), 48);
+
+    comb.setResonance (0.5f);
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getFeedback(), -0.4995f);
+
+    comb.setCutoff (500.0f, false);
+    comb.processSample (0.0f);
+    EXPECT_EQ (comb.getIntegerDelay(), 96);
+
+    comb.prepare (512, 96000.0f);
+    comb.process (&x, 0);
+    EXPECT_EQ (comb.getIntegerDelay(), 192);
+
+    // From another thread, one change after another: the last one is in effect.
+    std::thread setter ([&comb]
+    {
+        for (int i = 1; i <= 1000; ++i)
+        {
+            comb.setCutoff (100.0f + (float) i, false);
+            comb.setResonance ((float) i / 1000.0f);
+        }
+    });
+
+    for (int i = 0; i < 1000; ++i)
+        comb.process (&x, 1);
+
+    setter.join();
+    comb.process (&x, 1);
+    EXPECT_EQ (comb.getIntegerDelay(), (int) (96000.0f / 1100.0f));
+    EXPECT_EQ (comb.getFeedback(), -0.999f);
+}

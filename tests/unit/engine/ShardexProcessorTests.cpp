@@ -1,0 +1,324 @@
+#include "unit/support/RealtimeProbe.h"
+#include "unit/support/TestSupport.h"
+
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+std::unique_ptr<ShardexProcessor> makePrepared (int blockSize, double sampleRate = 48000.0)
+{
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p->prepareToPlay (sampleRate, blockSize);
+    return p;
+}
+
+void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
+{
+    juce::Random random (seed);
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+}
+}
+
+TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 0, 2, 1 }));
+    EXPECT_EQ (p->getMacroNames().joinIntoString ("|"), "macro 1|macro 2|macro 3");
+    EXPECT_EQ (p->getProcessOrder().getState().getId(), "PROCESSBLOCKS");
+    EXPECT_EQ (p->getMacroNamesState().getId(), "MACRONAMES");
+    EXPECT_EQ (p->getModulationMatrix().getId(), "MODULATIONS");
+
+    // A loaded order replaces the current one whole, and reaches the audio thread's copy.
+    auto load = [&] (const char* items)
+    {
+        auto xml = juce::parseXML (juce::String ("<S><PROCESSBLOCKS type=\"INTARRAY\" ") + items + "/></S>");
+        p->getProcessOrder().getState().restoreStateFrom (*xml);
+        return p->getProcessOrder().get();
+    };
+
+    EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
+
+    // Anything but each block exactly once keeps the order as it was.
+    for (auto* bad : { R"(item0="2" item1="0")", R"(item0="2" item1="3" item2="0")", R"(item0="1" item1="1" item2="0")",
+                       R"(item0="0" item1="1" item2="2" item3="0")" })
+        EXPECT_EQ (load (bad), juce::Array<int> ({ 2, 1, 0 })) << bad;
+
+    const auto snapshot = p->getProcessOrder().snapshot();
+    ASSERT_EQ (snapshot.size, 3);
+    EXPECT_EQ (snapshot.ids[0], 2);
+    EXPECT_EQ (snapshot.ids[2], 0);
+
+    juce::XmlElement saved ("S");
+    p->getProcessOrder().getState().appendStateTo (saved);
+    EXPECT_EQ (saved.getChildElement (0)->getStringAttribute ("item0"), "2");
+    EXPECT_FALSE (saved.getChildElement (0)->hasAttribute ("item3"));
+
+    // The editor's reorder may leave a block out; unknown ids are skipped by the chain.
+    p->getProcessOrder().set ({ 2, 3 });
+    EXPECT_EQ (p->getProcessOrder().snapshot().ids[1], 15);
+}
+
+TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    p->getModulationMatrix().addModulation ("LfoProcessor0", "dry");
+
+    juce::AudioBuffer<float> block (2, 64 * 7 + 5);
+    juce::MidiBuffer midi;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        fillNoise (block, round);
+        ScopedRealtimeProbe probe;
+        p->processBlock (block, midi);
+        EXPECT_EQ (probe.allocations(), 0);
+        EXPECT_EQ (probe.locks(), 0);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i)));
+    }
+}
+
+TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    fillNoise (block, 1);
+    const juce::AudioBuffer<float> input (block);
+
+    p->processBlock (block, midi);  // before prepareToPlay: passes through
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (block.getSample (1, i), input.getSample (1, i));
+
+    juce::AudioBuffer<float> empty (2, 0);
+    p->prepareToPlay (48000.0, 256);
+    p->processBlock (empty, midi);
+    p->processBlockBypassed (empty, midi);
+}
+
+namespace
+{
+void setParam (ShardexProcessor& p, const char* id, float realValue)
+{
+    auto* param = p.getParameterTree().getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (realValue));
+}
+
+void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int blockSize)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
+                                        juce::jmin (blockSize, buffer.getNumSamples() - start));
+        p.processBlock (block, midi);
+    }
+}
+}
+
+TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsAPureDelay)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (128);
+
+    for (auto& id : p->getEnableParameterIds())
+        if (auto* param = p->getParameterTree().getParameter (id))
+            param->setValueNotifyingHost (0.0f);
+
+    setParam (*p, "dry", -48.0f);
+    setParam (*p, "wet", 0.0f);
+
+    juce::AudioBuffer<float> buffer (2, 12000);
+    fillNoise (buffer, 4);
+    buffer.applyGain (0.5f);
+    const juce::AudioBuffer<float> input (buffer);
+    process (*p, buffer, 128);
+
+    // Once smoothing and fades have settled, the output is the input, late by the latency.
+    const auto latency = p->getLatencySamples();
+    EXPECT_EQ (latency, 2400);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 6000; i < buffer.getNumSamples(); ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i - latency), 1.0e-6f) << ch << ":" << i;
+}
+
+TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
+{
+    ScopedTestFolders folders;
+    struct Case { double sampleRate; float option; bool on; int latency; };
+    const Case cases[] = { { 48000.0, 0.0f, true, 2400 }, { 48000.0, 0.0f, false, 2400 }, { 44100.0, 0.0f, true, 2205 },
+                           { 48000.0, 1.0f, true, 0 }, { 48000.0, 2.0f, true, 2400 }, { 48000.0, 2.0f, false, 0 } };
+
+    for (const auto& c : cases)
+    {
+        auto p = makePrepared (256, c.sampleRate);
+        setParam (*p, "waveCrusherLatencyOption", c.option);
+        setParam (*p, "waveCrusherActive", c.on ? 1.0f : 0.0f);
+
+        juce::AudioBuffer<float> block (2, 256);
+        block.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (block, midi);
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.sampleRate << " option " << c.option << " on " << c.on;
+    }
+}
+
+TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
+{
+    ScopedTestFolders folders;
+
+    auto render = [] (const juce::Array<int>& order)
+    {
+        auto p = makePrepared (256);
+        p->getProcessOrder().set (order);
+        setParam (*p, "bitCrusherCrush", 100.0f);
+        setParam (*p, "dry", -48.0f);
+        juce::AudioBuffer<float> buffer (2, 4096);
+        fillNoise (buffer, 5);
+        buffer.applyGain (0.3f);
+        process (*p, buffer, 256);
+        return buffer;
+    };
+
+    const auto withCrusher = render ({ 0, 2, 1 });
+    const auto withoutCrusher = render ({ 2, 1 });
+    const auto withUnknownId = render ({ 2, 3, 1 });
+
+    auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int i = 1024; i < a.getNumSamples(); ++i)
+            if (a.getSample (0, i) != b.getSample (0, i))
+                return true;
+        return false;
+    };
+
+    EXPECT_TRUE (differs (withCrusher, withoutCrusher));
+    EXPECT_FALSE (differs (withoutCrusher, withUnknownId));
+}
+
+TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
+{
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    juce::AudioBuffer<float> buffer (2, 4096);
+    buffer.clear();
+    buffer.setSample (0, 100, 1.0f);
+    buffer.setSample (1, 100, 1.0f);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < 4096; start += 64)
+    {
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+        p->processBlockBypassed (block, midi);
+    }
+
+    const auto latency = p->getLatencySamples();
+    ASSERT_EQ (latency, 2400);
+
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (buffer.getSample (1, i), i == 100 + latency ? 1.0f : 0.0f) << i;
+}
+
+TEST (ShardexProcessor, APositionJumpWhilePlayingClearsTheDryDelay)
+{
+    struct Transport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setTimeInSamples (samples);
+            return info;
+        }
+
+        juce::int64 samples = 0;
+    };
+
+    ScopedTestFolders folders;
+
+    auto impulseComesBack = [] (juce::int64 jump)
+    {
+        Transport transport;
+        auto p = makePrepared (512);
+        p->setPlayHead (&transport);
+        setParam (*p, "wet", -48.0f);  // only the delayed dry signal is heard
+        setParam (*p, "dry", 0.0f);
+
+        juce::AudioBuffer<float> block (2, 512);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+
+        for (int i = 0; i < 10; ++i)
+        {
+            block.clear();
+            if (i == 0)
+                block.setSample (0, 0, 1.0f);
+
+            transport.samples = i == 0 ? 0 : 512 * i + jump;
+            p->processBlock (block, midi);
+            peak = juce::jmax (peak, block.getMagnitude (0, 0, 512));
+        }
+
+        p->setPlayHead (nullptr);
+        return peak > 0.5f;
+    };
+
+    EXPECT_TRUE (impulseComesBack (0));
+    EXPECT_TRUE (impulseComesBack (2048 - 512));   // a step of exactly twice the dry capacity is no jump
+    EXPECT_FALSE (impulseComesBack (2049 - 512));
+    EXPECT_FALSE (impulseComesBack (-100000));
+}
+
+TEST (ShardexProcessor, OutputDoesNotDependOnTheHostsBlockSize)
+{
+    ScopedTestFolders folders;
+    constexpr int length = 12000;
+
+    auto render = [] (int blockSize)
+    {
+        auto p = makePrepared (8192);
+        // The default chain with a modulated level. The bit-crusher's stages are left out:
+        // their per-sample formulas differ slightly from their per-block ones by design, so
+        // where a smoothing ramp ends moves their output a little.
+        p->getModulationMatrix().addModulation ("LfoProcessor0", "wet");
+
+        juce::AudioBuffer<float> buffer (2, length);
+        fillNoise (buffer, 9);
+        buffer.applyGain (0.4f);
+        process (*p, buffer, blockSize);
+        return buffer;
+    };
+
+    const auto reference = render (length);  // one host block, run in prepared-size pieces
+
+    for (int blockSize : { 1, 17, 64, 512, 8192 })
+    {
+        const auto output = render (blockSize);
+        float worst = 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                worst = juce::jmax (worst, std::abs (output.getSample (ch, i) - reference.getSample (ch, i)));
+
+        // Smoothing and fades run per sample whatever the block size; what remains is
+        // rounding from per-block shortcuts.
+        EXPECT_LE (worst, 1.0e-4f) << "block size " << blockSize;
+    }
+}

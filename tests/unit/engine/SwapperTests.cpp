@@ -1,0 +1,263 @@
+// The waveset engine: delay, cutting into wavesets, and rendering them with the three controls.
+
+#include "engine/Swapper.h"
+
+#include "unit/support/RealtimeProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using shardex::test::ScopedRealtimeProbe;
+
+namespace
+{
+struct Controls
+{
+    float pulseWidth = 0.0f, sync = 0.0f, morph = 0.0f;
+};
+
+std::vector<float> sine (int numSamples, double frequency, double sampleRate, float amplitude = 0.5f)
+{
+    std::vector<float> s ((size_t) numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        s[(size_t) i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
+    return s;
+}
+
+// Runs the signal through in blocks with constant controls; returns the output.
+std::vector<float> run (Swapper& swapper, std::vector<float> signal, int blockSize, Controls c)
+{
+    std::vector<float> squeeze ((size_t) blockSize, 1.0f - c.pulseWidth), sync ((size_t) blockSize, c.sync),
+        morph ((size_t) blockSize, c.morph);
+
+    for (size_t done = 0; done < signal.size(); done += (size_t) blockSize)
+    {
+        const int n = (int) std::min ((size_t) blockSize, signal.size() - done);
+        swapper.process (signal.data() + done, n, squeeze.data(), sync.data(), morph.data());
+    }
+
+    return signal;
+}
+
+float rms (const std::vector<float>& s, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i)
+        sum += (double) s[i] * s[i];
+    return (float) std::sqrt (sum / (double) (to - from));
+}
+
+juce::AudioBuffer<float> squareTable()
+{
+    juce::AudioBuffer<float> t (1, 2048);
+    for (int i = 0; i < 2048; ++i)
+        t.setSample (0, i, i < 1024 ? 1.0f : -1.0f);
+    return t;
+}
+}
+
+TEST (Swapper, DelaysByTheLongestWavesetAndPassesSilenceConstantsAndPlainSettingsUnchanged)
+{
+    Swapper swapper;
+    swapper.prepare (44100.0, 512);
+    const int delay = swapper.getMaxWavesetLength();
+    EXPECT_EQ (delay, 2205);
+
+    struct Case { const char* name; std::vector<float> signal; };
+    std::vector<float> positive (20000, 0.3f), silence (20000, 0.0f);
+    const Case cases[] = { { "silence", silence }, { "positive", positive }, { "sine 100 Hz", sine (20000, 100.0, 44100.0) } };
+
+    for (auto& c : cases)
+    {
+        swapper.reset();
+        auto out = run (swapper, c.signal, 512, {});
+
+        for (int i = 0; i < delay; ++i)
+            ASSERT_EQ (out[(size_t) i], 0.0f) << c.name;
+        for (size_t i = (size_t) delay; i < out.size(); ++i)
+            ASSERT_EQ (out[i], c.signal[i - (size_t) delay]) << c.name << " sample " << i;
+    }
+}
+
+TEST (Swapper, FullPulseWidthSilencesRenderedWavesetsButNotCutOnes)
+{
+    Swapper swapper;
+    swapper.prepare (44100.0, 256);
+    const size_t delay = (size_t) swapper.getMaxWavesetLength();
+
+    // Negative for longer than one waveset may last: cut there, and the rest of that cycle
+    // passes too; the sine after it is rendered.
+    std::vector<float> signal (3000, -0.5f);
+    auto s = sine (44100 / 100 * 10, 100.0, 44100.0);
+    signal.insert (signal.end(), s.begin(), s.end());
+    signal.resize (signal.size() + 4000, 0.0f);
+
+    auto out = run (swapper, signal, 256, { 1.0f, 0.0f, 0.0f });
+
+    for (size_t i = 0; i <= 3000; ++i)
+        ASSERT_EQ (out[i + delay], signal[i]) << i;
+
+    for (size_t i = 3001; i < 3000 + 441 * 9; ++i)
+        ASSERT_EQ (out[i + delay], 0.0f) << i;
+}
+
+TEST (Swapper, HalfPulseWidthReadsTwiceAsFastIntoTheFirstHalf)
+{
+    Swapper swapper;
+    swapper.prepare (44100.0, 512);
+    const size_t delay = (size_t) swapper.getMaxWavesetLength();
+    auto signal = sine (44100, 100.0, 44100.0);
+    auto out = run (swapper, signal, 512, { 0.5f, 0.0f, 0.0f });
+
+    // A waveset in the middle: from the rising crossing after sample 441 * 20.
+    size_t start = 441 * 20;
+    while (! (signal[start - 1] < 0.0f && signal[start] >= 0.0f))
+        ++start;
+    ++start;  // the crossing sample ends the previous waveset
+    size_t end = start + 1;
+    while (! (signal[end - 1] < 0.0f && signal[end] >= 0.0f))
+        ++end;
+    const size_t length = end + 1 - start;
+    const size_t half = (size_t) juce::roundToInt (0.5f * (float) length);
+
+    for (size_t i = 0; i < half; ++i)
+        ASSERT_NEAR (out[start + i + delay], signal[start + 2 * i < end + 1 ? start + 2 * i : start], 0.03f) << i;
+    for (size_t i = half; i < length; ++i)
+        ASSERT_EQ (out[start + i + delay], 0.0f) << i;
+}
+
+TEST (Swapper, WavesetsOfTwoSamplesSkipTheLowPass)
+{
+    Swapper swapper;
+    swapper.prepare (44100.0, 64);
+    std::vector<float> signal (4000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = i % 2 == 0 ? -1.0f : 1.0f;
+
+    auto out = run (swapper, signal, 64, { 0.5f, 0.0f, 0.0f });
+    const size_t delay = (size_t) swapper.getMaxWavesetLength();
+
+    for (size_t i = 0; i + delay < signal.size(); ++i)
+        ASSERT_EQ (out[i + delay], i % 2 == 0 ? -1.0f : 0.0f) << i;
+}
+
+TEST (Swapper, MorphGivesTheTableAtTheWavesetLevel)
+{
+    // Full morph: the table resampled to each waveset, scaled to the waveset's RMS and by
+    // 1/sqrt 2. Input RMS 0.5/sqrt 2: a sine table gives 0.5 * 0.5 / sqrt 2 ... / sqrt 2.
+    struct Case { const char* name; bool square; float expectedRms; };
+    const Case cases[] = { { "built-in sine", false, 0.5f * 0.70710677f * 0.70710677f * 0.70710677f },
+                           { "square", true, 0.5f * 0.70710677f * 0.70710677f } };
+
+    for (auto& c : cases)
+    {
+        Swapper swapper;
+        swapper.prepare (44100.0, 512);
+        if (c.square)
+            swapper.setWavetable (squareTable());
+
+        auto out = run (swapper, sine (44100, 100.0, 44100.0), 512, { 0.0f, 0.0f, 1.0f });
+        EXPECT_NEAR (rms (out, 10000, 40000), c.expectedRms, c.expectedRms * 0.01f) << c.name;
+    }
+}
+
+TEST (Swapper, LongWavesetsAtHighRatesFollowTheTableToItsEnd)
+{
+    // At 192 kHz a waveset may last 9600 samples; positions stepped in single precision
+    // would land past the table and the window.
+    Swapper swapper;
+    swapper.prepare (192000.0, 512);
+    EXPECT_EQ (swapper.getMaxWavesetLength(), 9600);
+
+    juce::AudioBuffer<float> ramp (1, 2048);
+    for (int i = 0; i < 2048; ++i)
+        ramp.setSample (0, i, (float) i / 2048.0f);
+    swapper.setWavetable (ramp);
+
+    // 20.01 Hz: wavesets of 9595 or 9596 samples.
+    auto signal = sine (192000, 20.01, 192000.0);
+    auto out = run (swapper, signal, 512, { 0.0f, 1.0f, 1.0f });
+
+    for (auto v : out)
+        ASSERT_TRUE (std::isfinite (v));
+
+    // With Sync at 1 the waveset is read 16 times, windowed at both ends.
+    EXPECT_GT (rms (out, 40000, 150000), 0.01f);
+}
+
+TEST (Swapper, LongerBlocksThanPreparedGiveTheSameOutput)
+{
+    auto signal = sine (30000, 230.0, 48000.0);
+    Swapper small, large;
+    small.prepare (48000.0, 64);
+    large.prepare (48000.0, 64);
+    const Controls c { 0.3f, 0.4f, 0.6f };
+
+    EXPECT_EQ (run (small, signal, 64, c), run (large, signal, 1000, c));
+}
+
+TEST (Swapper, ProcessingAllocatesNothingAndLocksNothing)
+{
+    Swapper swapper;
+    swapper.prepare (48000.0, 512);
+    swapper.setWavetable (squareTable());
+
+    auto signal = sine (512 * 40, 180.0, 48000.0);
+    std::vector<float> squeeze (512, 0.6f), sync (512, 0.5f), morph (512, 0.7f);
+
+    ScopedRealtimeProbe probe;
+    for (int b = 0; b < 40; ++b)
+        swapper.process (signal.data() + b * 512, 512, squeeze.data(), sync.data(), morph.data());
+
+    EXPECT_EQ (probe.allocations(), 0);
+    EXPECT_EQ (probe.locks(), 0);
+}
+
+TEST (Swapper, TablesChangeWhileProcessingRuns)
+{
+    Swapper swapper;
+    swapper.prepare (48000.0, 256);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        auto signal = sine (256, 300.0, 48000.0);
+        std::vector<float> squeeze (256, 1.0f), sync (256, 0.0f), morph (256, 1.0f), block (256);
+
+        while (! stop)
+        {
+            block = signal;
+            swapper.process (block.data(), 256, squeeze.data(), sync.data(), morph.data());
+            for (auto v : block)
+                ASSERT_TRUE (std::isfinite (v));
+        }
+    });
+
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::AudioBuffer<float> t (1, i % 2 == 0 ? 2048 : 100 + i);
+        for (int k = 0; k < t.getNumSamples(); ++k)
+            t.setSample (0, k, std::sin ((float) k * 0.01f * (float) i));
+        swapper.setWavetable (t);
+    }
+
+    stop = true;
+    audio.join();
+}
+
+TEST (Swapper, ControlsOutsideTheirRangeAndNonFiniteInputStayBounded)
+{
+    Swapper swapper;
+    swapper.prepare (48000.0, 128);
+    auto signal = sine (20000, 440.0, 48000.0);
+    std::vector<float> squeeze (128, std::nanf ("")), sync (128, 7.0f), morph (128, -3.0f);
+
+    for (size_t b = 0; b + 128 <= signal.size(); b += 128)
+        swapper.process (signal.data() + b, 128, squeeze.data(), sync.data(), morph.data());
+
+    for (auto v : signal)
+        ASSERT_TRUE (std::isfinite (v));
+}

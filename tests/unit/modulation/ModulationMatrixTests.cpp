@@ -1,0 +1,498 @@
+#include "unit/support/RealtimeProbe.h"
+#include "unit/support/StubProcessor.h"
+#include "unit/support/TestSupport.h"
+
+#include "core/params/ParamsUtils.h"
+#include "modulation/ModulationMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace shardex::test;
+using qz::ModulationIds::active;
+using qz::ModulationIds::depth;
+using qz::ModulationIds::destination;
+using qz::ModulationIds::panning;
+using qz::ModulationIds::source;
+using qz::ModulationIds::uuid;
+
+namespace
+{
+/** Writes a settable value per channel; can carry a parameter of its own, which makes it a
+    "modulated" source whenever a connection wrote into that parameter this block. */
+class ValueSource : public qz::ModulationSource
+{
+public:
+    explicit ValueSource (const juce::String& name) : qz::ModulationSource (name, name) {}
+
+    bool hasModulatedParameters() override
+    {
+        return ownParameter != nullptr && ! ownParameter->modulationBuffer.hasBeenCleared();
+    }
+
+    void reset() override {}
+    void prepare (int, float) override {}
+
+    void process (float* const* channels, int start, int n, int) override
+    {
+        ++calls;
+        lastLength = n;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = values.empty() ? value : values[(size_t) ((start + i + offset) % (int) values.size())];
+            channels[0][start + i] = v;
+            channels[1][start + i] = v;
+        }
+    }
+
+    float value = 1.0f;
+    std::vector<float> values;
+    int offset = 0;
+    int calls = 0, lastLength = 0;
+    qz::ExtendedParamWithIDModulatable* ownParameter = nullptr;
+};
+
+constexpr int blockSize = 128;
+
+struct MatrixFixture : ::testing::Test
+{
+    MatrixFixture()
+    {
+        for (auto id : { "cutoff", "drive", "lfoRate" })
+        {
+            auto* p = qz::ParamsUtils::createAndAddFloatParam (proc.tree, id, id, { 0.0f, 1.0f }, "", 2, 0.0f,
+                                                                false, true, false, 1);
+            params.push_back (std::make_unique<qz::ExtendedParamWithIDModulatable> (proc.tree, p, juce::String ("Group > ") + id));
+            matrix->addDestination (params.back().get());
+        }
+
+        // Without a state the tree's timer would flush parameter values into nothing.
+        proc.tree.state = juce::ValueTree ("Stub");
+
+        lfo.ownParameter = params[2].get();
+        matrix->addSource (&lfo);
+        matrix->addSource (&env);
+        matrix->prepareToPlay (blockSize, 48000.0);
+    }
+
+    ~MatrixFixture() override
+    {
+        matrix.reset();
+    }
+
+    qz::ModulationDestination& dest (int i) { return *params[(size_t) i]; }
+
+    /** Runs one block and returns the destination's channels. */
+    std::vector<float> run (int destinationIndex, int channel = 0, int n = blockSize)
+    {
+        EXPECT_TRUE (matrix->processBlock (audio, 2, midi, n));
+        const auto& b = dest (destinationIndex).modulationBuffer;
+
+        if (b.hasBeenCleared())
+            return std::vector<float> ((size_t) n, 0.0f);
+
+        return { b.getReadPointer (channel), b.getReadPointer (channel) + n };
+    }
+
+    juce::ValueTree connect (const juce::String& from, const juce::String& to, double d, double p)
+    {
+        auto c = matrix->addEmptyConnection();
+        matrix->setConnectionProperty (c, source, from, nullptr);
+        matrix->setConnectionProperty (c, destination, to, nullptr);
+        matrix->setConnectionProperty (c, depth, d, nullptr);
+        matrix->setConnectionProperty (c, panning, p, nullptr);
+        return c;
+    }
+
+    StubProcessor proc;
+    juce::UndoManager undo;
+    juce::ValueTree tree { qz::ModulationIds::matrix };
+    std::vector<std::unique_ptr<qz::ExtendedParamWithIDModulatable>> params;
+    std::unique_ptr<qz::ModulationMatrix> matrix = std::make_unique<qz::ModulationMatrix> (tree, &undo);
+    ValueSource lfo { "LfoProcessor0" }, env { "EnvProcessor0" };
+    juce::AudioBuffer<float> audio { 2, blockSize };
+    juce::MidiBuffer midi;
+};
+
+std::unique_ptr<juce::XmlElement> saved (qz::ModulationMatrix& m)
+{
+    juce::XmlElement root ("PRESET");
+    m.appendStateTo (root);
+    return root.getChildElement (0) != nullptr ? std::make_unique<juce::XmlElement> (*root.getChildElement (0)) : nullptr;
+}
+}
+
+TEST_F (MatrixFixture, ConnectionGainFollowsDepthAndBalance)
+{
+    struct Case { double depth, panning; float left, right; };
+    const Case cases[] = {
+        { 1.0, 0.0, 1.0f, 1.0f },
+        { 1.0, 0.5, 0.5f, 1.0f },
+        { 1.0, -1.0, 1.0f, 0.0f },
+        { -0.5, 0.0, -0.5f, -0.5f },
+        { 0.25, -0.5, 0.25f, 0.125f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.depth) + " / " + juce::String (c.panning));
+        tree.removeAllChildren (nullptr);
+        connect ("LfoProcessor0", "cutoff", c.depth, c.panning);
+
+        for (int i = 0; i < 4; ++i)  // the ramps settle from 0 in under 256 samples
+            run (0);
+
+        EXPECT_FLOAT_EQ (run (0, 0).back(), c.left);
+        EXPECT_FLOAT_EQ (run (0, 1).back(), c.right);
+    }
+}
+
+TEST_F (MatrixFixture, DepthRampsByTheEpsilonAndZeroDepthStopsAtOnce)
+{
+    auto c = connect ("LfoProcessor0", "cutoff", 0.2, 0.0);
+    run (0); run (0);
+
+    matrix->setConnectionProperty (c, depth, 0.8, nullptr);
+    const auto values = run (0);
+
+    EXPECT_NEAR (values[0], 0.21f, 1.0e-5f);
+    EXPECT_NEAR (values[58], 0.79f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (values[59], 0.8f);
+    EXPECT_FLOAT_EQ (values[100], 0.8f);
+
+    // A settled connection set to 0 contributes nothing from the next block on.
+    matrix->setConnectionProperty (c, depth, 0.0, nullptr);
+    run (0);
+    EXPECT_TRUE (dest (0).modulationBuffer.hasBeenCleared());
+
+    // ...and ramps from where it stopped when it comes back.
+    matrix->setConnectionProperty (c, depth, 0.3, nullptr);
+    EXPECT_NEAR (run (0)[0], 0.79f, 1.0e-4f);
+}
+
+TEST_F (MatrixFixture, TwoConnectionsIntoOneParameterAddAndUnresolvedOnesAreInert)
+{
+    lfo.value = 0.25f;
+    env.value = 0.5f;
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    connect ("EnvProcessor0", "cutoff", 1.0, 0.0);
+    connect ("NoSuchSource", "drive", 1.0, 0.0);
+    connect ("EnvProcessor0", "noSuchParameter", 1.0, 0.0);
+
+    for (int i = 0; i < 3; ++i)
+        run (0);
+
+    EXPECT_FLOAT_EQ (run (0).back(), 0.75f);
+    EXPECT_TRUE (dest (1).modulationBuffer.hasBeenCleared());
+    EXPECT_EQ (tree.getNumChildren(), 4);
+}
+
+TEST_F (MatrixFixture, ConnectionIsDelayedByItsDestinationsLatency)
+{
+    dest (0).maxLatency = 64;
+    matrix->prepareToPlay (blockSize, 48000.0);
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    dest (0).latency = 64;
+
+    lfo.value = 0.0f;
+    for (int i = 0; i < 4; ++i)
+        run (0);
+
+    lfo.value = 1.0f;  // a step at the start of this block
+    auto values = run (0);
+    EXPECT_FLOAT_EQ (values[63], 0.0f);
+    EXPECT_FLOAT_EQ (values[64], 1.0f);
+
+    // A latency beyond what was prepared for is held at the line's length, never grown here.
+    dest (0).latency = 10000;
+    ScopedRealtimeProbe probe;
+    matrix->processBlock (audio, 2, midi, blockSize);
+    EXPECT_EQ (probe.allocations(), 0);
+}
+
+TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)
+{
+    auto placeholder = juce::ValueTree (qz::ModulationIds::connection);
+    tree.appendChild (placeholder, nullptr);
+    placeholder.setProperty (active, false, nullptr);
+    const auto rowUuid = placeholder[uuid].toString();
+    ASSERT_TRUE (rowUuid.isNotEmpty());
+
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    auto row = tree.getChild (0);
+    EXPECT_EQ (row[source].toString(), "LfoProcessor0");
+    EXPECT_EQ ((double) row[depth], 1.0);
+    EXPECT_FALSE (row.hasProperty (active));
+    EXPECT_EQ (row[uuid].toString(), rowUuid);
+
+    run (0); run (0);
+    EXPECT_FLOAT_EQ (run (0).back(), 1.0f);  // reads as active again
+
+    matrix->addModulation ("EnvProcessor0", "cutoff");
+    EXPECT_EQ (tree.getNumChildren(), 2);
+    EXPECT_TRUE (qz::ModulationMatrix::findModulation (tree, "EnvProcessor0", "cutoff"));
+    EXPECT_FALSE (qz::ModulationMatrix::findModulation (tree, "EnvProcessor0", "drive"));
+}
+
+TEST_F (MatrixFixture, StatePieceRoundTripsAndAcceptsCapitals)
+{
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+    matrix->setConnectionProperty (tree.getChild (0), panning, -0.25, nullptr);
+    matrix->addModulation ("EnvProcessor0", "drive");
+
+    auto element = saved (*matrix);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->getTagName(), "MODULATIONS");
+    EXPECT_EQ (element->getStringAttribute ("type"), "MODULATIONS");
+    auto* m = element->getChildByName ("matrix");
+    ASSERT_NE (m, nullptr);
+    ASSERT_EQ (m->getNumChildElements(), 2);
+    auto* first = m->getChildElement (0);
+    EXPECT_EQ (first->getAttributeName (0), "source");
+    EXPECT_EQ (first->getAttributeName (1), "destination");
+    EXPECT_EQ (first->getStringAttribute ("panning"), "-0.25");
+
+    juce::ValueTree otherTree (qz::ModulationIds::matrix);
+    qz::ModulationMatrix other (otherTree, nullptr);
+    juce::XmlElement root ("PRESET");
+    root.addChildElement (new juce::XmlElement (*element));
+    root.getChildElement (0)->getChildElement (0)->setTagName ("MATRIX");
+    ASSERT_TRUE (other.restoreStateFrom (root));
+
+    ASSERT_EQ (otherTree.getNumChildren(), 2);
+    EXPECT_TRUE (otherTree.getChild (0).isEquivalentTo (tree.getChild (0)));
+
+    // A piece without a matrix element leaves the connections alone.
+    juce::XmlElement empty ("MODULATIONS");
+    other.loadState (empty);
+    EXPECT_EQ (otherTree.getNumChildren(), 2);
+}
+
+TEST_F (MatrixFixture, UnreadableOrOutOfRangeAmountsFromFilesAreRefused)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] = { { "nan", 0.0 }, { "inf", 0.0 }, { "-inf", 0.0 }, { "garbage", 0.0 },
+                           { "2.5", 1.0 }, { "-7", -1.0 }, { "0.5", 0.5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        auto xml = juce::parseXML (juce::String ("<MODULATIONS type=\"MODULATIONS\"><matrix>"
+                                                 "<connection source=\"LfoProcessor0\" destination=\"cutoff\" depth=\"")
+                                   + c.text + "\" panning=\"" + c.text + "\"/></matrix></MODULATIONS>");
+        matrix->loadState (*xml);
+        ASSERT_EQ (tree.getNumChildren(), 1);
+        EXPECT_EQ ((double) tree.getChild (0)[depth], c.expected);
+        EXPECT_EQ ((double) tree.getChild (0)[panning], c.expected);
+
+        for (int i = 0; i < 4; ++i)
+            run (0);
+
+        for (auto v : run (0, 1))
+            ASSERT_TRUE (std::isfinite (v));
+    }
+}
+
+TEST_F (MatrixFixture, TextInsideTheMatrixIsDroppedAndItsConnectionsLoad)
+{
+    auto xml = juce::parseXML ("<MODULATIONS type=\"MODULATIONS\"><matrix>stray text"
+                               "<connection source=\"LfoProcessor0\" destination=\"cutoff\" depth=\"0.5\">inner</connection>"
+                               "</matrix></MODULATIONS>");
+    matrix->loadState (*xml);
+
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
+    EXPECT_EQ ((double) tree.getChild (0)[depth], 0.5);
+    EXPECT_EQ (tree.getChild (0).getNumChildren(), 0);
+}
+
+TEST_F (MatrixFixture, StateLoadedOffTheMessageThreadWaitsAndIsSavedWhilePending)
+{
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+
+    auto xmlFor = [] (const char* destinationId)
+    {
+        return juce::parseXML (juce::String ("<MODULATIONS><matrix><connection source=\"EnvProcessor0\" destination=\"")
+                               + destinationId + "\" depth=\"0.5\"/></matrix></MODULATIONS>");
+    };
+
+    auto first = xmlFor ("drive");
+    auto second = xmlFor ("lfoRate");
+    std::thread loader ([&] { matrix->loadState (*first); matrix->loadState (*second); });
+    loader.join();
+
+    // Not applied yet, but a save meanwhile writes what is about to be applied.
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
+    auto pending = saved (*matrix);
+    EXPECT_EQ (pending->getChildElement (0)->getChildElement (0)->getStringAttribute ("destination"), "lfoRate");
+
+    pumpMessages (50);
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[destination].toString(), "lfoRate");
+    EXPECT_TRUE (tree.getChild (0)[uuid].toString().isNotEmpty());
+}
+
+TEST_F (MatrixFixture, UndoAndRedoFollowConnectionsAcrossStateLoads)
+{
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+    auto xml = saved (*matrix);
+
+    // A preset load replaces every child object; edits made afterwards undo and redo.
+    matrix->loadState (*xml);
+    undo.clearUndoHistory();
+
+    undo.beginNewTransaction();
+    matrix->addModulation ("EnvProcessor0", "drive");
+    undo.beginNewTransaction();
+    matrix->setConnectionProperty (tree.getChild (0), depth, 0.5, &undo);
+    matrix->setConnectionProperty (tree.getChild (0), depth, 0.25, &undo);  // one step with the one before
+    undo.beginNewTransaction();
+    matrix->removeConnection (tree.getChild (1));
+    ASSERT_EQ (tree.getNumChildren(), 1);
+
+    undo.undo();
+    ASSERT_EQ (tree.getNumChildren(), 2);
+    EXPECT_EQ (tree.getChild (1)[source].toString(), "EnvProcessor0");
+    undo.undo();
+    EXPECT_EQ ((double) tree.getChild (0)[depth], 1.0);
+    undo.undo();
+    EXPECT_EQ (tree.getNumChildren(), 1);
+
+    undo.redo();
+    EXPECT_EQ (tree.getNumChildren(), 2);
+    undo.redo();
+    EXPECT_EQ ((double) tree.getChild (0)[depth], 0.25);
+    undo.redo();
+    EXPECT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
+
+    // Undoing an add after a load that did not contain it touches nothing else.
+    undo.beginNewTransaction();
+    matrix->addModulation ("EnvProcessor0", "lfoRate");
+    matrix->loadState (*xml);
+    EXPECT_TRUE (undo.undo());
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[destination].toString(), "cutoff");
+}
+
+TEST_F (MatrixFixture, EditsMarkThePresetChanged)
+{
+    struct Counter : corvel::PresetStateManager::Listener
+    {
+        void presetStateChanged (corvel::PresetStateManager*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    matrix->addListener (&counter);
+    matrix->addModulation ("LfoProcessor0", "cutoff");
+    EXPECT_GT (counter.count, 0);
+
+    counter.count = 0;
+    matrix->setConnectionProperty (tree.getChild (0), depth, 0.5, nullptr);
+    EXPECT_GT (counter.count, 0);
+    matrix->removeListener (&counter);
+}
+
+TEST_F (MatrixFixture, SourceWithModulatedParametersRunsSampleBySample)
+{
+    connect ("EnvProcessor0", "lfoRate", 1.0, 0.0);  // feeds the LFO's own parameter
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);   // from the LFO, after the feeding one
+    run (0);
+
+    lfo.calls = 0;
+    lfo.values = { 0.1f, 0.2f, 0.3f, 0.4f };
+    for (int i = 0; i < 3; ++i)
+        run (0);
+
+    EXPECT_EQ (lfo.lastLength, 1);
+    EXPECT_EQ (lfo.calls, 3 * blockSize);
+    const auto values = run (0);
+    EXPECT_FLOAT_EQ (values[1], 0.2f);
+    EXPECT_FLOAT_EQ (values[2], 0.3f);
+
+    // With no connection at all, every source runs once per block and nothing is written.
+    tree.removeAllChildren (nullptr);
+    run (0);
+    lfo.calls = 0;
+    run (0);
+    EXPECT_EQ (lfo.calls, 1);
+    EXPECT_TRUE (dest (0).modulationBuffer.hasBeenCleared());
+}
+
+TEST_F (MatrixFixture, AudioThreadNeitherAllocatesNorLocksNorFreesConnections)
+{
+    for (int i = 0; i < 8; ++i)
+        connect (i % 2 ? "LfoProcessor0" : "EnvProcessor0", i % 3 ? "cutoff" : "drive", 0.5, 0.25);
+
+    run (0);
+    auto removed = tree.getChild (0);
+    qz::Modulation::Ptr held;
+
+    for (auto* c : matrix->getConnections())
+        if (c->state == removed)
+            held = c;
+
+    ASSERT_NE (held, nullptr);
+    matrix->removeConnection (removed);  // the audio thread still holds the previous list
+
+    int allocations = -1, locks = -1;
+    std::thread audioThread ([&]
+    {
+        ScopedRealtimeProbe probe;
+        matrix->processBlock (audio, 2, midi, blockSize);  // picks up the new list, hands back the old
+        matrix->processBlock (audio, 2, midi, blockSize);
+        allocations = probe.allocations();
+        locks = probe.locks();
+    });
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+
+    // The returned list still holds the removed connection until the message thread frees it.
+    EXPECT_EQ (held->getReferenceCount(), 2);
+    matrix->collectRetiredLists();
+    EXPECT_EQ (held->getReferenceCount(), 1);
+}
+
+TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)
+{
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    run (0);
+
+    juce::AudioBuffer<float> big (2, blockSize * 4);
+    EXPECT_FALSE (matrix->processBlock (big, 2, midi, blockSize * 4));
+    EXPECT_TRUE (dest (0).modulationBuffer.hasBeenCleared());
+    EXPECT_EQ (dest (0).modulationBuffer.getNumSamples(), blockSize);
+    EXPECT_EQ (lfo.output.getNumSamples(), blockSize);
+}
+
+#include "core/PluginProcessor.h"
+#include "engine/ShardexProcessor.h"
+
+TEST (ShardexModulation, NewInstanceHoldsOneEmptyRowThatTheFirstModulationFills)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto& tree = p->getModulationTree();
+
+    ASSERT_EQ (tree.getNumChildren(), 1);
+    EXPECT_TRUE (tree.getChild (0).hasType (qz::ModulationIds::connection));
+    EXPECT_TRUE (tree.getChild (0)[source].toString().isEmpty());
+    EXPECT_TRUE (tree.getChild (0)[destination].toString().isEmpty());
+
+    p->getUndoManager().beginNewTransaction();
+    p->getModulationMatrix().addModulation ("LfoProcessor0", "dry");
+    EXPECT_EQ (tree.getNumChildren(), 1);
+    EXPECT_EQ (tree.getChild (0)[destination].toString(), "dry");
+
+    p->getUndoManager().undo();
+    EXPECT_TRUE (tree.getChild (0)[source].toString().isEmpty());
+}

@@ -1,0 +1,132 @@
+#include "unit/support/RealtimeProbe.h"
+#include "unit/support/SourceTestProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** Runs the whole engine (sources and connections) for some blocks, host transport moving. */
+void runEngine (SourceRig& rig, int blocks)
+{
+    juce::AudioBuffer<float> audio (2, SourceRig::blockSize);
+    juce::MidiBuffer midi;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        audio.clear();
+        rig.p->processBlock (audio, midi);
+        rig.head.advance (SourceRig::blockSize, SourceRig::sampleRate);
+    }
+}
+}
+
+TEST (SourceEngine, MacroDrivesAnotherSourcesParameterThroughTheMatrix)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+    p.matrix.addModulation ("MacroProcessor0", "macro1Value");
+    p.setReal ("macro0Value", 30.0f);
+    p.setReal ("macro1Value", 10.0f);
+
+    runEngine (rig, 8);
+
+    // The modulated macro runs sample by sample and plays its knob plus the connection.
+    EXPECT_TRUE (p.macros[1]->hasModulatedParameters());
+    EXPECT_NEAR (p.macros[1]->output.getSample (0, SourceRig::blockSize - 1), 0.4f, 1e-4f);
+    EXPECT_NEAR (p.macros[1]->output.getSample (1, 0), 0.4f, 1e-4f);
+}
+
+TEST (SourceEngine, SyncedLfoModulatedByAnotherSourceStaysSmooth)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+
+    for (const auto* id : { "lfo0", "lfo1" })
+    {
+        p.setReal (juce::String (id) + "SyncOrFree", 1.0f);
+        p.setReal (juce::String (id) + "Waveform", 0.0f);
+    }
+
+    // A macro at 0 % into LFO 1's phase: no change of the shape, but the LFO now runs one
+    // sample at a time while LFO 2 runs in whole blocks.
+    p.matrix.addModulation ("MacroProcessor0", "lfo0PhaseOffset");
+    runEngine (rig, 4);
+    rig.head.playing = true;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        runEngine (rig, 1);
+        ASSERT_TRUE (p.lfos[0]->hasModulatedParameters());
+
+        const auto* modulated = p.lfos[0]->output.getReadPointer (0);
+        const auto* plain = p.lfos[1]->output.getReadPointer (0);
+
+        for (int j = 0; j < SourceRig::blockSize; ++j)
+            ASSERT_NEAR (modulated[j], plain[j], 1e-4f) << "block " << block << " sample " << j;
+
+        // One cycle per 24000 samples: a block moves the sine by up to 0.07.
+        const auto range = juce::FloatVectorOperations::findMinAndMax (modulated, SourceRig::blockSize);
+        EXPECT_GT (range.getLength(), 0.002f) << "block " << block;
+    }
+}
+
+TEST (SourceEngine, PlayHeadIsReadOnlyWhileProcessing)
+{
+    SourceRig rig;
+    rig.head.queries = 0;
+    rig.p->prepareToPlay (44100.0, SourceRig::blockSize);
+    EXPECT_EQ (rig.head.queries, 0);
+
+    runEngine (rig, 1);
+    EXPECT_EQ (rig.head.queries, 5);  // once per block by each LFO and step sequencer
+}
+
+TEST (SourceEngine, SourcesNeitherAllocateNorLockWhileProcessing)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+    p.setReal ("lfo0SyncOrFree", 1.0f);
+    p.setReal ("stepSequencer0SyncOrFree", 1.0f);
+    p.setReal ("lfo1Waveform", 3.0f);
+    p.setReal ("stepSequencer1StereoMode", 1.0f);
+    p.setReal ("stepSequencer1Direction", 4.0f);
+    rig.head.playing = true;
+
+    juce::AudioBuffer<float> input (2, SourceRig::blockSize);
+    input.clear();
+    juce::MidiBuffer midi;
+    p.env->setInput (juce::dsp::AudioBlock<float> (input), midi);
+
+    std::vector<qz::ModulationSource*> sources { p.lfos[0], p.lfos[1], p.sequencers[0], p.sequencers[1], p.env, p.macros[0] };
+    std::vector<qz::ModulationDestination*> ownParameters { p.lfos[0]->freeRate.get(), p.lfos[1]->phaseOffset.get(),
+                                                           p.sequencers[0]->stepGainsL[3].get(), p.sequencers[1]->freeRate.get(),
+                                                           p.env->attackParam.get(), p.macros[0]->valueParam.get() };
+
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        auto& source = *sources[i];
+        source.processBlock (0, SourceRig::blockSize);  // first touch outside the probe
+
+        {
+            ScopedRealtimeProbe probe;
+            source.processBlock (0, SourceRig::blockSize);
+            EXPECT_EQ (probe.allocations(), 0) << source.name;
+            EXPECT_EQ (probe.locks(), 0) << source.name;
+        }
+
+        markModulated (*ownParameters[i], 0.1f);
+        ASSERT_TRUE (source.hasModulatedParameters()) << source.name;
+
+        {
+            ScopedRealtimeProbe probe;
+
+            for (int s = 0; s < SourceRig::blockSize; ++s)
+                source.processBlock (s, 1);
+
+            EXPECT_EQ (probe.allocations(), 0) << source.name << " per sample";
+            EXPECT_EQ (probe.locks(), 0) << source.name << " per sample";
+        }
+    }
+}
