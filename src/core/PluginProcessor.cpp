@@ -3,7 +3,6 @@
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "core/state/XmlChildren.h"
-#include "editor/PluginEditor.h"
 
 #include <cstring>
 
@@ -182,30 +181,6 @@ void PluginProcessor::processMidi (juce::MidiBuffer& midi)
 
 
 //==============================================================================
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    auto* editor = createPluginEditor();
-
-    if (editor == nullptr)
-        return nullptr;
-
-    editor->getUpdateChecker().setBaseUrl (editor->getReleaseNotesUrl());
-
-    if (editor->shouldCheckVersionOnStartup()
-        && juce::Time::currentTimeMillis() >= editor->getLastVersionCheck() + 86400000)
-        editor->getUpdateChecker().startThread();
-
-    editor->setProductPageUrl (editor->getProductPageUrl());
-
-    auto limits = editor->getEditorSizeLimits();
-    auto& constrainer = editor->getSizeConstrainer();
-    constrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
-    constrainer.setFixedAspectRatio (editor->getFixedAspectRatio());
-    editor->setConstrainer (&constrainer);
-
-    return editor;
-}
-
 juce::String PluginProcessor::getVersionText() const
 {
     return getName() + " - " + getWrapperTypeDescription (wrapperType) + " \n\nversion " + getVersionString();

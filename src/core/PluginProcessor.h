@@ -17,12 +17,10 @@
 
 namespace corvel
 {
-class PluginEditor;
-
 /**
     The framework's processor: owns the parameter tree and its undo manager, the settings,
-    the MIDI flags and the editor set-up. The product derives from it and supplies the audio
-    processing (processAudioBlock) and the editor (createPluginEditor).
+    the MIDI flags and the editor size. The product derives from it and supplies the audio
+    processing (processAudioBlock) and the editor (createEditor).
 */
 class PluginProcessor : public juce::AudioProcessor,
                         public Param::Listener,
@@ -59,7 +57,6 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
     // The host's programs are the preset files: user, then factory, then designer presets.
@@ -106,7 +103,6 @@ public:
     virtual int getCopyrightYear() const = 0;
     virtual juce::String getVersionText() const;
     virtual juce::String getCreditsText() const;
-    virtual PluginEditor* createPluginEditor() = 0;
     virtual juce::PropertiesFile::Options getSettingsFileOptions() const;
     /** A new root element of a preset file: the state root tag with "company" and "version".
         The file being written is passed for products that need it. */

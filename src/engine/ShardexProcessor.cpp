@@ -3,7 +3,7 @@
 #include "core/params/WholeNumberRounding.h"
 #include "core/platform/Platform.h"
 #include "engine/StateUpgrade.h"
-#include "editor/ShardexEditor.h"
+#include "editor/EditorFactory.h"
 
 #include <cmath>
 
@@ -360,7 +360,7 @@ juce::String ShardexProcessor::getVersionText() const
     return "v" + getVersionString() + " - " + wrapperName;
 }
 
-corvel::PluginEditor* ShardexProcessor::createPluginEditor()
+juce::AudioProcessorEditor* ShardexProcessor::createEditor()
 {
-    return new ShardexEditor (*this);
+    return createShardexEditor (*this);
 }

@@ -44,7 +44,7 @@ public:
 
     int getCopyrightYear() const override { return 2018; }
     juce::String getVersionText() const override;
-    corvel::PluginEditor* createPluginEditor() override;
+    juce::AudioProcessorEditor* createEditor() override;
     void paramChanged (corvel::Param&) override {}
     void initParams() override;
 

@@ -16,7 +16,7 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     void paramChanged (corvel::Param&) override {}
 
     juce::ValueTree matrixTree { qz::ModulationIds::matrix };

@@ -83,7 +83,7 @@ public:
     }
 
     int getCopyrightYear() const override { return 2018; }
-    corvel::PluginEditor* createPluginEditor() override { return nullptr; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     void paramChanged (corvel::Param&) override {}
 
     /** Sets a parameter in its own units, notifying the host and listeners. */
