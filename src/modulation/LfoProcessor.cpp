@@ -17,7 +17,7 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
     needsMidiInput = false;
 
     auto& tree = parameterTree;
-    const auto id = "lfo" + juce::String (index);
+    const auto id = idPrefix (index);
     const auto label = "LFO " + juce::String (index + 1) + " - ";
     const auto destination = "LFOs > LFO " + juce::String (index + 1) + " - ";
 
@@ -26,10 +26,7 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
         return makeModulatable (tree, matrix, parameter, destination + destinationSuffix);
     };
 
-    auto rate = RateParameters::create (tree, matrix, id, label, destination);
-    syncOrFree = rate.syncOrFree;
-    freeRate = std::move (rate.freeRate);
-    syncedPeriod = std::move (rate.syncedPeriod);
+    createRateParameters (tree, matrix, id, label, destination);
     phaseOffset = modulatable (ParamsUtils::createAndAddFloatParam (tree, id + "PhaseOffset", label + "Phase",
                                                                     { 0.0f, 100.0f, 0.0f, 1.0f }, " %", 0, 0.0f,
                                                                     false, true, false, 1),
@@ -40,7 +37,7 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
                               "Phase Diff");
     gain = std::make_unique<SourceGain> (tree, id, label, destination);
     matrix.addDestination (gain->gainParam.get());
-    waveformParam = ParamsUtils::createAndAddIntParam (tree, id + "Waveform", label + "Waveform", 0, 16, 1, 0,
+    waveformParam = ParamsUtils::createAndAddIntParam (tree, waveformId (index), label + "Waveform", 0, 16, 1, 0,
                                                        { "sine", "square", "tri", "rand", "ramp Up", "ramp Down" },
                                                        {}, false, true, 1);
 

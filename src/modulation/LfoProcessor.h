@@ -3,6 +3,7 @@
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "modulation/LfoGenerators.h"
 #include "modulation/ModulationSource.h"
+#include "modulation/RateParameters.h"
 #include "modulation/SourceGain.h"
 #include "modulation/SourceOutputFilter.h"
 #include "modulation/SyncSwitch.h"
@@ -33,11 +34,16 @@ class ModulationMatrix;
     switch's write-back).
 */
 class LfoProcessor : public ModulationSource,
+                     public RateParameters,
                      private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     LfoProcessor (corvel::PluginProcessor& processor, ModulationMatrix& matrix, int index);
     ~LfoProcessor() override;
+
+    /** IDs of the LFO's sync switch and waveform, as the randomiser's set-up spells them. */
+    static juce::String syncOrFreeId (int index) { return idPrefix (index) + syncOrFreeSuffix; }
+    static juce::String waveformId (int index) { return idPrefix (index) + "Waveform"; }
 
     bool hasModulatedParameters() override;
     void reset() override;
@@ -54,12 +60,13 @@ public:
     int getShape() const noexcept { return waveform.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
-    juce::RangedAudioParameter* syncOrFree = nullptr;
-    std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod, phaseOffset, phaseRight;
+    std::unique_ptr<ExtendedParamWithIDModulatable> phaseOffset, phaseRight;
     juce::RangedAudioParameter* waveformParam = nullptr;
     std::unique_ptr<SourceGain> gain;
 
 private:
+    static juce::String idPrefix (int index) { return "lfo" + juce::String (index); }
+
     struct LfoChannel
     {
         explicit LfoChannel (juce::int64 seed) : random (seed) {}

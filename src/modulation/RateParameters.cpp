@@ -14,21 +14,20 @@ std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProc
     return wrapped;
 }
 
-RateParameters RateParameters::create (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix, const juce::String& id,
-                                       const juce::String& label, const juce::String& destinationPrefix)
+void RateParameters::createRateParameters (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
+                                          const juce::String& id, const juce::String& label,
+                                          const juce::String& destinationPrefix)
 {
-    RateParameters rate;
-    rate.syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + "SyncOrFree", label + "Sync Or Free", false,
-                                                          "free", "sync", true, true, 1);
-    rate.freeRate = makeModulatable (tree, matrix,
-                                     ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
-                                                                          { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,
-                                                                          false, true, false, 1),
-                                     destinationPrefix + "Free Rate");
-    rate.syncedPeriod = makeModulatable (tree, matrix,
-                                         ParamsUtils::createAndAddIntParam (tree, id + "SyncedPeriod", label + "Synced Period",
-                                                                            0, 32, 1, 19, getSyncedPeriodLabels(), {}, false, true, 1),
-                                         destinationPrefix + "Synced Period");
-    return rate;
+    syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + syncOrFreeSuffix, label + "Sync Or Free", false,
+                                                     "free", "sync", true, true, 1);
+    freeRate = makeModulatable (tree, matrix,
+                                ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
+                                                                     { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,
+                                                                     false, true, false, 1),
+                                destinationPrefix + "Free Rate");
+    syncedPeriod = makeModulatable (tree, matrix,
+                                    ParamsUtils::createAndAddIntParam (tree, id + "SyncedPeriod", label + "Synced Period",
+                                                                       0, 32, 1, 19, getSyncedPeriodLabels(), {}, false, true, 1),
+                                    destinationPrefix + "Synced Period");
 }
 }

@@ -55,10 +55,7 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
         return makeModulatable (tree, matrix, parameter, destination + destinationSuffix);
     };
 
-    auto rate = RateParameters::create (tree, matrix, id, label, destination);
-    syncOrFree = rate.syncOrFree;
-    freeRate = std::move (rate.freeRate);
-    syncedPeriod = std::move (rate.syncedPeriod);
+    createRateParameters (tree, matrix, id, label, destination);
     stereoMode = ParamsUtils::createAndAddBoolParam (tree, id + "StereoMode", label + "Stereo Mode", false,
                                                      "mono", "stereo", true, true, 1);
     gain = std::make_unique<SourceGain> (tree, id, label, destination);

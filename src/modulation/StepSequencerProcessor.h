@@ -2,6 +2,7 @@
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "modulation/ModulationSource.h"
+#include "modulation/RateParameters.h"
 #include "modulation/SourceGain.h"
 #include "modulation/SourceOutputFilter.h"
 #include "modulation/SyncSwitch.h"
@@ -37,6 +38,7 @@ class ModulationMatrix;
     asked for by the notification and done by the audio thread.
 */
 class StepSequencerProcessor : public ModulationSource,
+                               public RateParameters,
                                private juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -60,8 +62,6 @@ public:
     bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
-    juce::RangedAudioParameter* syncOrFree = nullptr;
-    std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod;
     juce::RangedAudioParameter* stereoMode = nullptr;
     std::unique_ptr<ExtendedParamWithID> numStepsParam;
     juce::RangedAudioParameter* directionParam = nullptr;
