@@ -113,13 +113,13 @@ BitCrusherProcessor::BitCrusherProcessor (corvel::PluginProcessor& processor, qz
     : parameters (processor.getParameterTree())
 {
     // The switch shows as a bypass: on (1) reads "Off".
-    activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "bitCrusherActive", "Bitcrush Bypass", true,
+    activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, "Bitcrush Bypass", true,
                                                               "On", "Off", false, true, 1);
 
-    drive = makeModulatable (matrix, "bitCrusherDrive", "Bitcrush Drive", 0, 0.0f, "Bitcrush > Drive");
-    crush = makeModulatable (matrix, "bitCrusherCrush", "Bitcrush Crush", 0, 0.0f, "Bitcrush > Crush");
-    downsample = makeModulatable (matrix, "bitCrusherDownsamp", "Bitcrush Downsamp", 0, 0.0f, "Bitcrush > Downsamp");
-    dryWet = makeModulatable (matrix, "bitCrusherDryWet", "Bitcrush Dry / Wet", 1, 100.0f, "Bitcrush > Dry / Wet");
+    drive = makeModulatable (matrix, driveId, "Bitcrush Drive", 0, 0.0f, "Bitcrush > Drive");
+    crush = makeModulatable (matrix, crushId, "Bitcrush Crush", 0, 0.0f, "Bitcrush > Crush");
+    downsample = makeModulatable (matrix, downsampleId, "Bitcrush Downsamp", 0, 0.0f, "Bitcrush > Downsamp");
+    dryWet = makeModulatable (matrix, dryWetId, "Bitcrush Dry / Wet", 1, 100.0f, "Bitcrush > Dry / Wet");
 }
 
 BitCrusherProcessor::~BitCrusherProcessor() = default;

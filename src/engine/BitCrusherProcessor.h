@@ -60,6 +60,13 @@ private:
 class BitCrusherProcessor
 {
 public:
+    // Parameter IDs, as states, presets and the randomiser's exclusions spell them.
+    static constexpr const char* activeId = "bitCrusherActive";
+    static constexpr const char* driveId = "bitCrusherDrive";
+    static constexpr const char* crushId = "bitCrusherCrush";
+    static constexpr const char* downsampleId = "bitCrusherDownsamp";
+    static constexpr const char* dryWetId = "bitCrusherDryWet";
+
     BitCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
     ~BitCrusherProcessor();
 

@@ -29,28 +29,34 @@ const juce::StringArray& FiltersProcessor::getTypeNames()
     return names;
 }
 
+FiltersProcessor::ParameterIds FiltersProcessor::parameterIdsFor (const juce::String& name)
+{
+    const auto prefix = name.removeCharacters (" ");
+    return { prefix + "Active", prefix + "Type", prefix + "Freq", prefix + "Res" };
+}
+
 FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix,
                                     const juce::String& name)
     : parameters (processor.getParameterTree())
 {
     using namespace qz::ParamsUtils;
-    const auto prefix = name.removeCharacters (" ");
+    const auto ids = parameterIdsFor (name);
 
-    activeParameter = createAndAddBoolParam (parameters, prefix + "Active", name + " Bypass", true, "Off", "On",
+    activeParameter = createAndAddBoolParam (parameters, ids.active, name + " Bypass", true, "Off", "On",
                                              false, true, versionHint);
 
     // Sixteen values for the sake of saved automation; 4 and above act as "Comb".
-    typeParameter = createAndAddIntParam (parameters, prefix + "Type", name + " Type ", 0, 15, 1, 0,
+    typeParameter = createAndAddIntParam (parameters, ids.type, name + " Type ", 0, 15, 1, 0,
                                           getTypeNames(), {}, false, true, versionHint);
 
-    auto* frequencyParameter = createAndAddFloatParam (parameters, prefix + "Freq", name + " Freq", frequencyRange,
+    auto* frequencyParameter = createAndAddFloatParam (parameters, ids.freq, name + " Freq", frequencyRange,
                                                        " Hz", 0, 8000.0f, false, true, false, versionHint);
     frequency = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, frequencyParameter, name + " > Freq");
 
     if (frequencyParameter != nullptr)
         matrix.addDestination (frequency.get());
 
-    auto* resonanceParameter = createAndAddFloatParam (parameters, prefix + "Res", name + " Res", resonanceRange,
+    auto* resonanceParameter = createAndAddFloatParam (parameters, ids.res, name + " Res", resonanceRange,
                                                        {}, 2, 0.0f, false, true, false, versionHint);
     resonance = std::make_unique<qz::ExtendedParamWithIDModulatable> (parameters, resonanceParameter, name + " > Res");
 
@@ -66,7 +72,7 @@ FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::Modu
         kernelTable[comb][c] = addKernel<ShardexCombFilter> (filter);
     }
 
-    watchedIDs = { prefix + "Type", prefix + "Active", prefix + "Freq", prefix + "Res" };
+    watchedIDs = { ids.type, ids.active, ids.freq, ids.res };
 
     for (auto& id : watchedIDs)
     {

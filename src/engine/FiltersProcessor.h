@@ -38,8 +38,23 @@ public:
         numTypes
     };
 
-    /** Creates the parameters "<name without blanks>Active", "...Type", "...Freq", "...Res" in
-        the processor's tree and registers Freq and Res with the matrix. */
+    static constexpr const char* inputFilterName = "Input Filter";
+    static constexpr const char* outputFilterName = "Output Filter";
+
+    /** A filter's parameter IDs, as states, presets and the randomiser spell them. */
+    struct ParameterIds
+    {
+        juce::String active, type, freq, res;
+    };
+
+    /** The IDs of the filter of that name: the name without blanks, then "Active", "Type",
+        "Freq" or "Res" ("InputFilterFreq"). */
+    static ParameterIds parameterIdsFor (const juce::String& name);
+    static ParameterIds inputFilterIds() { return parameterIdsFor (inputFilterName); }
+    static ParameterIds outputFilterIds() { return parameterIdsFor (outputFilterName); }
+
+    /** Creates the parameters of parameterIdsFor (name) in the processor's tree, their names
+        starting with the given one, and registers Freq and Res with the matrix. */
     FiltersProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix, const juce::String& name);
     ~FiltersProcessor() override;
 

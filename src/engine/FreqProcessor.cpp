@@ -112,9 +112,9 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
     }
 
     // The switch reads "Bypass": its off text stands for the running block.
-    activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Active", namePrefix + "Bypass",
+    activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, namePrefix + "Bypass",
                                                               true, "On", "Off", false, true, 1);
-    watchedIDs.add (idPrefix + "Active");
+    watchedIDs.add (activeId);
 
     modeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Mode", namePrefix + "Mode",
                                                             false, "Freq Shift", "Ring Modulation", false, true, 1);

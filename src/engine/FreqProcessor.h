@@ -27,6 +27,8 @@ namespace qz { class ModulationMatrix; }
 class FreqProcessor : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    /** The on/off switch's ID, as states, presets and the randomiser's exclusions spell it. */
+    static constexpr const char* activeId = "freqProcessorActive";
     static constexpr int latencySamples = 0;
     static constexpr int numHarmonics = HarmonicOscillator::numPartials;
     static constexpr int numModulatableParameters = 5 + numHarmonics;

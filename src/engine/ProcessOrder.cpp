@@ -25,10 +25,10 @@ void ProcessOrder::State::loadState (const juce::XmlElement& element)
 
 bool ProcessOrder::isPermutationOfTheBlocks (const juce::Array<int>& ids)
 {
-    if (ids.size() != 3)
+    if (ids.size() != ProcessBlock::count)
         return false;
 
-    for (int id = 0; id < 3; ++id)
+    for (int id = 0; id < ProcessBlock::count; ++id)
         if (! ids.contains (id))
             return false;
 
@@ -37,7 +37,7 @@ bool ProcessOrder::isPermutationOfTheBlocks (const juce::Array<int>& ids)
 
 ProcessOrder::ProcessOrder()
 {
-    set ({ 0, 2, 1 });
+    set ({ ProcessBlock::bitCrusher, ProcessBlock::waveCrusher, ProcessBlock::frequencyProcessor });
 }
 
 void ProcessOrder::set (const juce::Array<int>& newOrder)
@@ -55,15 +55,15 @@ juce::Array<int> ProcessOrder::get() const
 
 void ProcessOrder::publish()
 {
-    // Four bits for the count, then four per entry; ids outside 0..2 are stored as 15 and
-    // skipped like any unknown id.
+    // Four bits for the count, then four per entry; ids that name no block are stored as 15
+    // and skipped like any unknown id.
     const auto count = juce::jmin (processOrder.size(), maxEntries);
     std::uint64_t word = (std::uint64_t) count;
 
     for (int i = 0; i < count; ++i)
     {
         const auto id = processOrder.getUnchecked (i);
-        word |= (std::uint64_t) (juce::isPositiveAndBelow (id, 3) ? id : 15) << (4 * (i + 1));
+        word |= (std::uint64_t) (juce::isPositiveAndBelow (id, (int) ProcessBlock::count) ? id : 15) << (4 * (i + 1));
     }
 
     packed.store (word);

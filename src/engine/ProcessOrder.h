@@ -7,9 +7,21 @@
 
 namespace qz
 {
+/** The process blocks' ids, as orders, states and presets store them. */
+namespace ProcessBlock
+{
+enum Id : int
+{
+    bitCrusher = 0,
+    frequencyProcessor = 1,
+    waveCrusher = 2,
+    count = 3
+};
+}
+
 /**
-    The order in which the three process blocks run (ids 0 bit-crusher, 1 frequency
-    processor, 2 wave-crusher), saved as the "processBlocks" piece.
+    The order in which the three process blocks run (see ProcessBlock), saved as the
+    "processBlocks" piece.
 
     The editor's reorder and state loads change it under `lock`; each change is then
     published as one packed word, which the audio thread reads without waiting.

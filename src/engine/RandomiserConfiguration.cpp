@@ -1,9 +1,16 @@
 #include "engine/RandomiserConfiguration.h"
+#include "engine/BitCrusherProcessor.h"
+#include "engine/FiltersProcessor.h"
+#include "engine/FreqProcessor.h"
+#include "engine/ShardexProcessor.h"
+#include "engine/WaveCrusherProcessor.h"
+#include "modulation/LfoProcessor.h"
 
 const juce::StringArray& RandomiserExclusionRule::enableParameterIds()
 {
-    static const juce::StringArray ids { "InputFilterActive", "OutputFilterActive", "waveCrusherActive",
-                                         "bitCrusherActive", "freqProcessorActive" };
+    static const juce::StringArray ids { FiltersProcessor::inputFilterIds().active, FiltersProcessor::outputFilterIds().active,
+                                         WaveCrusherProcessor::activeId, BitCrusherProcessor::activeId,
+                                         FreqProcessor::activeId };
     return ids;
 }
 
@@ -12,13 +19,16 @@ RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, j
     : randomiser (r), tree (t)
 {
     auto freqIds = frequencyProcessorIds;
-    freqIds.removeString ("freqProcessorActive");
+    freqIds.removeString (FreqProcessor::activeId);
 
-    groups.add ({ "InputFilterActive", { "InputFilterType", "InputFilterFreq", "InputFilterRes" } });
-    groups.add ({ "OutputFilterActive", { "OutputFilterType", "OutputFilterFreq", "OutputFilterRes" } });
-    groups.add ({ "waveCrusherActive", { "waveCrusherMorph", "waveCrusherSync", "waveCrusherPulseWidth", "waveCrusherDryWet" } });
-    groups.add ({ "bitCrusherActive", { "bitCrusherDrive", "bitCrusherCrush", "bitCrusherDownsamp", "bitCrusherDryWet" } });
-    groups.add ({ "freqProcessorActive", freqIds });
+    for (auto& filter : { FiltersProcessor::inputFilterIds(), FiltersProcessor::outputFilterIds() })
+        groups.add ({ filter.active, { filter.type, filter.freq, filter.res } });
+
+    using Wave = WaveCrusherProcessor;
+    groups.add ({ Wave::activeId, { Wave::morphId, Wave::syncId, Wave::pulseWidthId, Wave::dryWetId } });
+    using Bit = BitCrusherProcessor;
+    groups.add ({ Bit::activeId, { Bit::driveId, Bit::crushId, Bit::downsampleId, Bit::dryWetId } });
+    groups.add ({ FreqProcessor::activeId, freqIds });
 
     for (auto& id : enableParameterIds())
         tree.addParameterListener (id, this);
@@ -93,26 +103,28 @@ std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRand
 {
     auto& excluded = randomiser.getExcludedIds();
 
-    for (auto* id : { "wet", "dry", "bypassDrySignal", "bypassWetSignal", "LegacyEnvMode" })
+    for (auto* id : { ShardexProcessor::wetId, ShardexProcessor::dryId, ShardexProcessor::dryBypassId,
+                      ShardexProcessor::wetBypassId, ShardexProcessor::legacyEnvModeId })
         excluded.addIfNotAlreadyThere (id);
 
     for (auto& id : RandomiserExclusionRule::enableParameterIds())
         excluded.addIfNotAlreadyThere (id);
 
-    for (auto* id : { "lfo0SyncOrFree", "lfo1SyncOrFree", "lfo2SyncOrFree" })
-        excluded.addIfNotAlreadyThere (id);
+    for (int i = 0; i < ShardexProcessor::numLfos; ++i)
+        excluded.addIfNotAlreadyThere (qz::LfoProcessor::syncOrFreeId (i));
 
     // Both filters draw among their first four types; the output filter's range is the same
     // as the input filter's.
-    const auto typeStart = randomiser.getNormalisedParamValue ("InputFilterType", 0.0f);
-    const auto typeEnd = randomiser.getNormalisedParamValue ("InputFilterType", 3.0f);
-    randomiser.setParamRange ("InputFilterType", typeStart, typeEnd);
-    randomiser.setParamRange ("OutputFilterType", typeStart, typeEnd);
+    const auto inputType = FiltersProcessor::inputFilterIds().type;
+    const auto typeStart = randomiser.getNormalisedParamValue (inputType, 0.0f);
+    const auto typeEnd = randomiser.getNormalisedParamValue (inputType, 3.0f);
+    randomiser.setParamRange (inputType, typeStart, typeEnd);
+    randomiser.setParamRange (FiltersProcessor::outputFilterIds().type, typeStart, typeEnd);
 
     // LFO waveforms: the six named shapes only.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < ShardexProcessor::numLfos; ++i)
     {
-        const auto id = "lfo" + juce::String (i) + "Waveform";
+        const auto id = qz::LfoProcessor::waveformId (i);
         randomiser.setParamRange (id, randomiser.getNormalisedParamValue (id, 0.0f), randomiser.getNormalisedParamValue (id, 5.0f));
     }
 

@@ -15,14 +15,14 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
 
-    inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Input Filter");
-    outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, "Output Filter");
+    inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::inputFilterName);
+    outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::outputFilterName);
     bitCrusher = std::make_unique<BitCrusherProcessor> (*this, modulationMatrix);
     waveCrusher = std::make_unique<WaveCrusherProcessor> (*this, modulationMatrix);
     freqProcessor = std::make_unique<FreqProcessor> (*this, modulationMatrix);
 
     // The sources, in the fixed order their parameters take in the host's list.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < numLfos; ++i)
         addSource (lfos.add (new qz::LfoProcessor (*this, modulationMatrix, i)));
 
     for (int i = 0; i < 2; ++i)
@@ -34,10 +34,10 @@ ShardexProcessor::ShardexProcessor()
     for (int i = 0; i < 3; ++i)
         addSource (macros.add (new qz::MacroProcessor (*this, modulationMatrix, i)));
 
-    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, "dry", "wet", "bypassDrySignal", "bypassWetSignal",
+    outputStage = std::make_unique<qz::DryWetProcessor> (parameters, modulationMatrix, dryId, wetId, dryBypassId, wetBypassId,
                                                          "Output - ", "MainOutput > ");
 
-    legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, "LegacyEnvMode", "Legacy Env Mode", false,
+    legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, legacyEnvModeId, "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
 
     randomizer = std::make_unique<corvel::ParamsRandomizer> (*this, parameters);
@@ -130,15 +130,15 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
     {
         switch (order.ids[i])
         {
-            case 0:
+            case qz::ProcessBlock::bitCrusher:
                 sum += (int) qz::roundHalfToEven ((double) bitCrusher->getLatency());
                 setLatency (bitCrusher->getModulatableParameters(), sum);
                 break;
-            case 2:
+            case qz::ProcessBlock::waveCrusher:
                 sum += (int) qz::roundHalfToEven ((double) waveCrusherLatency);
                 setLatency (waveCrusher->getModulatableParameters(), sum);
                 break;
-            case 1:
+            case qz::ProcessBlock::frequencyProcessor:
                 sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
                 setLatency (freqProcessor->getModulatableParameters(), sum);
                 break;
@@ -281,9 +281,9 @@ void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk,
 {
     switch (id)
     {
-        case 0: bitCrusher->processBlock (chunk, numSamples); break;
-        case 1: freqProcessor->process (chunk, numSamples); break;
-        case 2: waveCrusher->process (chunk, waveCrusherLatency); break;
+        case qz::ProcessBlock::bitCrusher: bitCrusher->processBlock (chunk, numSamples); break;
+        case qz::ProcessBlock::frequencyProcessor: freqProcessor->process (chunk, numSamples); break;
+        case qz::ProcessBlock::waveCrusher: waveCrusher->process (chunk, waveCrusherLatency); break;
         default: break;  // ids this version does not know are skipped
     }
 }

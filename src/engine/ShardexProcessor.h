@@ -30,6 +30,16 @@
 class ShardexProcessor : public corvel::PluginProcessor
 {
 public:
+    // IDs of the parameters the processor creates itself (the output stage's and the
+    // envelope's legacy switch), as states, presets and the randomiser spell them.
+    static constexpr const char* dryId = "dry";
+    static constexpr const char* wetId = "wet";
+    static constexpr const char* dryBypassId = "bypassDrySignal";
+    static constexpr const char* wetBypassId = "bypassWetSignal";
+    static constexpr const char* legacyEnvModeId = "LegacyEnvMode";
+
+    static constexpr int numLfos = 3;
+
     ShardexProcessor();
     ~ShardexProcessor() override;
 

@@ -1,6 +1,8 @@
 #include "engine/StateUpgrade.h"
 
 #include "core/state/XmlChildren.h"
+#include "engine/FiltersProcessor.h"
+#include "engine/ShardexProcessor.h"
 
 namespace StateUpgrade
 {
@@ -17,7 +19,7 @@ double numberOr (const juce::XmlElement& e, const juce::String& name, double fal
 
 void upgradeParams (juce::XmlElement& params)
 {
-    if (numberOr (params, "InputFilterFreq", -1.0) >= 0.0)
+    if (numberOr (params, FiltersProcessor::inputFilterIds().freq, -1.0) >= 0.0)
         return;
 
     for (const juce::String prefix : filterPrefixes)
@@ -75,7 +77,7 @@ void upgradeLegacyEnvMode (juce::XmlElement& root, const juce::File&)
 {
     auto* params = corvel::firstChildTagged (root, "PARAMS");
 
-    if (params != nullptr && params->hasAttribute ("LegacyEnvMode"))
+    if (params != nullptr && params->hasAttribute (ShardexProcessor::legacyEnvModeId))
         return;
 
     auto used = false;
@@ -98,6 +100,6 @@ void upgradeLegacyEnvMode (juce::XmlElement& root, const juce::File&)
     }
 
     if (params != nullptr)
-        params->setAttribute ("LegacyEnvMode", used ? 1 : 0);
+        params->setAttribute (ShardexProcessor::legacyEnvModeId, used ? 1 : 0);
 }
 }

@@ -12,11 +12,10 @@ namespace
 std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce::AudioProcessorValueTreeState& tree,
                                                                           qz::ModulationMatrix& matrix,
                                                                           juce::StringArray& ids,
-                                                                          const juce::String& suffix,
+                                                                          const juce::String& id,
                                                                           const juce::String& name, int decimals,
                                                                           float defaultValue)
 {
-    const auto id = "waveCrusher" + suffix;
     auto* parameter = qz::ParamsUtils::createAndAddFloatParam (tree, id, "Wavecrush " + name,
                                                                juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 1.0f, false),
                                                                " %", decimals, defaultValue, false, true, false, 1);
@@ -29,23 +28,22 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce
 WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::ModulationMatrix& matrix)
     : processor (p), parameters (p.getParameterTree())
 {
-    const auto latencyId = juce::String ("waveCrusherLatencyOption");
     auto* latency = qz::ParamsUtils::createAndAddIntParam (
-        parameters, latencyId, "Wavecrush Latency Option", 0, 2, 1, 0,
+        parameters, latencyOptionId, "Wavecrush Latency Option", 0, 2, 1, 0,
         { "always", "never", juce::String ("only when %modulename% is active").replace ("%modulename%", "wavecrush") },
         {}, false, false, 1);
     latencyOptionParam = std::make_unique<qz::ExtendedParamWithID> (parameters, latency);
-    paramIDs.add (latencyId);
+    paramIDs.add (latencyOptionId);
 
-    activeParam = qz::ParamsUtils::createAndAddBoolParam (parameters, "waveCrusherActive", "Wavecrush Bypass", true,
+    activeParam = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, "Wavecrush Bypass", true,
                                                           "Off", "On", false, true, 1);
-    paramIDs.add ("waveCrusherActive");
+    paramIDs.add (activeId);
     enableRamp = std::make_unique<qz::EnableRamp>();
 
-    morphParam = createPercentParameter (parameters, matrix, paramIDs, "Morph", "Morph", 0, 0.0f);
-    pulseWidthParam = createPercentParameter (parameters, matrix, paramIDs, "PulseWidth", "Pulse Width", 0, 0.0f);
-    syncParam = createPercentParameter (parameters, matrix, paramIDs, "Sync", "Sync", 0, 0.0f);
-    dryWetParam = createPercentParameter (parameters, matrix, paramIDs, "DryWet", "Dry / Wet", 1, 100.0f);
+    morphParam = createPercentParameter (parameters, matrix, paramIDs, morphId, "Morph", 0, 0.0f);
+    pulseWidthParam = createPercentParameter (parameters, matrix, paramIDs, pulseWidthId, "Pulse Width", 0, 0.0f);
+    syncParam = createPercentParameter (parameters, matrix, paramIDs, syncId, "Sync", 0, 0.0f);
+    dryWetParam = createPercentParameter (parameters, matrix, paramIDs, dryWetId, "Dry / Wet", 1, 100.0f);
 
     loader.onCurrentChanged = [this] { handWavetableToEngines(); };
 
@@ -73,9 +71,9 @@ std::array<qz::ExtendedParamWithIDModulatable*, 4> WaveCrusherProcessor::getModu
 
 void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == paramIDs[0])
+    if (parameterID == latencyOptionId)
         latencyOption.store (juce::jlimit (0, 2, (int) std::nearbyint (newValue)));
-    else if (parameterID == paramIDs[1])
+    else if (parameterID == activeId)
         moduleActive.store (newValue > 0.5f);
 }
 

@@ -30,6 +30,14 @@ class ModulationMatrix;
 class WaveCrusherProcessor : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    // Parameter IDs, as states, presets and the randomiser's exclusions spell them.
+    static constexpr const char* latencyOptionId = "waveCrusherLatencyOption";
+    static constexpr const char* activeId = "waveCrusherActive";
+    static constexpr const char* morphId = "waveCrusherMorph";
+    static constexpr const char* pulseWidthId = "waveCrusherPulseWidth";
+    static constexpr const char* syncId = "waveCrusherSync";
+    static constexpr const char* dryWetId = "waveCrusherDryWet";
+
     WaveCrusherProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
     ~WaveCrusherProcessor() override;
 
