@@ -28,6 +28,9 @@ public:
         virtual std::unique_ptr<AnimatedDrawableButton> createNextPresetButton (juce::Component& header);
         /** The same arrow turned to point left. */
         virtual std::unique_ptr<AnimatedDrawableButton> createPreviousPresetButton (juce::Component& header);
+        /** The built-in undo and redo shapes in the header's icon colour 0x0cd123f2. */
+        virtual std::unique_ptr<AnimatedDrawableButton> createUndoButton (juce::Component& header);
+        virtual std::unique_ptr<AnimatedDrawableButton> createRedoButton (juce::Component& header);
 
         virtual void layoutPluginHeader (PluginHeaderComponent&, juce::Button& leftLogo, juce::Button& rightLogo,
                                          juce::Button& presetNameButton, juce::Button& previousButton,

@@ -1,5 +1,6 @@
 #include "LookTestSupport.h"
 
+#include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/DefaultColourTable.h"
 
@@ -173,4 +174,41 @@ TEST (LookAndFeel, FolderIconsAreFour64PixelImagesWithTransparentCorners)
     // Decoded once for all looks.
     CorvelLookAndFeel other;
     EXPECT_EQ (other.getFolderIcon (2).getPixelData(), look.getFolderIcon (2).getPixelData());
+}
+
+TEST (LookAndFeel, HeaderInterfaceMakesItsArrowAndUndoButtonsInTheHeadersColours)
+{
+    CorvelLookAndFeel look;
+    corvel::PluginHeaderComponent header;
+    header.setLookAndFeel (&look);
+    header.setColour (0x0cd124e2, juce::Colours::blue);
+    header.setColour (0x0cd123f2, juce::Colours::green);
+
+    auto next = look.createNextPresetButton (header);
+    auto previous = look.createPreviousPresetButton (header);
+    auto undo = look.createUndoButton (header);
+    auto redo = look.createRedoButton (header);
+
+    auto pathOf = [] (corvel::AnimatedDrawableButton& b) { return dynamic_cast<const juce::DrawablePath&> (*b.getNormalImage()); };
+    EXPECT_EQ (header.getNumChildComponents(), 4);
+    EXPECT_EQ (pathOf (*next).getFill().colour, juce::Colours::blue);
+    EXPECT_EQ (pathOf (*previous).getFill().colour, juce::Colours::blue);
+    EXPECT_EQ (pathOf (*undo).getFill().colour, juce::Colours::green);
+    EXPECT_EQ (pathOf (*redo).getFill().colour, juce::Colours::green);
+
+    // The previous arrow is the next one turned half a turn: its tip points left.
+    auto tipSide = [&pathOf] (corvel::AnimatedDrawableButton& b)
+    {
+        auto path = pathOf (b).getPath();
+        auto bounds = path.getBounds();
+        return path.contains (bounds.getRight() - 0.3f, bounds.getCentreY()) ? 1 : (path.contains (bounds.getX() + 0.3f, bounds.getCentreY()) ? -1 : 0);
+    };
+    EXPECT_EQ (tipSide (*next), 1);
+    EXPECT_EQ (tipSide (*previous), -1);
+
+    next.reset();
+    previous.reset();
+    undo.reset();
+    redo.reset();
+    header.setLookAndFeel (nullptr);
 }

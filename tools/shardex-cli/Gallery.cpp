@@ -272,11 +272,6 @@ public:
         setSize (labelWidth + numColumns * cellWidth, 40 + captions.size() * cellHeight);
     }
 
-    ~IconButtonSheet() override
-    {
-        buttons.clear();
-    }
-
     void paint (juce::Graphics& g) override
     {
         g.fillAll (findColour (corvel::colourIds::barBackground));
