@@ -31,10 +31,15 @@ target_sources(Shardex PRIVATE ${SHARDEX_SOURCES})
 target_include_directories(Shardex PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
 file(GLOB SHARDEX_TRANSLATIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/translations/*.txt)
+# Fonts, icon paths and folder images (scripts/make-icons.py writes the icons).
+file(GLOB SHARDEX_LOOK_RESOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/resources/fonts/*.ttf
+    ${CMAKE_SOURCE_DIR}/src/resources/icons/*.path
+    ${CMAKE_SOURCE_DIR}/src/resources/icons/*.png)
 juce_add_binary_data(ShardexBinaryData
     HEADER_NAME ShardexBinaryData.h
     NAMESPACE ShardexBinaryData
-    SOURCES ${SHARDEX_TRANSLATIONS})
+    SOURCES ${SHARDEX_TRANSLATIONS} ${SHARDEX_LOOK_RESOURCES})
 set_target_properties(ShardexBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
 
 target_compile_definitions(Shardex PUBLIC

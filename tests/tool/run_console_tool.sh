@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The console tool end to end: parameter list, latency, state and a render, all with the
-# plug-in's folders pointed into a temporary directory.
+# The console tool end to end: parameter list, latency, state, renders, presets and the
+# gallery's sheets, all with the plug-in's folders pointed into a temporary directory.
 set -euo pipefail
 cli=$1
 out=$2
@@ -70,6 +70,11 @@ cp "$presets/Warm Pad.qzpreset" "$work/outside.qzpreset"
 if "$cli" "${folders[@]}" preset load "$work/outside.qzpreset" 2>/dev/null; then echo "preset outside the folders loaded"; exit 1; fi
 echo "not xml" > "$presets/junk.qzpreset"
 if "$cli" "${folders[@]}" preset load junk 2>/dev/null; then echo "broken preset loaded"; exit 1; fi
+
+# The gallery renders its sheets without a display; the pictures stay in the build tree.
+"$cli" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
+python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
+if "$cli" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
 
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }

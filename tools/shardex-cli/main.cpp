@@ -1,6 +1,7 @@
 // Console tool: drives the plug-in without a host. It builds the processor through the
 // standard plug-in entry point, so it sees exactly what a host sees.
 
+#include "Gallery.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "engine/ShardexProcessor.h"
@@ -37,6 +38,9 @@ commands:
   preset load FILE|NAME        load a preset (a file inside the preset folders, or a
                                preset name) and print the parameter values
   preset list                  list the presets: root, then path
+  gallery --out DIR [--language en|fr|es|pt]
+                               render the interface sheets (fonts, colours, icons,
+                               icon buttons) as PNG files into DIR, without a display
 MIDI options (render):
   --midi-cc CH:CC:VALUE[@SAMPLE]
                                send a control change (channel 1-16, controller and value
@@ -552,6 +556,16 @@ int run (Arguments& a)
 
     auto command = a.args[0];
     a.args.remove (0);
+
+    if (command == "gallery")
+    {
+        auto out = a.takeValue ("--out");
+
+        if (out.isEmpty())
+            return fail ("gallery needs --out DIR");
+
+        return gallery::renderGallery (juce::File::getCurrentWorkingDirectory().getChildFile (out), a.takeValue ("--language", "en"));
+    }
 
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace shardex::test;
 
 namespace
@@ -114,20 +116,169 @@ TEST (Language, TranslationsUseProductTextOverFrameworkAndCaseFallback)
     EXPECT_EQ (TRANS ("Gains of the partials"), "Ganhos dos parciais");
 }
 
-TEST (Language, BuiltInTextsHaveTheirHeadersAndEntryCounts)
+TEST (Language, BuiltInTextsHaveTheirHeaders)
 {
-    struct Case { const char* code; const char* language; int productEntries; };
+    struct Case { const char* code; const char* language; };
 
-    for (auto c : { Case { "en", "english", 19 }, Case { "fr", "french", 18 }, Case { "es", "spanish", 17 }, Case { "pt", "portuguese (br)", 17 } })
+    for (auto c : { Case { "en", "english" }, Case { "fr", "french" }, Case { "es", "spanish" }, Case { "pt", "portuguese (br)" } })
     {
-        juce::LocalisedStrings product (ShardexLocalisedStringsManager::getProductText (c.code), false);
-        juce::LocalisedStrings framework (corvel::LocalisedStringsManager::getFrameworkText (c.code), false);
-        EXPECT_EQ (product.getLanguageName(), c.language);
-        EXPECT_EQ (framework.getLanguageName(), c.language);
-        EXPECT_EQ (product.getMappings().size(), c.productEntries) << c.code;
-
-        // Every framework entry exists in every language.
-        juce::LocalisedStrings english (corvel::LocalisedStringsManager::getFrameworkText ("en"), false);
-        EXPECT_EQ (framework.getMappings().size(), english.getMappings().size()) << c.code;
+        EXPECT_EQ (juce::LocalisedStrings (ShardexLocalisedStringsManager::getProductText (c.code), false).getLanguageName(), c.language);
+        EXPECT_EQ (juce::LocalisedStrings (corvel::LocalisedStringsManager::getFrameworkText (c.code), false).getLanguageName(), c.language);
     }
+}
+
+namespace
+{
+// Every source text that the interface passes to the translation. A component that adds a
+// text adds it here and to the four languages' texts.
+const char* const interfaceTexts[] = {
+    // framework
+    "About", "about", "Yes", "yes", "No", "no", "OK", "Cancel", "cancel", "Presets", "presets", "Save", "save",
+    "Delete Preset", "Checked parameters will not get changed when loading presets", "Copy to clipboard",
+    "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
+    "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
+    "Automatically check for new versions", "Language", "language", "version", "Version",
+    // product
+    "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
+    "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",
+    "Bitcrusher enabled", "Bitcrusher disabled", "Wavecrusher enabled", "Wavecrusher disabled",
+    "Adjust the Ring Modulation Frequency", "Adjust the Freq shifter Frequency",
+    "Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)",
+    "Freq Processor Dry/Wet Control", "Bitcrusher Dry/Wet Control", "Wavecrusher Dry/Wet Control",
+    "Gains of the harmonics", "Gains of the partials", "Switch between 'Freq Shift' and 'Ring Modulation' modes",
+    "Wavetable used by the morph control",
+};
+
+// Texts a language still lacks, shown in English there.
+const std::pair<const char*, const char*> knownGaps[] = {
+    { "fr", "Wavetable used by the morph control" },
+    { "es", "Wavetable used by the morph control" },
+    { "es", "Freq Processor disabled" },
+    { "pt", "Wavetable used by the morph control" },
+    { "pt", "Freq Processor disabled" },
+};
+
+/** What a translation must keep of the English shown text: bold markers, placeholders and
+    the blanks at either end. */
+struct Markup
+{
+    explicit Markup (const juce::String& text)
+        : boldMarkers (countOf (text, "**")),
+          leadingBlanks (text.length() - text.trimStart().length()),
+          trailingBlanks (text.length() - text.trimEnd().length())
+    {
+        auto rest = text;
+
+        while (rest.contains ("%"))
+        {
+            auto from = rest.fromFirstOccurrenceOf ("%", false, false);
+
+            if (! from.contains ("%"))
+                break;
+
+            placeholders.addIfNotAlreadyThere ("%" + from.upToFirstOccurrenceOf ("%", true, false));
+            rest = from.fromFirstOccurrenceOf ("%", false, false);
+        }
+
+        placeholders.sort (false);
+    }
+
+    static int countOf (const juce::String& text, const juce::String& marker)
+    {
+        int n = 0;
+
+        for (int i = text.indexOf (marker); i >= 0; i = text.indexOf (i + marker.length(), marker))
+            ++n;
+
+        return n;
+    }
+
+    juce::String describe() const
+    {
+        return juce::String (boldMarkers) + " bold markers, placeholders [" + placeholders.joinIntoString (",") + "], blanks "
+               + juce::String (leadingBlanks) + " before and " + juce::String (trailingBlanks) + " after";
+    }
+
+    int boldMarkers;
+    int leadingBlanks, trailingBlanks;
+    juce::StringArray placeholders;
+};
+
+/** The texts of the string literals right after TRANS (, translate ( or juce::translate (. */
+juce::StringArray translatedLiterals (const std::string& source)
+{
+    static const std::regex call (R"re((?:\bTRANS|\btranslate)\s*\(\s*"((?:[^"\\]|\\.)*)")re");
+    juce::StringArray texts;
+
+    for (std::sregex_iterator it (source.begin(), source.end(), call), end; it != end; ++it)
+    {
+        const auto literal = (*it)[1].str();
+        std::string text;
+
+        for (size_t i = 0; i < literal.size(); ++i)
+        {
+            if (literal[i] == '\\' && i + 1 < literal.size())
+                text += literal[++i] == 'n' ? '\n' : literal[i];
+            else
+                text += literal[i];
+        }
+
+        texts.add (juce::String::fromUTF8 (text.c_str()));
+    }
+
+    return texts;
+}
+
+bool isInTable (const juce::String& text)
+{
+    return std::any_of (std::begin (interfaceTexts), std::end (interfaceTexts), [&] (const char* t) { return text == juce::String::fromUTF8 (t); });
+}
+}
+
+TEST (Language, EveryInterfaceTextIsTranslatedInEveryLanguageWithItsMarkup)
+{
+    auto mappingsOf = [] (const juce::String& code)
+    {
+        juce::LocalisedStrings framework (corvel::LocalisedStringsManager::getFrameworkText (code), false);
+        juce::LocalisedStrings product (ShardexLocalisedStringsManager::getProductText (code), false);
+        auto all = framework.getMappings();
+        all.addArray (product.getMappings());
+        return all;
+    };
+
+    const auto english = mappingsOf ("en");
+
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        const auto texts = mappingsOf (code);
+
+        for (auto* source : interfaceTexts)
+        {
+            const juce::String key (source);
+            const bool gap = std::any_of (std::begin (knownGaps), std::end (knownGaps),
+                                          [&] (auto& g) { return juce::String (g.first) == code && key == g.second; });
+
+            EXPECT_NE (texts.containsKey (key), gap) << code << (gap ? " now translates " : " lacks ") << key;
+
+            if (! texts.containsKey (key) || ! english.containsKey (key))
+                continue;
+
+            const Markup expected (english[key]), actual (texts[key]);
+            EXPECT_EQ (actual.describe(), expected.describe()) << code << ": " << key << " = " << texts[key];
+        }
+    }
+}
+
+TEST (Language, EveryTextTheSourcesTranslateIsInTheTable)
+{
+    EXPECT_EQ (translatedLiterals (R"(x = TRANS ("Save"); juce::translate ( "a \"b\"\nc") + translate (name);)"),
+               juce::StringArray ({ "Save", "a \"b\"\nc" }));
+    EXPECT_TRUE (isInTable ("Please select an existing one if any, or create\na new one with the \"new bank\" button."));
+
+    const juce::File sources (SHARDEX_SOURCE_DIR);
+    ASSERT_TRUE (sources.isDirectory());
+
+    for (const auto& entry : juce::RangedDirectoryIterator (sources, true, "*.cpp;*.h", juce::File::findFiles))
+        for (auto& text : translatedLiterals (entry.getFile().loadFileAsString().toStdString()))
+            EXPECT_TRUE (isInTable (text)) << entry.getFile().getFullPathName() << " translates a text missing from the table: " << text;
 }

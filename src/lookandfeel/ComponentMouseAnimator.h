@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace corvel
+{
+/**
+    Hover, press and show transitions of one widget, which looks read to fade colours. It
+    listens to the widget's mouse and visibility events, counts for each kind of event how
+    long ago it last started, and repaints the widget every 40 ms until every transition has
+    run its course; then its timer stops. Time is counted in ticks (40 ms each), not read from
+    a clock. It holds the widget by weak reference and does nothing once the widget is gone.
+
+    Message thread only.
+*/
+class ComponentMouseAnimator : public juce::Timer,
+                               public juce::MouseListener,
+                               public juce::ComponentListener
+{
+public:
+    /** Each state has a channel of the same index; channel 0 never animates. */
+    enum State
+    {
+        idle = 0,
+        enter,
+        exit,
+        down,
+        up,
+        shown
+    };
+
+    /** Exists exactly while the mouse is over the widget; its destruction starts the exit. */
+    class HoverToken
+    {
+    public:
+        explicit HoverToken (ComponentMouseAnimator& owner) : animator (&owner) {}
+        ~HoverToken();
+
+        /** Lets the token go without starting anything (the animator is being destroyed). */
+        void release() noexcept { animator = nullptr; }
+
+    private:
+        ComponentMouseAnimator* animator;
+        JUCE_DECLARE_NON_COPYABLE (HoverToken)
+    };
+
+    ComponentMouseAnimator() = default;
+    ~ComponentMouseAnimator() override;
+
+    /** Listens to the component (and its children when asked), or to nothing when it is null,
+        and gives every channel but 0 this duration, already run out. */
+    void attachTo (juce::Component*, int durationMs, bool includeChildren);
+
+    /** The mouse-enter fade's own duration, already run out (0 for an instant fade-in). */
+    void setEnterDuration (int durationMs);
+
+    void timerCallback() override;
+    virtual void repaintComponent();
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void componentVisibilityChanged (juce::Component&) override;
+
+    /** 0 to 1: fades in over the enter time, stays 1 while hovered, fades out over the exit
+        time. A disabled widget reads 0. */
+    float getHoverProgress (bool componentEnabled) const;
+    /** 0 to 1 over the time since the last press; 1 at rest or when disabled. */
+    float getDownProgress (bool componentEnabled) const;
+    /** 0 to 1 over the time since the last release; 1 at rest or when disabled. */
+    float getUpProgress (bool componentEnabled) const;
+
+    State getState() const noexcept { return state; }
+    bool isHovered() const noexcept { return hoverToken != nullptr; }
+
+    static constexpr int tickIntervalMs = 40;
+
+private:
+    void restart (State);
+    void startExit();
+    float getFraction (State channel) const noexcept;
+
+    juce::WeakReference<juce::Component> component;
+    int tickInterval = tickIntervalMs;
+    std::array<int, 6> elapsed {};
+    std::array<int, 6> durations {};
+    State state = idle;
+    std::unique_ptr<HoverToken> hoverToken;
+
+    JUCE_DECLARE_NON_COPYABLE (ComponentMouseAnimator)
+};
+}

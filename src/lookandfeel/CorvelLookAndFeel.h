@@ -1,0 +1,125 @@
+#pragma once
+
+#include "controls/ButtonsListBox.h"
+#include "controls/ConfirmDialogComponent.h"
+#include "controls/DraggableComponent.h"
+#include "controls/DraggableComponentsSlot.h"
+#include "controls/FilledPathButton.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+#include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "presets_ui/PresetsFreezerComponent.h"
+#include "presets_ui/PresetsTable.h"
+#include "presets_ui/SavePresetComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvel
+{
+/**
+    The framework's base look-and-feel, and the base of every other look of the program. Each
+    instance carries the embedded fonts (shared by all looks of the process), the default
+    colour table, the four folder icons and the sizes and flag that the editor writes.
+
+    JUCE asks only its default look-and-feel for typefaces, so one of these must be the
+    default for fonts made by name (bold, restyled, placeholders) to resolve to the embedded
+    faces. Message thread only.
+*/
+class CorvelLookAndFeel : public juce::LookAndFeel_V3,
+                          public PluginFooterComponent::CorvelLookAndFeelMethods,
+                          public PluginHeaderComponent::CorvelLookAndFeelMethods,
+                          public SavePresetComponent::CorvelLookAndFeelMethods,
+                          public PresetsFreezerComponent::CorvelLookAndFeelMethods,
+                          public PresetInfoComponent::CorvelLookAndFeelMethods,
+                          public PresetsBrowserTabbedComponent::CorvelLookAndFeelMethods,
+                          public PresetsTable::CorvelLookAndFeelMethods,
+                          public ButtonsListBox::CorvelLookAndFeelMethods,
+                          public ConfirmDialogComponent::CorvelLookAndFeelMethods,
+                          public FilledPathButton::CorvelLookAndFeelMethods,
+                          public DraggableComponent::CorvelLookAndFeelMethods,
+                          public DraggableComponentsSlot::CorvelLookAndFeelMethods
+{
+public:
+    /** The three embedded fonts, parsed once per process while at least one look exists. */
+    struct SharedFonts
+    {
+        SharedFonts();
+
+        juce::Font regular, bold, mono;
+    };
+
+    /** The families of the embedded faces, as their files name them. */
+    static constexpr const char* sansFamily = "Montserrat";
+    static constexpr const char* monoFamily = "Noto Mono";
+
+    /** Folder icon styles, the values of a file tree's "iconFolderStyle" property. */
+    enum FolderIcon
+    {
+        plainFolder = 0,
+        waveFolder,
+        gearFolder,
+        midiFolder
+    };
+
+    CorvelLookAndFeel();
+    ~CorvelLookAndFeel() override;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    juce::Font getPopupMenuFont() override;
+    juce::Font getLabelFont (juce::Label&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+
+    /** A null image when the style is unknown or the image failed to decode. */
+    juce::Image getFolderIcon (int style) const;
+
+    // Framework widgets' interfaces.
+    void layoutConfirmDialog (ConfirmDialogComponent&, juce::Label&, juce::TextButton&, juce::TextButton&) override;
+    void drawPluginFooter (juce::Graphics&, PluginFooterComponent&, juce::TextButton&, juce::TextButton&) override;
+    void layoutPluginFooter (PluginFooterComponent&, juce::Component&, juce::Button&, juce::TextButton&, juce::TextButton&,
+                             juce::Button&, juce::Button&) override;
+    void drawPluginHeader (juce::Graphics&, PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&,
+                           juce::Button&, juce::Button&, juce::Button&, juce::Button&) override;
+    void layoutPluginHeader (PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
+                             juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
+                             juce::Button*) override;
+    void layoutSavePresetForm (SavePresetComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
+                               juce::Label&, juce::TextEditor&, juce::TextButton&, juce::TextButton&, juce::TextButton&,
+                               juce::Label&, PresetsBanksTreeComponent*) override;
+    void layoutSavePresetReplacePanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&,
+                                       juce::TextButton&) override;
+    void layoutSavePresetNoBankPanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&) override;
+    int getCreateBankPanelHeight (SavePresetComponent&) override;
+    juce::Rectangle<int> getDraggableContentBounds (DraggableComponent&) override;
+    void drawDraggableComponent (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
+    void drawDraggableComponentOverChildren (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
+    void drawDraggableComponentsSlot (juce::Graphics&, DraggableComponentsSlot&) override;
+    void layoutPresetsFreezer (PresetsFreezerComponent&, juce::Label&, ButtonsListBox&, juce::TextButton&,
+                               juce::TextButton&, juce::TextButton&, juce::TextButton&) override;
+    void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) override;
+    void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::Label&, juce::Label&, juce::Label&, juce::Label&,
+                           juce::Label&, juce::Label&, juce::Label&) override;
+    void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&, juce::Drawable&,
+                               RecentPresetsTableComponent&) override;
+    void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) override;
+    void setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) override;
+    void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down,
+                               juce::BorderSize<int> pathInsets) override;
+    int getButtonsListBoxRowHeight (ButtonsListBox&) override;
+
+    /** Written by the editor that owns this look: its size, and whether the display scale
+        allows half-pixel lines. The look itself never changes them. */
+    int editorHeight = 100;
+    int editorWidth = 100;
+    bool hiResDrawing = false;
+
+protected:
+    juce::Image folderIcons[4];
+    juce::SharedResourcePointer<SharedFonts> sharedFonts;
+    juce::Font regularFont, boldFont, monoFont;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelLookAndFeel)
+};
+}
