@@ -1,0 +1,55 @@
+#include "gallery/SheetSupport.h"
+
+#include <iostream>
+
+namespace gallery
+{
+namespace
+{
+std::map<juce::String, SheetRenderer>& registry()
+{
+    static std::map<juce::String, SheetRenderer> sheets;
+    return sheets;
+}
+}
+
+SheetRegistration::SheetRegistration (const char* name, SheetRenderer renderer)
+{
+    registry()[name] = std::move (renderer);
+}
+
+const std::map<juce::String, SheetRenderer>& getSheets()
+{
+    return registry();
+}
+
+juce::String hex (int value)
+{
+    return "0x" + juce::String::toHexString (value).paddedLeft ('0', 8);
+}
+
+bool writePng (juce::Component& sheet, const juce::File& file)
+{
+    auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+    {
+        std::cerr << "shardex-cli: cannot write " << file.getFullPathName() << std::endl;
+        return false;
+    }
+
+    std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
+    return true;
+}
+
+juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods)
+{
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &c, &c, now, centre, now, 1, false };
+}
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "lookandfeel/CorvelLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/*  The console tool's gallery: sheets of what the interface draws, rendered offscreen so that
+    a developer (or CI) can look at them without a display. Each sheet lives in a file of its
+    own in this folder and registers itself with a SheetRegistration. */
+namespace gallery
+{
+/** What a sheet is rendered with: the installed framework look and the output folder. */
+struct SheetContext
+{
+    corvel::CorvelLookAndFeel& look;
+    juce::File folder;
+    juce::String language;
+};
+
+/** Renders one sheet (or a few files of one kind) into the context's folder; false on failure. */
+using SheetRenderer = std::function<bool (SheetContext&)>;
+
+/** Adds a sheet to the gallery; sheets render in the order of their names. Made as a static
+    object of the sheet's own file. */
+struct SheetRegistration
+{
+    SheetRegistration (const char* name, SheetRenderer renderer);
+};
+
+/** Every registered sheet, by name. */
+const std::map<juce::String, SheetRenderer>& getSheets();
+
+using Fonts = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>;
+
+inline const juce::Colour sheetBackground { 0xff202124 }, sheetText { 0xffe8e8e8 }, sheetDimText { 0xff9a9a9a };
+
+/** A colour id or colour as eight hexadecimal digits ("0x0c3298da"). */
+juce::String hex (int value);
+
+/** Writes a snapshot of the component as a PNG file and says so on standard output. */
+bool writePng (juce::Component& sheet, const juce::File& file);
+
+/** A mouse event at the component's centre, for driving animators and widgets by hand. */
+juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods);
+}
