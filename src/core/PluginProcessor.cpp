@@ -24,12 +24,20 @@ PluginProcessor::PluginProcessor()
     processorParams = std::make_unique<ProcessorParamsSet> (*this);
 }
 
-void PluginProcessor::holdMessageThreadUntilDestroyed()
+std::unique_ptr<juce::MessageManagerLock> PluginProcessor::lockMessageThreadFromElsewhere()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (destructionLock == nullptr && messageManager != nullptr && ! messageManager->isThisTheMessageThread())
-        destructionLock = std::make_unique<juce::MessageManagerLock>();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        return std::make_unique<juce::MessageManagerLock>();
+
+    return nullptr;
+}
+
+void PluginProcessor::holdMessageThreadUntilDestroyed()
+{
+    if (destructionLock == nullptr)
+        destructionLock = lockMessageThreadFromElsewhere();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -47,6 +55,8 @@ void PluginProcessor::initialisePresetLibrary()
     // The tree's state can only be created once every parameter exists.
     if (! parameters.state.isValid())
         parameters.state = juce::ValueTree (juce::Identifier (getStateRootTag()));
+
+    constructionLock.reset();
 
     // Made here, not in the constructor: it lists every parameter, and the product creates
     // its parameters after the base constructor. Frozen flags travel in the plug-in state

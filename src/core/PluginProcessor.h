@@ -178,8 +178,16 @@ protected:
         The product's destructor calls it first; nothing happens on the message thread. */
     void holdMessageThreadUntilDestroyed();
 
+    /** A lock on the message thread when the caller is another thread with a message thread
+        running, else null. */
+    static std::unique_ptr<juce::MessageManagerLock> lockMessageThreadFromElsewhere();
+
     // Declared first, so released last: after every member below has been destroyed.
     std::unique_ptr<juce::MessageManagerLock> destructionLock;
+    // Made before the tree and held until its state exists: a host may build the processor on
+    // its own thread while the plug-in's message thread runs the tree's flush timer, which
+    // walks the tree's parameter table as the product adds to it.
+    std::unique_ptr<juce::MessageManagerLock> constructionLock = lockMessageThreadFromElsewhere();
     // Declared before the tree: the tree is bound to it.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
