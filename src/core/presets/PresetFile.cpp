@@ -1,7 +1,7 @@
 #include "core/presets/PresetFile.h"
+#include "core/platform/SafeFiles.h"
 #include "core/state/XmlNesting.h"
-
-#include <cstring>
+#include "core/state/XmlReferences.h"
 
 namespace corvel::presetfile
 {
@@ -12,33 +12,41 @@ bool isHidden (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
+    // Only a regular file, and never more than the cap: a pipe named like a preset would
+    // block, and a link to a device would never end.
+    const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
+
+    if (! bytes.has_value())
         return nullptr;
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes)
-        return nullptr;
-
-    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    return parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+bool isSafeToParse (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return nullptr;
+        return false;
 
     // The parser (and the element's destructor) recurse once per level: a deep enough
     // nesting runs the stack out.
     if (! isNestedNoDeeperThan (text, maxNestingDepth))
-        return nullptr;
+        return false;
+
+    // A broken reference makes the parser read past the text; many make it slow.
+    if (! hasSafeReferences (text))
+        return false;
 
     auto body = text.trimStart();
 
     if (body.startsWith ("<?xml"))
         body = body.fromFirstOccurrenceOf ("?>", false, false);
 
-    if (body.contains ("<?"))
+    return ! body.contains ("<?");
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (! isSafeToParse (text))
         return nullptr;
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
@@ -48,40 +56,9 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 
 bool write (const juce::XmlElement& root, const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
-
-    auto folder = file.getParentDirectory();
-
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return false;
-
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
-
-    // Hidden, so that a scan never lists a half-written file.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // The stream does not report a short write made when its buffer is flushed (a full disk,
-    // a size limit): only what is really on disk counts.
-    juce::MemoryBlock written;
-
-    if (! temporary.getFile().loadFileAsData (written) || written != text.getMemoryBlock())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return safefiles::replaceWithData (file, text.getMemoryBlock());
 }
 
 juce::String makeLegalName (const juce::String& typed)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace shardex::test
 {
 static const char* const folderVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
@@ -66,6 +69,25 @@ ScopedEnv::~ScopedEnv()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit (long long bytes)
+{
+    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit (RLIMIT_FSIZE, &previous);
+    previousSoft = (long long) previous.rlim_cur;
+    previousHard = (long long) previous.rlim_max;
+    rlimit tiny = previous;
+    tiny.rlim_cur = (rlim_t) bytes;
+    ::setrlimit (RLIMIT_FSIZE, &tiny);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit previous { (rlim_t) previousSoft, (rlim_t) previousHard };
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
 }
 
 namespace

@@ -1,0 +1,87 @@
+#include "core/state/XmlReferences.h"
+
+#include <cstring>
+
+namespace corvel
+{
+namespace
+{
+    // Moves t from the "#" past the ";" of "&#...;"; false when it is no reference of a
+    // character (no digits, too many, no ";", or a code that is no character).
+    bool skipNumericReference (juce::CharPointer_UTF8& t)
+    {
+        ++t;  // "#"
+        const bool hex = *t == 'x' || *t == 'X';
+
+        if (hex)
+            ++t;
+
+        const int maxDigits = hex ? 6 : 7;
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (;; ++t)
+        {
+            const auto c = *t;
+            const int value = hex ? juce::CharacterFunctions::getHexDigitValue (c)
+                                  : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
+
+            if (value < 0)
+                break;
+
+            if (++digits > maxDigits)
+                return false;
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        if (digits == 0 || *t != ';')
+            return false;
+
+        ++t;
+        return code != 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
+    }
+
+    bool startsNamedReference (juce::CharPointer_UTF8 t)
+    {
+        for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            if (t.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+                return true;
+
+        return false;
+    }
+}
+
+bool hasSafeReferences (const juce::String& xmlText)
+{
+    const auto length = (juce::int64) xmlText.getNumBytesAsUTF8();
+    juce::int64 references = 0;
+    auto t = xmlText.getCharPointer();
+
+    while (! t.isEmpty())
+    {
+        if (*t != '&')
+        {
+            ++t;
+            continue;
+        }
+
+        ++t;
+
+        if (*t == '#')
+        {
+            if (! skipNumericReference (t))
+                return false;
+        }
+        else if (! startsNamedReference (t))
+        {
+            return false;
+        }
+
+        if (++references * length > maxReferenceWork)
+            return false;
+    }
+
+    return true;
+}
+}
