@@ -3,6 +3,8 @@
 #include "core/state/XmlNesting.h"
 #include "core/state/XmlReferences.h"
 
+#include <cstring>
+
 namespace corvel::presetfile
 {
 bool isHidden (const juce::File& file)
@@ -22,9 +24,42 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     return parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
 }
 
+// One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
+// anywhere, or a processing instruction after the XML declaration.
+static bool hasDeclarationOrInstruction (const juce::String& text)
+{
+    const char* t = text.toRawUTF8();
+    const auto* end = t + std::strlen (t);
+
+    while (t < end && juce::CharacterFunctions::isWhitespace (*t))
+        ++t;
+
+    if (std::strncmp (t, "<?xml", 5) == 0)
+    {
+        const auto* closing = std::strstr (t, "?>");
+        t = closing != nullptr ? closing + 2 : end;
+    }
+
+    while ((t = static_cast<const char*> (std::memchr (t, '<', (size_t) (end - t)))) != nullptr)
+    {
+        ++t;
+
+        if (*t == '?')
+            return true;
+
+        if (*t == '!' && (juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("!DOCTYPE"), 8) == 0
+                          || juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("!ENTITY"), 7) == 0))
+            return true;
+    }
+
+    return false;
+}
+
 bool isSafeToParse (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    // Entities could pull in other files or expand without bound, and JUCE's parser never
+    // returns from an instruction followed by text inside an element.
+    if (hasDeclarationOrInstruction (text))
         return false;
 
     // The parser (and the element's destructor) recurse once per level: a deep enough
@@ -33,15 +68,7 @@ bool isSafeToParse (const juce::String& text)
         return false;
 
     // A broken reference makes the parser read past the text; many make it slow.
-    if (! hasSafeReferences (text))
-        return false;
-
-    auto body = text.trimStart();
-
-    if (body.startsWith ("<?xml"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-
-    return ! body.contains ("<?");
+    return hasSafeReferences (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)

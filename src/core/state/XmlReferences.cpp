@@ -8,7 +8,7 @@ namespace
 {
     // Moves t from the "#" past the ";" of "&#...;"; false when it is no reference of a
     // character (no digits, too many, no ";", or a code that is no character).
-    bool skipNumericReference (juce::CharPointer_UTF8& t)
+    bool skipNumericReference (const char*& t)
     {
         ++t;  // "#"
         const bool hex = *t == 'x' || *t == 'X';
@@ -22,9 +22,8 @@ namespace
 
         for (;; ++t)
         {
-            const auto c = *t;
-            const int value = hex ? juce::CharacterFunctions::getHexDigitValue (c)
-                                  : (c >= '0' && c <= '9' ? (int) (c - '0') : -1);
+            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *t)
+                                  : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
 
             if (value < 0)
                 break;
@@ -42,10 +41,10 @@ namespace
         return code != 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
     }
 
-    bool startsNamedReference (juce::CharPointer_UTF8 t)
+    bool startsNamedReference (const char* t)
     {
         for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            if (t.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            if (juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
                 return true;
 
         return false;
@@ -54,18 +53,15 @@ namespace
 
 bool hasSafeReferences (const juce::String& xmlText)
 {
-    const auto length = (juce::int64) xmlText.getNumBytesAsUTF8();
+    // On the UTF-8 bytes: "&" and the characters of a reference are ASCII, which never occurs
+    // inside the encoding of another character.
+    const char* t = xmlText.toRawUTF8();
+    const auto length = (juce::int64) std::strlen (t);
+    const auto* end = t + length;
     juce::int64 references = 0;
-    auto t = xmlText.getCharPointer();
 
-    while (! t.isEmpty())
+    while ((t = static_cast<const char*> (std::memchr (t, '&', (size_t) (end - t)))) != nullptr)
     {
-        if (*t != '&')
-        {
-            ++t;
-            continue;
-        }
-
         ++t;
 
         if (*t == '#')
