@@ -53,9 +53,9 @@ TEST (HostStateLimits, StatesLargerThanAPresetMayBeOrSlowToParseAreRefusedQuickl
     for (auto& c : cases)
     {
         world.set ("dry", before);
-        const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto start = threadCpuMilliseconds();
         p.setStateInformation (c.state.getData(), (int) c.state.getSize());
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << c.what;
+        EXPECT_LT (threadCpuMilliseconds() - start, 1000.0) << c.what;
         EXPECT_EQ (world.value ("dry") != before, c.accepted) << c.what;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/presets/PresetFile.h"
 #include "core/state/XmlReferences.h"
+#include "unit/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@ namespace
 {
 double millisecondsToParse (const juce::String& text, bool& parsed)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto start = shardex::test::threadCpuMilliseconds();
     parsed = corvel::presetfile::parseText (text) != nullptr;
-    return juce::Time::getMillisecondCounterHiRes() - start;
+    return shardex::test::threadCpuMilliseconds() - start;
 }
 }
 
@@ -71,7 +72,7 @@ TEST (XmlReferences, AValueFullOfReferencesIsRefusedAtOnceAndNoAcceptedTextParse
     const auto worst = "<Shardex a=\"" + juce::String::repeatedString ("a", length)
                        + juce::String::repeatedString ("&amp;", referencesAllowed - 1) + "\"/>";
     ASSERT_TRUE (corvel::hasSafeReferences (worst));
-    EXPECT_LT (millisecondsToParse (worst, parsed), 2000.0);
+    EXPECT_LT (millisecondsToParse (worst, parsed), 1000.0);
     EXPECT_TRUE (parsed);
 
     const auto oneMore = worst.replace ("\"/>", "&amp;&amp;&amp;\"/>");
