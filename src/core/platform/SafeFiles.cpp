@@ -33,14 +33,17 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size <= maxBytes)
     {
-        juce::MemoryBlock bytes;
-        char chunk[16384];
+        // Room for one byte more than the file had, which tells a file that grew since.
+        juce::MemoryBlock bytes ((size_t) info.st_size + 1);
+        size_t total = 0;
         bool failed = false;
 
-        // One byte past the cap tells a file that grew since fstat.
-        while ((juce::int64) bytes.getSize() <= maxBytes)
+        while ((juce::int64) total <= maxBytes)
         {
-            const auto n = ::read (fd, chunk, sizeof (chunk));
+            if (total == bytes.getSize())
+                bytes.setSize ((size_t) juce::jmin ((juce::int64) total * 2, maxBytes + 1));
+
+            const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
 
             if (n == 0)
                 break;
@@ -51,11 +54,14 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
                 break;
             }
 
-            bytes.append (chunk, (size_t) n);
+            total += (size_t) n;
         }
 
-        if (! failed && (juce::int64) bytes.getSize() <= maxBytes)
+        if (! failed && (juce::int64) total <= maxBytes)
+        {
+            bytes.setSize (total);
             result = std::move (bytes);
+        }
     }
 
     ::close (fd);
