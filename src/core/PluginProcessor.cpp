@@ -300,8 +300,9 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data, int sizeInBytes) const
 {
-    // JUCE's binary wrapper: magic number, length, then the text.
-    if (data == nullptr || sizeInBytes <= 8)
+    // JUCE's binary wrapper: magic number, length, then the text. A state is capped like a
+    // preset file: ours are a few tens of kilobytes.
+    if (data == nullptr || sizeInBytes <= 8 || (juce::int64) sizeInBytes - 8 > presetfile::maxFileBytes)
         return {};
 
     const auto* bytes = static_cast<const char*> (data);

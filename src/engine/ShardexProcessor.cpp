@@ -70,6 +70,36 @@ float ShardexProcessor::computeTotalLatency() const noexcept
 
 namespace
 {
+// Louder than any real input (+60 dBFS): further out, a sample can only be a fault upstream.
+constexpr float maxInputLevel = 1000.0f;
+
+// A NaN or an infinity from a faulty plug-in upstream would stay in the filters' state until
+// the next prepare, and a huge sample would overflow them: those samples become silence (or
+// the limit), so the chain recovers by itself within its latency. One pass to look, and a
+// second only for a channel that holds such a sample.
+void makeInputSafe (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    if (buffer.hasBeenCleared())
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        const auto* in = buffer.getReadPointer (ch);
+        bool outOfRange = false;
+
+        for (int i = 0; i < numSamples; ++i)
+            outOfRange |= ! (std::abs (in[i]) <= maxInputLevel);
+
+        if (! outOfRange)
+            continue;
+
+        auto* out = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = std::isfinite (out[i]) ? juce::jlimit (-maxInputLevel, maxInputLevel, out[i]) : 0.0f;
+    }
+}
+
 juce::File createdIfMissing (const juce::File& folder)
 {
     if (folder.getFullPathName().isNotEmpty() && ! folder.isDirectory())
@@ -254,6 +284,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
         return;
     }
 
+    makeInputSafe (buffer, numSamples);
     spreadMonoInput (buffer, numSamples);
 
     // Nothing is sized before the host prepared us: pass the input through untouched.
@@ -327,6 +358,9 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 
     if (preparedBlockSize <= 0 || numSamples <= 0)
         return;
+
+    // The delay line is the one processing uses: nothing unsafe may stay in it.
+    makeInputSafe (buffer, numSamples);
 
     // The same latency as processing, through the same delay line, so switching bypass keeps
     // the timing and the dry signal continuous.

@@ -3,6 +3,7 @@
 #include "engine/WaveformOutline.h"
 #include "engine/WavetablePaths.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -60,6 +61,9 @@ void Wavetable::run()
     if (threadShouldExit())
         return finish();
 
+    // One NaN would make the engine's output NaN for good; a huge value, a huge peak.
+    makeSafe (samples.getWritePointer (0), tableSize);
+
     createWaveformOutlinePath (thumbnail, samples.getReadPointer (0), tableSize, thumbnailWidth, (float) thumbnailHeight);
 
     if (threadShouldExit())
@@ -67,6 +71,12 @@ void Wavetable::run()
 
     finish();
     listeners.call ([this] (Listener& l) { l.wavetableLoaded (*this); });
+}
+
+void Wavetable::makeSafe (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-1.0f, 1.0f, samples[i]) : 0.0f;
 }
 
 void Wavetable::finish()

@@ -33,6 +33,11 @@ public:
 
     ~Wavetable() override;
 
+    /** Makes samples from outside safe for the engine: non-finite ones become 0, the rest is
+        limited to -1...1, the range an audio file holds at full scale. Every wavetable is made
+        so once loaded, whatever its source (a file, a state's or a preset's samples). */
+    static void makeSafe (float* samples, int numSamples) noexcept;
+
     void addListener (Listener* l)      { listeners.add (l); }
     void removeListener (Listener* l)   { listeners.remove (l); }
 

@@ -2,6 +2,8 @@
 
 #include "engine/WavetablePaths.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -166,7 +168,7 @@ juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, 
     juce::Array<juce::File> files;
 
     if (waves.isDirectory())
-        files = waves.findChildFiles (juce::File::findFiles, true, getWavetableWildcards(), juce::File::FollowSymlinks::no);
+        files = waves.findChildFiles (juce::File::findFiles, true, getWavetableWildcards(), juce::File::FollowSymlinks::noCycles);
 
     for (int i = files.size(); --i >= 0;)
         if (! isWavetableFile (files.getReference (i)))
@@ -270,7 +272,9 @@ void WavetableLoader::loadState (const juce::XmlElement& element)
     if (file.hasFileExtension (restSuffix))
         file = file.getSiblingFile (file.getFileNameWithoutExtension());
 
-    if (file.isDirectory() || ! isInsideFolder (file, waves))
+    // Inside the waves folder as written: links the user made there are followed, as the
+    // folder's scan follows them. A loop of links names nothing.
+    if (file.isDirectory() || ! WavetablePaths::isBelowAsWritten (file, waves) || WavetablePaths::resolveLinks (file) == juce::File())
         return;
 
     const auto dataText = element.getStringAttribute ("data");
@@ -306,7 +310,23 @@ bool WavetableLoader::writeRestoredCopy (const juce::File& copy, const juce::Mem
         return false;
 
     const auto numFloats = juce::jmin (data.getSize() / sizeof (float), (size_t) Wavetable::tableSize);
-    return writeNewFile (copy, data.getData(), numFloats * sizeof (float));
+
+    // The copy on disk holds what the engine may play: little-endian floats, made safe.
+    juce::MemoryBlock safe (data.getData(), numFloats * sizeof (float));
+    auto* bytes = static_cast<char*> (safe.getData());
+
+    for (size_t i = 0; i < numFloats; ++i)
+    {
+        auto bits = juce::ByteOrder::littleEndianInt (bytes + 4 * i);
+        float sample;
+        std::memcpy (&sample, &bits, sizeof (float));
+        Wavetable::makeSafe (&sample, 1);
+        std::memcpy (&bits, &sample, sizeof (float));
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        std::memcpy (bytes + 4 * i, &bits, sizeof (float));
+    }
+
+    return writeNewFile (copy, safe.getData(), safe.getSize());
 }
 
 bool WavetableLoader::decodeData (const juce::String& text, juce::MemoryBlock& dest)

@@ -15,9 +15,11 @@
     that is gone, rebuilds it from the saved samples as a restored copy in the restored folder.
     A change message goes out once the new current wavetable has finished loading.
 
-    Paths read from a state are untrusted: only relative paths without ".." are taken, the file
-    must lie in the waves folder and its restored copy in the restored folder after links are
-    resolved, and only well-formed sample data of at most one table is written.
+    Paths read from a state are untrusted: only relative paths without ".." are taken, so the
+    file lies in the waves folder as written (links the user made there are followed for
+    reading, as the folder's scan follows them); its restored copy must lie in the restored
+    folder after links are resolved, and only well-formed sample data of at most one table is
+    written, with the samples made safe for the engine (see Wavetable::makeSafe).
 
     Message thread only.
 */

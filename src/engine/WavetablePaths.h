@@ -1,26 +1,23 @@
 #pragma once
 
+#include "core/platform/SafeFiles.h"
+
 #include <juce_core/juce_core.h>
 
 /**
     File-system checks for wavetable paths. Paths can come from presets and saved projects
-    written by someone else, so nothing here trusts them: a path is accepted only when it stays
-    inside its folder after every symbolic link has been resolved, and only regular files are
-    opened (a device or a pipe can block or never end).
+    written by someone else, so nothing here trusts them: a path from a state must be relative
+    and never climb, links inside the waves folder are followed for reading as its scan follows
+    them, a restored copy is written only where it stays inside the restored folder after every
+    link has been resolved, and only regular files are opened (a device or a pipe can block or
+    never end). The file-system rules are the framework's own (corvel::safefiles).
 */
 namespace WavetablePaths
 {
-/** True for an existing regular file (links followed); false for folders, devices, pipes,
-    sockets and dangling links. Never opens the file. */
-bool isRegularFile (const juce::File& file);
-
-/** The path with every symbolic link resolved, also for a file that does not exist yet: the
-    longest existing leading part is resolved and the rest appended. The empty File when the
-    links cannot be followed to an end (a loop). */
-juce::File resolveLinks (const juce::File& file);
-
-/** True when file, with its links resolved, lies strictly below folder (links resolved too). */
-bool isInsideFolder (const juce::File& file, const juce::File& folder);
+using corvel::safefiles::isRegularFile;
+using corvel::safefiles::resolveLinks;
+using corvel::safefiles::isInsideFolder;
+using corvel::safefiles::isBelowAsWritten;
 
 /** True for a non-empty relative path whose parts are never ".." and which is not absolute
     (neither "/..." nor "~..." nor a drive or network path), with either separator. */

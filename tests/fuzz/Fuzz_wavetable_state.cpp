@@ -6,6 +6,7 @@
 #include "Harness.h"
 #include "unit/support/WavetableFiles.h"
 
+#include "core/presets/PresetFile.h"
 #include "engine/WavetableLoader.h"
 
 #include "FuzzTarget.h"
@@ -37,8 +38,9 @@ std::unique_ptr<juce::XmlElement> elementFor (const uint8_t* data, size_t size)
 {
     const auto text = shardex::harness::utf8Text (data, size);
 
+    // Through the product's guarded parser, as every element of a preset or state arrives.
     if (text.startsWithChar ('<'))
-        return juce::parseXML (text);
+        return corvel::presetfile::parseText (text);
 
     auto element = std::make_unique<juce::XmlElement> ("MORPHWAVETABLE");
     element->setAttribute ("path", text.upToFirstOccurrenceOf ("\n", false, false));

@@ -1,4 +1,6 @@
 #include "core/platform/SharedSettingsFile.h"
+#include "core/platform/SafeFiles.h"
+#include "core/presets/PresetFile.h"
 
 #include <map>
 #include <mutex>
@@ -50,13 +52,14 @@ namespace
     std::map<juce::String, std::weak_ptr<SharedSettingsFile>> registry;
 }
 
-// The shared in-memory settings: never writes by itself, and tells its owner of every change
-// (from whatever thread made it) so the owner can merge it into the file.
+// The shared in-memory settings: never reads or writes its file by itself (the owner reads it
+// through the guarded parser), and tells its owner of every change (from whatever thread made
+// it) so the owner can merge it into the file.
 class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
 {
 public:
-    InMemoryProperties (SharedSettingsFile& o, const juce::File& f, const juce::PropertiesFile::Options& options)
-        : juce::PropertiesFile (f, inMemoryOptions (options)), owner (o) {}
+    InMemoryProperties (SharedSettingsFile& o, const juce::PropertiesFile::Options& options)
+        : juce::PropertiesFile (juce::File(), inMemoryOptions (options)), owner (o) {}
 
 protected:
     void propertyChanged() override
@@ -83,9 +86,12 @@ std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& 
 }
 
 SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options)
-    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving))
+    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving)), ignoreCaseOfKeys (options.ignoreCaseOfKeyNames)
 {
-    properties = std::make_unique<InMemoryProperties> (*this, file, options);
+    properties = std::make_unique<InMemoryProperties> (*this, options);
+
+    const ScopedSettingsFileLock fileLock (file);
+    properties->getAllProperties() = readFileValues();
     lastSynced = properties->getAllProperties();
 }
 
@@ -112,20 +118,77 @@ bool SharedSettingsFile::hasUnsavedChanges() const
     return properties->getAllProperties() != lastSynced;
 }
 
+std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues() const
+{
+    juce::StringPairArray values (ignoreCaseOfKeys);
+
+    if (! file.exists())
+        return values;
+
+    const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
+
+    if (! bytes.has_value())
+        return std::nullopt;
+
+    // The same guarded parser as presets and states: a damaged file must not crash, hang or
+    // stall whoever starts next.
+    auto root = presetfile::parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
+
+    if (root == nullptr || ! root->hasTagName ("PROPERTIES") || root->getNumChildElements() > maxKeys)
+        return std::nullopt;
+
+    // JUCE's layout: a VALUE child per key, with "val" or an XML child.
+    for (auto* element : root->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = element->getStringAttribute ("name");
+
+        if (name.isEmpty())
+            continue;
+
+        auto* child = element->getFirstChildElement();
+        const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                            : element->getStringAttribute ("val");
+
+        // Every reader of an XML value hands it to JUCE's parser again.
+        if (value.trimStart().startsWithChar ('<') && ! presetfile::isSafeToParse (value))
+            return std::nullopt;
+
+        values.set (name, value);
+    }
+
+    return values;
+}
+
 juce::StringPairArray SharedSettingsFile::readFileValues() const
 {
-    juce::PropertiesFile::Options options;
-    options.doNotSave = true;
-    options.millisecondsBeforeSaving = -1;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    juce::PropertiesFile reader (file, options);
-    return reader.getAllProperties();
+    if (auto values = parseFileValues())
+        return *values;
+
+    // Kept for whoever wants to look at it; every key takes its default.
+    if (safefiles::isRegularFile (file))
+    {
+        const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileNameWithoutExtension() + "-damaged",
+                                                                              file.getFileExtension(), true);
+
+        if (file.moveFileTo (aside))
+        {
+            juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: it was moved to "
+                                      + aside.getFullPathName() + " and the default settings are used.");
+            return juce::StringPairArray (ignoreCaseOfKeys);
+        }
+    }
+
+    juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: the default settings are used.");
+    return juce::StringPairArray (ignoreCaseOfKeys);
 }
 
 bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) const
 {
     if (! file.getParentDirectory().createDirectory())
         return false;
+
+    // Older versions left their temporary files visible.
+    safefiles::removeStaleTemporaryFilesOf (file);
 
     // Same layout as juce::PropertiesFile's XML: a VALUE child per key, with "val" or an XML child.
     juce::XmlElement doc ("PROPERTIES");
@@ -137,13 +200,18 @@ bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) c
 
         auto value = values.getAllValues()[i];
 
-        if (auto child = juce::parseXML (value))
+        if (auto child = presetfile::parseText (value))
             e->addChildElement (child.release());
         else
             e->setAttribute ("val", value);
     }
 
-    return doc.writeTo (file, {}); // writes a temporary file, then renames it over the old one
+    // Checked on disk before it replaces the file: a full disk keeps the previous settings.
+    if (presetfile::write (doc, file))
+        return true;
+
+    juce::Logger::writeToLog ("The settings could not be saved to " + file.getFullPathName() + ": the file was left as it was.");
+    return false;
 }
 
 bool SharedSettingsFile::saveIfNeeded()

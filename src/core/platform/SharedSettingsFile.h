@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvel
 {
@@ -15,6 +16,11 @@ namespace corvel
     by itself) is shared, and saving merges: the file is re-read under a file lock, only the keys
     this process changed since it last read or wrote the file are applied, and the result is
     written atomically. A second host process's keys therefore survive as well.
+
+    The file is read through the guarded parser of presets and states, and so is every XML
+    value in it. A file that fails (broken, too large, too deep, too many keys) is moved aside
+    as "NAME-damaged.settings", with a line in the log, and every key takes its default. A
+    write is checked on disk before it replaces the file, so a full disk keeps the old one.
 */
 class SharedSettingsFile final : private juce::Timer
 {
@@ -32,8 +38,14 @@ public:
     /** True when a key differs from what the file held when last read or written. */
     bool hasUnsavedChanges() const;
 
-    /** Merges this process's changes into the file now. Returns false when writing failed. */
+    /** Merges this process's changes into the file now. Returns false (the file left as it
+        was) when writing failed. */
     bool saveIfNeeded();
+
+    /** Larger files are no settings of ours (they are a few kilobytes). */
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+    /** More keys than this make a damaged file (we write a few dozen). */
+    static constexpr int maxKeys = 1000;
 
     SharedSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);
 
@@ -43,11 +55,15 @@ private:
     void scheduleSave();
     void timerCallback() override;
 
+    /** The file's keys; empty for a missing file, nothing for one that fails. */
+    std::optional<juce::StringPairArray> parseFileValues() const;
+    /** The file's keys, or none after moving a failing file aside. */
     juce::StringPairArray readFileValues() const;
     bool writeFileValues (const juce::StringPairArray& values) const;
 
     const juce::File file;
     const int saveDelayMs;
+    const bool ignoreCaseOfKeys;
     std::unique_ptr<juce::PropertiesFile> properties;
     juce::StringPairArray lastSynced; // the file's content as this process last saw it
     juce::CriticalSection syncLock;

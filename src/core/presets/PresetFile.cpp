@@ -1,5 +1,7 @@
 #include "core/presets/PresetFile.h"
+#include "core/platform/SafeFiles.h"
 #include "core/state/XmlNesting.h"
+#include "core/state/XmlReferences.h"
 
 #include <cstring>
 
@@ -12,33 +14,66 @@ bool isHidden (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > maxFileBytes)
+    // Only a regular file, and never more than the cap: a pipe named like a preset would
+    // block, and a link to a device would never end.
+    const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
+
+    if (! bytes.has_value())
         return nullptr;
 
-    juce::MemoryBlock bytes;
-
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxFileBytes)
-        return nullptr;
-
-    return parseText (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+    return parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+// One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
+// anywhere, or a processing instruction after the XML declaration.
+static bool hasDeclarationOrInstruction (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-        return nullptr;
+    const char* t = text.toRawUTF8();
+    const auto* end = t + std::strlen (t);
+
+    while (t < end && juce::CharacterFunctions::isWhitespace (*t))
+        ++t;
+
+    if (std::strncmp (t, "<?xml", 5) == 0)
+    {
+        const auto* closing = std::strstr (t, "?>");
+        t = closing != nullptr ? closing + 2 : end;
+    }
+
+    while ((t = static_cast<const char*> (std::memchr (t, '<', (size_t) (end - t)))) != nullptr)
+    {
+        ++t;
+
+        if (*t == '?')
+            return true;
+
+        if (*t == '!' && (juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("!DOCTYPE"), 8) == 0
+                          || juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("!ENTITY"), 7) == 0))
+            return true;
+    }
+
+    return false;
+}
+
+bool isSafeToParse (const juce::String& text)
+{
+    // Entities could pull in other files or expand without bound, and JUCE's parser never
+    // returns from an instruction followed by text inside an element.
+    if (hasDeclarationOrInstruction (text))
+        return false;
 
     // The parser (and the element's destructor) recurse once per level: a deep enough
     // nesting runs the stack out.
     if (! isNestedNoDeeperThan (text, maxNestingDepth))
-        return nullptr;
+        return false;
 
-    auto body = text.trimStart();
+    // A broken reference makes the parser read past the text; many make it slow.
+    return hasSafeReferences (text);
+}
 
-    if (body.startsWith ("<?xml"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-
-    if (body.contains ("<?"))
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+{
+    if (! isSafeToParse (text))
         return nullptr;
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
@@ -48,40 +83,9 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 
 bool write (const juce::XmlElement& root, const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory())
-        return false;
-
-    auto folder = file.getParentDirectory();
-
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return false;
-
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
-
-    // Hidden, so that a scan never lists a half-written file.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (text.getData(), text.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // The stream does not report a short write made when its buffer is flushed (a full disk,
-    // a size limit): only what is really on disk counts.
-    juce::MemoryBlock written;
-
-    if (! temporary.getFile().loadFileAsData (written) || written != text.getMemoryBlock())
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return safefiles::replaceWithData (file, text.getMemoryBlock());
 }
 
 juce::String makeLegalName (const juce::String& typed)

@@ -13,23 +13,27 @@ inline constexpr juce::int64 maxFileBytes = 8 * 1024 * 1024;
 /** Hidden: the name starts with a dot, or the system says so. */
 bool isHidden (const juce::File& file);
 
-/** Parses a preset file. Null when it is missing, too large, or its text is refused by
-    parseText. */
+/** Parses a preset file. Null when it is no regular file (a pipe, a device), holds more than
+    maxFileBytes, or its text is refused by parseText. */
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
 
 /** Deeper nesting than this is refused (ours is a handful of levels). */
 inline constexpr int maxNestingDepth = maxXmlDepth;
 
-/** Parses XML text from outside (a file, a host's state). Null when it is not XML, declares
-    a DTD (entities could pull in other files or expand without bound), nests deeper than
-    maxNestingDepth (the parser recurses per level), or holds a processing instruction after
-    the XML declaration (JUCE's parser never returns from one followed by text inside an
-    element). Our files and states hold none of these. */
+/** True when JUCE's parser may be given the text: it declares no DTD (entities could pull in
+    other files or expand without bound), nests no deeper than maxNestingDepth (the parser
+    recurses per level), holds only references the parser reads correctly and quickly (see
+    hasSafeReferences), and no processing instruction after the XML declaration (JUCE's parser
+    never returns from one followed by text inside an element). Our files and states hold none
+    of these. */
+bool isSafeToParse (const juce::String& text);
+
+/** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
+    not XML or isSafeToParse refuses it. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
-    60). The text goes to a hidden temporary file beside the target, which then replaces
-    the target, so a failed write leaves the previous file as it was. */
+    60), through safefiles::replaceWithData: a failed write leaves the previous file as it was. */
 bool write (const juce::XmlElement& root, const juce::File& file);
 
 /** A typed preset or bank name made into one legal file name: path separators and the

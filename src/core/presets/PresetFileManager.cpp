@@ -1,5 +1,6 @@
 #include "core/presets/PresetFileManager.h"
 #include "core/platform/Platform.h"
+#include "core/platform/SafeFiles.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
@@ -96,6 +97,9 @@ void PresetFileManager::removeListener (PresetFileManagerListener* listener)
 //==============================================================================
 juce::StringArray PresetFileManager::scan (const juce::File& root) const
 {
+    // Leftovers of saves that were interrupted before their rename.
+    safefiles::removeStaleTemporaryFiles (root, extension, true);
+
     juce::StringArray paths;
 
     for (auto& file : presetfile::findFiles (root, extension))
@@ -116,6 +120,18 @@ bool PresetFileManager::isInsideRoots (const juce::File& file) const
     return presetfile::isInside (file, factoryRoot)
         || presetfile::isInside (file, userRoot)
         || presetfile::isInside (file, designersRoot);
+}
+
+bool PresetFileManager::isWritableInsideRoots (const juce::File& file) const
+{
+    // Links inside a root are followed for reading, but a write (or a move to the Trash)
+    // must land inside the root once they are resolved: a bank that links elsewhere is read
+    // from, never written to.
+    for (auto& root : { factoryRoot, userRoot, designersRoot })
+        if (presetfile::isInside (file, root))
+            return safefiles::writeLandsInside (file, root);
+
+    return false;
 }
 
 juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const
@@ -157,7 +173,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
-    if (! isInsideRoots (file) || file.isDirectory())
+    if (! isWritableInsideRoots (file) || file.isDirectory())
         return false;
 
     auto root = processor.createPresetRootElement (file);
@@ -199,7 +215,7 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
     if (um != nullptr)
     {
         um->beginNewTransaction();
-        auto action = std::make_unique<LoadPresetFileAction> (*this, file.getFullPathName());
+        auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (root));
         getStateXml (action->previousState);
         um->perform (action.release());
         return;
@@ -261,7 +277,7 @@ void PresetFileManager::loadAdjacentPreset (int step)
 
 bool PresetFileManager::deletePreset (const juce::File& file)
 {
-    if (! presetfile::isInside (file, userRoot) || file.isDirectory())
+    if (! presetfile::isInside (file, userRoot) || ! isWritableInsideRoots (file) || file.isDirectory())
         return false;
 
     // A preset that stays on disk must stay in the lists.
@@ -344,15 +360,18 @@ void PresetFileManager::readRecentListFromSettings()
     recentList.clear();
 
     // Only absolute paths, with "." and ".." resolved: an entry is a file path and nothing else.
+    // A damaged file may hold any number of lines: only the first of them are looked at.
     for (auto& line : lines)
     {
+        if (recentList.size() >= getMaxRecentFiles())
+            break;
+
         const auto file = presetfile::fileFromAbsolutePath (line);
 
         if (file != juce::File())
             recentList.add (file.getFullPathName());
     }
 
-    recentList.removeRange (getMaxRecentFiles(), recentList.size());
     saveRecentList();
 }
 
@@ -643,14 +662,18 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
 }
 
 //==============================================================================
-PresetFileManager::LoadPresetFileAction::LoadPresetFileAction (PresetFileManager& m, const juce::String& path)
-    : manager (m), filePath (path)
+PresetFileManager::LoadPresetFileAction::LoadPresetFileAction (PresetFileManager& m, const juce::File& f,
+                                                               std::unique_ptr<juce::XmlElement> parsedPreset)
+    : manager (m), file (f), preset (std::move (parsedPreset))
 {
 }
 
 bool PresetFileManager::LoadPresetFileAction::perform()
 {
-    manager.loadPresetFile (juce::File (filePath), nullptr);
+    // The document the load read and checked: a file is parsed once per load, and a redo
+    // brings back what was loaded.
+    juce::XmlElement copy (*preset);
+    manager.applyStateXml (copy, file, std::nullopt, true);
     return true;
 }
 

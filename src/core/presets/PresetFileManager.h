@@ -128,15 +128,19 @@ public:
 
     /** True when the file lies below one of the three roots. */
     bool isInsideRoots (const juce::File& file) const;
+    /** True when the file lies below a root and writing it lands inside that root once links
+        are resolved. */
+    bool isWritableInsideRoots (const juce::File& file) const;
 
     void presetStateChanged (PresetStateManager*) override;
 
     //==============================================================================
-    /** The undoable load of a preset file: undo restores the state taken before it. */
+    /** The undoable load of a preset file, holding the document the load parsed: perform
+        applies it, undo restores the state taken before it. */
     class LoadPresetFileAction : public juce::UndoableAction
     {
     public:
-        LoadPresetFileAction (PresetFileManager& manager, const juce::String& filePath);
+        LoadPresetFileAction (PresetFileManager& manager, const juce::File& file, std::unique_ptr<juce::XmlElement> preset);
         bool perform() override;
         bool undo() override;
 
@@ -144,7 +148,8 @@ public:
 
     private:
         PresetFileManager& manager;
-        const juce::String filePath;
+        const juce::File file;
+        const std::unique_ptr<const juce::XmlElement> preset;
     };
 
     //==============================================================================

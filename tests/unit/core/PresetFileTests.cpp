@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace shardex::test;
 
 namespace
@@ -236,17 +233,12 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     listener.calls.clear();
     small.alpha.value = juce::String::repeatedString ("long value ", 50);
 
-    // Writes past 64 bytes fail while the limit holds (the signal is ignored so the write
-    // just reports the error).
-    auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-    rlimit previous {};
-    ::getrlimit (RLIMIT_FSIZE, &previous);
-    rlimit tiny = previous;
-    tiny.rlim_cur = 64;
-    ::setrlimit (RLIMIT_FSIZE, &tiny);
-    const auto saved = m.savePreset (file);
-    ::setrlimit (RLIMIT_FSIZE, &previous);
-    std::signal (SIGXFSZ, previousHandler);
+    // Writes past 64 bytes fail while the limit holds.
+    const auto saved = [&]
+    {
+        ScopedFileSizeLimit limit (64);
+        return m.savePreset (file);
+    }();
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (file.loadFileAsString(), good);

@@ -124,3 +124,139 @@ TEST (Settings, UnreadableFileGivesEmptySettingsAndNoCrash)
     auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
     EXPECT_EQ (settings->getProperties().getValue ("x", "default"), "default");
 }
+
+namespace
+{
+// A settings file of about 12 kB, as a user's grows to.
+void writeTypicalSettings (const juce::File& file)
+{
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    settings->getProperties().setValue ("language", "fr");
+    settings->getProperties().setValue ("notes", juce::String::repeatedString ("twelve kB of settings ", 550));
+    ASSERT_TRUE (settings->saveIfNeeded());
+}
+
+juce::StringArray settingsFolderNames (const juce::File& settingsFile)
+{
+    juce::StringArray names;
+    for (auto& f : settingsFile.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
+}
+}
+
+TEST (Settings, ASaveOnAFullDiskKeepsTheOldFileAndSaysItFailed)
+{
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+    writeTypicalSettings (file);
+    const auto before = file.loadFileAsString();
+    ASSERT_GT (before.length(), 12000);
+
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    settings->getProperties().setValue ("language", "es");
+
+    for (auto freeBytes : { 4096, 8192 })
+    {
+        ScopedFileSizeLimit limit (freeBytes);
+        EXPECT_FALSE (settings->saveIfNeeded()) << freeBytes;
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_TRUE (settings->hasUnsavedChanges());
+    EXPECT_EQ (settingsFolderNames (file), juce::StringArray ({ ".Shardex.settings.lock", "Shardex.settings" }));
+
+    // Once there is room again, the change is saved with everything else.
+    ASSERT_TRUE (settings->saveIfNeeded());
+    EXPECT_EQ (readBack (file)["language"], "es");
+    EXPECT_EQ (readBack (file)["notes"].length(), 22 * 550);
+}
+
+TEST (Settings, ADamagedFileIsMovedAsideAndEveryInstanceStartsWithDefaults)
+{
+    auto nested = [] (int depth)
+    {
+        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
+    };
+
+    // As the recent list is written: one line per entry, each line end a reference.
+    juce::XmlElement hugeRecent ("PROPERTIES");
+    auto* params = hugeRecent.createNewChildElement ("VALUE");
+    params->setAttribute ("name", "PARAMS");
+    juce::StringArray entries;
+    for (int i = 0; i < 100000; ++i)
+        entries.add ("/home/someone/presets/entry " + juce::String (i) + ".qzpreset");
+    params->createNewChildElement ("PARAMS")->createNewChildElement ("RECENT")->setAttribute ("recentFiles", entries.joinIntoString ("\n"));
+
+    juce::String manyKeys ("<PROPERTIES>");
+    for (int i = 0; i < 5000; ++i)
+        manyKeys << "<VALUE name=\"key" << i << "\" val=\"1\"/>";
+    manyKeys << "</PROPERTIES>";
+
+    struct Case { const char* what; juce::String text; };
+    const Case cases[] = {
+        { "deep nesting", "<PROPERTIES><VALUE name=\"deep\">" + nested (200000) + "</VALUE></PROPERTIES>" },
+        { "instruction then text", "<PROPERTIES><VALUE name=\"language\" val=\"fr\"/><?x?>text</PROPERTIES>" },
+        { "instruction in a value", "<PROPERTIES><VALUE name=\"PARAMS\" val=\"&lt;P&gt;&lt;?x?&gt;t&lt;/P&gt;\"/></PROPERTIES>" },
+        { "100,000 recent entries", hugeRecent.toString() },
+        { "5000 keys", manyKeys },
+        { "broken reference at the end", "<PROPERTIES><VALUE name=\"language\" val=\"&#x" },
+        { "not XML", "\x01\x02garbage" },
+        { "empty", "" },
+    };
+
+    for (auto& c : cases)
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        const auto start = threadCpuMilliseconds();
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        EXPECT_LT (threadCpuMilliseconds() - start, 5000.0) << c.what;
+
+        EXPECT_EQ (p->getSettings()->getValue ("language", "none"), "en") << c.what;
+        EXPECT_TRUE (p->getPresetManager()->recentList.isEmpty()) << c.what;
+
+        // Kept, byte for byte, beside the settings; the settings start again from defaults.
+        const auto aside = file.getSiblingFile ("Shardex-damaged.settings");
+        EXPECT_EQ (aside.loadFileAsString(), c.text) << c.what;
+        p.reset();
+        EXPECT_EQ (readBack (file)["language"], "en") << c.what;
+    }
+}
+
+TEST (Settings, SavingRemovesStaleTemporaryFilesAndWritesThroughAHiddenOne)
+{
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
+
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    auto make = [&] (const char* name, bool stale)
+    {
+        auto f = folder.getChildFile (name);
+        f.replaceWithText ("<PROPERTIES/>");
+        if (stale)
+            f.setLastModificationTime (anHourAgo);
+        return f;
+    };
+
+    const auto visibleLeftover = make ("Shardex_temp1a2b3c4d.settings", true);
+    const auto hiddenLeftover = make (".Shardex_tempffee01.settings", true);
+    const auto otherWrite = make (".Shardex_temp77.settings", false);     // another process, writing now
+    const auto notOurs = make ("Notes_temp12.txt", true);
+
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    settings->getProperties().setValue ("k", "v");
+    ASSERT_TRUE (settings->saveIfNeeded());
+
+    EXPECT_FALSE (visibleLeftover.exists());
+    EXPECT_FALSE (hiddenLeftover.exists());
+    EXPECT_TRUE (otherWrite.exists());
+    EXPECT_TRUE (notOurs.exists());
+    EXPECT_EQ (readBack (file)["k"], "v");
+}

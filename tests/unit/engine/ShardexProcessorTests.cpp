@@ -1,9 +1,13 @@
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/TestSupport.h"
+#include "unit/support/WavetableFiles.h"
 
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 using namespace shardex::test;
 
@@ -320,5 +324,147 @@ TEST (ShardexProcessor, OutputDoesNotDependOnTheHostsBlockSize)
         // Smoothing and fades run per sample whatever the block size; what remains is
         // rounding from per-block shortcuts.
         EXPECT_LE (worst, 1.0e-4f) << "block size " << blockSize;
+    }
+}
+
+//==============================================================================
+namespace
+{
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            peak = std::isfinite (peak) ? juce::jmax (peak, std::abs (buffer.getSample (ch, i))) : peak;
+
+    return peak;
+}
+
+/** The loudest output sample of a second of noise (infinite when any was not finite). */
+float peakOfNoiseThrough (ShardexProcessor& p)
+{
+    float peak = 0.0f;
+
+    for (int round = 0; round < 48000 / 512; ++round)
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        fillNoise (block, round);
+        block.applyGain (0.5f);
+        process (p, block, 512);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                if (! std::isfinite (block.getSample (ch, i)))
+                    return std::numeric_limits<float>::infinity();
+
+        peak = juce::jmax (peak, peakOf (block));
+    }
+
+    return peak;
+}
+}
+
+TEST (ShardexProcessor, ANonFiniteInputSampleIsSilenceAndAHugeOneLeavesTheOutputFinite)
+{
+    ScopedTestFolders folders;
+    const float faults[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1.0e30f };
+
+    for (auto fault : faults)
+    {
+        // The same noise into two instances; one gets the faulty sample, the other silence there.
+        auto faulty = makePrepared (256);
+        auto clean = makePrepared (256);
+
+        for (int round = 0; round < 40; ++round)
+        {
+            juce::AudioBuffer<float> a (2, 256), b (2, 256);
+            fillNoise (a, round);
+            fillNoise (b, round);
+            b.setSample (0, 100, 0.0f);
+
+            if (round == 3)
+                a.setSample (0, 100, fault);
+            else
+                a.setSample (0, 100, 0.0f);
+
+            juce::MidiBuffer midi;
+            faulty->processBlock (a, midi);
+            clean->processBlock (b, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (a.getSample (ch, i))) << fault << " round " << round;
+
+                    // A non-finite sample is silence, exactly; a huge one only has to pass.
+                    if (std::isinf (fault) || std::isnan (fault))
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << fault << " round " << round;
+                }
+        }
+
+        // Bypassed, the same: the delay line it shares with processing stays clean.
+        juce::AudioBuffer<float> bypassed (2, 256);
+        fillNoise (bypassed, 99);
+        bypassed.setSample (1, 7, fault);
+        juce::MidiBuffer midi;
+        faulty->processBlockBypassed (bypassed, midi);
+        EXPECT_TRUE (std::isfinite (peakOfNoiseThrough (*faulty))) << fault;
+    }
+}
+
+TEST (ShardexProcessor, AWavetableOfNonFiniteOrHugeSamplesNeverReachesTheOutput)
+{
+    // Every other sample NaN, the rest 1e30: played as is, the output is NaN for good.
+    std::vector<float> table (2048);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : 1.0e30f;
+
+    auto element = [&]
+    {
+        juce::String xml ("<MORPHWAVETABLE path=\"gone.wav\" size=\"2048\" data=\"");
+        xml << juce::MemoryBlock (table.data(), table.size() * sizeof (float)).toBase64Encoding() << "\" type=\"WAVETABLE\"/>";
+        return xml;
+    }();
+
+    enum class Source { floatFile, state, preset };
+
+    for (auto source : { Source::floatFile, Source::state, Source::preset })
+    {
+        ScopedTestFolders folders;
+        const auto waves = folders.systemData.getChildFile ("presets/waves");
+        const auto userPresets = folders.userData.getChildFile ("Quenby/Shardex/presets");
+
+        if (source == Source::floatFile)
+            writeFloatWav (waves.getChildFile ("bad.wav"), table);
+
+        auto p = makePrepared (512);
+        setParam (*p, WaveCrusherProcessor::morphId, 100.0f);
+
+        if (source == Source::state)
+        {
+            auto state = juce::parseXML ("<Shardex>" + element + "</Shardex>");
+            juce::MemoryBlock block;
+            juce::AudioProcessor::copyXmlToBinary (*state, block);
+            p->setStateInformation (block.getData(), (int) block.getSize());
+        }
+        else if (source == Source::preset)
+        {
+            const auto file = userPresets.getChildFile ("Bad Table.qzpreset");
+            file.replaceWithText ("<Shardex company=\"Quenby\" version=\"1.1.4\"><PARAMS waveCrusherMorph=\"100\"/>" + element + "</Shardex>");
+            p->getPresetManager()->loadPresetFile (file, nullptr);
+            ASSERT_EQ (p->getPresetManager()->currentFile, file.getFullPathName());
+        }
+
+        // The table reaches the engines from the message thread once it has loaded.
+        auto current = p->getWaveCrusher().getLoader().getCurrentWavetable();
+        ASSERT_TRUE (current != nullptr && current->waitUntilFinished (5000));
+        ASSERT_TRUE (current->hasLoaded()) << (int) source;
+        pumpMessages (100);
+
+        const auto peak = peakOfNoiseThrough (*p);
+        EXPECT_TRUE (std::isfinite (peak)) << (int) source;
+        EXPECT_LT (peak, 4.0f) << (int) source;
     }
 }

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -463,11 +467,10 @@ TEST_F (WavetableFixture, UnrestorableWavetableSavesTheLoadedDataNotZeros)
 
 TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)
 {
-    // A private file outside, a link into it from the waves folder, and a restored sub-folder
-    // that leads outside.
+    // A private file outside, and a restored sub-folder that leads outside. (Links the user
+    // made inside the waves folder are followed for reading, as its scan follows them.)
     auto secret = outside.getChildFile ("secret.wav");
     writePcmWav (secret, 2048);
-    ASSERT_EQ (::symlink (secret.getFullPathName().toRawUTF8(), waves.getChildFile ("linked.wav").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), restored.getChildFile ("escape").getFullPathName().toRawUTF8()), 0);
     ASSERT_EQ (::symlink (outside.getChildFile ("dangling.wav.rest").getFullPathName().toRawUTF8(),
                           restored.getChildFile ("dangling.wav.rest").getFullPathName().toRawUTF8()), 0);
@@ -496,7 +499,6 @@ TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)
         // No such user: longer than the folder's path, and without a slash once JUCE takes it
         // for a home folder.
         { "sub/~" + juce::String::repeatedString ("x", 300), "0." },
-        { "linked.wav", goodData },
         { "escape/created.wav", goodData },
         { "dangling.wav", goodData },
         { "loopa/x.wav", goodData },
@@ -568,4 +570,105 @@ TEST (WavetablePathRules, LongAndDeepPathsAreJudgedWithoutRecursion)
     // A folder whose name only starts like the waves folder's is outside it.
     EXPECT_FALSE (WavetablePaths::isInsideFolder (folders.root.getChildFile ("waves2/x.wav"), waves));
     EXPECT_FALSE (WavetablePaths::isInsideFolder (waves, waves));
+}
+
+//==============================================================================
+namespace
+{
+// Samples no audio file should hand the engine, and what each must become.
+const std::vector<std::pair<float, float>> hostileSamples = {
+    { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { std::numeric_limits<float>::infinity(), 0.0f },
+    { -std::numeric_limits<float>::infinity(), 0.0f }, { 1.0e30f, 1.0f }, { -1.0e30f, -1.0f },
+    { 1.5f, 1.0f }, { -0.25f, -0.25f }, { 0.75f, 0.75f },
+};
+
+std::vector<float> tableOfHostileSamples()
+{
+    std::vector<float> table (2048, 0.5f);
+    for (size_t i = 0; i < hostileSamples.size(); ++i)
+        table[i] = hostileSamples[i].first;
+    return table;
+}
+
+void expectMadeSafe (const std::vector<float>& samples, const juce::String& what)
+{
+    ASSERT_EQ (samples.size(), 2048u) << what;
+    for (size_t i = 0; i < hostileSamples.size(); ++i)
+        EXPECT_EQ (samples[i], hostileSamples[i].second) << what << " sample " << i;
+    for (size_t i = hostileSamples.size(); i < samples.size(); ++i)
+        ASSERT_EQ (samples[i], 0.5f) << what << " sample " << i;
+}
+
+std::vector<float> rawFloatsOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    std::vector<float> samples (bytes.getSize() / sizeof (float));
+    std::memcpy (samples.data(), bytes.getData(), samples.size() * sizeof (float));
+    return samples;
+}
+}
+
+TEST_F (WavetableFixture, NonFiniteAndHugeSamplesAreMadeSafeWhateverTheSource)
+{
+    const auto table = tableOfHostileSamples();
+
+    // A 32-bit float file in the waves folder.
+    writeFloatWav (waves.getChildFile ("float.wav"), table);
+    expectMadeSafe (samplesOf (*loadCurrent (waves.getChildFile ("float.wav"))), "float file");
+
+    // A restored copy written by an earlier version.
+    writeRawFloats (restored.getChildFile ("old.wav.rest"), table);
+    expectMadeSafe (samplesOf (*loadCurrent (restored.getChildFile ("old.wav.rest"))), "old restored copy");
+
+    // A state's or a preset's samples: the restored copy on disk holds them made safe.
+    juce::XmlElement e ("MORPHWAVETABLE");
+    e.setAttribute ("path", "gone.wav");
+    e.setAttribute ("data", juce::MemoryBlock (table.data(), table.size() * sizeof (float)).toBase64Encoding());
+    loadElement (e);
+    expectMadeSafe (rawFloatsOf (restored.getChildFile ("gone.wav.rest")), "restored copy on disk");
+    expectMadeSafe (samplesOf (*loader->getCurrentWavetable()), "state's samples");
+
+    // And so does what is saved again.
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (saved.fromBase64Encoding (savedElement().getStringAttribute ("data")));
+    expectMadeSafe (std::vector<float> ((const float*) saved.getData(), (const float*) saved.getData() + 2048), "saved again");
+}
+
+TEST_F (WavetableFixture, AWavetableReachedThroughALinkInTheWavesFolderIsListedLoadedAndRestoredAlike)
+{
+    // The user links factory tables kept elsewhere into the waves folder: one file, one folder.
+    const auto elsewhere = folders.root.getChildFile ("elsewhere");
+    writePcmWav (elsewhere.getChildFile ("bell.wav"), 2048);
+    writePcmWav (elsewhere.getChildFile ("pads/pad.wav"), 2048);
+    ASSERT_EQ (::symlink (elsewhere.getChildFile ("bell.wav").getFullPathName().toRawUTF8(),
+                          waves.getChildFile ("bell.wav").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (elsewhere.getChildFile ("pads").getFullPathName().toRawUTF8(),
+                          waves.getChildFile ("pads").getFullPathName().toRawUTF8()), 0);
+    writePcmWav (waves.getChildFile ("own.wav"), 2048);
+
+    juce::StringArray listed;
+    for (auto& f : loader->setUpFolders (waves, restored))
+        listed.add (f.getRelativePathFrom (waves));
+    EXPECT_EQ (listed, juce::StringArray ({ "bell.wav", "own.wav", "pads/pad.wav" }));
+
+    for (auto& name : listed)
+    {
+        const auto file = waves.getChildFile (name);
+        loadCurrent (file);
+        const auto saved = savedElement();
+        EXPECT_EQ (saved.getStringAttribute ("path"), name);
+
+        // A new instance restores the same table from the same place, not from saved data.
+        WavetableLoader restoring;
+        restoring.setUpFolders (waves, restored);
+        restoring.loadWavetable (waves.getChildFile ("own.wav").getFullPathName(), nullptr);
+        restoring.loadState (saved);
+        auto current = restoring.getCurrentWavetable();
+        ASSERT_TRUE (current != nullptr && current->waitUntilFinished (5000));
+        EXPECT_EQ (current->getLoadedPath(), file.getFullPathName()) << name;
+        EXPECT_EQ (samplesOf (*current), samplesOf (*loader->getCurrentWavetable())) << name;
+    }
+
+    EXPECT_TRUE (listTree (restored).isEmpty()) << listTree (restored).joinIntoString (" ");
 }

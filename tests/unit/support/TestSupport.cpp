@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <ctime>
+#include <sys/resource.h>
+
 namespace shardex::test
 {
 static const char* const folderVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
@@ -66,6 +70,32 @@ ScopedEnv::~ScopedEnv()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit (long long bytes)
+{
+    previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ::getrlimit (RLIMIT_FSIZE, &previous);
+    previousSoft = (long long) previous.rlim_cur;
+    previousHard = (long long) previous.rlim_max;
+    rlimit tiny = previous;
+    tiny.rlim_cur = (rlim_t) bytes;
+    ::setrlimit (RLIMIT_FSIZE, &tiny);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit previous { (rlim_t) previousSoft, (rlim_t) previousHard };
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
 }
 
 namespace

@@ -37,4 +37,21 @@ private:
 
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Processor time of the calling thread in milliseconds: for bounds on work that other
+    programs on a busy machine must not stretch. */
+double threadCpuMilliseconds();
+
+/** Writes past this many bytes fail for the lifetime of the object, as on a nearly full disk
+    (the size-limit signal is ignored, so a write just reports the error). */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (long long bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    long long previousSoft, previousHard;
+    void (*previousHandler) (int);
+};
 }

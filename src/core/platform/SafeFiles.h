@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+/**
+    File access for data that may come from outside or be damaged: presets someone sent, a
+    settings file, wavetables, whatever a user (or an attacker) put in our folders.
+
+    One rule for links, everywhere: a path is judged inside a folder as written (links the
+    user made inside their own folder are followed for reading), but a write must land inside
+    the folder once every link is resolved. Only regular files are read, and never more than a
+    cap; every write goes to a hidden temporary file that is checked on disk before it
+    replaces its target.
+*/
+namespace corvel::safefiles
+{
+/** True for an existing regular file (links followed); false for folders, devices, pipes,
+    sockets and dangling links. Never opens the file. */
+bool isRegularFile (const juce::File& file);
+
+/** The bytes of a regular file (links followed) of at most maxBytes. Empty when the path is
+    no regular file (a pipe, a device, a folder), cannot be read or holds more than maxBytes.
+    Never blocks on a pipe and never reads past the cap. */
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
+
+/** Replaces the target with the bytes: they go to a hidden temporary file beside it, every
+    write and the flush are checked, the file is read back and compared, and only then does it
+    replace the target. False, with the target as it was, when any step fails (a full disk,
+    a size limit, no rights). Stale temporary files of earlier interrupted writes beside the
+    target are removed first. */
+bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes);
+
+/** True for the name of a temporary file that replaceWithData (or juce::TemporaryFile) makes
+    for a target with that extension: "[.]NAME_tempHEX.ext". */
+bool isTemporaryFileName (const juce::String& fileName, const juce::String& extension);
+
+/** Temporary files older than this are leftovers of a write that was interrupted. */
+inline constexpr int staleTemporaryFileSeconds = 60;
+
+/** Removes hidden leftovers of interrupted writes (".NAME_tempHEX.ext", older than a minute)
+    in the folder, and in its sub-folders when asked (links to other folders are not
+    entered). Failures are ignored. */
+void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders);
+
+/** Removes the leftovers, hidden or not, of interrupted writes of that one target (its
+    temporary files older than a minute): for a file of ours whose earlier writes left visible
+    ones. */
+void removeStaleTemporaryFilesOf (const juce::File& target);
+
+/** The path with every symbolic link resolved, also for a file that does not exist yet: the
+    longest existing leading part is resolved and the rest appended. The empty File when the
+    links cannot be followed to an end (a loop). */
+juce::File resolveLinks (const juce::File& file);
+
+/** True when the path, as written, lies strictly below the folder's path: the test for
+    reading, links followed. Compared as text; "." and ".." must already be resolved. */
+bool isBelowAsWritten (const juce::File& file, const juce::File& folder);
+
+/** True when file, with its links resolved, lies strictly below folder (links resolved too):
+    the test for anything that writes. */
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
+/** True when writing the file (a new file, or one replaced through a rename) lands inside the
+    folder: the file's own folder, links resolved, is the folder or lies below it. A link in
+    place of the file itself is replaced, not followed, by such a write. */
+bool writeLandsInside (const juce::File& file, const juce::File& folder);
+}

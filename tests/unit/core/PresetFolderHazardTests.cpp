@@ -1,0 +1,213 @@
+// What a preset folder may hold besides presets: pipes and devices named like presets, banks
+// that are links to other folders, leftovers of interrupted saves.
+
+#include "unit/support/PresetTestSupport.h"
+
+#include "core/presets/PresetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace shardex::test;
+
+namespace
+{
+void makeLink (const juce::File& target, const juce::File& link)
+{
+    link.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+void makePipe (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0) << file.getFullPathName();
+}
+
+/** Opens the pipes for writing after a while, which ends any read that blocks on them, and
+    says whether it had to. */
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog (juce::Array<juce::File> pipesToUnblock)
+        : pipes (std::move (pipesToUnblock)),
+          thread ([this]
+          {
+              for (int i = 0; i < 100 && ! done; ++i)
+                  std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+              while (! done)
+              {
+                  fired = true;
+
+                  for (auto& pipe : pipes)
+                      if (const int fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                          ::close (fd);
+
+                  std::this_thread::sleep_for (std::chrono::milliseconds (50));
+              }
+          })
+    {
+    }
+
+    ~PipeWatchdog() { stop(); }
+
+    /** True when something blocked on a pipe. */
+    bool stop()
+    {
+        done = true;
+
+        if (thread.joinable())
+            thread.join();
+
+        return fired;
+    }
+
+private:
+    juce::Array<juce::File> pipes;
+    std::atomic<bool> done { false }, fired { false };
+    std::thread thread;
+};
+}
+
+TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
+{
+    PresetWorld world;
+    const juce::File pipes[] = { world.user.getChildFile ("Pipe.qzpreset"), world.factory.getChildFile ("Pipe.qzpreset"),
+                                 world.user.getChildFile ("MIDI Programs/Pipe.qzpreset") };
+    for (auto& pipe : pipes)
+        makePipe (pipe);
+
+    makeLink (juce::File ("/dev/zero"), world.user.getChildFile ("Zero.qzpreset"));
+    makeLink (juce::File ("/dev/urandom"), world.factory.getChildFile ("Random.qzpreset"));
+    writePreset (world.user.getChildFile ("Real.qzpreset"));
+
+    // The scans run while the instance is created: a read from a pipe would block every host.
+    {
+        PipeWatchdog watchdog ({ pipes[0], pipes[1], pipes[2] });
+        world.start();
+        EXPECT_FALSE (watchdog.stop()) << "the instance waited on a pipe";
+    }
+
+    auto& m = world.manager();
+    EXPECT_EQ (fileNames (m.userList), juce::StringArray ({ "Real" }));
+    EXPECT_TRUE (m.factoryList.isEmpty());
+    EXPECT_TRUE (world.processor->getMidiPrograms().paths.isEmpty());
+
+    PipeWatchdog watchdog ({ pipes[0], pipes[1] });
+
+    for (auto& file : { pipes[0], pipes[1], world.user.getChildFile ("Zero.qzpreset"), world.factory.getChildFile ("Random.qzpreset") })
+    {
+        EXPECT_FALSE (m.isValidPresetFile (file)) << file.getFileName();
+        EXPECT_TRUE (m.readPresetDescription (file).isEmpty());
+        m.loadPresetFile (file, m.getUndoManager());
+        EXPECT_TRUE (m.currentFile.isEmpty()) << file.getFileName();
+    }
+
+    EXPECT_FALSE (watchdog.stop()) << "a load waited on a pipe";
+
+    // A regular file over the size cap is refused without being read.
+    const auto huge = world.user.getChildFile ("Huge.qzpreset");
+    {
+        juce::FileOutputStream out (huge);
+        out.writeRepeatedByte (' ', (size_t) corvel::presetfile::maxFileBytes + 1);
+    }
+    EXPECT_FALSE (m.isValidPresetFile (huge));
+}
+
+TEST (PresetFolderHazards, ABankThatLinksOutsideIsReadFromButNeverWrittenTo)
+{
+    PresetWorld world;
+    const auto elsewhere = world.folders.root.getChildFile ("elsewhere");
+    const auto outsidePreset = writePreset (elsewhere.getChildFile ("Outside.qzpreset"), "dry=\"-7\"");
+    const auto outsideText = outsidePreset.loadFileAsString();
+    makeLink (elsewhere, world.user.getChildFile ("Linked Bank"));
+
+    // A link from one of the user's banks to another stays inside: writes are fine there.
+    world.user.getChildFile ("Real Bank").createDirectory();
+    makeLink (world.user.getChildFile ("Real Bank"), world.user.getChildFile ("Alias"));
+
+    world.start();
+    auto& m = world.manager();
+
+    // Read: listed and loaded through the link the user made.
+    const auto linked = world.user.getChildFile ("Linked Bank/Outside.qzpreset");
+    EXPECT_TRUE (m.userList.contains (linked.getFullPathName())) << m.userList.joinIntoString ("\n");
+    m.loadPresetFile (linked, nullptr);
+    EXPECT_EQ (m.currentFile, linked.getFullPathName());
+    EXPECT_FLOAT_EQ (world.value ("dry"), -7.0f);
+
+    // Written: never, whether a new preset, the loaded one again, or a delete.
+    world.set ("dry", -3.0f);
+    EXPECT_FALSE (m.savePreset (m.getUserPresetFile ("Linked Bank", "New")));
+    EXPECT_FALSE (m.savePreset (linked));
+    EXPECT_FALSE (m.deletePreset (linked));
+    EXPECT_EQ (outsidePreset.loadFileAsString(), outsideText);
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0);
+
+    EXPECT_TRUE (m.savePreset (m.getUserPresetFile ("Alias", "Fine")));
+    EXPECT_TRUE (world.user.getChildFile ("Real Bank/Fine.qzpreset").existsAsFile());
+}
+
+TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOrWritten)
+{
+    PresetWorld world;
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+    auto leftover = [&] (const juce::String& relativePath, bool stale)
+    {
+        auto f = world.user.getChildFile (relativePath);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText ("<Shardex><PARA");
+        if (stale)
+            f.setLastModificationTime (anHourAgo);
+        return f;
+    };
+
+    const auto stale = leftover (".Warm Pad_temp1a2b3c.qzpreset", true);
+    const auto staleInBank = leftover ("Bass/.Sub_tempffffffff_2.qzpreset", true);
+    const auto beingWritten = leftover (".Lead_temp42.qzpreset", false);
+    const auto usersOwn = writePreset (world.user.getChildFile ("Bass_temp12.qzpreset"));
+    usersOwn.setLastModificationTime (anHourAgo);
+
+    world.start();
+    auto& m = world.manager();
+
+    EXPECT_FALSE (stale.exists());
+    EXPECT_FALSE (staleInBank.exists());
+    EXPECT_TRUE (beingWritten.exists());
+    EXPECT_TRUE (m.userList.contains (usersOwn.getFullPathName()));
+
+    // A save into a folder clears it too.
+    const auto laterLeftover = leftover ("Bass/.Old_temp99.qzpreset", true);
+    ASSERT_TRUE (m.savePreset (m.getUserPresetFile ("Bass", "New")));
+    EXPECT_FALSE (laterLeftover.exists());
+}
+
+TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
+{
+    PresetWorld world;
+    const auto file = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
+    world.start();
+    auto& m = world.manager();
+    auto& undo = *m.getUndoManager();
+    const auto before = world.value ("dry");
+
+    m.loadPresetFile (file, &undo);
+    EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
+
+    undo.undo();
+    EXPECT_FLOAT_EQ (world.value ("dry"), before);
+
+    // The file is read once, by the load: what changed on disk since is not what was loaded.
+    writePreset (file, "dry=\"-20\"");
+    undo.redo();
+    EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
+    EXPECT_EQ (m.currentFile, file.getFullPathName());
+}
