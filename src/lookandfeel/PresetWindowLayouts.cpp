@@ -181,8 +181,9 @@ void drawInfoPanel (const CorvelLookAndFeel& look, juce::Graphics& g, PresetInfo
 void layoutInfoPanel (PresetInfoComponent& info, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue)
 {
     const int w = info.getWidth(), h = info.getHeight();
-    const float fontRow = 1.2f * info.getFontHeight();
-    const int rowHeight = fontRow > 0.0f ? (int) std::ceil (fontRow) : 20;
+    // In double precision, so that a font of 25 gives rows of exactly 30.
+    const double fontRow = 1.2 * (double) info.getFontHeight();
+    const int rowHeight = fontRow > 0.0 ? (int) std::ceil (fontRow) : 20;
     const int gap = juce::jmax (2, rowHeight / 10);
     const int available = juce::jmax (0, h - 2 * gap);
     const int half = (int) (0.5f * (float) juce::jmax (0, w));
