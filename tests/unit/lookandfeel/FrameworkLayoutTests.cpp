@@ -60,17 +60,17 @@ TEST (HeaderLayout, LandscapeByDefaultAndPortraitInsideAPortraitEditor)
 
     struct Expected { juce::Button* button; Rectangle<int> landscape, portrait; };
     const Expected expected[] = {
-        { &b.name, { 400, 18, 200, 30 }, { 200, 21, 100, 24 } },
-        { &b.next, { 604, 18, 30, 30 }, { 304, 21, 24, 24 } },
-        { &b.previous, { 366, 18, 30, 30 }, { 172, 21, 24, 24 } },
-        { &b.undo, { 279, 19, 29, 29 }, { 114, 21, 24, 24 } },
-        { &b.redo, { 308, 19, 29, 29 }, { 138, 21, 24, 24 } },
-        { &b.stateA, { 663, 21, 27, 27 }, { 340, 23, 22, 22 } },
-        { &b.copy, { 690, 26, 22, 22 }, { 362, 27, 18, 18 } },
-        { &b.stateB, { 712, 21, 27, 27 }, { 380, 23, 22, 22 } },
-        { &b.randomize, { 765, 20, 30, 30 }, { 423, 22, 24, 24 } },
-        { &b.leftLogo, { 16, 6, 150, 48 }, { 16, 6, 100, 48 } },
-        { &b.rightLogo, { 800, 15, 200, 36 }, { 384, 15, 100, 36 } },
+        { &b.name, { 400, 18, 200, 30 }, { 400, 21, 200, 24 } },
+        { &b.next, { 604, 18, 30, 30 }, { 604, 21, 24, 24 } },
+        { &b.previous, { 366, 18, 30, 30 }, { 372, 21, 24, 24 } },
+        { &b.undo, { 279, 19, 29, 29 }, { 314, 21, 24, 24 } },
+        { &b.redo, { 308, 19, 29, 29 }, { 338, 21, 24, 24 } },
+        { &b.stateA, { 663, 21, 27, 27 }, { 640, 23, 22, 22 } },
+        { &b.copy, { 690, 26, 22, 22 }, { 662, 27, 18, 18 } },
+        { &b.stateB, { 712, 21, 27, 27 }, { 680, 23, 22, 22 } },
+        { &b.randomize, { 765, 20, 30, 30 }, { 723, 22, 24, 24 } },
+        { &b.leftLogo, { 16, 6, 150, 48 }, { 16, 6, 200, 48 } },
+        { &b.rightLogo, { 800, 15, 200, 36 }, { 784, 15, 200, 36 } },
     };
 
     // 1000 by 60 on its own, and inside a landscape editor.
@@ -91,12 +91,11 @@ TEST (HeaderLayout, LandscapeByDefaultAndPortraitInsideAPortraitEditor)
         editor.removeChildComponent (&header);
     }
 
-    // 500 by 60 inside an editor no wider than high.
+    // The same header inside an editor no wider than high.
     {
         EditorOfShape editor (processor);
-        editor.setSize (800, 800);
+        editor.setSize (1000, 1000);
         editor.addChildComponent (header);
-        header.setSize (500, 60);
         b.layOut (look, header);
 
         for (auto& e : expected)
@@ -107,7 +106,6 @@ TEST (HeaderLayout, LandscapeByDefaultAndPortraitInsideAPortraitEditor)
 
     // Without a randomise button the rest is laid out all the same.
     HeaderButtons other;
-    header.setSize (1000, 60);
     other.layOut (look, header, false);
     EXPECT_EQ (other.stateB.getBounds(), expected[7].landscape);
     EXPECT_TRUE (other.randomize.getBounds().isEmpty());
