@@ -20,7 +20,10 @@ namespace corvel
 /**
     The framework's base look-and-feel, and the base of every other look of the program. Each
     instance carries the embedded fonts (shared by all looks of the process), the default
-    colour table, the four folder icons and the sizes and flag that the editor writes.
+    colour table, the four folder icons and the sizes and flag that the editor writes. It draws
+    JUCE's standard widgets in the framework's style and implements the drawing and layout
+    interface of every framework widget (their nested CorvelLookAndFeelMethods); derived looks
+    override single operations.
 
     JUCE asks only its default look-and-feel for typefaces, so one of these must be the
     default for fonts made by name (bold, restyled, placeholders) to resolve to the embedded
