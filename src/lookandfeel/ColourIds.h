@@ -9,7 +9,7 @@ enum : int
     dropDownButtonBackground = 0x0ae02310,
     dropDownButtonText = 0x0ae0a910,
     accent = 0x0cdaa210,
-    popupSectionHeaderText = 0x0c323dea,
+    popupSectionHeaderBand = 0x0c323dea,  // the band behind a popup menu's section name
     barBackground = 0x0c9a2f31,        // header and footer, and their buttons' "on" fill
     barSeparator = 0x0c9a3ef1,
     headerLogo = 0x0cfe3380,

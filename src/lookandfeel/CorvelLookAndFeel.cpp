@@ -1,6 +1,17 @@
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/BuiltInResources.h"
+#include "lookandfeel/BarLayouts.h"
+#include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/DefaultColourTable.h"
+#include "lookandfeel/FileBrowserDrawing.h"
+#include "lookandfeel/GenericComponentAnimator.h"
+#include "lookandfeel/PopupMenuDrawing.h"
+#include "lookandfeel/PresetWindowLayouts.h"
+#include "lookandfeel/ProgressBarDrawing.h"
+#include "lookandfeel/ShapeDrawing.h"
+#include "lookandfeel/WidgetKitDrawing.h"
+#include "lookandfeel/WindowPartsDrawing.h"
 
 namespace corvel
 {
@@ -94,77 +105,365 @@ juce::Image CorvelLookAndFeel::getFolderIcon (int style) const
     return juce::isPositiveAndBelow (style, (int) std::size (folderIcons)) ? folderIcons[style] : juce::Image();
 }
 
+//==============================================================================
+void CorvelLookAndFeel::MyCaretComponent::setCaretPosition (const juce::Rectangle<int>& characterArea)
+{
+    juce::CaretComponent::setCaretPosition (characterArea);
+    setBounds (characterArea.getX(), characterArea.getY(), 1, characterArea.getHeight());
+}
+
+juce::CaretComponent* CorvelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new MyCaretComponent (keyFocusOwner);
+}
+
+juce::Path CorvelLookAndFeel::getTickShape (float height)
+{
+    auto tick = loadBuiltInPath (BuiltInPath::tick);
+    tick.scaleToFit (0.1f * height, 0.15f * height, 0.8f * height, 0.7f * height, false);
+    return tick;
+}
+
+void CorvelLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour,
+                                              bool highlighted, bool down)
+{
+    const bool enabled = button.isEnabled();
+    const float thickness = ! enabled ? 0.4f : (highlighted || down ? 1.2f : 0.7f);
+
+    // Edges joined to a neighbour keep almost no inset, so joined buttons share one line.
+    auto inset = [thickness] (bool connected) { return connected ? 0.1f : thickness / 2.0f; };
+    const float left = inset (button.isConnectedOnLeft()), right = inset (button.isConnectedOnRight());
+    const float top = inset (button.isConnectedOnTop()), bottom = inset (button.isConnectedOnBottom());
+
+    auto base = colour.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f);
+
+    if (down)
+        base = base.contrasting (0.2f);
+    else if (highlighted)
+        base = base.contrasting (0.1f);
+
+    if (! enabled)
+        base = withHalfAlpha (base);
+
+    // fillAll with a colour leaves the context's colour alone: the outline is drawn in whatever
+    // colour the caller's context holds.
+    g.fillAll (base);
+    g.drawRoundedRectangle (left, top, (float) button.getWidth() - left - right, (float) button.getHeight() - top - bottom,
+                            0.0f, thickness);
+}
+
+void CorvelLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+{
+    const bool enabled = button.isEnabled();
+    float hover = enabled && highlighted ? 1.0f : 0.0f;
+
+    if (auto* animator = findComponentAnimator (button))
+        hover = animator->getHoverProgress (enabled);
+
+    // The box grows by 5 % under the mouse.
+    const float scale = 0.95f + 0.05f * hover;
+    const float width = (float) button.getWidth(), height = (float) button.getHeight();
+
+    if (button.getButtonText().isNotEmpty())
+    {
+        const float fontHeight = (float) juce::roundToInt (0.5f * height);
+        const float box = 1.1f * fontHeight;
+        drawTickBox (g, button, 4.0f, (height - scale * box) / 2.0f, scale * box, scale * box, button.getToggleState(),
+                     enabled, highlighted, down);
+
+        g.setColour (button.findColour (juce::ToggleButton::textColourId));
+
+        if (! enabled)
+            g.setOpacity (0.5f);
+
+        g.setFont (fontHeight);
+        const int textX = juce::jmin (button.getWidth() - 2, juce::roundToInt (box + 9.0f));
+        g.drawFittedText (button.getButtonText(), textX, 0, button.getWidth() - textX - 2, button.getHeight(),
+                          juce::Justification::centredLeft, 10);
+    }
+    else
+    {
+        const float side = scale * 0.85f * juce::jmin (width, height);
+        drawTickBox (g, button, (width - side) / 2.0f, (height - side) / 2.0f, side, side, button.getToggleState(), enabled,
+                     highlighted, down);
+    }
+}
+
+void CorvelLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
+                                     bool enabled, bool, bool down)
+{
+    // Drawn in a 9 by 9 unit box.
+    const auto toBox = juce::AffineTransform::scale (w / 9.0f, h / 9.0f).translated (x, y);
+
+    juce::Path box;
+    box.addRoundedRectangle (0.0f, 1.5f, 6.0f, 6.0f, 1.0f);
+
+    if (enabled)
+        g.setColour (juce::Colour (0xff0000ff).withAlpha ((juce::uint8) (down ? 0x4c : 0x1a)));
+    else
+        g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x1a));
+
+    g.fillPath (box, toBox);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+    g.strokePath (box, juce::PathStrokeType (0.9f), toBox);
+
+    if (ticked)
+    {
+        juce::Path cross;
+        cross.startNewSubPath (0.0f, 1.5f);
+        cross.lineTo (6.0f, 7.5f);
+        cross.startNewSubPath (0.0f, 7.5f);
+        cross.lineTo (6.0f, 1.5f);
+
+        g.setColour (enabled ? juce::Colours::black : juce::Colours::grey);
+        g.strokePath (cross, juce::PathStrokeType (2.5f), toBox);
+    }
+}
+
+//==============================================================================
+void CorvelLookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                                         const juce::String& text)
+{
+    if (width == height)
+        juce::LookAndFeel_V2::drawProgressBar (g, bar, width, height, progress, text);
+    else
+        drawRoundedProgressBar (g, bar, width, height, progress, text);
+}
+
+bool CorvelLookAndFeel::isProgressBarOpaque (juce::ProgressBar&)
+{
+    return true;
+}
+
+void CorvelLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File&,
+                                            const juce::String& filename, juce::Image* icon, const juce::String& sizeText,
+                                            const juce::String& timeText, bool isDirectory, bool isSelected, int,
+                                            juce::DirectoryContentsDisplayComponent& display)
+{
+    drawFileRow (*this, g, { width, height, filename, icon, sizeText, timeText, isDirectory, isSelected },
+                 dynamic_cast<juce::Component*> (&display));
+}
+
+juce::Button* CorvelLookAndFeel::createFileBrowserGoUpButton()
+{
+    return createGoUpButton (*this).release();
+}
+
+void CorvelLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser,
+                                                    juce::DirectoryContentsDisplayComponent* list,
+                                                    juce::FilePreviewComponent* preview, juce::ComboBox* pathBox,
+                                                    juce::TextEditor* filenameBox, juce::Button* goUpButton)
+{
+    layoutFileBrowser (browser, dynamic_cast<juce::Component*> (list), preview, *pathBox, *filenameBox, *goUpButton);
+}
+
+void CorvelLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                                    const juce::Rectangle<float>& body)
+{
+    drawSpeechBubble (g, bubble, tip, body);
+}
+
+void CorvelLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+}
+
+void CorvelLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool separator, bool active,
+                                           bool highlighted, bool ticked, bool hasSubMenu, const juce::String& text,
+                                           const juce::String& shortcutText, const juce::Drawable* icon,
+                                           const juce::Colour* textColour)
+{
+    if (separator)
+        drawMenuSeparator (g, area);
+    else
+        drawMenuItem (*this, g, area, { active, highlighted, ticked, hasSubMenu }, text, shortcutText, icon, textColour);
+}
+
+void CorvelLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                    const juce::String& name)
+{
+    drawMenuSectionHeader (*this, g, area, name);
+}
+
+void CorvelLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool separator, int standardHeight,
+                                                   int& idealWidth, int& idealHeight)
+{
+    const auto size = getIdealMenuItemSize (*this, text, separator, standardHeight);
+    idealWidth = size.x;
+    idealHeight = size.y;
+}
+
+void CorvelLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    drawTooltipBox (*this, g, text, width, height);
+}
+
+void CorvelLookAndFeel::drawCornerResizer (juce::Graphics& g, int width, int height, bool mouseOver, bool dragging)
+{
+    drawCornerLines (*this, g, width, height, mouseOver, dragging);
+}
+
+juce::Button* CorvelLookAndFeel::createDocumentWindowButton (int buttonType)
+{
+    return CorvelLookAndFeel_DocumentWindowButton::create (buttonType).release();
+}
+
+void CorvelLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics& g, int width, int height, bool, bool mouseOver,
+                                                         bool dragging)
+{
+    drawResizerBar (*this, g, width, height, mouseOver, dragging);
+}
+
+void CorvelLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    drawTableHeaderBand (*this, g, header);
+}
+
+void CorvelLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& name,
+                                               int, int width, int height, bool, bool, int columnFlags)
+{
+    drawTableHeaderCell (g, name, width, height, columnFlags);
+}
+
+void CorvelLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                  juce::Image& cache)
+{
+    drawCallOutBody (box, g, path, cache);
+}
+
+//==============================================================================
+void CorvelLookAndFeel::layoutConfirmDialog (ConfirmDialogComponent& dialog, juce::Label& message, juce::TextButton& first,
+                                             juce::TextButton& second)
+{
+    layoutConfirmDialogBody (dialog, message, first, second);
+}
+
+void CorvelLookAndFeel::drawPluginFooter (juce::Graphics& g, PluginFooterComponent& footer, juce::TextButton&,
+                                          juce::TextButton&)
+{
+    drawBarBackground (g, footer, BarEdge::top, hiResDrawing);
+}
+
+void CorvelLookAndFeel::layoutPluginFooter (PluginFooterComponent& footer, juce::Component& tooltipLine,
+                                            juce::Button& midiSwitch, juce::TextButton& midiMapButton,
+                                            juce::TextButton& midiLearnButton, juce::Button& freezerButton,
+                                            juce::Button& preferencesButton)
+{
+    layoutFooter (footer, { tooltipLine, midiSwitch, midiMapButton, midiLearnButton, freezerButton, preferencesButton });
+}
+
+void CorvelLookAndFeel::drawPluginHeader (juce::Graphics& g, PluginHeaderComponent& header, juce::Button&, juce::Button&,
+                                          juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&)
+{
+    drawBarBackground (g, header, BarEdge::bottom, hiResDrawing);
+}
+
+void CorvelLookAndFeel::layoutPluginHeader (PluginHeaderComponent& header, juce::Button& leftLogo, juce::Button& rightLogo,
+                                            juce::Button& presetName, juce::Button& previous, juce::Button& next,
+                                            juce::Button& undo, juce::Button& redo, juce::Button& stateA,
+                                            juce::Button& stateB, juce::Button& copyState, juce::Button* randomize)
+{
+    layoutHeader (header, { leftLogo, rightLogo, presetName, previous, next, undo, redo, stateA, stateB, copyState, randomize });
+}
+
+void CorvelLookAndFeel::layoutSavePresetForm (SavePresetComponent& dialog, juce::Label& nameLabel,
+                                              juce::TextEditor& nameEditor, juce::Label& authorLabel,
+                                              juce::TextEditor& authorEditor, juce::Label& descriptionLabel,
+                                              juce::TextEditor& descriptionEditor, juce::TextButton& newBankButton,
+                                              juce::TextButton& saveButton, juce::TextButton& cancelButton,
+                                              juce::Label& bankLabel, PresetsBanksTreeComponent* banksTree)
+{
+    layoutSaveForm (dialog, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
+                              newBankButton, saveButton, cancelButton, bankLabel, banksTree });
+}
+
+void CorvelLookAndFeel::layoutSavePresetReplacePanel (SavePresetComponent& dialog, juce::Label& existsLabel,
+                                                      juce::Label& questionLabel, juce::TextButton& cancelButton,
+                                                      juce::TextButton& replaceButton)
+{
+    layoutReplacePanel (dialog, existsLabel, questionLabel, cancelButton, replaceButton);
+}
+
+void CorvelLookAndFeel::layoutSavePresetNoBankPanel (SavePresetComponent& dialog, juce::Label& noBankLabel,
+                                                     juce::Label& pleaseSelectLabel, juce::TextButton& okButton)
+{
+    layoutNoBankPanel (dialog, noBankLabel, pleaseSelectLabel, okButton);
+}
+
+int CorvelLookAndFeel::getCreateBankPanelHeight (SavePresetComponent& dialog)
+{
+    return juce::roundToInt (0.127f * (float) dialog.getHeight());
+}
+
+juce::Rectangle<int> CorvelLookAndFeel::getDraggableContentBounds (DraggableComponent& item)
+{
+    const float h = (float) item.getHeight();
+    return { 0, (int) (0.06f * h), item.getWidth(), (int) (0.94f * h) };
+}
+
+void CorvelLookAndFeel::drawDraggableComponent (juce::Graphics& g, DraggableComponent& item, juce::Rectangle<int> content)
+{
+    drawDraggableBody (*this, g, item, content);
+}
+
+void CorvelLookAndFeel::drawDraggableComponentOverChildren (juce::Graphics& g, DraggableComponent& item,
+                                                            juce::Rectangle<int>)
+{
+    drawDraggableOutline (*this, g, item);
+}
+
+void CorvelLookAndFeel::drawDraggableComponentsSlot (juce::Graphics& g, DraggableComponentsSlot& slot)
+{
+    drawSlotCells (*this, g, slot);
+}
+
+void CorvelLookAndFeel::layoutPresetsFreezer (PresetsFreezerComponent& freezer, juce::Label& hint, ButtonsListBox& list,
+                                              juce::TextButton& saveAsDefault, juce::TextButton& recallDefault,
+                                              juce::TextButton& clearAll, juce::TextButton& close)
+{
+    layoutFreezer (freezer, hint, list, { saveAsDefault, recallDefault, clearAll, close });
+}
+
+void CorvelLookAndFeel::drawPresetInfo (juce::Graphics& g, PresetInfoComponent& info)
+{
+    drawInfoPanel (*this, g, info);
+}
+
+void CorvelLookAndFeel::layoutPresetInfo (PresetInfoComponent& info, juce::Label& nameLabel, juce::TextEditor& nameValue,
+                                          juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
+                                          juce::TextEditor& authorValue, juce::Label&, juce::TextEditor& descriptionValue)
+{
+    layoutInfoPanel (info, { InfoRow { nameLabel, nameValue }, InfoRow { bankLabel, bankValue }, InfoRow { authorLabel, authorValue } },
+                     descriptionValue);
+}
+
+void CorvelLookAndFeel::layoutPresetsBrowser (PresetsBrowserTabbedComponent& browser, juce::TextEditor& searchBox,
+                                              juce::Button& clearButton, juce::Drawable& searchIcon,
+                                              RecentPresetsTableComponent& recentPage)
+{
+    layoutBrowser (browser, searchBox, clearButton, searchIcon, recentPage);
+}
+
+void CorvelLookAndFeel::drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics& g, int row, int, int,
+                                                       bool selected)
+{
+    g.fillAll (findColour (selected ? colourIds::presetsTableSelectedRow
+                                    : (row % 2 != 0 ? colourIds::presetsTableOddRow : colourIds::presetsTableEvenRow)));
+}
+
+void CorvelLookAndFeel::setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent& header)
+{
+    setupPresetsHeader (header);
+}
+
 void CorvelLookAndFeel::drawFilledPathButton (juce::Graphics& g, FilledPathButton& button, bool highlighted, bool down,
                                               juce::BorderSize<int> insets)
 {
-    const int w = button.getWidth(), h = button.getHeight();
-    const int mx = juce::jmax (w / 4, juce::jmin (juce::roundToInt (0.3f * (float) w), 3));
-    const int my = juce::jmax (h / 4, juce::jmin (juce::roundToInt (0.3f * (float) h), 3));
-
-    juce::Rectangle<float> area ((float) (insets.getLeft() + mx), (float) (insets.getTop() + my),
-                                 (float) (juce::jmax (0, w - 2 * mx) - insets.getLeftAndRight()),
-                                 (float) (juce::jmax (0, h - 2 * my) - insets.getTopAndBottom()));
-
-    auto shrink = [&area] (float dx, float dy)
-    {
-        area = { area.getX() + dx, area.getY() + dy, juce::jmax (0.0f, area.getWidth() - 2.0f * dx),
-                 juce::jmax (0.0f, area.getHeight() - 2.0f * dy) };
-    };
-
-    if (button.getComponentEffect() != nullptr)
-        shrink (2.0f, 2.0f);
-
-    const bool on = button.getToggleState();
-
-    if (on)
-        shrink (0.04f * area.getWidth(), 0.04f * area.getHeight());
-
-    const bool over = button.isEnabled() && highlighted;
-    const auto& path = on || down ? button.onPath : (over ? button.overPath : button.normalPath);
-    auto colour = button.findColour (on || down ? FilledPathButton::pathOnColourId
-                                                : (over ? FilledPathButton::pathOverColourId : FilledPathButton::pathColourId));
-
-    if (! button.isEnabled())
-        colour = colour.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (colour.getAlpha() * 0.5f)));
-
-    auto transform = path.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f
-                         ? juce::AffineTransform()
-                         : path.getTransformToScaleToFit (area, true, juce::Justification::centred);
-
-    g.setColour (colour);
-    g.fillPath (path, transform);
+    drawFilledPathButtonShape (g, button, highlighted, down, insets);
 }
 
-// The framework widgets below draw and lay themselves out through these once they exist;
-// until then there is nothing to place or paint.
-void CorvelLookAndFeel::layoutConfirmDialog (ConfirmDialogComponent&, juce::Label&, juce::TextButton&, juce::TextButton&) {}
-void CorvelLookAndFeel::drawPluginFooter (juce::Graphics&, PluginFooterComponent&, juce::TextButton&, juce::TextButton&) {}
-void CorvelLookAndFeel::layoutPluginFooter (PluginFooterComponent&, juce::Component&, juce::Button&, juce::TextButton&,
-                                            juce::TextButton&, juce::Button&, juce::Button&) {}
-void CorvelLookAndFeel::drawPluginHeader (juce::Graphics&, PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&,
-                                          juce::Button&, juce::Button&, juce::Button&, juce::Button&) {}
-void CorvelLookAndFeel::layoutPluginHeader (PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
-                                            juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
-                                            juce::Button&, juce::Button*) {}
-void CorvelLookAndFeel::layoutSavePresetForm (SavePresetComponent&, juce::Label&, juce::TextEditor&, juce::Label&,
-                                              juce::TextEditor&, juce::Label&, juce::TextEditor&, juce::TextButton&,
-                                              juce::TextButton&, juce::TextButton&, juce::Label&, PresetsBanksTreeComponent*) {}
-void CorvelLookAndFeel::layoutSavePresetReplacePanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&,
-                                                      juce::TextButton&) {}
-void CorvelLookAndFeel::layoutSavePresetNoBankPanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&) {}
-int CorvelLookAndFeel::getCreateBankPanelHeight (SavePresetComponent&) { return 0; }
-juce::Rectangle<int> CorvelLookAndFeel::getDraggableContentBounds (DraggableComponent& item) { return item.getLocalBounds(); }
-void CorvelLookAndFeel::drawDraggableComponent (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) {}
-void CorvelLookAndFeel::drawDraggableComponentOverChildren (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) {}
-void CorvelLookAndFeel::drawDraggableComponentsSlot (juce::Graphics&, DraggableComponentsSlot&) {}
-void CorvelLookAndFeel::layoutPresetsFreezer (PresetsFreezerComponent&, juce::Label&, ButtonsListBox&, juce::TextButton&,
-                                              juce::TextButton&, juce::TextButton&, juce::TextButton&) {}
-void CorvelLookAndFeel::drawPresetInfo (juce::Graphics&, PresetInfoComponent&) {}
-void CorvelLookAndFeel::layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::Label&, juce::Label&, juce::Label&,
-                                          juce::Label&, juce::Label&, juce::Label&, juce::Label&) {}
-void CorvelLookAndFeel::layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&,
-                                              juce::Drawable&, RecentPresetsTableComponent&) {}
-void CorvelLookAndFeel::drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) {}
-void CorvelLookAndFeel::setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) {}
-int CorvelLookAndFeel::getButtonsListBoxRowHeight (ButtonsListBox&) { return 0; }
+int CorvelLookAndFeel::getButtonsListBoxRowHeight (ButtonsListBox& listBox)
+{
+    return listBox.getPreferredRowHeight();
+}
 }

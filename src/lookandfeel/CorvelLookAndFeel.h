@@ -20,7 +20,10 @@ namespace corvel
 /**
     The framework's base look-and-feel, and the base of every other look of the program. Each
     instance carries the embedded fonts (shared by all looks of the process), the default
-    colour table, the four folder icons and the sizes and flag that the editor writes.
+    colour table, the four folder icons and the sizes and flag that the editor writes. It draws
+    JUCE's standard widgets in the framework's style and implements the drawing and layout
+    interface of every framework widget (their nested CorvelLookAndFeelMethods); derived looks
+    override single operations.
 
     JUCE asks only its default look-and-feel for typefaces, so one of these must be the
     default for fonts made by name (bold, restyled, placeholders) to resolve to the embedded
@@ -65,14 +68,55 @@ public:
     CorvelLookAndFeel();
     ~CorvelLookAndFeel() override;
 
+    /** The text editors' caret: one pixel wide. */
+    class MyCaretComponent : public juce::CaretComponent
+    {
+    public:
+        using juce::CaretComponent::CaretComponent;
+        void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
+    };
+
+    // JUCE's widgets, in the order JUCE declares them.
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+    juce::Path getTickShape (float height) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+    void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled,
+                      bool highlighted, bool down) override;
+    void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress,
+                          const juce::String& text) override;
+    bool isProgressBarOpaque (juce::ProgressBar&) override;
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename,
+                             juce::Image* icon, const juce::String& sizeText, const juce::String& timeText, bool isDirectory,
+                             bool isSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+    juce::Button* createFileBrowserGoUpButton() override;
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* pathBox, juce::TextEditor* filenameBox,
+                                     juce::Button* goUpButton) override;
+    void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                     const juce::Rectangle<float>& body) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool separator, bool active, bool highlighted,
+                            bool ticked, bool hasSubMenu, const juce::String& text, const juce::String& shortcutText,
+                            const juce::Drawable* icon, const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
     juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool separator, int standardHeight, int& idealWidth,
+                                    int& idealHeight) override;
     juce::Font getLabelFont (juce::Label&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
-
-    /** A null image when the style is unknown or the image failed to decode. */
-    juce::Image getFolderIcon (int style) const;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    void drawCornerResizer (juce::Graphics&, int width, int height, bool mouseOver, bool dragging) override;
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+    void drawStretchableLayoutResizerBar (juce::Graphics&, int width, int height, bool isVertical, bool mouseOver,
+                                          bool dragging) override;
+    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& name, int columnId,
+                                int width, int height, bool mouseOver, bool mouseDown, int columnFlags) override;
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image& cache) override;
 
     // Framework widgets' interfaces.
     void layoutConfirmDialog (ConfirmDialogComponent&, juce::Label&, juce::TextButton&, juce::TextButton&) override;
@@ -98,8 +142,8 @@ public:
     void layoutPresetsFreezer (PresetsFreezerComponent&, juce::Label&, ButtonsListBox&, juce::TextButton&,
                                juce::TextButton&, juce::TextButton&, juce::TextButton&) override;
     void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) override;
-    void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::Label&, juce::Label&, juce::Label&, juce::Label&,
-                           juce::Label&, juce::Label&, juce::Label&) override;
+    void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
+                           juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&) override;
     void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&, juce::Drawable&,
                                RecentPresetsTableComponent&) override;
     void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) override;
@@ -107,6 +151,12 @@ public:
     void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down,
                                juce::BorderSize<int> pathInsets) override;
     int getButtonsListBoxRowHeight (ButtonsListBox&) override;
+
+    /** A null image when the style is unknown or the image failed to decode. */
+    juce::Image getFolderIcon (int style) const;
+
+    /** Hairlines: half a pixel when the editor allows high-resolution drawing, else one. */
+    float getLineThickness() const noexcept { return hiResDrawing ? 0.5f : 1.0f; }
 
     /** Written by the editor that owns this look: its size, and whether the display scale
         allows half-pixel lines. The look itself never changes them. */

@@ -58,7 +58,7 @@ namespace
             { dropDownButtonBackground, grey },
             { dropDownButtonText, dimText },
             { accent, white },
-            { popupSectionHeaderText, darkGrey },
+            { popupSectionHeaderBand, darkGrey },
             { barBackground, black },
             { barSeparator, juce::Colour (0xff333333) },    // black contrasting 0.2
             { headerLogo, juce::Colour (0xff8b8b8b) },      // grey brighter 0.1

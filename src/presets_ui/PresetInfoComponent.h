@@ -4,7 +4,8 @@
 
 namespace corvel
 {
-/** The preset information panel; the look-and-feel draws and lays it out. */
+/** The preset information panel; the look-and-feel draws and lays it out. It keeps the font
+    height that the browser's layout gives it, -1 until the first layout. */
 class PresetInfoComponent : public juce::Component
 {
 public:
@@ -12,10 +13,16 @@ public:
     {
         virtual ~CorvelLookAndFeelMethods() = default;
         virtual void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) = 0;
-        virtual void layoutPresetInfo (PresetInfoComponent&, juce::Label& nameLabel, juce::Label& nameValue,
-                                       juce::Label& bankLabel, juce::Label& bankValue, juce::Label& authorLabel,
-                                       juce::Label& authorValue, juce::Label& descriptionLabel,
-                                       juce::Label& descriptionValue) = 0;
+        virtual void layoutPresetInfo (PresetInfoComponent&, juce::Label& nameLabel, juce::TextEditor& nameValue,
+                                       juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
+                                       juce::TextEditor& authorValue, juce::Label& descriptionLabel,
+                                       juce::TextEditor& descriptionValue) = 0;
     };
+
+    void setFontHeight (float height) { fontHeight = height; }
+    float getFontHeight() const noexcept { return fontHeight; }
+
+private:
+    float fontHeight = -1.0f;
 };
 }

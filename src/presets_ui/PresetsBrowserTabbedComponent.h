@@ -1,12 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "presets_ui/PresetsBrowserComponent.h"
 
 namespace corvel
 {
 class RecentPresetsTableComponent;
 
-/** The preset browser window's content; the look-and-feel places its search box. */
+/** The preset browser window's content: one page per preset root and the recent presets;
+    the look-and-feel places its search box and sizes the pages' rows. */
 class PresetsBrowserTabbedComponent : public juce::Component
 {
 public:
@@ -17,5 +18,11 @@ public:
                                            juce::Button& searchClearButton, juce::Drawable& searchIcon,
                                            RecentPresetsTableComponent& recentPage) = 0;
     };
+
+    /** The pages of the preset roots, in tab order. */
+    juce::OwnedArray<PresetsBrowserComponent>& getPresetPages() noexcept { return presetPages; }
+
+private:
+    juce::OwnedArray<PresetsBrowserComponent> presetPages;
 };
 }

@@ -4,7 +4,8 @@
 
 namespace corvel
 {
-/** A table of presets; the look-and-feel draws its rows and sets up its header. */
+/** A table of presets; the look-and-feel draws its rows and sets up its header. The list box
+    is reachable so that the browser's layout can size its rows and header. */
 class PresetsTable : public juce::Component
 {
 public:
@@ -15,5 +16,10 @@ public:
                                                     int height, bool rowIsSelected) = 0;
         virtual void setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) = 0;
     };
+
+    juce::TableListBox& getListBox() noexcept { return listBox; }
+
+private:
+    juce::TableListBox listBox;
 };
 }

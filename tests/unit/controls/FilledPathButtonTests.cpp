@@ -140,3 +140,17 @@ TEST (FilledPathButton, MarginsInsetsAndToggleShrinkOnlyTheShape)
     t.button.setSize (8, 8);
     EXPECT_EQ (paintedArea (snapshot (t.button)), juce::Rectangle<int> (2, 2, 4, 4));
 }
+
+TEST (FilledPathButton, DrawsNoShapeIntoAnAreaWithoutSize)
+{
+    // Insets larger than the button leave no area: the shape must not be filled at its own
+    // coordinates (the 10-unit square would cover the button's corner).
+    ButtonUnderTest t;
+    t.button.setSize (8, 8);
+    t.button.pathInsets = juce::BorderSize<int> (3);
+    EXPECT_TRUE (paintedArea (snapshot (t.button)).isEmpty());
+
+    t.button.setSize (0, 30);
+    t.button.pathInsets = {};
+    EXPECT_TRUE (paintedArea (snapshot (t.button)).isEmpty());
+}

@@ -137,7 +137,7 @@ const char* const interfaceTexts[] = {
     "Delete Preset", "Checked parameters will not get changed when loading presets", "Copy to clipboard",
     "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
     "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
-    "Automatically check for new versions", "Language", "language", "version", "Version",
+    "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

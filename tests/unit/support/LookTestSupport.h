@@ -22,6 +22,25 @@ public:
     }
 };
 
+/** An image of that size filled with the background colour, after the drawing has painted
+    on it: for sampling what a look draws. */
+template <typename Drawing>
+juce::Image drawOn (int width, int height, juce::Colour background, Drawing&& draw)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    draw (g);
+    return image;
+}
+
+/** True when the two colours differ by at most the tolerance in every channel. */
+inline bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 1)
+{
+    return std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
+           && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
 /** A mouse event at the centre of the component, with these modifiers and buttons. */
 inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::ModifierKeys mods = {})
 {

@@ -98,27 +98,13 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     std::signal (SIGXFSZ, previousHandler);
 }
 
-namespace
+void JuceEnvironment::SetUp()
 {
-    // JUCE objects need a message manager: one for the whole test program, created on the
-    // main thread before any test runs.
-    class JuceEnvironment : public ::testing::Environment
-    {
-    public:
-        void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-        void TearDown() override { initialiser.reset(); }
-
-    private:
-        std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-    };
-}
+    initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
 }
 
-int main (int argc, char** argv)
+void JuceEnvironment::TearDown()
 {
-    ::testing::InitGoogleTest (&argc, argv);
-    // Nothing a test does may reach the real home or system folders.
-    shardex::test::ScopedTestFolders processFolders;
-    ::testing::AddGlobalTestEnvironment (new shardex::test::JuceEnvironment());
-    return RUN_ALL_TESTS();
+    initialiser.reset();
+}
 }

@@ -3,7 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <memory>
 
 namespace shardex::test
 {
@@ -53,5 +56,17 @@ public:
 private:
     long long previousSoft, previousHard;
     void (*previousHandler) (int);
+};
+
+/** JUCE objects need a message manager: one for the whole test program, created on the main
+    thread before any test runs. */
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
 }

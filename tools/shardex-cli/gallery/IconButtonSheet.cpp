@@ -84,29 +84,8 @@ private:
         button.setBounds (labelWidth + column * cellWidth + (cellWidth - buttonSize) / 2, 40 + row * cellHeight, buttonSize,
                           buttonSize);
 
-        // Runs every transition out as the 40 ms timer would.
-        auto settle = [&animator]
-        {
-            for (int tick = 0; tick < 10; ++tick)
-                animator.timerCallback();
-        };
-
-        settle();
-
-        if (column != rest)
-        {
-            animator.mouseEnter (makeMouseEvent (button, {}));
-            settle();
-        }
-
-        if (column == press)
-        {
-            animator.mouseDown (makeMouseEvent (button, juce::ModifierKeys::leftButtonModifier));
-            settle();
-        }
-
-        button.setState (column == rest ? juce::Button::buttonNormal
-                                        : (column == hover ? juce::Button::buttonOver : juce::Button::buttonDown));
+        const Interaction states[] = { Interaction::rest, Interaction::hover, Interaction::press };
+        showInteraction (button, &animator, states[column]);
 
         readings.push_back (juce::String::formatted ("hover %.2f down %.2f", animator.getHoverProgress (true),
                                                      animator.getDownProgress (true)));

@@ -1,5 +1,6 @@
 #include "gallery/SheetSupport.h"
 #include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ShapeDrawing.h"
 
 namespace gallery
 {
@@ -51,7 +52,7 @@ public:
                 else
                 {
                     g.setColour (juce::Colour (0xffd3d3d3));
-                    g.fillPath (icon.path, icon.path.getTransformToScaleToFit (box, true, juce::Justification::centred));
+                    corvel::fillPathToFit (g, icon.path, box);
                 }
 
                 x += size + 12;

@@ -52,4 +52,31 @@ juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods)
     return { juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
              &c, &c, now, centre, now, 1, false };
 }
+
+void showInteraction (juce::Button& button, corvel::ComponentMouseAnimator* animator, Interaction interaction)
+{
+    auto settle = [animator]
+    {
+        for (int tick = 0; animator != nullptr && tick < 10; ++tick)
+            animator->timerCallback();
+    };
+
+    settle();
+
+    if (animator != nullptr && interaction != Interaction::rest)
+    {
+        animator->mouseEnter (makeMouseEvent (button, {}));
+        settle();
+    }
+
+    if (animator != nullptr && interaction == Interaction::press)
+    {
+        animator->mouseDown (makeMouseEvent (button, juce::ModifierKeys::leftButtonModifier));
+        settle();
+    }
+
+    button.setState (interaction == Interaction::rest ? juce::Button::buttonNormal
+                                                      : (interaction == Interaction::hover ? juce::Button::buttonOver
+                                                                                           : juce::Button::buttonDown));
+}
 }

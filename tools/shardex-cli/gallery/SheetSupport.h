@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/ComponentMouseAnimator.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,4 +45,16 @@ bool writePng (juce::Component& sheet, const juce::File& file);
 
 /** A mouse event at the component's centre, for driving animators and widgets by hand. */
 juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods);
+
+/** The three states a sheet shows a widget in. */
+enum class Interaction
+{
+    rest,
+    hover,
+    press
+};
+
+/** Puts the button in the state, and its animator (when it has one) at the end of the
+    transitions that lead there, as the 40 ms timer would have run them. */
+void showInteraction (juce::Button&, corvel::ComponentMouseAnimator*, Interaction);
 }

@@ -1,0 +1,60 @@
+#include "controls/ConfirmDialogComponent.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+
+namespace corvel
+{
+ConfirmDialogComponent::ConfirmDialogComponent (const juce::String& message, const juce::String& firstButtonText,
+                                                const juce::String& secondButtonText)
+    : messageLabel ({}, message), firstButton (firstButtonText), secondButton (secondButtonText)
+{
+    addAndMakeVisible (messageLabel);
+    messageLabel.setLookAndFeel (&messageLook);
+    messageLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (firstButton);
+    addAndMakeVisible (secondButton);
+    firstButton.addListener (this);
+    secondButton.addListener (this);
+    colourChanged();
+}
+
+ConfirmDialogComponent::~ConfirmDialogComponent()
+{
+    secondButton.removeListener (this);
+    firstButton.removeListener (this);
+    messageLabel.setLookAndFeel (nullptr);
+}
+
+void ConfirmDialogComponent::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void ConfirmDialogComponent::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
+}
+
+void ConfirmDialogComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (backgroundColourId, false));
+}
+
+void ConfirmDialogComponent::resized()
+{
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->layoutConfirmDialog (*this, messageLabel, firstButton, secondButton);
+}
+
+void ConfirmDialogComponent::colourChanged()
+{
+    setOpaque (findColour (backgroundColourId, false).isOpaque());
+    messageLabel.setColour (juce::Label::textColourId, findColour (textColourId, false));
+    repaint();
+}
+
+void ConfirmDialogComponent::buttonClicked (juce::Button* button)
+{
+    const bool cancelled = button == &firstButton;
+    listeners.call ([&] (Listener& l) { l.confirmDialogClosed (*this, cancelled); });
+}
+}

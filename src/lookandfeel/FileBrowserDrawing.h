@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace corvel
+{
+class CorvelLookAndFeel;
+
+/** What a file-browser row shows. */
+struct FileRow
+{
+    int width, height;
+    const juce::String& name;
+    juce::Image* icon;
+    const juce::String& sizeText;
+    const juce::String& timeText;
+    bool isDirectory, isSelected;
+};
+
+/** A row of a file list or tree: folder icon by the display's "iconFolderStyle", the name,
+    and from 451 pixels on, a file's size and date. The display gives the colours (the look
+    when there is none). Message thread. */
+void drawFileRow (CorvelLookAndFeel&, juce::Graphics&, const FileRow&, juce::Component* display);
+
+/** The file browser's "up" button: JUCE's arrow, light grey, highlighted under the mouse. */
+std::unique_ptr<juce::Button> createGoUpButton (const juce::LookAndFeel&);
+
+void layoutFileBrowser (juce::FileBrowserComponent&, juce::Component* list, juce::Component* preview,
+                        juce::ComboBox& pathBox, juce::TextEditor& filenameBox, juce::Button& goUpButton);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+namespace corvel
+{
+class ButtonsListBox;
+class CorvelLookAndFeel;
+class PresetInfoComponent;
+class PresetsBanksTreeComponent;
+class PresetsBrowserTabbedComponent;
+class RecentPresetsTableComponent;
+
+/** Geometry and fonts of the preset windows: functions of the windows' sizes only. Where a
+    window is too small a size may come out negative; setBounds takes it as 0. Message thread. */
+
+struct SaveFormParts
+{
+    juce::Label& nameLabel;
+    juce::TextEditor& nameEditor;
+    juce::Label& authorLabel;
+    juce::TextEditor& authorEditor;
+    juce::Label& descriptionLabel;
+    juce::TextEditor& descriptionEditor;
+    juce::TextButton& newBankButton;
+    juce::TextButton& saveButton;
+    juce::TextButton& cancelButton;
+    juce::Label& bankLabel;
+    PresetsBanksTreeComponent* banksTree;
+};
+
+/** Two columns (name, bank tree | author, description) over a row of buttons: save and cancel
+    at the right, new bank at the left. */
+void layoutSaveForm (juce::Component& dialog, const SaveFormParts&);
+
+/** Two lines of text over cancel and replace, 26 pixels high whatever the dialog's size. */
+void layoutReplacePanel (juce::Component& dialog, juce::Label& existsLabel, juce::Label& questionLabel,
+                         juce::TextButton& cancelButton, juce::TextButton& replaceButton);
+
+void layoutNoBankPanel (juce::Component& dialog, juce::Label& noBankLabel, juce::Label& pleaseSelectLabel,
+                        juce::TextButton& okButton);
+
+struct FreezerButtons
+{
+    juce::TextButton& saveAsDefault;
+    juce::TextButton& recallDefault;
+    juce::TextButton& clearAll;
+    juce::TextButton& close;
+};
+
+/** The hint over the parameter list, two rows of two buttons at the bottom. */
+void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list, const FreezerButtons&);
+
+/** The panel's rounded background and its outline, a little darker. */
+void drawInfoPanel (const CorvelLookAndFeel&, juce::Graphics&, PresetInfoComponent&);
+
+struct InfoRow
+{
+    juce::Label& label;
+    juce::TextEditor& value;
+};
+
+/** Name, bank and author rows in the left half, sized by the panel's font height (20-pixel
+    rows before the browser first sets one); the description fills the right half. */
+void layoutInfoPanel (PresetInfoComponent&, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue);
+
+/** The search box at the right of the tab bar, and row and header heights of every page. */
+void layoutBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor& searchBox, juce::Button& clearButton,
+                    juce::Drawable& searchIcon, RecentPresetsTableComponent& recentPage);
+
+/** The columns "Bank" (id 1) and "Preset Name" (id 2), stretched to the table's width, under
+    a header 22 pixels high. */
+void setupPresetsHeader (juce::TableHeaderComponent&);
+}

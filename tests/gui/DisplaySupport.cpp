@@ -1,0 +1,121 @@
+#include "gui/DisplaySupport.h"
+
+namespace shardex::test
+{
+namespace
+{
+    juce::uint32 bigEndian32 (const juce::MemoryBlock& data, size_t offset)
+    {
+        auto* bytes = static_cast<const juce::uint8*> (data.getData()) + offset;
+        return juce::ByteOrder::bigEndianInt (bytes);
+    }
+
+    /** An X window dump of a TrueColor screen of 8 bits per colour (what Xvfb makes), its
+        pixels 3 or 4 bytes each, as an image. */
+    juce::Image decodeXwd (const juce::MemoryBlock& data)
+    {
+        enum Field { headerSize = 0, pixmapFormat = 2, width = 4, height = 5, byteOrder = 7, bitsPerPixel = 11,
+                     bytesPerLine = 12, redMask = 14, greenMask = 15, blueMask = 16, numColours = 19, numFields = 25 };
+
+        if (data.getSize() < numFields * 4)
+            return {};
+
+        auto field = [&data] (Field f) { return bigEndian32 (data, (size_t) f * 4); };
+
+        const auto bits = field (bitsPerPixel);
+
+        if (field (pixmapFormat) != 2 || (bits != 24 && bits != 32) || field (redMask) != 0xff0000
+            || field (greenMask) != 0xff00 || field (blueMask) != 0xff)
+            return {};
+
+        const int w = (int) field (width), h = (int) field (height);
+        const size_t stride = field (bytesPerLine);
+        const size_t pixels = field (headerSize) + field (numColours) * 12;
+
+        if (w <= 0 || h <= 0 || pixels + stride * (size_t) h > data.getSize())
+            return {};
+
+        const bool littleEndian = field (byteOrder) == 0;
+        juce::Image image (juce::Image::RGB, w, h, false);
+        juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < h; ++y)
+        {
+            auto* row = static_cast<const juce::uint8*> (data.getData()) + pixels + stride * (size_t) y;
+
+            for (int x = 0; x < w; ++x)
+            {
+                const auto* pixel = row + (size_t) x * (bits / 8);
+                const auto value = littleEndian ? juce::ByteOrder::littleEndian24Bit (pixel)
+                                                : juce::ByteOrder::bigEndian24Bit (pixel + (bits == 32 ? 1 : 0));
+                out.setPixelColour (x, y, juce::Colour ((juce::uint8) (value >> 16), (juce::uint8) (value >> 8),
+                                                        (juce::uint8) value));
+            }
+        }
+
+        return image;
+    }
+}
+
+juce::Image captureScreen()
+{
+    const juce::TemporaryFile dumpFile (".xwd");
+    juce::ChildProcess xwd;
+
+    if (! xwd.start (juce::StringArray { "xwd", "-root", "-silent", "-out", dumpFile.getFile().getFullPathName() }, 0)
+        || ! xwd.waitForProcessToFinish (10000) || xwd.getExitCode() != 0)
+        return {};
+
+    juce::MemoryBlock dump;
+    dumpFile.getFile().loadFileAsData (dump);
+    return decodeXwd (dump);
+}
+
+void saveScreenshot (const juce::String& name, juce::Rectangle<int> area)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("SHARDEX_GUI_SCREENSHOTS", {});
+
+    if (folder.isEmpty())
+        return;
+
+    auto image = captureScreen();
+    const juce::File dir (folder);
+
+    if (! image.isValid() || ! dir.createDirectory())
+        return;
+
+    if (! area.isEmpty())
+        image = image.getClippedImage (area.getIntersection (image.getBounds()));
+
+    const auto file = dir.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+bool moveMouse (juce::Point<int> screenPosition)
+{
+    juce::ChildProcess xdotool;
+
+    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (screenPosition.x),
+                                             juce::String (screenPosition.y) }))
+        return false;
+
+    return xdotool.waitForProcessToFinish (5000) && xdotool.getExitCode() == 0;
+}
+
+bool pumpUntil (std::function<bool()> condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    return true;
+}
+}
