@@ -8,7 +8,8 @@ namespace qz
 PluginMultiSliderControl::ParameterGesture::ParameterGesture (PluginMultiSliderControl& o, int i, bool newTransaction)
     : owner (o), index (i)
 {
-    if (auto* attachment = owner.attachments[index])
+    // A disabled bar takes no value, so it opens no gesture either.
+    if (auto* attachment = owner.canEditSlider (index) ? owner.attachments[index] : nullptr)
         attachment->beginGesture (newTransaction);
 }
 

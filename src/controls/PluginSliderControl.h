@@ -37,6 +37,7 @@ public:
     ~PluginSliderControl() override;
 
     corvel::AudioProcessorParameterSlider& getSlider() noexcept { return slider; }
+    const corvel::AudioProcessorParameterSlider& getSlider() const noexcept { return slider; }
     juce::Label& getLabel() noexcept { return label; }
     corvel::PluginProcessor& getProcessor() noexcept { return processor; }
     /** The tree's parameter of each ID, in the order of the IDs. */
