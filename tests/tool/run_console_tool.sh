@@ -71,10 +71,11 @@ if "$cli" "${folders[@]}" preset load "$work/outside.qzpreset" 2>/dev/null; then
 echo "not xml" > "$presets/junk.qzpreset"
 if "$cli" "${folders[@]}" preset load junk 2>/dev/null; then echo "broken preset loaded"; exit 1; fi
 
-# The gallery renders its sheets without a display; the pictures stay in the build tree.
-"$cli" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
+# The gallery renders its sheets without a display (the controls sheet on a processor of its
+# own, in the given folders); the pictures stay in the build tree.
+"$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
-if "$cli" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
+if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
 
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }
