@@ -6,7 +6,7 @@ namespace qz
 ModulatableMultiSliderControl::ModulatableMultiSliderControl (corvel::PluginProcessor& processor, ModulationMatrix& matrix,
                                                               const juce::Array<ExtendedParamWithIDModulatable*>& d)
     : PluginMultiSliderControl (processor, getParametersOf (d)),
-      dropHandler (matrix, processor.getUndoManager()),
+      dropHandler (matrix, processor),
       destinations (d)
 {
 }

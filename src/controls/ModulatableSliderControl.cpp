@@ -9,7 +9,7 @@ ModulatableSliderControl::ModulatableSliderControl (corvel::PluginProcessor& p, 
                                                     ExtendedParamWithIDModulatable& d, juce::Slider::SliderStyle style,
                                                     const juce::String& caption)
     : PluginSliderControl (p, juce::StringArray (d.paramID), style, caption),
-      dropHandler (matrix, p.getUndoManager()),
+      dropHandler (matrix, p),
       destination (d)
 {
     destination.addChangeListener (this);

@@ -2,8 +2,8 @@
 
 namespace qz
 {
-ModulationDropHandler::ModulationDropHandler (ModulationMatrix& m, juce::UndoManager& undo)
-    : matrix (m), undoManager (undo)
+ModulationDropHandler::ModulationDropHandler (ModulationMatrix& m, corvel::PluginProcessor& p)
+    : matrix (m), processor (p)
 {
 }
 
@@ -23,7 +23,8 @@ void ModulationDropHandler::connect (const juce::DragAndDropTarget::SourceDetail
     if (! isModulationSource (details))
         return;
 
-    undoManager.beginNewTransaction();
+    const juce::ScopedLock sl (processor.getStateLock());
+    processor.getUndoManager().beginNewTransaction();
     matrix.addModulation (details.description.toString(), parameterID);
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,14 +12,15 @@ namespace qz
     name of a source the matrix knows is accepted, the drag handle shows the copying cursor
     while it hovers over a control, and a drop connects the source to the parameter in an
     undo transaction of its own (the matrix begins none, and the last knob drag would
-    otherwise be undone with it). Anything else is refused.
+    otherwise be undone with it), under the processor's state lock, as the host may save the
+    connections on its own thread meanwhile. Anything else is refused.
 
     Message thread only.
 */
 class ModulationDropHandler
 {
 public:
-    ModulationDropHandler (ModulationMatrix&, juce::UndoManager&);
+    ModulationDropHandler (ModulationMatrix&, corvel::PluginProcessor&);
 
     bool isModulationSource (const juce::DragAndDropTarget::SourceDetails&) const;
 
@@ -30,6 +32,6 @@ public:
 
 private:
     ModulationMatrix& matrix;
-    juce::UndoManager& undoManager;
+    corvel::PluginProcessor& processor;
 };
 }
