@@ -14,6 +14,7 @@ using shardex::test::ControlRig;
 using shardex::test::GestureLog;
 using shardex::test::mouseEventAt;
 using shardex::test::pumpMessages;
+using shardex::test::pumpUntil;
 
 namespace
 {
@@ -88,8 +89,11 @@ struct Tabs : BoundControl
 
     void edit (float v) override
     {
-        buttons[juce::roundToInt (v)]->triggerClick();
-        pumpMessages (20);
+        // A click is delivered as a message; clicking the selected tab changes nothing to wait for.
+        auto* button = buttons[juce::roundToInt (v)];
+        const auto wasOn = button->getToggleState();
+        button->triggerClick();
+        wasOn ? pumpMessages (50) : (void) pumpUntil ([button] { return button->getToggleState(); });
     }
 
     juce::Component row;
@@ -140,8 +144,7 @@ TEST (Attachments, EveryKindFollowsItsParameterEditsItInGesturesAndUndoes)
         std::thread host ([&] { rig.setReal (id, kind.fromHost); });
         host.join();
         EXPECT_NEAR (control->shown(), kind.second, 0.01);
-        pumpMessages (120);
-        EXPECT_NEAR (control->shown(), kind.fromHost, 0.01);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (control->shown() - kind.fromHost) < 0.01; }));
 
         // Undo: each edit was a transaction of its own.
         rig.setReal (id, kind.second);
@@ -221,7 +224,7 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
     EXPECT_EQ (log.joined(), "begin high, value high, end high");
     EXPECT_NEAR (rig.real ("high"), 9.0f, 0.1f);
     EXPECT_FLOAT_EQ (rig.real ("low"), 2.0f);
-    pumpMessages (20);
+    pumpMessages (50);  // the slider's own late notice of the drag writes nothing more
     EXPECT_EQ (log.events.size(), 3);
     EXPECT_EQ (control.getValueTextBox (1)->getText(), juce::String (rig.real ("high"), 2) + " s");
 
@@ -231,12 +234,12 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
     slider.mouseDown (mouseEventAt (slider, further, right, further));
     slider.mouseDrag (mouseEventAt (slider, maxThumb, right, further));
     slider.mouseUp (mouseEventAt (slider, maxThumb, {}, further));
-    pumpMessages (20);
+    pumpMessages (50);
     EXPECT_TRUE (log.events.isEmpty()) << log.joined();
 
     // A typed minimum is a gesture of its own.
     control.getValueTextBox (0)->setText ("+3.5 s", juce::sendNotificationSync);
-    pumpMessages (20);
+    EXPECT_TRUE (pumpUntil ([&] { return log.events.size() >= 3; }));
     EXPECT_EQ (log.joined(), "begin low, value low, end low");
     EXPECT_FLOAT_EQ (rig.real ("low"), 3.5f);
     EXPECT_EQ (control.getValueTextBox (0)->getText(), "3.50 s");
@@ -245,7 +248,6 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
     std::thread host ([&] { rig.parameter ("low").setValueNotifyingHost (0.1f); });
     host.join();
     EXPECT_DOUBLE_EQ (slider.getMinValue(), 3.5);
-    pumpMessages (120);
-    EXPECT_NEAR (slider.getMinValue(), 1.0, 1e-6);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (slider.getMinValue() - 1.0) < 1e-6; }));
     EXPECT_EQ (control.getValueTextBox (0)->getText(), "1.00 s");
 }

@@ -154,11 +154,12 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
     knob.addChangeListener (&knobChanges);
 
     frozen.setFrozen ("bitCrusherDrive", true);
-    shardex::test::pumpMessages (20);
+    shardex::test::pumpMessages (50);
     EXPECT_EQ (rangeChanges.changes + knobChanges.changes, 0);
 
     // One of two frozen: the thumb colour of a linear control, the track colour of a knob.
     frozen.setFrozen ("InputFilterFreq", false);
+    EXPECT_TRUE (shardex::test::pumpUntil ([&] { return rangeChanges.changes > 0; }));
     shardex::test::pumpMessages (20);
     EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colours::orange);
     EXPECT_EQ (rangeChanges.changes, 1);
@@ -166,7 +167,6 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
 
     frozen.setFrozen ("OutputFilterFreq", true);
     frozen.setFrozen ("InputFilterFreq", true);
-    shardex::test::pumpMessages (20);
     EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colour (0xff808080));
     EXPECT_EQ (knob.getLabel().findColour (juce::Label::textColourId), juce::Colour (0xff808080));
 
