@@ -4,8 +4,11 @@ namespace corvel
 {
 AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
                                                       const juce::StringArray& parameterIDs)
-    : state (tree), paramIDs (parameterIDs), lastValues (new std::atomic<float>[(size_t) parameterIDs.size()])
+    : state (tree), paramIDs (parameterIDs), messageThread (juce::Thread::getCurrentThreadId()),
+      lastValues (new std::atomic<float>[(size_t) parameterIDs.size()])
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     for (int i = 0; i < paramIDs.size(); ++i)
         lastValues[(size_t) i].store (0.0f);
 
@@ -34,7 +37,7 @@ void AttachedParamsControlBase::parameterChanged (const juce::String& parameterI
 
     lastValues[(size_t) index].store (newValue);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::Thread::getCurrentThreadId() == messageThread)
         setValue (parameterID, newValue);
     else
         valuesPending.store (true);

@@ -63,6 +63,9 @@ protected:
 private:
     void timerCallback() override;
 
+    // Taken when built (on the message thread): asking JUCE which thread is the message
+    // thread takes a lock, which the audio thread must not.
+    const juce::Thread::ThreadID messageThread;
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::atomic<bool> valuesPending { false };
 

@@ -4,6 +4,7 @@
 #include "core/params/ParamsUtils.h"
 #include "unit/support/BareProcessor.h"
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/RealtimeProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,33 @@ TEST (Attachments, EveryKindFollowsItsParameterEditsItInGesturesAndUndoes)
         rig.undo().undo();
         EXPECT_NEAR (rig.getReal (id), initial, 0.01);
     }
+}
+
+TEST (Attachments, AnAudioThreadChangeOnlyStoresTheValueForTheTimer)
+{
+    ControlRig rig;
+    auto& parameter = rig.parameter ("bitCrusherDrive");
+
+    // Allocations and locks of a host automation step on its own thread (the second of two,
+    // once whatever the first sets up lazily exists).
+    auto automate = [&parameter]
+    {
+        std::pair<int, int> counts;
+        std::thread audio ([&]
+        {
+            parameter.setValueNotifyingHost (0.25f);
+            const shardex::test::ScopedRealtimeProbe probe;
+            parameter.setValueNotifyingHost (0.75f);
+            counts = { probe.allocations(), probe.locks() };
+        });
+        audio.join();
+        return counts;
+    };
+
+    const auto unbound = automate();
+    Knob knob (rig);
+    EXPECT_EQ (automate(), unbound);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (knob.shown() - 75.0) < 0.01; }));
 }
 
 TEST (Attachments, ClickingTheSelectedTabWritesNothing)
