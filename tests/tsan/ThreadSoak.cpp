@@ -1,13 +1,18 @@
 // Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
 // automation and MIDI control and program changes, as hosts deliver them inside the block)
 // while a host thread switches programs and sets parameters, and posts state saves and
-// restores and the editor's actions (knob gestures, preset loads with undo, undo, redo,
-// randomising) to the message thread, which keeps pumping its queue.
+// restores and the editor's actions (knob gestures, edits of real controls and modulators
+// dropped on them, preset loads with undo, undo, redo, randomising) to the message thread,
+// which keeps pumping its queue; the controls hear the automation through their attachments.
 // Every thread does only what the plug-in allows on it; any report fails the run.
 //
 // Usage: shardex_thread_soak [seconds]
 
 #include "ProcessorFixture.h"
+#include "controls/ModulatableMultiSliderControl.h"
+#include "controls/ModulatableSliderControl.h"
+#include "controls/QzTabAttachment.h"
+#include "unit/support/ControlTestSupport.h"
 
 #include <atomic>
 #include <cstdio>
@@ -17,9 +22,96 @@ namespace
 {
 using shardex::harness::ProcessorFixture;
 
+/** Controls as the editor's panels hold them, bound to the processor's parameters; edited and
+    given modulators on the message thread only. */
+struct EditorControls
+{
+    explicit EditorControls (ShardexProcessor& p)
+        : processor (p),
+          knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
+          drive (p, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive"),
+          steps (p, p.getModulationMatrix(), stepLevels (p))
+    {
+        knob.setBounds (0, 0, 60, 60);
+        drive.setBounds (0, 0, 60, 60);
+        steps.setBounds (0, 0, 160, 60);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            auto* b = tabs.add (new juce::TextButton (juce::String (i + 1)));
+            b->setClickingTogglesState (true);
+            b->setRadioGroupId (1);
+            tabRow.addAndMakeVisible (b);
+        }
+
+        tabAttachment = std::make_unique<corvel::QzTabAttachment> (p.getParameterTree(), "stepSequencer0Direction",
+                                                                   juce::Array<juce::Button*> (tabs.begin(), tabs.size()));
+    }
+
+    static juce::Array<qz::ExtendedParamWithIDModulatable*> stepLevels (ShardexProcessor& p)
+    {
+        juce::Array<qz::ExtendedParamWithIDModulatable*> levels;
+
+        for (auto& level : p.getStepSequencer (0).stepGainsL)
+            levels.add (level.get());
+
+        return levels;
+    }
+
+    /** A user's edit: a knob turned, bars painted or a tab clicked. */
+    void edit (juce::Random& random)
+    {
+        using shardex::test::mouseEventAt;
+
+        switch (random.nextInt (3))
+        {
+            case 0:
+            {
+                auto& slider = (random.nextBool() ? knob : drive).getSlider();
+                const juce::Slider::ScopedDragNotification gesture (slider);
+                slider.setValue (slider.proportionOfLengthToValue (random.nextDouble()), juce::sendNotificationSync);
+                break;
+            }
+            case 1:
+            {
+                const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+                const juce::Point<float> from (random.nextFloat() * 160.0f, random.nextFloat() * 60.0f);
+                const juce::Point<float> to (random.nextFloat() * 160.0f, random.nextFloat() * 60.0f);
+                steps.mouseDown (mouseEventAt (steps, from, left, from));
+                steps.mouseDrag (mouseEventAt (steps, to, left, from));
+                steps.mouseUp (mouseEventAt (steps, to, {}, from));
+                break;
+            }
+            default:
+                tabs[random.nextInt (tabs.size())]->setToggleState (true, juce::sendNotificationSync);
+                break;
+        }
+    }
+
+    /** A modulator dropped on the knob or on a bar. */
+    void drop (juce::Random& random)
+    {
+        const auto& names = processor.getModulationMatrix().getSourceNames();
+        const auto name = names[random.nextInt (names.size())];
+
+        if (random.nextBool())
+            knob.itemDropped (shardex::test::dragOf (name, { 30, 30 }));
+        else
+            steps.itemDropped (shardex::test::dragOf (name, { random.nextInt (160), 30 }));
+    }
+
+    ShardexProcessor& processor;
+    qz::ModulatableSliderControl knob;
+    qz::PluginSliderControl drive;
+    qz::ModulatableMultiSliderControl steps;
+    juce::Component tabRow;
+    juce::OwnedArray<juce::TextButton> tabs;
+    std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
+};
+
 struct Soak
 {
-    Soak (ProcessorFixture& f, juce::uint32 endTime) : processor (*f.processor), end (endTime) {}
+    Soak (ProcessorFixture& f, EditorControls& c, juce::uint32 endTime) : processor (*f.processor), controls (c), end (endTime) {}
 
     bool timeLeft() const { return juce::Time::getMillisecondCounter() < end; }
 
@@ -74,7 +166,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (7))
+            switch (random.nextInt (9))
             {
                 case 0:
                 {
@@ -127,9 +219,26 @@ struct Soak
                 case 5:
                     postToEditor ([this] { processor.getRandomizer()->randomizeAll(); });
                     break;
+                case 6:
+                    postToEditor ([this, seed = random.nextInt64()]
+                    {
+                        juce::Random r (seed);
+                        controls.edit (r);
+                    });
+                    break;
+                case 7:
+                    postToEditor ([this, seed = random.nextInt64()]
+                    {
+                        juce::Random r (seed);
+                        controls.drop (r);
+                    });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
+                        // Undo may take back a connection the host saves: the editor holds the
+                        // state lock for it, as for every edit of saved state.
+                        const juce::ScopedLock sl (processor.getStateLock());
                         auto& undo = processor.getUndoManager();
                         redo ? undo.redo() : undo.undo();
                     });
@@ -160,6 +269,7 @@ struct Soak
     }
 
     ShardexProcessor& processor;
+    EditorControls& controls;
     const juce::uint32 end;
     std::atomic<int> running { 2 };
     std::atomic<int> pendingEditorActions { 0 };
@@ -203,7 +313,8 @@ int main (int argc, char** argv)
     juce::Array<juce::MemoryBlock> states;
     const auto presetPaths = savePresets (*fixture->processor, states);
 
-    Soak soak (*fixture, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
+    auto controls = std::make_unique<EditorControls> (*fixture->processor);
+    Soak soak (*fixture, *controls, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
     std::thread audio ([&] { soak.audioThread(); });
     std::thread host ([&]
     {
@@ -222,6 +333,7 @@ int main (int argc, char** argv)
 
     std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread\n",
                  soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load());
+    controls.reset();
     fixture.reset();
     shardex::harness::stopEnvironment();
     return soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0 ? 0 : 1;

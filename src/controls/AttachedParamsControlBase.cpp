@@ -1,0 +1,117 @@
+#include "controls/AttachedParamsControlBase.h"
+
+namespace corvel
+{
+AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
+                                                      const juce::StringArray& parameterIDs)
+    : state (tree), paramIDs (parameterIDs), messageThread (juce::Thread::getCurrentThreadId()),
+      lastValues (new std::atomic<float>[(size_t) parameterIDs.size()])
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    for (int i = 0; i < paramIDs.size(); ++i)
+        lastValues[(size_t) i].store (0.0f);
+
+    // Running before the tree may call from another thread: starting it there would lock.
+    startTimer (pollIntervalMs);
+
+    for (auto& id : paramIDs)
+        state.addParameterListener (id, this);
+}
+
+AttachedParamsControlBase::~AttachedParamsControlBase()
+{
+    // The tree's listener list is locked while it calls: once removed, no thread calls again.
+    for (auto& id : paramIDs)
+        state.removeParameterListener (id, this);
+
+    stopTimer();
+}
+
+void AttachedParamsControlBase::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto index = paramIDs.indexOf (parameterID);
+
+    if (index < 0)
+        return;
+
+    lastValues[(size_t) index].store (newValue);
+
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+        setValue (parameterID, newValue);
+    else
+        valuesPending.store (true);
+}
+
+void AttachedParamsControlBase::timerCallback()
+{
+    showPendingValues();
+}
+
+void AttachedParamsControlBase::showPendingValues()
+{
+    if (! valuesPending.exchange (false))
+        return;
+
+    for (int i = 0; i < paramIDs.size(); ++i)
+        if (getParameter (paramIDs[i]) != nullptr)
+            setValue (paramIDs[i], getLastValue (i));
+}
+
+void AttachedParamsControlBase::sendInitialUpdate()
+{
+    for (auto& id : paramIDs)
+        if (auto* raw = state.getRawParameterValue (id))
+            parameterChanged (id, raw->load());
+}
+
+float AttachedParamsControlBase::getLastValue (int index) const noexcept
+{
+    return lastValues[(size_t) index].load();
+}
+
+juce::RangedAudioParameter* AttachedParamsControlBase::getParameter (const juce::String& parameterID) const
+{
+    return parameterID.isEmpty() ? nullptr : state.getParameter (parameterID);
+}
+
+void AttachedParamsControlBase::beginNewTransaction()
+{
+    if (state.undoManager != nullptr)
+        state.undoManager->beginNewTransaction();
+}
+
+void AttachedParamsControlBase::setNewUnnormalisedValue (const juce::String& parameterID, float newValue)
+{
+    if (auto* parameter = getParameter (parameterID))
+    {
+        const auto normalised = parameter->convertTo0to1 (newValue);
+
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+juce::NormalisableRange<double> AttachedParamsControlBase::makeSliderRange (const juce::NormalisableRange<float>& parameterRange)
+{
+    // The slider may change its own start and end; the conversions follow them.
+    auto withBounds = [parameterRange] (double start, double end)
+    {
+        auto r = parameterRange;
+        r.start = (float) start;
+        r.end = (float) end;
+        return r;
+    };
+
+    juce::NormalisableRange<double> range {
+        (double) parameterRange.start, (double) parameterRange.end,
+        [withBounds] (double start, double end, double proportion) { return (double) withBounds (start, end).convertFrom0to1 ((float) proportion); },
+        [withBounds] (double start, double end, double value) { return (double) withBounds (start, end).convertTo0to1 ((float) value); },
+        [withBounds] (double start, double end, double value) { return (double) withBounds (start, end).snapToLegalValue ((float) value); }
+    };
+    range.interval = parameterRange.interval;
+    range.skew = parameterRange.skew;
+    range.symmetricSkew = parameterRange.symmetricSkew;
+    return range;
+}
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/state/FrozenPresetStateManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+namespace corvel
+{
+/**
+    The frozen marks of a parameter control, carried by every control as a second base: one
+    flag per parameter ID the control edits, seeded from the frozen set when the control is
+    built and kept current by listening to the set; a change repaints the control. Looks read
+    the marks of the nearest freezable ancestor of the widget they draw (isShownFrozen).
+
+    Flags are read and written on the message thread. The set may announce a change on another
+    thread (a host restoring a state on its own thread): the new state then waits in an atomic
+    per ID and is applied on the message thread by an asynchronous update.
+
+    IDs are added while the control is built (message thread), before another thread may
+    change the frozen set.
+*/
+class FreezableParamWidget : public FrozenPresetStateManager::Listener,
+                             private juce::AsyncUpdater
+{
+public:
+    FreezableParamWidget (FrozenPresetStateManager&, juce::Component& owner, const juce::StringArray& parameterIDs);
+    FreezableParamWidget (FrozenPresetStateManager&, juce::Component& owner, const juce::String& parameterID);
+    FreezableParamWidget (FrozenPresetStateManager&, juce::Component& owner,
+                          const juce::Array<juce::RangedAudioParameter*>& parameters);
+    ~FreezableParamWidget() override;
+
+    /** Adds an ID with its current frozen state; an ID already present is ignored. */
+    void addParameter (const juce::String& parameterID);
+
+    /** Any thread. Notices of IDs the control does not edit are ignored. */
+    void frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen) final;
+
+    /** The first ID's flag: what the looks draw. False without IDs. */
+    bool isFrozen() const noexcept;
+    /** Every ID's flag (false without IDs). */
+    bool areAllFrozen() const noexcept;
+
+    const juce::StringArray& getParameterIDs() const noexcept { return paramIDs; }
+    const juce::Array<bool>& getFrozenFlags() const noexcept { return frozenFlags; }
+
+    /** Whether a look draws the widget frozen: the first freezable ancestor decides, by its
+        first flag; one without IDs, or none at all, means not frozen. */
+    static bool isShownFrozen (const juce::Component& widget);
+
+protected:
+    /** Message thread: the flag at that index changed. This stores it and repaints the owner;
+        controls that show more (a caption's colour) call it first and add their own work. */
+    virtual void frozenFlagChanged (int index, bool frozen);
+
+private:
+    void handleAsyncUpdate() override;
+    void startListening();
+
+    enum : int { nothingPending = -1 };
+
+    juce::Component& ownerComponent;
+    FrozenPresetStateManager& frozenStateManager;
+    juce::StringArray paramIDs;
+    juce::Array<bool> frozenFlags;
+    // Index for index with paramIDs: a state announced off the message thread, or nothingPending.
+    juce::OwnedArray<std::atomic<int>> pendingStates;
+
+    JUCE_DECLARE_NON_COPYABLE (FreezableParamWidget)
+};
+}

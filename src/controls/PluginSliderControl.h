@@ -1,0 +1,74 @@
+#pragma once
+
+#include "controls/AudioProcessorParameterSlider.h"
+#include "controls/FreezableParamWidget.h"
+#include "controls/QzSliderAttachment.h"
+#include "controls/QzTwoValueSliderAttachment.h"
+#include "core/PluginProcessor.h"
+
+namespace qz
+{
+/**
+    The labelled parameter slider of the panels: a slider bound to one parameter (or, with a
+    two-value style and two IDs, to a minimum and a maximum, each shown in an editable value
+    box) and a caption. A rotary knob is a centred square with the caption over its bottom
+    quarter; a linear slider leaves a strip of a tenth of the height to the caption, below it
+    or, with the property "labelAbove", above it. Double-click or Alt-click returns the
+    default. The caption takes frozenLabelColourId once every parameter of the control is
+    frozen, and a change message follows every frozen-state change of its parameters.
+
+    Message thread only.
+*/
+class PluginSliderControl : public juce::Component,
+                            public corvel::FreezableParamWidget,
+                            public juce::ChangeBroadcaster,
+                            private juce::Slider::Listener,
+                            private juce::Label::Listener
+{
+public:
+    enum ColourIds
+    {
+        frozenLabelColourId = 0x1249824
+    };
+
+    /** Every ID must name a parameter of the processor's tree. */
+    PluginSliderControl (corvel::PluginProcessor&, const juce::StringArray& parameterIDs, juce::Slider::SliderStyle,
+                         const juce::String& caption);
+    ~PluginSliderControl() override;
+
+    corvel::AudioProcessorParameterSlider& getSlider() noexcept { return slider; }
+    const corvel::AudioProcessorParameterSlider& getSlider() const noexcept { return slider; }
+    juce::Label& getLabel() noexcept { return label; }
+    corvel::PluginProcessor& getProcessor() noexcept { return processor; }
+    /** The tree's parameter of each ID, in the order of the IDs. */
+    const juce::Array<juce::RangedAudioParameter*>& getParameters() const noexcept { return parameters; }
+    /** A value box of a two-value control (0 minimum, 1 maximum), or null. */
+    juce::Label* getValueTextBox (int index) const noexcept { return valueTextBoxes[index]; }
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
+
+protected:
+    void frozenFlagChanged (int index, bool frozen) override;
+
+    corvel::PluginProcessor& processor;
+    corvel::AudioProcessorParameterSlider slider;
+
+private:
+    void sliderValueChanged (juce::Slider*) override;
+    void labelTextChanged (juce::Label*) override;
+    bool isTwoValue() const noexcept;
+    bool isRotary() const noexcept;
+    void showValuesInBoxes();
+
+    std::unique_ptr<corvel::QzSliderAttachment> attachment;
+    std::unique_ptr<corvel::QzTwoValueSliderAttachment> twoValueAttachment;
+    juce::Label label;
+    juce::OwnedArray<juce::Label> valueTextBoxes;
+    juce::Array<juce::RangedAudioParameter*> parameters;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSliderControl)
+};
+}

@@ -1,0 +1,116 @@
+#include "controls/QzSliderAttachment.h"
+#include "controls/AttachedControlBase.h"
+
+namespace corvel
+{
+class QzSliderAttachment::Pimpl : public AttachedControlBase,
+                                  private juce::Slider::Listener
+{
+public:
+    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, juce::Slider& s)
+        : AttachedControlBase (tree, parameterID), slider (s)
+    {
+        if (auto* parameter = getAttachedParameter())
+        {
+            slider.valueFromTextFunction = [parameter] (const juce::String& text)
+            {
+                return (double) parameter->convertFrom0to1 (parameter->getValueForText (text));
+            };
+            slider.textFromValueFunction = [parameter] (double value)
+            {
+                return parameter->getText (parameter->convertTo0to1 ((float) value), 0);
+            };
+            slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                                              juce::ModifierKeys::altModifier);
+            slider.setNormalisableRange (makeSliderRange (parameter->getNormalisableRange()));
+        }
+
+        sendInitialUpdate();
+        slider.addListener (this);
+    }
+
+    ~Pimpl() override
+    {
+        slider.removeListener (this);
+        endGesture();
+    }
+
+    void beginGesture (bool newTransaction)
+    {
+        auto* parameter = getAttachedParameter();
+
+        if (parameter == nullptr || inGesture)
+            return;
+
+        if (newTransaction)
+            beginNewTransaction();
+
+        parameter->beginChangeGesture();
+        inGesture = true;
+    }
+
+    void endGesture()
+    {
+        if (! inGesture)
+            return;
+
+        inGesture = false;
+
+        if (auto* parameter = getAttachedParameter())
+            parameter->endChangeGesture();
+    }
+
+private:
+    void showValue (float newValue) override
+    {
+        const juce::ScopedValueSetter<bool> echo (ignoreCallbacks, true);
+        slider.setValue (newValue, juce::sendNotificationSync);
+    }
+
+    void sliderValueChanged (juce::Slider*) override
+    {
+        auto* parameter = getAttachedParameter();
+
+        if (ignoreCallbacks || parameter == nullptr)
+            return;
+
+        const auto newValue = (float) slider.getValue();
+
+        if (inGesture)
+        {
+            setNewUnnormalisedValue (paramID, newValue);
+        }
+        else if (parameter->getValue() != parameter->convertTo0to1 (newValue))
+        {
+            beginGesture (true);
+            setNewUnnormalisedValue (paramID, newValue);
+            endGesture();
+        }
+    }
+
+    void sliderDragStarted (juce::Slider*) override { beginGesture (true); }
+    void sliderDragEnded (juce::Slider*) override { endGesture(); }
+
+    juce::Slider& slider;
+    bool ignoreCallbacks = false;
+    bool inGesture = false;
+};
+
+QzSliderAttachment::QzSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+                                        juce::Slider& slider)
+    : pimpl (std::make_unique<Pimpl> (tree, parameterID, slider))
+{
+}
+
+QzSliderAttachment::~QzSliderAttachment() = default;
+
+void QzSliderAttachment::beginGesture (bool newTransaction)
+{
+    pimpl->beginGesture (newTransaction);
+}
+
+void QzSliderAttachment::endGesture()
+{
+    pimpl->endGesture();
+}
+}
