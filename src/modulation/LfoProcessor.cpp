@@ -159,6 +159,31 @@ void LfoProcessor::lockToHost (int c) noexcept
     channel.random.setPhase (fraction);
 }
 
+void LfoProcessor::renderSampleBySample (int c, float* out, int startSample, int end, bool synced, bool offsetsVary,
+                                         bool rateConstant) noexcept
+{
+    auto& channel = channels[(size_t) c];
+    auto& rate = rates[(size_t) c];
+    const auto* offsets = phaseOffsetValues.getReadPointer (c);
+    const auto* rightOffsets = phaseRightValues.getReadPointer (1);
+    const auto* rateIn = rateValues.getReadPointer (c);
+    const auto random = channel.shapeInUse == randomShape;
+
+    for (int j = startSample; j < end; ++j)
+    {
+        if (offsetsVary)
+            setOffset (channel, offsets[j] + (c == 1 ? rightOffsets[j] : 0.0f));
+
+        if (! rateConstant)
+        {
+            rate.setFromRateParameter (synced, rateIn[j]);
+            applyRate (channel, rate.getRateHz());
+        }
+
+        out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
+    }
+}
+
 void LfoProcessor::process (float* const* outputs, int startSample, int numSamples, int numOutputChannels)
 {
     if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
@@ -182,13 +207,13 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     auto& rateParam = synced ? *syncedPeriod : *freeRate;
     const auto rateConstant = rateParam.getRealValuesBlock (rateValuesOut, startSample, numSamples, true);
     const auto end = startSample + numSamples;
+    const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
+    std::array<bool, numChannels> wholeBlock {};
 
-    for (int c = 0; c < juce::jmin (numChannels, numOutputChannels); ++c)
+    for (int c = 0; c < channelsToRender; ++c)
     {
         auto& channel = channels[(size_t) c];
         auto& rate = rates[(size_t) c];
-        auto* out = outputs[c];
-        const auto* rateIn = rateValuesOut[c];
 
         if (rate.isSynced())
             rate.refreshFromHost (positionInfo);
@@ -203,37 +228,44 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
                 channel.tables.selectShape (shape);
         }
 
-        auto offsetAt = [&, c] (int j) { return offsets[c][j] + (c == 1 ? rightOffsets[1][j] : 0.0f); };
         const auto offsetsVary = ! offsetConstant || (c == 1 && ! rightConstant);
 
         if (! offsetsVary)
-            setOffset (channel, offsetAt (startSample));
+            setOffset (channel, offsets[c][startSample] + (c == 1 ? rightOffsets[1][startSample] : 0.0f));
 
         if (synced && blockStart && positionInfo.isPlaying)
             lockToHost (c);
 
         if (rateConstant)
         {
-            rate.setFromRateParameter (synced, rateIn[startSample]);
+            rate.setFromRateParameter (synced, rateValuesOut[c][startSample]);
             applyRate (channel, rate.getRateHz());
         }
 
-        const auto random = channel.shapeInUse == randomShape;
+        // With offsets and rate fixed for the block, a table shape is one tight loop.
+        wholeBlock[(size_t) c] = ! offsetsVary && rateConstant && channel.shapeInUse != randomShape;
+    }
 
-        for (int j = startSample; j < end; ++j)
+    if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
+    {
+        LfoWaveTableSet::renderPair (channels[0].tables, outputs[0] + startSample,
+                                     channels[1].tables, outputs[1] + startSample, numSamples);
+    }
+    else
+    {
+        for (int c = 0; c < channelsToRender; ++c)
         {
-            if (offsetsVary)
-                setOffset (channel, offsetAt (j));
+            auto& channel = channels[(size_t) c];
 
-            if (! rateConstant)
+            if (wholeBlock[(size_t) c])
             {
-                rate.setFromRateParameter (synced, rateIn[j]);
-                applyRate (channel, rate.getRateHz());
+                channel.tables.render (outputs[c] + startSample, numSamples);
+                continue;
             }
 
-            out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
+            renderSampleBySample (c, outputs[c], startSample, end, synced, ! offsetConstant || (c == 1 && ! rightConstant),
+                                  rateConstant);
         }
-
     }
 
     filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));

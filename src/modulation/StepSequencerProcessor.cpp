@@ -392,12 +392,28 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
 
         if (! perSample)
         {
+            // The position in the cycle moves seldom: only a change of it (or a position
+            // outside the cycle) needs the direction rule; otherwise the step holds.
+            auto phase = ch.phase;
+            const auto increment = ch.increment;
+            const auto cycle = (double) ch.cycleLength;
+
             for (int j = startSample; j < end; ++j)
             {
-                ch.phase += ch.increment;
-                getStepIndex (ch, false);
+                phase += increment;
+                const auto position = cycle * phase;
+
+                if (! (position >= 0.0 && position < cycle && (int) position == ch.lastPosition))
+                {
+                    ch.phase = phase;
+                    getStepIndex (ch, false);
+                    phase = ch.phase;
+                }
+
                 out[j] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
             }
+
+            ch.phase = phase;
         }
         else
         {
