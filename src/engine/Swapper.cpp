@@ -65,10 +65,9 @@ void Swapper::prepare (double sampleRate, int blockSize)
     {
         fftCapacity = maxWavesetLength;
         const int p = nextPowerOfTwoAtLeast (maxWavesetLength);
-        fftScratch.assign ((size_t) (2 * p), 0.0f);
-
-        for (int order = ffts.size(); order <= log2OfPowerOfTwo (p); ++order)
-            ffts.add (new juce::dsp::FFT (order));
+        fftScratch.assign ((size_t) p, 0.0f);
+        spectrum.assign ((size_t) p / 2 + 1, {});
+        ffts.prepare (log2OfPowerOfTwo (p));
     }
 
     workBuffer.setSize (2, maxWavesetLength + 1);
@@ -364,21 +363,19 @@ void Swapper::lowPass (float* w, int length, float step) noexcept
     const int fftSize = nextPowerOfTwoAtLeast (length);
     const int order = log2OfPowerOfTwo (fftSize);
 
-    if (order >= ffts.size() || (size_t) (2 * fftSize) > fftScratch.size())
+    if (order < RealFftSet::smallestOrder || order > ffts.getLargestOrder() || (size_t) fftSize > fftScratch.size())
         return;
 
     auto* scratch = fftScratch.data();
     std::copy (w, w + length, scratch);
-    std::fill (scratch + length, scratch + 2 * fftSize, 0.0f);
-
-    auto& fft = *ffts.getUnchecked (order);
-    fft.performRealOnlyForwardTransform (scratch, true);
+    std::fill (scratch + length, scratch + fftSize, 0.0f);
+    ffts.forward (order, scratch, spectrum.data());
 
     // Keep the band the repeated reading can carry without folding over.
     const int half = fftSize / 2;
     const int cutoff = juce::jlimit (0, half, (int) ((1.0f / step) * (float) half));
-    std::fill (scratch + 2 * cutoff + 2, scratch + 2 * cutoff + 2 + 2 * (half - cutoff), 0.0f);
+    std::fill (spectrum.begin() + cutoff + 1, spectrum.begin() + half + 1, std::complex<float>());
 
-    fft.performRealOnlyInverseTransform (scratch);
-    std::copy (scratch, scratch + length, w);
+    ffts.inverse (order, spectrum.data(), scratch);
+    juce::FloatVectorOperations::multiply (w, scratch, 1.0f / (float) fftSize, length);
 }

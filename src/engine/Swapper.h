@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/RealFftSet.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <complex>
 #include <vector>
 
 /** One waveset of the input: from one rising zero crossing to the next. */
@@ -82,9 +84,12 @@ private:
     int sampleCount = 0;
     bool afterCut = false;
 
+    // Transforms of every size up to the longest waveset's, and their input and output, all
+    // made by prepare: a waveset of any length is filtered without allocating.
     int fftCapacity = 0;
-    juce::OwnedArray<juce::dsp::FFT> ffts;
+    RealFftSet ffts;
     std::vector<float> fftScratch;
+    std::vector<std::complex<float>> spectrum;
 
     // The table the audio thread renders with, the one handed over and not yet taken, and
     // the ones it replaced (a list the audio thread pushes to), which the message thread frees.
