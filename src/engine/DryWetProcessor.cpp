@@ -11,8 +11,27 @@ using Parameter = juce::AudioProcessorValueTreeState::Parameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
 //==============================================================================
+namespace
+{
+/** True when every sample's magnitude is below the threshold (a NaN counts as not below). */
+bool allBelow (const float* samples, int numSamples, float threshold) noexcept
+{
+    int below = 1;
+
+    for (int i = 0; i < numSamples; ++i)
+        below &= (int) (std::abs (samples[i]) < threshold);
+
+    return below != 0;
+}
+}
+
 void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noexcept
 {
+    // At rest and below the threshold, every sample would keep a gain of exactly 1 and the
+    // state would stay as it is: the usual case costs one vectorised look at the block.
+    if (l.gain == 1.0f && l.target == 1.0f && allBelow (samples, numSamples, l.threshold))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto magnitude = std::abs (samples[i]);

@@ -1,6 +1,8 @@
 #include "engine/Swapper.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -277,6 +279,9 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
         return;
     }
 
+    if (rendersUnchanged (record))
+        return;
+
     const float amount = std::pow (record.sync, 3.0f);
     auto* w = workBuffer.getWritePointer (0);
     auto* out = workBuffer.getWritePointer (1);
@@ -356,6 +361,35 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     }
 
     copyToDelay (out, record.start, length);
+}
+
+bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
+{
+    // Whole length, read at speed 1, no morph, no window: each sample is read back at its own
+    // position, a + (b - a) x 0 with b its neighbour, which is a itself while b - a is finite.
+    if (! (record.squeeze == 1.0f && record.sync == 0.0f && ! (record.morph > 0.0f)))
+        return false;
+
+    const int size = delayLine.getNumSamples();
+    const auto* line = delayLine.getReadPointer (0);
+    const int first = juce::jmin (record.length, size - record.start);
+    return allWithin (line + record.start, first, largestUnchangedMagnitude)
+        && allWithin (line, record.length - first, largestUnchangedMagnitude);
+}
+
+bool Swapper::allWithin (const float* samples, int numSamples, float limit) noexcept
+{
+    // A negative zero would come back as a positive one (-0 + 0), so it does not count.
+    int within = 1;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        within &= (int) (std::abs (samples[i]) <= limit) & (int) (bits != 0x80000000u);
+    }
+
+    return within != 0;
 }
 
 void Swapper::lowPass (float* w, int length, float step) noexcept

@@ -67,6 +67,11 @@ private:
     void finishWaveset (const WavesetRecord& record) noexcept;
     void renderWaveset (const WavesetRecord& record) noexcept;
     void lowPass (float* w, int length, float step) noexcept;
+    /** True when rendering would give every sample back as it is (the controls at rest and
+        no sample so large that the difference to its neighbour overflows). */
+    bool rendersUnchanged (const WavesetRecord& record) const noexcept;
+    static bool allWithin (const float* samples, int numSamples, float limit) noexcept;
+    static constexpr float largestUnchangedMagnitude = 1.0e38f;
     void adoptPendingTable() noexcept;
     void freeRetiredTables();
 

@@ -146,8 +146,7 @@ void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableS
     const auto incA = a.increment, incB = b.increment;
     // Positions stay within the table, so adding a zero offset and wrapping reads the
     // position as it is, as nextSample does without an offset.
-    const auto offA = a.offsetPosition > 0.0 ? a.offsetPosition : 0.0;
-    const auto offB = b.offsetPosition > 0.0 ? b.offsetPosition : 0.0;
+    const auto offA = a.effectiveOffset(), offB = b.effectiveOffset();
 
     for (int j = 0; j < numSamples; ++j)
     {

@@ -52,6 +52,18 @@ public:
     /** The next numSamples samples: the same as as many nextSample calls. */
     void render (float* destination, int numSamples) noexcept;
 
+    /** True when this set and the other would produce the same samples from here on:
+        the same shape and range, position, step and phase offset. */
+    bool runsInStepWith (const LfoWaveTableSet& other) const noexcept
+    {
+        return shape == other.shape && minValue == other.minValue && maxValue == other.maxValue
+            && position == other.position && increment == other.increment
+            && effectiveOffset() == other.effectiveOffset();
+    }
+
+    /** Takes the other set's read position, as if it had rendered what the other did. */
+    void followPosition (const LfoWaveTableSet& other) noexcept { position = other.position; }
+
     /** Two channels' next samples in one loop, each the same as its own render: the two
         position updates do not wait on each other, so the processor overlaps them. */
     static void renderPair (LfoWaveTableSet& first, float* firstDestination,
@@ -73,6 +85,9 @@ private:
     }
 
     static double wrapFarOut (double p) noexcept;
+
+    /** Only a positive offset moves the reading. */
+    double effectiveOffset() const noexcept { return offsetPosition > 0.0 ? offsetPosition : 0.0; }
 
     float readAt (double p) const noexcept
     {

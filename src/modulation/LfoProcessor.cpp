@@ -246,10 +246,25 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
         wholeBlock[(size_t) c] = ! offsetsVary && rateConstant && channel.shapeInUse != randomShape;
     }
 
+    auto& left = channels[0].tables;
+    auto& right = channels[1].tables;
+    auto identicalChannels = false;
+
     if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
     {
-        LfoWaveTableSet::renderPair (channels[0].tables, outputs[0] + startSample,
-                                     channels[1].tables, outputs[1] + startSample, numSamples);
+        // Without a phase difference both channels usually run in step: rendered once.
+        identicalChannels = left.runsInStepWith (right);
+
+        if (identicalChannels)
+        {
+            left.render (outputs[0] + startSample, numSamples);
+            right.followPosition (left);
+            std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
+        }
+        else
+        {
+            LfoWaveTableSet::renderPair (left, outputs[0] + startSample, right, outputs[1] + startSample, numSamples);
+        }
     }
     else
     {
@@ -268,7 +283,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
         }
     }
 
-    filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));
+    filterOutputs (filters, outputs, startSample, numSamples, channelsToRender, identicalChannels);
     gain->process (outputs, startSample, numSamples, numOutputChannels);
 }
 }
