@@ -143,5 +143,6 @@ TEST (ReferenceRender, ModulatedChainStaysWithin90DecibelsOfTheReference)
 
     ASSERT_GT (signal, 0.01 * length) << "the reference is nearly silent: it would bound nothing";
     const auto decibels = difference > 0.0 ? 10.0 * std::log10 (difference / signal) : -1000.0;
+    RecordProperty ("differenceDecibels", juce::String (decibels, 1).toStdString());
     EXPECT_LT (decibels, -90.0);
 }
