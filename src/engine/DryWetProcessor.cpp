@@ -146,6 +146,30 @@ float DryWetProcessor::levelToGain (float decibels) noexcept
     return decibels > minimumLevel ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
 }
 
+float DryWetProcessor::movingLevelToGain (float decibels) noexcept
+{
+    if (! (decibels > minimumLevel))
+        return 0.0f;
+
+    // 10^y = 2^(y log2 10) = 2^n 2^f with f in [0, 1): the Taylor series of e^(f ln 2) to
+    // the 11th power, in double, is within 1e-9 of the exact value, so the gain rounds to
+    // the float powf gives or to its neighbour. Levels stay within -48 ... +18 dB.
+    const auto x = (double) (0.05f * decibels) * 3.321928094887362;
+    auto n = (int) x;
+
+    if ((double) n > x)
+        --n;
+
+    const auto f = (x - (double) n) * 0.6931471805599453;
+    auto power = 1.0 / 39916800.0;
+
+    for (const auto c : { 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
+                          1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+        power = power * f + c;
+
+    return (float) std::ldexp (power, n);
+}
+
 void DryWetProcessor::prepare (int maximumBlockSize)
 {
     maximumBlockSize = juce::jmax (1, maximumBlockSize);
@@ -228,7 +252,7 @@ void DryWetProcessor::applyLevels (ExtendedParamWithIDModulatable& level, juce::
         else
         {
             for (int i = 0; i < numSamples; ++i)
-                samples[i] *= levelToGain (decibels[i]);
+                samples[i] *= movingLevelToGain (decibels[i]);
         }
     }
 }

@@ -256,6 +256,19 @@ float LadderFilter::processSample (float x) noexcept
     return y * c.outputGain;
 }
 
+bool LadderFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                                     float lowestCutoff) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        LadderFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
+        LadderFilter::setResonance (resonances[j]);
+        samples[j] = LadderFilter::processSample (samples[j]);
+    }
+
+    return true;
+}
+
 void LadderFilter::process (float* samples, int numSamples) noexcept
 {
     // Local copies: the samples written could otherwise alias the members, and the compiler
@@ -368,6 +381,19 @@ void ShardexBandPassFilter::process (float* samples, int numSamples) noexcept
         samples[i] = filter.processSample (0, samples[i]);
 
     filter.snapToZero();
+}
+
+bool ShardexBandPassFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances,
+                                              int numSamples, float lowestCutoff) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        ShardexBandPassFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
+        ShardexBandPassFilter::setResonance (resonances[j]);
+        samples[j] = ShardexBandPassFilter::processSample (samples[j]);
+    }
+
+    return true;
 }
 
 float ShardexBandPassFilter::processSample (float sample) noexcept

@@ -108,6 +108,8 @@ public:
         independent, so the processor overlaps them. */
     bool processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
                           int numSamples) noexcept override;
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
@@ -160,6 +162,8 @@ public:
     void reset() override;
     void process (float* samples, int numSamples) noexcept override;
     float processSample (float sample) noexcept override;
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 

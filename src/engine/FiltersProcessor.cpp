@@ -193,6 +193,9 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         const auto* f = frequencies[c];
         const auto* r = resonances[c];
 
+        if (filter.processFollowing (samples, f, r, n, lowestCutoff))
+            continue;
+
         for (int j = 0; j < n; ++j)
         {
             kernel->setCutoff (juce::jmax (f[j], lowestCutoff), false);

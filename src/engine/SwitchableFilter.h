@@ -42,6 +42,15 @@ public:
     static void processPair (SwitchableFilter& first, SwitchableFilter& second,
                              float* firstSamples, float* secondSamples, int numSamples) noexcept;
 
+    /** The current kernel's processFollowing while it runs steadily (no fade, no ramp, not
+        bypassed), which then gives the same as its per-sample setters and processSample.
+        False when it cannot: then nothing was processed. */
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept
+    {
+        return isSteady() && currentKernel->processFollowing (samples, cutoffs, resonances, numSamples, lowestCutoff);
+    }
+
     /** Starts a crossfade to another kernel, which is reset first; the same type again does
         nothing. Out-of-range types are ignored. */
     void setType (int newType) noexcept;
