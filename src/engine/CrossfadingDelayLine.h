@@ -231,8 +231,13 @@ private:
         else if ((float) (capacity - 2) < delay)
             delay = (float) (capacity - 2);
 
-        const auto whole = std::floor (delay);
-        return { false, (int) whole, delay - whole };
+        // floor, by truncation: the delay lies within -1 ... capacity - 2 here.
+        auto whole = (int) delay;
+
+        if ((float) whole > delay)
+            --whole;
+
+        return { false, whole, delay - (float) whole };
     }
 
     float tap (const float* data, int position, Interpolation interpolation) const noexcept

@@ -3,6 +3,8 @@
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qz
 {
@@ -167,7 +169,11 @@ float DryWetProcessor::movingLevelToGain (float decibels) noexcept
                           1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
         power = power * f + c;
 
-    return (float) std::ldexp (power, n);
+    // 2^n put together from its exponent bits: n stays within -8 ... 3.
+    const auto exponentBits = (std::uint64_t) (n + 1023) << 52;
+    double twoToTheN;
+    std::memcpy (&twoToTheN, &exponentBits, sizeof twoToTheN);
+    return (float) (power * twoToTheN);
 }
 
 void DryWetProcessor::prepare (int maximumBlockSize)

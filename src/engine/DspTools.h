@@ -78,7 +78,9 @@ struct GainRamp
         }
 
         remaining = length > 1 ? length : 1;
-        step = (newTarget - gain) / (float) remaining;
+        // Dividing by the usual 256 is exact as a multiplication, which is far quicker: a
+        // moving target retargets every sample.
+        step = remaining == 256 ? (newTarget - gain) * (1.0f / 256.0f) : (newTarget - gain) / (float) remaining;
     }
 
     /** Moves the fade on by numSamples. */
