@@ -39,6 +39,16 @@ public:
     {
         return false;
     }
+
+    /** processFollowing of this channel and, with other, another channel's in one loop, where
+        the kernel can do that faster than one after the other. False when it cannot: then
+        nothing was processed. */
+    virtual bool processFollowingPair (CorvelFilter& /*other*/, float* /*samples*/, float* /*otherSamples*/,
+                                       const float* const* /*cutoffs*/, const float* const* /*resonances*/,
+                                       int /*numSamples*/, float /*lowestCutoff*/) noexcept
+    {
+        return false;
+    }
 };
 
 /** A filter steered by a cutoff in hertz and a resonance from 0 to 1. */

@@ -110,6 +110,11 @@ public:
                           int numSamples) noexcept override;
     bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
                            float lowestCutoff) noexcept override;
+    /** Both channels in one loop when the other kernel is a ladder too: each sample waits on
+        its own channel's last one only, so the processor overlaps the two. */
+    bool processFollowingPair (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                               const float* const* cutoffs, const float* const* resonances, int numSamples,
+                               float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 

@@ -185,6 +185,12 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         return;
     }
 
+    if (numChannels == 2
+        && corvel::SwitchableFilter::processFollowingPair (channelFilters[0], channelFilters[1], buffer.getWritePointer (0, start),
+                                                           buffer.getWritePointer (1, start), frequencies, resonances, n,
+                                                           lowestCutoff))
+        return;
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& filter = channelFilters[(size_t) c];
