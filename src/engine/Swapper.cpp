@@ -218,8 +218,11 @@ void Swapper::processChunk (float* samples, int n, const float* squeeze, const f
         detectPos = next;
     }
 
-    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
-        renderWaveset (*it);
+    // With the controls at rest, usually all of the block's wavesets come back unchanged: one
+    // look over the stretch they cover then spares rendering them one by one.
+    if (! allRenderUnchanged())
+        for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+            renderWaveset (*it);
 
     finished.clear();
 
@@ -363,18 +366,47 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     copyToDelay (out, record.start, length);
 }
 
-bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
+bool Swapper::controlsAtRest (const WavesetRecord& record) noexcept
 {
     // Whole length, read at speed 1, no morph, no window: each sample is read back at its own
     // position, a + (b - a) x 0 with b its neighbour, which is a itself while b - a is finite.
-    if (! (record.squeeze == 1.0f && record.sync == 0.0f && ! (record.morph > 0.0f)))
-        return false;
+    return record.squeeze == 1.0f && record.sync == 0.0f && ! (record.morph > 0.0f);
+}
 
+bool Swapper::delayStretchWithin (int start, int length) const noexcept
+{
     const int size = delayLine.getNumSamples();
     const auto* line = delayLine.getReadPointer (0);
-    const int first = juce::jmin (record.length, size - record.start);
-    return allWithin (line + record.start, first, largestUnchangedMagnitude)
-        && allWithin (line, record.length - first, largestUnchangedMagnitude);
+    const int first = juce::jmin (length, size - start);
+    return allWithin (line + start, first, largestUnchangedMagnitude)
+        && allWithin (line, length - first, largestUnchangedMagnitude);
+}
+
+bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
+{
+    return controlsAtRest (record) && delayStretchWithin (record.start, record.length);
+}
+
+bool Swapper::allRenderUnchanged() const noexcept
+{
+    if (finished.empty())
+        return true;
+
+    for (const auto& record : finished)
+        if (! controlsAtRest (record))
+            return false;
+
+    // The records follow one another in time; bypassed ones in between are looked at too,
+    // which only makes the test stricter.
+    const int size = delayLine.getNumSamples();
+    const auto& last = finished.back();
+    const int start = finished.front().start;
+    int length = last.start + last.length - start;
+
+    if (length <= 0)
+        length += size;
+
+    return length <= size && delayStretchWithin (start, length);
 }
 
 bool Swapper::allWithin (const float* samples, int numSamples, float limit) noexcept

@@ -70,6 +70,12 @@ private:
     /** True when rendering would give every sample back as it is (the controls at rest and
         no sample so large that the difference to its neighbour overflows). */
     bool rendersUnchanged (const WavesetRecord& record) const noexcept;
+    /** The same for every waveset finished in the block, with one look over what they cover. */
+    bool allRenderUnchanged() const noexcept;
+    static bool controlsAtRest (const WavesetRecord& record) noexcept;
+    /** True when every sample of the stretch of the delay line is small enough to come back
+        unchanged (see rendersUnchanged). */
+    bool delayStretchWithin (int start, int length) const noexcept;
     static bool allWithin (const float* samples, int numSamples, float limit) noexcept;
     static constexpr float largestUnchangedMagnitude = 1.0e38f;
     void adoptPendingTable() noexcept;
