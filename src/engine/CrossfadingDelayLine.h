@@ -117,6 +117,7 @@ public:
 
         if (interpolation.whole > 1)
             ensureReachable (channel, interpolation.whole);
+
         auto r = state.readPosition;
         auto w = state.writePosition;
 
