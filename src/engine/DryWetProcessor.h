@@ -104,6 +104,9 @@ public:
 
     /** 10^(level / 20) above the minimum level, silence at or below it. */
     static float levelToGain (float decibels) noexcept;
+    /** levelToGain for levels that move every sample: a cheaper power of ten, within a float
+        rounding of it. */
+    static float movingLevelToGain (float decibels) noexcept;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
