@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 using namespace shardex::test;
 namespace pu = qz::ParamsUtils;
 
@@ -19,17 +16,6 @@ namespace
 // get the real one.
 juce::String textAt (juce::RangedAudioParameter& p, float realValue) { return p.getText (p.convertTo0to1 (realValue), 100); }
 float realFromText (juce::RangedAudioParameter& p, const juce::String& text) { return p.convertFrom0to1 (p.getValueForText (text)); }
-
-/** Captures what JUCE prints to stderr (assertion messages among it) while it lives. */
-struct ScopedStderrCapture
-{
-    ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-    ~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
-    std::string text() const { return captured.str(); }
-
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
 }
 
 TEST (ParamFactories, SwitchTextsAndFlags)
@@ -176,11 +162,10 @@ TEST (ParamFactories, DuplicateIdAssertsAndReturnsNullKeepingTheFirst)
     ScopedStderrCapture capture;
     auto* second = pu::createAndAddBoolParam (proc.tree, "gain", "Other", true, "a", "b", false, true, 1);
     auto* third = pu::createAndAddIntParam (proc.tree, "gain", "Other", 0, 4, 1, 2, {}, "", false, true, 1);
-    auto printed = capture.text();
 
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (third, nullptr);
-    EXPECT_NE (printed.find ("JUCE Assertion failure"), std::string::npos) << "a duplicate ID must be loud in debug builds";
+    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << "a duplicate ID must be loud in debug builds";
     EXPECT_EQ (proc.getParameters().size(), 1);
     EXPECT_EQ (proc.tree.getParameter ("gain"), first);
     EXPECT_EQ (first->getName (100), "Gain");

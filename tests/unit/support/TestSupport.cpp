@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace shardex::test
 {
 static const char* const folderVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
@@ -66,6 +68,24 @@ ScopedEnv::~ScopedEnv()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+ScopedStderrCapture::ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
+
+ScopedStderrCapture::~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
+
+bool ScopedStderrCapture::sawJuceAssertion() const
+{
+    return captured.str().find ("JUCE Assertion failure") != std::string::npos;
+}
+
+bool ScopedStderrCapture::sawJuceAssertionIfDebugBuild() const
+{
+   #if JUCE_DEBUG
+    return sawJuceAssertion();
+   #else
+    return true;
+   #endif
 }
 
 namespace

@@ -4,6 +4,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace shardex::test
 {
@@ -37,4 +39,23 @@ private:
 
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
+class ScopedStderrCapture
+{
+public:
+    ScopedStderrCapture();
+    ~ScopedStderrCapture();
+
+    std::string text() const { return captured.str(); }
+    bool sawJuceAssertion() const;
+
+    /** What a test of a deliberate assertion checks: JUCE asserts in debug builds only, so
+        there the text must hold its message; a release build checks the behaviour alone. */
+    bool sawJuceAssertionIfDebugBuild() const;
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
 }
