@@ -268,10 +268,15 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
+    const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     userList.removeString (path);
     recentList.removeString (path);
-    currentFile = {};
+
+    // Deleting another preset leaves the one in use as it is.
+    if (path == currentFile)
+        currentFile = {};
+
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
     saveRecentList();
     return true;

@@ -86,8 +86,9 @@ public:
         lists, with undo. */
     void loadAdjacentPreset (int step);
 
-    /** Moves a user preset to the Trash and drops it from the lists. False, with the lists
-        unchanged, when the file is not below the user root or could not be moved. */
+    /** Moves a user preset to the Trash and drops it from the lists; when it was the current
+        preset, there is none afterwards. False, with the lists unchanged, when the file is not
+        below the user root or could not be moved. */
     bool deletePreset (const juce::File& file);
 
     /** Stores the preset as the one every new instance starts with. False for a file that

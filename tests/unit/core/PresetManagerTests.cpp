@@ -469,6 +469,32 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     m->removeListener (&listener);
 }
 
+TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
+    auto c = writePreset (world.user.getChildFile ("C.qzpreset"));
+    auto m = makeManager (world);
+    m->loadPresetFile (a, nullptr);
+
+    // Another preset goes: the current one stays current, with its dirty flag.
+    world.set ("dry", -3.0f);
+    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
+    ASSERT_TRUE (m->presetDirty);
+    ASSERT_TRUE (m->deletePreset (b));
+    EXPECT_EQ (m->currentFile, a.getFullPathName());
+    EXPECT_TRUE (m->presetDirty);
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "A,C");
+
+    // The current one goes: there is none any more.
+    ASSERT_TRUE (m->deletePreset (a));
+    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "C");
+    EXPECT_TRUE (c.existsAsFile());
+}
+
 TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots)
 {
     PresetWorld world;
