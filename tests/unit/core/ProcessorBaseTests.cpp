@@ -427,6 +427,28 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
     delete reopened;
 }
 
+TEST (Editor, OpensWithinTheSizeLimitsAndAspectRatioWhateverSizeWasStored)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    // An out-of-range stored size counts as none: the editor opens at its default width.
+    struct Case { int storedWidth, storedHeight, width, height; };
+    for (auto c : { Case { 20000, 20, 1054, 400 }, Case { -1, -1, 1054, 400 }, Case { 5000, 1000, 1054, 400 },
+                    Case { 299, 400, 1054, 400 }, Case { 800, 2001, 1054, 400 },
+                    Case { 800, 304, 800, 304 }, Case { 800, 600, 800, 304 }, Case { 4000, 2000, 4000, 1518 },
+                    Case { 300, 150, 395, 150 } })
+    {
+        p->setEditorSize (c.storedWidth, c.storedHeight);
+        auto* editor = p->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.storedWidth << " x " << c.storedHeight;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.storedWidth << " x " << c.storedHeight;
+        p->editorBeingDeleted (editor);
+        delete editor;
+    }
+}
+
 TEST (ProcessorBase, MonoInputReachesBothOutputChannels)
 {
     ScopedTestFolders folders;
