@@ -70,16 +70,6 @@ void ProcessorParamsSet::loadState (const juce::XmlElement& element)
     }
 }
 
-bool ProcessorParamsSet::acceptsState (const juce::XmlElement& element) const
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (element.hasAttribute (ranged->getParameterID()) && ! readFiniteNumberAttribute (element, ranged->getParameterID()).has_value())
-                return false;
-
-    return true;
-}
-
 void ProcessorParamsSet::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
 {
     // Host automation calls this on the audio thread.

@@ -29,9 +29,6 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
-    /** False when a value it holds for a parameter is no finite number ("nan", "inf", or too
-        large for a float). */
-    bool acceptsState (const juce::XmlElement& element) const override;
 
     /** True while a change made off the message thread waits to be told. */
     bool hasPendingChange() const noexcept { return notifier.isPending(); }

@@ -347,9 +347,6 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
         { "wrongRoot", "<Other><PARAMS dry=\"-1\"/></Other>" },
         { "noPieces",  "<Shardex company=\"Quenby\" version=\"1.1.4\"/>" },
         { "otherOnly", "<Shardex><SOMETHING dry=\"-1\"/></Shardex>" },
-        { "nan",       "<Shardex><PARAMS dry=\"-1\" wet=\"nan\"/></Shardex>" },
-        { "infinite",  "<Shardex><PARAMS dry=\"inf\"/></Shardex>" },
-        { "huge",      "<Shardex><PARAMS dry=\"1e300\"/></Shardex>" },
         { "entities",  "<!DOCTYPE Shardex [<!ENTITY v \"-1\">]><Shardex><PARAMS dry=\"&v;\"/></Shardex>" },
     };
 
@@ -369,6 +366,35 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
     EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
     EXPECT_EQ (numUndoSteps (um), 0);
     m->removeListener (&listener);
+}
+
+TEST (PresetManager, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithTheRestOfThePreset)
+{
+    PresetWorld world;
+    world.start();
+    auto m = makeManager (world);
+
+    // dry defaults to -6 dB, wet to -6 dB.
+    struct Case { const char* name; const char* params; float dry, wet; };
+    const Case cases[] = {
+        { "nan",      R"(dry="-1" wet="nan")", -1.0f, -6.0f },
+        { "infinite", R"(dry="inf" wet="-2")", -6.0f, -2.0f },
+        { "huge",     R"(dry="1e300" wet="-3")", -6.0f, -3.0f },
+    };
+
+    for (auto& c : cases)
+    {
+        world.set ("dry", 5.0f);
+        world.set ("wet", 5.0f);
+        auto file = writePreset (world.user.getChildFile (juce::String (c.name) + ".qzpreset"), c.params);
+
+        m->loadPresetFile (file, nullptr);
+
+        EXPECT_EQ (m->currentFile, file.getFullPathName()) << c.name;
+        EXPECT_FALSE (m->presetDirty) << c.name;
+        EXPECT_NEAR (world.value ("dry"), c.dry, 1.0e-4f) << c.name;
+        EXPECT_NEAR (world.value ("wet"), c.wet, 1.0e-4f) << c.name;
+    }
 }
 
 TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChangeOnly)
