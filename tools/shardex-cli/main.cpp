@@ -604,8 +604,8 @@ juce::File findPreset (corvel::PresetFileManager& m, const juce::String& nameOrF
         return nameOrFile.startsWithChar ('/') ? corvel::presetfile::fileFromAbsolutePath (nameOrFile)
                                                : corvel::presetfile::resolveBelow (juce::File::getCurrentWorkingDirectory(), nameOrFile);
 
-    for (auto* list : { &m.userList, &m.factoryList, &m.designersList })
-        for (auto& path : *list)
+    for (const auto& list : { m.getUserList(), m.getFactoryList(), m.getDesignersList() })
+        for (auto& path : list)
             if (juce::File (path).getFileNameWithoutExtension() == nameOrFile)
                 return juce::File (path);
 
@@ -659,10 +659,10 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! a.allTaken())
             return 2;
 
-        const std::pair<const char*, juce::StringArray*> lists[] = { { "USER", &m->userList }, { "FACTORY", &m->factoryList },
-                                                                     { "DESIGNER", &m->designersList } };
+        const std::pair<const char*, juce::StringArray> lists[] = { { "USER", m->getUserList() }, { "FACTORY", m->getFactoryList() },
+                                                                    { "DESIGNER", m->getDesignersList() } };
         for (auto& [root, list] : lists)
-            for (auto& path : *list)
+            for (auto& path : list)
                 std::cout << root << '\t' << path << '\n';
 
         return 0;
@@ -710,7 +710,7 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         const auto file = findPreset (*m, name);
         m->loadPresetFile (file, nullptr);
 
-        if (m->currentFile != file.getFullPathName())
+        if (m->getCurrentFile() != file.getFullPathName())
             return fail ("cannot load " + name + ": " + whyPresetWasRefused (*p, *m, file));
 
         std::cout << "loaded " << file.getFullPathName() << '\n';

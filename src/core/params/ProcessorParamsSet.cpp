@@ -5,7 +5,8 @@
 
 namespace corvel
 {
-ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p) : PresetStateManager ("PARAMS", {}), processor (p)
+ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p)
+    : PresetStateManager ("PARAMS", {}), processor (p), notifier (*this, &p.getStateLock())
 {
     processor.addListener (this);
 }

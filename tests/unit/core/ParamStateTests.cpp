@@ -146,8 +146,11 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     CountingListener listener;
     params.addListener (&listener);
 
-    // A control on the message thread: told at once.
+    // A control on the message thread: told on the notifier's next tick, not inside JUCE's
+    // parameter callback.
     p->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.1f);
+    EXPECT_TRUE (params.hasPendingChange());
+    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (listener.calls.load(), 1);
 
     // Host automation on the audio thread: only the flag is set there.

@@ -183,7 +183,7 @@ TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyF
     m->loadPresetFile (a, nullptr);
     EXPECT_FALSE (m->presetDirty);
     world.set ("dry", -3.0f);
-    EXPECT_TRUE (m->presetDirty);
+    EXPECT_TRUE (m->isDirty());
 
     um.clearUndoHistory();
     m->loadPresetFile (b, &um);
@@ -360,7 +360,7 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
 
         EXPECT_NEAR (world.value ("dry"), -5.0f, 1.0e-4f) << c.name;
         EXPECT_EQ (m->currentFile, a.getFullPathName()) << c.name;
-        EXPECT_TRUE (m->presetDirty) << c.name;
+        EXPECT_TRUE (m->isDirty()) << c.name;
     }
 
     EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
@@ -420,7 +420,9 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
 
     first.calls.clear();
     world.set ("dry", -1.0f);
+    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     world.set ("dry", -2.0f);
+    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
 
     m->removeListener (&first);
