@@ -28,12 +28,13 @@ commands:
                                print the process order and the latency
   state [--set ID=VALUE ...] [chain options]
                                print the saved state as XML
-  render --out FILE [--in FILE | --impulse | --noise [--seconds S]]
+  render --out FILE [--in FILE | --impulse | --noise] [--seconds S]
          [--sr N] [--block N] [--set ID=VALUE ...] [chain options]
          [--tempo BPM] [--playing] [--start-ppq Q] [MIDI options]
-                               render audio through the plug-in into a WAV file with
-                               the wavetable it has, optionally under a simulated host
-                               transport (120 BPM unless --tempo says otherwise)
+                               render a file, or S seconds (1 by default) of an impulse
+                               (the default) or of noise, through the plug-in and the
+                               wavetable it loaded into a WAV file, optionally under a
+                               simulated host transport (120 BPM unless --tempo says)
   preset save NAME [--bank BANK] [--author A] [--description D] [--set ID=VALUE ...]
                                save the plug-in's state as a user preset
   preset load FILE|NAME        load a preset (a file inside the preset folders, or a
