@@ -150,8 +150,7 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     // parameter callback.
     p->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.1f);
     EXPECT_TRUE (params.hasPendingChange());
-    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
-    EXPECT_EQ (listener.calls.load(), 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.calls.load() == 1; }));
 
     // Host automation on the audio thread: only the flag is set there.
     std::thread audio ([&] {
@@ -162,6 +161,7 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     EXPECT_EQ (listener.calls.load(), 1);
     EXPECT_TRUE (params.hasPendingChange());
 
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.calls.load() >= 2; }));
     pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (listener.calls.load(), 2); // many changes, one notification
     EXPECT_TRUE (listener.onMessageThread);

@@ -276,8 +276,7 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
 
             // An edit after it is one.
             std::thread ([&] { target->getParameterTree().getParameter ("wet")->setValueNotifyingHost (0.9f); }).join();
-            pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
-            EXPECT_TRUE (target->getPresetManager()->presetDirty) << onHostThread;
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return target->getPresetManager()->presetDirty.load(); })) << onHostThread;
         }
     }
 }

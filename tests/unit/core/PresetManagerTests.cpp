@@ -420,7 +420,7 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
 
     first.calls.clear();
     world.set ("dry", -1.0f);
-    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.calls.isEmpty(); }));
     world.set ("dry", -2.0f);
     pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
@@ -509,8 +509,7 @@ TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)
 
     // Another preset goes: the current one stays current, with its dirty flag.
     world.set ("dry", -3.0f);
-    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
-    ASSERT_TRUE (m->presetDirty);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return m->presetDirty.load(); }));
     ASSERT_TRUE (m->deletePreset (b));
     EXPECT_EQ (m->currentFile, a.getFullPathName());
     EXPECT_TRUE (m->presetDirty);

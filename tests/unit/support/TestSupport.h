@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,10 @@ private:
 
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Lets them run until the condition holds, for at most the timeout (a busy machine may delay
+    a timer well past its interval). True when the condition held. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 
 /** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
 class ScopedStderrCapture
