@@ -1,4 +1,5 @@
 #include "engine/DryWetProcessor.h"
+#include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -115,7 +116,8 @@ juce::RangedAudioParameter* DryWetProcessor::createLevelParameter (const juce::S
     auto attributes = Attributes()
                           .withLabel (" dB")
                           .withStringFromValueFunction ([texts] (float v, int) { return texts.toText (v); })
-                          .withValueFromStringFunction ([texts] (const juce::String& t) { return texts.fromText (t); });
+                          .withValueFromStringFunction (ParamsUtils::readTypedNumber (
+                              parameters, id, [texts] (const juce::String& t) { return texts.fromText (t); }));
 
     return parameters.createAndAddParameter (std::make_unique<Parameter> (
         juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (minimumLevel, 18.0f), -6.0f, attributes));

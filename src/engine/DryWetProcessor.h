@@ -38,7 +38,11 @@ struct InfinityTextHelper
         return juce::String (value, 1);
     }
 
-    float fromText (const juce::String& text) const { return text.getFloatValue(); }
+    /** Its own text for the lowest level reads back as that level. */
+    float fromText (const juce::String& text) const
+    {
+        return text.trim().equalsIgnoreCase ("-inf") ? minimumLevel : text.getFloatValue();
+    }
 };
 
 /**

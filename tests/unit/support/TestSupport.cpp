@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <iostream>
 #include <sys/resource.h>
 
 namespace shardex::test
@@ -70,6 +71,39 @@ ScopedEnv::~ScopedEnv()
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+ScopedStderrCapture::ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
+
+ScopedStderrCapture::~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
+
+bool ScopedStderrCapture::sawJuceAssertion() const
+{
+    return captured.str().find ("JUCE Assertion failure") != std::string::npos;
+}
+
+bool ScopedStderrCapture::sawJuceAssertionIfDebugBuild() const
+{
+   #if JUCE_DEBUG
+    return sawJuceAssertion();
+   #else
+    return true;
+   #endif
 }
 
 double threadCpuMilliseconds()

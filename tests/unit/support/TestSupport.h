@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace shardex::test
 {
@@ -40,6 +43,29 @@ private:
 
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Lets them run until the condition holds, for at most the timeout (a busy machine may delay
+    a timer well past its interval). True when the condition held. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+
+/** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
+class ScopedStderrCapture
+{
+public:
+    ScopedStderrCapture();
+    ~ScopedStderrCapture();
+
+    std::string text() const { return captured.str(); }
+    bool sawJuceAssertion() const;
+
+    /** What a test of a deliberate assertion checks: JUCE asserts in debug builds only, so
+        there the text must hold its message; a release build checks the behaviour alone. */
+    bool sawJuceAssertionIfDebugBuild() const;
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
 
 /** Processor time of the calling thread in milliseconds: for bounds on work that other
     programs on a busy machine must not stretch. */
