@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -460,6 +461,55 @@ TEST_F (MatrixFixture, AudioThreadNeitherAllocatesNorLocksNorFreesConnections)
     EXPECT_EQ (held->getReferenceCount(), 2);
     matrix->collectRetiredLists();
     EXPECT_EQ (held->getReferenceCount(), 1);
+}
+
+TEST_F (MatrixFixture, ConnectionEditedWhileAudioRunsNeverCrashes)
+{
+    // The message thread points a live connection at valid and unknown names, changes its
+    // depth, and undoes and redoes, while the audio thread processes without pause.
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    std::atomic<bool> running { true };
+    std::atomic<long> blocks { 0 };
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer events;
+
+        while (running.load())
+        {
+            matrix->processBlock (buffer, 2, events, blockSize);
+            ++blocks;
+        }
+    });
+
+    const juce::StringArray sources { "LfoProcessor0", "EnvProcessor0", "NoSuchSource", "" };
+    const juce::StringArray destinations { "cutoff", "drive", "lfoRate", "noSuchParameter", "" };
+    juce::Random random (7);
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto c = tree.getChild (0);
+
+        switch (random.nextInt (6))
+        {
+            case 0: matrix->setConnectionProperty (c, source, sources[random.nextInt (sources.size())], &undo); break;
+            case 1: matrix->setConnectionProperty (c, destination, destinations[random.nextInt (destinations.size())], &undo); break;
+            case 2: matrix->setConnectionProperty (c, depth, random.nextDouble() * 2.0 - 1.0, &undo); break;
+            case 3: undo.undo(); break;
+            case 4: undo.redo(); break;
+            default: undo.beginNewTransaction(); break;
+        }
+
+        if (tree.getNumChildren() == 0)
+            connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    }
+
+    running.store (false);
+    audioThread.join();
+    EXPECT_GT (blocks.load(), 0);
+    matrix->collectRetiredLists();
 }
 
 TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)
