@@ -201,9 +201,6 @@ ModulationMatrix::~ModulationMatrix()
     delete listInUse;
     delete listToReturn;
     listInUse = listToReturn = nullptr;
-
-    const juce::ScopedLock sl (orphanLock);
-    orphans.clear();
 }
 
 //==============================================================================
@@ -541,12 +538,6 @@ void ModulationMatrix::collectRetiredLists()
     const auto scope = returnQueue.read (ready);
     scope.forEach ([this] (int index) { delete std::exchange (returnSlots[(size_t) index], nullptr); });
 
-    juce::ReferenceCountedArray<Modulation> released;
-
-    {
-        const juce::ScopedLock sl (orphanLock);
-        released.swapWith (orphans);
-    }
 }
 
 void ModulationMatrix::timerCallback()
@@ -589,20 +580,13 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
         buffer.clear();
     }
 
-    // A connection created meanwhile is prepared with the new size by createNewObject, which
-    // reads it under the same lock; the copy keeps each one alive while it is prepared.
-    auto copy = getConnections();
+    // Under the list lock, so the message thread can neither add a connection with the old
+    // size nor drop one meanwhile; no reference is taken here, so a connection's last release
+    // (which ends its tree listener) stays on the message thread.
+    const juce::ScopedLock sl (connections.getLock());
 
-    for (auto* connection : copy)
+    for (auto* connection : connections)
         connection->prepare (blockSize, sampleRate);
-
-    // If the tree dropped one while it was prepared, its last reference is here: leave it to
-    // the message thread, which owns the connections' tree listeners.
-    const juce::ScopedLock sl (orphanLock);
-
-    for (auto* connection : copy)
-        if (connection->getReferenceCount() == 1)
-            orphans.add (connection);
 }
 
 bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInputChannels,

@@ -185,10 +185,6 @@ private:
     int idleTicks = 0;
     bool shuttingDown = false;
 
-    // Connections whose last reference a host thread held; released on the message thread.
-    juce::CriticalSection orphanLock;
-    juce::ReferenceCountedArray<Modulation> orphans;
-
     // Audio-thread scratch, reserved as sources are registered.
     std::vector<ModulationSource*> modulatedSources, plainSources;
 

@@ -512,6 +512,66 @@ TEST_F (MatrixFixture, ConnectionEditedWhileAudioRunsNeverCrashes)
     matrix->collectRetiredLists();
 }
 
+TEST_F (MatrixFixture, ConnectionsDroppedWhileAHostThreadPreparesAreReleasedOnTheMessageThread)
+{
+    // A connection's last release removes its tree listener: it must happen on the message
+    // thread. Each connection carries a property whose value notes the thread that frees it
+    // (the connection's tree goes with the connection).
+    struct ReleaseProbe : juce::ReferenceCountedObject
+    {
+        explicit ReleaseProbe (std::atomic<int>& count) : offMessageThread (count) {}
+        ~ReleaseProbe() override
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++offMessageThread;
+        }
+        std::atomic<int>& offMessageThread;
+    };
+
+    std::atomic<int> releasedOffMessageThread { 0 };
+    std::atomic<bool> running { true };
+    std::atomic<long> preparations { 0 };
+
+    auto addProbed = [&]
+    {
+        juce::ValueTree child (qz::ModulationIds::connection);
+        child.setProperty (source, "LfoProcessor0", nullptr);
+        child.setProperty (destination, "cutoff", nullptr);
+        child.setProperty ("probe", juce::var (new ReleaseProbe (releasedOffMessageThread)), nullptr);
+        tree.appendChild (child, nullptr);
+    };
+
+    for (int i = 0; i < 200; ++i)
+        addProbed();
+
+    std::thread hostThread ([&]
+    {
+        while (running.load())
+        {
+            matrix->prepareToPlay (blockSize, 48000.0);
+            ++preparations;
+        }
+    });
+
+    juce::Random random (11);
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        tree.removeChild (random.nextInt (tree.getNumChildren()), nullptr);
+        addProbed();
+        matrix->collectRetiredLists();
+    }
+
+    running.store (false);
+    hostThread.join();
+    tree.removeAllChildren (nullptr);
+    matrix->collectRetiredLists();
+
+    EXPECT_GT (preparations.load(), 0);
+    EXPECT_EQ (releasedOffMessageThread.load(), 0);
+}
+
 TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)
 {
     connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
