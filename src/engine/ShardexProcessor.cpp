@@ -68,6 +68,11 @@ float ShardexProcessor::computeTotalLatency() const noexcept
     return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
+float ShardexProcessor::computeLargestLatency() const noexcept
+{
+    return (float) waveCrusher->getLargestLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
+}
+
 namespace
 {
 // Louder than any real input (+60 dBFS): further out, a sample can only be a fault upstream.
@@ -202,16 +207,23 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     outputStage->prepare (preparedBlockSize);
 
     const auto total = computeTotalLatency();
-    const auto rounded = reportLatency (total, LatencyCaller::preparation);
-    setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
-    setMaxLatency (outputFilter->getModulatableParameters(), rounded);
-    setMaxLatency (bitCrusher->getModulatableParameters(), rounded);
-    setMaxLatency (waveCrusher->getModulatableParameters(), rounded);
-    setMaxLatency (outputStage->getModulatableParameters(), rounded);
+    reportLatency (total, LatencyCaller::preparation);
+
+    // The dry delay and the connections' latency lines are sized for the largest latency the
+    // chain can report, so a latency that rises later (the wave-crusher's option or switch,
+    // a restored state) needs nothing new on the audio thread.
+    const auto largest = computeLargestLatency();
+    const auto largestRounded = (int) qz::roundHalfToEven ((double) largest);
+    setMaxLatency (freqProcessor->getModulatableParameters(), largestRounded);
+    setMaxLatency (outputFilter->getModulatableParameters(), largestRounded);
+    setMaxLatency (bitCrusher->getModulatableParameters(), largestRounded);
+    setMaxLatency (waveCrusher->getModulatableParameters(), largestRounded);
+    setMaxLatency (outputStage->getModulatableParameters(), largestRounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setLatency (2, preparedBlockSize, largest);
+    dryDelay.setDelay (total, preparedBlockSize);
     resetDspState();
 }
 
@@ -297,7 +309,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto order = processOrder.snapshot();
     setDestinationLatencies (order);
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setDelay (total, preparedBlockSize);
     followPlayHead (numSamples);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
@@ -366,7 +378,7 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     // the timing and the dry signal continuous.
     const auto total = computeTotalLatency();
     reportLatency (total, LatencyCaller::processing);
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setDelay (total, preparedBlockSize);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {

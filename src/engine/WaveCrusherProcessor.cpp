@@ -89,13 +89,18 @@ void WaveCrusherProcessor::handWavetableToEngines()
     swapperRight.setWavetable (current->getSamples());
 }
 
+int WaveCrusherProcessor::getLargestLatencySamples() const noexcept
+{
+    return swapperLeft.getMaxWavesetLength();
+}
+
 int WaveCrusherProcessor::getLatencySamples() const noexcept
 {
     switch (latencyOption.load())
     {
         case latencyNever:       return 0;
-        case latencyWhileActive: return moduleActive.load() ? swapperLeft.getMaxWavesetLength() : 0;
-        default:                 return swapperLeft.getMaxWavesetLength();
+        case latencyWhileActive: return moduleActive.load() ? getLargestLatencySamples() : 0;
+        default:                 return getLargestLatencySamples();
     }
 }
 
@@ -111,7 +116,7 @@ void WaveCrusherProcessor::prepare (double newSampleRate, int blockSize)
     swapperRight.prepare (sampleRate, preparedBlockSize);
 
     // Room for the largest latency the block can report, so blocks never grow it.
-    dryDelay.setLatency (2, preparedBlockSize, (float) swapperLeft.getMaxWavesetLength());
+    dryDelay.setLatency (2, preparedBlockSize, (float) getLargestLatencySamples());
     dryDelay.buffer.clear();
     dryDelay.writePosition = 0;
 }
@@ -129,7 +134,7 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
         return;
 
     // The line was sized for the largest latency; a larger term is held at its end.
-    dryDelay.delay = juce::jlimit (0.0f, (float) (dryDelay.buffer.getNumSamples() - 2 * n), latencyTerm);
+    dryDelay.setDelay (latencyTerm, n);
 
     enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
 

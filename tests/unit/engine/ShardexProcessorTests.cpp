@@ -188,6 +188,92 @@ TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
     }
 }
 
+TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWithoutAllocating)
+{
+    // Prepared at no latency, the wave-crusher's latency then rises: the dry signal and the
+    // modulation of what follows the blocks ("dry") must both come late by the new latency,
+    // and nothing may grow on the audio thread.
+    ScopedTestFolders folders;
+    constexpr int block = 256;
+    struct Case { const char* how; float optionAtPrepare; bool onAtPrepare; float optionLater; bool onLater; };
+    const Case cases[] = { { "option switched from never to always", 1.0f, true, 0.0f, true },
+                           { "block switched on under 'only while active'", 2.0f, false, 2.0f, true },
+                           { "state restored with 'always'", 1.0f, true, -1.0f, true } };
+
+    juce::MemoryBlock alwaysState;
+    {
+        auto source = corvel::createPluginInstance<ShardexProcessor>();
+        setParam (*source, "waveCrusherLatencyOption", 0.0f);
+        source->getStateInformation (alwaysState);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        setParam (*p, "waveCrusherLatencyOption", c.optionAtPrepare);
+        setParam (*p, "waveCrusherActive", c.onAtPrepare ? 1.0f : 0.0f);
+        p->prepareToPlay (48000.0, block);
+        ASSERT_EQ (p->getLatencySamples(), 0);
+
+        if (c.optionLater < 0.0f)
+            p->setStateInformation (alwaysState.getData(), (int) alwaysState.getSize());
+        else
+            setParam (*p, "waveCrusherLatencyOption", c.optionLater);
+
+        setParam (*p, "waveCrusherActive", c.onLater ? 1.0f : 0.0f);
+        setParam (*p, "dry", 0.0f);
+        setParam (*p, "wet", qz::DryWetProcessor::minimumLevel);
+        p->getModulationMatrix().applyPendingState();
+        p->getModulationMatrix().addModulation ("MacroProcessor0", "dry");
+
+        // An impulse at block 20, the macro's step at block 40.
+        constexpr int blocks = 60, impulseAt = 20 * block, stepAt = 40 * block;
+        juce::AudioBuffer<float> output (2, blocks * block);
+        std::vector<float> dryModulation;
+        auto& dryDestination = *p->getOutputStage().getModulatableParameters()[0];
+        juce::MidiBuffer midi;
+        int allocations = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b * block == stepAt)
+                setParam (*p, "macro0Value", 100.0f);
+
+            juce::AudioBuffer<float> chunk (output.getArrayOfWritePointers(), 2, b * block, block);
+            chunk.clear();
+
+            if (b * block == impulseAt)
+                chunk.setSample (0, 0, 0.5f);
+
+            {
+                ScopedRealtimeProbe probe;
+                p->processBlock (chunk, midi);
+                allocations += probe.allocations();
+            }
+
+            for (int i = 0; i < block; ++i)
+                dryModulation.push_back (dryDestination.modulationBuffer.hasBeenCleared()
+                                             ? 0.0f : dryDestination.modulationBuffer.getSample (0, i));
+        }
+
+        const auto latency = p->getLatencySamples();
+        ASSERT_EQ (latency, 2400);
+        EXPECT_EQ (allocations, 0);
+
+        auto firstAbove = [] (const float* values, int from, int to)
+        {
+            for (int i = from; i < to; ++i)
+                if (std::abs (values[i]) > 1.0e-6f)
+                    return i;
+            return -1;
+        };
+
+        EXPECT_EQ (firstAbove (output.getReadPointer (0), impulseAt, stepAt) - impulseAt, latency);
+        EXPECT_EQ (firstAbove (dryModulation.data(), stepAt, (int) dryModulation.size()) - stepAt, latency);
+    }
+}
+
 TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
 {
     ScopedTestFolders folders;
