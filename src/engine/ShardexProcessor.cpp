@@ -362,11 +362,12 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numSamples = buffer.getNumSamples();
-    const auto ins = getMainBusNumInputChannels();
 
-    if (! buffer.hasBeenCleared())
-        for (int ch = ins; ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
-            buffer.clear (ch, 0, numSamples);
+    // A mono input feeds both outputs, as it does while processing.
+    if (getTotalNumInputChannels() == 0)
+        buffer.clear();
+    else
+        spreadMonoInput (buffer, numSamples);
 
     if (preparedBlockSize <= 0 || numSamples <= 0)
         return;
