@@ -234,7 +234,7 @@ juce::RangedAudioParameter* PluginProcessor::createAndAddInternalParam (int vers
                               parameters, "internalParam", [] (const juce::String& text) { return text.getFloatValue(); }));
 
     internalParam = parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { "internalParam", versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
+        juce::ParameterID { internalParamId, versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
     return internalParam;
 }
 

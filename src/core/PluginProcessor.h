@@ -160,6 +160,8 @@ public:
     int getEditorHeight() const noexcept { return editorHeight; }
     void setEditorSize (int width, int height) noexcept { editorWidth = width; editorHeight = height; }
 
+    static constexpr const char* internalParamId = "internalParam";
+
     /** Creates the hidden state-change parameter "internalParam". */
     juce::RangedAudioParameter* createAndAddInternalParam (int versionHint);
     juce::RangedAudioParameter* getInternalParam() const noexcept { return internalParam; }
