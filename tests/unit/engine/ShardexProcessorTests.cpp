@@ -52,13 +52,25 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 
     EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
-    // Anything but each block exactly once keeps the order as it was; ids that name no block
-    // are dropped before that test.
-    for (auto* bad : { R"(item0="2" item1="0")", R"(item0="2" item1="3" item2="0")", R"(item0="1" item1="1" item2="0")",
-                       R"(item0="0" item1="1" item2="2" item3="0")", R"(item0="7" item1="-3" item2="2" item3="2")" })
-        EXPECT_EQ (load (bad), juce::Array<int> ({ 2, 1, 0 })) << bad;
+    // Anything but each block exactly once keeps the order as it was, loaded or set; ids that
+    // name no block are dropped before that test.
+    struct Bad { const char* items; juce::Array<int> ids; };
+    const Bad bad[] = { { R"(item0="2" item1="0")", { 2, 0 } }, { R"(item0="2" item1="3" item2="0")", { 2, 3, 0 } },
+                        { R"(item0="1" item1="1" item2="0")", { 1, 1, 0 } },
+                        { R"(item0="0" item1="1" item2="2" item3="0")", { 0, 1, 2, 0 } },
+                        { R"(item0="7" item1="-3" item2="2" item3="2")", { 7, -3, 2, 2 } },
+                        { R"(item0="-1" item1="1" item2="2")", { -1, 1, 2 } }, { "", {} } };
+
+    for (const auto& b : bad)
+    {
+        EXPECT_EQ (load (b.items), juce::Array<int> ({ 2, 1, 0 })) << b.items;
+        EXPECT_FALSE (p->getProcessOrder().set (b.ids)) << b.items;
+        EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 2, 1, 0 })) << b.items;
+    }
 
     EXPECT_EQ (load (R"(item0="0" item1="1" item2="2" item3="3")"), juce::Array<int> ({ 0, 1, 2 }));
+    EXPECT_TRUE (p->getProcessOrder().set ({ 3, 1, 0, 2 }));
+    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 1, 0, 2 }));
     EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
     const auto snapshot = p->getProcessOrder().snapshot();
@@ -71,9 +83,8 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
     EXPECT_EQ (saved.getChildElement (0)->getStringAttribute ("item0"), "2");
     EXPECT_FALSE (saved.getChildElement (0)->hasAttribute ("item3"));
 
-    // The editor's reorder may leave a block out; unknown ids are skipped by the chain.
-    p->getProcessOrder().set ({ 2, 3 });
-    EXPECT_EQ (p->getProcessOrder().snapshot().ids[1], 15);
+    EXPECT_TRUE (p->getProcessOrder().set ({ 1, 2, 0 }));
+    EXPECT_EQ (p->getProcessOrder().snapshot().ids[0], 1);
 }
 
 TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating)
@@ -274,7 +285,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
     }
 }
 
-TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
+TEST (ShardexProcessor, TheOrderChangesTheSoundAndAnOrderMissingABlockIsRefused)
 {
     ScopedTestFolders folders;
 
@@ -291,7 +302,8 @@ TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
         return buffer;
     };
 
-    const auto withCrusher = render ({ 0, 2, 1 });
+    const auto crusherFirst = render ({ 0, 2, 1 });
+    const auto crusherLast = render ({ 2, 1, 0 });
     const auto withoutCrusher = render ({ 2, 1 });
     const auto withUnknownId = render ({ 2, 3, 1 });
 
@@ -303,8 +315,11 @@ TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
         return false;
     };
 
-    EXPECT_TRUE (differs (withCrusher, withoutCrusher));
-    EXPECT_FALSE (differs (withoutCrusher, withUnknownId));
+    EXPECT_TRUE (differs (crusherFirst, crusherLast));
+
+    // Every block runs, once: the new instance's order stays.
+    EXPECT_FALSE (differs (crusherFirst, withoutCrusher));
+    EXPECT_FALSE (differs (crusherFirst, withUnknownId));
 }
 
 TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
