@@ -49,6 +49,29 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** A copy of a loaded list that holds at most one connection per possible source and
+    parameter pair; the rest is left out, with a note in the log. Copied element by element, so
+    a huge list costs no more than the part that is kept. */
+std::unique_ptr<juce::XmlElement> copyCapped (const juce::XmlElement& matrixElement, int cap)
+{
+    auto copy = std::make_unique<juce::XmlElement> (matrixElement.getTagName());
+
+    for (int i = 0; i < matrixElement.getNumAttributes(); ++i)
+        copy->setAttribute (matrixElement.getAttributeName (i), matrixElement.getAttributeValue (i));
+
+    int count = 0;
+
+    for (const auto* child : matrixElement.getChildIterator())
+        if (! child->isTextElement() && count++ < cap)
+            copy->addChildElement (new juce::XmlElement (*child));
+
+    if (count > cap)
+        juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; the first "
+                                  + juce::String (cap) + " (one per source and parameter pair) were kept");
+
+    return copy;
+}
+
 /** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
 {
@@ -370,7 +393,7 @@ void ModulationMatrix::loadState (const juce::XmlElement& element)
     if (matrixElement == nullptr)
         return;
 
-    auto copy = std::make_unique<juce::XmlElement> (*matrixElement);
+    auto copy = copyCapped (*matrixElement, (int) (sources.size() * destinations.size()));
     sanitiseLoadedConnections (*copy);
 
     {
@@ -410,6 +433,10 @@ void ModulationMatrix::handleAsyncUpdate()
         tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
     }
 
+    // The audio thread kept the old list while the load put the new one in place: one list
+    // per load, not one per connection removed or added.
+    publishConnectionList();
+
     // Keep a newer state that arrived meanwhile for the next update.
     const juce::ScopedLock sl (pendingLock);
 
@@ -439,7 +466,9 @@ Modulation* ModulationMatrix::createNewObject (const juce::ValueTree& child)
         connections.add (connection);
     }
 
-    publishConnectionList();
+    if (! applyingLoadedState)  // a load publishes its whole list once, when it is in place
+        publishConnectionList();
+
     return connection.get();
 }
 
@@ -452,7 +481,9 @@ void ModulationMatrix::deleteObject (Modulation* connection)
         connections.removeObject (connection);
     }
 
-    publishConnectionList();
+    if (! applyingLoadedState)
+        publishConnectionList();
+
     keep = nullptr;  // the last reference, if the audio thread holds none: freed here
 }
 

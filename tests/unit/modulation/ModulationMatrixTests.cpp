@@ -262,6 +262,11 @@ TEST_F (MatrixFixture, StatePieceRoundTripsAndAcceptsCapitals)
 
     juce::ValueTree otherTree (qz::ModulationIds::matrix);
     qz::ModulationMatrix other (otherTree, nullptr);
+    other.addSource (&lfo);
+    other.addSource (&env);
+    for (auto& p : params)
+        other.addDestination (p.get());
+
     juce::XmlElement root ("PRESET");
     root.addChildElement (new juce::XmlElement (*element));
     root.getChildElement (0)->getChildElement (0)->setTagName ("MATRIX");
@@ -570,6 +575,84 @@ TEST_F (MatrixFixture, ConnectionsDroppedWhileAHostThreadPreparesAreReleasedOnTh
 
     EXPECT_GT (preparations.load(), 0);
     EXPECT_EQ (releasedOffMessageThread.load(), 0);
+}
+
+TEST_F (MatrixFixture, ALoadedListIsCappedAtTheDistinctPairsWithANoteInTheLog)
+{
+    struct LogCapture : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    const auto cap = matrix->getSourceNames().size() * matrix->getDestinationIDs().size();
+    juce::XmlElement state ("MODULATIONS");
+    auto* list = state.createNewChildElement ("matrix");
+
+    for (int i = 0; i < cap + 9; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", matrix->getSourceNames()[i % 2]);
+        c->setAttribute ("destination", matrix->getDestinationIDs()[i % 3]);
+        c->setAttribute ("depth", 0.5);
+    }
+
+    LogCapture log;
+    juce::Logger::setCurrentLogger (&log);
+    matrix->loadState (state);
+    juce::Logger::setCurrentLogger (nullptr);
+
+    EXPECT_EQ (tree.getNumChildren(), cap);
+    EXPECT_EQ (matrix->getConnections().size(), cap);
+    ASSERT_EQ (log.messages.size(), 1);
+    EXPECT_TRUE (log.messages[0].contains (juce::String (cap + 9))) << log.messages[0];
+
+    // A list within the cap (the one just saved) loads whole, without a note.
+    juce::Logger::setCurrentLogger (&log);
+    matrix->loadState (*saved (*matrix));
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_EQ (tree.getNumChildren(), cap);
+    EXPECT_EQ (log.messages.size(), 1);
+}
+
+TEST_F (MatrixFixture, ABlockDuringALoadSeesTheOldConnectionsOrAllTheNewOnes)
+{
+    // Blocks run while the loaded list is built, one per connection removed or added: each
+    // must see the old list (one connection at depth 1) or the whole new one (five at 0.1).
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    for (int i = 0; i < 4; ++i)
+        run (0);
+
+    juce::XmlElement state ("MODULATIONS");
+    auto* list = state.createNewChildElement ("matrix");
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", "LfoProcessor0");
+        c->setAttribute ("destination", "cutoff");
+        c->setAttribute ("depth", 0.1);
+    }
+
+    struct BlockPerEdit : juce::ValueTree::Listener
+    {
+        explicit BlockPerEdit (MatrixFixture& f) : fixture (f) {}
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { sums.add (fixture.run (0).back()); }
+        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { sums.add (fixture.run (0).back()); }
+        MatrixFixture& fixture;
+        juce::Array<float> sums;
+    } blocks (*this);
+
+    tree.addListener (&blocks);
+    matrix->loadState (state);
+    tree.removeListener (&blocks);
+
+    ASSERT_EQ (blocks.sums.size(), 6);
+
+    for (auto sum : blocks.sums)
+        EXPECT_TRUE (std::abs (sum - 1.0f) < 1.0e-5f || std::abs (sum - 0.5f) < 1.0e-5f) << sum;
+
+    EXPECT_NEAR (run (0).back(), 0.5f, 1.0e-5f);
 }
 
 TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)
