@@ -170,7 +170,14 @@ public:
         after an edit that is not a parameter change. */
     void notifyHostOfStateChange();
 
+    /** Samples from the start of the host's block to the piece of it being processed now,
+        when the product cuts long host blocks into pieces: what reads the host's position
+        moves it on by this much. Audio thread. */
+    int getHostBlockOffset() const noexcept { return hostBlockOffset; }
+
 protected:
+    /** The product sets it before each piece of a host block and back to 0 after the last. */
+    void setHostBlockOffset (int samples) noexcept { hostBlockOffset = samples; }
 
     void handleAsyncUpdate() override;
 
@@ -221,6 +228,7 @@ private:
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
     std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
+    int hostBlockOffset = 0;  // audio thread's
     juce::CriticalSection stateLock;
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;

@@ -316,8 +316,11 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
+        setHostBlockOffset (offset);
         processChunk (chunk, midi, length, order);
     }
+
+    setHostBlockOffset (0);
 }
 
 void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples)

@@ -110,6 +110,7 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -195,7 +196,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     auto* const* offsets = phaseOffsetValues.getArrayOfWritePointers();
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();

@@ -268,6 +268,7 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -419,7 +420,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->parameter->getValue()));
 

@@ -1,4 +1,5 @@
 #include "unit/support/RealtimeProbe.h"
+#include "unit/support/SourceTestProcessor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
@@ -343,6 +344,68 @@ TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
 
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ (buffer.getSample (1, i), i == 100 + latency ? 1.0f : 0.0f) << i;
+}
+
+TEST (ShardexProcessor, SyncedSourcesFollowAPlayingTransportThroughLongHostBlocks)
+{
+    // Host blocks four times the prepared size are cut into pieces; each piece must see the
+    // transport where it is, as blocks of the prepared size would.
+    ScopedTestFolders folders;
+    constexpr int prepared = 256;
+    struct Case { const char* source; const char* prefix; int syncedPeriod; };
+    const Case cases[] = { { "LfoProcessor0", "lfo0", 19 }, { "StepSequencerProcessor0", "stepSequencer0", 25 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+
+        auto render = [&c] (int hostBlock)
+        {
+            FakePlayHead head;
+            head.playing = true;
+            head.ppq = 3.30001;  // steps then change between two samples, not on one
+            auto p = makePrepared (prepared);
+            p->setPlayHead (&head);
+            const juce::String prefix (c.prefix);
+            setParam (*p, (prefix + "SyncOrFree").toRawUTF8(), 1.0f);
+            setParam (*p, (prefix + "SyncedPeriod").toRawUTF8(), (float) c.syncedPeriod);
+
+            for (int j = 0; j < 16; ++j)
+                if (auto* step = p->getParameterTree().getParameter (prefix + "StepGain" + juce::String (j) + "L"))
+                    step->setValueNotifyingHost ((float) ((j * 5) % 16) / 15.0f);
+
+            setParam (*p, "wet", qz::DryWetProcessor::minimumLevel);
+            setParam (*p, "dry", qz::DryWetProcessor::minimumLevel);
+            p->getModulationMatrix().addModulation (c.source, "dry");
+            p->getModulationMatrix().setConnectionProperty (p->getModulationTree().getChild (0), qz::ModulationIds::depth,
+                                                            0.5, nullptr);
+
+            juce::AudioBuffer<float> buffer (2, 48 * 1024);
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, buffer.getNumSamples());
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.25f, buffer.getNumSamples());
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < buffer.getNumSamples(); start += hostBlock)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, hostBlock);
+                p->processBlock (block, midi);
+                head.advance (hostBlock, 48000.0);
+            }
+
+            p->setPlayHead (nullptr);
+            return buffer;
+        };
+
+        const auto reference = render (prepared);
+        const auto longBlocks = render (4 * prepared);
+        float largestDifference = 0.0f;
+
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+            largestDifference = juce::jmax (largestDifference, std::abs (reference.getSample (0, i) - longBlocks.getSample (0, i)));
+
+        EXPECT_GT (reference.getMagnitude (0, 0, reference.getNumSamples()), 0.01f);
+        EXPECT_LT (largestDifference, 1.0e-4f);
+    }
 }
 
 TEST (ShardexProcessor, APositionJumpWhilePlayingClearsTheDryDelay)
