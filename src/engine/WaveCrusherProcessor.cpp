@@ -1,5 +1,6 @@
 #include "engine/WaveCrusherProcessor.h"
 
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
@@ -54,11 +55,16 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
         if (auto* parameter = parameters.getParameter (id))
             parameterChanged (id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
+
+    // Both only store what they read: a MIDI controller reaches them in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, latencyOptionId, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, activeId, this);
 }
 
 WaveCrusherProcessor::~WaveCrusherProcessor()
 {
     loader.onCurrentChanged = nullptr;
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
 
     for (auto& id : paramIDs)
         parameters.removeParameterListener (id, this);

@@ -1,5 +1,6 @@
 #include "modulation/LfoProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -56,10 +57,15 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The shape only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, waveformParam->paramID, this);
 }
 
 LfoProcessor::~LfoProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }

@@ -1,5 +1,6 @@
 #include "modulation/StepSequencerProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -142,10 +143,15 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The direction only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, directionParam->paramID, this);
 }
 
 StepSequencerProcessor::~StepSequencerProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }

@@ -184,8 +184,10 @@ struct Soak
                 automated->sendValueChangedMessageToListeners (automated->getValue());
             }
 
-            // Control changes (two of them mapped) and, now and then, a program change: the
-            // MIDI dispatcher hands both to the message thread.
+            // Control changes (all three mapped: a level, a knob and a filter type whose
+            // listener hears it here) set their parameters on this thread and are passed on to
+            // the message thread; now and then a program change, which only the message thread
+            // applies.
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + random.nextInt (3), random.nextInt (128)), 0);
 
@@ -394,6 +396,7 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
     processor.setMidiProgramChangeEnabled (true);
     processor.getMidiMapper().mapController (20, "dry");
     processor.getMidiMapper().mapController (21, "waveCrusherMorph");
+    processor.getMidiMapper().mapController (22, "OutputFilterType");
 
     auto* presets = processor.getPresetManager();
     juce::Random random (4);
