@@ -14,6 +14,7 @@ ShardexProcessor::ShardexProcessor()
 
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
+    modulationMatrix.setStateLock (&getStateLock());
 
     inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::inputFilterName);
     outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::outputFilterName);

@@ -107,8 +107,17 @@ public:
     {
     }
 
-    bool perform() override { return isAdd ? insert() : remove(); }
-    bool undo() override { return isAdd ? remove() : insert(); }
+    bool perform() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return isAdd ? insert() : remove();
+    }
+
+    bool undo() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return isAdd ? remove() : insert();
+    }
 
 private:
     bool insert()
@@ -157,8 +166,17 @@ public:
     {
     }
 
-    bool perform() override { return apply (newProperties, oldProperties); }
-    bool undo() override { return apply (oldProperties, newProperties); }
+    bool perform() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return apply (newProperties, oldProperties);
+    }
+
+    bool undo() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return apply (oldProperties, newProperties);
+    }
 
     juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
     {
@@ -299,6 +317,8 @@ void ModulationMatrix::perform (juce::UndoableAction* action, juce::UndoManager*
 
 void ModulationMatrix::addModulation (const juce::String& sourceName, const juce::String& parameterID)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! tree->isValid() || findModulation (*tree, sourceName, parameterID))
         return;
 
@@ -330,6 +350,7 @@ void ModulationMatrix::addModulation (const juce::String& sourceName, const juce
 
 juce::ValueTree ModulationMatrix::addEmptyConnection()
 {
+    const juce::ScopedLock sl (getEditLock());
     juce::NamedValueSet properties;
     const auto uuid = juce::Uuid().toString();
     properties.set (ModulationIds::uuid, uuid);
@@ -340,6 +361,8 @@ juce::ValueTree ModulationMatrix::addEmptyConnection()
 void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection, const juce::Identifier& property,
                                               const juce::var& value, juce::UndoManager* undo)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! connection.isValid() || connection.getParent() != *tree || property == ModulationIds::uuid)
         return;
 
@@ -354,6 +377,8 @@ void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection,
 
 void ModulationMatrix::removeConnection (const juce::ValueTree& connection)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! connection.isValid() || connection.getParent() != *tree)
         return;
 
@@ -371,6 +396,8 @@ void ModulationMatrix::ensureUuid (juce::ValueTree& child)
 //==============================================================================
 void ModulationMatrix::saveState (juce::XmlElement& element)
 {
+    const juce::ScopedLock treeLock (getEditLock());
+
     {
         // A state still waiting for the message thread is the current one.
         const juce::ScopedLock sl (pendingLock);
@@ -414,6 +441,7 @@ void ModulationMatrix::loadState (const juce::XmlElement& element)
 
 void ModulationMatrix::handleAsyncUpdate()
 {
+    const juce::ScopedLock treeLock (getEditLock());
     juce::ValueTree loaded;
     const juce::XmlElement* applied = nullptr;
 
