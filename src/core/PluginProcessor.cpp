@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/platform/Platform.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
@@ -233,8 +234,8 @@ juce::RangedAudioParameter* PluginProcessor::createAndAddInternalParam (int vers
                           .withValueFromStringFunction (qz::ParamsUtils::readTypedNumber (
                               parameters, "internalParam", [] (const juce::String& text) { return text.getFloatValue(); }));
 
-    internalParam = parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { "internalParam", versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
+    internalParam = parameters.createAndAddParameter (std::make_unique<TreeParameter> (
+        juce::ParameterID { internalParamId, versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
     return internalParam;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/DryWetProcessor.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -10,7 +12,7 @@
 namespace qz
 {
 namespace vec = corvel::platform::vec;
-using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+using Parameter = corvel::TreeParameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
 //==============================================================================
@@ -102,10 +104,16 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
         parameters.addParameterListener (id, this);
         parameterChanged (id, parameters.getRawParameterValue (id)->load());
     }
+
+    // The switches only store what they read: a MIDI controller reaches them in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, dryBypassId, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, wetBypassId, this);
 }
 
 DryWetProcessor::~DryWetProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
+
     for (auto& id : parameterIds)
         parameters.removeParameterListener (id, this);
 }

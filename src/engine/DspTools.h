@@ -26,6 +26,10 @@ struct DryDelayLine
     /** Sizes for blocks of n samples at the given latency and sets the delay to it. */
     void setLatency (int numChannels, int blockSize, float latency);
 
+    /** Sets the delay without touching the storage (audio thread): held within what the
+        line can give for blocks of blockSize samples. */
+    void setDelay (float latency, int blockSize) noexcept;
+
     /** Moves the write position on by n samples, wrapping. */
     void advance (int numSamples) noexcept;
 

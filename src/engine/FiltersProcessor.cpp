@@ -1,5 +1,6 @@
 #include "engine/FiltersProcessor.h"
 
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "engine/CombFilter.h"
 #include "engine/FilterKernels.h"
@@ -81,10 +82,17 @@ FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::Modu
         if (auto* p = parameters.getParameter (id))
             parameterChanged (id, p->convertFrom0to1 (p->getValue()));
     }
+
+    // The type and the switch only store what they read: a MIDI controller reaches them in
+    // its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, ids.type, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, ids.active, this);
 }
 
 FiltersProcessor::~FiltersProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
+
     for (auto& id : watchedIDs)
         parameters.removeParameterListener (id, this);
 }

@@ -2,6 +2,7 @@
 
 #include "core/params/ParamTextHelper.h"
 #include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"
@@ -88,7 +89,7 @@ juce::RangedAudioParameter* createTextRuleParameter (juce::AudioProcessorValueTr
                           .withCategory (juce::AudioProcessorParameter::genericParameter)
                           .withBoolean (false);
 
-    return tree.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+    return tree.createAndAddParameter (std::make_unique<corvel::TreeParameter> (
         juce::ParameterID { id, 1 }, namePrefix + nameSuffix, range, defaultValue, attributes));
 }
 

@@ -19,8 +19,7 @@ void ProcessOrder::State::loadState (const juce::XmlElement& element)
     scratch.clear();
     corvel::IntArrayStateManager::loadState (element);
 
-    if (isPermutationOfTheBlocks (scratch))
-        order.set (onlyBlockIds (scratch));
+    order.set (scratch);
 }
 
 juce::Array<int> ProcessOrder::onlyBlockIds (const juce::Array<int>& ids)
@@ -49,11 +48,15 @@ ProcessOrder::ProcessOrder()
     set ({ ProcessBlock::bitCrusher, ProcessBlock::waveCrusher, ProcessBlock::frequencyProcessor });
 }
 
-void ProcessOrder::set (const juce::Array<int>& newOrder)
+bool ProcessOrder::set (const juce::Array<int>& newOrder)
 {
+    if (! isPermutationOfTheBlocks (newOrder))
+        return false;
+
     const juce::ScopedLock sl (lock);
-    processOrder = newOrder;
+    processOrder = onlyBlockIds (newOrder);
     publish();
+    return true;
 }
 
 juce::Array<int> ProcessOrder::get() const

@@ -56,6 +56,10 @@ public:
     /** Samples of latency to report for the current option and on/off state. */
     int getLatencySamples() const noexcept;
 
+    /** The most getLatencySamples can report at the prepared rate, whatever the option and
+        the switch: the longest waveset. */
+    int getLargestLatencySamples() const noexcept;
+
     int getLatencyOption() const noexcept { return latencyOption.load(); }
     bool isModuleActive() const noexcept { return moduleActive.load(); }
 

@@ -1,5 +1,6 @@
 #include "modulation/LfoProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -56,10 +57,15 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The shape only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, waveformParam->paramID, this);
 }
 
 LfoProcessor::~LfoProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }
@@ -110,6 +116,7 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -195,7 +202,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     auto* const* offsets = phaseOffsetValues.getArrayOfWritePointers();
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();

@@ -1,5 +1,6 @@
 #include "modulation/StepSequencerProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -142,10 +143,15 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The direction only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, directionParam->paramID, this);
 }
 
 StepSequencerProcessor::~StepSequencerProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }
@@ -268,6 +274,7 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -419,7 +426,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->parameter->getValue()));
 

@@ -50,6 +50,7 @@ if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --midi-map noSuchP
 if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --set noSuchParam=1 2>/dev/null; then echo "unknown parameter accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/dev/null; then echo "missing input accepted"; exit 1; fi
 if "$cli" "${folders[@]}" chain --order 0,x 2>/dev/null; then echo "bad order accepted"; exit 1; fi
+if "$cli" "${folders[@]}" chain --order 2,0 2>/dev/null; then echo "order without a block accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --noise --out "$out/x.wav" --connect NoSource:dry 2>/dev/null; then echo "unknown source accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --impulse --noise --out "$out/x.wav" 2>/dev/null; then echo "two inputs accepted"; exit 1; fi
 if "$cli" "${folders[@]}" latency --sr 0 2>/dev/null; then echo "sample rate 0 accepted"; exit 1; fi

@@ -2,10 +2,10 @@
 // automation, switches of the LFOs' sync mode and MIDI control and program changes, as hosts
 // deliver them inside the block) while a host thread switches programs, sets parameters,
 // saves and restores states, and posts the editor's actions (knob gestures, edits of real
-// controls and modulators dropped on them, preset loads with undo, undo, redo, randomising,
-// freezing, stepping through and deleting presets) to the message thread, which keeps pumping
-// its queue and listens as the interface will; the controls hear the automation through their
-// attachments. Every thread does only what the plug-in allows on it; any report fails the run,
+// controls and modulators dropped on them, edits of live connections, preset loads with undo,
+// undo, redo, randomising, freezing, stepping through and deleting presets) to the message
+// thread, which keeps pumping its queue and listens as the interface will; the controls hear
+// the automation through their attachments. Every thread does only what the plug-in allows on it; any report fails the run,
 // and so does a listener of the interface called on another thread than the message thread.
 //
 // Usage: shardex_thread_soak [seconds]
@@ -184,8 +184,10 @@ struct Soak
                 automated->sendValueChangedMessageToListeners (automated->getValue());
             }
 
-            // Control changes (two of them mapped) and, now and then, a program change: the
-            // MIDI dispatcher hands both to the message thread.
+            // Control changes (all three mapped: a level, a knob and a filter type whose
+            // listener hears it here) set their parameters on this thread and are passed on to
+            // the message thread; now and then a program change, which only the message thread
+            // applies.
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + random.nextInt (3), random.nextInt (128)), 0);
 
@@ -215,7 +217,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (12))
+            switch (random.nextInt (13))
             {
                 case 0:
                 {
@@ -309,6 +311,9 @@ struct Soak
                         controls.drop (r);
                     });
                     break;
+                case 11:
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { editConnection (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -326,6 +331,34 @@ struct Soak
         }
 
         --running;
+    }
+
+    /** What the connection rows do to a live connection: point it at a valid or an unknown
+        source or parameter, or change its depth, undoably. Message thread. */
+    void editConnection (int choice)
+    {
+        static const juce::StringArray sources { "LfoProcessor0", "StepSequencerProcessor1", "MacroProcessor2", "NoSuchSource", "" };
+        static const juce::StringArray destinations { "dry", "wet", "waveCrusherMorph", "lfo0FreeRate", "OutputFilterFreq",
+                                                      "noSuchParameter", "" };
+        auto& matrix = processor.getModulationMatrix();
+        auto& tree = matrix.getTree();
+
+        if (tree.getNumChildren() == 0)
+        {
+            matrix.addModulation ("LfoProcessor0", "dry");
+            return;
+        }
+
+        auto connection = tree.getChild (choice % tree.getNumChildren());
+        auto* undo = &processor.getUndoManager();
+        const auto pick = choice >> 4;
+
+        switch ((choice >> 2) % 3)
+        {
+            case 0: matrix.setConnectionProperty (connection, qz::ModulationIds::source, sources[pick % sources.size()], undo); break;
+            case 1: matrix.setConnectionProperty (connection, qz::ModulationIds::destination, destinations[pick % destinations.size()], undo); break;
+            default: matrix.setConnectionProperty (connection, qz::ModulationIds::depth, (pick % 201 - 100) / 100.0, undo); break;
+        }
     }
 
     template <typename Action>
@@ -363,6 +396,7 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
     processor.setMidiProgramChangeEnabled (true);
     processor.getMidiMapper().mapController (20, "dry");
     processor.getMidiMapper().mapController (21, "waveCrusherMorph");
+    processor.getMidiMapper().mapController (22, "OutputFilterType");
 
     auto* presets = processor.getPresetManager();
     juce::Random random (4);

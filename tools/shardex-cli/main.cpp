@@ -276,7 +276,11 @@ bool applyChainOptions (juce::AudioProcessor& processor, Arguments& a)
             ids.add (item.trim().getIntValue());
         }
 
-        p->getProcessOrder().set (ids);
+        if (! p->getProcessOrder().set (ids))
+        {
+            std::cerr << "shardex-cli: the order names each block (0, 1, 2) exactly once" << std::endl;
+            return false;
+        }
     }
 
     for (auto& connection : a.takeAll ("--connect"))

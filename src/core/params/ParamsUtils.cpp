@@ -1,5 +1,6 @@
 #include "core/params/ParamsUtils.h"
 #include "core/params/ParamTextHelper.h"
+#include "core/params/TreeParameter.h"
 
 namespace qz::ParamsUtils
 {
@@ -29,7 +30,7 @@ namespace
             return nullptr;
         }
 
-        auto* created = tree.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        auto* created = tree.createAndAddParameter (std::make_unique<corvel::TreeParameter> (
             juce::ParameterID { id, versionHint }, name, std::move (range), defaultValue, attributes));
         jassert (created != nullptr);
         return created;

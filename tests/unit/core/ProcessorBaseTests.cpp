@@ -449,24 +449,39 @@ TEST (Editor, OpensWithinTheSizeLimitsAndAspectRatioWhateverSizeWasStored)
     }
 }
 
-TEST (ProcessorBase, MonoInputReachesBothOutputChannels)
+TEST (ProcessorBase, MonoInputReachesBothOutputChannelsProcessedOrBypassed)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (p->setBusesLayout (layout));
-    p->prepareToPlay (48000.0, 64);
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    buffer.clear();
-    for (int i = 0; i < 64; ++i)
-        buffer.setSample (0, i, std::sin ((float) i * 0.1f));
+    for (const auto bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "processed");
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        p->prepareToPlay (48000.0, 64);
 
-    juce::MidiBuffer midi;
-    p->processBlock (buffer, midi);
+        // Long enough for the bypass's latency; the host leaves the output-only channel as it likes.
+        juce::AudioBuffer<float> buffer (2, 4096);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            buffer.setSample (0, i, 0.5f * std::sin ((float) i * 0.1f));
+            buffer.setSample (1, i, 0.25f);
+        }
 
-    for (int i = 0; i < 64; ++i)
-        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += 64)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+            bypassed ? p->processBlockBypassed (block, midi) : p->processBlock (block, midi);
+        }
+
+        EXPECT_GT (buffer.getMagnitude (0, 3000, 1000), 0.1f);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+    }
 }
