@@ -1,8 +1,11 @@
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 
-ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p), processor (p)
+ShardexEditor::ShardexEditor (ShardexProcessor& p)
+    : corvel::PluginEditor (p), processor (p), splintImportPrompt (p, *p.getPresetManager())
 {
+    addChildComponent (splintImportPrompt);
+
     // A stored size outside the limits (a damaged or foreign project) counts as none.
     const auto limits = getEditorSizeLimits();
     const auto storedWidth = p.getEditorWidth(), storedHeight = p.getEditorHeight();
@@ -11,6 +14,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p), p
 
     setResizable (true, true);
     setSize (storedFits ? storedWidth : defaultWidth, storedFits ? storedHeight : defaultHeight);
+    splintImportPrompt.offerImport (getLookAndFeel());
 }
 
 juce::String ShardexEditor::getReleaseNotesUrl()
@@ -34,4 +38,10 @@ void ShardexEditor::paint (juce::Graphics& g)
     g.setFont (juce::Font (juce::jmax (10.0f, getHeight() * 0.05f)));
     g.drawFittedText (processor.getVersionText(), getLocalBounds().reduced (10).removeFromBottom (getHeight() / 4),
                       juce::Justification::centredBottom, 1);
+}
+
+void ShardexEditor::resized()
+{
+    corvel::PluginEditor::resized();
+    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (getLocalBounds()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "panels/SplintPresetConverterComponent.h"
 
 class ShardexProcessor;
 
@@ -16,10 +17,13 @@ public:
     double getFixedAspectRatio() override { return modulationPanelShown ? 1.9 : 2.63468; }
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     static constexpr int defaultWidth = 1054, defaultHeight = 400;
 
 private:
     ShardexProcessor& processor;
     bool modulationPanelShown = false;
+    // Above every panel but the modulation area.
+    corvel::SplintPresetConverterComponent splintImportPrompt;
 };
