@@ -154,7 +154,7 @@ juce::TextLayout NoticeWindow::layoutMessage (int width) const
 {
     juce::AttributedString text;
     text.append (message, getLookAndFeel().getAlertWindowMessageFont(), findColour (juce::AlertWindow::textColourId));
-    text.setJustification (juce::Justification::topLeft);
+    text.setJustification (juce::Justification::centredTop);
     juce::TextLayout layout;
     layout.createLayout (text, (float) juce::jmax (1, width));
     return layout;
