@@ -5,25 +5,38 @@
 namespace corvel
 {
 SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetFileManager& manager)
-    : processor (p),
-      dialog (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes")),
-      dontAskAgain (splintoffer::getDontAskAgainText()),
-      converter (manager, SplintImport::forProcessor (p))
+    : processor (p), converter (manager, SplintImport::forProcessor (p))
 {
-    addAndMakeVisible (dialog);
-    addAndMakeVisible (dontAskAgain);
-    dontAskAgain.animator.attachTo (&dontAskAgain, 120, true);
-    dialog.addListener (this);
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) == nullptr)
+        useOwnLook();
+
+    dialog = std::make_unique<ConfirmDialogComponent> (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
+    dontAskAgain = std::make_unique<AnimatedToggleButton> (splintoffer::getDontAskAgainText());
+    addAndMakeVisible (*dialog);
+    addAndMakeVisible (*dontAskAgain);
+    dontAskAgain->animator.attachTo (dontAskAgain.get(), 120, true);
+    dialog->addListener (this);
     converter.onFinished = [this] (const SplintImportResult& result) { importFinished (result); };
 }
 
 SplintPresetConverterComponent::~SplintPresetConverterComponent()
 {
-    dialog.removeListener (this);
+    dialog->removeListener (this);
     failureNotice.reset();
     progressWindow.reset();
     converter.stop();
+    dontAskAgain.reset();
+    dialog.reset();
     setLookAndFeel (nullptr);
+}
+
+void SplintPresetConverterComponent::useOwnLook()
+{
+    // Its colours and its dialog's layout exist in framework looks only.
+    if (ownLook == nullptr)
+        ownLook = std::make_unique<CorvelLookAndFeel>();
+
+    setLookAndFeel (ownLook.get());
 }
 
 bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)
@@ -31,7 +44,11 @@ bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)
     if (! splintoffer::shouldOfferSplintImport (processor, candidates))
         return false;
 
-    setLookAndFeel (&look);
+    if (dynamic_cast<CorvelLookAndFeel*> (&look) != nullptr)
+        setLookAndFeel (&look);
+    else
+        useOwnLook();
+
     setVisible (true);
     return true;
 }
@@ -59,12 +76,12 @@ void SplintPresetConverterComponent::resized()
     const int stripHeight = juce::jmin (strip, available);
     const int rest = available - stripHeight;
     const int top = juce::jmin (strip, rest);
-    dialog.setBounds (0, top, w, rest - top);
+    dialog->setBounds (0, top, w, rest - top);
 
     // The tick box takes the strip's left half.
     const int left = w - (int) (0.5 * w);
     const int x = juce::jmin (left, 5);
-    dontAskAgain.setBounds (x, rest, left - x, stripHeight);
+    dontAskAgain->setBounds (x, rest, left - x, stripHeight);
 }
 
 void SplintPresetConverterComponent::confirmDialogClosed (ConfirmDialogComponent&, bool cancelled)
@@ -72,7 +89,7 @@ void SplintPresetConverterComponent::confirmDialogClosed (ConfirmDialogComponent
     if (! cancelled)
         startImport();
 
-    splintoffer::storeAnswer (processor, dontAskAgain.getToggleState());
+    splintoffer::storeAnswer (processor, dontAskAgain->getToggleState());
     setVisible (false);
 }
 

@@ -4,6 +4,7 @@
 #include "core/splint/SplintPresetConverter.h"
 #include "editor/NoticeWindow.h"
 #include "lookandfeel/AnimatedToggleButton.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <memory>
 
@@ -35,9 +36,11 @@ public:
     SplintPresetConverterComponent (PluginProcessor&, PresetFileManager&);
     ~SplintPresetConverterComponent() override;
 
-    /** Shows the prompt, drawn and laid out by the look (which must outlive it), when the user
-        has not declined the import for good and some Splint preset has no counterpart yet.
-        True when shown. */
+    /** Shows the prompt when the user has not declined the import for good and some Splint
+        preset has no counterpart yet; true when shown. The prompt and its windows are drawn
+        and laid out by the look (which must outlive them) when it is a framework look, else by
+        a framework look of the prompt's own, which it also uses from the start when JUCE's
+        default look is none. */
     bool offerImport (juce::LookAndFeel& look);
 
     /** The prompt's place in the main panel: a quarter of the way in from its top-left corner,
@@ -47,8 +50,8 @@ public:
     /** The Splint presets the last offer found without counterpart. */
     const juce::Array<juce::File>& getCandidates() const noexcept { return candidates; }
 
-    ConfirmDialogComponent& getDialog() noexcept { return dialog; }
-    AnimatedToggleButton& getDontAskAgainBox() noexcept { return dontAskAgain; }
+    ConfirmDialogComponent& getDialog() noexcept { return *dialog; }
+    AnimatedToggleButton& getDontAskAgainBox() noexcept { return *dontAskAgain; }
     bool isImporting() const noexcept { return converter.isImporting(); }
     /** Open from "yes" until the import has ended. */
     NoticeWindow* getProgressWindow() const noexcept { return progressWindow.get(); }
@@ -60,13 +63,17 @@ public:
 
 private:
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
+    void useOwnLook();
     void startImport();
     void importFinished (const SplintImportResult&);
 
+    // Built first, destroyed last: the children and windows drawn with it go before it.
+    std::unique_ptr<CorvelLookAndFeel> ownLook;
     PluginProcessor& processor;
     juce::Array<juce::File> candidates;
-    ConfirmDialogComponent dialog;
-    AnimatedToggleButton dontAskAgain;
+    // Made once the prompt has its look: they read its colours as they are made.
+    std::unique_ptr<ConfirmDialogComponent> dialog;
+    std::unique_ptr<AnimatedToggleButton> dontAskAgain;
     // Destroyed windows first, then the converter, whose destructor stops the worker.
     SplintPresetConverter converter;
     std::unique_ptr<NoticeWindow> progressWindow, failureNotice;
