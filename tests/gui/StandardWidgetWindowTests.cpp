@@ -237,35 +237,10 @@ TEST (DocumentWindowOnScreen, TitleBarButtonsAreTheFrameworks)
     }
 }
 
-namespace
-{
-/** A drag-grid item that paints through the look, as the grid's items do. */
-struct PaintedItem : corvel::DraggableComponent
-{
-    PaintedItem()
-    {
-        addAndMakeVisible (content);
-    }
-
-    void resized() override
-    {
-        contentBounds = look().getDraggableContentBounds (*this);
-        content.setBounds (contentBounds);
-    }
-
-    void paint (juce::Graphics& g) override { look().drawDraggableComponent (g, *this, contentBounds); }
-
-    CorvelLookAndFeel& look() { return dynamic_cast<CorvelLookAndFeel&> (getLookAndFeel()); }
-
-    juce::Component content;
-    juce::Rectangle<int> contentBounds;
-};
-}
-
 TEST (DraggableItemOnScreen, ShowsItsHandleIconOnlyWhileTheMouseIsOverItsContent)
 {
     InstalledLook installed;
-    PaintedItem item;
+    corvel::DraggableComponent item ("item", new juce::Component());
     item.setBounds (600, 400, 200, 300);
     item.addToDesktop (0);
     item.setVisible (true);
@@ -276,7 +251,7 @@ TEST (DraggableItemOnScreen, ShowsItsHandleIconOnlyWhileTheMouseIsOverItsContent
     auto iconPixels = [&item]
     {
         auto image = item.createComponentSnapshot (item.getLocalBounds());
-        const int strip = item.contentBounds.getY();
+        const int strip = item.getContentBounds().getY();
         int differing = 0;
         const auto stripColour = image.getPixelAt (strip, strip / 2);
 
