@@ -49,6 +49,11 @@ ButtonsDropDownList::ButtonsDropDownList (const juce::Array<juce::Button*>& item
 
 ButtonsDropDownList::~ButtonsDropDownList()
 {
+    // An open menu would outlive its buttons and the look it draws with (the editor's): it
+    // closes with the list.
+    if (popup.isMenuShowing())
+        juce::PopupMenu::dismissAllActiveMenus();
+
     displayButton->removeListener (this);
     popup.removeListener (this);
     downImages.clear();
@@ -190,7 +195,9 @@ void ButtonsDropDownList::mirrorItem (int index)
     }
     else if (auto* drawable = dynamic_cast<juce::DrawableButton*> (displayButton.get()))
     {
-        drawable->setImages (normalImages[index], overImages[index], downImages[index]);
+        // An item without images leaves the display as it is.
+        if (normalImages[index] != nullptr)
+            drawable->setImages (normalImages[index], overImages[index], downImages[index]);
     }
     else if (auto* icon = dynamic_cast<FilledPathButton*> (displayButton.get()))
     {

@@ -15,7 +15,7 @@ namespace corvel
 
     Indexes outside the items are ignored (panels derive them from parameter values), and the
     menu opens scrolled to the row of the selected item. While the menu is open, clicks on the
-    display open no second one.
+    display open no second one; a list destroyed while its menu is open closes the menu.
 
     Message thread only.
 */

@@ -75,6 +75,9 @@ PluginTextControl::PluginTextControl (corvel::PluginProcessor& p, const juce::St
 {
     setBufferedToImage (true);
 
+    // The field paints the face behind the number itself.
+    sliderControl.setOpaque (false);
+
     auto& slider = sliderControl.getSlider();
     slider.setLookAndFeel (&numberLookAndFeel);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 100, 10);

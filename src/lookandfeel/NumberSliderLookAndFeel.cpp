@@ -42,7 +42,9 @@ void NumberSliderLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& 
     if (slider == nullptr)
         return;
 
-    if (isEditableOnSingleClick() && mayOpenEditor (e) && contains (e.getPosition()) && ! e.mouseWasDraggedSinceMouseDown())
+    const auto releasedInside = getLocalBounds().contains (e.getPosition());
+
+    if (isEditableOnSingleClick() && mayOpenEditor (e) && releasedInside && ! e.mouseWasDraggedSinceMouseDown())
         showEditor();
 
     slider->mouseUp (e.getEventRelativeTo (slider));

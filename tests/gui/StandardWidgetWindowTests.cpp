@@ -29,49 +29,6 @@ struct InstalledLook
     ScopedDefaultLook installed { look };
 };
 
-juce::Component* findDesktopComponentNamed (const juce::String& name)
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->getName() == name && c->isShowing())
-            return c;
-
-    return nullptr;
-}
-
-template <class Type>
-Type* findDesktopComponent()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
-            return c;
-
-    return nullptr;
-}
-
-/** A window of the test program with the keyboard focus, as the host gives the plug-in's
-    editor: JUCE dismisses popup menus while none of the program's windows has the focus. */
-struct FocusedOwnerWindow : juce::Component
-{
-    explicit FocusedOwnerWindow (juce::Rectangle<int> bounds = { 40, 40, 200, 120 })
-    {
-        setWantsKeyboardFocus (true);
-        setBounds (bounds);
-        addToDesktop (0);
-        setVisible (true);
-        pumpUntil ([this] { return isShowing(); });
-        grabKeyboardFocus();
-        pumpUntil ([this] { return hasKeyboardFocus (false); });
-    }
-
-    ~FocusedOwnerWindow() override { removeFromDesktop(); }
-
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff6688aa)); }
-};
-
 /** A screen pixel, once the window system has drawn what JUCE painted. */
 juce::Colour screenPixel (juce::Point<int> screenPosition)
 {

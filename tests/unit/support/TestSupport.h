@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace shardex::test
@@ -40,6 +41,9 @@ private:
 
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
+
+/** Runs the message loop until the condition holds (true) or the time is up (false). */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000);
 
 /** Processor time of the calling thread in milliseconds: for bounds on work that other
     programs on a busy machine must not stretch. */
