@@ -1,6 +1,5 @@
 #include "controls/DraggableComponentsSlot.h"
 
-#include <cmath>
 #include <utility>
 
 namespace corvel

@@ -6,11 +6,6 @@ namespace qz
 namespace
 {
     constexpr int toggleAnimationMs = 120;
-
-    corvel::AnimatedToggleButton* makeAnimatedToggle (const juce::String& text)
-    {
-        return new corvel::AnimatedToggleButton (text);
-    }
 }
 
 PluginToggleControl::PluginToggleControl (corvel::PluginProcessor& processor, const juce::String& parameterID,
@@ -29,7 +24,7 @@ PluginToggleControl::PluginToggleControl (corvel::PluginProcessor& processor, co
 PluginToggleControl::PluginToggleControl (corvel::PluginProcessor& processor, const juce::String& parameterID,
                                           const juce::String& buttonText, const juce::String& whenOff,
                                           const juce::String& whenOn)
-    : PluginToggleControl (processor, parameterID, makeAnimatedToggle (buttonText), whenOff, whenOn)
+    : PluginToggleControl (processor, parameterID, new corvel::AnimatedToggleButton (buttonText), whenOff, whenOn)
 {
     auto& animated = static_cast<corvel::AnimatedToggleButton&> (*button);
     animated.animator.attachTo (&animated, toggleAnimationMs, true);

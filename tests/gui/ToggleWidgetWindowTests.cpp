@@ -170,6 +170,7 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     // A click without a move opens the editor; the typed number is the new value.
     ASSERT_TRUE (clickMouse (digits));
     ASSERT_TRUE (pumpUntil ([&] { return number->isBeingEdited(); }));
+    settle();
     saveScreenshot ("number-field-editing", field.getScreenBounds().expanded (20));
     ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
     ASSERT_TRUE (runXdotool ({ "type", "5" }));
