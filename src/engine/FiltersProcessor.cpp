@@ -185,6 +185,12 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         return;
     }
 
+    if (numChannels == 2
+        && corvel::SwitchableFilter::processFollowingPair (channelFilters[0], channelFilters[1], buffer.getWritePointer (0, start),
+                                                           buffer.getWritePointer (1, start), frequencies, resonances, n,
+                                                           lowestCutoff))
+        return;
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& filter = channelFilters[(size_t) c];
@@ -192,6 +198,9 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         auto* samples = buffer.getWritePointer (c, start);
         const auto* f = frequencies[c];
         const auto* r = resonances[c];
+
+        if (filter.processFollowing (samples, f, r, n, lowestCutoff))
+            continue;
 
         for (int j = 0; j < n; ++j)
         {

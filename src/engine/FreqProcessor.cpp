@@ -80,6 +80,8 @@ juce::RangedAudioParameter* createTextRuleParameter (juce::AudioProcessorValueTr
     auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
                           .withLabel (unit)
                           .withStringFromValueFunction ([toText] (float value, int) { return toText (value); })
+                          .withValueFromStringFunction (qz::ParamsUtils::readTypedNumber (
+                              tree, id, [] (const juce::String& text) { return text.getFloatValue(); }))
                           .withMeta (isMeta)
                           .withAutomatable (true)
                           .withDiscrete (false)

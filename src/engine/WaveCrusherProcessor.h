@@ -80,9 +80,13 @@ public:
 
     static constexpr const char* defaultLatencyKey = "defaultLatencyOptions";
 
+    /** Gives both engines the current wavetable once it has loaded. The loader's notice calls
+        it on the message thread; a caller without a message loop (the console tool) calls it
+        itself after waiting for the load. */
+    void handWavetableToEngines();
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handWavetableToEngines();
 
 
     corvel::PluginProcessor& processor;

@@ -408,7 +408,10 @@ void ModulationMatrix::handleAsyncUpdate()
     }
 
     if (loaded.isValid())
+    {
+        const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
         tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+    }
 
     // Keep a newer state that arrived meanwhile for the next update.
     const juce::ScopedLock sl (pendingLock);
@@ -460,7 +463,8 @@ void ModulationMatrix::objectOrderChanged() {}
 
 void ModulationMatrix::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
-    sendStateChanged();
+    if (! applyingLoadedState)
+        sendStateChanged();
 }
 
 juce::ReferenceCountedArray<Modulation> ModulationMatrix::getConnections() const

@@ -169,6 +169,9 @@ private:
 
     juce::CriticalSection pendingLock;
     std::unique_ptr<juce::XmlElement> pendingState;
+    // While a loaded state is put in place (message thread): its tree changes are the load's,
+    // which the restore announces itself, not edits.
+    bool applyingLoadedState = false;
 
     // Hand-over of connection lists: the message thread publishes, the audio thread takes
     // the newest and queues the one it replaced; the message thread frees queued lists.

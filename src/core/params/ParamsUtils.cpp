@@ -80,8 +80,23 @@ juce::RangedAudioParameter* createAndAddFloatParam (juce::AudioProcessorValueTre
     auto attributes = withFlags (isMeta, isAutomatable, isDiscrete, false)
                           .withLabel (label)
                           .withStringFromValueFunction (texts)
-                          .withValueFromStringFunction (texts);
+                          .withValueFromStringFunction (readTypedNumber (tree, id, texts));
 
     return addToTree (tree, id, versionHint, name, range, defaultValue, attributes);
+}
+
+std::function<float (const juce::String&)> readTypedNumber (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                                           std::function<float (const juce::String&)> parse)
+{
+    return [&tree, id, parse = std::move (parse)] (const juce::String& text)
+    {
+        const auto value = parse (text);
+
+        if (std::isfinite (value))
+            return value;
+
+        const auto* current = tree.getRawParameterValue (id);
+        return current != nullptr ? current->load() : 0.0f;
+    };
 }
 }
