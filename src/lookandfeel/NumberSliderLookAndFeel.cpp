@@ -72,8 +72,8 @@ void NumberSliderLookAndFeel::SliderLabelComp::mouseWheelMove (const juce::Mouse
 
 void NumberSliderLookAndFeel::SliderLabelComp::resized()
 {
-    if (auto* editor = getCurrentTextEditor())
-        editor->setBounds (getLocalBounds());
+    if (auto* textEditor = getCurrentTextEditor())
+        textEditor->setBounds (getLocalBounds());
 
     setFont (getFont().withHeight ((float) getHeight()));
 }
@@ -86,10 +86,10 @@ juce::String NumberSliderLookAndFeel::SliderLabelComp::getTooltip()
 
 juce::TextEditor* NumberSliderLookAndFeel::SliderLabelComp::createEditorComponent()
 {
-    auto* editor = juce::Label::createEditorComponent();
-    editor->setBorder ({});
-    editor->setJustification (getJustificationType());
-    return editor;
+    auto* textEditor = juce::Label::createEditorComponent();
+    textEditor->setBorder ({});
+    textEditor->setJustification (getJustificationType());
+    return textEditor;
 }
 
 //==============================================================================
