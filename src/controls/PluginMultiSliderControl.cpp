@@ -31,7 +31,7 @@ PluginMultiSliderControl::PluginMultiSliderControl (corvel::PluginProcessor& pro
 
 PluginMultiSliderControl::~PluginMultiSliderControl()
 {
-    columnWidths.clear();
+    columns.clear();
     currentGesture.reset();
     attachments.clear();
     sliders.clear();
@@ -56,44 +56,7 @@ void PluginMultiSliderControl::createSliders()
 
 void PluginMultiSliderControl::resized()
 {
-    columnWidths.clear();
-
-    int numBars = 0;
-
-    while (numBars < sliders.size() && sliders.getUnchecked (numBars)->isVisible())
-        ++numBars;
-
-    if (numBars == 0)
-        return;
-
-    const auto width = getWidth(), height = getHeight();
-    const auto baseWidth = (int) ((float) (width - (numBars - 1) * gap) / (float) numBars);
-
-    // The pixels left over go one each to every k-th leading bar.
-    auto leftOver = gap + width - numBars * (gap + baseWidth);
-    const auto step = leftOver >= 1 ? juce::jmax (1, (int) std::floor ((float) numBars / (float) leftOver)) : 1;
-
-    int x = 0, remaining = width;
-
-    for (int i = 0; i < numBars; ++i)
-    {
-        auto columnWidth = baseWidth;
-
-        if (leftOver >= 1 && i % step == 0)
-        {
-            ++columnWidth;
-            --leftOver;
-        }
-
-        columnWidths.add (columnWidth);
-
-        const auto barWidth = juce::jmin (columnWidth, remaining);
-        sliders.getUnchecked (i)->setBounds (x, 0, barWidth, height);
-
-        const auto advance = barWidth + juce::jmin (gap, remaining - barWidth);
-        x += advance;
-        remaining -= advance;
-    }
+    columns.layOut (sliders, getWidth(), getHeight());
 }
 
 juce::Rectangle<int> PluginMultiSliderControl::getSliderBounds (int index) const
@@ -104,20 +67,7 @@ juce::Rectangle<int> PluginMultiSliderControl::getSliderBounds (int index) const
 
 int PluginMultiSliderControl::getIndexAtX (float x) const
 {
-    if (columnWidths.isEmpty())
-        return -1;
-
-    auto remaining = x;
-
-    for (int i = 0; i < columnWidths.size(); ++i)
-    {
-        if ((float) (columnWidths.getUnchecked (i) + gap) >= remaining)
-            return i;
-
-        remaining -= (float) (gap + columnWidths.getUnchecked (i));
-    }
-
-    return columnWidths.size() - 1;
+    return columns.getIndexAtX (x);
 }
 
 float PluginMultiSliderControl::getProportionAt (float y) const

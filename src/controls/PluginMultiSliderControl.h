@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AudioProcessorParameterSlider.h"
+#include "controls/ColumnLayout.h"
 #include "controls/FreezableParamWidget.h"
 #include "controls/QzSliderAttachment.h"
 #include "core/PluginProcessor.h"
@@ -49,7 +50,7 @@ public:
     int getDraggedIndex() const noexcept { return draggedIndex; }
     /** The bar under the hovering mouse, or -1. */
     int getHoveredIndex() const noexcept { return hoveredIndex; }
-    const juce::Array<int>& getColumnWidths() const noexcept { return columnWidths; }
+    const juce::Array<int>& getColumnWidths() const noexcept { return columns.getWidths(); }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -87,7 +88,7 @@ private:
     /** Sets bar `index` from a drag: the default with Alt, else the proportion. */
     void setSliderFromDrag (int index, float proportion, bool toDefault);
     float getProportionAt (float y) const;
-    int getNumLaidOutSliders() const noexcept { return columnWidths.size(); }
+    int getNumLaidOutSliders() const noexcept { return columns.getNumLaidOut(); }
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::Array<juce::RangedAudioParameter*> parameters;
@@ -97,8 +98,7 @@ private:
     int draggedIndex = -1;
     float lastDragProportion = 0.0f;
     int hoveredIndex = -1;
-    int gap = 1;
-    juce::Array<int> columnWidths;
+    ColumnLayout columns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginMultiSliderControl)
 };

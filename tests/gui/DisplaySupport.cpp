@@ -93,29 +93,62 @@ void saveScreenshot (const juce::String& name, juce::Rectangle<int> area)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-bool moveMouse (juce::Point<int> screenPosition)
+bool runXdotool (const juce::StringArray& arguments)
 {
     juce::ChildProcess xdotool;
+    juce::StringArray command ("xdotool");
+    command.addArray (arguments);
 
-    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (screenPosition.x),
-                                             juce::String (screenPosition.y) }))
+    if (! xdotool.start (command))
         return false;
 
     return xdotool.waitForProcessToFinish (5000) && xdotool.getExitCode() == 0;
 }
 
-bool pumpUntil (std::function<bool()> condition, int timeoutMs)
+bool moveMouse (juce::Point<int> screenPosition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    return runXdotool ({ "mousemove", juce::String (screenPosition.x), juce::String (screenPosition.y) });
+}
 
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
+bool pressMouse()
+{
+    return runXdotool ({ "mousedown", "1" });
+}
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
+bool releaseMouse()
+{
+    return runXdotool ({ "mouseup", "1" });
+}
 
-    return true;
+bool clickMouse (juce::Point<int> screenPosition)
+{
+    return moveMouse (screenPosition) && runXdotool ({ "click", "1" });
+}
+
+juce::Component* findDesktopComponentNamed (const juce::String& name)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == name && c->isVisible())
+            return c;
+
+    return nullptr;
+}
+
+FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
+{
+    setWantsKeyboardFocus (true);
+    setBounds (bounds);
+    addToDesktop (0);
+    setVisible (true);
+    pumpMessagesUntil ([this] { return isShowing(); });
+    grabKeyboardFocus();
+    pumpMessagesUntil ([this] { return hasKeyboardFocus (false); });
+}
+
+FocusedOwnerWindow::~FocusedOwnerWindow()
+{
+    removeFromDesktop();
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unit/support/TestSupport.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -14,10 +16,43 @@ juce::Image captureScreen();
     as NAME.png for a person to look at. */
 void saveScreenshot (const juce::String& name, juce::Rectangle<int> area = {});
 
-/** Moves the real pointer with xdotool, as a user would, so that JUCE hears the motion from
-    the X server; false when xdotool is missing or fails. */
-bool moveMouse (juce::Point<int> screenPosition);
+/** Runs xdotool with the arguments (it drives the real pointer and keyboard, as a user
+    would, so that JUCE hears them from the X server); false when it is missing or fails. */
+bool runXdotool (const juce::StringArray& arguments);
 
-/** Runs the message loop until the condition holds or the time is up; true when it held. */
-bool pumpUntil (std::function<bool()> condition, int timeoutMs = 3000);
+/** The pointer moved, its left button pressed, released, or clicked at a point. */
+bool moveMouse (juce::Point<int> screenPosition);
+bool pressMouse();
+bool releaseMouse();
+bool clickMouse (juce::Point<int> screenPosition);
+
+/** The visible window of that name on the desktop (JUCE names a popup menu's "menu").
+
+    Conditions polled after a pointer or key action ask the X server nothing (no isShowing,
+    which asks whether a window is minimised): a round trip lets Xlib read the waiting events
+    into its own queue, where JUCE's loop, which waits on the connection, does not see them
+    until some other event arrives. */
+juce::Component* findDesktopComponentNamed (const juce::String& name);
+
+template <class Type>
+Type* findDesktopComponent()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
+            return c;
+
+    return nullptr;
+}
+
+/** A window of the test program with the keyboard focus, as the host gives the plug-in's
+    editor: JUCE dismisses popup menus while none of the program's windows has the focus. */
+struct FocusedOwnerWindow : juce::Component
+{
+    explicit FocusedOwnerWindow (juce::Rectangle<int> bounds = { 40, 40, 200, 120 });
+    ~FocusedOwnerWindow() override;
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff6688aa)); }
+};
 }

@@ -21,7 +21,7 @@ struct ShownEditor : OpenEditor
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pumpUntil ([this] { return editor->isShowing(); });
+        pumpMessagesUntil ([this] { return editor->isShowing(); });
     }
 
     ~ShownEditor()
@@ -31,18 +31,12 @@ struct ShownEditor : OpenEditor
     }
 };
 
-/** A click of the left button on the middle of a component that lies in a window. */
-void click (juce::Component& target)
+/** A click of the real pointer on the middle of a component that lies in a window; the
+    condition says when its effect has arrived. */
+void click (juce::Component& target, const std::function<bool()>& arrived)
 {
-    auto* peer = target.getPeer();
-    ASSERT_NE (peer, nullptr) << target.getName();
-    const auto at = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
-
-    for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, mods, juce::MouseInputSource::defaultPressure,
-                                0.0f, juce::Time::currentTimeMillis());
-
-    pumpUntil ([] { return false; }, 50);
+    ASSERT_TRUE (clickMouse (target.getScreenBounds().getCentre())) << "xdotool";
+    EXPECT_TRUE (pumpMessagesUntil (arrived));
 }
 
 juce::Rectangle<int> screenArea (juce::Component& c)
@@ -60,12 +54,11 @@ TEST (SplintImportPromptWindow, NoWithTheBoxTickedByMouseNeverAsksAgain)
     ShownEditor shown (p);
     auto* prompt = shown.prompt();
     ASSERT_TRUE (prompt != nullptr && prompt->isShowing());
-    pumpUntil ([] { return false; }, 300);
+    pumpMessages (300);
     saveScreenshot ("splint-import-prompt", screenArea (*shown.editor));
 
-    click (prompt->getDontAskAgainBox());
-    EXPECT_TRUE (prompt->getDontAskAgainBox().getToggleState());
-    click (prompt->getDialog().getFirstButton());
+    click (prompt->getDontAskAgainBox(), [&] { return prompt->getDontAskAgainBox().getToggleState(); });
+    click (prompt->getDialog().getFirstButton(), [&] { return ! prompt->isVisible(); });
 
     EXPECT_FALSE (prompt->isVisible());
     EXPECT_FALSE (prompt->isImporting());
@@ -87,8 +80,7 @@ TEST (SplintImportPromptWindow, YesShowsTheProgressWindowThenTheFailuresUntilClo
     auto* prompt = shown.prompt();
     ASSERT_TRUE (prompt != nullptr && prompt->isShowing());
 
-    click (prompt->getDialog().getSecondButton());
-    EXPECT_FALSE (prompt->isVisible());
+    click (prompt->getDialog().getSecondButton(), [&] { return ! prompt->isVisible(); });
     EXPECT_EQ (answerStored (p), "0");
 
     // A window of its own, centred on the display, in front of the editor, which takes no
@@ -102,7 +94,7 @@ TEST (SplintImportPromptWindow, YesShowsTheProgressWindowThenTheFailuresUntilClo
     EXPECT_TRUE (shown.editor->isCurrentlyBlockedByAnotherModalComponent());
     saveScreenshot ("splint-import-progress");
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! prompt->isImporting(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! prompt->isImporting(); }, 20000));
     EXPECT_EQ (prompt->getProgressWindow(), nullptr);
 
     auto* notice = prompt->getFailureNotice();
@@ -112,8 +104,7 @@ TEST (SplintImportPromptWindow, YesShowsTheProgressWindowThenTheFailuresUntilClo
     EXPECT_TRUE (shown.editor->isCurrentlyBlockedByAnotherModalComponent());
     saveScreenshot ("splint-import-failures");
 
-    click (*notice->getButton (0));
-    EXPECT_TRUE (pumpUntil ([&] { return prompt->getFailureNotice() == nullptr; }));
+    click (*notice->getButton (0), [&] { return prompt->getFailureNotice() == nullptr; });
     EXPECT_FALSE (shown.editor->isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_EQ (corvel::presetfile::findFiles (world.user, ".qzpreset").size(), 300);
 }

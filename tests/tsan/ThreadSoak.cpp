@@ -2,19 +2,23 @@
 // automation, switches of the LFOs' sync mode and MIDI control and program changes, as hosts
 // deliver them inside the block) while a host thread switches programs, sets parameters,
 // saves and restores states, and posts the editor's actions (knob gestures, edits of real
-// controls and modulators dropped on them, edits of live connections, preset loads with undo,
-// undo, redo, randomising, freezing, stepping through and deleting presets) to the message
-// thread, which keeps pumping its queue and listens as the interface will; the controls hear
-// the automation through their attachments. Every thread does only what the plug-in allows on it; any report fails the run,
-// and so does a listener of the interface called on another thread than the message thread.
+// controls and modulators dropped on them, edits of live connections, switches, reorders of the
+// process blocks, preset loads with undo, undo, redo, randomising, freezing, stepping through and
+// deleting presets) to the message thread, which keeps pumping its queue and listens as the
+// interface will; the controls hear the automation through their attachments. Every thread does
+// only what the plug-in allows on it; any report fails the run, and so does a listener of the
+// interface called on another thread than the message thread.
 //
 // Usage: shardex_thread_soak [seconds]
 
 #include "ProcessorFixture.h"
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
+#include "controls/PluginMultiToggleControl.h"
+#include "controls/PluginToggleControl.h"
 #include "controls/QzTabAttachment.h"
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/ProcessOrderRack.h"
 
 #include <atomic>
 #include <cstdio>
@@ -34,11 +38,15 @@ struct EditorControls
         : processor (p),
           knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
           drive (p, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive"),
-          steps (p, p.getModulationMatrix(), stepLevels (p))
+          steps (p, p.getModulationMatrix(), stepLevels (p)),
+          enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
+          switches (p, stepSwitches (p)),
+          rack (p)
     {
         knob.setBounds (0, 0, 60, 60);
         drive.setBounds (0, 0, 60, 60);
         steps.setBounds (0, 0, 160, 60);
+        switches.setBounds (0, 0, 160, 20);
 
         for (int i = 0; i < 6; ++i)
         {
@@ -62,12 +70,24 @@ struct EditorControls
         return levels;
     }
 
-    /** A user's edit: a knob turned, bars painted or a tab clicked. */
+    static juce::Array<juce::RangedAudioParameter*> stepSwitches (ShardexProcessor& p)
+    {
+        juce::Array<juce::RangedAudioParameter*> cells;
+
+        for (int i = 0; i < 16; ++i)
+            cells.add (p.getParameterTree().getParameter ("stepSequencer0StepActive" + juce::String (i) + "L"));
+
+        return cells;
+    }
+
+    /** A user's edit: a knob turned, bars or step switches painted, a tab or a switch clicked,
+        or a process block dragged along the rack. */
     void edit (juce::Random& random)
     {
         using shardex::test::mouseEventAt;
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
-        switch (random.nextInt (3))
+        switch (random.nextInt (6))
         {
             case 0:
             {
@@ -78,7 +98,6 @@ struct EditorControls
             }
             case 1:
             {
-                const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
                 const juce::Point<float> from (random.nextFloat() * 160.0f, random.nextFloat() * 60.0f);
                 const juce::Point<float> to (random.nextFloat() * 160.0f, random.nextFloat() * 60.0f);
                 steps.mouseDown (mouseEventAt (steps, from, left, from));
@@ -86,9 +105,33 @@ struct EditorControls
                 steps.mouseUp (mouseEventAt (steps, to, {}, from));
                 break;
             }
-            default:
+            case 2:
                 tabs[random.nextInt (tabs.size())]->setToggleState (true, juce::sendNotificationSync);
                 break;
+            case 3:
+                enable.getButton().setToggleState (! enable.getButton().getToggleState(), juce::sendNotificationSync);
+                break;
+            case 4:
+            {
+                const juce::Point<float> from (random.nextFloat() * 160.0f, 10.0f), to (random.nextFloat() * 160.0f, 10.0f);
+                switches.mouseDown (mouseEventAt (switches, from, left, from));
+                switches.mouseDrag (mouseEventAt (switches, to, left, from));
+                switches.mouseUp (mouseEventAt (switches, to, {}, from));
+                break;
+            }
+            default:
+            {
+                // The swaps a drag's timer makes, in a transaction of the drag's own.
+                auto& slot = rack.slot;
+                const juce::DragAndDropTarget::SourceDetails drag { juce::var ("item"), slot.getCells()[0], {} };
+                slot.dragOperationStarted (drag);
+
+                for (int n = 1 + random.nextInt (2); --n >= 0;)
+                    rack.dragSwap (random.nextInt (3), random.nextInt (3));
+
+                slot.dragOperationEnded (drag);
+                break;
+            }
         }
     }
 
@@ -108,6 +151,9 @@ struct EditorControls
     qz::ModulatableSliderControl knob;
     qz::PluginSliderControl drive;
     qz::ModulatableMultiSliderControl steps;
+    qz::PluginToggleControl enable;
+    qz::PluginMultiToggleControl switches;
+    shardex::test::ProcessOrderRack rack;
     juce::Component tabRow;
     juce::OwnedArray<juce::TextButton> tabs;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;

@@ -216,7 +216,7 @@ TEST (DragGridDrawing, ContentBoundsBodyAndCells)
     look.setColour (0x0c72ec22, juce::Colours::green);      // cells
     look.setColour (0x0c72ec23, juce::Colours::red);        // cell outlines
 
-    corvel::DraggableComponent item;
+    corvel::DraggableComponent item ("item", new juce::Component());
     item.setSize (100, 50);
     EXPECT_EQ (look.getDraggableContentBounds (item), Rectangle<int> (0, 3, 100, 47));
 
@@ -236,14 +236,17 @@ TEST (DragGridDrawing, ContentBoundsBodyAndCells)
     item.setEnabled (false);
     EXPECT_EQ (body().getPixelAt (100, 9), juce::Colours::navy) << "a disabled item is only its body";
 
-    corvel::DraggableComponentsSlot slot;
-    slot.setSize (200, 100);
-    slot.setCellBounds ({ Rectangle<int> (10, 10, 80, 80), Rectangle<int> (110, 10, 80, 80) });
-    auto cells = drawOn (200, 100, juce::Colours::white, [&] (juce::Graphics& g) { look.drawDraggableComponentsSlot (g, slot); });
-    EXPECT_EQ (cells.getPixelAt (100, 50), juce::Colours::black);
+    // Two items in a slot of three cells: the cells of the items are drawn.
+    corvel::DraggableComponentsSlot slot (nullptr, 1, 3);
+    slot.addItem (new corvel::DraggableComponent ("a", new juce::Component()), 0, 0);
+    slot.addItem (new corvel::DraggableComponent ("b", new juce::Component()), 0, 1);
+    slot.setSize (300, 100);
+    auto cells = drawOn (300, 100, juce::Colours::white, [&] (juce::Graphics& g) { look.drawDraggableComponentsSlot (g, slot); });
+    EXPECT_EQ (cells.getPixelAt (250, 50), juce::Colours::black);
     EXPECT_EQ (cells.getPixelAt (50, 50), juce::Colours::green);
     EXPECT_EQ (cells.getPixelAt (150, 50), juce::Colours::green);
-    EXPECT_EQ (cells.getPixelAt (10, 50), juce::Colours::red) << "outlined over the fill";
+    EXPECT_EQ (cells.getPixelAt (0, 50), juce::Colours::red) << "outlined over the fill";
+    EXPECT_EQ (cells.getPixelAt (0, 0), juce::Colours::black) << "rounded cells";
 }
 
 TEST (ListBoxRows, HeightIsTheBoxsPreferredHeight)

@@ -54,22 +54,6 @@ struct ControlRig
     }
 };
 
-/** Runs the message loop until the condition holds (true) or the time is up (false). */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (5);
-    }
-
-    return true;
-}
-
 /** What the host hears from the processor, in order: "begin ID", "value ID", "end ID". */
 class GestureLog : private juce::AudioProcessorListener
 {

@@ -3,6 +3,7 @@
 #include "controls/ButtonListBoxComponent.h"
 #include "controls/ConfirmDialogComponent.h"
 #include "controls/DisplayTextComponent.h"
+#include "controls/DraggableComponentsSlot.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
@@ -167,47 +168,14 @@ private:
                                                       preferences = iconButton (BuiltInPath::preferences);
 };
 
-/** A drag-grid item as the grid builds it: a content over a handle strip. */
-class SheetDraggable : public corvel::DraggableComponent
+/** A drag-grid item around a caption, as the rack wraps a panel. */
+corvel::DraggableComponent* makeSheetDraggable (const juce::String& name)
 {
-public:
-    SheetDraggable (CorvelLookAndFeel& l, const juce::String& name) : look (l), content ({}, name)
-    {
-        content.setJustificationType (juce::Justification::centred);
-        content.setColour (juce::Label::textColourId, juce::Colours::lightgrey);
-        addAndMakeVisible (content);
-    }
-
-    void resized() override { content.setBounds (contentBounds = look.getDraggableContentBounds (*this)); }
-    void paint (juce::Graphics& g) override { look.drawDraggableComponent (g, *this, contentBounds); }
-    void paintOverChildren (juce::Graphics& g) override { look.drawDraggableComponentOverChildren (g, *this, contentBounds); }
-
-private:
-    CorvelLookAndFeel& look;
-    juce::Label content;
-    juce::Rectangle<int> contentBounds;
-};
-
-class SheetSlot : public corvel::DraggableComponentsSlot
-{
-public:
-    explicit SheetSlot (CorvelLookAndFeel& l) : look (l) {}
-
-    void resized() override
-    {
-        juce::Array<juce::Rectangle<int>> cells;
-
-        for (int i = 0; i < 3; ++i)
-            cells.add ({ 8 + i * (getWidth() - 16) / 3, 8, (getWidth() - 16) / 3 - 8, getHeight() - 16 });
-
-        setCellBounds (cells);
-    }
-
-    void paint (juce::Graphics& g) override { look.drawDraggableComponentsSlot (g, *this); }
-
-private:
-    CorvelLookAndFeel& look;
-};
+    auto* content = new juce::Label ({}, name);
+    content->setJustificationType (juce::Justification::centred);
+    content->setColour (juce::Label::textColourId, juce::Colours::lightgrey);
+    return new corvel::DraggableComponent (name, content);
+}
 
 class SheetSaveForm : public corvel::SavePresetComponent
 {
@@ -762,14 +730,17 @@ private:
     void buildDragGrid (int x, int& y, int width)
     {
         auto area = section (x, y, width, 140, "Drag grid: items at rest and disabled, in a slot of three cells", sheetBackground);
-        add (std::make_unique<SheetSlot> (look), { area.getX() + 20, area.getY() + 10, 600, 120 });
+        auto slot = std::make_unique<corvel::DraggableComponentsSlot> (nullptr, 1, 3);
 
         for (int i = 0; i < 2; ++i)
         {
-            auto& item = add (std::make_unique<SheetDraggable> (look, i == 0 ? "Bit-crusher" : "Wave-crusher (disabled)"),
-                              { area.getX() + 36 + i * 195, area.getY() + 26, 170, 88 });
-            item.setEnabled (i == 0);
+            auto* item = makeSheetDraggable (i == 0 ? "Bit-crusher" : "Wave-crusher (disabled)");
+            slot->addItem (item, 0, i);
+            item->setEnabled (i == 0);
         }
+
+        // Sized once the items are in: the layout then places them at once, unanimated.
+        add (std::move (slot), { area.getX() + 20, area.getY() + 10, 600, 120 });
     }
 
     CorvelLookAndFeel& look;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "controls/FreezableParamWidget.h"
+#include "controls/QzTabAttachment.h"
+#include "core/PluginProcessor.h"
+
+#include <memory>
+
+namespace qz
+{
+/**
+    A stepped parameter shown as a grid of radio buttons, one per step of its range, button i
+    standing for the real value i: the filter type selectors, the free/synced switch and the
+    waveform selector of the modulators. It makes numbered text buttons itself; a panel puts
+    its own buttons in place of some (addTabButton), fills tabTooltips and chooses the rows.
+
+    Every visible tab is placed: the rows hold ceil(visible / rows) columns of equal cells, in
+    index order, the last row taking what remains. A parameter whose range has no step (an
+    interval of 0) gets no tabs.
+
+    Message thread only.
+*/
+class PluginTabControl : public juce::Component,
+                         public corvel::FreezableParamWidget
+{
+public:
+    static constexpr int radioGroup = 123;
+
+    PluginTabControl (corvel::PluginProcessor&, juce::RangedAudioParameter& choiceParameter);
+    ~PluginTabControl() override;
+
+    /** Puts the button (owned from then on) at the index, in the radio group and toggling on
+        click; a button already there hands over its toggle state and tooltip and is deleted.
+        An index past the end appends; a negative one deletes the button. */
+    void addTabButton (int index, juce::Button* button);
+
+    /** At least 1; lays the tabs out again when the number changes. */
+    void setNumRows (int rows);
+    int getNumRows() const noexcept { return numRows; }
+
+    int getNumTabs() const noexcept { return buttons.size(); }
+    juce::Button* getTab (int index) const noexcept { return buttons[index]; }
+    const juce::String& getParamID() const noexcept { return paramID; }
+
+    /** Entry i is given to tab i when the mouse enters it. */
+    juce::StringArray tabTooltips;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void resized() override;
+
+private:
+    const juce::String paramID;
+    juce::OwnedArray<juce::Button> buttons;
+    int numRows = 1;
+    std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginTabControl)
+};
+}

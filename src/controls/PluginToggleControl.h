@@ -1,0 +1,53 @@
+#pragma once
+
+#include "controls/FreezableParamWidget.h"
+#include "controls/QzButtonAttachment.h"
+#include "core/PluginProcessor.h"
+
+#include <memory>
+
+namespace qz
+{
+/**
+    A switch bound to one on/off parameter: the enable switch in the title of every effect
+    panel, the dry and wet switches of the output stage. The button fires on mouse-down and
+    carries the tooltip of its current state, so the tooltip is right whenever the mouse rests
+    on it, also just after a click changed the state under the mouse.
+
+    Message thread only.
+*/
+class PluginToggleControl : public juce::Component,
+                            public corvel::FreezableParamWidget,
+                            private juce::Button::Listener
+{
+public:
+    /** Around a button of the caller's, whose ownership passes to the control; the button's
+        own click mode decides whether a click toggles it (a toggle button's does). */
+    PluginToggleControl (corvel::PluginProcessor&, const juce::String& parameterID, juce::Button* button,
+                         const juce::String& tooltipWhenOff, const juce::String& tooltipWhenOn);
+
+    /** With an animated toggle button showing the text (120 ms hover and press fades). */
+    PluginToggleControl (corvel::PluginProcessor&, const juce::String& parameterID, const juce::String& buttonText,
+                         const juce::String& tooltipWhenOff, const juce::String& tooltipWhenOn);
+
+    ~PluginToggleControl() override;
+
+    const juce::String& getParamID() const noexcept { return paramID; }
+    /** The switch; its owner may change its text and colours. */
+    juce::Button& getButton() noexcept { return *button; }
+
+    void resized() override;
+
+private:
+    void buttonClicked (juce::Button*) override {}
+    void buttonStateChanged (juce::Button*) override;
+    void updateTooltip();
+
+    const juce::String paramID;
+    const juce::String tooltipWhenOff, tooltipWhenOn;
+    std::unique_ptr<juce::Button> button;
+    std::unique_ptr<corvel::QzButtonAttachment> buttonAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginToggleControl)
+};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace corvel
+{
+/**
+    Binds a toggle button to one on/off parameter: the button is on while the parameter's
+    value is at least a half. A click (or a toggle state set with a notification) writes the
+    new state in one change gesture, in a new undo transaction; changes of the parameter
+    switch the button on the message thread (see AttachedParamsControlBase), so a host
+    automating the parameter on the audio thread never makes it post a message.
+
+    Message thread; destroy it before the button.
+*/
+class QzButtonAttachment
+{
+public:
+    QzButtonAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Button&);
+    ~QzButtonAttachment();
+
+private:
+    class Pimpl;
+    std::unique_ptr<Pimpl> pimpl;
+
+    JUCE_DECLARE_NON_COPYABLE (QzButtonAttachment)
+};
+}
