@@ -5,6 +5,11 @@
 
 namespace corvel
 {
+void PluginHeaderComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (colourIds::barBackground));
+}
+
 namespace
 {
     std::unique_ptr<AnimatedDrawableButton> makeHeaderButton (juce::Component& header, const juce::Path& path, int colourId)
