@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lookandfeel/ColourIds.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -31,7 +29,7 @@ public:
     /** The window that asks before a MIDI map is saved over; none yet. */
     juce::Component* getSaveMidiMapConfirmWindow() noexcept { return nullptr; }
 
-    void paint (juce::Graphics& g) override { g.fillAll (findColour (colourIds::barBackground)); }
+    void paint (juce::Graphics&) override;
 
     struct CorvelLookAndFeelMethods
     {

@@ -1,13 +1,16 @@
 #include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
+#include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
 {
 void PluginHeaderComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (findColour (colourIds::barBackground));
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+    drawBarBackground (g, *this, BarEdge::bottom, look != nullptr && look->hiResDrawing);
 }
 
 namespace
