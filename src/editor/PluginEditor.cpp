@@ -83,10 +83,10 @@ PluginEditor::~PluginEditor()
     updateChecker.removeListener (this);
     updateChecker.stop();
 
+    removeComponentListener (sizeWatch.get());
+    moveDetector->removeListener (this);
     header = nullptr;
     footer = nullptr;
-    moveDetector->removeListener (this);
-    removeComponentListener (sizeWatch.get());
     closePopups();
     changeLogComponent.removeListener (this);
     changeLogComponent.setLookAndFeel (nullptr);
@@ -127,7 +127,9 @@ void PluginEditor::fitToDisplay()
     if (const auto display = platform::findDisplay (getScreenBounds()))
     {
         const int displayWidth = display->userArea.getWidth(), displayHeight = display->userArea.getHeight();
-        constrainer.setMaximumSize (displayWidth, displayHeight - 90);
+        // Kept at least at the minimum, as the constrainer requires: a very small screen is below it.
+        constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), displayWidth),
+                                    juce::jmax (constrainer.getMinimumHeight(), displayHeight - 90));
         const double ratio = constrainer.getFixedAspectRatio();
 
         // Each of these resizes the editor again, which brings it back here.
