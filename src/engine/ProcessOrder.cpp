@@ -20,16 +20,25 @@ void ProcessOrder::State::loadState (const juce::XmlElement& element)
     corvel::IntArrayStateManager::loadState (element);
 
     if (isPermutationOfTheBlocks (scratch))
-        order.set (scratch);
+        order.set (onlyBlockIds (scratch));
+}
+
+juce::Array<int> ProcessOrder::onlyBlockIds (const juce::Array<int>& ids)
+{
+    auto blocks = ids;
+    blocks.removeIf ([] (int id) { return ! juce::isPositiveAndBelow (id, (int) ProcessBlock::count); });
+    return blocks;
 }
 
 bool ProcessOrder::isPermutationOfTheBlocks (const juce::Array<int>& ids)
 {
-    if (ids.size() != ProcessBlock::count)
+    const auto blocks = onlyBlockIds (ids);
+
+    if (blocks.size() != ProcessBlock::count)
         return false;
 
     for (int id = 0; id < ProcessBlock::count; ++id)
-        if (! ids.contains (id))
+        if (! blocks.contains (id))
             return false;
 
     return true;

@@ -52,7 +52,8 @@ public:
 
 private:
     /** Reads and writes through a scratch list, so a loaded list replaces the order whole
-        and only when it names each block exactly once. */
+        and only when it names each block exactly once. Ids that name no block are dropped
+        first: converted presets list an id 3 after the three blocks. */
     class State : public corvel::IntArrayStateManager
     {
     public:
@@ -65,6 +66,9 @@ private:
         juce::Array<int> scratch;
     };
 
+    /** The ids that name a block, in their order. */
+    static juce::Array<int> onlyBlockIds (const juce::Array<int>& ids);
+    /** True when the ids that name a block name each one exactly once. */
     static bool isPermutationOfTheBlocks (const juce::Array<int>& ids);
 
     void publish();

@@ -120,6 +120,25 @@ echo '<Other><PARAMS dry="-1"/></Other>' > "$presets/other.qzpreset"
 refused_because "root element is <Other>" other
 refused_because "no such file" "No Such Preset"
 
+# Splint presets become user presets at the same bank and name; ours are never overwritten,
+# and what cannot be converted is counted, leaves nothing and makes the command fail.
+splint="$work/data/Quenby/Splint/presets"
+mkdir -p "$splint/Bank"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<Splint><PARAMS drive="40" driveModDepth="25" wet="-3"/></Splint>\n' > "$splint/Bank/Crunch.qzpreset"
+printf '<Splint><PARAMS drive="1"/></Splint>\n' > "$splint/Warm Pad.qzpreset"
+echo "not xml" > "$splint/Broken.qzpreset"
+cp "$presets/Warm Pad.qzpreset" "$work/warm-pad-before.qzpreset"
+if imported=$("$cli" "${folders[@]}" preset import-splint 2> "$work/import-errors.txt"); then echo "a failed import reported success"; exit 1; fi
+[ "$imported" = $'converted 1\nskipped 1\nfailed 1' ] || { echo "import counts wrong: $imported"; exit 1; }
+grep -qF "$splint" "$work/import-errors.txt" || { echo "import failure does not say where the Splint presets are"; exit 1; }
+[ ! -e "$presets/Broken.qzpreset" ] || { echo "a failed import left a file"; exit 1; }
+cmp -s "$presets/Warm Pad.qzpreset" "$work/warm-pad-before.qzpreset" || { echo "import overwrote a preset"; exit 1; }
+converted=$("$cli" "${folders[@]}" preset load Crunch)
+grep -qx 'bitCrusherDrive=40' <<< "$converted" || { echo "converted preset lacks its value: $converted"; exit 1; }
+rm "$splint/Broken.qzpreset"
+[ "$("$cli" "${folders[@]}" preset import-splint)" = $'converted 0\nskipped 2\nfailed 0' ] || { echo "second import not idle"; exit 1; }
+refused_with_usage preset import-splint --no-such-option
+
 # The gallery renders its sheets without a display (the controls sheet on a processor of its
 # own, in the given folders); the pictures stay in the build tree.
 "$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"

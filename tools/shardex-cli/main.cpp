@@ -4,6 +4,7 @@
 #include "Gallery.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
+#include "core/splint/SplintImport.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -41,6 +42,10 @@ commands:
   preset load FILE|NAME        load a preset (a file inside the preset folders, or a
                                preset name) and print the parameter values
   preset list                  list the presets: root, then path
+  preset import-splint         convert the user's Splint presets (below the user data
+                               folder's Quenby/Splint/presets) into user presets at the
+                               same bank and name, never overwriting one, and print how
+                               many were converted, skipped (already there) and failed
   gallery --out DIR [--language en|fr|es|pt]
                                render the interface sheets (fonts, colours, icons,
                                icon buttons) as PNG files into DIR, without a display
@@ -723,7 +728,25 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         return 0;
     }
 
-    return fail ("preset takes save, load or list");
+    if (action == "import-splint")
+    {
+        if (! a.allTaken())
+            return 2;
+
+        const auto result = corvel::SplintImport::forProcessor (*p).importAll ({}, {});
+        std::cout << "converted " << result.converted << "\nskipped " << result.skipped << "\nfailed " << result.failed << '\n';
+
+        if (result.failed > 0)
+        {
+            std::cerr << "shardex-cli: " << result.failed << " Splint presets could not be imported; they are in "
+                      << result.splintFolder.getFullPathName() << std::endl;
+            return 1;
+        }
+
+        return 0;
+    }
+
+    return fail ("preset takes save, load, list or import-splint");
 }
 
 int run (Arguments& a)

@@ -52,10 +52,14 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 
     EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
-    // Anything but each block exactly once keeps the order as it was.
+    // Anything but each block exactly once keeps the order as it was; ids that name no block
+    // are dropped before that test.
     for (auto* bad : { R"(item0="2" item1="0")", R"(item0="2" item1="3" item2="0")", R"(item0="1" item1="1" item2="0")",
-                       R"(item0="0" item1="1" item2="2" item3="0")" })
+                       R"(item0="0" item1="1" item2="2" item3="0")", R"(item0="7" item1="-3" item2="2" item3="2")" })
         EXPECT_EQ (load (bad), juce::Array<int> ({ 2, 1, 0 })) << bad;
+
+    EXPECT_EQ (load (R"(item0="0" item1="1" item2="2" item3="3")"), juce::Array<int> ({ 0, 1, 2 }));
+    EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
     const auto snapshot = p->getProcessOrder().snapshot();
     ASSERT_EQ (snapshot.size, 3);

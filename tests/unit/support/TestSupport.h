@@ -84,6 +84,23 @@ private:
     void (*previousHandler) (int);
 };
 
+/** Makes a folder read-only for the calling thread for the lifetime of the object, also when
+    the tests run as root: the thread then gives up its right to override file permissions,
+    and takes it back afterwards. */
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& folder);
+    ~ScopedReadOnlyFolder();
+
+    /** True when creating a file in the folder really fails. */
+    bool isReadOnly() const;
+
+private:
+    juce::File folder;
+    bool droppedOverride = false;
+};
+
 /** JUCE objects need a message manager: one for the whole test program, created on the main
     thread before any test runs. */
 class JuceEnvironment : public ::testing::Environment
