@@ -85,7 +85,9 @@ TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
         { { 0, 0, 1400, 900 }, 1500, 789, 1390, 732, "too wide: the display less 10, the height by the ratio" },
         { { 0, 0, 1400, 500 }, -1, -1, 760, 400, "too high: the display less 100, the width by the ratio" },
         { { 0, 0, 1920, 1080 }, 1500, 789, 1500, 789, "fits" },
+        { { 0, 0, 320, 200 }, -1, -1, 300, 158, "a screen below the minimum size: the maximum stays at the minimum" },
     };
+    ScopedStderrCapture log;
 
     for (const auto& c : cases)
     {
@@ -94,11 +96,13 @@ TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
         OpenEditor editor (*p);
         EXPECT_EQ (editor->getWidth(), c.width) << c.what;
         EXPECT_EQ (editor->getHeight(), c.height) << c.what;
-        EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), c.display.getWidth()) << c.what;
-        EXPECT_EQ (editor->getSizeConstrainer().getMaximumHeight(), c.display.getHeight() - 90) << c.what;
+        EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), juce::jmax (300, c.display.getWidth())) << c.what;
+        EXPECT_EQ (editor->getSizeConstrainer().getMaximumHeight(), juce::jmax (150, c.display.getHeight() - 90)) << c.what;
         EXPECT_EQ (p->getEditorWidth(), c.width) << c.what;
         EXPECT_EQ (p->getEditorHeight(), c.height) << c.what;
     }
+
+    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
 
     // Without any display (no X server) the size is left as it is, and stored.
     ScopedDisplays none ({});
@@ -160,9 +164,8 @@ TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
                            Case { { preset.getFullPathName(), wave.getFullPathName() }, true } })
     {
         EXPECT_EQ (editor->isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (", ");
-
-        if (c.accepted)
-            editor->filesDropped (c.files, 10, 10);
+        // A refused list dropped all the same (a host that does not ask first) loads nothing.
+        editor->filesDropped (c.files, 10, 10);
     }
 
     // Only the last drop loaded.

@@ -7,18 +7,6 @@
 
 using namespace shardex::test;
 
-namespace
-{
-struct RecordingDetectorListener : corvel::PluginMoveDetector::Listener
-{
-    void pluginMoved (corvel::PluginMoveDetector&) override { calls.add ("moved"); }
-    void hostActivityChanged (corvel::PluginMoveDetector&, bool inactive) override { calls.add (inactive ? "inactive" : "active"); }
-    void displayScaleChanged (corvel::PluginMoveDetector&, bool even) override { calls.add (even ? "even" : "odd"); }
-
-    juce::StringArray calls;
-};
-}
-
 TEST (MoveDetector, EvenScalesAreMultiplesOfTwoAboveOne)
 {
     struct Case { double scale; bool even; };

@@ -41,6 +41,17 @@ public:
     void set (bool active) { corvel::platform::setHostActiveForTests (active); }
 };
 
+/** Writes down what a move detector reports, in order: "moved", "active", "inactive",
+    "even", "odd". */
+struct RecordingDetectorListener : corvel::PluginMoveDetector::Listener
+{
+    void pluginMoved (corvel::PluginMoveDetector&) override { calls.add ("moved"); }
+    void hostActivityChanged (corvel::PluginMoveDetector&, bool inactive) override { calls.add (inactive ? "inactive" : "active"); }
+    void displayScaleChanged (corvel::PluginMoveDetector&, bool even) override { calls.add (even ? "even" : "odd"); }
+
+    juce::StringArray calls;
+};
+
 /** The processor's editor as the host opens it (through createEditorIfNeeded), closed as the
     host closes it. */
 class OpenEditor
