@@ -50,6 +50,10 @@ struct HostWindow : juce::Component, private juce::ComponentListener
 
 void closeEditor (juce::AudioPluginInstance& p, juce::AudioProcessorEditor* editor)
 {
+    // JUCE's hosting side (its X embedding of the plug-in's window) answers a change of that
+    // window with a call it posts to itself holding the embedding by a raw pointer: those calls
+    // must run before the embedding goes with the editor, or they reach freed memory.
+    pumpFor (150);
     p.editorBeingDeleted (editor);
     delete editor;
 }
