@@ -1,7 +1,9 @@
 #include "editor/ShardexEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "engine/ShardexProcessor.h"
 
-ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p), processor (p)
+ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p)
 {
     // A stored size outside the limits (a damaged or foreign project) counts as none.
     const auto limits = getEditorSizeLimits();
@@ -9,7 +11,6 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p), p
     const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
                          && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
 
-    setResizable (true, true);
     setSize (storedFits ? storedWidth : defaultWidth, storedFits ? storedHeight : defaultHeight);
 }
 
@@ -25,13 +26,11 @@ juce::String ShardexEditor::getProductPageUrl()
     return server.isEmpty() ? juce::String() : juce::URL (server).getChildURL ("product/shardex").toString (false);
 }
 
-void ShardexEditor::paint (juce::Graphics& g)
+void ShardexEditor::resized()
 {
-    g.fillAll (juce::Colour (0xff1d1f24));
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (juce::jmax (12.0f, getHeight() * 0.12f), juce::Font::bold));
-    g.drawFittedText (processor.getName(), getLocalBounds().reduced (10), juce::Justification::centred, 1);
-    g.setFont (juce::Font (juce::jmax (10.0f, getHeight() * 0.05f)));
-    g.drawFittedText (processor.getVersionText(), getLocalBounds().reduced (10).removeFromBottom (getHeight() / 4),
-                      juce::Justification::centredBottom, 1);
+    const int w = getWidth(), h = getHeight();
+    const int headerHeight = juce::jmin (juce::roundToInt (0.1f * (float) h), h);
+    const int footerHeight = juce::jmin (juce::roundToInt (0.055f * (float) h), h - headerHeight);
+    getHeader().setBounds (0, 0, w, headerHeight);
+    getFooter().setBounds (0, h - footerHeight, w, footerHeight);
 }

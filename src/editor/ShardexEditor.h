@@ -4,7 +4,8 @@
 
 class ShardexProcessor;
 
-/** The product editor. */
+/** The product editor. For now the framework's window with its header and footer bars; the
+    panels between them come later. */
 class ShardexEditor : public corvel::PluginEditor
 {
 public:
@@ -13,13 +14,9 @@ public:
     juce::String getReleaseNotesUrl() override;
     juce::String getProductPageUrl() override;
     SizeLimits getEditorSizeLimits() override { return { 300, 150, 4000, 2000 }; }
-    double getFixedAspectRatio() override { return modulationPanelShown ? 1.9 : 2.63468; }
+    double getFixedAspectRatio() override { return 1.9; }
 
-    void paint (juce::Graphics&) override;
+    void resized() override;
 
-    static constexpr int defaultWidth = 1054, defaultHeight = 400;
-
-private:
-    ShardexProcessor& processor;
-    bool modulationPanelShown = false;
+    static constexpr int defaultWidth = 1100, defaultHeight = 579;
 };

@@ -39,6 +39,17 @@ CorvelLookAndFeel::SharedFonts::SharedFonts()
 {
 }
 
+CorvelLookAndFeel::SharedFolderIcons::SharedFolderIcons()
+{
+    for (size_t i = 0; i < std::size (images); ++i)
+    {
+        auto resource = findBuiltInResource (folderIconFiles[i]);
+
+        if (resource.data != nullptr)
+            images[i] = juce::ImageFileFormat::loadFrom (resource.data, resource.size);
+    }
+}
+
 CorvelLookAndFeel::CorvelLookAndFeel()
     : regularFont (sharedFonts->regular), boldFont (sharedFonts->bold), monoFont (sharedFonts->mono)
 {
@@ -46,14 +57,6 @@ CorvelLookAndFeel::CorvelLookAndFeel()
 
     for (auto& [id, colour] : getDefaultColourTable())
         setColour (id, colour);
-
-    for (size_t i = 0; i < std::size (folderIcons); ++i)
-    {
-        auto resource = findBuiltInResource (folderIconFiles[i]);
-
-        if (resource.data != nullptr)
-            folderIcons[i] = juce::ImageCache::getFromMemory (resource.data, (int) resource.size);
-    }
 }
 
 CorvelLookAndFeel::~CorvelLookAndFeel() = default;
@@ -102,7 +105,7 @@ juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
 
 juce::Image CorvelLookAndFeel::getFolderIcon (int style) const
 {
-    return juce::isPositiveAndBelow (style, (int) std::size (folderIcons)) ? folderIcons[style] : juce::Image();
+    return juce::isPositiveAndBelow (style, (int) std::size (folderIcons->images)) ? folderIcons->images[style] : juce::Image();
 }
 
 //==============================================================================

@@ -52,6 +52,16 @@ public:
         juce::Font regular, bold, mono;
     };
 
+    /** The four folder icons, decoded once per process while at least one look exists. Not
+        kept in juce::ImageCache: its purge timer would still be running when a host unloads
+        the plug-in off the message thread. */
+    struct SharedFolderIcons
+    {
+        SharedFolderIcons();
+
+        juce::Image images[4];
+    };
+
     /** The families of the embedded faces, as their files name them. */
     static constexpr const char* sansFamily = "Montserrat";
     static constexpr const char* monoFamily = "Noto Mono";
@@ -165,7 +175,7 @@ public:
     bool hiResDrawing = false;
 
 protected:
-    juce::Image folderIcons[4];
+    juce::SharedResourcePointer<SharedFolderIcons> folderIcons;
     juce::SharedResourcePointer<SharedFonts> sharedFonts;
     juce::Font regularFont, boldFont, monoFont;
 

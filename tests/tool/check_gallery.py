@@ -54,7 +54,8 @@ def main():
     folder, printed = sys.argv[1], open(sys.argv[2]).read()
     failures = []
 
-    for name in ("fonts.png", "colours.png", "icons.png", "icon-buttons.png", "widgets.png", "controls.png", "toggles.png"):
+    for name in ("fonts.png", "colours.png", "icons.png", "icon-buttons.png", "widgets.png", "controls.png", "toggles.png",
+                 "editor.png"):
         match = re.search(re.escape(name) + r" \((\d+) x (\d+)\)", printed)
         if match is None:
             failures.append(name + " was not written")

@@ -25,17 +25,19 @@ int renderGallery (const juce::File& folder, const juce::String& language)
         return 2;
     }
 
-    // JUCE asks only its default look for the typefaces of fonts made by name, and caches the
-    // answers for the whole process.
     corvel::CorvelLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    juce::Typeface::clearTypefaceCache();
-
     SheetContext context { look, folder, language };
     bool ok = true;
 
     for (auto& [name, render] : getSheets())
+    {
+        // JUCE asks only its default look for the typefaces of fonts made by name, and caches
+        // the answers for the whole process. Set before each sheet: an editor a sheet builds
+        // makes its own look the default while it lives, and none once it is gone.
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
         ok = render (context) && ok;
+    }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
