@@ -59,8 +59,8 @@ if "$cli" "${folders[@]}" latency --sr 0 2>/dev/null; then echo "sample rate 0 a
 refused_with_usage() {
     local err
     if err=$("$cli" "${folders[@]}" "$@" 2>&1 >/dev/null); then echo "accepted: $*"; exit 1; fi
-    printf '%s\n' "$err" | grep -q -- "unknown option --no-such-option" || { echo "no reason for: $*: $err"; exit 1; }
-    printf '%s\n' "$err" | grep -q "^usage: shardex-cli" || { echo "no usage for: $*"; exit 1; }
+    grep -q -- "unknown option --no-such-option" <<< "$err" || { echo "no reason for: $*: $err"; exit 1; }
+    grep -q "^usage: shardex-cli" <<< "$err" || { echo "no usage for: $*"; exit 1; }
 }
 refused_with_usage params --no-such-option
 refused_with_usage latency --no-such-option
@@ -74,7 +74,7 @@ refused_with_usage preset save "Other" --no-such-option
 # transport options work on their own.
 state=$("$cli" "${folders[@]}" state --connect LfoProcessor0:dry:0.5 --order 2,0,1 | tr '\n' ' ')
 for expected in 'source="LfoProcessor0"' 'destination="dry"' 'depth="0.5"' '<PROCESSBLOCKS item0="2" item1="0" item2="1"'; do
-    printf '%s\n' "$state" | grep -q -- "$expected" || { echo "state lacks $expected"; exit 1; }
+    grep -q -- "$expected" <<< "$state" || { echo "state lacks $expected"; exit 1; }
 done
 "$cli" "${folders[@]}" render --noise --seconds 0.1 --playing --start-ppq 4 --out "$out/x.wav" > /dev/null
 
@@ -111,7 +111,7 @@ refused_because() {
     local reason=$1 err
     shift
     if err=$("$cli" "${folders[@]}" preset load "$@" 2>&1 >/dev/null); then echo "preset loaded: $*"; exit 1; fi
-    printf '%s\n' "$err" | grep -q -- "$reason" || { echo "refusing $* does not say \"$reason\": $err"; exit 1; }
+    grep -q -- "$reason" <<< "$err" || { echo "refusing $* does not say \"$reason\": $err"; exit 1; }
 }
 cp "$presets/Warm Pad.qzpreset" "$work/outside.qzpreset"
 refused_because "outside the preset folders" "$work/outside.qzpreset"
