@@ -38,9 +38,10 @@ commands:
   preset load FILE|NAME        load a preset (a file inside the preset folders, or a
                                preset name) and print the parameter values
   preset list                  list the presets: root, then path
-  gallery --out DIR [--language en|fr|es|pt]
+  gallery --out DIR [--language en|fr|es|pt] [--theme dark|light]
                                render the interface sheets (fonts, colours, icons,
-                               icon buttons) as PNG files into DIR, without a display
+                               widgets, controls, the flat look in the product theme and
+                               the themes' colours) as PNG files into DIR, without a display
 MIDI options (render):
   --midi-cc CH:CC:VALUE[@SAMPLE]
                                send a control change (channel 1-16, controller and value
@@ -564,7 +565,8 @@ int run (Arguments& a)
         if (out.isEmpty())
             return fail ("gallery needs --out DIR");
 
-        return gallery::renderGallery (juce::File::getCurrentWorkingDirectory().getChildFile (out), a.takeValue ("--language", "en"));
+        return gallery::renderGallery (juce::File::getCurrentWorkingDirectory().getChildFile (out), a.takeValue ("--language", "en"),
+                                      a.takeValue ("--theme", "dark"));
     }
 
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
