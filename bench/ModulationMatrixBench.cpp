@@ -30,6 +30,35 @@ public:
     float phase = 0.0f;
 };
 
+/** A matrix with 32 parameters ("p0"...) and 9 sources ("Source0"...), prepared. */
+struct MatrixRig
+{
+    explicit MatrixRig (int blockSize)
+    {
+        for (int i = 0; i < 32; ++i)
+        {
+            auto* p = qz::ParamsUtils::createAndAddFloatParam (proc.tree, "p" + juce::String (i), "P", { 0.0f, 1.0f }, "", 2,
+                                                                0.5f, false, true, false, 1);
+            params.push_back (std::make_unique<qz::ExtendedParamWithIDModulatable> (proc.tree, p, "P"));
+            matrix.addDestination (params.back().get());
+        }
+
+        for (int i = 0; i < 9; ++i)
+        {
+            sources.push_back (std::make_unique<RampSource> ("Source" + juce::String (i)));
+            matrix.addSource (sources.back().get());
+        }
+
+        matrix.prepareToPlay (blockSize, 48000.0);
+    }
+
+    shardex::test::StubProcessor proc;
+    juce::ValueTree tree { "matrix" };
+    qz::ModulationMatrix matrix { tree, nullptr };
+    std::vector<std::unique_ptr<qz::ExtendedParamWithIDModulatable>> params;
+    std::vector<std::unique_ptr<RampSource>> sources;
+};
+
 // One block of the matrix: clearing 32 destinations, running 9 sources and range(0) active
 // connections with settled depth and balance, 512 samples at 48 kHz.
 void BM_ModulationMatrixBlock (benchmark::State& state)
@@ -38,27 +67,9 @@ void BM_ModulationMatrixBlock (benchmark::State& state)
     const auto numConnections = (int) state.range (0);
     constexpr int blockSize = 512;
 
-    shardex::test::StubProcessor proc;
-    juce::ValueTree tree ("matrix");
-    qz::ModulationMatrix matrix (tree, nullptr);
-    std::vector<std::unique_ptr<qz::ExtendedParamWithIDModulatable>> params;
-    std::vector<std::unique_ptr<RampSource>> sources;
-
-    for (int i = 0; i < 32; ++i)
-    {
-        auto* p = qz::ParamsUtils::createAndAddFloatParam (proc.tree, "p" + juce::String (i), "P", { 0.0f, 1.0f }, "", 2,
-                                                            0.5f, false, true, false, 1);
-        params.push_back (std::make_unique<qz::ExtendedParamWithIDModulatable> (proc.tree, p, "P"));
-        matrix.addDestination (params.back().get());
-    }
-
-    for (int i = 0; i < 9; ++i)
-    {
-        sources.push_back (std::make_unique<RampSource> ("Source" + juce::String (i)));
-        matrix.addSource (sources.back().get());
-    }
-
-    matrix.prepareToPlay (blockSize, 48000.0);
+    MatrixRig rig (blockSize);
+    auto& matrix = rig.matrix;
+    auto& params = rig.params;
 
     for (int i = 0; i < numConnections; ++i)
     {
@@ -85,4 +96,31 @@ void BM_ModulationMatrixBlock (benchmark::State& state)
     matrix.collectRetiredLists();
 }
 BENCHMARK (BM_ModulationMatrixBlock)->Arg (0)->Arg (8)->Arg (32);
+
+// Applying a loaded list of range(0) connections (9 sources, 32 parameters: at most 288 are
+// kept), as a preset or state load does on the message thread.
+void BM_ModulationMatrixLoad (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    MatrixRig rig (512);
+    auto& matrix = rig.matrix;
+
+    juce::XmlElement element ("MODULATIONS");
+    auto* list = element.createNewChildElement ("matrix");
+
+    for (int i = 0; i < (int) state.range (0); ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", "Source" + juce::String (i % 9));
+        c->setAttribute ("destination", "p" + juce::String (i % 32));
+        c->setAttribute ("depth", 0.5);
+    }
+
+    for (auto _ : state)
+    {
+        matrix.loadState (element);
+        matrix.collectRetiredLists();
+    }
+}
+BENCHMARK (BM_ModulationMatrixLoad)->Arg (32)->Arg (288)->Arg (2000)->Unit (benchmark::kMillisecond);
 }

@@ -82,9 +82,30 @@ void BM_ProcessBlock (benchmark::State& state)
     runBlocks (state, std::array<qz::ExtendedParamWithIDModulatable*, 0> {},
                [&] (auto& block, int) { p->processBlock (block, midi); });
 }
+
+// The plug-in as it idles on a track: every block and both filters off, no connection. The
+// modulation sources and the wave-crusher's engines still run, as they always do.
+void BM_IdleProcessBlock (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    const auto blockSize = blockSizeOf (state);
+
+    for (auto& id : p->getEnableParameterIds())
+        p->getParameterTree().getParameter (id)->setValueNotifyingHost (0.0f);
+
+    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    p->prepareToPlay (sampleRate, blockSize);
+    juce::MidiBuffer midi;
+
+    runBlocks (state, std::array<qz::ExtendedParamWithIDModulatable*, 0> {},
+               [&] (auto& block, int) { p->processBlock (block, midi); });
+}
 }
 
 BENCHMARK (BM_ProcessBlock)->Apply ([] (auto* b) { realTimeCases (b); });
+BENCHMARK (BM_IdleProcessBlock)->ArgNames ({ "block", "modulated" })->ArgsProduct ({ { 16, 64, 256 }, { 0 } })
+    ->Unit (benchmark::kMicrosecond)->UseManualTime();
 
 int main (int argc, char** argv)
 {

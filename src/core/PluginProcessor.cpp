@@ -1,4 +1,6 @@
 #include "core/PluginProcessor.h"
+#include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/platform/Platform.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
@@ -228,10 +230,12 @@ juce::RangedAudioParameter* PluginProcessor::createAndAddInternalParam (int vers
     auto attributes = Attributes()
                           .withLabel ({})
                           .withAutomatable (false)
-                          .withStringFromValueFunction ([] (float value, int) { return juce::String (value); });
+                          .withStringFromValueFunction ([] (float value, int) { return juce::String (value); })
+                          .withValueFromStringFunction (qz::ParamsUtils::readTypedNumber (
+                              parameters, "internalParam", [] (const juce::String& text) { return text.getFloatValue(); }));
 
-    internalParam = parameters.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { "internalParam", versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
+    internalParam = parameters.createAndAddParameter (std::make_unique<TreeParameter> (
+        juce::ParameterID { internalParamId, versionHint }, "--", juce::NormalisableRange<float> (0.0f, 100.0f), 0.0f, attributes));
     return internalParam;
 }
 

@@ -160,6 +160,8 @@ public:
     int getEditorHeight() const noexcept { return editorHeight; }
     void setEditorSize (int width, int height) noexcept { editorWidth = width; editorHeight = height; }
 
+    static constexpr const char* internalParamId = "internalParam";
+
     /** Creates the hidden state-change parameter "internalParam". */
     juce::RangedAudioParameter* createAndAddInternalParam (int versionHint);
     juce::RangedAudioParameter* getInternalParam() const noexcept { return internalParam; }
@@ -168,7 +170,14 @@ public:
         after an edit that is not a parameter change. */
     void notifyHostOfStateChange();
 
+    /** Samples from the start of the host's block to the piece of it being processed now,
+        when the product cuts long host blocks into pieces: what reads the host's position
+        moves it on by this much. Audio thread. */
+    int getHostBlockOffset() const noexcept { return hostBlockOffset; }
+
 protected:
+    /** The product sets it before each piece of a host block and back to 0 after the last. */
+    void setHostBlockOffset (int samples) noexcept { hostBlockOffset = samples; }
 
     void handleAsyncUpdate() override;
 
@@ -219,6 +228,7 @@ private:
     juce::RangedAudioParameter* getTreeParameter (int index) const;
 
     std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
+    int hostBlockOffset = 0;  // audio thread's
     juce::CriticalSection stateLock;
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;

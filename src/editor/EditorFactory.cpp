@@ -19,5 +19,7 @@ juce::AudioProcessorEditor* createShardexEditor (ShardexProcessor& processor)
     constrainer.setFixedAspectRatio (editor->getFixedAspectRatio());
     editor->setConstrainer (&constrainer);
 
+    // Last, once: the opening size keeps the limits and the ratio, whatever size was stored.
+    constrainer.checkComponentBounds (editor);
     return editor;
 }

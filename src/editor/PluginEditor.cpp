@@ -16,7 +16,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 PluginEditor::~PluginEditor()
 {
     updateChecker.removeListener (this);
-    updateChecker.stopThread (15000);
+    updateChecker.stop();
 }
 
 juce::String PluginEditor::getUpdateServerUrl() const

@@ -3,10 +3,14 @@
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p) : corvel::PluginEditor (p), processor (p)
 {
-    auto width = p.getEditorWidth() != -1 ? p.getEditorWidth() : defaultWidth;
-    auto height = p.getEditorHeight() != -1 ? p.getEditorHeight() : defaultHeight;
+    // A stored size outside the limits (a damaged or foreign project) counts as none.
+    const auto limits = getEditorSizeLimits();
+    const auto storedWidth = p.getEditorWidth(), storedHeight = p.getEditorHeight();
+    const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
+                         && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
+
     setResizable (true, true);
-    setSize (width, height);
+    setSize (storedFits ? storedWidth : defaultWidth, storedFits ? storedHeight : defaultHeight);
 }
 
 juce::String ShardexEditor::getReleaseNotesUrl()

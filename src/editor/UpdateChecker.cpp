@@ -9,7 +9,23 @@ UpdateChecker::UpdateChecker (const juce::String& currentVersionText)
 
 UpdateChecker::~UpdateChecker()
 {
-    stopThread (15000);
+    stop();
+}
+
+void UpdateChecker::stop()
+{
+    signalThreadShouldExit();
+
+    {
+        const juce::ScopedLock sl (requestLock);
+
+        if (activeRequest != nullptr)
+            activeRequest->cancel();
+    }
+
+    // Not bounded: the cancelled request returns at once, and a request that is not yet open
+    // sees the exit flag first. Killing the thread instead would take the host down.
+    waitForThreadToExit (-1);
     cancelPendingUpdate();
 }
 
@@ -54,23 +70,54 @@ void UpdateChecker::parseVersionReply (const juce::String& reply, Version& versi
     releaseDateMs = values.getValue ("macReleaseDate", "0").getLargeIntValue();
 }
 
-std::unique_ptr<juce::InputStream> UpdateChecker::openPage (const juce::String& page)
+juce::String UpdateChecker::fetchPage (const juce::String& page)
 {
     if (baseUrl.isEmpty())
         return {};
 
-    auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                       .withProgressCallback ([this] (int, int) { return ! threadShouldExit(); })
-                       .withNumRedirectsToFollow (5);
-    return baseUrl.getChildURL (page).createInputStream (options);
+    juce::WebInputStream request (baseUrl.getChildURL (page), false);
+    request.withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (5);
+
+    {
+        const juce::ScopedLock sl (requestLock);
+
+        if (threadShouldExit())
+            return {};
+
+        activeRequest = &request;
+    }
+
+    juce::String text;
+
+    if (request.connect (nullptr) && request.getStatusCode() == 200 && ! threadShouldExit())
+        text = readCapped (request);
+
+    const juce::ScopedLock sl (requestLock);
+    activeRequest = nullptr;
+    return threadShouldExit() ? juce::String() : text;
+}
+
+juce::String UpdateChecker::readCapped (juce::InputStream& stream)
+{
+    if (stream.getTotalLength() > maxReplyBytes)
+        return {};
+
+    // One byte more than allowed tells a reply that is too long from one that fits exactly.
+    juce::MemoryBlock data;
+    const auto read = stream.readIntoMemoryBlock (data, maxReplyBytes + 1);
+
+    if (read > maxReplyBytes)
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
 }
 
 void UpdateChecker::downloadVersionInfos()
 {
-    if (auto stream = openPage ("lastVersion.php"); stream != nullptr && ! threadShouldExit())
-        parseVersionReply (stream->readEntireStreamAsString(), latestVersion, latestReleaseDate);
+    if (auto reply = fetchPage ("lastVersion.php"); reply.isNotEmpty())
+        parseVersionReply (reply, latestVersion, latestReleaseDate);
 
-    newVersionAvailable = currentVersion.getValue() < latestVersion.getValue();
+    newVersionAvailable = currentVersion < latestVersion;
 }
 
 void UpdateChecker::getChangeLog()
@@ -78,13 +125,10 @@ void UpdateChecker::getChangeLog()
     if (threadShouldExit())
         return;
 
-    if (auto stream = openPage ("changeLogMac.php"); stream != nullptr && ! threadShouldExit())
-    {
-        changeLogText = stream->readEntireStreamAsString();
+    changeLogText = fetchPage ("changeLogMac.php");
 
-        if (changeLogText.containsIgnoreCase ("the page you're looking for is not available"))
-            changeLogText.clear();
-    }
+    if (changeLogText.containsIgnoreCase ("the page you're looking for is not available"))
+        changeLogText.clear();
 }
 
 void UpdateChecker::run()

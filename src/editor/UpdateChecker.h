@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <tuple>
+
 namespace corvel
 {
 class PluginProcessor;
@@ -10,6 +12,10 @@ class PluginProcessor;
     Asks the maker's web server for the latest version ("lastVersion.php" below the base
     address) or the release notes ("changeLogMac.php") on its own thread, and reports back on
     the message thread. The base address comes from the settings, never from the program.
+
+    A request gives up after connectionTimeoutMs without progress, and only a reply with HTTP
+    status 200 of at most maxReplyBytes counts. stop() cancels a request in progress and waits
+    for the thread: a thread is never killed by force (the host would go with it).
 */
 class UpdateChecker : public juce::Thread,
                       private juce::AsyncUpdater
@@ -22,13 +28,20 @@ public:
         virtual void changeLogReceived (UpdateChecker&, const juce::String& text) = 0;
     };
 
+    /** A release has the beta number 99, so it ranks above each of its betas. */
     struct Version
     {
         int major = 0, minor = 0, patch = 0, beta = 0;
 
-        /** major × 10000 + minor × 1000 + patch × 100 + beta (99 for a release). */
-        int getValue() const noexcept { return major * 10000 + minor * 1000 + patch * 100 + beta; }
+        /** Major, minor, patch and beta number compared in turn. */
+        bool operator< (const Version& other) const noexcept
+        {
+            return std::tie (major, minor, patch, beta) < std::tie (other.major, other.minor, other.patch, other.beta);
+        }
     };
+
+    static constexpr int connectionTimeoutMs = 10000;
+    static constexpr int maxReplyBytes = 64 * 1024;
 
     explicit UpdateChecker (const juce::String& currentVersionText);
     ~UpdateChecker() override;
@@ -43,6 +56,10 @@ public:
 
     void setChangeLogMode (bool shouldFetchChangeLog) noexcept { changeLogMode = shouldFetchChangeLog; }
 
+    /** Cancels a request in progress and waits for the thread to end; no result follows.
+        Message thread. */
+    void stop();
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
@@ -55,7 +72,9 @@ private:
 
     void downloadVersionInfos();
     void getChangeLog();
-    std::unique_ptr<juce::InputStream> openPage (const juce::String& page);
+    /** The page's text: empty unless the server answered 200 with at most maxReplyBytes. */
+    juce::String fetchPage (const juce::String& page);
+    static juce::String readCapped (juce::InputStream& stream);
 
     juce::ListenerList<Listener> listeners;
     juce::URL baseUrl;
@@ -65,6 +84,10 @@ private:
     juce::int64 latestReleaseDate = 0;
     juce::String changeLogText;
     bool changeLogMode = false;
+
+    // The request in progress, for stop() to cancel from the message thread.
+    juce::CriticalSection requestLock;
+    juce::WebInputStream* activeRequest = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
 };

@@ -99,3 +99,16 @@ float ShardexCombFilter::processSample (float sample) noexcept
     delayLine.writeSample (0, y);
     return y;
 }
+
+bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                                          float lowestCutoff) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        ShardexCombFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
+        ShardexCombFilter::setResonance (resonances[j]);
+        samples[j] = ShardexCombFilter::processSample (samples[j]);
+    }
+
+    return true;
+}

@@ -27,6 +27,8 @@ public:
     void reset() override;
     void process (float* samples, int numSamples) noexcept override;
     float processSample (float sample) noexcept override;
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 

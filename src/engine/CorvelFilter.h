@@ -29,6 +29,26 @@ public:
     {
         return false;
     }
+
+    /** Filters numSamples samples in place while the cutoff and resonance follow the given
+        values, the cutoff held at `lowestCutoff` or above: per sample the same as setCutoff
+        (not forced), setResonance and processSample, where a kernel can run that loop without
+        a virtual call a sample. False when it cannot: then nothing was processed. */
+    virtual bool processFollowing (float* /*samples*/, const float* /*cutoffs*/, const float* /*resonances*/,
+                                   int /*numSamples*/, float /*lowestCutoff*/) noexcept
+    {
+        return false;
+    }
+
+    /** processFollowing of this channel and, with other, another channel's in one loop, where
+        the kernel can do that faster than one after the other. False when it cannot: then
+        nothing was processed. */
+    virtual bool processFollowingPair (CorvelFilter& /*other*/, float* /*samples*/, float* /*otherSamples*/,
+                                       const float* const* /*cutoffs*/, const float* const* /*resonances*/,
+                                       int /*numSamples*/, float /*lowestCutoff*/) noexcept
+    {
+        return false;
+    }
 };
 
 /** A filter steered by a cutoff in hertz and a resonance from 0 to 1. */

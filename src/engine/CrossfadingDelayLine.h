@@ -12,6 +12,11 @@
 
     Per sample the owner reads first, then writes, so a delay of d returns the sample written
     d samples ago. All storage is allocated at construction; nothing allocates afterwards.
+
+    Clearing is lazy, so it costs about what the delay in use does rather than the whole
+    capacity (a comb's line holds 1.5 MB): clear zeroes only the stretch behind the write
+    position that the reads can reach, and every later delay change zeroes what its reads
+    will reach and no write has filled since. Reads see exactly what a full clear would give.
 */
 class CrossfadingDelayLine
 {
@@ -38,7 +43,7 @@ public:
         if (delayInSamples == state.targetDelay)
             state.pending = false;
         else
-            changeDelay (state, delayInSamples);
+            changeDelay (channel, state, delayInSamples);
     }
 
     /** Advances the read positions and returns the delayed sample, `extraDelay` (0 to below 1)
@@ -52,6 +57,9 @@ public:
 
         const auto interpolation = interpolationFor (extraDelay + residue);
 
+        if (interpolation.whole > 1)
+            ensureReachable (channel, interpolation.whole);
+
         if (state.stable)
             return tap (data, state.readPosition, interpolation);
 
@@ -62,7 +70,7 @@ public:
                          + w * tap (data, state.newReadPosition, interpolation);
 
         if (++state.fadeCounter >= fadeLength)
-            endFade (state);
+            endFade (channel, state);
 
         return value;
     }
@@ -74,6 +82,9 @@ public:
         state.writePosition = wrap (state.writePosition + 1);
         buffer.getWritePointer (channel)[state.writePosition] = sample;
         bufferIsClear = false;
+
+        if (state.cleanBehind < capacity)
+            ++state.cleanBehind;
     }
 
     /** Runs a block through the line in place, the same as per sample `readSample (channel,
@@ -103,6 +114,10 @@ public:
         auto* x = samples + i;
         const auto n = numSamples - i;
         const auto interpolation = interpolationFor (extraDelay + residue);
+
+        if (interpolation.whole > 1)
+            ensureReachable (channel, interpolation.whole);
+
         auto r = state.readPosition;
         auto w = state.writePosition;
 
@@ -139,13 +154,19 @@ public:
 
         state.readPosition = r;
         state.writePosition = w;
+        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
         bufferIsClear = false;
     }
 
-    /** Zeroes the stored samples (skipped when nothing was written since the last clear);
-        positions and any running fade stay as they are. */
+    /** From now on the line reads as if every stored sample were zero (nothing is done when
+        nothing was written since the last clear); positions and any running fade stay as they
+        are. Zeroes only what the current delays can reach: see the class comment. */
     void clear() noexcept;
     bool isClear() const noexcept { return bufferIsClear; }
+
+    /** Samples behind the write position (the newest included) that read as they should:
+        written, or zeroed, since the last clear. The capacity once every sample is. */
+    int getCleanSpan (int channel) const noexcept { return channels[(size_t) channel].cleanBehind; }
 
     float getTargetDelay (int channel) const noexcept { return channels[(size_t) channel].targetDelay; }
     float getDelayInEffect (int channel) const noexcept { return channels[(size_t) channel].delayInEffect; }
@@ -167,11 +188,19 @@ private:
         int readPosition = 0;
         int newReadPosition = 0;
         int fadeCounter = 0;
+        int cleanBehind = 0;  // see getCleanSpan
     };
 
-    void changeDelay (ChannelState& state, float delayInSamples) noexcept;
-    void startFade (ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;
-    void endFade (ChannelState& state) noexcept;
+    void changeDelay (int channel, ChannelState& state, float delayInSamples) noexcept;
+    void startFade (int channel, ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;
+    void endFade (int channel, ChannelState& state) noexcept;
+
+    /** Makes the samples that reads from the channel's read positions can reach, interpolation
+        `extraWhole` samples further back included, read as cleared where nothing was written
+        since the last clear. */
+    void ensureReachable (int channel, int extraWhole) noexcept;
+    /** Zeroes from the clean span's end until `span` samples behind the write position are clean. */
+    void extendCleanSpan (int channel, int span) noexcept;
 
     int wrap (int position) const noexcept { return position >= capacity ? position - capacity : position; }
 
@@ -203,8 +232,13 @@ private:
         else if ((float) (capacity - 2) < delay)
             delay = (float) (capacity - 2);
 
-        const auto whole = std::floor (delay);
-        return { false, (int) whole, delay - whole };
+        // floor, by truncation: the delay lies within -1 ... capacity - 2 here.
+        auto whole = (int) delay;
+
+        if ((float) whole > delay)
+            --whole;
+
+        return { false, whole, delay - (float) whole };
     }
 
     float tap (const float* data, int position, Interpolation interpolation) const noexcept

@@ -1,18 +1,42 @@
 #include "engine/DryWetProcessor.h"
+#include "core/midi/MidiControlDispatcher.h"
+#include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qz
 {
 namespace vec = corvel::platform::vec;
-using Parameter = juce::AudioProcessorValueTreeState::Parameter;
+using Parameter = corvel::TreeParameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 
 //==============================================================================
+namespace
+{
+/** True when every sample's magnitude is below the threshold (a NaN counts as not below). */
+bool allBelow (const float* samples, int numSamples, float threshold) noexcept
+{
+    int below = 1;
+
+    for (int i = 0; i < numSamples; ++i)
+        below &= (int) (std::abs (samples[i]) < threshold);
+
+    return below != 0;
+}
+}
+
 void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noexcept
 {
+    // At rest and below the threshold, every sample would keep a gain of exactly 1 and the
+    // state would stay as it is: the usual case costs one vectorised look at the block.
+    if (l.gain == 1.0f && l.target == 1.0f && allBelow (samples, numSamples, l.threshold))
+        return;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto magnitude = std::abs (samples[i]);
@@ -80,10 +104,16 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
         parameters.addParameterListener (id, this);
         parameterChanged (id, parameters.getRawParameterValue (id)->load());
     }
+
+    // The switches only store what they read: a MIDI controller reaches them in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, dryBypassId, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, wetBypassId, this);
 }
 
 DryWetProcessor::~DryWetProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
+
     for (auto& id : parameterIds)
         parameters.removeParameterListener (id, this);
 }
@@ -94,7 +124,8 @@ juce::RangedAudioParameter* DryWetProcessor::createLevelParameter (const juce::S
     auto attributes = Attributes()
                           .withLabel (" dB")
                           .withStringFromValueFunction ([texts] (float v, int) { return texts.toText (v); })
-                          .withValueFromStringFunction ([texts] (const juce::String& t) { return texts.fromText (t); });
+                          .withValueFromStringFunction (ParamsUtils::readTypedNumber (
+                              parameters, id, [texts] (const juce::String& t) { return texts.fromText (t); }));
 
     return parameters.createAndAddParameter (std::make_unique<Parameter> (
         juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (minimumLevel, 18.0f), -6.0f, attributes));
@@ -125,6 +156,34 @@ void DryWetProcessor::parameterChanged (const juce::String& parameterID, float n
 float DryWetProcessor::levelToGain (float decibels) noexcept
 {
     return decibels > minimumLevel ? std::pow (10.0f, 0.05f * decibels) : 0.0f;
+}
+
+float DryWetProcessor::movingLevelToGain (float decibels) noexcept
+{
+    if (! (decibels > minimumLevel))
+        return 0.0f;
+
+    // 10^y = 2^(y log2 10) = 2^n 2^f with f in [0, 1): the Taylor series of e^(f ln 2) to
+    // the 11th power, in double, is within 1e-9 of the exact value, so the gain rounds to
+    // the float powf gives or to its neighbour. Levels stay within -48 ... +18 dB.
+    const auto x = (double) (0.05f * decibels) * 3.321928094887362;
+    auto n = (int) x;
+
+    if ((double) n > x)
+        --n;
+
+    const auto f = (x - (double) n) * 0.6931471805599453;
+    auto power = 1.0 / 39916800.0;
+
+    for (const auto c : { 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
+                          1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+        power = power * f + c;
+
+    // 2^n put together from its exponent bits: n stays within -8 ... 3.
+    const auto exponentBits = (std::uint64_t) (n + 1023) << 52;
+    double twoToTheN;
+    std::memcpy (&twoToTheN, &exponentBits, sizeof twoToTheN);
+    return (float) (power * twoToTheN);
 }
 
 void DryWetProcessor::prepare (int maximumBlockSize)
@@ -209,7 +268,7 @@ void DryWetProcessor::applyLevels (ExtendedParamWithIDModulatable& level, juce::
         else
         {
             for (int i = 0; i < numSamples; ++i)
-                samples[i] *= levelToGain (decibels[i]);
+                samples[i] *= movingLevelToGain (decibels[i]);
         }
     }
 }

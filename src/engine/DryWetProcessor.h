@@ -38,7 +38,11 @@ struct InfinityTextHelper
         return juce::String (value, 1);
     }
 
-    float fromText (const juce::String& text) const { return text.getFloatValue(); }
+    /** Its own text for the lowest level reads back as that level. */
+    float fromText (const juce::String& text) const
+    {
+        return text.trim().equalsIgnoreCase ("-inf") ? minimumLevel : text.getFloatValue();
+    }
 };
 
 /**
@@ -104,6 +108,9 @@ public:
 
     /** 10^(level / 20) above the minimum level, silence at or below it. */
     static float levelToGain (float decibels) noexcept;
+    /** levelToGain for levels that move every sample: a cheaper power of ten, within a float
+        rounding of it. */
+    static float movingLevelToGain (float decibels) noexcept;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;

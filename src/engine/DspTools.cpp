@@ -25,6 +25,11 @@ void DryDelayLine::setLatency (int numChannels, int blockSize, float latency)
     delay = juce::jlimit (0.0f, (float) juce::jmax (0, buffer.getNumSamples() - 1), latency);
 }
 
+void DryDelayLine::setDelay (float latency, int blockSize) noexcept
+{
+    delay = juce::jlimit (0.0f, (float) juce::jmax (0, buffer.getNumSamples() - 2 * blockSize), latency);
+}
+
 void DryDelayLine::advance (int numSamples) noexcept
 {
     if (buffer.getNumSamples() > 0)
@@ -117,44 +122,11 @@ void scaleByRamp (float* samples, int count, float start, float increment) noexc
     for (int i = 0; i < count; ++i)
         samples[i] *= start + increment * (float) i;
 }
-
-void startFadeIfRetargeted (GainRamp& ramp, float target) noexcept
-{
-    if (target == ramp.target && (ramp.remaining > 0 || ramp.gain == target))
-        return;
-
-    ramp.target = target;
-
-    if (ramp.gain == target)
-    {
-        ramp.step = 0.0f;
-        ramp.remaining = 0;
-        return;
-    }
-
-    ramp.remaining = juce::jmax (1, ramp.length);
-    ramp.step = (target - ramp.gain) / (float) ramp.remaining;
-}
-
-void moveOn (GainRamp& ramp, int numSamples) noexcept
-{
-    if (numSamples >= ramp.remaining)
-    {
-        ramp.gain = ramp.target;
-        ramp.step = 0.0f;
-        ramp.remaining = 0;
-        return;
-    }
-
-    // Counted back from the target, which the last step must land on exactly.
-    ramp.remaining -= numSamples;
-    ramp.gain = ramp.target - ramp.step * (float) ramp.remaining;
-}
 }
 
 bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
 {
-    startFadeIfRetargeted (ramp, target);
+    ramp.retarget (target);
 
     if (numSamples <= 0)
         return ramp.remaining == 0;
@@ -182,15 +154,8 @@ bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSam
         }
     }
 
-    moveOn (ramp, numSamples);
+    ramp.advance (numSamples);
     return ramp.remaining == 0;
-}
-
-float advanceGainRamp (GainRamp& ramp, float target) noexcept
-{
-    startFadeIfRetargeted (ramp, target);
-    moveOn (ramp, 1);
-    return ramp.gain;
 }
 
 void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,

@@ -26,6 +26,10 @@ struct DryDelayLine
     /** Sizes for blocks of n samples at the given latency and sets the delay to it. */
     void setLatency (int numChannels, int blockSize, float latency);
 
+    /** Sets the delay without touching the storage (audio thread): held within what the
+        line can give for blocks of blockSize samples. */
+    void setDelay (float latency, int blockSize) noexcept;
+
     /** Moves the write position on by n samples, wrapping. */
     void advance (int numSamples) noexcept;
 
@@ -60,6 +64,44 @@ struct GainRamp
     int remaining = 0;
 
     bool isSettledAt (float value) const noexcept { return remaining == 0 && gain == value && target == value; }
+
+    /** Starts a fade towards a new target from the gain reached; the same target again, or a
+        gain already there, starts nothing. */
+    void retarget (float newTarget) noexcept
+    {
+        if (newTarget == target && (remaining > 0 || gain == newTarget))
+            return;
+
+        target = newTarget;
+
+        if (gain == newTarget)
+        {
+            step = 0.0f;
+            remaining = 0;
+            return;
+        }
+
+        remaining = length > 1 ? length : 1;
+        // Dividing by the usual 256 is exact as a multiplication, which is far quicker: a
+        // moving target retargets every sample.
+        step = remaining == 256 ? (newTarget - gain) * (1.0f / 256.0f) : (newTarget - gain) / (float) remaining;
+    }
+
+    /** Moves the fade on by numSamples. */
+    void advance (int numSamples) noexcept
+    {
+        if (numSamples >= remaining)
+        {
+            gain = target;
+            step = 0.0f;
+            remaining = 0;
+            return;
+        }
+
+        // Counted back from the target, which the last step must land on exactly.
+        remaining -= numSamples;
+        gain = target - step * (float) remaining;
+    }
 };
 
 /** Scales every channel of the buffer by the ramp towards target. True once the target is
@@ -67,8 +109,13 @@ struct GainRamp
 bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept;
 
 /** Moves the ramp on by one sample towards target and returns the gain it reached, for code
-    that works sample by sample. */
-float advanceGainRamp (GainRamp& ramp, float target) noexcept;
+    that works sample by sample (inline: it runs three times a sample in the bit-crusher). */
+inline float advanceGainRamp (GainRamp& ramp, float target) noexcept
+{
+    ramp.retarget (target);
+    ramp.advance (1);
+    return ramp.gain;
+}
 
 /**
     The on/off fade of a process block: 0 (off) to 1 (on) over 256 samples, by the shared

@@ -256,6 +256,46 @@ float LadderFilter::processSample (float x) noexcept
     return y * c.outputGain;
 }
 
+bool LadderFilter::processFollowing (float* __restrict samples, const float* cutoffs, const float* resonances, int numSamples,
+                                     float lowestCutoff) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        LadderFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
+        LadderFilter::setResonance (resonances[j]);
+        samples[j] = LadderFilter::processSample (samples[j]);
+    }
+
+    return true;
+}
+
+// The samples never alias the filters' states: __restrict lets the compiler keep the states in
+// registers across the stores of the samples, off the path from one sample to the next.
+bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __restrict samples, float* __restrict otherSamples,
+                                         const float* const* cutoffs, const float* const* resonances, int numSamples,
+                                         float lowestCutoff) noexcept
+{
+    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+
+    if (otherLadder == nullptr || otherLadder == this)
+        return false;
+
+    auto& a = *this;
+    auto& b = *otherLadder;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        a.LadderFilter::setCutoff (juce::jmax (cutoffs[0][j], lowestCutoff), false);
+        a.LadderFilter::setResonance (resonances[0][j]);
+        b.LadderFilter::setCutoff (juce::jmax (cutoffs[1][j], lowestCutoff), false);
+        b.LadderFilter::setResonance (resonances[1][j]);
+        samples[j] = a.LadderFilter::processSample (samples[j]);
+        otherSamples[j] = b.LadderFilter::processSample (otherSamples[j]);
+    }
+
+    return true;
+}
+
 void LadderFilter::process (float* samples, int numSamples) noexcept
 {
     // Local copies: the samples written could otherwise alias the members, and the compiler
@@ -368,6 +408,19 @@ void ShardexBandPassFilter::process (float* samples, int numSamples) noexcept
         samples[i] = filter.processSample (0, samples[i]);
 
     filter.snapToZero();
+}
+
+bool ShardexBandPassFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances,
+                                              int numSamples, float lowestCutoff) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        ShardexBandPassFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
+        ShardexBandPassFilter::setResonance (resonances[j]);
+        samples[j] = ShardexBandPassFilter::processSample (samples[j]);
+    }
+
+    return true;
 }
 
 float ShardexBandPassFilter::processSample (float sample) noexcept

@@ -108,6 +108,13 @@ public:
         independent, so the processor overlaps them. */
     bool processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
                           int numSamples) noexcept override;
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept override;
+    /** Both channels in one loop when the other kernel is a ladder too: each sample waits on
+        its own channel's last one only, so the processor overlaps the two. */
+    bool processFollowingPair (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                               const float* const* cutoffs, const float* const* resonances, int numSamples,
+                               float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
@@ -160,6 +167,8 @@ public:
     void reset() override;
     void process (float* samples, int numSamples) noexcept override;
     float processSample (float sample) noexcept override;
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 

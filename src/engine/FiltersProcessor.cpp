@@ -1,5 +1,6 @@
 #include "engine/FiltersProcessor.h"
 
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "engine/CombFilter.h"
 #include "engine/FilterKernels.h"
@@ -81,10 +82,17 @@ FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::Modu
         if (auto* p = parameters.getParameter (id))
             parameterChanged (id, p->convertFrom0to1 (p->getValue()));
     }
+
+    // The type and the switch only store what they read: a MIDI controller reaches them in
+    // its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, ids.type, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, ids.active, this);
 }
 
 FiltersProcessor::~FiltersProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
+
     for (auto& id : watchedIDs)
         parameters.removeParameterListener (id, this);
 }
@@ -185,6 +193,12 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         return;
     }
 
+    if (numChannels == 2
+        && corvel::SwitchableFilter::processFollowingPair (channelFilters[0], channelFilters[1], buffer.getWritePointer (0, start),
+                                                           buffer.getWritePointer (1, start), frequencies, resonances, n,
+                                                           lowestCutoff))
+        return;
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto& filter = channelFilters[(size_t) c];
@@ -192,6 +206,9 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
         auto* samples = buffer.getWritePointer (c, start);
         const auto* f = frequencies[c];
         const auto* r = resonances[c];
+
+        if (filter.processFollowing (samples, f, r, n, lowestCutoff))
+            continue;
 
         for (int j = 0; j < n; ++j)
         {

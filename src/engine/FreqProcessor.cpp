@@ -2,6 +2,7 @@
 
 #include "core/params/ParamTextHelper.h"
 #include "core/params/ParamsUtils.h"
+#include "core/params/TreeParameter.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"
@@ -80,13 +81,15 @@ juce::RangedAudioParameter* createTextRuleParameter (juce::AudioProcessorValueTr
     auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
                           .withLabel (unit)
                           .withStringFromValueFunction ([toText] (float value, int) { return toText (value); })
+                          .withValueFromStringFunction (qz::ParamsUtils::readTypedNumber (
+                              tree, id, [] (const juce::String& text) { return text.getFloatValue(); }))
                           .withMeta (isMeta)
                           .withAutomatable (true)
                           .withDiscrete (false)
                           .withCategory (juce::AudioProcessorParameter::genericParameter)
                           .withBoolean (false);
 
-    return tree.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+    return tree.createAndAddParameter (std::make_unique<corvel::TreeParameter> (
         juce::ParameterID { id, 1 }, namePrefix + nameSuffix, range, defaultValue, attributes));
 }
 

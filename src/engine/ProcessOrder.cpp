@@ -19,17 +19,25 @@ void ProcessOrder::State::loadState (const juce::XmlElement& element)
     scratch.clear();
     corvel::IntArrayStateManager::loadState (element);
 
-    if (isPermutationOfTheBlocks (scratch))
-        order.set (scratch);
+    order.set (scratch);
+}
+
+juce::Array<int> ProcessOrder::onlyBlockIds (const juce::Array<int>& ids)
+{
+    auto blocks = ids;
+    blocks.removeIf ([] (int id) { return ! juce::isPositiveAndBelow (id, (int) ProcessBlock::count); });
+    return blocks;
 }
 
 bool ProcessOrder::isPermutationOfTheBlocks (const juce::Array<int>& ids)
 {
-    if (ids.size() != ProcessBlock::count)
+    const auto blocks = onlyBlockIds (ids);
+
+    if (blocks.size() != ProcessBlock::count)
         return false;
 
     for (int id = 0; id < ProcessBlock::count; ++id)
-        if (! ids.contains (id))
+        if (! blocks.contains (id))
             return false;
 
     return true;
@@ -40,11 +48,15 @@ ProcessOrder::ProcessOrder()
     set ({ ProcessBlock::bitCrusher, ProcessBlock::waveCrusher, ProcessBlock::frequencyProcessor });
 }
 
-void ProcessOrder::set (const juce::Array<int>& newOrder)
+bool ProcessOrder::set (const juce::Array<int>& newOrder)
 {
+    if (! isPermutationOfTheBlocks (newOrder))
+        return false;
+
     const juce::ScopedLock sl (lock);
-    processOrder = newOrder;
+    processOrder = onlyBlockIds (newOrder);
     publish();
+    return true;
 }
 
 juce::Array<int> ProcessOrder::get() const

@@ -40,8 +40,10 @@ public:
 
     ProcessOrder();
 
-    /** Replaces the order (the editor's reorder). Message thread. */
-    void set (const juce::Array<int>& newOrder);
+    /** Replaces the order (the editor's reorder, a loaded order) when the ids that name a
+        block name each one exactly once, and keeps those ids only; anything else is refused
+        and changes nothing. Message thread. */
+    bool set (const juce::Array<int>& newOrder);
     juce::Array<int> get() const;
 
     /** The last published order. Audio thread: no lock, no allocation. */
@@ -51,8 +53,8 @@ public:
     juce::CriticalSection& getLock() noexcept { return lock; }
 
 private:
-    /** Reads and writes through a scratch list, so a loaded list replaces the order whole
-        and only when it names each block exactly once. */
+    /** Reads and writes through a scratch list, so a loaded list replaces the order whole,
+        through set(). */
     class State : public corvel::IntArrayStateManager
     {
     public:
@@ -65,6 +67,9 @@ private:
         juce::Array<int> scratch;
     };
 
+    /** The ids that name a block, in their order. */
+    static juce::Array<int> onlyBlockIds (const juce::Array<int>& ids);
+    /** True when the ids that name a block name each one exactly once. */
     static bool isPermutationOfTheBlocks (const juce::Array<int>& ids);
 
     void publish();

@@ -113,6 +113,11 @@ std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRand
     for (int i = 0; i < ShardexProcessor::numLfos; ++i)
         excluded.addIfNotAlreadyThere (qz::LfoProcessor::syncOrFreeId (i));
 
+    // A drawn latency option would make the host's latency jump by the longest waveset, and
+    // the hidden state marker is no setting at all.
+    excluded.addIfNotAlreadyThere (WaveCrusherProcessor::latencyOptionId);
+    excluded.addIfNotAlreadyThere (corvel::PluginProcessor::internalParamId);
+
     // Both filters draw among their first four types; the output filter's range is the same
     // as the input filter's.
     const auto inputType = FiltersProcessor::inputFilterIds().type;

@@ -14,6 +14,7 @@ ShardexProcessor::ShardexProcessor()
 
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
+    modulationMatrix.setStateLock (&getStateLock());
 
     inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::inputFilterName);
     outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::outputFilterName);
@@ -66,6 +67,11 @@ float ShardexProcessor::computeTotalLatency() const noexcept
 {
     // Only the wave-crusher delays its output; the other blocks run at the host rate.
     return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
+}
+
+float ShardexProcessor::computeLargestLatency() const noexcept
+{
+    return (float) waveCrusher->getLargestLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
 namespace
@@ -202,16 +208,23 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     outputStage->prepare (preparedBlockSize);
 
     const auto total = computeTotalLatency();
-    const auto rounded = reportLatency (total, LatencyCaller::preparation);
-    setMaxLatency (freqProcessor->getModulatableParameters(), rounded);
-    setMaxLatency (outputFilter->getModulatableParameters(), rounded);
-    setMaxLatency (bitCrusher->getModulatableParameters(), rounded);
-    setMaxLatency (waveCrusher->getModulatableParameters(), rounded);
-    setMaxLatency (outputStage->getModulatableParameters(), rounded);
+    reportLatency (total, LatencyCaller::preparation);
+
+    // The dry delay and the connections' latency lines are sized for the largest latency the
+    // chain can report, so a latency that rises later (the wave-crusher's option or switch,
+    // a restored state) needs nothing new on the audio thread.
+    const auto largest = computeLargestLatency();
+    const auto largestRounded = (int) qz::roundHalfToEven ((double) largest);
+    setMaxLatency (freqProcessor->getModulatableParameters(), largestRounded);
+    setMaxLatency (outputFilter->getModulatableParameters(), largestRounded);
+    setMaxLatency (bitCrusher->getModulatableParameters(), largestRounded);
+    setMaxLatency (waveCrusher->getModulatableParameters(), largestRounded);
+    setMaxLatency (outputStage->getModulatableParameters(), largestRounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setLatency (2, preparedBlockSize, largest);
+    dryDelay.setDelay (total, preparedBlockSize);
     resetDspState();
 }
 
@@ -297,15 +310,18 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto order = processOrder.snapshot();
     setDestinationLatencies (order);
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setDelay (total, preparedBlockSize);
     followPlayHead (numSamples);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {
         const auto length = juce::jmin (preparedBlockSize, numSamples - offset);
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), offset, length);
+        setHostBlockOffset (offset);
         processChunk (chunk, midi, length, order);
     }
+
+    setHostBlockOffset (0);
 }
 
 void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples)
@@ -350,11 +366,12 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
 void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numSamples = buffer.getNumSamples();
-    const auto ins = getMainBusNumInputChannels();
 
-    if (! buffer.hasBeenCleared())
-        for (int ch = ins; ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
-            buffer.clear (ch, 0, numSamples);
+    // A mono input feeds both outputs, as it does while processing.
+    if (getTotalNumInputChannels() == 0)
+        buffer.clear();
+    else
+        spreadMonoInput (buffer, numSamples);
 
     if (preparedBlockSize <= 0 || numSamples <= 0)
         return;
@@ -366,7 +383,7 @@ void ShardexProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     // the timing and the dry signal continuous.
     const auto total = computeTotalLatency();
     reportLatency (total, LatencyCaller::processing);
-    dryDelay.setLatency (2, preparedBlockSize, total);
+    dryDelay.setDelay (total, preparedBlockSize);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {

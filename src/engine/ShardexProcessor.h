@@ -64,6 +64,9 @@ public:
     /** The chain's latency in samples, before rounding. */
     float computeTotalLatency() const noexcept;
 
+    /** The most computeTotalLatency can give at the prepared rate, whatever the options. */
+    float computeLargestLatency() const noexcept;
+
     ShardexLocalisedStringsManager& getLocalisation() noexcept { return *localisation; }
     qz::DryWetProcessor& getOutputStage() noexcept { return *outputStage; }
     qz::ModulationMatrix& getModulationMatrix() noexcept { return modulationMatrix; }

@@ -1,6 +1,8 @@
 #include "engine/Swapper.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -65,10 +67,9 @@ void Swapper::prepare (double sampleRate, int blockSize)
     {
         fftCapacity = maxWavesetLength;
         const int p = nextPowerOfTwoAtLeast (maxWavesetLength);
-        fftScratch.assign ((size_t) (2 * p), 0.0f);
-
-        for (int order = ffts.size(); order <= log2OfPowerOfTwo (p); ++order)
-            ffts.add (new juce::dsp::FFT (order));
+        fftScratch.assign ((size_t) p, 0.0f);
+        spectrum.assign ((size_t) p / 2 + 1, {});
+        ffts.prepare (log2OfPowerOfTwo (p));
     }
 
     workBuffer.setSize (2, maxWavesetLength + 1);
@@ -217,8 +218,11 @@ void Swapper::processChunk (float* samples, int n, const float* squeeze, const f
         detectPos = next;
     }
 
-    for (auto it = finished.rbegin(); it != finished.rend(); ++it)
-        renderWaveset (*it);
+    // With the controls at rest, usually all of the block's wavesets come back unchanged: one
+    // look over the stretch they cover then spares rendering them one by one.
+    if (! allRenderUnchanged())
+        for (auto it = finished.rbegin(); it != finished.rend(); ++it)
+            renderWaveset (*it);
 
     finished.clear();
 
@@ -277,6 +281,9 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
         std::fill (line, line + (length - first), 0.0f);
         return;
     }
+
+    if (rendersUnchanged (record))
+        return;
 
     const float amount = std::pow (record.sync, 3.0f);
     auto* w = workBuffer.getWritePointer (0);
@@ -359,26 +366,82 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     copyToDelay (out, record.start, length);
 }
 
+bool Swapper::controlsAtRest (const WavesetRecord& record) noexcept
+{
+    // Whole length, read at speed 1, no morph, no window: each sample is read back at its own
+    // position, a + (b - a) x 0 with b its neighbour, which is a itself while b - a is finite.
+    return record.squeeze == 1.0f && record.sync == 0.0f && ! (record.morph > 0.0f);
+}
+
+bool Swapper::delayStretchWithin (int start, int length) const noexcept
+{
+    const int size = delayLine.getNumSamples();
+    const auto* line = delayLine.getReadPointer (0);
+    const int first = juce::jmin (length, size - start);
+    return allWithin (line + start, first, largestUnchangedMagnitude)
+        && allWithin (line, length - first, largestUnchangedMagnitude);
+}
+
+bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
+{
+    return controlsAtRest (record) && delayStretchWithin (record.start, record.length);
+}
+
+bool Swapper::allRenderUnchanged() const noexcept
+{
+    if (finished.empty())
+        return true;
+
+    for (const auto& record : finished)
+        if (! controlsAtRest (record))
+            return false;
+
+    // The records follow one another in time; bypassed ones in between are looked at too,
+    // which only makes the test stricter.
+    const int size = delayLine.getNumSamples();
+    const auto& last = finished.back();
+    const int start = finished.front().start;
+    int length = last.start + last.length - start;
+
+    if (length <= 0)
+        length += size;
+
+    return length <= size && delayStretchWithin (start, length);
+}
+
+bool Swapper::allWithin (const float* samples, int numSamples, float limit) noexcept
+{
+    // A negative zero would come back as a positive one (-0 + 0), so it does not count.
+    int within = 1;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        within &= (int) (std::abs (samples[i]) <= limit) & (int) (bits != 0x80000000u);
+    }
+
+    return within != 0;
+}
+
 void Swapper::lowPass (float* w, int length, float step) noexcept
 {
     const int fftSize = nextPowerOfTwoAtLeast (length);
     const int order = log2OfPowerOfTwo (fftSize);
 
-    if (order >= ffts.size() || (size_t) (2 * fftSize) > fftScratch.size())
+    if (order < RealFftSet::smallestOrder || order > ffts.getLargestOrder() || (size_t) fftSize > fftScratch.size())
         return;
 
     auto* scratch = fftScratch.data();
     std::copy (w, w + length, scratch);
-    std::fill (scratch + length, scratch + 2 * fftSize, 0.0f);
-
-    auto& fft = *ffts.getUnchecked (order);
-    fft.performRealOnlyForwardTransform (scratch, true);
+    std::fill (scratch + length, scratch + fftSize, 0.0f);
+    ffts.forward (order, scratch, spectrum.data());
 
     // Keep the band the repeated reading can carry without folding over.
     const int half = fftSize / 2;
     const int cutoff = juce::jlimit (0, half, (int) ((1.0f / step) * (float) half));
-    std::fill (scratch + 2 * cutoff + 2, scratch + 2 * cutoff + 2 + 2 * (half - cutoff), 0.0f);
+    std::fill (spectrum.begin() + cutoff + 1, spectrum.begin() + half + 1, std::complex<float>());
 
-    fft.performRealOnlyInverseTransform (scratch);
-    std::copy (scratch, scratch + length, w);
+    ffts.inverse (order, spectrum.data(), scratch);
+    juce::FloatVectorOperations::multiply (w, scratch, 1.0f / (float) fftSize, length);
 }

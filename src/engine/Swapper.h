@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/RealFftSet.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <complex>
 #include <vector>
 
 /** One waveset of the input: from one rising zero crossing to the next. */
@@ -65,6 +67,17 @@ private:
     void finishWaveset (const WavesetRecord& record) noexcept;
     void renderWaveset (const WavesetRecord& record) noexcept;
     void lowPass (float* w, int length, float step) noexcept;
+    /** True when rendering would give every sample back as it is (the controls at rest and
+        no sample so large that the difference to its neighbour overflows). */
+    bool rendersUnchanged (const WavesetRecord& record) const noexcept;
+    /** The same for every waveset finished in the block, with one look over what they cover. */
+    bool allRenderUnchanged() const noexcept;
+    static bool controlsAtRest (const WavesetRecord& record) noexcept;
+    /** True when every sample of the stretch of the delay line is small enough to come back
+        unchanged (see rendersUnchanged). */
+    bool delayStretchWithin (int start, int length) const noexcept;
+    static bool allWithin (const float* samples, int numSamples, float limit) noexcept;
+    static constexpr float largestUnchangedMagnitude = 1.0e38f;
     void adoptPendingTable() noexcept;
     void freeRetiredTables();
 
@@ -82,9 +95,12 @@ private:
     int sampleCount = 0;
     bool afterCut = false;
 
+    // Transforms of every size up to the longest waveset's, and their input and output, all
+    // made by prepare: a waveset of any length is filtered without allocating.
     int fftCapacity = 0;
-    juce::OwnedArray<juce::dsp::FFT> ffts;
+    RealFftSet ffts;
     std::vector<float> fftScratch;
+    std::vector<std::complex<float>> spectrum;
 
     // The table the audio thread renders with, the one handed over and not yet taken, and
     // the ones it replaced (a list the audio thread pushes to), which the message thread frees.

@@ -42,6 +42,28 @@ public:
     static void processPair (SwitchableFilter& first, SwitchableFilter& second,
                              float* firstSamples, float* secondSamples, int numSamples) noexcept;
 
+    /** The current kernel's processFollowing while it runs steadily (no fade, no ramp, not
+        bypassed), which then gives the same as its per-sample setters and processSample.
+        False when it cannot: then nothing was processed. */
+    bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
+                           float lowestCutoff) noexcept
+    {
+        return isSteady() && currentKernel->processFollowing (samples, cutoffs, resonances, numSamples, lowestCutoff);
+    }
+
+    /** processFollowing of both channels' filters in one loop where both run the same kind
+        of kernel steadily and the kernel can; the same result as one after the other. False
+        when it cannot: then nothing was processed. cutoffs and resonances hold one array per
+        channel. */
+    static bool processFollowingPair (SwitchableFilter& first, SwitchableFilter& second, float* firstSamples,
+                                      float* secondSamples, const float* const* cutoffs, const float* const* resonances,
+                                      int numSamples, float lowestCutoff) noexcept
+    {
+        return first.isSteady() && second.isSteady()
+            && first.currentKernel->processFollowingPair (*second.currentKernel, firstSamples, secondSamples, cutoffs,
+                                                          resonances, numSamples, lowestCutoff);
+    }
+
     /** Starts a crossfade to another kernel, which is reset first; the same type again does
         nothing. Out-of-range types are ignored. */
     void setType (int newType) noexcept;

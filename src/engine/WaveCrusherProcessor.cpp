@@ -1,5 +1,6 @@
 #include "engine/WaveCrusherProcessor.h"
 
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
 #include "modulation/ModulationMatrix.h"
@@ -54,11 +55,16 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
         if (auto* parameter = parameters.getParameter (id))
             parameterChanged (id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
+
+    // Both only store what they read: a MIDI controller reaches them in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, latencyOptionId, this);
+    corvel::MidiControlDispatcher::addAudioThreadListener (parameters, activeId, this);
 }
 
 WaveCrusherProcessor::~WaveCrusherProcessor()
 {
     loader.onCurrentChanged = nullptr;
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
 
     for (auto& id : paramIDs)
         parameters.removeParameterListener (id, this);
@@ -89,13 +95,18 @@ void WaveCrusherProcessor::handWavetableToEngines()
     swapperRight.setWavetable (current->getSamples());
 }
 
+int WaveCrusherProcessor::getLargestLatencySamples() const noexcept
+{
+    return swapperLeft.getMaxWavesetLength();
+}
+
 int WaveCrusherProcessor::getLatencySamples() const noexcept
 {
     switch (latencyOption.load())
     {
         case latencyNever:       return 0;
-        case latencyWhileActive: return moduleActive.load() ? swapperLeft.getMaxWavesetLength() : 0;
-        default:                 return swapperLeft.getMaxWavesetLength();
+        case latencyWhileActive: return moduleActive.load() ? getLargestLatencySamples() : 0;
+        default:                 return getLargestLatencySamples();
     }
 }
 
@@ -111,7 +122,7 @@ void WaveCrusherProcessor::prepare (double newSampleRate, int blockSize)
     swapperRight.prepare (sampleRate, preparedBlockSize);
 
     // Room for the largest latency the block can report, so blocks never grow it.
-    dryDelay.setLatency (2, preparedBlockSize, (float) swapperLeft.getMaxWavesetLength());
+    dryDelay.setLatency (2, preparedBlockSize, (float) getLargestLatencySamples());
     dryDelay.buffer.clear();
     dryDelay.writePosition = 0;
 }
@@ -129,7 +140,7 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
         return;
 
     // The line was sized for the largest latency; a larger term is held at its end.
-    dryDelay.delay = juce::jlimit (0.0f, (float) (dryDelay.buffer.getNumSamples() - 2 * n), latencyTerm);
+    dryDelay.setDelay (latencyTerm, n);
 
     enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
 

@@ -56,6 +56,10 @@ public:
     /** Samples of latency to report for the current option and on/off state. */
     int getLatencySamples() const noexcept;
 
+    /** The most getLatencySamples can report at the prepared rate, whatever the option and
+        the switch: the longest waveset. */
+    int getLargestLatencySamples() const noexcept;
+
     int getLatencyOption() const noexcept { return latencyOption.load(); }
     bool isModuleActive() const noexcept { return moduleActive.load(); }
 
@@ -80,9 +84,13 @@ public:
 
     static constexpr const char* defaultLatencyKey = "defaultLatencyOptions";
 
+    /** Gives both engines the current wavetable once it has loaded. The loader's notice calls
+        it on the message thread; a caller without a message loop (the console tool) calls it
+        itself after waiting for the load. */
+    void handWavetableToEngines();
+
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void handWavetableToEngines();
 
 
     corvel::PluginProcessor& processor;

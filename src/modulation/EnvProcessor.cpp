@@ -125,7 +125,27 @@ void EnvProcessor::process (float* const* outputs, int startSample, int numSampl
                                         : releaseParam->getRealValuesBlock (releases, startSample, numSamples, true);
     const auto timesConstant = attackConstant && releaseConstant;
 
-    for (int c = 0; c < followed; ++c)
+    if (timesConstant && followed == 2)
+    {
+        // Each envelope waits on its own last value only: both channels in one loop overlap.
+        auto left = followers[0], right = followers[1];
+        left.setTimes (attacks[0][startSample], releases[0][startSample]);
+        right.setTimes (attacks[1][startSample], releases[1][startSample]);
+        const auto* inLeft = input.getChannelPointer (0);
+        const auto* inRight = input.getChannelPointer (1);
+        auto* outLeft = outputs[0];
+        auto* outRight = outputs[1];
+
+        for (int i = startSample; i < end; ++i)
+        {
+            outLeft[i] = left.next (std::abs (inLeft[i]));
+            outRight[i] = right.next (std::abs (inRight[i]));
+        }
+
+        followers[0] = left;
+        followers[1] = right;
+    }
+    else for (int c = 0; c < followed; ++c)
     {
         auto& follower = followers[(size_t) c];
         const auto* in = input.getChannelPointer ((size_t) c);

@@ -99,17 +99,9 @@ void LfoWaveTableSet::setPhase (double fraction) noexcept
     position = wrap (fraction * tableSize);
 }
 
-double LfoWaveTableSet::wrap (double p) noexcept
+double LfoWaveTableSet::wrapFarOut (double p) noexcept
 {
     constexpr auto size = (double) tableSize;
-
-    if (p >= size)
-        p -= size;
-    else if (p < 0.0)
-        p += size;
-
-    if (p >= 0.0 && p < size)
-        return p;
 
     // Only a rate far beyond any musical tempo steps more than a whole cycle per sample.
     if (! std::isfinite (p))
@@ -119,16 +111,54 @@ double LfoWaveTableSet::wrap (double p) noexcept
     return p >= 0.0 && p < size ? p : 0.0;
 }
 
-float LfoWaveTableSet::nextSample() noexcept
+void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
 {
-    auto p = position;
-    position = wrap (position + increment);
+    // Locals, so the compiler keeps them in registers instead of reloading them after
+    // every store to the destination.
+    auto pos = position;
+    const auto inc = increment, offset = offsetPosition;
 
-    if (offsetPosition > 0.0)
-        p = wrap (p + offsetPosition);
+    if (offset > 0.0)
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto p = wrap (pos + offset);
+            pos = wrap (pos + inc);
+            destination[j] = readAt (p);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto p = pos;
+            pos = wrap (pos + inc);
+            destination[j] = readAt (p);
+        }
+    }
 
-    const auto i = (int) p;
-    return table[i] + (float) (p - i) * differences[i];
+    position = pos;
+}
+
+void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableSet& b, float* outB, int numSamples) noexcept
+{
+    auto posA = a.position, posB = b.position;
+    const auto incA = a.increment, incB = b.increment;
+    // Positions stay within the table, so adding a zero offset and wrapping reads the
+    // position as it is, as nextSample does without an offset.
+    const auto offA = a.effectiveOffset(), offB = b.effectiveOffset();
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const auto pA = wrap (posA + offA), pB = wrap (posB + offB);
+        posA = wrap (posA + incA);
+        posB = wrap (posB + incB);
+        outA[j] = a.readAt (pA);
+        outB[j] = b.readAt (pB);
+    }
+
+    a.position = posA;
+    b.position = posB;
 }
 
 //==============================================================================

@@ -38,10 +38,62 @@ public:
     double getPosition() const noexcept { return position; }
     double getIncrement() const noexcept { return increment; }
 
-    float nextSample() noexcept;
+    float nextSample() noexcept
+    {
+        auto p = position;
+        position = wrap (position + increment);
+
+        if (offsetPosition > 0.0)
+            p = wrap (p + offsetPosition);
+
+        return readAt (p);
+    }
+
+    /** The next numSamples samples: the same as as many nextSample calls. */
+    void render (float* destination, int numSamples) noexcept;
+
+    /** True when this set and the other would produce the same samples from here on:
+        the same shape and range, position, step and phase offset. */
+    bool runsInStepWith (const LfoWaveTableSet& other) const noexcept
+    {
+        return shape == other.shape && minValue == other.minValue && maxValue == other.maxValue
+            && position == other.position && increment == other.increment
+            && effectiveOffset() == other.effectiveOffset();
+    }
+
+    /** Takes the other set's read position, as if it had rendered what the other did. */
+    void followPosition (const LfoWaveTableSet& other) noexcept { position = other.position; }
+
+    /** Two channels' next samples in one loop, each the same as its own render: the two
+        position updates do not wait on each other, so the processor overlaps them. */
+    static void renderPair (LfoWaveTableSet& first, float* firstDestination,
+                            LfoWaveTableSet& second, float* secondDestination, int numSamples) noexcept;
 
 private:
-    static double wrap (double position) noexcept;
+    /** Brings a position back into 0..tableSize: one step either way inline, anything
+        further out (a rate beyond any musical tempo, or not finite) by the slow path. */
+    static double wrap (double p) noexcept
+    {
+        constexpr auto size = (double) tableSize;
+
+        if (p >= size)
+            p -= size;
+        else if (p < 0.0)
+            p += size;
+
+        return p >= 0.0 && p < size ? p : wrapFarOut (p);
+    }
+
+    static double wrapFarOut (double p) noexcept;
+
+    /** Only a positive offset moves the reading. */
+    double effectiveOffset() const noexcept { return offsetPosition > 0.0 ? offsetPosition : 0.0; }
+
+    float readAt (double p) const noexcept
+    {
+        const auto i = (int) p;
+        return table[i] + (float) (p - i) * differences[i];
+    }
 
     float sampleRate = 0.0f;
     float frequency = 0.0f;

@@ -1,5 +1,6 @@
 #include "modulation/LfoProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
@@ -56,10 +57,15 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The shape only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, waveformParam->paramID, this);
 }
 
 LfoProcessor::~LfoProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }
@@ -110,6 +116,7 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -159,6 +166,31 @@ void LfoProcessor::lockToHost (int c) noexcept
     channel.random.setPhase (fraction);
 }
 
+void LfoProcessor::renderSampleBySample (int c, float* out, int startSample, int end, bool synced, bool offsetsVary,
+                                         bool rateConstant) noexcept
+{
+    auto& channel = channels[(size_t) c];
+    auto& rate = rates[(size_t) c];
+    const auto* offsets = phaseOffsetValues.getReadPointer (c);
+    const auto* rightOffsets = phaseRightValues.getReadPointer (1);
+    const auto* rateIn = rateValues.getReadPointer (c);
+    const auto random = channel.shapeInUse == randomShape;
+
+    for (int j = startSample; j < end; ++j)
+    {
+        if (offsetsVary)
+            setOffset (channel, offsets[j] + (c == 1 ? rightOffsets[j] : 0.0f));
+
+        if (! rateConstant)
+        {
+            rate.setFromRateParameter (synced, rateIn[j]);
+            applyRate (channel, rate.getRateHz());
+        }
+
+        out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
+    }
+}
+
 void LfoProcessor::process (float* const* outputs, int startSample, int numSamples, int numOutputChannels)
 {
     if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
@@ -170,7 +202,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     auto* const* offsets = phaseOffsetValues.getArrayOfWritePointers();
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();
@@ -182,13 +214,13 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     auto& rateParam = synced ? *syncedPeriod : *freeRate;
     const auto rateConstant = rateParam.getRealValuesBlock (rateValuesOut, startSample, numSamples, true);
     const auto end = startSample + numSamples;
+    const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
+    std::array<bool, numChannels> wholeBlock {};
 
-    for (int c = 0; c < juce::jmin (numChannels, numOutputChannels); ++c)
+    for (int c = 0; c < channelsToRender; ++c)
     {
         auto& channel = channels[(size_t) c];
         auto& rate = rates[(size_t) c];
-        auto* out = outputs[c];
-        const auto* rateIn = rateValuesOut[c];
 
         if (rate.isSynced())
             rate.refreshFromHost (positionInfo);
@@ -203,40 +235,62 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
                 channel.tables.selectShape (shape);
         }
 
-        auto offsetAt = [&, c] (int j) { return offsets[c][j] + (c == 1 ? rightOffsets[1][j] : 0.0f); };
         const auto offsetsVary = ! offsetConstant || (c == 1 && ! rightConstant);
 
         if (! offsetsVary)
-            setOffset (channel, offsetAt (startSample));
+            setOffset (channel, offsets[c][startSample] + (c == 1 ? rightOffsets[1][startSample] : 0.0f));
 
         if (synced && blockStart && positionInfo.isPlaying)
             lockToHost (c);
 
         if (rateConstant)
         {
-            rate.setFromRateParameter (synced, rateIn[startSample]);
+            rate.setFromRateParameter (synced, rateValuesOut[c][startSample]);
             applyRate (channel, rate.getRateHz());
         }
 
-        const auto random = channel.shapeInUse == randomShape;
-
-        for (int j = startSample; j < end; ++j)
-        {
-            if (offsetsVary)
-                setOffset (channel, offsetAt (j));
-
-            if (! rateConstant)
-            {
-                rate.setFromRateParameter (synced, rateIn[j]);
-                applyRate (channel, rate.getRateHz());
-            }
-
-            out[j] = random ? channel.random.nextSample() : channel.tables.nextSample();
-        }
-
+        // With offsets and rate fixed for the block, a table shape is one tight loop.
+        wholeBlock[(size_t) c] = ! offsetsVary && rateConstant && channel.shapeInUse != randomShape;
     }
 
-    filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));
+    auto& left = channels[0].tables;
+    auto& right = channels[1].tables;
+    auto identicalChannels = false;
+
+    if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
+    {
+        // Without a phase difference both channels usually run in step: rendered once.
+        identicalChannels = left.runsInStepWith (right);
+
+        if (identicalChannels)
+        {
+            left.render (outputs[0] + startSample, numSamples);
+            right.followPosition (left);
+            std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
+        }
+        else
+        {
+            LfoWaveTableSet::renderPair (left, outputs[0] + startSample, right, outputs[1] + startSample, numSamples);
+        }
+    }
+    else
+    {
+        for (int c = 0; c < channelsToRender; ++c)
+        {
+            auto& channel = channels[(size_t) c];
+
+            if (wholeBlock[(size_t) c])
+            {
+                channel.tables.render (outputs[c] + startSample, numSamples);
+                continue;
+            }
+
+            renderSampleBySample (c, outputs[c], startSample, end, synced, ! offsetConstant || (c == 1 && ! rightConstant),
+                                  rateConstant);
+        }
+    }
+
+    filterOutputs (filters, outputs, startSample, numSamples, channelsToRender, identicalChannels);
     gain->process (outputs, startSample, numSamples, numOutputChannels);
 }
 }

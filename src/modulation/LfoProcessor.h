@@ -79,6 +79,10 @@ private:
     void setOffset (LfoChannel&, float fraction) noexcept;
     void applyRate (LfoChannel&, float rate) noexcept;
     void lockToHost (int channel) noexcept;
+    /** One channel's samples from startSample up to end, for blocks whose offsets or rate
+        move, and for the random shape. */
+    void renderSampleBySample (int channel, float* out, int startSample, int end, bool synced, bool offsetsVary,
+                               bool rateConstant) noexcept;
 
     static constexpr int numChannels = 2;
 

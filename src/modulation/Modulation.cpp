@@ -100,8 +100,12 @@ void Modulation::delayByLatency (int startSample, int numSamples, int channels, 
 
 bool Modulation::isContributing() const noexcept
 {
-    return active.load() && source.load() != nullptr && destination.load() != nullptr
-        && ! (depth.load() == 0.0f && depthRamp.atTarget);
+    return contributes (source.load(), destination.load());
+}
+
+bool Modulation::contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept
+{
+    return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
 }
 
 void Modulation::process (int startSample, int numSamples) noexcept
@@ -109,11 +113,14 @@ void Modulation::process (int startSample, int numSamples) noexcept
     // Only prepare holds the lock for long, and never while the host is processing.
     const juce::ScopedTryLock sl (lock);
 
-    if (! sl.isLocked() || ! isContributing())
-        return;
-
+    // Each pointer is read once: the message thread may clear either at any moment, and the
+    // block works on what it read.
     auto* const src = source.load();
     auto* const dest = destination.load();
+
+    if (! sl.isLocked() || ! contributes (src, dest))
+        return;
+
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)

@@ -65,6 +65,7 @@ public:
     juce::ValueTree state;
 
 private:
+    bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept;
     void delayByLatency (int startSample, int numSamples, int channels, int latency) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };

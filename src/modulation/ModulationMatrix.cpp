@@ -49,6 +49,29 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** A copy of a loaded list that holds at most one connection per possible source and
+    parameter pair; the rest is left out, with a note in the log. Copied element by element, so
+    a huge list costs no more than the part that is kept. */
+std::unique_ptr<juce::XmlElement> copyCapped (const juce::XmlElement& matrixElement, int cap)
+{
+    auto copy = std::make_unique<juce::XmlElement> (matrixElement.getTagName());
+
+    for (int i = 0; i < matrixElement.getNumAttributes(); ++i)
+        copy->setAttribute (matrixElement.getAttributeName (i), matrixElement.getAttributeValue (i));
+
+    int count = 0;
+
+    for (const auto* child : matrixElement.getChildIterator())
+        if (! child->isTextElement() && count++ < cap)
+            copy->addChildElement (new juce::XmlElement (*child));
+
+    if (count > cap)
+        juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; the first "
+                                  + juce::String (cap) + " (one per source and parameter pair) were kept");
+
+    return copy;
+}
+
 /** Depth and balance in a file must be finite and inside -1..1 before anything reads them. */
 void sanitiseLoadedConnections (juce::XmlElement& matrixElement)
 {
@@ -84,8 +107,17 @@ public:
     {
     }
 
-    bool perform() override { return isAdd ? insert() : remove(); }
-    bool undo() override { return isAdd ? remove() : insert(); }
+    bool perform() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return isAdd ? insert() : remove();
+    }
+
+    bool undo() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return isAdd ? remove() : insert();
+    }
 
 private:
     bool insert()
@@ -134,8 +166,17 @@ public:
     {
     }
 
-    bool perform() override { return apply (newProperties, oldProperties); }
-    bool undo() override { return apply (oldProperties, newProperties); }
+    bool perform() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return apply (newProperties, oldProperties);
+    }
+
+    bool undo() override
+    {
+        const juce::ScopedLock sl (matrix.getEditLock());
+        return apply (oldProperties, newProperties);
+    }
 
     juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
     {
@@ -201,9 +242,6 @@ ModulationMatrix::~ModulationMatrix()
     delete listInUse;
     delete listToReturn;
     listInUse = listToReturn = nullptr;
-
-    const juce::ScopedLock sl (orphanLock);
-    orphans.clear();
 }
 
 //==============================================================================
@@ -279,6 +317,8 @@ void ModulationMatrix::perform (juce::UndoableAction* action, juce::UndoManager*
 
 void ModulationMatrix::addModulation (const juce::String& sourceName, const juce::String& parameterID)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! tree->isValid() || findModulation (*tree, sourceName, parameterID))
         return;
 
@@ -310,6 +350,7 @@ void ModulationMatrix::addModulation (const juce::String& sourceName, const juce
 
 juce::ValueTree ModulationMatrix::addEmptyConnection()
 {
+    const juce::ScopedLock sl (getEditLock());
     juce::NamedValueSet properties;
     const auto uuid = juce::Uuid().toString();
     properties.set (ModulationIds::uuid, uuid);
@@ -320,6 +361,8 @@ juce::ValueTree ModulationMatrix::addEmptyConnection()
 void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection, const juce::Identifier& property,
                                               const juce::var& value, juce::UndoManager* undo)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! connection.isValid() || connection.getParent() != *tree || property == ModulationIds::uuid)
         return;
 
@@ -334,6 +377,8 @@ void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection,
 
 void ModulationMatrix::removeConnection (const juce::ValueTree& connection)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (! connection.isValid() || connection.getParent() != *tree)
         return;
 
@@ -351,6 +396,8 @@ void ModulationMatrix::ensureUuid (juce::ValueTree& child)
 //==============================================================================
 void ModulationMatrix::saveState (juce::XmlElement& element)
 {
+    const juce::ScopedLock treeLock (getEditLock());
+
     {
         // A state still waiting for the message thread is the current one.
         const juce::ScopedLock sl (pendingLock);
@@ -373,7 +420,7 @@ void ModulationMatrix::loadState (const juce::XmlElement& element)
     if (matrixElement == nullptr)
         return;
 
-    auto copy = std::make_unique<juce::XmlElement> (*matrixElement);
+    auto copy = copyCapped (*matrixElement, (int) (sources.size() * destinations.size()));
     sanitiseLoadedConnections (*copy);
 
     {
@@ -394,6 +441,7 @@ void ModulationMatrix::loadState (const juce::XmlElement& element)
 
 void ModulationMatrix::handleAsyncUpdate()
 {
+    const juce::ScopedLock treeLock (getEditLock());
     juce::ValueTree loaded;
     const juce::XmlElement* applied = nullptr;
 
@@ -408,7 +456,14 @@ void ModulationMatrix::handleAsyncUpdate()
     }
 
     if (loaded.isValid())
+    {
+        const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
         tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+    }
+
+    // The audio thread kept the old list while the load put the new one in place: one list
+    // per load, not one per connection removed or added.
+    publishConnectionList();
 
     // Keep a newer state that arrived meanwhile for the next update.
     const juce::ScopedLock sl (pendingLock);
@@ -439,7 +494,9 @@ Modulation* ModulationMatrix::createNewObject (const juce::ValueTree& child)
         connections.add (connection);
     }
 
-    publishConnectionList();
+    if (! applyingLoadedState)  // a load publishes its whole list once, when it is in place
+        publishConnectionList();
+
     return connection.get();
 }
 
@@ -452,7 +509,9 @@ void ModulationMatrix::deleteObject (Modulation* connection)
         connections.removeObject (connection);
     }
 
-    publishConnectionList();
+    if (! applyingLoadedState)
+        publishConnectionList();
+
     keep = nullptr;  // the last reference, if the audio thread holds none: freed here
 }
 
@@ -460,7 +519,8 @@ void ModulationMatrix::objectOrderChanged() {}
 
 void ModulationMatrix::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
-    sendStateChanged();
+    if (! applyingLoadedState)
+        sendStateChanged();
 }
 
 juce::ReferenceCountedArray<Modulation> ModulationMatrix::getConnections() const
@@ -537,12 +597,6 @@ void ModulationMatrix::collectRetiredLists()
     const auto scope = returnQueue.read (ready);
     scope.forEach ([this] (int index) { delete std::exchange (returnSlots[(size_t) index], nullptr); });
 
-    juce::ReferenceCountedArray<Modulation> released;
-
-    {
-        const juce::ScopedLock sl (orphanLock);
-        released.swapWith (orphans);
-    }
 }
 
 void ModulationMatrix::timerCallback()
@@ -585,20 +639,13 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
         buffer.clear();
     }
 
-    // A connection created meanwhile is prepared with the new size by createNewObject, which
-    // reads it under the same lock; the copy keeps each one alive while it is prepared.
-    auto copy = getConnections();
+    // Under the list lock, so the message thread can neither add a connection with the old
+    // size nor drop one meanwhile; no reference is taken here, so a connection's last release
+    // (which ends its tree listener) stays on the message thread.
+    const juce::ScopedLock sl (connections.getLock());
 
-    for (auto* connection : copy)
+    for (auto* connection : connections)
         connection->prepare (blockSize, sampleRate);
-
-    // If the tree dropped one while it was prepared, its last reference is here: leave it to
-    // the message thread, which owns the connections' tree listeners.
-    const juce::ScopedLock sl (orphanLock);
-
-    for (auto* connection : copy)
-        if (connection->getReferenceCount() == 1)
-            orphans.add (connection);
 }
 
 bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInputChannels,

@@ -91,6 +91,13 @@ public:
     juce::ValueTree& getTree() noexcept { return *tree; }
     juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
 
+    /** The lock under which the owner saves and restores its state (a host may save on its
+        own thread): every edit of the tree made through the matrix, its undo and redo and the
+        deferred apply of a load take it, so a save never reads the tree half edited. Set
+        while the owner is built; without one the matrix uses a lock of its own. */
+    void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
+    juce::CriticalSection& getEditLock() const noexcept { return stateLock != nullptr ? *stateLock : ownLock; }
+
     //==============================================================================
     // The state piece.
     void saveState (juce::XmlElement& element) override;
@@ -157,6 +164,8 @@ private:
     void ensureUuid (juce::ValueTree& child);
     static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
+    juce::CriticalSection* stateLock = nullptr;
+    mutable juce::CriticalSection ownLock;
     float sampleRate = 0.0f;
     int blockSize = 0;
     int largestLatency = 0;
@@ -169,6 +178,9 @@ private:
 
     juce::CriticalSection pendingLock;
     std::unique_ptr<juce::XmlElement> pendingState;
+    // While a loaded state is put in place (message thread): its tree changes are the load's,
+    // which the restore announces itself, not edits.
+    bool applyingLoadedState = false;
 
     // Hand-over of connection lists: the message thread publishes, the audio thread takes
     // the newest and queues the one it replaced; the message thread frees queued lists.
@@ -181,10 +193,6 @@ private:
 
     int idleTicks = 0;
     bool shuttingDown = false;
-
-    // Connections whose last reference a host thread held; released on the message thread.
-    juce::CriticalSection orphanLock;
-    juce::ReferenceCountedArray<Modulation> orphans;
 
     // Audio-thread scratch, reserved as sources are registered.
     std::vector<ModulationSource*> modulatedSources, plainSources;

@@ -28,6 +28,10 @@ void SourceGain::process (float* const* channels, int startSample, int numSample
 
     for (int ch = 0; ch < 2; ++ch)
     {
+        // At 100 %, the default, the signal stays as it is.
+        if (constant && gains[ch][startSample] == 1.0f)
+            continue;
+
         if (constant)
             juce::FloatVectorOperations::multiply (channels[ch] + startSample, gains[ch][startSample], numSamples);
         else

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 
 namespace qz
@@ -30,6 +31,16 @@ public:
     static void processPair (SourceOutputFilter& first, float* firstSamples,
                              SourceOutputFilter& second, float* secondSamples, int numSamples) noexcept;
 
+    /** True when the other filter would turn the same input into the same output. */
+    bool matches (const SourceOutputFilter& other) const noexcept
+    {
+        return preparedRate == other.preparedRate && b0 == other.b0 && b1 == other.b1 && a1 == other.a1
+            && state == other.state;
+    }
+
+    /** Takes the other filter's state, as if it had filtered what the other did. */
+    void followState (const SourceOutputFilter& other) noexcept { state = other.state; }
+
 private:
     float step (float input) noexcept
     {
@@ -47,11 +58,18 @@ private:
 };
 
 /** Filters a source's first numChannels output channels (at most two) from startSample on,
-    the two side by side where there are two. */
+    the two side by side where there are two. When the caller knows both channels hold the
+    same samples and the filters match, the first is filtered and copied to the second. */
 inline void filterOutputs (std::array<SourceOutputFilter, 2>& filters, float* const* outputs,
-                           int startSample, int numSamples, int numChannels) noexcept
+                           int startSample, int numSamples, int numChannels, bool identicalInputs = false) noexcept
 {
-    if (numChannels >= 2)
+    if (numChannels >= 2 && identicalInputs && filters[0].matches (filters[1]))
+    {
+        filters[0].process (outputs[0] + startSample, numSamples);
+        filters[1].followState (filters[0]);
+        std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
+    }
+    else if (numChannels >= 2)
         SourceOutputFilter::processPair (filters[0], outputs[0] + startSample,
                                          filters[1], outputs[1] + startSample, numSamples);
     else if (numChannels == 1)

@@ -1,8 +1,12 @@
 #include "modulation/StepSequencerProcessor.h"
 #include "modulation/RateParameters.h"
+#include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace qz
 {
@@ -26,6 +30,35 @@ void StepSequencerProcessor::StepChannel::updateCycle() noexcept
         cycleLength = n;
 
     updateIncrement();
+}
+
+bool StepSequencerProcessor::StepChannel::runsInStepWith (const StepChannel& other) const noexcept
+{
+    if (! (direction == other.direction && numSteps.load() == other.numSteps.load() && cycleLength == other.cycleLength
+           && phase == other.phase && increment == other.increment && lastPosition == other.lastPosition
+           && currentStep.load() == other.currentStep.load() && outputStep == other.outputStep
+           && random.getSeed() == other.random.getSeed()))
+        return false;
+
+    // The levels bit for bit: a negative zero would play differently from a positive one.
+    for (size_t j = 0; j < steps.size(); ++j)
+    {
+        const auto a = steps[j].level.load (std::memory_order_relaxed), b = other.steps[j].level.load (std::memory_order_relaxed);
+
+        if (std::memcmp (&a, &b, sizeof a) != 0 || steps[j].active.load() != other.steps[j].active.load())
+            return false;
+    }
+
+    return true;
+}
+
+void StepSequencerProcessor::StepChannel::followStateOf (const StepChannel& other) noexcept
+{
+    phase = other.phase;
+    lastPosition = other.lastPosition;
+    currentStep.store (other.currentStep.load());
+    outputStep = other.outputStep;
+    random.setSeed (other.random.getSeed());
 }
 
 void StepSequencerProcessor::StepChannel::updateIncrement() noexcept
@@ -110,10 +143,15 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
         if (auto* value = tree.getRawParameterValue (parameterID))
             parameterChanged (parameterID, value->load());
     }
+
+    // The direction only stores what it reads: a MIDI controller reaches it in its own block.
+    corvel::MidiControlDispatcher::addAudioThreadListener (tree, directionParam->paramID, this);
 }
 
 StepSequencerProcessor::~StepSequencerProcessor()
 {
+    corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
+
     for (const auto& parameterID : parameterIDs)
         parameterTree.removeParameterListener (parameterID, this);
 }
@@ -236,6 +274,7 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     // The play head is only valid while processing: its position is read there.
     positionInfo = HostPosition();
+    positionInfo.sampleRate = rate;
 
     for (size_t c = 0; c < channels.size(); ++c)
     {
@@ -325,6 +364,56 @@ void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexce
     ch.updateIncrement();
 }
 
+void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int startSample, int end) noexcept
+{
+    // The position in the cycle moves seldom: only a change of it (or a position outside the
+    // cycle) needs the direction rule; otherwise the step holds.
+    auto phase = ch.phase;
+    const auto increment = ch.increment;
+    const auto cycle = (double) ch.cycleLength;
+
+    for (int j = startSample; j < end; ++j)
+    {
+        phase += increment;
+        const auto position = cycle * phase;
+
+        if (! (position >= 0.0 && position < cycle && (int) position == ch.lastPosition))
+        {
+            ch.phase = phase;
+            getStepIndex (ch, false);
+            phase = ch.phase;
+        }
+
+        out[j] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+    }
+
+    ch.phase = phase;
+}
+
+void StepSequencerProcessor::renderModulatedSteps (int c, float* out, int startSample, int end, bool synced,
+                                                   bool rateConstant) noexcept
+{
+    auto& ch = channels[(size_t) c];
+    const auto* rateIn = rateValues.getReadPointer (c);
+
+    for (int j = startSample; j < end; ++j)
+    {
+        if (! rateConstant)
+            updateRate (c, synced, rateIn[j]);
+
+        ch.phase += ch.increment;
+        getStepIndex (ch, false);
+
+        auto value = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+        const auto& modulation = stepGainsL[(size_t) ch.outputStep]->modulationBuffer;
+
+        if (! modulation.hasBeenCleared() && modulation.getNumSamples() > j && modulation.getNumChannels() > c)
+            value = juce::jlimit (0.0f, 1.0f, value + modulation.getSample (c, j));
+
+        out[j] = value;
+    }
+}
+
 void StepSequencerProcessor::process (float* const* outputs, int startSample, int numSamples, int numOutputChannels)
 {
     if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
@@ -337,7 +426,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead());
+        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
     const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->parameter->getValue()));
 
@@ -358,11 +447,12 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto newDirection = direction.load();
     const auto end = startSample + numSamples;
 
-    for (int c = 0; c < juce::jmin (numChannels, numOutputChannels); ++c)
+    const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
+
+    for (int c = 0; c < channelsToRender; ++c)
     {
         auto& ch = channels[(size_t) c];
         auto& rate = rates[(size_t) c];
-        auto* out = outputs[c];
 
         if (rate.isSynced())
             rate.refreshFromHost (positionInfo);
@@ -389,39 +479,29 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
                 getStepIndex (ch, false);
             }
         }
-
-        if (! perSample)
-        {
-            for (int j = startSample; j < end; ++j)
-            {
-                ch.phase += ch.increment;
-                getStepIndex (ch, false);
-                out[j] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
-            }
-        }
-        else
-        {
-            for (int j = startSample; j < end; ++j)
-            {
-                if (! rateConstant)
-                    updateRate (c, synced, rateIn[c][j]);
-
-                ch.phase += ch.increment;
-                getStepIndex (ch, false);
-
-                auto value = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
-                const auto& modulation = stepGainsL[(size_t) ch.outputStep]->modulationBuffer;
-
-                if (! modulation.hasBeenCleared() && modulation.getNumSamples() > j && modulation.getNumChannels() > c)
-                    value = juce::jlimit (0.0f, 1.0f, value + modulation.getSample (c, j));
-
-                out[j] = value;
-            }
-        }
-
     }
 
-    filterOutputs (filters, outputs, startSample, numSamples, juce::jmin (numChannels, numOutputChannels));
+    // In mono both channels usually play the same pattern in step: played once.
+    const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1]);
+
+    if (identicalChannels)
+    {
+        renderSteps (channels[0], outputs[0], startSample, end);
+        channels[1].followStateOf (channels[0]);
+        std::copy (outputs[0] + startSample, outputs[0] + end, outputs[1] + startSample);
+    }
+    else
+    {
+        for (int c = 0; c < channelsToRender; ++c)
+        {
+            if (perSample)
+                renderModulatedSteps (c, outputs[c], startSample, end, synced, rateConstant);
+            else
+                renderSteps (channels[(size_t) c], outputs[c], startSample, end);
+        }
+    }
+
+    filterOutputs (filters, outputs, startSample, numSamples, channelsToRender, identicalChannels);
     gain->process (outputs, startSample, numSamples, numOutputChannels);
 }
 }

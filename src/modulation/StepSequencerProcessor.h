@@ -83,6 +83,12 @@ private:
 
         void updateCycle() noexcept;
         void updateIncrement() noexcept;
+        /** True when this channel would play the same samples as the other from here on
+            (same position, rate, direction, random state and pattern). */
+        bool runsInStepWith (const StepChannel& other) const noexcept;
+        /** Takes the other channel's position and random state, as if it had played what the
+            other did. */
+        void followStateOf (const StepChannel& other) noexcept;
 
         float sampleRate = 0.0f;
         int minSteps = 1;
@@ -104,6 +110,10 @@ private:
     enum class SeedRequest { none, copyLeft, useRequested };
 
     void getStepIndex (StepChannel& channel, bool force) noexcept;
+    /** A channel's samples from startSample up to end at a steady rate, no step modulated. */
+    void renderSteps (StepChannel& channel, float* out, int startSample, int end) noexcept;
+    /** The same sample by sample, following a moving rate and modulated step levels. */
+    void renderModulatedSteps (int channel, float* out, int startSample, int end, bool synced, bool rateConstant) noexcept;
     void updateRate (int channel, bool synced, float value) noexcept;
     void applySeedRequest() noexcept;
     bool anyStepLevelModulated() const noexcept;

@@ -46,7 +46,7 @@ float findSyncedPeriodIndex (int numerator, int denominator)
 }
 
 //==============================================================================
-void HostPosition::updateFrom (juce::AudioPlayHead* playHead) noexcept
+void HostPosition::updateFrom (juce::AudioPlayHead* playHead, int samplesIntoHostBlock) noexcept
 {
     if (playHead == nullptr)
         return;
@@ -67,7 +67,13 @@ void HostPosition::updateFrom (juce::AudioPlayHead* playHead) noexcept
     }
 
     if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    {
         ppqPosition = *ppq;
+
+        // The host's position is its block's first sample; this piece starts later.
+        if (samplesIntoHostBlock > 0 && sampleRate > 0.0)
+            ppqPosition += (double) samplesIntoHostBlock / sampleRate * bpm / 60.0;
+    }
 
     isPlaying = position->getIsPlaying();
 }

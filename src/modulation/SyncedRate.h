@@ -38,10 +38,12 @@ struct HostPosition
     int timeSigDenominator = 4;
     double ppqPosition = 0.0;
     bool isPlaying = false;
+    double sampleRate = 0.0;  // the source's, to move the position on within a host block
 
-    /** Takes what the play head reports now. Audio thread only: hosts guarantee the play head
-        only during a processing call. */
-    void updateFrom (juce::AudioPlayHead* playHead) noexcept;
+    /** Takes what the play head reports now, moved on by samplesIntoHostBlock when the
+        block being processed is a later piece of the host's block. Audio thread only: hosts
+        guarantee the play head only during a processing call. */
+    void updateFrom (juce::AudioPlayHead* playHead, int samplesIntoHostBlock) noexcept;
 
     /** Where the position lies within a cycle of that many beats: the fraction of the cycles
         so far, truncated toward zero, so it is negative before the song's start. */

@@ -142,9 +142,9 @@ FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
     setBounds (bounds);
     addToDesktop (0);
     setVisible (true);
-    pumpUntil ([this] { return isShowing(); });
+    pumpMessagesUntil ([this] { return isShowing(); });
     grabKeyboardFocus();
-    pumpUntil ([this] { return hasKeyboardFocus (false); });
+    pumpMessagesUntil ([this] { return hasKeyboardFocus (false); });
 }
 
 FocusedOwnerWindow::~FocusedOwnerWindow()

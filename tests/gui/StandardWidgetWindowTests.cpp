@@ -33,7 +33,7 @@ struct InstalledLook
 juce::Colour screenPixel (juce::Point<int> screenPosition)
 {
     juce::Colour pixel;
-    pumpUntil ([&]
+    pumpMessagesUntil ([&]
     {
         const auto screen = captureScreen();
         pixel = screen.isValid() ? screen.getPixelAt (screenPosition.x, screenPosition.y) : juce::Colour();
@@ -67,8 +67,8 @@ TEST (PopupMenuWindow, OpensWithItemsOfTheLooksIdealSizesAndColours)
                         [&chosen] (int result) { chosen = result; });
 
     juce::Component::SafePointer<juce::Component> window;
-    ASSERT_TRUE (pumpUntil ([&] { return (window = findDesktopComponentNamed ("menu")) != nullptr; }));
-    pumpUntil ([] { return false; }, 300);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = findDesktopComponentNamed ("menu")) != nullptr; }));
+    pumpMessagesUntil ([] { return false; }, 300);
     ASSERT_NE (window, nullptr) << "the menu closed by itself";
     saveScreenshot ("popup-menu", window->getScreenBounds().expanded (20));
 
@@ -105,7 +105,7 @@ TEST (PopupMenuWindow, OpensWithItemsOfTheLooksIdealSizesAndColours)
     EXPECT_EQ (screenPixel (rightEndOf (items[2])), juce::Colour (0xff9babda));
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_TRUE (pumpUntil ([&] { return chosen == 0 && window == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return chosen == 0 && window == nullptr; }));
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
@@ -121,8 +121,8 @@ TEST (CallOutBoxWindow, HoldsItsContentWithinTheBorder)
     juce::CallOutBox::launchAsynchronously (std::move (content), { 500, 400, 20, 20 }, nullptr);
 
     juce::CallOutBox* box = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (box = findDesktopComponent<juce::CallOutBox>()) != nullptr && box->isShowing(); }));
-    pumpUntil ([] { return false; }, 300);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (box = findDesktopComponent<juce::CallOutBox>()) != nullptr && box->isShowing(); }));
+    pumpMessagesUntil ([] { return false; }, 300);
     saveScreenshot ("call-out-box", box->getScreenBounds().expanded (20));
 
     const int border = installed.look.getCallOutBoxBorderSize (*box);
@@ -136,7 +136,7 @@ TEST (CallOutBoxWindow, HoldsItsContentWithinTheBorder)
         EXPECT_NEAR (channel, 0x24, 3) << pixel.toDisplayString (true);
 
     box->dismiss();
-    EXPECT_TRUE (pumpUntil ([] { return findDesktopComponent<juce::CallOutBox>() == nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return findDesktopComponent<juce::CallOutBox>() == nullptr; }));
 }
 
 TEST (TooltipWindowOnScreen, BalancesLongTipsWithinTheMaximumWidth)
@@ -148,7 +148,7 @@ TEST (TooltipWindowOnScreen, BalancesLongTipsWithinTheMaximumWidth)
     const juce::String tip = "Morph the incoming audio wavesets with the selected wavetable, then squeeze them, "
                              "repeat them and play them at a faster rate";
     tooltip.displayTip ({ 200, 300 }, tip);
-    ASSERT_TRUE (pumpUntil ([&] { return tooltip.isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return tooltip.isShowing(); }));
 
     // JUCE sizes the window for lines of at most 400 pixels plus its 14-pixel margin.
     EXPECT_LE (tooltip.getWidth(), 414);
@@ -160,7 +160,7 @@ TEST (TooltipWindowOnScreen, BalancesLongTipsWithinTheMaximumWidth)
     const auto text = installed.look.findColour (juce::TooltipWindow::textColourId);
     int textPixels = 0;
 
-    ASSERT_TRUE (pumpUntil ([&]
+    ASSERT_TRUE (pumpMessagesUntil ([&]
     {
         const auto screen = captureScreen().getClippedImage (area);
         textPixels = 0;
@@ -183,8 +183,8 @@ TEST (DocumentWindowOnScreen, TitleBarButtonsAreTheFrameworks)
     window.setUsingNativeTitleBar (false);
     window.setBounds (400, 300, 420, 160);
     window.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing(); }));
-    pumpUntil ([] { return false; }, 300);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+    pumpMessagesUntil ([] { return false; }, 300);
     saveScreenshot ("document-window", window.getScreenBounds().expanded (20));
 
     for (auto* button : { window.getMinimiseButton(), window.getMaximiseButton(), window.getCloseButton() })
@@ -201,7 +201,7 @@ TEST (DraggableItemOnScreen, ShowsItsHandleIconOnlyWhileTheMouseIsOverItsContent
     item.setBounds (600, 400, 200, 300);
     item.addToDesktop (0);
     item.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&] { return item.isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return item.isShowing(); }));
 
     // The icon sits at the right end of the handle strip (the top 6 % of the item), clear of
     // the strip's rounded corner.
@@ -220,14 +220,14 @@ TEST (DraggableItemOnScreen, ShowsItsHandleIconOnlyWhileTheMouseIsOverItsContent
     };
 
     ASSERT_TRUE (moveMouse (item.localPointToGlobal (juce::Point<int> (100, 150))));  // over the content
-    ASSERT_TRUE (pumpUntil ([&] { return item.isMouseOver (true) && ! item.isMouseOver (false); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return item.isMouseOver (true) && ! item.isMouseOver (false); }));
     EXPECT_GT (iconPixels(), 0);
 
     ASSERT_TRUE (moveMouse (item.localPointToGlobal (juce::Point<int> (100, 5))));  // over the handle strip
-    ASSERT_TRUE (pumpUntil ([&] { return item.isMouseOver (false); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return item.isMouseOver (false); }));
     EXPECT_EQ (iconPixels(), 0);
 
     moveMouse ({ 5, 5 });
-    pumpUntil ([&] { return ! item.isMouseOver (true); });
+    pumpMessagesUntil ([&] { return ! item.isMouseOver (true); });
     item.removeFromDesktop();
 }

@@ -72,19 +72,19 @@ TEST (NumberFieldWindow, CallOutHoldsASliderTwiceTheFieldsWidthAndGoesWithTheFie
     auto editor = std::make_unique<FieldEditor> (*rig.processor);
     window.addAndMakeVisible (*editor);
     auto& field = editor->field;
-    ASSERT_TRUE (pumpUntil ([&] { return field.isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.isShowing(); }));
 
     // Under the pointer the field is outlined.
     ASSERT_TRUE (moveMouse (field.localPointToGlobal (juce::Point<int> (20, 15))));
-    ASSERT_TRUE (pumpUntil ([&] { return field.isOutlineShown(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.isOutlineShown(); }));
     const auto outlinePixel = field.getScreenBounds().getTopLeft().translated (50, 0);
-    EXPECT_TRUE (pumpUntil ([&] { return nearColour (captureScreen().getPixelAt (outlinePixel.x, outlinePixel.y), juce::Colour (0xffb0b4bc), 8); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return nearColour (captureScreen().getPixelAt (outlinePixel.x, outlinePixel.y), juce::Colour (0xffb0b4bc), 8); }));
     saveScreenshot ("number-field-hover", field.getScreenBounds().expanded (30));
 
     // The arrow opens a call-out inside the editor, around a slider twice the field's width;
     // the outline goes while it is open, though the pointer is still on the field.
     ASSERT_TRUE (clickMouse (field.getArrowButton()->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return field.getCallOutBox() != nullptr && field.getCallOutBox()->isVisible(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.getCallOutBox() != nullptr && field.getCallOutBox()->isVisible(); }));
     auto* box = field.getCallOutBox();
     auto* popup = field.getPopupSlider();
     EXPECT_EQ (box->getParentComponent(), editor.get());
@@ -92,7 +92,7 @@ TEST (NumberFieldWindow, CallOutHoldsASliderTwiceTheFieldsWidthAndGoesWithTheFie
     EXPECT_EQ (popup->getSlider().getBounds(), juce::Rectangle<int> (200, 30));
     EXPECT_TRUE (field.isMouseOver (true));
     EXPECT_FALSE (field.isOutlineShown());
-    EXPECT_TRUE (pumpUntil ([&] { return ! nearColour (captureScreen().getPixelAt (outlinePixel.x, outlinePixel.y), juce::Colour (0xffb0b4bc), 8); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! nearColour (captureScreen().getPixelAt (outlinePixel.x, outlinePixel.y), juce::Colour (0xffb0b4bc), 8); }));
     settle();
     saveScreenshot ("number-field-call-out", editor->getScreenBounds());
 
@@ -118,10 +118,10 @@ TEST (NumberFieldWindow, WithoutAnEditorTheCallOutIsOnTheDesktopAndStillGoesWith
     auto field = std::make_unique<qz::PluginTextControl> (*rig.processor, numSteps);
     window.addAndMakeVisible (*field);
     field->setBounds (20, 20, 100, 30);
-    ASSERT_TRUE (pumpUntil ([&] { return field->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field->isShowing(); }));
 
     ASSERT_TRUE (clickMouse (field->getArrowButton()->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return field->getCallOutBox() != nullptr && field->getCallOutBox()->isVisible(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field->getCallOutBox() != nullptr && field->getCallOutBox()->isVisible(); }));
     EXPECT_TRUE (field->getCallOutBox()->isOnDesktop());
     EXPECT_EQ (field->getPopupSlider()->getWidth(), 200);
 
@@ -146,7 +146,7 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     colourNumberField (field);
     window.addAndMakeVisible (field);
     field.setBounds (20, 20, 100, 40);
-    ASSERT_TRUE (pumpUntil ([&] { return field.isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.isShowing(); }));
     auto* number = findNumber (field);
     ASSERT_NE (number, nullptr);
     const auto digits = number->getScreenBounds().getCentre();
@@ -163,18 +163,18 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
         settle();
     }
     ASSERT_TRUE (releaseMouse());
-    ASSERT_TRUE (pumpUntil ([&] { return log.events.contains ("end " + numSteps); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.events.contains ("end " + numSteps); }));
     EXPECT_GT (rig.getReal (numSteps), 8.0f);
     EXPECT_FALSE (number->isBeingEdited());
 
     // A click without a move opens the editor; the typed number is the new value.
     ASSERT_TRUE (clickMouse (digits));
-    ASSERT_TRUE (pumpUntil ([&] { return number->isBeingEdited(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return number->isBeingEdited(); }));
     saveScreenshot ("number-field-editing", field.getScreenBounds().expanded (20));
     ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
     ASSERT_TRUE (runXdotool ({ "type", "5" }));
     ASSERT_TRUE (runXdotool ({ "key", "Return" }));
-    ASSERT_TRUE (pumpUntil ([&] { return rig.getReal (numSteps) == 5.0f; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.getReal (numSteps) == 5.0f; }));
     EXPECT_FALSE (number->isBeingEdited());
 }
 
@@ -215,13 +215,13 @@ TEST (DropDownListWindow, OpensOneMenuOfButtonRowsAndSelectsWhatIsClicked)
     SelectionLog log;
     list->addListener (&log);
     list->setSelectedItemIndex (16, false);
-    ASSERT_TRUE (pumpUntil ([&] { return list->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list->isShowing(); }));
 
     ASSERT_TRUE (clickMouse (list->getScreenBounds().getCentre()));
     juce::Component* menu = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (menu = findDesktopComponentNamed ("menu")) != nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = findDesktopComponentNamed ("menu")) != nullptr; }));
     auto* selected = list->getPopup().getButton (16);
-    ASSERT_TRUE (pumpUntil ([&] { return selected->isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selected->isShowing(); }));
     settle();
     saveScreenshot ("drop-down-menu", menu->getScreenBounds().getUnion (list->getScreenBounds()).expanded (20));
 
@@ -239,30 +239,30 @@ TEST (DropDownListWindow, OpensOneMenuOfButtonRowsAndSelectsWhatIsClicked)
     // The button under the pointer, and only it, shows the hover.
     auto* target = list->getPopup().getButton (20);
     ASSERT_TRUE (moveMouse (target->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return target->getState() == juce::Button::buttonOver; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return target->getState() == juce::Button::buttonOver; }));
     EXPECT_EQ (list->getPopup().getButton (19)->getState(), juce::Button::buttonNormal);
     EXPECT_EQ (list->getPopup().getButton (23)->getState(), juce::Button::buttonNormal);
     saveScreenshot ("drop-down-menu-hover", menu->getScreenBounds().expanded (20));
 
     // A click on it selects it, closes the menu and tells the listener once.
     ASSERT_TRUE (clickMouse (target->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return countMenuWindows() == 0 && ! list->getPopup().isMenuShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countMenuWindows() == 0 && ! list->getPopup().isMenuShowing(); }));
     EXPECT_EQ (log.selections, juce::Array<int> ({ 20 }));
     EXPECT_EQ (list->getSelectedItemIndex(), 20);
     EXPECT_EQ (list->getDisplayButton().getButtonText(), "1/21");
 
     // Closed by a key, it opens again on the next click.
     ASSERT_TRUE (clickMouse (list->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return countMenuWindows() == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countMenuWindows() == 1; }));
     ASSERT_TRUE (runXdotool ({ "key", "Escape" }));
-    ASSERT_TRUE (pumpUntil ([&] { return countMenuWindows() == 0 && ! list->getPopup().isMenuShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countMenuWindows() == 0 && ! list->getPopup().isMenuShowing(); }));
     ASSERT_TRUE (clickMouse (list->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpUntil ([&] { return countMenuWindows() == 1; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countMenuWindows() == 1; }));
 
     // The list goes while its menu is open: the menu closes and nothing is left behind.
     list->removeListener (&log);
     list.reset();
-    EXPECT_TRUE (pumpUntil ([] { return countMenuWindows() == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countMenuWindows() == 0; }));
     pumpMessages (100);
     EXPECT_EQ (log.selections.size(), 1);
 }
@@ -306,7 +306,7 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
 
     window.addAndMakeVisible (slot);
     slot.setBounds (20, 20, 300, 100);
-    ASSERT_TRUE (pumpUntil ([&] { return slot.isShowing() && ! isAnimating (slot); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return slot.isShowing() && ! isAnimating (slot); }));
 
     auto* p = slot.getCells()[0];
     auto* q = slot.getCells()[1];
@@ -317,10 +317,10 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
 
     // Over the content the item's own cursor, over the handle the dragging hand.
     ASSERT_TRUE (moveMouse (onContent));
-    ASSERT_TRUE (pumpUntil ([&] { return r->isMouseOver (true); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return r->isMouseOver (true); }));
     EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::NormalCursor);
     ASSERT_TRUE (moveMouse (onHandle));
-    ASSERT_TRUE (pumpUntil ([&] { return r->isMouseOver (false); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return r->isMouseOver (false); }));
     EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::DraggingHandCursor);
     settle();
     saveScreenshot ("drag-grid-hover", slot.getScreenBounds().expanded (20));
@@ -348,7 +348,7 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
         ASSERT_TRUE (moveMouse (onHandle.translated (-dx, 0)));
         settle();
     }
-    ASSERT_TRUE (pumpUntil ([&] { return log.orders.contains ("P R Q"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.orders.contains ("P R Q"); }));
     EXPECT_TRUE (r->isDragStarted());
     EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::DraggingHandCursor) << "over the content too, while dragging";
 
@@ -357,7 +357,7 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
         ASSERT_TRUE (moveMouse (onHandle.translated (-dx, 0)));
         settle();
     }
-    ASSERT_TRUE (pumpUntil ([&] { return log.orders.contains ("R P Q"); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.orders.contains ("R P Q"); }));
 
     // Pulled far out of the slot, the item stays inside it.
     ASSERT_TRUE (moveMouse (onHandle.translated (-300, 150)));
@@ -369,7 +369,7 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
     const auto droppedAt = r->getBounds();
     ASSERT_TRUE (releaseMouse());
     EXPECT_LE (corvel::DraggableComponentsSlot::getAnimationDurationMs (droppedAt, slot.getCellBounds()[0]), 120);
-    ASSERT_TRUE (pumpUntil ([&] { return ! r->isMouseButtonDown (false) && ! isAnimating (slot); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! r->isMouseButtonDown (false) && ! isAnimating (slot); }));
     EXPECT_FALSE (r->isDragStarted());
     EXPECT_EQ (log.orders, juce::StringArray ({ "P R Q", "R P Q" }));
     EXPECT_EQ (r->getBounds(), slot.getCellBounds()[0]);

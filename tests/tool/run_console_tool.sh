@@ -50,7 +50,43 @@ if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --midi-map noSuchP
 if "$cli" "${folders[@]}" render --impulse --out "$out/x.wav" --set noSuchParam=1 2>/dev/null; then echo "unknown parameter accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --in "$work/missing.wav" --out "$out/x.wav" 2>/dev/null; then echo "missing input accepted"; exit 1; fi
 if "$cli" "${folders[@]}" chain --order 0,x 2>/dev/null; then echo "bad order accepted"; exit 1; fi
+if "$cli" "${folders[@]}" chain --order 2,0 2>/dev/null; then echo "order without a block accepted"; exit 1; fi
 if "$cli" "${folders[@]}" render --noise --out "$out/x.wav" --connect NoSource:dry 2>/dev/null; then echo "unknown source accepted"; exit 1; fi
+if "$cli" "${folders[@]}" render --impulse --noise --out "$out/x.wav" 2>/dev/null; then echo "two inputs accepted"; exit 1; fi
+if "$cli" "${folders[@]}" latency --sr 0 2>/dev/null; then echo "sample rate 0 accepted"; exit 1; fi
+
+# An option a verb does not know is an error that prints the usage, whatever the verb.
+refused_with_usage() {
+    local err
+    if err=$("$cli" "${folders[@]}" "$@" 2>&1 >/dev/null); then echo "accepted: $*"; exit 1; fi
+    printf '%s\n' "$err" | grep -q -- "unknown option --no-such-option" || { echo "no reason for: $*: $err"; exit 1; }
+    printf '%s\n' "$err" | grep -q "^usage: shardex-cli" || { echo "no usage for: $*"; exit 1; }
+}
+refused_with_usage params --no-such-option
+refused_with_usage latency --no-such-option
+refused_with_usage chain --order 2,0,1 --no-such-option
+refused_with_usage state --set dry=-12 --no-such-option
+refused_with_usage render --impulse --out "$out/x.wav" --no-such-option
+refused_with_usage preset list --no-such-option
+refused_with_usage preset save "Other" --no-such-option
+
+# Every option a verb lists works there: the state takes the chain options too, and the
+# transport options work on their own.
+state=$("$cli" "${folders[@]}" state --connect LfoProcessor0:dry:0.5 --order 2,0,1 | tr '\n' ' ')
+for expected in 'source="LfoProcessor0"' 'destination="dry"' 'depth="0.5"' '<PROCESSBLOCKS item0="2" item1="0" item2="1"'; do
+    printf '%s\n' "$state" | grep -q -- "$expected" || { echo "state lacks $expected"; exit 1; }
+done
+"$cli" "${folders[@]}" render --noise --seconds 0.1 --playing --start-ppq 4 --out "$out/x.wav" > /dev/null
+
+# A render uses the wavetable the plug-in has (here the only one in its waves folder).
+waves=$(cd "$(dirname "$0")/../../data/system/presets/waves" && pwd)
+for table in 01-sine 04-square; do
+    mkdir -p "$work/system-$table/presets/waves"
+    cp "$waves/$table.wav" "$work/system-$table/presets/waves/"
+    "$cli" --config "$work/config" --user-data "$work/data" --system-data "$work/system-$table" \
+        render --noise --seconds 0.2 --set waveCrusherMorph=100 --out "$out/wavetable-$table.wav" > /dev/null
+done
+if cmp -s "$out/wavetable-01-sine.wav" "$out/wavetable-04-square.wav"; then echo "render ignored the wavetable"; exit 1; fi
 
 # Presets: saved under the user's preset folder, listed, and loaded by name or by path.
 presets="$work/data/Quenby/Shardex/presets"
@@ -70,10 +106,39 @@ grep -qx 'dry=-12' <<< "$loaded" || { echo "preset not loaded by path"; exit 1; 
 "$cli" "${folders[@]}" preset save "../../escape" > /dev/null
 [ -f "$presets/escape.qzpreset" ] && [ ! -e "$work/data/Quenby/escape.qzpreset" ] || { echo "typed name escaped"; exit 1; }
 if "$cli" "${folders[@]}" preset save ".." 2>/dev/null; then echo "empty name accepted"; exit 1; fi
+# Each refusal says why.
+refused_because() {
+    local reason=$1 err
+    shift
+    if err=$("$cli" "${folders[@]}" preset load "$@" 2>&1 >/dev/null); then echo "preset loaded: $*"; exit 1; fi
+    printf '%s\n' "$err" | grep -q -- "$reason" || { echo "refusing $* does not say \"$reason\": $err"; exit 1; }
+}
 cp "$presets/Warm Pad.qzpreset" "$work/outside.qzpreset"
-if "$cli" "${folders[@]}" preset load "$work/outside.qzpreset" 2>/dev/null; then echo "preset outside the folders loaded"; exit 1; fi
+refused_because "outside the preset folders" "$work/outside.qzpreset"
 echo "not xml" > "$presets/junk.qzpreset"
-if "$cli" "${folders[@]}" preset load junk 2>/dev/null; then echo "broken preset loaded"; exit 1; fi
+refused_because "not well-formed XML" junk
+echo '<Other><PARAMS dry="-1"/></Other>' > "$presets/other.qzpreset"
+refused_because "root element is <Other>" other
+refused_because "no such file" "No Such Preset"
+
+# Splint presets become user presets at the same bank and name; ours are never overwritten,
+# and what cannot be converted is counted, leaves nothing and makes the command fail.
+splint="$work/data/Quenby/Splint/presets"
+mkdir -p "$splint/Bank"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<Splint><PARAMS drive="40" driveModDepth="25" wet="-3"/></Splint>\n' > "$splint/Bank/Crunch.qzpreset"
+printf '<Splint><PARAMS drive="1"/></Splint>\n' > "$splint/Warm Pad.qzpreset"
+echo "not xml" > "$splint/Broken.qzpreset"
+cp "$presets/Warm Pad.qzpreset" "$work/warm-pad-before.qzpreset"
+if imported=$("$cli" "${folders[@]}" preset import-splint 2> "$work/import-errors.txt"); then echo "a failed import reported success"; exit 1; fi
+[ "$imported" = $'converted 1\nskipped 1\nfailed 1' ] || { echo "import counts wrong: $imported"; exit 1; }
+grep -qF "$splint" "$work/import-errors.txt" || { echo "import failure does not say where the Splint presets are"; exit 1; }
+[ ! -e "$presets/Broken.qzpreset" ] || { echo "a failed import left a file"; exit 1; }
+cmp -s "$presets/Warm Pad.qzpreset" "$work/warm-pad-before.qzpreset" || { echo "import overwrote a preset"; exit 1; }
+converted=$("$cli" "${folders[@]}" preset load Crunch)
+grep -qx 'bitCrusherDrive=40' <<< "$converted" || { echo "converted preset lacks its value: $converted"; exit 1; }
+rm "$splint/Broken.qzpreset"
+[ "$("$cli" "${folders[@]}" preset import-splint)" = $'converted 0\nskipped 2\nfailed 0' ] || { echo "second import not idle"; exit 1; }
+refused_with_usage preset import-splint --no-such-option
 
 # The gallery renders its sheets without a display (the controls sheet on a processor of its
 # own, in the given folders); the pictures stay in the build tree.

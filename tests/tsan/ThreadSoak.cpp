@@ -1,11 +1,13 @@
 // Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
-// automation and MIDI control and program changes, as hosts deliver them inside the block)
-// while a host thread switches programs and sets parameters, and posts state saves and
-// restores and the editor's actions (knob gestures, edits of real controls and modulators
-// dropped on them, switches, reorders of the process blocks, preset loads with undo, undo,
-// redo, randomising) to the message thread,
-// which keeps pumping its queue; the controls hear the automation through their attachments.
-// Every thread does only what the plug-in allows on it; any report fails the run.
+// automation, switches of the LFOs' sync mode and MIDI control and program changes, as hosts
+// deliver them inside the block) while a host thread switches programs, sets parameters,
+// saves and restores states, and posts the editor's actions (knob gestures, edits of real
+// controls and modulators dropped on them, switches, reorders of the process blocks, edits of
+// live connections, preset loads with undo, undo, redo, randomising, freezing, stepping through
+// and deleting presets) to the message thread, which keeps pumping its queue and listens as the
+// interface will; the controls hear the automation through their attachments. Every thread does
+// only what the plug-in allows on it; any report fails the run, and so does a listener of the
+// interface called on another thread than the message thread.
 //
 // Usage: shardex_thread_soak [seconds]
 
@@ -20,7 +22,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -155,6 +159,47 @@ struct EditorControls
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
 };
 
+/** Listens to everything the interface will listen to, and counts calls that do not arrive
+    on the message thread. */
+struct InterfaceListener : corvel::PresetStateManager::Listener,
+                           corvel::FrozenPresetStateManager::Listener,
+                           corvel::ParamsMidiMapper::Listener
+{
+    explicit InterfaceListener (ShardexProcessor& p) : processor (p)
+    {
+        for (auto* piece : pieces())
+            piece->addListener (static_cast<corvel::PresetStateManager::Listener*> (this));
+
+        processor.getFrozenParams()->addFrozenListener (this);
+        processor.getMidiMapper().addListener (static_cast<corvel::ParamsMidiMapper::Listener*> (this));
+    }
+
+    ~InterfaceListener() override
+    {
+        for (auto* piece : pieces())
+            piece->removeListener (static_cast<corvel::PresetStateManager::Listener*> (this));
+
+        processor.getFrozenParams()->removeFrozenListener (this);
+        processor.getMidiMapper().removeListener (static_cast<corvel::ParamsMidiMapper::Listener*> (this));
+    }
+
+    std::vector<corvel::PresetStateManager*> pieces()
+    {
+        return { &processor.getProcessorParamsSet(), processor.getFrozenParams(), &processor.getMidiMapper(),
+                 &processor.getModulationMatrix(), &processor.getMacroNamesState(), &processor.getProcessOrder().getState(),
+                 &processor.getWaveCrusher().getLoader() };
+    }
+
+    void heard() { ++(juce::MessageManager::existsAndIsCurrentThread() ? calls : callsOffTheMessageThread); }
+
+    void presetStateChanged (corvel::PresetStateManager*) override { heard(); }
+    void frozenStateChanged (corvel::FrozenPresetStateManager&, const juce::String&, bool) override { heard(); }
+    void mappingChanged (corvel::ParamsMidiMapper&, const juce::String&, int) override { heard(); }
+
+    ShardexProcessor& processor;
+    std::atomic<long> calls { 0 }, callsOffTheMessageThread { 0 };
+};
+
 struct Soak
 {
     Soak (ProcessorFixture& f, EditorControls& c, juce::uint32 endTime) : processor (*f.processor), controls (c), end (endTime) {}
@@ -174,15 +219,21 @@ struct Soak
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
 
-            // Automation arrives with the block, on this thread.
-            if (auto* p = parameters[random.nextInt (parameters.size())])
+            // Automation arrives with the block, on this thread; now and then it switches an
+            // LFO between free and synced rates, which asks whether its rates are frozen.
+            auto* automated = random.nextInt (8) == 0 ? syncSwitches[random.nextInt (syncSwitches.size())]
+                                                      : parameters[random.nextInt (parameters.size())];
+
+            if (automated != nullptr)
             {
-                p->setValue (random.nextFloat());
-                p->sendValueChangedMessageToListeners (p->getValue());
+                automated->setValue (random.nextFloat());
+                automated->sendValueChangedMessageToListeners (automated->getValue());
             }
 
-            // Control changes (two of them mapped) and, now and then, a program change: the
-            // MIDI dispatcher hands both to the message thread.
+            // Control changes (all three mapped: a level, a knob and a filter type whose
+            // listener hears it here) set their parameters on this thread and are passed on to
+            // the message thread; now and then a program change, which only the message thread
+            // applies.
             juce::MidiBuffer midi;
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + random.nextInt (3), random.nextInt (128)), 0);
 
@@ -212,7 +263,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (9))
+            switch (random.nextInt (13))
             {
                 case 0:
                 {
@@ -266,18 +317,48 @@ struct Soak
                     postToEditor ([this] { processor.getRandomizer()->randomizeAll(); });
                     break;
                 case 6:
+                    // The freezer: the rates of the LFOs the audio thread switches among them.
+                    postToEditor ([this, id = frozenCandidates[random.nextInt (frozenCandidates.size())], frozen = random.nextBool()]
+                    {
+                        processor.getFrozenParams()->setFrozen (id, frozen);
+                    });
+                    break;
+                case 7:
+                    // The header's arrows and the browser's lists, while a restore may change them.
+                    postToEditor ([this, step = random.nextBool() ? 1 : -1]
+                    {
+                        auto* presets = processor.getPresetManager();
+                        presets->loadAdjacentPreset (step);
+                        juce::ignoreUnused (presets->getUserList(), presets->getRecentList(), presets->getCurrentFile(),
+                                            presets->isDirty());
+                    });
+                    break;
+                case 8:
+                    // A preset saved and deleted again in the browser.
+                    postToEditor ([this]
+                    {
+                        auto* presets = processor.getPresetManager();
+                        const auto file = presets->getUserPresetFile ("soak", "short-lived");
+                        presets->savePreset (file);
+                        presets->deletePreset (file);
+                    });
+                    break;
+                case 9:
                     postToEditor ([this, seed = random.nextInt64()]
                     {
                         juce::Random r (seed);
                         controls.edit (r);
                     });
                     break;
-                case 7:
+                case 10:
                     postToEditor ([this, seed = random.nextInt64()]
                     {
                         juce::Random r (seed);
                         controls.drop (r);
                     });
+                    break;
+                case 11:
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { editConnection (choice); });
                     break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
@@ -296,6 +377,34 @@ struct Soak
         }
 
         --running;
+    }
+
+    /** What the connection rows do to a live connection: point it at a valid or an unknown
+        source or parameter, or change its depth, undoably. Message thread. */
+    void editConnection (int choice)
+    {
+        static const juce::StringArray sources { "LfoProcessor0", "StepSequencerProcessor1", "MacroProcessor2", "NoSuchSource", "" };
+        static const juce::StringArray destinations { "dry", "wet", "waveCrusherMorph", "lfo0FreeRate", "OutputFilterFreq",
+                                                      "noSuchParameter", "" };
+        auto& matrix = processor.getModulationMatrix();
+        auto& tree = matrix.getTree();
+
+        if (tree.getNumChildren() == 0)
+        {
+            matrix.addModulation ("LfoProcessor0", "dry");
+            return;
+        }
+
+        auto connection = tree.getChild (choice % tree.getNumChildren());
+        auto* undo = &processor.getUndoManager();
+        const auto pick = choice >> 4;
+
+        switch ((choice >> 2) % 3)
+        {
+            case 0: matrix.setConnectionProperty (connection, qz::ModulationIds::source, sources[pick % sources.size()], undo); break;
+            case 1: matrix.setConnectionProperty (connection, qz::ModulationIds::destination, destinations[pick % destinations.size()], undo); break;
+            default: matrix.setConnectionProperty (connection, qz::ModulationIds::depth, (pick % 201 - 100) / 100.0, undo); break;
+        }
     }
 
     template <typename Action>
@@ -317,6 +426,11 @@ struct Soak
     ShardexProcessor& processor;
     EditorControls& controls;
     const juce::uint32 end;
+    const juce::Array<juce::AudioProcessorParameter*> syncSwitches {
+        processor.getParameterTree().getParameter ("lfo0SyncOrFree"), processor.getParameterTree().getParameter ("lfo1SyncOrFree"),
+        processor.getParameterTree().getParameter ("stepSequencer0SyncOrFree") };
+    const juce::StringArray frozenCandidates { "lfo0FreeRate", "lfo0SyncedPeriod", "lfo1FreeRate", "lfo1SyncedPeriod",
+                                               "stepSequencer0FreeRate", "stepSequencer0SyncedPeriod", "dry" };
     std::atomic<int> running { 2 };
     std::atomic<int> pendingEditorActions { 0 };
     std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 };
@@ -328,6 +442,7 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
     processor.setMidiProgramChangeEnabled (true);
     processor.getMidiMapper().mapController (20, "dry");
     processor.getMidiMapper().mapController (21, "waveCrusherMorph");
+    processor.getMidiMapper().mapController (22, "OutputFilterType");
 
     auto* presets = processor.getPresetManager();
     juce::Random random (4);
@@ -359,6 +474,7 @@ int main (int argc, char** argv)
     juce::Array<juce::MemoryBlock> states;
     const auto presetPaths = savePresets (*fixture->processor, states);
 
+    auto interface = std::make_unique<InterfaceListener> (*fixture->processor);
     auto controls = std::make_unique<EditorControls> (*fixture->processor);
     Soak soak (*fixture, *controls, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
     std::thread audio ([&] { soak.audioThread(); });
@@ -377,10 +493,15 @@ int main (int argc, char** argv)
     audio.join();
     shardex::harness::pumpMessages();
 
-    std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread\n",
-                 soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load());
+    std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread\n"
+                 "interface listeners called %ld times on the message thread, %ld times elsewhere\n",
+                 soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load(),
+                 interface->calls.load(), interface->callsOffTheMessageThread.load());
+    const auto passed = soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0
+                     && interface->calls.load() > 0 && interface->callsOffTheMessageThread.load() == 0;
     controls.reset();
+    interface.reset();
     fixture.reset();
     shardex::harness::stopEnvironment();
-    return soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0 ? 0 : 1;
+    return passed ? 0 : 1;
 }

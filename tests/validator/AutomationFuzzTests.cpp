@@ -3,6 +3,7 @@
 #include "StateEdits.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 namespace shardex::validator
@@ -31,6 +32,14 @@ std::function<int()> blockSizes (int size, int prepared, juce::Random& random)
     };
 }
 
+/** Every common rate a host may run the plug-in at: it accepts any. */
+const std::vector<double>& acceptedRates()
+{
+    static const std::vector<double> rates { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
+                                             176400.0, 192000.0, 352800.0, 384000.0 };
+    return rates;
+}
+
 /**
     The matrix of sample rates and host block sizes. Every rate meets every size but 1, which
     costs a host call a sample: single samples run at two rates only. Each case renders about a
@@ -46,7 +55,7 @@ std::vector<FuzzCase> fuzzCases()
 {
     std::vector<FuzzCase> cases;
 
-    for (auto rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    for (auto rate : acceptedRates())
         for (auto size : { 1, 16, 64, 256, 1024, 8192, randomBlockSizes })
             if (size != 1 || rate == 44100.0 || rate == 192000.0)
                 cases.push_back ({ rate, size });
@@ -132,6 +141,50 @@ TEST_P (AutomationFuzz, RandomAutomationAtEveryRateAndBlockSize)
               << total.pluginWrapperAllocations << " allocations and " << total.pluginWrapperLocks
               << " locks in the plug-in's JUCE wrapper, " << total.hostOnlyAllocations << " allocations and "
               << total.hostOnlyLocks << " locks in JUCE's host classes" << std::endl;
+}
+
+// The wave-crusher's low-pass transforms whole wavesets: a 21 Hz sine makes them as long as
+// they get (50 ms, 19200 samples at 384 kHz). At every rate, processBlock neither allocates
+// nor locks for them.
+TEST_P (AutomationFuzz, LongWavesetsAllocateNothingAtEveryRate)
+{
+    for (auto rate : acceptedRates())
+    {
+        const auto label = "rate " + std::to_string ((int) rate);
+        auto p = load (rate, 512);
+        ASSERT_NE (p, nullptr);
+
+        // Sync and Pulse Width make every waveset go through the low-pass.
+        for (const auto& [name, value] : { std::pair<const char*, float> { "Wavecrush Bypass", 1.0f },
+                                           { "Wavecrush Sync", 0.5f }, { "Wavecrush Pulse Width", 0.3f },
+                                           { "Wavecrush Morph", 0.6f } })
+        {
+            auto* parameter = findParameter (*p, name);
+            ASSERT_NE (parameter, nullptr) << name;
+            parameter->setValueNotifyingHost (value);
+        }
+
+        settle (*p);
+
+        // Three and a half periods: the first waveset starts at the first rising crossing.
+        const auto length = (int) (rate * 3.5 / 21.0);
+        juce::AudioBuffer<float> input (2, length);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                input.setSample (c, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 21.0 * i / rate));
+
+        RealtimeCounts counts;
+        forgetProcessBlockEvents();
+        const auto output = render (*p, input, [] { return 512; }, {}, &counts);
+
+        EXPECT_EQ (findOutputFault (output), "") << label;
+        EXPECT_EQ (counts.insideProcessBlockAllocations, 0) << label << "\n" << describeFirstProcessBlockEvents();
+        EXPECT_EQ (counts.insideProcessBlockLocks, 0) << label << "\n" << describeFirstProcessBlockEvents();
+
+        if (HasFailure())
+            break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, AutomationFuzz, ::testing::ValuesIn (allFormats()), formatName);

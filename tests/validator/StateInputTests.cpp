@@ -26,6 +26,18 @@ bool hasConnection (const juce::XmlElement& state, const juce::String& source, c
     return false;
 }
 
+/** The saved process order, "A,B,C". */
+juce::String processOrderOf (const juce::XmlElement& state)
+{
+    juce::StringArray ids;
+
+    if (auto* order = state.getChildByName ("PROCESSBLOCKS"))
+        for (int i = 0; order->hasAttribute ("item" + juce::String (i)); ++i)
+            ids.add (order->getStringAttribute ("item" + juce::String (i)));
+
+    return ids.joinIntoString (",");
+}
+
 double param (const juce::XmlElement& state, const juce::String& id)
 {
     auto* params = state.getChildByName ("PARAMS");
@@ -194,8 +206,19 @@ TEST_P (StateInput, BrokenAndHostileStatesAreRefusedOrNeutralised)
                     EXPECT_TRUE (std::isfinite (connection->getDoubleAttribute (attribute))) << attribute << " from " << text;
 
         EXPECT_NE (param (*state, "dry"), -33.0) << "a preset outside the preset folders was loaded: " << text;
+        auto order = juce::StringArray::fromTokens (processOrderOf (*state), ",", "");
+        order.sort (false);
+        EXPECT_EQ (order.joinIntoString (","), "0,1,2") << "an order that does not name each block once was taken: " << text;
         EXPECT_EQ (findOutputFault (render (*p, makeNoise (4800, 3), [] { return 480; })), "") << text;
     }
+
+    // Ids that name no block are dropped: the order converted presets carry runs the three
+    // blocks in their order.
+    restoreState (*p, *juce::parseXML ("<Shardex><PARAMS dry=\"-1\"/><PROCESSBLOCKS type=\"INTARRAY\" item0=\"0\" item1=\"1\" "
+                                       "item2=\"2\" item3=\"3\"/></Shardex>"));
+    settle (*p);
+    EXPECT_EQ (processOrderOf (*stateXml (*p)), "0,1,2");
+    EXPECT_EQ (findOutputFault (render (*p, makeNoise (4800, 4), [] { return 480; })), "");
 
     // Nothing was written where a path pointed outside the plug-in's folders.
     EXPECT_EQ (sandbox.findChildFiles (juce::File::findFiles, true, "escape*").size(), 0);

@@ -4,6 +4,7 @@
 #include "Gallery.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
+#include "core/splint/SplintImport.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -27,17 +28,24 @@ commands:
   latency [--sr N] [--block N] print the latency in samples
   chain [--sr N] [--block N] [chain options]
                                print the process order and the latency
-  state [--set ID=VALUE ...]   print the saved state as XML
+  state [--set ID=VALUE ...] [chain options]
+                               print the saved state as XML
   render --out FILE [--in FILE | --impulse | --noise] [--seconds S]
          [--sr N] [--block N] [--set ID=VALUE ...] [chain options]
-         [--tempo BPM --playing [--start-ppq Q]] [MIDI options]
-                               render audio through the plug-in into a WAV file,
-                               optionally under a simulated playing host
+         [--tempo BPM] [--playing] [--start-ppq Q] [MIDI options]
+                               render a file, or S seconds (1 by default) of an impulse
+                               (the default) or of noise, through the plug-in and the
+                               wavetable it loaded into a WAV file, optionally under a
+                               simulated host transport (120 BPM unless --tempo says)
   preset save NAME [--bank BANK] [--author A] [--description D] [--set ID=VALUE ...]
                                save the plug-in's state as a user preset
   preset load FILE|NAME        load a preset (a file inside the preset folders, or a
                                preset name) and print the parameter values
   preset list                  list the presets: root, then path
+  preset import-splint         convert the user's Splint presets (below the user data
+                               folder's Quenby/Splint/presets) into user presets at the
+                               same bank and name, never overwriting one, and print how
+                               many were converted, skipped (already there) and failed
   gallery --out DIR [--language en|fr|es|pt] [--theme dark|light]
                                render the interface sheets (fonts, colours, icons,
                                widgets, controls, the flat look in the product theme and
@@ -53,12 +61,16 @@ chain options:
   --order A,B,C                process-block order (0 bit-crusher, 1 frequency, 2 wave-crusher)
   --connect SOURCE:PARAM[:DEPTH[:BALANCE]]
                                add a modulation connection (repeatable), e.g. LfoProcessor0:dry:0.5
-VALUE is in the parameter's own units (as shown by "params").
+VALUE is in the parameter's own units (as shown by "params"). An option a command does not
+take is an error.
 )";
 
+/** The command line, taken apart option by option. Whatever is left when a command has taken
+    its options is an error. */
 struct Arguments
 {
     juce::StringArray args;
+    juce::StringArray problems;
 
     bool takeFlag (const juce::String& name)
     {
@@ -71,7 +83,15 @@ struct Arguments
     juce::String takeValue (const juce::String& name, const juce::String& fallback = {})
     {
         auto i = args.indexOf (name);
-        if (i < 0 || i + 1 >= args.size()) return fallback;
+        if (i < 0) return fallback;
+
+        if (i + 1 >= args.size())
+        {
+            problems.add (name + " needs a value");
+            args.remove (i);
+            return fallback;
+        }
+
         auto v = args[i + 1];
         args.removeRange (i, 2);
         return v;
@@ -80,9 +100,42 @@ struct Arguments
     juce::StringArray takeAll (const juce::String& name)
     {
         juce::StringArray values;
-        for (auto v = takeValue (name); v.isNotEmpty(); v = takeValue (name))
-            values.add (v);
+        while (args.contains (name))
+            if (auto v = takeValue (name); v.isNotEmpty())
+                values.add (v);
         return values;
+    }
+
+    /** The first argument that is not an option; empty when there is none. */
+    juce::String takePositional()
+    {
+        for (int i = 0; i < args.size(); ++i)
+        {
+            if (! args[i].startsWith ("--"))
+            {
+                auto v = args[i];
+                args.remove (i);
+                return v;
+            }
+        }
+
+        return {};
+    }
+
+    /** True when every argument was taken; otherwise prints what was not and the usage. */
+    bool allTaken() const
+    {
+        if (args.isEmpty() && problems.isEmpty())
+            return true;
+
+        for (auto& problem : problems)
+            std::cerr << "shardex-cli: " << problem << '\n';
+
+        for (auto& left : args)
+            std::cerr << "shardex-cli: " << (left.startsWith ("--") ? "unknown option " : "unexpected argument ") << left << '\n';
+
+        std::cerr << usage;
+        return false;
     }
 };
 
@@ -91,6 +144,31 @@ int fail (const juce::String& message)
     std::cerr << "shardex-cli: " << message << std::endl;
     return 2;
 }
+
+/** --sr and --block, as every command that prepares the plug-in takes them. */
+struct PlaybackSettings
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+
+    bool take (Arguments& a, const juce::String& defaultBlockSize)
+    {
+        sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
+        blockSize = a.takeValue ("--block", defaultBlockSize).getIntValue();
+
+        if (sampleRate > 0 && sampleRate <= 1.0e6 && blockSize >= 1 && blockSize <= 65536)
+            return true;
+
+        std::cerr << "shardex-cli: --sr takes a positive sample rate and --block a block size of 1 to 65536" << std::endl;
+        return false;
+    }
+
+    void prepare (juce::AudioProcessor& p) const
+    {
+        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
+    }
+};
 
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor& p, const juce::String& id)
 {
@@ -199,7 +277,11 @@ bool applyChainOptions (juce::AudioProcessor& processor, Arguments& a)
             ids.add (item.trim().getIntValue());
         }
 
-        p->getProcessOrder().set (ids);
+        if (! p->getProcessOrder().set (ids))
+        {
+            std::cerr << "shardex-cli: the order names each block (0, 1, 2) exactly once" << std::endl;
+            return false;
+        }
     }
 
     for (auto& connection : a.takeAll ("--connect"))
@@ -335,56 +417,125 @@ struct MidiInput
     }
 };
 
-juce::AudioBuffer<float> makeInput (Arguments& a, double& sampleRate)
+/** The input of a render: a file, an impulse (the default) or noise. */
+struct InputChoice
 {
-    auto seconds = a.takeValue ("--seconds", "1").getDoubleValue();
-    auto inPath = a.takeValue ("--in");
+    juce::String path;
+    bool noise = false;
+    double seconds = 1.0;
 
-    if (inPath.isNotEmpty())
+    bool take (Arguments& a)
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (inPath)));
+        path = a.takeValue ("--in");
+        const auto impulse = a.takeFlag ("--impulse");
+        noise = a.takeFlag ("--noise");
+        const auto secondsText = a.takeValue ("--seconds");
 
-        if (reader == nullptr)
-            return {};
+        if ((path.isNotEmpty() ? 1 : 0) + (impulse ? 1 : 0) + (noise ? 1 : 0) > 1)
+        {
+            fail ("a render takes one input: --in, --impulse or --noise");
+            return false;
+        }
 
-        juce::AudioBuffer<float> b (2, (int) reader->lengthInSamples);
-        reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
-        sampleRate = reader->sampleRate;
+        if (path.isNotEmpty() && secondsText.isNotEmpty())
+        {
+            fail ("--seconds sets the length of --impulse or --noise; a file keeps its own");
+            return false;
+        }
+
+        seconds = secondsText.isEmpty() ? 1.0 : secondsText.getDoubleValue();
+
+        if (! (seconds > 0.0 && seconds <= 3600.0))
+        {
+            fail ("--seconds takes a length of more than 0 and at most 3600");
+            return false;
+        }
+
+        return true;
+    }
+
+    juce::AudioBuffer<float> make (double& sampleRate) const
+    {
+        if (path.isNotEmpty())
+        {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (juce::File::getCurrentWorkingDirectory().getChildFile (path)));
+
+            if (reader == nullptr)
+                return {};
+
+            juce::AudioBuffer<float> b (2, (int) reader->lengthInSamples);
+            reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+            sampleRate = reader->sampleRate;
+            return b;
+        }
+
+        juce::AudioBuffer<float> b (2, juce::jmax (1, (int) (seconds * sampleRate)));
+        b.clear();
+
+        if (noise)
+        {
+            juce::Random random (1234);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < b.getNumSamples(); ++i)
+                    b.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+        }
+        else
+        {
+            b.setSample (0, 0, 1.0f);
+            b.setSample (1, 0, 1.0f);
+        }
+
         return b;
     }
+};
 
-    juce::AudioBuffer<float> b (2, juce::jmax (1, (int) (seconds * sampleRate)));
-    b.clear();
+/** A host's transport: with --tempo, --playing or --start-ppq; 120 BPM unless --tempo says. */
+std::unique_ptr<SimulatedPlayHead> takePlayHead (Arguments& a)
+{
+    const auto tempo = a.takeValue ("--tempo");
+    const auto playing = a.takeFlag ("--playing");
+    const auto startPpq = a.takeValue ("--start-ppq");
 
-    if (a.takeFlag ("--noise"))
+    if (tempo.isEmpty() && ! playing && startPpq.isEmpty())
+        return {};
+
+    return std::make_unique<SimulatedPlayHead> (tempo.isEmpty() ? 120.0 : juce::jlimit (1.0, 999.0, tempo.getDoubleValue()), playing,
+                                                startPpq.getDoubleValue());
+}
+
+/** What the message loop, which the tool does not run, would do before the first block: the
+    wave-crusher's engines get the wavetable the plug-in loaded. */
+void handOverWavetable (juce::AudioProcessor& processor)
+{
+    if (auto* p = dynamic_cast<ShardexProcessor*> (&processor))
     {
-        juce::Random random (1234);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < b.getNumSamples(); ++i)
-                b.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-    }
-    else
-    {
-        a.takeFlag ("--impulse");
-        b.setSample (0, 0, 1.0f);
-        b.setSample (1, 0, 1.0f);
-    }
+        auto& waveCrusher = p->getWaveCrusher();
 
-    return b;
+        if (auto table = waveCrusher.getLoader().getCurrentWavetable())
+            table->waitUntilFinished (10000);
+
+        waveCrusher.handWavetableToEngines();
+    }
 }
 
 int render (juce::AudioProcessor& p, Arguments& a)
 {
-    auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
-    auto blockSize = a.takeValue ("--block", "512").getIntValue();
+    PlaybackSettings playback;
+    InputChoice inputChoice;
+
+    if (! playback.take (a, "512") || ! inputChoice.take (a))
+        return 2;
+
+    auto sampleRate = playback.sampleRate;
+    const auto blockSize = playback.blockSize;
     auto outPath = a.takeValue ("--out");
 
-    if (outPath.isEmpty() || blockSize < 1 || sampleRate <= 0)
-        return fail ("render needs --out FILE, a block size of at least 1 and a positive sample rate");
+    if (outPath.isEmpty())
+        return fail ("render needs --out FILE");
 
-    auto input = makeInput (a, sampleRate);
+    auto input = inputChoice.make (sampleRate);
     if (input.getNumSamples() == 0)
         return fail ("cannot read the input file");
 
@@ -400,20 +551,21 @@ int render (juce::AudioProcessor& p, Arguments& a)
     if (! applySettings (p, a.takeAll ("--set")) || ! applyChainOptions (p, a))
         return 2;
 
+    auto playHead = takePlayHead (a);
+
+    if (! a.allTaken())
+        return 2;
+
     if (midiInput.isUsed())
         midiInput.apply (*framework);
 
-    std::unique_ptr<SimulatedPlayHead> playHead;
-
-    if (auto tempo = a.takeValue ("--tempo"); tempo.isNotEmpty())
+    if (playHead != nullptr)
     {
-        const auto playing = a.takeFlag ("--playing");
-        playHead = std::make_unique<SimulatedPlayHead> (juce::jlimit (1.0, 999.0, tempo.getDoubleValue()), playing,
-                                                        a.takeValue ("--start-ppq", "0").getDoubleValue());
         playHead->sampleRate = sampleRate;
         p.setPlayHead (playHead.get());
     }
 
+    handOverWavetable (p);
     p.setRateAndBufferSizeDetails (sampleRate, blockSize);
     p.prepareToPlay (sampleRate, blockSize);
 
@@ -467,12 +619,44 @@ juce::File findPreset (corvel::PresetFileManager& m, const juce::String& nameOrF
         return nameOrFile.startsWithChar ('/') ? corvel::presetfile::fileFromAbsolutePath (nameOrFile)
                                                : corvel::presetfile::resolveBelow (juce::File::getCurrentWorkingDirectory(), nameOrFile);
 
-    for (auto* list : { &m.userList, &m.factoryList, &m.designersList })
-        for (auto& path : *list)
+    for (const auto& list : { m.getUserList(), m.getFactoryList(), m.getDesignersList() })
+        for (auto& path : list)
             if (juce::File (path).getFileNameWithoutExtension() == nameOrFile)
                 return juce::File (path);
 
     return m.getUserPresetFile ({}, nameOrFile);
+}
+
+/** Why the manager did not load a preset file, in the user's words. */
+juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFileManager& m, const juce::File& file)
+{
+    namespace presetfile = corvel::presetfile;
+
+    if (! file.existsAsFile())
+        return "there is no such file";
+
+    if (! m.isInsideRoots (file))
+        return "it lies outside the preset folders";
+
+    if (presetfile::isHidden (file))
+        return "it is a hidden file";
+
+    if (file.getSize() > presetfile::maxFileBytes)
+        return "it is larger than " + juce::String (presetfile::maxFileBytes / (1024 * 1024)) + " MB";
+
+    const auto root = presetfile::parse (file);
+
+    if (root == nullptr)
+        return "it is not well-formed XML, or it holds a DTD, a processing instruction or elements nested deeper than "
+             + juce::String (presetfile::maxNestingDepth) + " levels";
+
+    if (! root->getTagName().equalsIgnoreCase (p.getStateRootTag()))
+        return "its root element is <" + root->getTagName() + ">, not <" + p.getStateRootTag() + ">";
+
+    if (m.readValidPresetFile (file) == nullptr)
+        return "it holds nothing this plug-in reads";
+
+    return "a part of it is damaged";
 }
 
 int preset (juce::AudioProcessor& processor, Arguments& a)
@@ -483,15 +667,17 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
     if (m == nullptr)
         return fail ("this plug-in has no preset library");
 
-    const auto action = a.args[0];
-    a.args.remove (0);
+    const auto action = a.takePositional();
 
     if (action == "list")
     {
-        const std::pair<const char*, juce::StringArray*> lists[] = { { "USER", &m->userList }, { "FACTORY", &m->factoryList },
-                                                                     { "DESIGNER", &m->designersList } };
+        if (! a.allTaken())
+            return 2;
+
+        const std::pair<const char*, juce::StringArray> lists[] = { { "USER", m->getUserList() }, { "FACTORY", m->getFactoryList() },
+                                                                    { "DESIGNER", m->getDesignersList() } };
         for (auto& [root, list] : lists)
-            for (auto& path : *list)
+            for (auto& path : list)
                 std::cout << root << '\t' << path << '\n';
 
         return 0;
@@ -506,13 +692,18 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! applySettings (processor, a.takeAll ("--set")))
             return 2;
 
-        if (a.args.isEmpty())
+        const auto name = a.takePositional();
+
+        if (name.isEmpty())
             return fail ("preset save needs a name");
 
-        const auto file = m->getUserPresetFile (bank, a.args[0]);
+        if (! a.allTaken())
+            return 2;
+
+        const auto file = m->getUserPresetFile (bank, name);
 
         if (file == juce::File())
-            return fail ("not a usable preset or bank name: " + a.args[0]);
+            return fail ("not a usable preset or bank name: " + name);
 
         if (! m->savePreset (file))
             return fail ("cannot write " + file.getFullPathName());
@@ -523,21 +714,44 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
 
     if (action == "load")
     {
-        if (a.args.isEmpty())
+        const auto name = a.takePositional();
+
+        if (name.isEmpty())
             return fail ("preset load needs a file or a name");
 
-        const auto file = findPreset (*m, a.args[0]);
+        if (! a.allTaken())
+            return 2;
+
+        const auto file = findPreset (*m, name);
         m->loadPresetFile (file, nullptr);
 
-        if (m->currentFile != file.getFullPathName())
-            return fail ("not a valid preset inside the preset folders: " + a.args[0]);
+        if (m->getCurrentFile() != file.getFullPathName())
+            return fail ("cannot load " + name + ": " + whyPresetWasRefused (*p, *m, file));
 
         std::cout << "loaded " << file.getFullPathName() << '\n';
         printParameterValues (processor);
         return 0;
     }
 
-    return fail ("preset takes save, load or list");
+    if (action == "import-splint")
+    {
+        if (! a.allTaken())
+            return 2;
+
+        const auto result = corvel::SplintImport::forProcessor (*p).importAll ({}, {});
+        std::cout << "converted " << result.converted << "\nskipped " << result.skipped << "\nfailed " << result.failed << '\n';
+
+        if (result.failed > 0)
+        {
+            std::cerr << "shardex-cli: " << result.failed << " Splint presets could not be imported; they are in "
+                      << result.splintFolder.getFullPathName() << std::endl;
+            return 1;
+        }
+
+        return 0;
+    }
+
+    return fail ("preset takes save, load, list or import-splint");
 }
 
 int run (Arguments& a)
@@ -549,14 +763,19 @@ int run (Arguments& a)
     if (auto v = a.takeValue ("--system-data"); v.isNotEmpty())
         ::setenv ("SHARDEX_SYSTEM_DATA_DIR", juce::File::getCurrentWorkingDirectory().getChildFile (v).getFullPathName().toRawUTF8(), 1);
 
-    if (a.args.isEmpty() || a.takeFlag ("--help"))
+    if (a.takeFlag ("--help"))
     {
         std::cout << usage;
-        return a.args.isEmpty() ? 2 : 0;
+        return 0;
     }
 
-    auto command = a.args[0];
-    a.args.remove (0);
+    const auto command = a.takePositional();
+
+    if (command.isEmpty())
+    {
+        std::cerr << usage;
+        return 2;
+    }
 
     if (command == "gallery")
     {
@@ -573,37 +792,40 @@ int run (Arguments& a)
 
     if (command == "params")
     {
+        if (! a.allTaken())
+            return 2;
+
         printParameters (*p);
         return 0;
     }
 
     if (command == "latency")
     {
-        auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
-        auto blockSize = a.takeValue ("--block", "512").getIntValue();
-        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p->prepareToPlay (sampleRate, blockSize);
+        PlaybackSettings playback;
+
+        if (! playback.take (a, "512") || ! a.allTaken())
+            return 2;
+
+        playback.prepare (*p);
         std::cout << p->getLatencySamples() << '\n';
         return 0;
     }
 
     if (command == "chain")
     {
-        auto sampleRate = a.takeValue ("--sr", "48000").getDoubleValue();
-        auto blockSize = a.takeValue ("--block", "512").getIntValue();
+        PlaybackSettings playback;
 
-        if (! applyChainOptions (*p, a))
+        if (! playback.take (a, "512") || ! applyChainOptions (*p, a) || ! a.allTaken())
             return 2;
 
-        p->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        p->prepareToPlay (sampleRate, blockSize);
+        playback.prepare (*p);
         std::cout << "order " << describeOrder (*p) << "\nlatency " << p->getLatencySamples() << '\n';
         return 0;
     }
 
     if (command == "state")
     {
-        if (! applySettings (*p, a.takeAll ("--set")))
+        if (! applySettings (*p, a.takeAll ("--set")) || ! applyChainOptions (*p, a) || ! a.allTaken())
             return 2;
 
         juce::MemoryBlock state;
@@ -616,10 +838,10 @@ int run (Arguments& a)
     if (command == "render")
         return render (*p, a);
 
-    if (command == "preset" && ! a.args.isEmpty())
+    if (command == "preset")
         return preset (*p, a);
 
-    std::cerr << usage;
+    std::cerr << "shardex-cli: unknown command " << command << '\n' << usage;
     return 2;
 }
 }

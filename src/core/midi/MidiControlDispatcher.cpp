@@ -1,8 +1,31 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamSet.h"
+#include "core/params/TreeParameter.h"
+#include "core/PluginProcessor.h"
+
+#include <algorithm>
 
 namespace corvel
 {
+void MidiControlDispatcher::Table::storeValue (int controller, int value) const noexcept
+{
+    for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
+    {
+        auto& target = targets[(size_t) i];
+        target.pendingValue.store (value);
+
+        if (! target.settableOnAudioThread)
+            continue;
+
+        auto* parameter = target.treeParameter;
+        parameter->setValue ((float) value / 127.0f);
+        const auto realValue = parameter->convertFrom0to1 (parameter->getValue());
+
+        for (auto* listener : target.audioThreadListeners)
+            listener->parameterChanged (target.paramID, realValue);
+    }
+}
+
 MidiControlDispatcher::MidiControlDispatcher (juce::AudioProcessor& p, ParamSet& framework,
                                               ParamsMidiMapper& m, MidiProgramsCache& list)
     : processor (p), frameworkParams (framework), mapper (m), programs (list)
@@ -104,8 +127,10 @@ void MidiControlDispatcher::applyTargets (Table& table)
 
         if (auto* p = target.treeParameter)
         {
+            // A value set on the audio thread is the one to tell: a later change of it (the
+            // host's, the editor's) has told everyone itself.
             p->beginChangeGesture();
-            p->setValueNotifyingHost ((float) value / 127.0f);
+            p->setValueNotifyingHost (target.settableOnAudioThread ? p->getValue() : (float) value / 127.0f);
             p->endChangeGesture();
         }
         else if (auto* fp = target.frameworkParameter)
@@ -164,7 +189,7 @@ void MidiControlDispatcher::setLearnTarget (const juce::String& paramID)
 //==============================================================================
 std::unique_ptr<MidiControlDispatcher::Table> MidiControlDispatcher::buildTable() const
 {
-    struct Found { juce::AudioProcessorParameter* tree; Param* framework; };
+    struct Found { juce::RangedAudioParameter* tree; Param* framework; };
     std::vector<std::vector<Found>> byController (ParamsMidiMapper::numControllers);
     int count = 0;
 
@@ -175,8 +200,8 @@ std::unique_ptr<MidiControlDispatcher::Table> MidiControlDispatcher::buildTable(
             Found found { nullptr, nullptr };
 
             for (auto* candidate : processor.getParameters())
-                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (candidate); withId != nullptr && withId->getParameterID() == id)
-                    found.tree = candidate;
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (candidate); ranged != nullptr && ranged->getParameterID() == id)
+                    found.tree = ranged;
 
             if (found.tree == nullptr)
                 if (auto index = frameworkParams.indexOf (id); index >= 0)
@@ -203,11 +228,45 @@ std::unique_ptr<MidiControlDispatcher::Table> MidiControlDispatcher::buildTable(
             auto& target = table->targets[(size_t) next++];
             target.treeParameter = found.tree;
             target.frameworkParameter = found.framework;
+
+            if (found.tree != nullptr)
+            {
+                target.settableOnAudioThread = dynamic_cast<TreeParameter*> (found.tree) != nullptr;
+                target.paramID = found.tree->getParameterID();
+
+                for (auto& [id, listener] : audioThreadListeners)
+                    if (id == target.paramID)
+                        target.audioThreadListeners.push_back (listener);
+            }
         }
     }
 
     table->first[byController.size()] = next;
     return table;
+}
+
+void MidiControlDispatcher::addAudioThreadListener (juce::AudioProcessorValueTreeState& tree, const juce::String& paramID,
+                                                    juce::AudioProcessorValueTreeState::Listener* listener)
+{
+    if (auto* owner = dynamic_cast<PluginProcessor*> (&tree.processor))
+    {
+        auto& dispatcher = owner->getMidiControl();
+        dispatcher.audioThreadListeners.emplace_back (paramID, listener);
+        dispatcher.rebuildTable();
+    }
+}
+
+void MidiControlDispatcher::removeAudioThreadListener (juce::AudioProcessorValueTreeState& tree,
+                                                       juce::AudioProcessorValueTreeState::Listener* listener)
+{
+    if (auto* owner = dynamic_cast<PluginProcessor*> (&tree.processor))
+    {
+        auto& dispatcher = owner->getMidiControl();
+        auto& entries = dispatcher.audioThreadListeners;
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [listener] (auto& e) { return e.second == listener; }),
+                       entries.end());
+        dispatcher.rebuildTable();
+    }
 }
 
 void MidiControlDispatcher::rebuildTable()

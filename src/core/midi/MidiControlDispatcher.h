@@ -17,13 +17,19 @@ class Param;
 class ParamSet;
 
 /**
-    Carries incoming MIDI from the audio thread to the message thread, where it takes effect.
+    Applies incoming MIDI: control changes to the parameters mapped to them, program changes
+    and MIDI learn.
 
-    The audio thread only reads and writes atomics: control changes are looked up in an
-    immutable controller table and their values left in the table's slots; a program change
-    leaves its number; a controller seen while MIDI learn is on leaves its number. The
-    message thread (a timer, or applyPendingChanges) then sets the parameters as host-visible
-    changes, maps the learned controller, and loads the program.
+    A control change is heard in the block that carries it: on the audio thread the mapped
+    parameters of the tree (corvel::TreeParameter, whose setValue only stores the value) take
+    the new value, and the engine's listeners registered with addAudioThreadListener hear it
+    at once. Everything else waits for the message thread (a timer, or
+    applyPendingChanges): the host and the other listeners hear of the change as a host-visible
+    gesture, framework parameters are set, the learned controller is mapped and the program
+    loaded. The audio thread only reads and writes atomics and calls those listeners: it looks
+    control changes up in an immutable controller table and leaves a note in the table's slots;
+    a program change leaves its number; a controller seen while MIDI learn is on leaves its
+    number.
 
     The table is rebuilt on the message thread whenever the map changes and published by
     swapping one pointer. A replaced table is freed on the message thread once the audio
@@ -51,6 +57,16 @@ public:
 
     void setProgramLoader (ProgramLoader loader) { programLoader = std::move (loader); }
 
+    /** For an engine listener that follows a parameter and only stores what it reads
+        (atomics): the dispatcher also calls it on the audio thread when a controller moves
+        that parameter, so the sound changes in the block that carried the control change.
+        Does nothing when the tree's processor is not a PluginProcessor. While the processor
+        is built or destroyed. */
+    static void addAudioThreadListener (juce::AudioProcessorValueTreeState& tree, const juce::String& paramID,
+                                        juce::AudioProcessorValueTreeState::Listener* listener);
+    static void removeAudioThreadListener (juce::AudioProcessorValueTreeState& tree,
+                                           juce::AudioProcessorValueTreeState::Listener* listener);
+
     /** While set, each applicable control change first maps its controller to this
         parameter. Message thread. */
     void setLearnTarget (const juce::String& paramID);
@@ -65,19 +81,20 @@ private:
     {
         struct Target
         {
-            juce::AudioProcessorParameter* treeParameter = nullptr;
+            juce::RangedAudioParameter* treeParameter = nullptr;
+            bool settableOnAudioThread = false;  // a TreeParameter: setValue takes no lock
+            juce::String paramID;
+            std::vector<juce::AudioProcessorValueTreeState::Listener*> audioThreadListeners;
             Param* frameworkParameter = nullptr;
             mutable std::atomic<int> pendingValue { -1 }; // written by the audio thread
         };
 
         explicit Table (int numTargets) : targets (static_cast<size_t> (numTargets)) {}
 
-        /** Leaves the value in the slot of every parameter the controller drives. */
-        void storeValue (int controller, int value) const noexcept
-        {
-            for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
-                targets[(size_t) i].pendingValue.store (value);
-        }
+        /** Sets every tree parameter the controller drives that can take a value on the
+            audio thread, tells the engine listeners that follow it, and leaves the value in
+            the slot of every parameter for the message thread. */
+        void storeValue (int controller, int value) const noexcept;
 
         // Targets of controller c are targets[first[c]] up to targets[first[c + 1]].
         std::array<int, ParamsMidiMapper::numControllers + 1> first {};
@@ -103,6 +120,9 @@ private:
     MidiProgramsCache& programs;
     ProgramLoader programLoader;
     juce::String learnTarget;
+
+    // Message thread: the engine listeners to call on the audio thread, by parameter ID.
+    std::vector<std::pair<juce::String, juce::AudioProcessorValueTreeState::Listener*>> audioThreadListeners;
 
     std::atomic<Table*> published { nullptr };
     std::atomic<const Table*> tableInUse { nullptr };

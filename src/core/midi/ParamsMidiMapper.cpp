@@ -8,13 +8,20 @@ ParamsMidiMapper::ParamsMidiMapper (juce::AudioProcessor& p, ParamSet* framework
 {
 }
 
+ParamsMidiMapper::~ParamsMidiMapper()
+{
+    mappingListeners.detach();
+}
+
 int ParamsMidiMapper::getMappedController (const juce::String& paramID) const
 {
+    const juce::ScopedLock sl (lock);
     return controllerByParameter.contains (paramID) ? controllerByParameter[paramID] : -1;
 }
 
 juce::StringArray ParamsMidiMapper::getParametersForController (int controller) const
 {
+    const juce::ScopedLock sl (lock);
     return parametersByController[controller];
 }
 
@@ -26,10 +33,23 @@ void ParamsMidiMapper::mapController (int controller, const juce::String& paramI
         return;
     }
 
-    const auto old = getMappedController (paramID);
+    if (setMapping (paramID, controller))
+        tellListeners (paramID, controller);
+}
+
+void ParamsMidiMapper::unmapParameter (const juce::String& paramID)
+{
+    if (setMapping (paramID, -1))
+        tellListeners (paramID, -1);
+}
+
+bool ParamsMidiMapper::setMapping (const juce::String& paramID, int controller)
+{
+    const juce::ScopedLock sl (lock);
+    const auto old = controllerByParameter.contains (paramID) ? controllerByParameter[paramID] : -1;
 
     if (old == controller)
-        return;
+        return false;
 
     if (old != -1)
     {
@@ -38,32 +58,23 @@ void ParamsMidiMapper::mapController (int controller, const juce::String& paramI
         parametersByController.set (old, list);
     }
 
+    if (controller == -1)
+    {
+        controllerByParameter.remove (paramID);
+        return true;
+    }
+
     auto list = parametersByController[controller];
     list.add (paramID);
     parametersByController.set (controller, list);
     controllerByParameter.set (paramID, controller);
-
-    tellListeners (paramID, controller);
-}
-
-void ParamsMidiMapper::unmapParameter (const juce::String& paramID)
-{
-    const auto old = getMappedController (paramID);
-
-    if (old == -1)
-        return;
-
-    auto list = parametersByController[old];
-    list.removeString (paramID);
-    parametersByController.set (old, list);
-    controllerByParameter.remove (paramID);
-
-    tellListeners (paramID, -1);
+    return true;
 }
 
 void ParamsMidiMapper::tellListeners (const juce::String& paramID, int controller)
 {
-    mappingListeners.call ([&] (Listener& l) { l.mappingChanged (*this, paramID, controller); });
+    // Outside the lock: the preset managers hear of the change at once and take the state lock.
+    mappingListeners.call ([this, paramID, controller] (Listener& l) { l.mappingChanged (*this, paramID, controller); });
     sendStateChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MessageThreadListenerList.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,8 +17,10 @@ class ParamSet;
     order they were mapped. Only controllers 0 to 127 exist: anything else in a file, or asked
     for, leaves the parameter unmapped.
 
-    Message thread only. The audio thread never reads these maps: it reads the immutable
-    table that MidiControlDispatcher builds from them.
+    The maps are changed on the message thread and by a restore on a host's thread, under
+    the mapper's own lock; listeners hear of changes on the message thread only. The audio
+    thread never reads these maps: it reads the immutable table that MidiControlDispatcher
+    builds from them.
 */
 class ParamsMidiMapper : public PresetStateManager
 {
@@ -34,6 +37,7 @@ public:
 
     /** frameworkParams names the parameters that have no parameter-tree ID (may be null). */
     ParamsMidiMapper (juce::AudioProcessor& processor, ParamSet* frameworkParams);
+    ~ParamsMidiMapper() override;
 
     /** Replaces the parameter's mapping; a controller outside 0 to 127 unmaps it. */
     void mapController (int controller, const juce::String& paramID);
@@ -57,13 +61,16 @@ public:
 
 private:
     juce::String getParameterId (int index) const;
+    /** Under the lock; false when the parameter already had that controller. */
+    bool setMapping (const juce::String& paramID, int controller);
     void tellListeners (const juce::String& paramID, int controller);
 
     juce::AudioProcessor& processor;
     ParamSet* frameworkParams;
+    juce::CriticalSection lock;
     juce::HashMap<juce::String, int> controllerByParameter { 101 };
     juce::HashMap<int, juce::StringArray> parametersByController { 101 };
-    juce::ListenerList<Listener> mappingListeners;
+    MessageThreadListenerList<Listener> mappingListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamsMidiMapper)
 };

@@ -24,6 +24,9 @@ public:
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
 
+    bool hasPendingChange() const noexcept override { return notifier.isPending(); }
+    void discardPendingChange() noexcept override { notifier.discardPending(); }
+
     int size() const noexcept { return params.size(); }
     Param* getParam (int index) const noexcept { return params[index]; }
     int indexOf (const juce::String& id) const { return paramIDs.indexOf (id); }

@@ -1,5 +1,6 @@
 #include "core/params/ParamsUtils.h"
 #include "core/params/ParamTextHelper.h"
+#include "core/params/TreeParameter.h"
 
 namespace qz::ParamsUtils
 {
@@ -29,7 +30,7 @@ namespace
             return nullptr;
         }
 
-        auto* created = tree.createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        auto* created = tree.createAndAddParameter (std::make_unique<corvel::TreeParameter> (
             juce::ParameterID { id, versionHint }, name, std::move (range), defaultValue, attributes));
         jassert (created != nullptr);
         return created;
@@ -80,8 +81,23 @@ juce::RangedAudioParameter* createAndAddFloatParam (juce::AudioProcessorValueTre
     auto attributes = withFlags (isMeta, isAutomatable, isDiscrete, false)
                           .withLabel (label)
                           .withStringFromValueFunction (texts)
-                          .withValueFromStringFunction (texts);
+                          .withValueFromStringFunction (readTypedNumber (tree, id, texts));
 
     return addToTree (tree, id, versionHint, name, range, defaultValue, attributes);
+}
+
+std::function<float (const juce::String&)> readTypedNumber (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                                           std::function<float (const juce::String&)> parse)
+{
+    return [&tree, id, parse = std::move (parse)] (const juce::String& text)
+    {
+        const auto value = parse (text);
+
+        if (std::isfinite (value))
+            return value;
+
+        const auto* current = tree.getRawParameterValue (id);
+        return current != nullptr ? current->load() : 0.0f;
+    };
 }
 }

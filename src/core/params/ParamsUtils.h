@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 /**
     The factories every host-visible parameter is made with. Each creates the parameter in the
     tree with its range, default, label, flags and value texts and returns it.
@@ -27,4 +29,10 @@ juce::RangedAudioParameter* createAndAddFloatParam (juce::AudioProcessorValueTre
                                                     const juce::NormalisableRange<float>& range, const juce::String& label,
                                                     int decimals, float defaultValue,
                                                     bool isMeta, bool isAutomatable, bool isDiscrete, int versionHint);
+
+/** The text-to-value function of a continuous parameter: the parse function's value when it
+    is a finite number, else the parameter's current value. A typed "nan" or "inf" thus leaves
+    the parameter as it was: a non-finite value would stay in it and in every preset saved. */
+std::function<float (const juce::String&)> readTypedNumber (juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                                           std::function<float (const juce::String&)> parse);
 }

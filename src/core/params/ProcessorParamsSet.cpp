@@ -5,7 +5,8 @@
 
 namespace corvel
 {
-ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p) : PresetStateManager ("PARAMS", {}), processor (p)
+ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p)
+    : PresetStateManager ("PARAMS", {}), processor (p), notifier (*this, &p.getStateLock())
 {
     processor.addListener (this);
 }
@@ -68,16 +69,6 @@ void ProcessorParamsSet::loadState (const juce::XmlElement& element)
                 ranged->setValueNotifyingHost (normalised);
         }
     }
-}
-
-bool ProcessorParamsSet::acceptsState (const juce::XmlElement& element) const
-{
-    for (auto* p : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            if (element.hasAttribute (ranged->getParameterID()) && ! readFiniteNumberAttribute (element, ranged->getParameterID()).has_value())
-                return false;
-
-    return true;
 }
 
 void ProcessorParamsSet::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)

@@ -18,7 +18,7 @@ class PluginProcessor;
     parameters whose value really changes.
 
     Every parameter change marks the state as changed; the piece's listeners hear of it on the
-    message thread only, however the change arrived.
+    message thread only, however the change arrived, within a poll interval of the notifier.
 */
 class ProcessorParamsSet : public PresetStateManager,
                            private juce::AudioProcessorListener
@@ -29,12 +29,9 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
-    /** False when a value it holds for a parameter is no finite number ("nan", "inf", or too
-        large for a float). */
-    bool acceptsState (const juce::XmlElement& element) const override;
 
-    /** True while a change made off the message thread waits to be told. */
-    bool hasPendingChange() const noexcept { return notifier.isPending(); }
+    bool hasPendingChange() const noexcept override { return notifier.isPending(); }
+    void discardPendingChange() noexcept override { notifier.discardPending(); }
 
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
@@ -43,6 +40,6 @@ private:
     bool isFrozen (const juce::String& id) const;
 
     PluginProcessor& processor;
-    StateChangeNotifier notifier { *this };
+    StateChangeNotifier notifier;
 };
 }

@@ -50,7 +50,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
         loadDefaultPreset();
     }
 
-    firstPiece.addListener (this);
+    firstPiece.addDirectListener (this);
 }
 
 PresetFileManager::~PresetFileManager()
@@ -59,7 +59,7 @@ PresetFileManager::~PresetFileManager()
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
-            alive->removeListener (this);
+            alive->removeDirectListener (this);
 }
 
 //==============================================================================
@@ -70,7 +70,7 @@ void PresetFileManager::addStateManager (PresetStateManager& piece)
             return;
 
     stateManagers.add (&piece);
-    piece.addListener (this);
+    piece.addDirectListener (this);
 }
 
 void PresetFileManager::addListener (PresetFileManagerListener* listener)
@@ -80,12 +80,21 @@ void PresetFileManager::addListener (PresetFileManagerListener* listener)
 
     listeners.add (listener);
 
-    const juce::File current (currentFile);
+    juce::String path;
+    bool dirty;
 
-    if (currentFile.isNotEmpty() && current.existsAsFile())
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        path = currentFile;
+        dirty = presetDirty;
+    }
+
+    const juce::File current (path);
+
+    if (path.isNotEmpty() && current.existsAsFile())
     {
         listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
-        listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, presetDirty); });
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
     }
 }
 
@@ -111,7 +120,13 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
 
 void PresetFileManager::refreshUserList()
 {
-    userList = scan (userRoot);
+    auto scanned = scan (userRoot);
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        userList = std::move (scanned);
+    }
+
     listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
 }
 
@@ -169,6 +184,49 @@ juce::CriticalSection& PresetFileManager::getStateLock() const noexcept
     return processor.getStateLock();
 }
 
+juce::String PresetFileManager::getCurrentFile() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return currentFile;
+}
+
+juce::StringArray PresetFileManager::getFactoryList() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return factoryList;
+}
+
+juce::StringArray PresetFileManager::getDesignersList() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return designersList;
+}
+
+juce::StringArray PresetFileManager::getUserList() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return userList;
+}
+
+juce::StringArray PresetFileManager::getRecentList() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return recentList;
+}
+
+bool PresetFileManager::isDirty() const
+{
+    if (presetDirty)
+        return true;
+
+    // A change not yet told (a parameter moved off the message thread) is one all the same.
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get(); alive != nullptr && alive->hasPendingChange())
+            return true;
+
+    return false;
+}
+
 bool PresetFileManager::savePreset (const juce::File& file)
 {
     const juce::ScopedLock sl (processor.getStateLock());
@@ -204,7 +262,7 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
-    if (file.getFullPathName() == currentFile && ! presetDirty)
+    if (file.getFullPathName() == currentFile && ! isDirty())
         return;
 
     auto root = readLoadablePreset (file);
@@ -226,6 +284,8 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
 
 void PresetFileManager::loadAdjacentPreset (int step)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
+
     if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
         return;
 
@@ -284,10 +344,15 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
+    const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     userList.removeString (path);
     recentList.removeString (path);
-    currentFile = {};
+
+    // Deleting another preset leaves the one in use as it is.
+    if (path == currentFile)
+        currentFile = {};
+
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetDeleted (*this, file, nameOf (file)); });
     saveRecentList();
     return true;
@@ -384,24 +449,38 @@ void PresetFileManager::moveToFrontOfRecentList (const juce::String& path)
 
 void PresetFileManager::saveRecentList()
 {
-    if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
-        replaceSettingsChild ("RECENT", "recentFiles", recentList.joinIntoString ("\n"));
+    const auto list = getRecentList();
 
-    listeners.call ([this] (PresetFileManagerListener& l) { l.recentListChanged (*this, recentList); });
+    if (settingsFile != nullptr && getSettingsKey().isNotEmpty())
+        replaceSettingsChild ("RECENT", "recentFiles", list.joinIntoString ("\n"));
+
+    listeners.call ([this, list] (PresetFileManagerListener& l) { l.recentListChanged (*this, list); });
 }
 
 //==============================================================================
 void PresetFileManager::presetStateChanged (PresetStateManager*)
 {
+    // A restore on a host's thread holds the lock while its own notices arrive here; it sets
+    // the saved flag once it is done.
+    const juce::ScopedLock sl (processor.getStateLock());
+
     if (! presetDirty)
         setDirty (true);
 }
 
 void PresetFileManager::setDirty (bool dirty)
 {
+    const juce::ScopedLock sl (processor.getStateLock());
     presetDirty = dirty;
     const juce::File current (currentFile);
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
+}
+
+void PresetFileManager::discardPendingChanges()
+{
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->discardPendingChange();
 }
 
 //==============================================================================
@@ -522,7 +601,7 @@ void PresetFileManager::getStateXml (juce::XmlElement& parent)
         auto* element = parent.createNewChildElement ("lastPreset");
         element->setAttribute ("root", rootNames[i]);
         element->setAttribute ("path", current.getRelativePathFrom (roots[i]).replaceCharacter ('\\', '/'));
-        element->setAttribute ("dirty", presetDirty ? 1 : 0);
+        element->setAttribute ("dirty", isDirty() ? 1 : 0);
         return;
     }
 }
@@ -631,6 +710,8 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
             if (auto* alive = piece.get())
                 alive->restoreStateFrom (element);
 
+        // The changes the pieces made while loading are the state's, not edits.
+        discardPendingChanges();
         setDirty (savedDirty);
     }
     else
@@ -643,6 +724,8 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
 
         if (! anythingRestored)
             return false;
+
+        discardPendingChanges();
     }
 
     presetDescription = readDescription (element);

@@ -50,7 +50,10 @@ public:
     must lead inside one of the three roots: loading, saving and deleting refuse anything
     else, so a later save can never write outside the preset folders.
 
-    Message thread only.
+    Threads: the editor and the browser call it on the message thread, and a host restores
+    or saves its state on its own thread. The current file, the lists and the dirty flag are
+    written under the processor's state lock; read them under that lock or through the
+    copying getters. Listeners hear on the message thread only.
 */
 class PresetFileManager : public PresetStateManager::Listener
 {
@@ -86,8 +89,9 @@ public:
         lists, with undo. */
     void loadAdjacentPreset (int step);
 
-    /** Moves a user preset to the Trash and drops it from the lists. False, with the lists
-        unchanged, when the file is not below the user root or could not be moved. */
+    /** Moves a user preset to the Trash and drops it from the lists; when it was the current
+        preset, there is none afterwards. False, with the lists unchanged, when the file is not
+        below the user root or could not be moved. */
     bool deletePreset (const juce::File& file);
 
     /** Stores the preset as the one every new instance starts with. False for a file that
@@ -153,14 +157,26 @@ public:
     };
 
     //==============================================================================
-    // Read directly by the editor and the browser; the save dialog sets the first two.
+    // The save dialog sets the first two. Hold the state lock to use the others directly:
+    // a host's restore writes them on its own thread.
     juce::String presetDescription, presetAuthor;
     juce::String currentFile;
     juce::StringArray factoryList, designersList, userList, recentList;
     juce::File factoryRoot, designersRoot, userRoot;
-    // Atomic: parameter changes mark the preset dirty on whatever thread made them, while a
-    // restore on the host's thread reads it under the state lock.
+    // Written under the state lock; atomic so that a glance from any thread is safe. What a
+    // save stores is isDirty(), which also counts a change still on its way.
     std::atomic<bool> presetDirty { false };
+
+    /** Copies taken under the state lock: safe on any thread but the audio thread. */
+    juce::String getCurrentFile() const;
+    juce::StringArray getFactoryList() const;
+    juce::StringArray getDesignersList() const;
+    juce::StringArray getUserList() const;
+    juce::StringArray getRecentList() const;
+
+    /** The current preset was changed after it was loaded, or a change is still on its way
+        (a parameter moved off the message thread is told a poll interval later). */
+    bool isDirty() const;
 
     const juce::String& getExtension() const noexcept { return extension; }
     /** The processor's state lock: hold it to read the current preset and the lists from a
@@ -180,6 +196,8 @@ private:
     void readRecentListFromSettings();
     void loadDefaultPreset();
     void setDirty (bool dirty);
+    /** The pieces' changes still on their way came from the load or restore that just ran. */
+    void discardPendingChanges();
 
     /** The parsed root of a file that may be applied, or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;

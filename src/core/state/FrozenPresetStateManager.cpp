@@ -5,38 +5,57 @@
 namespace corvel
 {
 FrozenPresetStateManager::FrozenPresetStateManager (PluginProcessor& p)
-    : PresetStateManager ("frozenParams", {}), processor (p)
+    : PresetStateManager ("frozenParams", {}), processor (p), ids (readParameterIDs (p)),
+      frozenFlags (std::make_unique<std::atomic<bool>[]> ((size_t) ids.size()))
 {
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        frozenFlags[(size_t) i].store (false);
+        indexOfId.emplace (ids[i], i);
+    }
 }
 
-juce::StringArray FrozenPresetStateManager::getParameterIDs() const
+FrozenPresetStateManager::~FrozenPresetStateManager()
 {
-    juce::StringArray ids;
+    frozenListeners.detach();
+}
+
+juce::StringArray FrozenPresetStateManager::readParameterIDs (PluginProcessor& processor)
+{
+    juce::StringArray result;
     auto& frameworkParams = processor.getParamSet();
     auto& list = processor.getParameters();
 
     for (int i = 0; i < list.size(); ++i)
     {
         if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*> (list[i]))
-            ids.add (withID->getParameterID());
+            result.add (withID->getParameterID());
         else
-            ids.add (frameworkParams.getParamIDs()[i]);
+            result.add (frameworkParams.getParamIDs()[i]);
     }
 
-    return ids;
+    return result;
 }
 
-bool FrozenPresetStateManager::isFrozen (const juce::String& id) const
+std::atomic<bool>* FrozenPresetStateManager::findFlag (const juce::String& id) const noexcept
 {
-    return frozenStates.contains (id) && frozenStates[id];
+    const auto found = indexOfId.find (id);
+    return found != indexOfId.end() ? &frozenFlags[(size_t) found->second] : nullptr;
+}
+
+bool FrozenPresetStateManager::isFrozen (const juce::String& id) const noexcept
+{
+    const auto* flag = findFlag (id);
+    return flag != nullptr && flag->load();
 }
 
 void FrozenPresetStateManager::setFrozen (const juce::String& id, bool frozen)
 {
-    if (isFrozen (id) == frozen)
-        return;
+    auto* flag = findFlag (id);
 
-    frozenStates.set (id, frozen);
+    // Exchanged: of two threads setting the same flag, only the one that changed it tells.
+    if (flag == nullptr || flag->exchange (frozen) == frozen)
+        return;
 
     auto& frameworkParams = processor.getParamSet();
     auto index = frameworkParams.indexOf (id);
@@ -44,25 +63,25 @@ void FrozenPresetStateManager::setFrozen (const juce::String& id, bool frozen)
     if (auto* param = index >= 0 ? frameworkParams.getParam (index) : nullptr)
         param->setFrozen (frozen);
 
-    frozenListeners.call ([&] (Listener& l) { l.frozenStateChanged (*this, id, frozen); });
+    frozenListeners.call ([this, id, frozen] (Listener& l) { l.frozenStateChanged (*this, id, frozen); });
     sendStateChanged();
 }
 
 void FrozenPresetStateManager::clearAll()
 {
-    for (auto& id : getParameterIDs())
+    for (auto& id : ids)
         setFrozen (id, false);
 }
 
 void FrozenPresetStateManager::saveState (juce::XmlElement& element)
 {
-    for (auto& id : getParameterIDs())
+    for (auto& id : ids)
         element.setAttribute (id, isFrozen (id) ? "1" : "0");
 }
 
 void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
 {
-    for (auto& id : getParameterIDs())
+    for (auto& id : ids)
         setFrozen (id, element.getBoolAttribute (id, isFrozen (id)));
 
     sendStateChanged();
@@ -78,7 +97,6 @@ void FrozenPresetStateManager::saveAsDefault()
 
     // Last parameter first, as the stored sets have always been written.
     auto states = std::make_unique<juce::XmlElement> ("STATES");
-    auto ids = getParameterIDs();
 
     for (int i = ids.size(); --i >= 0;)
         states->setAttribute (ids[i], isFrozen (ids[i]) ? "1" : "0");
@@ -99,7 +117,7 @@ void FrozenPresetStateManager::recallDefault()
         return;
     }
 
-    for (auto& id : getParameterIDs())
+    for (auto& id : ids)
         setFrozen (id, states->getBoolAttribute (id, false));
 }
 }

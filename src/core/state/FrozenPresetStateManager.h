@@ -2,6 +2,10 @@
 
 #include "core/state/PresetStateManager.h"
 
+#include <atomic>
+#include <memory>
+#include <unordered_map>
+
 namespace corvel
 {
 class PluginProcessor;
@@ -10,6 +14,12 @@ class PluginProcessor;
     The set of frozen parameters: a frozen parameter keeps its value when a preset loads.
     Saved with the plug-in state as "FROZENPARAMS" (never in presets), and as a default set
     in the settings file under "frozen", which every new instance recalls.
+
+    The set covers the processor's parameters as they are when the piece is made; other IDs
+    are never frozen. isFrozen may be called from any thread, the audio thread included (a
+    sync switch under automation asks it): the IDs are fixed and each flag is an atomic, so a
+    reader never waits. Changes come from the message thread and from a restoring host thread;
+    frozen listeners hear of them on the message thread only.
 */
 class FrozenPresetStateManager : public PresetStateManager,
                                  private juce::ChangeBroadcaster
@@ -22,8 +32,10 @@ public:
     };
 
     explicit FrozenPresetStateManager (PluginProcessor& processor);
+    ~FrozenPresetStateManager() override;
 
-    bool isFrozen (const juce::String& parameterID) const;
+    /** Any thread; neither locks nor allocates. */
+    bool isFrozen (const juce::String& parameterID) const noexcept;
     void setFrozen (const juce::String& parameterID, bool frozen);
     void clearAll();
 
@@ -40,10 +52,14 @@ public:
 
 private:
     /** Every parameter's ID, in the processor's order. */
-    juce::StringArray getParameterIDs() const;
+    static juce::StringArray readParameterIDs (PluginProcessor& processor);
+    std::atomic<bool>* findFlag (const juce::String& parameterID) const noexcept;
 
-    juce::ListenerList<Listener> frozenListeners;
+    MessageThreadListenerList<Listener> frozenListeners;
     PluginProcessor& processor;
-    juce::HashMap<juce::String, bool> frozenStates;
+    const juce::StringArray ids;
+    // Built once in the constructor and never changed: readers on any thread need no lock.
+    std::unordered_map<juce::String, int> indexOfId;
+    const std::unique_ptr<std::atomic<bool>[]> frozenFlags;
 };
 }

@@ -10,6 +10,7 @@ PresetStateManager::PresetStateManager (const juce::String& i, const juce::Strin
 
 PresetStateManager::~PresetStateManager()
 {
+    listeners.detach();
     masterReference.clear();
 }
 
@@ -75,6 +76,9 @@ bool PresetStateManager::restoreStateFrom (const juce::XmlElement& parent)
 
 void PresetStateManager::sendStateChanged()
 {
+    for (int i = directListeners.size(); --i >= 0;)
+        directListeners.getUnchecked (i)->presetStateChanged (this);
+
     listeners.call ([this] (Listener& l) { l.presetStateChanged (this); });
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MessageThreadListenerList.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -46,11 +48,25 @@ public:
         listeners. False when there was neither. */
     bool restoreStateFrom (const juce::XmlElement& parent);
 
+    /** Listeners of the interface: they hear on the message thread only, also of a restore
+        on a host's thread. */
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    /** Tells every listener, last registered first. Message thread. */
+    /** Told at once, on whatever thread changed the piece (a host's restoring thread
+        included): only for listeners safe there, the preset managers. Added while the
+        processor is set up and removed when it goes, never while threads may be telling:
+        the list is then only read, by any thread, without a lock. */
+    void addDirectListener (Listener* l) { directListeners.addIfNotAlreadyThere (l); }
+    void removeDirectListener (Listener* l) { directListeners.removeFirstMatchingValue (l); }
+
+    /** Tells every listener: the direct ones at once, then the others on the message thread. */
     void sendStateChanged();
+
+    /** True while a change still waits to be told (parameter changes are told on a timer). */
+    virtual bool hasPendingChange() const noexcept { return false; }
+    /** Drops a change still waiting to be told: a restore's own changes are no edits. */
+    virtual void discardPendingChange() noexcept {}
 
     const juce::String& getId() const noexcept { return id; }
     const juce::String& getType() const noexcept { return type; }
@@ -61,8 +77,8 @@ public:
 private:
     void readElement (const juce::XmlElement& element);
 
-    // Told from the host's thread during a restore and from the message thread on edits.
-    juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
+    MessageThreadListenerList<Listener> listeners;
+    juce::Array<Listener*> directListeners;
     const juce::String id, type;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetStateManager)

@@ -2,7 +2,7 @@
 
 namespace corvel
 {
-StateChangeNotifier::StateChangeNotifier (PresetStateManager& p) : piece (p)
+StateChangeNotifier::StateChangeNotifier (PresetStateManager& p, juce::CriticalSection* lock) : piece (p), stateLock (lock)
 {
     // The timer must be running before the audio thread may raise the flag: starting it
     // there would take the timer thread's lock.
@@ -17,7 +17,7 @@ StateChangeNotifier::~StateChangeNotifier()
 
 void StateChangeNotifier::stateChanged() noexcept
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (stateLock == nullptr && juce::MessageManager::existsAndIsCurrentThread())
         piece.sendStateChanged();
     else
         pending.store (true);
@@ -25,7 +25,22 @@ void StateChangeNotifier::stateChanged() noexcept
 
 void StateChangeNotifier::timerCallback()
 {
-    if (pending.exchange (false))
+    if (! pending.load())
+        return;
+
+    if (stateLock == nullptr)
+    {
+        if (pending.exchange (false))
+            piece.sendStateChanged();
+
+        return;
+    }
+
+    // A restore in progress holds the lock: try again at the next tick, when it has dropped
+    // the changes it made.
+    const juce::ScopedTryLock sl (*stateLock);
+
+    if (sl.isLocked() && pending.exchange (false))
         piece.sendStateChanged();
 }
 }

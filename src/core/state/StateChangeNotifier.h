@@ -12,19 +12,28 @@ namespace corvel
     Parameter changes arrive on whatever thread made them, the audio thread included when the
     host automates. Listeners (header, footer, browser) are GUI code, so a change from another
     thread only raises a flag, without lock or allocation; a timer on the message thread picks
-    it up. On the message thread the listeners are told at once.
+    it up. Without a state lock, a change on the message thread is told at once.
+
+    With the processor's state lock every change waits for the timer, which tells the
+    listeners while holding that lock (tried, never waited for). A change made inside JUCE's
+    parameter callbacks holds the parameter's lock, which a restore takes inside the state
+    lock, so it must not take the state lock itself; and a restore drops the changes it made
+    (discardPending) before the timer can tell them as edits.
 */
 class StateChangeNotifier : private juce::Timer
 {
 public:
-    explicit StateChangeNotifier (PresetStateManager& piece);
+    explicit StateChangeNotifier (PresetStateManager& piece, juce::CriticalSection* stateLock = nullptr);
     ~StateChangeNotifier() override;
 
     /** Any thread. */
     void stateChanged() noexcept;
 
-    /** True while a change from another thread waits for the message thread. */
+    /** True while a change waits for the message thread. */
     bool isPending() const noexcept { return pending.load(); }
+
+    /** Forgets a change still waiting. */
+    void discardPending() noexcept { pending.store (false); }
 
     static constexpr int pollIntervalMs = 40;
 
@@ -32,6 +41,7 @@ private:
     void timerCallback() override;
 
     PresetStateManager& piece;
+    juce::CriticalSection* const stateLock;
     std::atomic<bool> pending { false };
 };
 }

@@ -15,7 +15,7 @@ using shardex::test::ControlRig;
 using shardex::test::GestureLog;
 using shardex::test::mouseEventAt;
 using shardex::test::pumpMessages;
-using shardex::test::pumpUntil;
+using shardex::test::pumpMessagesUntil;
 
 namespace
 {
@@ -94,7 +94,7 @@ struct Tabs : BoundControl
         auto* button = buttons[juce::roundToInt (v)];
         const auto wasOn = button->getToggleState();
         button->triggerClick();
-        wasOn ? pumpMessages (50) : (void) pumpUntil ([button] { return button->getToggleState(); });
+        wasOn ? pumpMessages (50) : (void) pumpMessagesUntil ([button] { return button->getToggleState(); });
     }
 
     juce::Component row;
@@ -145,7 +145,7 @@ TEST (Attachments, EveryKindFollowsItsParameterEditsItInGesturesAndUndoes)
         std::thread host ([&] { rig.setReal (id, kind.fromHost); });
         host.join();
         EXPECT_NEAR (control->shown(), kind.second, 0.01);
-        EXPECT_TRUE (pumpUntil ([&] { return std::abs (control->shown() - kind.fromHost) < 0.01; }));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (control->shown() - kind.fromHost) < 0.01; }));
 
         // Undo: each edit was a transaction of its own.
         rig.setReal (id, kind.second);
@@ -182,7 +182,7 @@ TEST (Attachments, AnAudioThreadChangeOnlyStoresTheValueForTheTimer)
     const auto unbound = automate();
     Knob knob (rig);
     EXPECT_EQ (automate(), unbound);
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (knob.shown() - 75.0) < 0.01; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (knob.shown() - 75.0) < 0.01; }));
 }
 
 TEST (Attachments, ClickingTheSelectedTabWritesNothing)
@@ -267,7 +267,7 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
 
     // A typed minimum is a gesture of its own.
     control.getValueTextBox (0)->setText ("+3.5 s", juce::sendNotificationSync);
-    EXPECT_TRUE (pumpUntil ([&] { return log.events.size() >= 3; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return log.events.size() >= 3; }));
     EXPECT_EQ (log.joined(), "begin low, value low, end low");
     EXPECT_FLOAT_EQ (rig.real ("low"), 3.5f);
     EXPECT_EQ (control.getValueTextBox (0)->getText(), "3.50 s");
@@ -276,6 +276,6 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
     std::thread host ([&] { rig.parameter ("low").setValueNotifyingHost (0.1f); });
     host.join();
     EXPECT_DOUBLE_EQ (slider.getMinValue(), 3.5);
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (slider.getMinValue() - 1.0) < 1e-6; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return std::abs (slider.getMinValue() - 1.0) < 1e-6; }));
     EXPECT_EQ (control.getValueTextBox (0)->getText(), "1.00 s");
 }

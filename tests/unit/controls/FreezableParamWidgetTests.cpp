@@ -87,7 +87,7 @@ TEST_F (FrozenFixture, ANoticeFromAnotherThreadIsShownOnlyOnceTheMessageLoopRuns
     EXPECT_EQ (control.getFrozenFlags(), juce::Array<bool> ({ false, false }));
     EXPECT_EQ (counter.repaints, 0);
 
-    EXPECT_TRUE (shardex::test::pumpUntil ([&] { return control.getFrozenFlags()[1]; }));
+    EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return control.getFrozenFlags()[1]; }));
     EXPECT_EQ (control.getFrozenFlags(), juce::Array<bool> ({ false, true }));
     EXPECT_GE (counter.repaints, 1);
 }

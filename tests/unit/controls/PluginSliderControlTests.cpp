@@ -159,7 +159,7 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
 
     // One of two frozen: the thumb colour of a linear control, the track colour of a knob.
     frozen.setFrozen ("InputFilterFreq", false);
-    EXPECT_TRUE (shardex::test::pumpUntil ([&] { return rangeChanges.changes > 0; }));
+    EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return rangeChanges.changes > 0; }));
     shardex::test::pumpMessages (20);
     EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colours::orange);
     EXPECT_EQ (rangeChanges.changes, 1);

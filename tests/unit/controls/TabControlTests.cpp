@@ -7,7 +7,7 @@
 
 using shardex::test::GestureLog;
 using shardex::test::mouseEventAt;
-using shardex::test::pumpUntil;
+using shardex::test::pumpMessagesUntil;
 
 namespace
 {
@@ -100,7 +100,7 @@ TEST (TabControl, AReplacedTabKeepsSelectionAndTooltipAndStaysBound)
     // A click on a tab writes its index in one gesture.
     GestureLog log (*rig.processor);
     tabs.getTab (2)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.real ("choice") == 2.0f; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.real ("choice") == 2.0f; }));
     EXPECT_EQ (log.joined(), "begin choice, value choice, end choice");
     EXPECT_TRUE (tabs.getTab (2)->getToggleState());
     EXPECT_FALSE (tabs.getTab (0)->getToggleState());
@@ -118,10 +118,10 @@ TEST (TabControl, AReplacedTabKeepsSelectionAndTooltipAndStaysBound)
 
     // The attachment hears the new button, and moves it.
     tabs.getTab (1)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.real ("choice") == 1.0f; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.real ("choice") == 1.0f; }));
     EXPECT_FALSE (icon->getToggleState());
     icon->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.real ("choice") == 2.0f; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.real ("choice") == 2.0f; }));
     rig.parameter ("choice").setValueNotifyingHost (rig.parameter ("choice").convertTo0to1 (3.0f));
     EXPECT_TRUE (tabs.getTab (3)->getToggleState());
     EXPECT_FALSE (icon->getToggleState());

@@ -9,7 +9,7 @@
 using shardex::test::ControlRig;
 using shardex::test::GestureLog;
 using shardex::test::mouseEventAt;
-using shardex::test::pumpUntil;
+using shardex::test::pumpMessagesUntil;
 
 namespace
 {
@@ -101,7 +101,7 @@ TEST (ToggleControl, TooltipFollowsTheStateAndEachClickIsOneUndoableGesture)
     std::thread host ([&] { rig.setReal (id, 0.0f); });
     host.join();
     EXPECT_TRUE (button.getToggleState());
-    EXPECT_TRUE (pumpUntil ([&] { return ! button.getToggleState(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! button.getToggleState(); }));
     EXPECT_EQ (button.getTooltip(), "Switch the bit-crusher on");
     EXPECT_EQ (log.joined(), "value " + id) << "showing a value writes nothing back";
 

@@ -138,6 +138,8 @@ const char* const interfaceTexts[] = {
     "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
     "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
     "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name",
+    "Do you want to import your %plugin% presets", "Don't ask me again",
+    "%count% of your %plugin% presets could not be imported. They are in %folder%",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

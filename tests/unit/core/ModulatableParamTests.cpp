@@ -1,5 +1,6 @@
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
+#include "unit/support/TestSupport.h"
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/params/LinearRamp.h"
@@ -7,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <vector>
 
 using namespace shardex::test;
@@ -272,24 +271,20 @@ TEST_F (ParamFixture, ModulationBufferTooShortIsIgnoredNotOverrun)
     settle (m);
     modulate (m, 8, 0.5f, 0.5f);
 
-    std::ostringstream captured;
-    auto* previous = std::cerr.rdbuf (captured.rdbuf());
     Block b (64);
+    ScopedStderrCapture capture;
     auto constant = m.getNormalisedValuesBlock (b.channels(), 0, 64, true);
-    std::cerr.rdbuf (previous);
 
     EXPECT_TRUE (constant);
     EXPECT_NEAR (b.left[0], 0.25f, 1.0e-6f);
-    EXPECT_NE (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild());
 }
 
 TEST_F (ParamFixture, NullParameterReadsTheRangeStartWithoutCrashing)
 {
-    std::ostringstream captured;
-    auto* previous = std::cerr.rdbuf (captured.rdbuf());
+    ScopedStderrCapture capture;
     qz::ExtendedParamWithIDModulatable m (proc.tree, nullptr, "Missing");
-    std::cerr.rdbuf (previous);
-    EXPECT_NE (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild());
 
     Block b (32);
     EXPECT_TRUE (m.getRealValuesBlock (b.channels(), 0, 32, true));
@@ -353,11 +348,11 @@ TEST_F (ParamFixture, WritingARealValueBeyondTheRangeHoldsItAtTheEnd)
     auto* p = makeParam ({ 0.01f, 20.0f, 0.0f, 0.3f }, 2.0f);
     qz::ExtendedParamWithID param (proc.tree, p);
 
-    std::ostringstream captured;
-    auto* previous = std::cerr.rdbuf (captured.rdbuf());
-    qz::setParameterFromRealValue (param, 21.3f);
-    std::cerr.rdbuf (previous);
-    EXPECT_EQ (captured.str().find ("JUCE Assertion failure"), std::string::npos);
+    {
+        ScopedStderrCapture capture;
+        qz::setParameterFromRealValue (param, 21.3f);
+        EXPECT_FALSE (capture.sawJuceAssertion());
+    }
     EXPECT_EQ (p->getValue(), 1.0f);
 
     qz::setParameterFromRealValue (param, -5.0f);

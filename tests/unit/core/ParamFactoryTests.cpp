@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
-
 using namespace shardex::test;
 namespace pu = qz::ParamsUtils;
 
@@ -19,17 +16,6 @@ namespace
 // get the real one.
 juce::String textAt (juce::RangedAudioParameter& p, float realValue) { return p.getText (p.convertTo0to1 (realValue), 100); }
 float realFromText (juce::RangedAudioParameter& p, const juce::String& text) { return p.convertFrom0to1 (p.getValueForText (text)); }
-
-/** Captures what JUCE prints to stderr (assertion messages among it) while it lives. */
-struct ScopedStderrCapture
-{
-    ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-    ~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
-    std::string text() const { return captured.str(); }
-
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
 }
 
 TEST (ParamFactories, SwitchTextsAndFlags)
@@ -176,14 +162,48 @@ TEST (ParamFactories, DuplicateIdAssertsAndReturnsNullKeepingTheFirst)
     ScopedStderrCapture capture;
     auto* second = pu::createAndAddBoolParam (proc.tree, "gain", "Other", true, "a", "b", false, true, 1);
     auto* third = pu::createAndAddIntParam (proc.tree, "gain", "Other", 0, 4, 1, 2, {}, "", false, true, 1);
-    auto printed = capture.text();
 
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (third, nullptr);
-    EXPECT_NE (printed.find ("JUCE Assertion failure"), std::string::npos) << "a duplicate ID must be loud in debug builds";
+    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << "a duplicate ID must be loud in debug builds";
     EXPECT_EQ (proc.getParameters().size(), 1);
     EXPECT_EQ (proc.tree.getParameter ("gain"), first);
     EXPECT_EQ (first->getName (100), "Gain");
+}
+
+TEST (ParamFactories, ATypedTextThatIsNoFiniteNumberLeavesEveryParameterAsItWas)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    int continuous = 0;
+
+    for (auto* param : p->getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        ASSERT_NE (ranged, nullptr);
+        ranged->setValueNotifyingHost (0.37f);
+        const auto before = ranged->getValue();
+        // Continuous values shown as numbers; switches and lists read words.
+        const auto isContinuous = ranged->getNumSteps() == juce::AudioProcessor::getDefaultNumParameterSteps()
+                               && ranged->getCurrentValueAsText().containsAnyOf ("0123456789");
+        continuous += isContinuous ? 1 : 0;
+
+        for (auto* text : { "nan", "NaN", "-nan", "inf", "+inf", "1e999", "-1e999" })
+        {
+            // What a host or a control does with a typed text.
+            const auto typed = ranged->getValueForText (text);
+            ASSERT_TRUE (std::isfinite (typed)) << ranged->getParameterID() << " " << text;
+
+            if (isContinuous)
+                EXPECT_NEAR (typed, before, 1.0e-6f) << ranged->getParameterID() << " " << text;
+        }
+    }
+
+    EXPECT_GT (continuous, 50);
+
+    // A level's own text for its lowest value still reads back as that value.
+    auto* dry = p->getParameterTree().getParameter ("dry");
+    EXPECT_EQ (dry->getValueForText (dry->getText (0.0f, 100)), 0.0f);
 }
 
 TEST (ParamFactories, EveryProductParameterExists)

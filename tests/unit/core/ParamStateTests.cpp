@@ -146,9 +146,11 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     CountingListener listener;
     params.addListener (&listener);
 
-    // A control on the message thread: told at once.
+    // A control on the message thread: told on the notifier's next tick, not inside JUCE's
+    // parameter callback.
     p->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.1f);
-    EXPECT_EQ (listener.calls.load(), 1);
+    EXPECT_TRUE (params.hasPendingChange());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.calls.load() == 1; }));
 
     // Host automation on the audio thread: only the flag is set there.
     std::thread audio ([&] {
@@ -159,6 +161,7 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     EXPECT_EQ (listener.calls.load(), 1);
     EXPECT_TRUE (params.hasPendingChange());
 
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.calls.load() >= 2; }));
     pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (listener.calls.load(), 2); // many changes, one notification
     EXPECT_TRUE (listener.onMessageThread);

@@ -219,6 +219,134 @@ TEST (PluginState, ARestoreOffARunningMessageThreadReturnsWithItsConnectionsInPl
     EXPECT_FALSE (suspendedOnReturn);
 }
 
+namespace
+{
+/** A restore on the message thread, or on a host thread while the message thread keeps
+    running, as under JUCE's wrappers on Linux. */
+void restore (juce::AudioProcessor& p, const juce::MemoryBlock& state, bool onHostThread)
+{
+    if (! onHostThread)
+    {
+        p.setStateInformation (state.getData(), (int) state.getSize());
+        return;
+    }
+
+    std::atomic<bool> returned { false };
+    std::thread host ([&] { p.setStateInformation (state.getData(), (int) state.getSize()); returned = true; });
+
+    while (! returned)
+        pumpMessages (1);
+
+    host.join();
+}
+
+/** The dirty flag a save of the state stores with the current preset. */
+juce::String savedDirtyFlag (juce::AudioProcessor& p)
+{
+    auto xml = stateXml (p);
+    auto* last = xml != nullptr ? xml->getChildByName ("lastPreset") : nullptr;
+    return last != nullptr ? last->getStringAttribute ("dirty") : "none";
+}
+}
+
+TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
+{
+    PresetWorld world;
+    auto& source = world.start();
+    changeEverything (world);
+    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    const auto clean = saveState (source);
+    world.set ("dry", 3.0f);
+    const auto edited = saveState (source);
+
+    struct Case { const juce::MemoryBlock& state; const char* dirty; };
+
+    for (auto onHostThread : { false, true })
+    {
+        for (auto c : { Case { clean, "0" }, Case { edited, "1" } })
+        {
+            auto target = corvel::createPluginInstance<ShardexProcessor>();
+            restore (*target, c.state, onHostThread);
+
+            // The restore's own notices (parameters, connections) arrive later on the message
+            // thread; they are not edits.
+            pumpMessages (300);
+            EXPECT_EQ (juce::String ((int) target->getPresetManager()->presetDirty.load()), c.dirty) << onHostThread;
+            EXPECT_EQ (savedDirtyFlag (*target), c.dirty) << onHostThread;
+
+            // An edit after it is one.
+            std::thread ([&] { target->getParameterTree().getParameter ("wet")->setValueNotifyingHost (0.9f); }).join();
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return target->getPresetManager()->presetDirty.load(); })) << onHostThread;
+        }
+    }
+}
+
+TEST (PluginState, ASaveRightAfterAChangeStoresThePresetAsDirty)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    ASSERT_EQ (savedDirtyFlag (p), "0");
+
+    // Host automation on its own thread, the save before the change is told anywhere.
+    std::thread ([&] { world.set ("dry", 2.0f); }).join();
+    EXPECT_EQ (savedDirtyFlag (p), "1");
+
+    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    EXPECT_EQ (savedDirtyFlag (p), "0");
+
+    // A control on the message thread, saved at once.
+    world.set ("wet", -2.0f);
+    EXPECT_EQ (savedDirtyFlag (p), "1");
+}
+
+TEST (PluginState, ARestoreOffTheMessageThreadTellsTheInterfaceOnTheMessageThreadOnly)
+{
+    struct InterfaceListener : corvel::PresetStateManager::Listener,
+                               corvel::FrozenPresetStateManager::Listener,
+                               corvel::ParamsMidiMapper::Listener
+    {
+        void heard (const char* what)
+        {
+            (juce::MessageManager::existsAndIsCurrentThread() ? heardOnMessageThread : heardElsewhere).addIfNotAlreadyThere (what);
+        }
+
+        void presetStateChanged (corvel::PresetStateManager* piece) override { heard (piece->getId().toRawUTF8()); }
+        void frozenStateChanged (corvel::FrozenPresetStateManager&, const juce::String&, bool) override { heard ("frozen"); }
+        void mappingChanged (corvel::ParamsMidiMapper&, const juce::String&, int) override { heard ("mapping"); }
+
+        juce::StringArray heardOnMessageThread, heardElsewhere;
+    } listener;
+
+    PresetWorld world;
+    auto& source = world.start();
+    changeEverything (world);
+    source.getMidiMapper().mapController (20, "dry");
+    const auto saved = saveState (source);
+
+    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    target->getFrozenParams()->setFrozen ("dry", true);
+    std::vector<corvel::PresetStateManager*> pieces { &target->getProcessorParamsSet(), target->getFrozenParams(),
+                                                      &target->getMidiMapper(), &target->getModulationMatrix(),
+                                                      &target->getMacroNamesState(), &target->getProcessOrder().getState() };
+    for (auto* piece : pieces)
+        piece->addListener (static_cast<corvel::PresetStateManager::Listener*> (&listener));
+    target->getFrozenParams()->addFrozenListener (&listener);
+    target->getMidiMapper().addListener (static_cast<corvel::ParamsMidiMapper::Listener*> (&listener));
+
+    restore (*target, saved, true);
+    pumpMessages (100);
+
+    EXPECT_TRUE (listener.heardElsewhere.isEmpty()) << listener.heardElsewhere.joinIntoString (", ");
+    for (auto* what : { "PARAMS", "FROZENPARAMS", "MIDIMAPPING", "MODULATIONS", "MACRONAMES", "PROCESSBLOCKS", "frozen", "mapping" })
+        EXPECT_TRUE (listener.heardOnMessageThread.contains (what)) << what;
+
+    for (auto* piece : pieces)
+        piece->removeListener (static_cast<corvel::PresetStateManager::Listener*> (&listener));
+    target->getFrozenParams()->removeFrozenListener (&listener);
+    target->getMidiMapper().removeListener (static_cast<corvel::ParamsMidiMapper::Listener*> (&listener));
+}
+
 TEST (PluginState, OlderStatesLoadAsTheySounded)
 {
     PresetWorld world;

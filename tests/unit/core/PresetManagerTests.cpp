@@ -183,7 +183,7 @@ TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyF
     m->loadPresetFile (a, nullptr);
     EXPECT_FALSE (m->presetDirty);
     world.set ("dry", -3.0f);
-    EXPECT_TRUE (m->presetDirty);
+    EXPECT_TRUE (m->isDirty());
 
     um.clearUndoHistory();
     m->loadPresetFile (b, &um);
@@ -347,9 +347,6 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
         { "wrongRoot", "<Other><PARAMS dry=\"-1\"/></Other>" },
         { "noPieces",  "<Shardex company=\"Quenby\" version=\"1.1.4\"/>" },
         { "otherOnly", "<Shardex><SOMETHING dry=\"-1\"/></Shardex>" },
-        { "nan",       "<Shardex><PARAMS dry=\"-1\" wet=\"nan\"/></Shardex>" },
-        { "infinite",  "<Shardex><PARAMS dry=\"inf\"/></Shardex>" },
-        { "huge",      "<Shardex><PARAMS dry=\"1e300\"/></Shardex>" },
         { "entities",  "<!DOCTYPE Shardex [<!ENTITY v \"-1\">]><Shardex><PARAMS dry=\"&v;\"/></Shardex>" },
     };
 
@@ -363,12 +360,41 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
 
         EXPECT_NEAR (world.value ("dry"), -5.0f, 1.0e-4f) << c.name;
         EXPECT_EQ (m->currentFile, a.getFullPathName()) << c.name;
-        EXPECT_TRUE (m->presetDirty) << c.name;
+        EXPECT_TRUE (m->isDirty()) << c.name;
     }
 
     EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
     EXPECT_EQ (numUndoSteps (um), 0);
     m->removeListener (&listener);
+}
+
+TEST (PresetManager, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithTheRestOfThePreset)
+{
+    PresetWorld world;
+    world.start();
+    auto m = makeManager (world);
+
+    // dry defaults to -6 dB, wet to -6 dB.
+    struct Case { const char* name; const char* params; float dry, wet; };
+    const Case cases[] = {
+        { "nan",      R"(dry="-1" wet="nan")", -1.0f, -6.0f },
+        { "infinite", R"(dry="inf" wet="-2")", -6.0f, -2.0f },
+        { "huge",     R"(dry="1e300" wet="-3")", -6.0f, -3.0f },
+    };
+
+    for (auto& c : cases)
+    {
+        world.set ("dry", 5.0f);
+        world.set ("wet", 5.0f);
+        auto file = writePreset (world.user.getChildFile (juce::String (c.name) + ".qzpreset"), c.params);
+
+        m->loadPresetFile (file, nullptr);
+
+        EXPECT_EQ (m->currentFile, file.getFullPathName()) << c.name;
+        EXPECT_FALSE (m->presetDirty) << c.name;
+        EXPECT_NEAR (world.value ("dry"), c.dry, 1.0e-4f) << c.name;
+        EXPECT_NEAR (world.value ("wet"), c.wet, 1.0e-4f) << c.name;
+    }
 }
 
 TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChangeOnly)
@@ -394,7 +420,9 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
 
     first.calls.clear();
     world.set ("dry", -1.0f);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.calls.isEmpty(); }));
     world.set ("dry", -2.0f);
+    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
     EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
 
     m->removeListener (&first);
@@ -467,6 +495,31 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     EXPECT_FALSE (m->deletePreset (world.user.getChildFile ("../../outside.qzpreset")));
     EXPECT_TRUE (f.existsAsFile());
     m->removeListener (&listener);
+}
+
+TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)
+{
+    PresetWorld world;
+    world.start();
+    auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
+    auto c = writePreset (world.user.getChildFile ("C.qzpreset"));
+    auto m = makeManager (world);
+    m->loadPresetFile (a, nullptr);
+
+    // Another preset goes: the current one stays current, with its dirty flag.
+    world.set ("dry", -3.0f);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return m->presetDirty.load(); }));
+    ASSERT_TRUE (m->deletePreset (b));
+    EXPECT_EQ (m->currentFile, a.getFullPathName());
+    EXPECT_TRUE (m->presetDirty);
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "A,C");
+
+    // The current one goes: there is none any more.
+    ASSERT_TRUE (m->deletePreset (a));
+    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "C");
+    EXPECT_TRUE (c.existsAsFile());
 }
 
 TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots)

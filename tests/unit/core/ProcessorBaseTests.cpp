@@ -198,8 +198,9 @@ namespace
 {
 juce::int64 hoursAgo (double hours) { return juce::Time::currentTimeMillis() - (juce::int64) (hours * 3600000.0); }
 
-int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, LocalHttpServer& server, ScopedTestFolders& folders,
-                                    bool expectRequest)
+const juce::String versionPage ("/releaseNotes/shardex/lastVersion.php");
+
+void writeUpdateSettings (ScopedTestFolders& folders, const LocalHttpServer& server, juce::int64 lastCheck, bool checkOnStartup)
 {
     folders.settingsFile().getParentDirectory().createDirectory();
     juce::XmlElement props ("PROPERTIES");
@@ -208,8 +209,14 @@ int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, 
     addValue ("checkVersionOnStartup", checkOnStartup ? "1" : "0");
     addValue ("updateServerUrl", server.getBaseUrl());
     props.writeTo (folders.settingsFile());
+}
 
-    auto before = server.getRequestCount ("/releaseNotes/shardex/lastVersion.php");
+int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, LocalHttpServer& server, ScopedTestFolders& folders,
+                                    bool expectRequest)
+{
+    writeUpdateSettings (folders, server, lastCheck, checkOnStartup);
+
+    auto before = server.getRequestCount (versionPage);
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     auto* editor = p->createEditorIfNeeded();
 
@@ -223,7 +230,7 @@ int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, 
 
     p->editorBeingDeleted (editor);
     delete editor;
-    return server.getRequestCount ("/releaseNotes/shardex/lastVersion.php") - before;
+    return server.getRequestCount (versionPage) - before;
 }
 }
 
@@ -231,7 +238,7 @@ TEST (UpdateCheck, RunsWhenTheLastCheckIsADayOld)
 {
     ScopedTestFolders folders;
     LocalHttpServer server;
-    server.setPage ("/releaseNotes/shardex/lastVersion.php", "macVersion:1.1.5;macReleaseDate:1700000000000");
+    server.setPage (versionPage, "macVersion:1.1.5;macReleaseDate:1700000000000");
 
     EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (25), true, server, folders, true), 1);
 
@@ -245,7 +252,7 @@ TEST (UpdateCheck, DoesNotRunWithinADayOrWhenSwitchedOff)
 {
     ScopedTestFolders folders;
     LocalHttpServer server;
-    server.setPage ("/releaseNotes/shardex/lastVersion.php", "macVersion:1.1.5");
+    server.setPage (versionPage, "macVersion:1.1.5");
 
     EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (23), true, server, folders, false), 0);
     EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (25), false, server, folders, false), 0);
@@ -263,23 +270,131 @@ TEST (UpdateCheck, NoServerConfiguredMeansNoRequest)
     delete editor;
 }
 
-TEST (UpdateCheck, VersionValuesAndReplies)
+namespace
+{
+juce::String fields (const corvel::UpdateChecker::Version& v)
+{
+    return juce::String (v.major) + "." + juce::String (v.minor) + "." + juce::String (v.patch) + " b" + juce::String (v.beta);
+}
+}
+
+TEST (UpdateCheck, VersionTextsAndReplies)
 {
     using UC = corvel::UpdateChecker;
-    struct Case { const char* text; int value; };
-    for (auto c : { Case { "1.1.4", 11499 }, Case { "1.1.5beta2", 11502 }, Case { "1.1.4beta9", 11409 },
-                    Case { "1.2.0 Beta 3", 12003 }, Case { "", 99 }, Case { "2", 20099 } })
-        EXPECT_EQ (UC::parseVersion (c.text).getValue(), c.value) << c.text;
+    struct Case { const char* text; const char* parsed; };
+    for (auto c : { Case { "1.1.4", "1.1.4 b99" }, Case { "1.1.5beta2", "1.1.5 b2" }, Case { "1.1.4beta9", "1.1.4 b9" },
+                    Case { "1.2.0 Beta 3", "1.2.0 b3" }, Case { "", "0.0.0 b99" }, Case { "2", "2.0.0 b99" } })
+        EXPECT_EQ (fields (UC::parseVersion (c.text)), c.parsed) << c.text;
 
     UC::Version v;
     juce::int64 date = 0;
     UC::parseVersionReply ("macversion:1.1.5beta2;macReleaseDate:1700000000000;other:x", v, date);
-    EXPECT_EQ (v.getValue(), 11502);
+    EXPECT_EQ (fields (v), "1.1.5 b2");
     EXPECT_EQ (date, 1700000000000);
 
     UC::parseVersionReply ("macVersion", v, date);
-    EXPECT_EQ (v.getValue(), 99);
+    EXPECT_EQ (fields (v), "0.0.0 b99");
     EXPECT_EQ (date, 0);
+}
+
+TEST (UpdateCheck, VersionsRankByMajorMinorPatchAndBetaInTurn)
+{
+    using UC = corvel::UpdateChecker;
+    struct Case { const char* older; const char* newer; };
+
+    // Numbers above 9 rank as numbers, and a release above each of its betas.
+    for (auto c : { Case { "1.10.0", "2.0.0" }, Case { "1.1.10", "1.2.0" }, Case { "1.9.9", "1.10.0" },
+                    Case { "1.2.0beta3", "1.2.0" }, Case { "1.1.4beta9", "1.1.4" }, Case { "1.1.4", "1.1.5beta2" },
+                    Case { "0.99.99", "1.0.0beta1" } })
+    {
+        EXPECT_TRUE (UC::parseVersion (c.older) < UC::parseVersion (c.newer)) << c.older << " before " << c.newer;
+        EXPECT_FALSE (UC::parseVersion (c.newer) < UC::parseVersion (c.older)) << c.newer << " after " << c.older;
+    }
+
+    EXPECT_FALSE (UC::parseVersion ("1.1.4") < UC::parseVersion ("1.1.4"));
+}
+
+namespace
+{
+struct CheckResult
+{
+    bool answered = false, newVersion = false;
+    juce::String notes;
+};
+
+/** One run of a checker against the server, waiting for its answer on the message thread. */
+CheckResult checkOnce (LocalHttpServer& server, bool changeLog)
+{
+    struct Listener : corvel::UpdateChecker::Listener
+    {
+        void versionChecked (corvel::UpdateChecker&, bool available, juce::int64) override { result.answered = true; result.newVersion = available; }
+        void changeLogReceived (corvel::UpdateChecker&, const juce::String& text) override { result.answered = true; result.notes = text; }
+        CheckResult result;
+    } listener;
+
+    corvel::UpdateChecker checker ("1.1.4");
+    checker.setBaseUrl (server.getBaseUrl() + "releaseNotes/shardex");
+    checker.setChangeLogMode (changeLog);
+    checker.addListener (&listener);
+    checker.startThread();
+
+    for (int i = 0; i < 200 && ! listener.result.answered; ++i)
+        pumpMessages (20);
+
+    checker.removeListener (&listener);
+    return listener.result;
+}
+}
+
+TEST (UpdateCheck, OnlyAWholeReplyWithStatus200BelowTheSizeCapCounts)
+{
+    const juce::String notesPage ("/releaseNotes/shardex/changeLogMac.php");
+    const auto oversized = juce::String::repeatedString ("x", corvel::UpdateChecker::maxReplyBytes);
+
+    struct Case { int status; juce::String body; bool newVersion; const char* what; };
+    const Case cases[] = {
+        { 200, "macVersion:9.9.9;macReleaseDate:1700000000000", true, "a proper reply" },
+        { 404, "macVersion:9.9.9;macReleaseDate:1700000000000", false, "a not-found page" },
+        { 500, "macVersion:9.9.9", false, "a server error" },
+        { 200, "macVersion:9.9.9;" + oversized, false, "a reply above the cap" },
+    };
+
+    for (const auto& c : cases)
+    {
+        LocalHttpServer server;
+        server.setPage (versionPage, c.body, c.status);
+        server.setPage (notesPage, "What is new: " + c.body, c.status);
+
+        const auto version = checkOnce (server, false);
+        EXPECT_TRUE (version.answered) << c.what;
+        EXPECT_EQ (version.newVersion, c.newVersion) << c.what;
+
+        const auto notes = checkOnce (server, true);
+        EXPECT_TRUE (notes.answered) << c.what;
+        EXPECT_EQ (notes.notes.isNotEmpty(), c.newVersion) << c.what;
+    }
+}
+
+TEST (UpdateCheck, AnEditorClosesAtOnceWhileTheServerNeverAnswers)
+{
+    ScopedTestFolders folders;
+    LocalHttpServer server;
+    server.setSilentPage (versionPage);
+    writeUpdateSettings (folders, server, hoursAgo (25), true);
+
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto* editor = p->createEditorIfNeeded();
+
+    for (int i = 0; i < 100 && server.getRequestCount (versionPage) == 0; ++i)
+        pumpMessages (20);
+
+    ASSERT_EQ (server.getRequestCount (versionPage), 1);
+
+    // The request hangs: closing the editor cancels it instead of waiting for it.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    p->editorBeingDeleted (editor);
+    delete editor;
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
 }
 
 TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
@@ -312,24 +427,61 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
     delete reopened;
 }
 
-TEST (ProcessorBase, MonoInputReachesBothOutputChannels)
+TEST (Editor, OpensWithinTheSizeLimitsAndAspectRatioWhateverSizeWasStored)
 {
     ScopedTestFolders folders;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (juce::AudioChannelSet::mono());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    ASSERT_TRUE (p->setBusesLayout (layout));
-    p->prepareToPlay (48000.0, 64);
 
-    juce::AudioBuffer<float> buffer (2, 64);
-    buffer.clear();
-    for (int i = 0; i < 64; ++i)
-        buffer.setSample (0, i, std::sin ((float) i * 0.1f));
+    // An out-of-range stored size counts as none: the editor opens at its default width.
+    struct Case { int storedWidth, storedHeight, width, height; };
+    for (auto c : { Case { 20000, 20, 1054, 400 }, Case { -1, -1, 1054, 400 }, Case { 5000, 1000, 1054, 400 },
+                    Case { 299, 400, 1054, 400 }, Case { 800, 2001, 1054, 400 },
+                    Case { 800, 304, 800, 304 }, Case { 800, 600, 800, 304 }, Case { 4000, 2000, 4000, 1518 },
+                    Case { 300, 150, 395, 150 } })
+    {
+        p->setEditorSize (c.storedWidth, c.storedHeight);
+        auto* editor = p->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.storedWidth << " x " << c.storedHeight;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.storedWidth << " x " << c.storedHeight;
+        p->editorBeingDeleted (editor);
+        delete editor;
+    }
+}
 
-    juce::MidiBuffer midi;
-    p->processBlock (buffer, midi);
+TEST (ProcessorBase, MonoInputReachesBothOutputChannelsProcessedOrBypassed)
+{
+    ScopedTestFolders folders;
 
-    for (int i = 0; i < 64; ++i)
-        ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+    for (const auto bypassed : { false, true })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "processed");
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (p->setBusesLayout (layout));
+        p->prepareToPlay (48000.0, 64);
+
+        // Long enough for the bypass's latency; the host leaves the output-only channel as it likes.
+        juce::AudioBuffer<float> buffer (2, 4096);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            buffer.setSample (0, i, 0.5f * std::sin ((float) i * 0.1f));
+            buffer.setSample (1, i, 0.25f);
+        }
+
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < buffer.getNumSamples(); start += 64)
+        {
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, 64);
+            bypassed ? p->processBlockBypassed (block, midi) : p->processBlock (block, midi);
+        }
+
+        EXPECT_GT (buffer.getMagnitude (0, 3000, 1000), 0.1f);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i)) << i;
+    }
 }

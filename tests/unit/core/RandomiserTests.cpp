@@ -25,7 +25,9 @@ const juce::StringArray frequencyProcessorIds { "freqProcessorActive", "freqProc
 const juce::StringArray fixedExclusions { "wet", "dry", "bypassDrySignal", "bypassWetSignal", "LegacyEnvMode",
                                           "InputFilterActive", "OutputFilterActive", "waveCrusherActive",
                                           "bitCrusherActive", "freqProcessorActive",
-                                          "lfo0SyncOrFree", "lfo1SyncOrFree", "lfo2SyncOrFree" };
+                                          "lfo0SyncOrFree", "lfo1SyncOrFree", "lfo2SyncOrFree",
+                                          // the host's latency would jump with it; the state marker is no setting
+                                          "waveCrusherLatencyOption", "internalParam" };
 
 /** A parameter tree with the product's IDs, ranges as the modules make them. */
 struct ProductLikeProcessor : StubProcessor
@@ -60,6 +62,8 @@ struct ProductLikeProcessor : StubProcessor
 
         for (int i = 1; i < frequencyProcessorIds.size(); ++i)
             addFloat (frequencyProcessorIds[i], 0.0f, 100.0f, 50.0f, i == 2);
+
+        addFloat ("internalParam", 0.0f, 100.0f, 0.0f);
 
         for (int i = 0; i < 3; ++i)
         {
@@ -236,7 +240,6 @@ TEST (ProductRandomiser, NewInstanceExcludesTheFixedListAndKeepsItsSubRanges)
     for (auto seen : filterTypesSeen) EXPECT_TRUE (seen);
     for (auto seen : lfoShapesSeen) EXPECT_TRUE (seen);
     EXPECT_NE (p.snapshot()["bitCrusherDrive"], before["bitCrusherDrive"]);
-    EXPECT_NE (p.snapshot()["waveCrusherLatencyOption"], before["waveCrusherLatencyOption"]);
 }
 
 TEST (ProductRandomiser, ASwitchedOffModuleLeavesTheDrawUntilSwitchedOn)

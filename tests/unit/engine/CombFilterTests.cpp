@@ -137,6 +137,80 @@ TEST (CrossfadingDelayLine, ClearKeepsPositionsAndTheRunningFade)
     EXPECT_EQ (line.readSample (0, 0.0f), 0.0f);
 }
 
+// Clearing zeroes only what the reads can reach; every later delay change zeroes what it
+// reaches. A line full of loud samples, once cleared, must then read exactly as a line that
+// never held anything, through delay jumps to near the capacity, fades, pending delays, block
+// and sample runs, fractional reads and further clears.
+TEST (CrossfadingDelayLine, ClearedLineReadsAsALineThatNeverHeldAnything)
+{
+    constexpr int capacity = 5000;
+    CrossfadingDelayLine used (1, capacity), fresh (1, capacity);
+    const auto feedback = [] (float x, float delayed) noexcept { return x + 0.7f * delayed; };
+
+    for (auto* line : { &used, &fresh })
+    {
+        line->setFadeLength (64);
+        line->setDelay (0, 120.0f);
+    }
+
+    // The same positions in both; every sample of the used line loud, the fresh one silent.
+    auto loud = makeNoise (3 * capacity, 1.0f, 5);
+    std::vector<float> silence (loud.size(), 0.0f);
+    used.process (0, 0.0f, loud.data(), (int) loud.size(), [] (float x, float) noexcept { return x; });
+    fresh.process (0, 0.0f, silence.data(), (int) silence.size(), [] (float x, float) noexcept { return x; });
+    ASSERT_EQ (used.getWritePosition (0), fresh.getWritePosition (0));
+
+    used.clear();
+    EXPECT_LE (used.getCleanSpan (0), 130) << "clearing zeroed more than the delay reaches";
+
+    juce::Random random (11);
+    auto input = makeNoise (40000, 0.5f, 6);
+    auto expected = input;
+    int position = 0;
+
+    for (int step = 0; position < (int) input.size(); ++step)
+    {
+        const auto n = juce::jmin (1 + random.nextInt (300), (int) input.size() - position);
+
+        if (step % 4 == 0)
+        {
+            // Jumps far back and near, whole and fractional.
+            const auto delay = random.nextBool() ? 2.0f + random.nextFloat() * (float) (capacity - 4)
+                                                 : (float) (2 + random.nextInt (200));
+            used.setDelay (0, delay);
+            fresh.setDelay (0, delay);
+        }
+
+        if (step % 23 == 22)
+        {
+            used.clear();
+            fresh.clear();
+        }
+
+        const auto extra = step % 3 == 0 ? 0.0f : random.nextFloat() * 0.99f;
+
+        if (step % 2 == 0)
+        {
+            used.process (0, extra, input.data() + position, n, feedback);
+            fresh.process (0, extra, expected.data() + position, n, feedback);
+        }
+        else
+        {
+            for (int i = position; i < position + n; ++i)
+            {
+                input[(size_t) i] = feedback (input[(size_t) i], used.readSample (0, extra));
+                used.writeSample (0, input[(size_t) i]);
+                expected[(size_t) i] = feedback (expected[(size_t) i], fresh.readSample (0, extra));
+                fresh.writeSample (0, expected[(size_t) i]);
+            }
+        }
+
+        ASSERT_EQ (0, std::memcmp (input.data() + position, expected.data() + position, (size_t) n * sizeof (float)))
+            << "block at " << position;
+        position += n;
+    }
+}
+
 TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
 {
     // Blocks cross fades, pending delays and the buffer's wrap; whole, fractional (the line
@@ -311,6 +385,8 @@ TEST (CombFilter, ResetClearsOnlyTheStoredSamples)
 
     EXPECT_EQ (comb.getDelayLine().getFadeCounter (0), fade);
     EXPECT_EQ (comb.getDelayLine().getWritePosition (0), write);
+    // A 48-sample period: the reset zeroes about that much, not the 384384-sample line.
+    EXPECT_LT (comb.getDelayLine().getCleanSpan (0), 100);
 
     std::vector<float> silence (3000, 0.0f);
     comb.process (silence.data(), (int) silence.size());

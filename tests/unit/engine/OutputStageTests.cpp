@@ -323,3 +323,24 @@ TEST_F (OutputStageFixture, LimiterHoldsALoudSineNearFullScale)
     EXPECT_GT (peak, 0.95f);
     EXPECT_LE (peak, 0.991f);
 }
+
+// Levels that move every sample take a cheaper power of ten: within a float rounding of the
+// gain of steady levels over the whole range, and silent at and below the bottom of it.
+TEST (OutputStage, MovingLevelsGiveTheGainWithinAFloatRounding)
+{
+    using qz::DryWetProcessor;
+
+    for (float level = DryWetProcessor::minimumLevel; level <= 18.0f; level += 0.0137f)
+    {
+        const auto steady = (double) DryWetProcessor::levelToGain (level);
+        const auto moving = (double) DryWetProcessor::movingLevelToGain (level);
+
+        if (level <= DryWetProcessor::minimumLevel)
+            EXPECT_EQ (moving, 0.0) << level;
+        else
+            ASSERT_LE (std::abs (moving - steady), steady * 1.2e-7) << level;
+    }
+
+    EXPECT_EQ (DryWetProcessor::movingLevelToGain (0.0f), 1.0f);
+    EXPECT_EQ (DryWetProcessor::movingLevelToGain (-100.0f), 0.0f);
+}

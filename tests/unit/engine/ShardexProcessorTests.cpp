@@ -1,4 +1,5 @@
 #include "unit/support/RealtimeProbe.h"
+#include "unit/support/SourceTestProcessor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
@@ -52,10 +53,26 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 
     EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
-    // Anything but each block exactly once keeps the order as it was.
-    for (auto* bad : { R"(item0="2" item1="0")", R"(item0="2" item1="3" item2="0")", R"(item0="1" item1="1" item2="0")",
-                       R"(item0="0" item1="1" item2="2" item3="0")" })
-        EXPECT_EQ (load (bad), juce::Array<int> ({ 2, 1, 0 })) << bad;
+    // Anything but each block exactly once keeps the order as it was, loaded or set; ids that
+    // name no block are dropped before that test.
+    struct Bad { const char* items; juce::Array<int> ids; };
+    const Bad bad[] = { { R"(item0="2" item1="0")", { 2, 0 } }, { R"(item0="2" item1="3" item2="0")", { 2, 3, 0 } },
+                        { R"(item0="1" item1="1" item2="0")", { 1, 1, 0 } },
+                        { R"(item0="0" item1="1" item2="2" item3="0")", { 0, 1, 2, 0 } },
+                        { R"(item0="7" item1="-3" item2="2" item3="2")", { 7, -3, 2, 2 } },
+                        { R"(item0="-1" item1="1" item2="2")", { -1, 1, 2 } }, { "", {} } };
+
+    for (const auto& b : bad)
+    {
+        EXPECT_EQ (load (b.items), juce::Array<int> ({ 2, 1, 0 })) << b.items;
+        EXPECT_FALSE (p->getProcessOrder().set (b.ids)) << b.items;
+        EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 2, 1, 0 })) << b.items;
+    }
+
+    EXPECT_EQ (load (R"(item0="0" item1="1" item2="2" item3="3")"), juce::Array<int> ({ 0, 1, 2 }));
+    EXPECT_TRUE (p->getProcessOrder().set ({ 3, 1, 0, 2 }));
+    EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 1, 0, 2 }));
+    EXPECT_EQ (load (R"(item0="2" item1="1" item2="0")"), juce::Array<int> ({ 2, 1, 0 }));
 
     const auto snapshot = p->getProcessOrder().snapshot();
     ASSERT_EQ (snapshot.size, 3);
@@ -67,9 +84,8 @@ TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
     EXPECT_EQ (saved.getChildElement (0)->getStringAttribute ("item0"), "2");
     EXPECT_FALSE (saved.getChildElement (0)->hasAttribute ("item3"));
 
-    // The editor's reorder may leave a block out; unknown ids are skipped by the chain.
-    p->getProcessOrder().set ({ 2, 3 });
-    EXPECT_EQ (p->getProcessOrder().snapshot().ids[1], 15);
+    EXPECT_TRUE (p->getProcessOrder().set ({ 1, 2, 0 }));
+    EXPECT_EQ (p->getProcessOrder().snapshot().ids[0], 1);
 }
 
 TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating)
@@ -184,7 +200,93 @@ TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
     }
 }
 
-TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
+TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWithoutAllocating)
+{
+    // Prepared at no latency, the wave-crusher's latency then rises: the dry signal and the
+    // modulation of what follows the blocks ("dry") must both come late by the new latency,
+    // and nothing may grow on the audio thread.
+    ScopedTestFolders folders;
+    constexpr int block = 256;
+    struct Case { const char* how; float optionAtPrepare; bool onAtPrepare; float optionLater; bool onLater; };
+    const Case cases[] = { { "option switched from never to always", 1.0f, true, 0.0f, true },
+                           { "block switched on under 'only while active'", 2.0f, false, 2.0f, true },
+                           { "state restored with 'always'", 1.0f, true, -1.0f, true } };
+
+    juce::MemoryBlock alwaysState;
+    {
+        auto source = corvel::createPluginInstance<ShardexProcessor>();
+        setParam (*source, "waveCrusherLatencyOption", 0.0f);
+        source->getStateInformation (alwaysState);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        setParam (*p, "waveCrusherLatencyOption", c.optionAtPrepare);
+        setParam (*p, "waveCrusherActive", c.onAtPrepare ? 1.0f : 0.0f);
+        p->prepareToPlay (48000.0, block);
+        ASSERT_EQ (p->getLatencySamples(), 0);
+
+        if (c.optionLater < 0.0f)
+            p->setStateInformation (alwaysState.getData(), (int) alwaysState.getSize());
+        else
+            setParam (*p, "waveCrusherLatencyOption", c.optionLater);
+
+        setParam (*p, "waveCrusherActive", c.onLater ? 1.0f : 0.0f);
+        setParam (*p, "dry", 0.0f);
+        setParam (*p, "wet", qz::DryWetProcessor::minimumLevel);
+        p->getModulationMatrix().applyPendingState();
+        p->getModulationMatrix().addModulation ("MacroProcessor0", "dry");
+
+        // An impulse at block 20, the macro's step at block 40.
+        constexpr int blocks = 60, impulseAt = 20 * block, stepAt = 40 * block;
+        juce::AudioBuffer<float> output (2, blocks * block);
+        std::vector<float> dryModulation;
+        auto& dryDestination = *p->getOutputStage().getModulatableParameters()[0];
+        juce::MidiBuffer midi;
+        int allocations = 0;
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (b * block == stepAt)
+                setParam (*p, "macro0Value", 100.0f);
+
+            juce::AudioBuffer<float> chunk (output.getArrayOfWritePointers(), 2, b * block, block);
+            chunk.clear();
+
+            if (b * block == impulseAt)
+                chunk.setSample (0, 0, 0.5f);
+
+            {
+                ScopedRealtimeProbe probe;
+                p->processBlock (chunk, midi);
+                allocations += probe.allocations();
+            }
+
+            for (int i = 0; i < block; ++i)
+                dryModulation.push_back (dryDestination.modulationBuffer.hasBeenCleared()
+                                             ? 0.0f : dryDestination.modulationBuffer.getSample (0, i));
+        }
+
+        const auto latency = p->getLatencySamples();
+        ASSERT_EQ (latency, 2400);
+        EXPECT_EQ (allocations, 0);
+
+        auto firstAbove = [] (const float* values, int from, int to)
+        {
+            for (int i = from; i < to; ++i)
+                if (std::abs (values[i]) > 1.0e-6f)
+                    return i;
+            return -1;
+        };
+
+        EXPECT_EQ (firstAbove (output.getReadPointer (0), impulseAt, stepAt) - impulseAt, latency);
+        EXPECT_EQ (firstAbove (dryModulation.data(), stepAt, (int) dryModulation.size()) - stepAt, latency);
+    }
+}
+
+TEST (ShardexProcessor, TheOrderChangesTheSoundAndAnOrderMissingABlockIsRefused)
 {
     ScopedTestFolders folders;
 
@@ -201,7 +303,8 @@ TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
         return buffer;
     };
 
-    const auto withCrusher = render ({ 0, 2, 1 });
+    const auto crusherFirst = render ({ 0, 2, 1 });
+    const auto crusherLast = render ({ 2, 1, 0 });
     const auto withoutCrusher = render ({ 2, 1 });
     const auto withUnknownId = render ({ 2, 3, 1 });
 
@@ -213,8 +316,11 @@ TEST (ShardexProcessor, EveryProcessBlockChangesTheSoundOnlyWhenItIsInTheOrder)
         return false;
     };
 
-    EXPECT_TRUE (differs (withCrusher, withoutCrusher));
-    EXPECT_FALSE (differs (withoutCrusher, withUnknownId));
+    EXPECT_TRUE (differs (crusherFirst, crusherLast));
+
+    // Every block runs, once: the new instance's order stays.
+    EXPECT_FALSE (differs (crusherFirst, withoutCrusher));
+    EXPECT_FALSE (differs (crusherFirst, withUnknownId));
 }
 
 TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
@@ -238,6 +344,68 @@ TEST (ShardexProcessor, BypassPassesTheInputWithTheReportedLatency)
 
     for (int i = 0; i < 4096; ++i)
         ASSERT_EQ (buffer.getSample (1, i), i == 100 + latency ? 1.0f : 0.0f) << i;
+}
+
+TEST (ShardexProcessor, SyncedSourcesFollowAPlayingTransportThroughLongHostBlocks)
+{
+    // Host blocks four times the prepared size are cut into pieces; each piece must see the
+    // transport where it is, as blocks of the prepared size would.
+    ScopedTestFolders folders;
+    constexpr int prepared = 256;
+    struct Case { const char* source; const char* prefix; int syncedPeriod; };
+    const Case cases[] = { { "LfoProcessor0", "lfo0", 19 }, { "StepSequencerProcessor0", "stepSequencer0", 25 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+
+        auto render = [&c] (int hostBlock)
+        {
+            FakePlayHead head;
+            head.playing = true;
+            head.ppq = 3.30001;  // steps then change between two samples, not on one
+            auto p = makePrepared (prepared);
+            p->setPlayHead (&head);
+            const juce::String prefix (c.prefix);
+            setParam (*p, (prefix + "SyncOrFree").toRawUTF8(), 1.0f);
+            setParam (*p, (prefix + "SyncedPeriod").toRawUTF8(), (float) c.syncedPeriod);
+
+            for (int j = 0; j < 16; ++j)
+                if (auto* step = p->getParameterTree().getParameter (prefix + "StepGain" + juce::String (j) + "L"))
+                    step->setValueNotifyingHost ((float) ((j * 5) % 16) / 15.0f);
+
+            setParam (*p, "wet", qz::DryWetProcessor::minimumLevel);
+            setParam (*p, "dry", qz::DryWetProcessor::minimumLevel);
+            p->getModulationMatrix().addModulation (c.source, "dry");
+            p->getModulationMatrix().setConnectionProperty (p->getModulationTree().getChild (0), qz::ModulationIds::depth,
+                                                            0.5, nullptr);
+
+            juce::AudioBuffer<float> buffer (2, 48 * 1024);
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, buffer.getNumSamples());
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (1), 0.25f, buffer.getNumSamples());
+            juce::MidiBuffer midi;
+
+            for (int start = 0; start < buffer.getNumSamples(); start += hostBlock)
+            {
+                juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start, hostBlock);
+                p->processBlock (block, midi);
+                head.advance (hostBlock, 48000.0);
+            }
+
+            p->setPlayHead (nullptr);
+            return buffer;
+        };
+
+        const auto reference = render (prepared);
+        const auto longBlocks = render (4 * prepared);
+        float largestDifference = 0.0f;
+
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+            largestDifference = juce::jmax (largestDifference, std::abs (reference.getSample (0, i) - longBlocks.getSample (0, i)));
+
+        EXPECT_GT (reference.getMagnitude (0, 0, reference.getNumSamples()), 0.01f);
+        EXPECT_LT (largestDifference, 1.0e-4f);
+    }
 }
 
 TEST (ShardexProcessor, APositionJumpWhilePlayingClearsTheDryDelay)

@@ -216,6 +216,29 @@ TEST (Swapper, ProcessingAllocatesNothingAndLocksNothing)
     EXPECT_EQ (probe.locks(), 0);
 }
 
+// A 21 Hz sine makes wavesets as long as they get, low-passed whole: at the highest rates that
+// is a transform of 32768 points. Its work space was made by prepare, at every rate.
+TEST (Swapper, LongWavesetsAllocateNothingAtEveryRate)
+{
+    for (auto rate : { 44100.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+    {
+        Swapper swapper;
+        swapper.prepare (rate, 512);
+        swapper.setWavetable (squareTable());
+        auto signal = sine ((int) (rate * 3.5 / 21.0), 21.0, rate);
+        std::vector<float> squeeze (512, 0.7f), sync (512, 0.5f), morph (512, 0.6f);
+
+        ScopedRealtimeProbe probe;
+
+        for (size_t done = 0; done < signal.size(); done += 512)
+            swapper.process (signal.data() + done, (int) std::min<size_t> (512, signal.size() - done), squeeze.data(),
+                             sync.data(), morph.data());
+
+        EXPECT_EQ (probe.allocations(), 0) << rate;
+        EXPECT_EQ (probe.locks(), 0) << rate;
+    }
+}
+
 TEST (Swapper, TablesChangeWhileProcessingRuns)
 {
     Swapper swapper;

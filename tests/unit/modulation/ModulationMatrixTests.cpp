@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -261,6 +262,11 @@ TEST_F (MatrixFixture, StatePieceRoundTripsAndAcceptsCapitals)
 
     juce::ValueTree otherTree (qz::ModulationIds::matrix);
     qz::ModulationMatrix other (otherTree, nullptr);
+    other.addSource (&lfo);
+    other.addSource (&env);
+    for (auto& p : params)
+        other.addDestination (p.get());
+
     juce::XmlElement root ("PRESET");
     root.addChildElement (new juce::XmlElement (*element));
     root.getChildElement (0)->getChildElement (0)->setTagName ("MATRIX");
@@ -460,6 +466,193 @@ TEST_F (MatrixFixture, AudioThreadNeitherAllocatesNorLocksNorFreesConnections)
     EXPECT_EQ (held->getReferenceCount(), 2);
     matrix->collectRetiredLists();
     EXPECT_EQ (held->getReferenceCount(), 1);
+}
+
+TEST_F (MatrixFixture, ConnectionEditedWhileAudioRunsNeverCrashes)
+{
+    // The message thread points a live connection at valid and unknown names, changes its
+    // depth, and undoes and redoes, while the audio thread processes without pause.
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    std::atomic<bool> running { true };
+    std::atomic<long> blocks { 0 };
+
+    std::thread audioThread ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer events;
+
+        while (running.load())
+        {
+            matrix->processBlock (buffer, 2, events, blockSize);
+            ++blocks;
+        }
+    });
+
+    const juce::StringArray sources { "LfoProcessor0", "EnvProcessor0", "NoSuchSource", "" };
+    const juce::StringArray destinations { "cutoff", "drive", "lfoRate", "noSuchParameter", "" };
+    juce::Random random (7);
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        auto c = tree.getChild (0);
+
+        switch (random.nextInt (6))
+        {
+            case 0: matrix->setConnectionProperty (c, source, sources[random.nextInt (sources.size())], &undo); break;
+            case 1: matrix->setConnectionProperty (c, destination, destinations[random.nextInt (destinations.size())], &undo); break;
+            case 2: matrix->setConnectionProperty (c, depth, random.nextDouble() * 2.0 - 1.0, &undo); break;
+            case 3: undo.undo(); break;
+            case 4: undo.redo(); break;
+            default: undo.beginNewTransaction(); break;
+        }
+
+        if (tree.getNumChildren() == 0)
+            connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    }
+
+    running.store (false);
+    audioThread.join();
+    EXPECT_GT (blocks.load(), 0);
+    matrix->collectRetiredLists();
+}
+
+TEST_F (MatrixFixture, ConnectionsDroppedWhileAHostThreadPreparesAreReleasedOnTheMessageThread)
+{
+    // A connection's last release removes its tree listener: it must happen on the message
+    // thread. Each connection carries a property whose value notes the thread that frees it
+    // (the connection's tree goes with the connection).
+    struct ReleaseProbe : juce::ReferenceCountedObject
+    {
+        explicit ReleaseProbe (std::atomic<int>& count) : offMessageThread (count) {}
+        ~ReleaseProbe() override
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++offMessageThread;
+        }
+        std::atomic<int>& offMessageThread;
+    };
+
+    std::atomic<int> releasedOffMessageThread { 0 };
+    std::atomic<bool> running { true };
+    std::atomic<long> preparations { 0 };
+
+    auto addProbed = [&]
+    {
+        juce::ValueTree child (qz::ModulationIds::connection);
+        child.setProperty (source, "LfoProcessor0", nullptr);
+        child.setProperty (destination, "cutoff", nullptr);
+        child.setProperty ("probe", juce::var (new ReleaseProbe (releasedOffMessageThread)), nullptr);
+        tree.appendChild (child, nullptr);
+    };
+
+    for (int i = 0; i < 200; ++i)
+        addProbed();
+
+    std::thread hostThread ([&]
+    {
+        while (running.load())
+        {
+            matrix->prepareToPlay (blockSize, 48000.0);
+            ++preparations;
+        }
+    });
+
+    juce::Random random (11);
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        tree.removeChild (random.nextInt (tree.getNumChildren()), nullptr);
+        addProbed();
+        matrix->collectRetiredLists();
+    }
+
+    running.store (false);
+    hostThread.join();
+    tree.removeAllChildren (nullptr);
+    matrix->collectRetiredLists();
+
+    EXPECT_GT (preparations.load(), 0);
+    EXPECT_EQ (releasedOffMessageThread.load(), 0);
+}
+
+TEST_F (MatrixFixture, ALoadedListIsCappedAtTheDistinctPairsWithANoteInTheLog)
+{
+    struct LogCapture : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    const auto cap = matrix->getSourceNames().size() * matrix->getDestinationIDs().size();
+    juce::XmlElement state ("MODULATIONS");
+    auto* list = state.createNewChildElement ("matrix");
+
+    for (int i = 0; i < cap + 9; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", matrix->getSourceNames()[i % 2]);
+        c->setAttribute ("destination", matrix->getDestinationIDs()[i % 3]);
+        c->setAttribute ("depth", 0.5);
+    }
+
+    LogCapture log;
+    juce::Logger::setCurrentLogger (&log);
+    matrix->loadState (state);
+    juce::Logger::setCurrentLogger (nullptr);
+
+    EXPECT_EQ (tree.getNumChildren(), cap);
+    EXPECT_EQ (matrix->getConnections().size(), cap);
+    ASSERT_EQ (log.messages.size(), 1);
+    EXPECT_TRUE (log.messages[0].contains (juce::String (cap + 9))) << log.messages[0];
+
+    // A list within the cap (the one just saved) loads whole, without a note.
+    juce::Logger::setCurrentLogger (&log);
+    matrix->loadState (*saved (*matrix));
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_EQ (tree.getNumChildren(), cap);
+    EXPECT_EQ (log.messages.size(), 1);
+}
+
+TEST_F (MatrixFixture, ABlockDuringALoadSeesTheOldConnectionsOrAllTheNewOnes)
+{
+    // Blocks run while the loaded list is built, one per connection removed or added: each
+    // must see the old list (one connection at depth 1) or the whole new one (five at 0.1).
+    connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    for (int i = 0; i < 4; ++i)
+        run (0);
+
+    juce::XmlElement state ("MODULATIONS");
+    auto* list = state.createNewChildElement ("matrix");
+
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", "LfoProcessor0");
+        c->setAttribute ("destination", "cutoff");
+        c->setAttribute ("depth", 0.1);
+    }
+
+    struct BlockPerEdit : juce::ValueTree::Listener
+    {
+        explicit BlockPerEdit (MatrixFixture& f) : fixture (f) {}
+        void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { sums.add (fixture.run (0).back()); }
+        void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { sums.add (fixture.run (0).back()); }
+        MatrixFixture& fixture;
+        juce::Array<float> sums;
+    } blocks (*this);
+
+    tree.addListener (&blocks);
+    matrix->loadState (state);
+    tree.removeListener (&blocks);
+
+    ASSERT_EQ (blocks.sums.size(), 6);
+
+    for (auto sum : blocks.sums)
+        EXPECT_TRUE (std::abs (sum - 1.0f) < 1.0e-5f || std::abs (sum - 0.5f) < 1.0e-5f) << sum;
+
+    EXPECT_NEAR (run (0).back(), 0.5f, 1.0e-5f);
 }
 
 TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)

@@ -1,13 +1,12 @@
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
+#include "unit/support/TestSupport.h"
 
 #include "modulation/ModulationSource.h"
 #include "modulation/SourceGain.h"
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 #include <vector>
 
 using namespace shardex::test;
@@ -41,16 +40,6 @@ public:
 
     float from[2] { 0.0f, 0.0f }, to[2] { 0.0f, 0.0f };
     int calls = 0, lastChannels = 0;
-};
-
-struct ScopedStderrCapture
-{
-    ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-    ~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
-    bool sawAssertion() const { return captured.str().find ("JUCE Assertion failure") != std::string::npos; }
-
-    std::ostringstream captured;
-    std::streambuf* previous;
 };
 }
 
@@ -109,7 +98,7 @@ TEST (ModulationSource, RangeBeyondThePreparedBufferIsRefused)
         ScopedStderrCapture capture;
         s.processBlock (c.start, c.count);
 
-        EXPECT_TRUE (capture.sawAssertion()) << "a caller breaking the block contract must be loud in debug";
+        EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << "a caller breaking the block contract must be loud in debug";
         EXPECT_EQ (s.calls, 0);
         EXPECT_EQ (s.output.getNumSamples(), c.prepared) << "the buffer is never grown on the audio thread";
         EXPECT_EQ (s.displayLeft.load(), 0.0f);

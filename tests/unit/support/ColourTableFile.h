@@ -12,7 +12,7 @@ namespace shardex::test
 inline std::vector<std::pair<int, juce::uint32>> readColourTableFile (const char* name)
 {
     std::vector<std::pair<int, juce::uint32>> rows;
-    const auto file = juce::File (SHARDEX_TEST_DATA_DIR).getChildFile (name);
+    const auto file = juce::File (SHARDEX_UNIT_TEST_DATA).getChildFile (name);
 
     for (auto& line : juce::StringArray::fromLines (file.loadFileAsString()))
     {

@@ -26,10 +26,19 @@ public:
         stopThread (2000);
     }
 
-    void setPage (const juce::String& path, const juce::String& body)
+    void setPage (const juce::String& path, const juce::String& body, int status = 200)
     {
         const juce::ScopedLock sl (lock);
         pages.set (path, body);
+        statuses.set (path, juce::String (status));
+    }
+
+    /** Requests for the path are accepted and then never answered; the connection stays
+        open until the server goes. */
+    void setSilentPage (const juce::String& path)
+    {
+        const juce::ScopedLock sl (lock);
+        silentPaths.addIfNotAlreadyThere (path);
     }
 
     int getRequestCount (const juce::String& path) const
@@ -68,16 +77,28 @@ private:
             auto path = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
 
             juce::String body;
-            bool found;
+            int status = 404;
+            bool silent;
             {
                 const juce::ScopedLock sl (lock);
                 counts.set (path, juce::String (counts[path].getIntValue() + 1));
-                found = pages.containsKey (path);
-                body = pages[path];
+                silent = silentPaths.contains (path);
+
+                if (pages.containsKey (path))
+                {
+                    body = pages[path];
+                    status = statuses[path].getIntValue();
+                }
             }
             ++total;
 
-            auto response = juce::String (found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+            if (silent)
+            {
+                heldOpen.add (client.release());
+                continue;
+            }
+
+            auto response = "HTTP/1.1 " + juce::String (status) + (status == 200 ? " OK\r\n" : " Not Found\r\n")
                           + "Content-Type: text/plain\r\nConnection: close\r\nContent-Length: "
                           + juce::String ((int) body.getNumBytesAsUTF8()) + "\r\n\r\n" + body;
             client->write (response.toRawUTF8(), (int) response.getNumBytesAsUTF8());
@@ -87,7 +108,9 @@ private:
     juce::StreamingSocket socket;
     bool listening = false;
     juce::CriticalSection lock;
-    juce::StringPairArray pages, counts;
+    juce::StringPairArray pages, statuses, counts;
+    juce::StringArray silentPaths;
+    juce::OwnedArray<juce::StreamingSocket> heldOpen; // server thread only
     std::atomic<int> total { 0 };
 };
 }

@@ -5,8 +5,16 @@
 #include <cstdlib>
 #include <new>
 
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+}
+
 // Replacing these for the whole test program is the only way to see allocations made deep
-// inside JUCE; they count only on a thread where a probe is active.
+// inside JUCE (operator new, and malloc called directly, as JUCE's HeapBlock does); they
+// count only on a thread where a probe is active.
 namespace
 {
 thread_local int probeDepth = 0;
@@ -21,9 +29,10 @@ void* countedAllocation (std::size_t size, std::size_t alignment)
     if (size == 0)
         size = 1;
 
+    // Straight to the C library's, so that malloc below does not count the same twice.
     void* p = alignment > alignof (std::max_align_t)
                   ? std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc (size);
+                  : __libc_malloc (size);
 
     if (p == nullptr)
         throw std::bad_alloc();
@@ -44,6 +53,34 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+// Definitions in the program come before the C library's for everything linked into it.
+extern "C"
+{
+void* malloc (std::size_t size)
+{
+    if (probeDepth > 0)
+        ++allocationCount;
+
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    if (probeDepth > 0)
+        ++allocationCount;
+
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    if (probeDepth > 0)
+        ++allocationCount;
+
+    return __libc_realloc (p, size);
+}
+}
 
 // A pthread_mutex_lock defined in the test program comes before the C library's for
 // everything linked into it; it counts, then forwards to the real one.

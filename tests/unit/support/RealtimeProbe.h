@@ -7,7 +7,8 @@ namespace shardex::test
     juce::CriticalSection and std::mutex use) made on the calling thread while it lives.
     Audio-thread code under test must leave both at zero.
 
-    Not seen: malloc called directly, spin locks, and locks taken inside the C library itself.
+    Also counted: malloc, calloc and realloc called directly. Not seen: spin locks, and locks
+    taken inside the C library itself.
 */
 class ScopedRealtimeProbe
 {

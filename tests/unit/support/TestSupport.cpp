@@ -4,7 +4,13 @@
 
 #include <csignal>
 #include <ctime>
+#include <iostream>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace shardex::test
 {
@@ -72,19 +78,37 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounter() > end)
+        if (juce::Time::getMillisecondCounter() >= end)
             return false;
 
         pumpMessages (5);
     }
 
     return true;
+}
+
+ScopedStderrCapture::ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
+
+ScopedStderrCapture::~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
+
+bool ScopedStderrCapture::sawJuceAssertion() const
+{
+    return captured.str().find ("JUCE Assertion failure") != std::string::npos;
+}
+
+bool ScopedStderrCapture::sawJuceAssertionIfDebugBuild() const
+{
+   #if JUCE_DEBUG
+    return sawJuceAssertion();
+   #else
+    return true;
+   #endif
 }
 
 double threadCpuMilliseconds()
@@ -111,6 +135,55 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     rlimit previous { (rlim_t) previousSoft, (rlim_t) previousHard };
     ::setrlimit (RLIMIT_FSIZE, &previous);
     std::signal (SIGXFSZ, previousHandler);
+}
+
+namespace
+{
+// The calling thread's capability sets, through the raw system calls (no libcap here).
+bool changeOwnDacOverride (bool enable)
+{
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct data[2] {};
+
+    if (::syscall (SYS_capget, &header, data) != 0)
+        return false;
+
+    const auto bit = 1u << CAP_DAC_OVERRIDE;
+
+    if (enable)
+        data[0].effective |= (data[0].permitted & bit);
+    else
+        data[0].effective &= ~bit;
+
+    return ::syscall (SYS_capset, &header, data) == 0;
+}
+}
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder (const juce::File& f) : folder (f)
+{
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+    droppedOverride = ::geteuid() == 0 && changeOwnDacOverride (false);
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
+{
+    if (droppedOverride)
+        changeOwnDacOverride (true);
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+}
+
+bool ScopedReadOnlyFolder::isReadOnly() const
+{
+    const auto probe = folder.getChildFile ("probe-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    const auto fd = ::open (probe.getFullPathName().toRawUTF8(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+
+    if (fd < 0)
+        return true;
+
+    ::close (fd);
+    ::unlink (probe.getFullPathName().toRawUTF8());
+    return false;
 }
 
 void JuceEnvironment::SetUp()

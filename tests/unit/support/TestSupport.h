@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace shardex::test
 {
@@ -42,8 +44,28 @@ private:
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
 
-/** Runs the message loop until the condition holds (true) or the time is up (false). */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000);
+/** Lets them run until the condition holds, for at most the timeout (a busy machine may delay
+    a timer well past its interval). True when the condition held. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+
+/** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
+class ScopedStderrCapture
+{
+public:
+    ScopedStderrCapture();
+    ~ScopedStderrCapture();
+
+    std::string text() const { return captured.str(); }
+    bool sawJuceAssertion() const;
+
+    /** What a test of a deliberate assertion checks: JUCE asserts in debug builds only, so
+        there the text must hold its message; a release build checks the behaviour alone. */
+    bool sawJuceAssertionIfDebugBuild() const;
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
 
 /** Processor time of the calling thread in milliseconds: for bounds on work that other
     programs on a busy machine must not stretch. */
@@ -60,6 +82,23 @@ public:
 private:
     long long previousSoft, previousHard;
     void (*previousHandler) (int);
+};
+
+/** Makes a folder read-only for the calling thread for the lifetime of the object, also when
+    the tests run as root: the thread then gives up its right to override file permissions,
+    and takes it back afterwards. */
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder (const juce::File& folder);
+    ~ScopedReadOnlyFolder();
+
+    /** True when creating a file in the folder really fails. */
+    bool isReadOnly() const;
+
+private:
+    juce::File folder;
+    bool droppedOverride = false;
 };
 
 /** JUCE objects need a message manager: one for the whole test program, created on the main

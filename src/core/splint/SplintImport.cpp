@@ -1,0 +1,158 @@
+#include "core/splint/SplintImport.h"
+#include "core/PluginProcessor.h"
+#include "core/platform/SafeFiles.h"
+#include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
+
+namespace corvel
+{
+namespace
+{
+/** True when anything is at the path, a dangling link included. */
+bool isTaken (const juce::File& path)
+{
+    return path.exists() || path.isSymbolicLink();
+}
+
+/** Creates the folder and its missing parents; returns those it made, outermost first. */
+juce::Array<juce::File> createMissingFolders (const juce::File& folder)
+{
+    juce::Array<juce::File> missing;
+
+    for (auto f = folder; ! isTaken (f) && f != f.getParentDirectory(); f = f.getParentDirectory())
+        missing.insert (0, f);
+
+    juce::Array<juce::File> created;
+
+    for (auto& f : missing)
+    {
+        if (! f.createDirectory().wasOk())
+            break;
+
+        created.add (f);
+    }
+
+    return created;
+}
+
+/** Removes the folders, innermost first, as long as they are empty. */
+void removeEmptyFolders (const juce::Array<juce::File>& createdOutermostFirst)
+{
+    for (int i = createdOutermostFirst.size(); --i >= 0;)
+        if (! createdOutermostFirst.getReference (i).deleteFile())
+            return;
+}
+}
+
+SplintImport SplintImport::forProcessor (PluginProcessor& processor)
+{
+    auto* manager = processor.getPresetManager();
+    jassert (manager != nullptr);
+
+    return { getPresetsFolder (makerName, productName),
+             manager != nullptr ? manager->userRoot : juce::File(),
+             manager != nullptr ? manager->getExtension() : juce::String (PluginProcessor::presetExtension),
+             SplintConversionTarget::forProcessor (processor) };
+}
+
+SplintImport::SplintImport (juce::File splint, juce::File own, juce::String ext, SplintConversionTarget t)
+    : splintFolder (std::move (splint)), ownFolder (std::move (own)), extension (std::move (ext)), target (std::move (t))
+{
+}
+
+juce::Array<juce::File> SplintImport::findSplintPresets() const
+{
+    return presetfile::findFiles (splintFolder, extension);
+}
+
+juce::File SplintImport::getTarget (const juce::File& splintPreset) const
+{
+    if (! presetfile::isInside (splintPreset, splintFolder))
+        return {};
+
+    const auto target = presetfile::resolveBelow (ownFolder, splintPreset.getRelativePathFrom (splintFolder))
+                            .withFileExtension (extension);
+
+    return presetfile::isInside (target, ownFolder) ? target : juce::File();
+}
+
+juce::Array<juce::File> SplintImport::findCandidates() const
+{
+    auto candidates = findSplintPresets();
+
+    if (! folderContainsFiles (ownFolder, "*", true))
+        return candidates;
+
+    candidates.removeIf ([this] (const juce::File& preset) { return getTarget (preset).existsAsFile(); });
+    return candidates;
+}
+
+SplintImport::Outcome SplintImport::importPreset (const juce::File& splintPreset) const
+{
+    const auto file = getTarget (splintPreset);
+
+    if (file == juce::File())
+        return Outcome::failed;
+
+    if (file.existsAsFile())
+        return Outcome::skipped;
+
+    // Converted in memory: nothing is written unless the whole preset converts.
+    auto preset = presetfile::parse (splintPreset);
+
+    if (preset == nullptr || ! splint::isSplintPreset (*preset))
+        return Outcome::failed;
+
+    splint::convertPreset (*preset, target);
+    return writeNewPreset (*preset, file);
+}
+
+SplintImport::Outcome SplintImport::writeNewPreset (const juce::XmlElement& preset, const juce::File& file) const
+{
+    // A bank of ours that links elsewhere is read from, never written to.
+    if (! safefiles::writeLandsInside (file, ownFolder))
+        return Outcome::failed;
+
+    const auto createdFolders = createMissingFolders (file.getParentDirectory());
+
+    // Checked again right before the write: a preset may have been saved there meanwhile.
+    if (isTaken (file))
+    {
+        removeEmptyFolders (createdFolders);
+        return file.existsAsFile() ? Outcome::skipped : Outcome::failed;
+    }
+
+    if (presetfile::write (preset, file))
+        return Outcome::converted;
+
+    removeEmptyFolders (createdFolders);
+    return Outcome::failed;
+}
+
+SplintImportResult SplintImport::importAll (const std::function<bool()>& shouldStop,
+                                            const std::function<void (double)>& progress) const
+{
+    SplintImportResult result;
+    result.splintFolder = splintFolder;
+
+    const auto presets = findSplintPresets();
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        if (shouldStop && shouldStop())
+            break;
+
+        switch (importPreset (presets.getReference (i)))
+        {
+            case Outcome::converted: ++result.converted; break;
+            case Outcome::skipped:   ++result.skipped; break;
+            case Outcome::failed:    ++result.failed; break;
+        }
+
+        if (progress)
+            progress ((double) (i + 1) / (double) presets.size());
+    }
+
+    return result;
+}
+}

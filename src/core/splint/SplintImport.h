@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/splint/SplintPresetConversion.h"
+
+#include <functional>
+
+namespace corvel
+{
+class PluginProcessor;
+
+/** What an import of Splint presets did. */
+struct SplintImportResult
+{
+    int converted = 0;
+    /** Splint presets that already had a counterpart: never overwritten. */
+    int skipped = 0;
+    /** Splint presets that could not be read, were no Splint preset or could not be written. */
+    int failed = 0;
+    /** Where the Splint presets are, for the message about failures. */
+    juce::File splintFolder;
+};
+
+/**
+    The import of the user's Splint presets into this product's user presets: where they come
+    from, where their conversions go, and the walk over them.
+
+    A Splint preset at some path below Splint's preset folder becomes a preset at the same
+    path below ours. A preset of ours is never overwritten, and a Splint preset that cannot be
+    converted leaves nothing behind, so that it is offered again.
+
+    Plain data: made on the message thread, then used on any one thread (the import worker's).
+    Both folders are walked with links followed but never round a loop.
+*/
+class SplintImport
+{
+public:
+    /** The maker's earlier product, whose user presets are imported. */
+    static constexpr const char* productName = "Splint";
+
+    /** The processor's folders and conversion target: Splint's user preset folder (created
+        when missing) and the preset manager's user root. Message thread; the preset library
+        must exist. */
+    static SplintImport forProcessor (PluginProcessor& processor);
+
+    SplintImport (juce::File splintFolder, juce::File ownFolder, juce::String extension, SplintConversionTarget target);
+
+    /** The Splint presets (files, hidden ones skipped) that have no counterpart of the same
+        relative path and name in our folder; all of them when our folder holds no file. */
+    juce::Array<juce::File> findCandidates() const;
+
+    enum class Outcome { converted, skipped, failed };
+
+    /** Converts one Splint preset (a file below the Splint folder) into our folder, at the
+        same relative path, unless a counterpart exists there. Reads the file whole into
+        memory (refused above the preset size cap), writes only a complete conversion, and
+        on failure removes the bank folders it made for it. */
+    Outcome importPreset (const juce::File& splintPreset) const;
+
+    /** Converts every Splint preset, in the order of the folder walk. Calls progress (0 to 1)
+        after each one and stops early when shouldStop returns true. Both run on the calling
+        thread and may be empty. */
+    SplintImportResult importAll (const std::function<bool()>& shouldStop,
+                                  const std::function<void (double)>& progress) const;
+
+    /** Every Splint preset (files, hidden ones skipped), sorted by path. */
+    juce::Array<juce::File> findSplintPresets() const;
+
+    /** Where a Splint preset's conversion goes; an empty File when it would not lie below our
+        folder. */
+    juce::File getTarget (const juce::File& splintPreset) const;
+
+    const juce::File& getSplintFolder() const noexcept { return splintFolder; }
+    const juce::File& getOwnFolder() const noexcept { return ownFolder; }
+
+private:
+    Outcome writeNewPreset (const juce::XmlElement& preset, const juce::File& target) const;
+
+    juce::File splintFolder, ownFolder;
+    juce::String extension;
+    SplintConversionTarget target;
+};
+}

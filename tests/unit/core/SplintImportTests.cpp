@@ -1,0 +1,353 @@
+#include "unit/support/PresetTestSupport.h"
+
+#include "core/presets/PresetFile.h"
+#include "core/splint/SplintImport.h"
+#include "core/splint/SplintImportOffer.h"
+#include "core/splint/SplintPresetConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <unistd.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** The product on test folders, with Splint's user preset folder beside ours. */
+struct SplintWorld : PresetWorld
+{
+    juce::File splint = folders.userData.getChildFile ("Quenby/Splint/presets");
+
+    corvel::SplintImport import() { return corvel::SplintImport::forProcessor (*processor); }
+
+    juce::Array<juce::File> offer()
+    {
+        juce::Array<juce::File> candidates;
+        const auto offered = corvel::splintoffer::shouldOfferSplintImport (*processor, candidates);
+        EXPECT_EQ (offered, ! candidates.isEmpty());
+        return candidates;
+    }
+
+    juce::StringArray relativeToSplint (const juce::Array<juce::File>& files) const
+    {
+        juce::StringArray paths;
+
+        for (auto& f : files)
+            paths.add (f.getRelativePathFrom (splint));
+
+        return paths;
+    }
+
+    /** Everything below our user folder, files and folders, hidden ones included. */
+    juce::StringArray ownEntries() const
+    {
+        juce::StringArray paths;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (user, true, "*", juce::File::findFilesAndDirectories,
+                                                                 juce::File::FollowSymlinks::no))
+            paths.add (entry.getFile().getRelativePathFrom (user));
+
+        paths.sort (false);
+        return paths;
+    }
+};
+
+juce::File writeSplintPreset (const juce::File& file, const juce::String& params = R"(drive="40" wet="-3")",
+                              const juce::String& tag = "Splint")
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + tag + " company=\"Quenby\" version=\"1.0.2\">"
+                          "<PARAMS " + params + "/></" + tag + ">\n");
+    return file;
+}
+
+void makeLink (const juce::File& target, const juce::File& link)
+{
+    link.getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+}
+
+juce::String counts (const corvel::SplintImportResult& r)
+{
+    return juce::String (r.converted) + " converted, " + juce::String (r.skipped) + " skipped, " + juce::String (r.failed) + " failed";
+}
+
+juce::String answerStored (ShardexProcessor& p)
+{
+    return p.getSettings()->getValue (corvel::splintoffer::dontImportKey, "(none)");
+}
+}
+
+TEST (SplintImport, OfferFollowsTheUsersAnswerAndFindsPresetsWithoutCounterpart)
+{
+    SplintWorld world;
+    world.start();
+
+    // Nothing to import: no offer, and Splint's folder exists from then on.
+    EXPECT_TRUE (world.offer().isEmpty());
+    EXPECT_TRUE (world.splint.isDirectory());
+
+    writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Bank/B.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile (".Hidden.qzpreset"));
+    world.splint.getChildFile ("notes.txt").replaceWithText ("not a preset");
+
+    // Our folder holds folders and hidden files only: it counts as empty, all are offered.
+    world.user.getChildFile ("Empty Bank").createDirectory();
+    world.user.getChildFile (".hidden").replaceWithText ("x");
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","), "A.qzpreset,Bank/B.qzpreset");
+
+    // Any answer is stored: ticked never asks again, unticked asks again.
+    corvel::splintoffer::storeAnswer (*world.processor, true);
+    EXPECT_EQ (answerStored (*world.processor), "1");
+    EXPECT_TRUE (world.offer().isEmpty());
+
+    corvel::splintoffer::storeAnswer (*world.processor, false);
+    EXPECT_EQ (answerStored (*world.processor), "0");
+    EXPECT_EQ (world.offer().size(), 2);
+}
+
+TEST (SplintImport, APartialCounterpartConvertsOnlyTheMissingPresetAndKeepsOurs)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("Top.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Bank/Deep.qzpreset"));
+    const auto ours = writePreset (world.user.getChildFile ("Bank/Deep.qzpreset"), "dry=\"-7\"");
+    const auto ourBytes = ours.loadFileAsString();
+    world.start();
+
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","), "Top.qzpreset");
+
+    const auto result = world.import().importAll ({}, {});
+    EXPECT_EQ (counts (result), "1 converted, 1 skipped, 0 failed");
+    EXPECT_EQ (result.splintFolder, world.splint);
+    EXPECT_EQ (ours.loadFileAsString(), ourBytes);
+
+    const auto converted = world.user.getChildFile ("Top.qzpreset");
+    EXPECT_TRUE (world.manager().isValidPresetFile (converted));
+    EXPECT_TRUE (converted.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Shardex"));
+
+    // Done once: nothing is offered or converted again.
+    EXPECT_TRUE (world.offer().isEmpty());
+    EXPECT_EQ (counts (world.import().importAll ({}, {})), "0 converted, 2 skipped, 0 failed");
+}
+
+// What is no Splint preset (another root, even one differing only in case, broken XML, a
+// refused document) fails and leaves nothing behind, so it is offered again; a folder named
+// like a preset is no preset, though the presets inside it are.
+TEST (SplintImport, WhatIsNoSplintPresetLeavesNoFileAndAFolderIsNoPreset)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("lower.qzpreset"), R"(drive="1")", "splint");
+    world.splint.getChildFile ("broken.qzpreset").replaceWithText ("<Splint><PARAMS drive=");
+    world.splint.getChildFile ("doctype.qzpreset").replaceWithText ("<!DOCTYPE x [<!ENTITY e \"e\">]><Splint><PARAMS/></Splint>");
+    writeSplintPreset (world.splint.getChildFile ("Folder.qzpreset/Inner.qzpreset"));
+    world.start();
+    auto expectedEntries = world.ownEntries();
+
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","),
+               "broken.qzpreset,doctype.qzpreset,Folder.qzpreset/Inner.qzpreset,lower.qzpreset");
+
+    const auto result = world.import().importAll ({}, {});
+    EXPECT_EQ (counts (result), "1 converted, 0 skipped, 3 failed");
+    expectedEntries.addArray ({ "Folder.qzpreset", "Folder.qzpreset/Inner.qzpreset" });
+    expectedEntries.sort (false);
+    EXPECT_EQ (world.ownEntries().joinIntoString (","), expectedEntries.joinIntoString (","));
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","), "broken.qzpreset,doctype.qzpreset,lower.qzpreset");
+}
+
+TEST (SplintImport, WriteFailuresAreCountedAndLeaveNothingBehind)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("New Bank/Sub/B.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Existing/C.qzpreset"));
+    world.user.getChildFile ("Existing").createDirectory();
+    world.start();
+    const auto before = world.ownEntries();
+
+    {
+        // Read-only folders of ours.
+        ScopedReadOnlyFolder readOnly (world.user), readOnlyBank (world.user.getChildFile ("Existing"));
+        ASSERT_TRUE (readOnly.isReadOnly() && readOnlyBank.isReadOnly());
+        const auto result = world.import().importAll ({}, {});
+        EXPECT_EQ (counts (result), "0 converted, 0 skipped, 3 failed");
+        EXPECT_EQ (world.ownEntries().joinIntoString (","), before.joinIntoString (","));
+    }
+
+    {
+        // A full disk: the bank folders the import made for a preset it could not write go
+        // again; one that was there stays.
+        ScopedFileSizeLimit fullDisk (16);
+        const auto result = world.import().importAll ({}, {});
+        EXPECT_EQ (counts (result), "0 converted, 0 skipped, 3 failed");
+        EXPECT_EQ (world.ownEntries().joinIntoString (","), before.joinIntoString (","));
+    }
+
+    // Said once, with the count and where the Splint presets are.
+    corvel::SplintImportResult failures;
+    failures.failed = 3;
+    failures.splintFolder = world.splint;
+    ASSERT_TRUE (world.processor->getLocalisation().setLanguage ("fr"));
+    EXPECT_EQ (corvel::splintoffer::describeFailures (failures),
+               juce::String::fromUTF8 ("3 de vos pr\u00e9r\u00e9glages Splint n'ont pas pu \u00eatre import\u00e9s. Ils se trouvent dans ")
+                   + world.splint.getFullPathName());
+    EXPECT_EQ (corvel::splintoffer::getQuestion(), juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint ?"));
+    EXPECT_EQ (corvel::splintoffer::getDontAskAgainText(), "Ne plus me demander.");
+    EXPECT_EQ (corvel::splintoffer::describeFailures ({}), "");
+}
+
+TEST (SplintImport, LinkLoopsInEitherFolderEndTheWalk)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("Bank/E.qzpreset"));
+    makeLink (world.splint, world.splint.getChildFile ("Bank/Up"));
+    makeLink (world.splint.getChildFile ("Bank/Loop B"), world.splint.getChildFile ("Bank/Loop A"));
+    makeLink (world.splint.getChildFile ("Bank/Loop A"), world.splint.getChildFile ("Bank/Loop B"));
+    writePreset (world.user.getChildFile ("Mine.qzpreset"));
+    makeLink (world.user, world.user.getChildFile ("Again"));
+    world.start();
+
+    const auto offered = world.offer();
+    ASSERT_FALSE (offered.isEmpty());
+    EXPECT_TRUE (world.relativeToSplint (offered).contains ("Bank/E.qzpreset"));
+
+    const auto result = world.import().importAll ({}, {});
+    EXPECT_EQ (counts (result), "1 converted, 0 skipped, 0 failed");
+    EXPECT_TRUE (world.user.getChildFile ("Bank/E.qzpreset").existsAsFile());
+    EXPECT_TRUE (world.offer().isEmpty());
+}
+
+TEST (SplintImport, AConvertedPresetLoadsAndSoundsBitCrusherFrequencyWaveCrusher)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("Crunch.qzpreset"),
+                       R"(bypassDrySignal="1" bypassWetSignal="0" bypassFilter="0" filterType="0" drive="60" crush="40" )"
+                       R"(downsamp="20" driveModDepth="25" lowpassFreq="8000" lowpassRes="0.3" wet="0")");
+    auto& p = world.start();
+    ASSERT_EQ (counts (world.import().importAll ({}, {})), "1 converted, 0 skipped, 0 failed");
+
+    auto& m = world.manager();
+    m.refreshUserList();
+    const auto file = world.user.getChildFile ("Crunch.qzpreset");
+    ASSERT_TRUE (m.getUserList().contains (file.getFullPathName()));
+    m.loadPresetFile (file, nullptr);
+    ASSERT_EQ (m.getCurrentFile(), file.getFullPathName());
+
+    EXPECT_EQ (p.getProcessOrder().get(), juce::Array<int> ({ 0, 1, 2 }));
+    EXPECT_EQ (world.value ("bitCrusherActive"), 1.0f);
+    EXPECT_EQ (world.value ("waveCrusherActive"), 0.0f);
+    EXPECT_EQ (world.value ("freqProcessorActive"), 0.0f);
+    EXPECT_FLOAT_EQ (world.value ("bitCrusherDrive"), 60.0f);
+    EXPECT_NEAR (world.value ("OutputFilterFreq"), 8000.0f, 1.0f);
+    EXPECT_EQ (world.value ("bypassDrySignal"), 0.0f);
+    EXPECT_NEAR (world.value ("wet"), (float) (20.0 * std::log10 (1.0 / (1.0 + 3.99999 * 0.3))), 1.0e-3f);
+
+    juce::StringArray connections;
+    for (const auto& c : p.getModulationMatrix().getTree())
+        if (c["destination"].toString().isNotEmpty())
+            connections.add (c["source"].toString() + ">" + c["destination"].toString() + " " + c["depth"].toString());
+    EXPECT_EQ (connections.joinIntoString (","), "LfoProcessor0>bitCrusherDrive -0.25");
+
+    p.setRateAndBufferSizeDetails (48000.0, 512);
+    p.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    double energy = 0.0;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                block.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        p.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (block.getSample (ch, i)));
+                energy += block.getSample (ch, i) * block.getSample (ch, i);
+            }
+    }
+
+    EXPECT_GT (energy / (20 * 512 * 2), 1.0e-4) << "the converted preset is silent";
+    p.releaseResources();
+}
+
+TEST (SplintPresetConverter, ImportsOnItsThreadThenTellsTheManagersListenersOnTheMessageThread)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("One.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Bank/Two.qzpreset"));
+    world.splint.getChildFile ("bad.qzpreset").replaceWithText ("junk");
+    world.start();
+
+    RecordingPresetListener listener;
+    world.manager().addListener (&listener);
+    std::optional<corvel::SplintImportResult> finished;
+    bool listHadThem = false;
+
+    {
+        corvel::SplintPresetConverter converter (world.manager(), world.import());
+        converter.onFinished = [&] (const corvel::SplintImportResult& r)
+        {
+            EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+            listHadThem = world.manager().getUserList().size() == 2;
+            finished = r;
+        };
+
+        converter.start();
+        EXPECT_TRUE (converter.isImporting());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return finished.has_value(); }));
+        EXPECT_FALSE (converter.isImporting());
+        EXPECT_EQ (converter.getProgress(), 1.0);
+    }
+
+    EXPECT_EQ (counts (*finished), "2 converted, 0 skipped, 1 failed");
+    EXPECT_EQ (finished->splintFolder, world.splint);
+    EXPECT_TRUE (listHadThem);
+    EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
+    world.manager().removeListener (&listener);
+}
+
+TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted)
+{
+    SplintWorld world;
+
+    for (int i = 0; i < 400; ++i)
+        writeSplintPreset (world.splint.getChildFile ("Bank " + juce::String (i % 7) + "/P" + juce::String (i) + ".qzpreset"),
+                           R"(drive="40" crush="30" wet="-3" lowpassFreq="900" lowpassRes="0.4" driveModDepth="10")");
+
+    world.start();
+    bool finishedCalled = false;
+    double stopMilliseconds = 0.0;
+
+    {
+        corvel::SplintPresetConverter converter (world.manager(), world.import());
+        converter.onFinished = [&] (const corvel::SplintImportResult&) { finishedCalled = true; };
+        converter.start();
+
+        for (int i = 0; i < 5000 && converter.getProgress() == 0.0; ++i)
+            juce::Thread::sleep (1);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        converter.stop();
+        stopMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    EXPECT_LT (stopMilliseconds, (double) corvel::SplintPresetConverter::stopTimeoutMs);
+    EXPECT_FALSE (finishedCalled);
+
+    // Stopped part of the way; whatever was written is complete and listed.
+    const auto written = corvel::presetfile::findFiles (world.user, ".qzpreset");
+    EXPECT_GT (written.size(), 0);
+    EXPECT_LT (written.size(), 400);
+    EXPECT_EQ (world.manager().getUserList().size(), written.size());
+
+    for (auto& f : written)
+        EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
+}
