@@ -2,6 +2,7 @@
 #include "lookandfeel/BuiltInResources.h"
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/DefaultColourTable.h"
 #include "lookandfeel/FileBrowserDrawing.h"
@@ -101,6 +102,22 @@ juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
         return monoFont.withHeight (height);
 
     return (label.getProperties()["bold"] ? boldFont : regularFont).withHeight (height);
+}
+
+void CorvelLookAndFeel::setAccentColour (juce::LookAndFeel& look, juce::Colour colour)
+{
+    for (int id : { (int) juce::PopupMenu::highlightedTextColourId, (int) colourIds::accent,
+                    (int) juce::TextButton::textColourOnId, (int) colourIds::iconDown, (int) colourIds::footerToggleOnText })
+        look.setColour (id, colour);
+}
+
+void CorvelLookAndFeel::setMenuColours (juce::LookAndFeel& look, juce::Colour colour)
+{
+    look.setColour (juce::PopupMenu::backgroundColourId, colour);
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, colour);
+    look.setColour (juce::PopupMenu::headerTextColourId, colour);
+    look.setColour (juce::PopupMenu::textColourId, colour.contrasting (0.8f));
+    look.setColour (colourIds::popupSectionHeaderBand, colour.contrasting (0.8f));
 }
 
 juce::Image CorvelLookAndFeel::getFolderIcon (int style) const

@@ -162,6 +162,15 @@ public:
                                juce::BorderSize<int> pathInsets) override;
     int getButtonsListBoxRowHeight (ButtonsListBox&) override;
 
+    /** Sets the accent of the look: popup menus' highlighted text, the accent id, text
+        buttons' "on" text, icon buttons while pressed and footer toggles' "on" text. An id the
+        look does not hold yet is added. */
+    static void setAccentColour (juce::LookAndFeel&, juce::Colour);
+    /** Sets the popup-menu colours of the look from one colour: background, highlighted
+        background and section-header text take it; item text and the band behind section
+        headers take it contrasted by 0.8. An id the look does not hold yet is added. */
+    static void setMenuColours (juce::LookAndFeel&, juce::Colour);
+
     /** A null image when the style is unknown or the image failed to decode. */
     juce::Image getFolderIcon (int style) const;
 

@@ -145,6 +145,10 @@ refused_with_usage preset import-splint --no-such-option
 "$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
+"$cli" "${folders[@]}" gallery --out "$out/gallery-light" --theme light > "$out/gallery-light.txt"
+python3 "$(dirname "$0")/check_gallery.py" "$out/gallery-light" "$out/gallery-light.txt" || { echo "light gallery sheets wrong"; exit 1; }
+cmp -s "$out/gallery/flat.png" "$out/gallery-light/flat.png" && { echo "the theme does not change the flat sheet"; exit 1; }
+if "$cli" "${folders[@]}" gallery --out "$out/gallery" --theme blue 2>/dev/null; then echo "unknown gallery theme accepted"; exit 1; fi
 
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }

@@ -9,8 +9,14 @@
 
 namespace gallery
 {
-int renderGallery (const juce::File& folder, const juce::String& language)
+int renderGallery (const juce::File& folder, const juce::String& language, const juce::String& theme)
 {
+    if (theme != "dark" && theme != "light")
+    {
+        std::cerr << "shardex-cli: --theme takes dark or light" << std::endl;
+        return 2;
+    }
+
     ShardexLocalisedStringsManager localisation (nullptr);
 
     if (! localisation.setLanguage (language))
@@ -26,7 +32,7 @@ int renderGallery (const juce::File& folder, const juce::String& language)
     }
 
     corvel::CorvelLookAndFeel look;
-    SheetContext context { look, folder, language };
+    SheetContext context { look, folder, language, theme == "dark" ? 0 : 1 };
     bool ok = true;
 
     for (auto& [name, render] : getSheets())
