@@ -17,9 +17,10 @@ juce::AudioProcessorEditor* createShardexEditor (ShardexProcessor& processor)
     auto& constrainer = editor->getSizeConstrainer();
     constrainer.setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     constrainer.setFixedAspectRatio (editor->getFixedAspectRatio());
-    editor->setConstrainer (&constrainer);
 
-    // Last, once: the opening size keeps the limits and the ratio, whatever size was stored.
+    // Last, once: the opening size keeps the limits and the ratio, whatever size was stored,
+    // and the maximum becomes the display's.
     constrainer.checkComponentBounds (editor);
+    editor->fitToDisplay();
     return editor;
 }

@@ -1,22 +1,104 @@
 #include "editor/PluginEditor.h"
-#include "core/platform/Platform.h"
 #include "core/PluginProcessor.h"
+#include "core/platform/Platform.h"
+#include "core/presets/PresetFileManager.h"
+#include "editor/PlatformUi.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
 
 namespace corvel
 {
+/** Hears the editor's own size changes. */
+class PluginEditor::SizeWatch : public juce::ComponentListener
+{
+public:
+    explicit SizeWatch (PluginEditor& e) : editor (e) {}
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            editor.fitToDisplay();
+    }
+
+private:
+    PluginEditor& editor;
+};
+
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p), pluginProcessor (p), updateChecker (PluginProcessor::getVersionString())
 {
-    auto& settings = p.getSettings().getFile();
-    checkVersionOnStartup = settings.getValue (checkVersionKey, "1") == "1";
-    lastVersionCheck = settings.getValue (lastVersionCheckKey, "0").getLargeIntValue();
+    auto& settingsFile = settings();
+    lastVersionCheck = settingsFile.getValue (lastVersionCheckKey, "0").getLargeIntValue();
+    lastChangeLogTime = settingsFile.getValue (lastChangeLogTimeKey, "0").getLargeIntValue();
+    checkVersionOnStartup = settingsFile.getValue (checkVersionKey, "1") == "1";
+    allowHiResUI = settingsFile.getValue (allowHiResKey, "1") == "1";
+
+    dialogWorkaroundButton.setName (dialogWorkaroundName);
+
+    moveDetector = std::make_unique<PluginMoveDetector> (*this);
+    displayScaleChanged (*moveDetector, moveDetector->isEvenScale());
+    moveDetector->addListener (this);
+
+    windowsHolder = std::make_unique<PluginWindowsHolder> (*this, p);
+
+    for (auto& window : windowsHolder->getWindows())
+        if (window != nullptr)
+            window->setLookAndFeel (window == windowsHolder->getAboutAndPrefsWindow()
+                                        ? static_cast<juce::LookAndFeel*> (&aboutAndPrefsLookAndFeel)
+                                        : &windowsLookAndFeel);
+
+    header = std::make_unique<PluginHeaderComponent> (*this, p);
+    addAndMakeVisible (*header);
+    header->setLookAndFeel (&headerLookAndFeel);
+    header->onLeftLogoClicked = header->onRightLogoClicked = [this] { windowsHolder->showAboutAndPrefsWindow (true, 0); };
+
+    footer = std::make_unique<PluginFooterComponent> (p, *this);
+    addAndMakeVisible (*footer);
+
+    if (auto* confirmWindow = footer->getSaveMidiMapConfirmWindow())
+        confirmWindow->setLookAndFeel (&windowsLookAndFeel);
+
+    footer->setLookAndFeel (&headerLookAndFeel);
+    footer->onPreferencesClicked = [this] { windowsHolder->showAboutAndPrefsWindow (true, 1); };
+
+    setConstrainer (&constrainer);
+    setResizable (true, true);
+
+    addAndMakeVisible (dialogWorkaroundButton);
+
+    sizeWatch = std::make_unique<SizeWatch> (*this);
+    addComponentListener (sizeWatch.get());
+
     updateChecker.addListener (this);
+
+    addChildComponent (changeLogComponent);
+    changeLogComponent.setLookAndFeel (&windowsLookAndFeel);
+    changeLogComponent.addListener (this);
 }
 
 PluginEditor::~PluginEditor()
 {
+    // No result may arrive while the editor comes apart.
     updateChecker.removeListener (this);
     updateChecker.stop();
+
+    removeComponentListener (sizeWatch.get());
+    moveDetector->removeListener (this);
+    header = nullptr;
+    footer = nullptr;
+    closePopups();
+    changeLogComponent.removeListener (this);
+    changeLogComponent.setLookAndFeel (nullptr);
+
+    for (auto& window : windowsHolder->getWindows())
+        if (window != nullptr)
+            window->setLookAndFeel (nullptr);
+}
+
+juce::PropertiesFile& PluginEditor::settings()
+{
+    return pluginProcessor.getSettings().getFile();
 }
 
 juce::String PluginEditor::getUpdateServerUrl() const
@@ -32,17 +114,163 @@ juce::String PluginEditor::getUpdateServerUrl() const
 void PluginEditor::setCheckVersionOnStartup (bool shouldCheck)
 {
     checkVersionOnStartup = shouldCheck;
-    pluginProcessor.getSettings().getFile().setValue (checkVersionKey, shouldCheck ? "1" : "0");
+    settings().setValue (checkVersionKey, shouldCheck ? "1" : "0");
 }
 
-void PluginEditor::versionChecked (UpdateChecker&, bool, juce::int64)
+//==============================================================================
+void PluginEditor::fitToDisplay()
 {
-    // Recorded whatever the outcome, so the next check waits a day.
-    pluginProcessor.getSettings().getFile().setValue (lastVersionCheckKey, juce::String (juce::Time::currentTimeMillis()));
-}
+    changeLogComponent.setBounds (getLocalBounds());
 
-void PluginEditor::resized()
-{
+    // The display that shows the editor (not the one at its position within its parent,
+    // which is (0, 0) in a plug-in window). Without any display the size is left alone.
+    if (const auto display = platform::findDisplay (getScreenBounds()))
+    {
+        const int displayWidth = display->userArea.getWidth(), displayHeight = display->userArea.getHeight();
+        // Kept at least at the minimum, as the constrainer requires: a very small screen is below it.
+        constrainer.setMaximumSize (juce::jmax (constrainer.getMinimumWidth(), displayWidth),
+                                    juce::jmax (constrainer.getMinimumHeight(), displayHeight - 90));
+        const double ratio = constrainer.getFixedAspectRatio();
+
+        // Each of these resizes the editor again, which brings it back here.
+        if (getWidth() > displayWidth)
+        {
+            const int width = displayWidth - 10;
+            setSize (width, ratio > 0.0 ? juce::roundToInt (width / ratio) : getHeight());
+            return;
+        }
+
+        if (getHeight() > displayHeight)
+        {
+            const int height = displayHeight - 100;
+            setSize (ratio > 0.0 ? juce::roundToInt (ratio * height) : getWidth(), height);
+            return;
+        }
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
     pluginProcessor.setEditorSize (getWidth(), getHeight());
+
+    // Only the user's own choice becomes the size of new instances.
+    if (resizableCorner != nullptr && resizableCorner->isMouseOverOrDragging())
+    {
+        settings().setValue (defaultWidthKey, juce::String (getWidth()));
+        settings().setValue (defaultHeightKey, juce::String (getHeight()));
+    }
+
+    auto handSizeTo = [this] (CorvelLookAndFeel& look)
+    {
+        look.editorWidth = getWidth();
+        look.editorHeight = getHeight();
+    };
+
+    handSizeTo (windowsLookAndFeel);
+    handSizeTo (aboutAndPrefsLookAndFeel);
+
+    if (auto* headerLook = dynamic_cast<PluginHeaderLookAndFeel*> (&header->getLookAndFeel()))
+        handSizeTo (*headerLook);
+}
+
+//==============================================================================
+void PluginEditor::versionChecked (UpdateChecker& checker, bool newVersionAvailable, juce::int64 releaseTimeMs)
+{
+    const auto now = juce::Time::currentTimeMillis();
+
+    // Notes of a release less than a day old, or not shown for a week.
+    if (newVersionAvailable && (now < releaseTimeMs + dayMs || now > lastChangeLogTime + weekMs))
+    {
+        checker.waitForThreadToExit (50);
+        checker.setChangeLogMode (true);
+        checker.startThread();
+    }
+
+    // Recorded whatever the outcome, so the next check waits a day.
+    settings().setValue (lastVersionCheckKey, juce::String (now));
+}
+
+void PluginEditor::changeLogReceived (UpdateChecker&, const juce::String& text)
+{
+    if (text.isEmpty())
+        return;
+
+    changeLogComponent.setNotes (text);
+    changeLogComponent.toFront (true);
+    changeLogComponent.setVisible (true);
+    setAllChildrenEnabled (false);
+    changeLogComponent.setEnabled (true);
+
+    // Written once the notes are shown: a failed fetch must not hold them back for a week.
+    settings().setValue (lastChangeLogTimeKey, juce::String (juce::Time::currentTimeMillis()));
+}
+
+void PluginEditor::changeLogClosed (UpdateChangeLogComponent&, bool, bool)
+{
+    changeLogComponent.setVisible (false);
+    setAllChildrenEnabled (true);
+}
+
+void PluginEditor::setAllChildrenEnabled (bool enabled)
+{
+    for (auto* child : getChildren())
+        child->setEnabled (enabled);
+}
+
+//==============================================================================
+bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    const auto* presets = pluginProcessor.getPresetManager();
+    const auto& first = files[0];
+    return presets != nullptr && juce::File::isAbsolutePath (first) && juce::File (first).hasFileExtension (presets->getExtension());
+}
+
+void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (isInterestedInFileDrag (files))
+        pluginProcessor.getPresetManager()->loadPresetFile (juce::File (files[0]), &pluginProcessor.getUndoManager());
+}
+
+//==============================================================================
+void PluginEditor::setHiResDrawing (bool shouldDrawHiRes)
+{
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->hiResDrawing = shouldDrawHiRes;
+
+    repaint();
+}
+
+void PluginEditor::displayScaleChanged (PluginMoveDetector&, bool evenScale)
+{
+    const bool hiRes = evenScale && allowHiResUI;
+    windowsLookAndFeel.hiResDrawing = hiRes;
+    aboutAndPrefsLookAndFeel.hiResDrawing = hiRes;
+
+    if (header != nullptr)
+        if (auto* headerLook = dynamic_cast<PluginHeaderLookAndFeel*> (&header->getLookAndFeel()))
+            headerLook->hiResDrawing = hiRes;
+
+    setHiResDrawing (hiRes);
+}
+
+//==============================================================================
+void PluginEditor::closePopups()
+{
+    // No widget of this product opens a call-out box, so popup menus are all there is.
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void PluginEditor::pluginMoved (PluginMoveDetector&)
+{
+    closePopups();
+}
+
+void PluginEditor::hostActivityChanged (PluginMoveDetector&, bool becameInactive)
+{
+    if (becameInactive)
+        closePopups();
+}
+
+void PluginEditor::focusLost (FocusChangeType)
+{
+    closePopups();
 }
 }

@@ -1,19 +1,39 @@
 #pragma once
 
+#include "editor/PluginMoveDetector.h"
+#include "editor/SharedDefaultLookAndFeel.h"
+#include "editor/UpdateChangeLogComponent.h"
 #include "editor/UpdateChecker.h"
+#include "lookandfeel/AboutAndPrefsLookAndFeel.h"
+#include "lookandfeel/PluginHeaderLookAndFeel.h"
+#include "lookandfeel/PluginWindowsLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace corvel
 {
+class PluginFooterComponent;
+class PluginHeaderComponent;
 class PluginProcessor;
+class PluginWindowsHolder;
 
 /**
-    Base of the product editor: owns the update checker and the size constrainer, keeps the
-    update-check settings, and stores its size in the processor whenever it is resized.
+    The framework's plug-in window, base of the product's editor. It owns what the window has
+    in common with the maker's other plug-ins: the header and footer bars, the auxiliary
+    windows, the release-notes panel and the update checker, the watcher of the host's window,
+    the three framework looks and a share of the process-wide default look.
+
+    It keeps itself inside its display, stores every size that settled there in the plug-in
+    state (and in the settings when the user dragged the resize corner), loads a preset file
+    dropped on it as one undoable step, draws hairlines on displays of an even scale when the
+    settings allow, and closes popup menus when the host's window moves or the host goes to
+    the background. Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
-                     private UpdateChecker::Listener
+                     public juce::FileDragAndDropTarget,
+                     private UpdateChecker::Listener,
+                     private UpdateChangeLogComponent::Listener,
+                     private PluginMoveDetector::Listener
 {
 public:
     struct SizeLimits
@@ -31,37 +51,96 @@ public:
     virtual double getFixedAspectRatio() = 0;
 
     UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
-    juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return sizeConstrainer; }
+    juce::ComponentBoundsConstrainer& getSizeConstrainer() noexcept { return constrainer; }
 
     bool shouldCheckVersionOnStartup() const noexcept { return checkVersionOnStartup; }
     void setCheckVersionOnStartup (bool shouldCheck);
+    /** The settings' times as read when the editor opened. */
     juce::int64 getLastVersionCheck() const noexcept { return lastVersionCheck; }
+    juce::int64 getLastChangeLogTime() const noexcept { return lastChangeLogTime; }
 
-    void setProductPageUrl (const juce::String& url) { productPageUrl = juce::URL (url); }
-    const juce::URL& getProductPage() const noexcept { return productPageUrl; }
+    /** The address "proceed to download page" opens. */
+    void setProductPageUrl (const juce::String& url) { changeLogComponent.setProductPageUrl (juce::URL (url)); }
+    const juce::URL& getProductPage() const noexcept { return changeLogComponent.getProductPageUrl(); }
 
     /** The update server's base address: the settings key "updateServerUrl", replaced by the
         environment variable SHARDEX_UPDATE_SERVER when that is set. Empty when neither is. */
     juce::String getUpdateServerUrl() const;
 
-    void resized() override;
+    /** Keeps the editor inside the display that shows it (its maximum size follows the
+        display), then stores the size that settled there. Runs on every resize; the editor's
+        creator runs it once more after setting the size limits. */
+    void fitToDisplay();
+
+    /** Sets the hairline flag of the editor's own look when it is a framework look, then
+        repaints. */
+    virtual void setHiResDrawing (bool shouldDrawHiRes);
+
+    PluginHeaderComponent& getHeader() noexcept { return *header; }
+    PluginFooterComponent& getFooter() noexcept { return *footer; }
+    PluginWindowsHolder& getWindowsHolder() noexcept { return *windowsHolder; }
+    UpdateChangeLogComponent& getChangeLogComponent() noexcept { return changeLogComponent; }
+    PluginMoveDetector& getMoveDetector() noexcept { return *moveDetector; }
+    PluginWindowsLookAndFeel& getWindowsLookAndFeel() noexcept { return windowsLookAndFeel; }
+    AboutAndPrefsLookAndFeel& getAboutAndPrefsLookAndFeel() noexcept { return aboutAndPrefsLookAndFeel; }
+    PluginHeaderLookAndFeel& getHeaderLookAndFeel() noexcept { return headerLookAndFeel; }
+
+    /** True for a list whose first path is a preset file (by its extension). */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    /** Loads the first file as one undoable step; the others are ignored. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    void focusLost (FocusChangeType) override;
 
     static constexpr const char* checkVersionKey = "checkVersionOnStartup";
     static constexpr const char* lastVersionCheckKey = "lastVersionCheck";
+    static constexpr const char* lastChangeLogTimeKey = "lastChangeLogTime";
+    static constexpr const char* allowHiResKey = "allowHiResUI";
+    static constexpr const char* defaultWidthKey = "defaultWidth";
+    static constexpr const char* defaultHeightKey = "defaultHeight";
     static constexpr const char* updateServerKey = "updateServerUrl";
+
+    /** The name of the zero-size child that the auxiliary windows leave enabled when they
+        disable the editor's other children. */
+    static constexpr const char* dialogWorkaroundName = "dialogWorkaroundTb";
+
+    static constexpr juce::int64 dayMs = 86400000, weekMs = 7 * dayMs;
 
 protected:
     PluginProcessor& pluginProcessor;
 
 private:
-    void versionChecked (UpdateChecker&, bool newVersionAvailable, juce::int64 releaseTimeMs) override;
-    void changeLogReceived (UpdateChecker&, const juce::String&) override {}
+    class SizeWatch;
 
+    void closePopups();
+    void setAllChildrenEnabled (bool enabled);
+    juce::PropertiesFile& settings();
+
+    void versionChecked (UpdateChecker&, bool newVersionAvailable, juce::int64 releaseTimeMs) override;
+    void changeLogReceived (UpdateChecker&, const juce::String& text) override;
+    void changeLogClosed (UpdateChangeLogComponent&, bool toDownloadPage, bool closed) override;
+    void pluginMoved (PluginMoveDetector&) override;
+    void hostActivityChanged (PluginMoveDetector&, bool becameInactive) override;
+    void displayScaleChanged (PluginMoveDetector&, bool evenScale) override;
+
+    // Built top to bottom, destroyed bottom to top: the looks outlive every component using them.
+    juce::SharedResourcePointer<SharedDefaultLookAndFeel> defaultLookAndFeel;
+    PluginWindowsLookAndFeel windowsLookAndFeel;
+    AboutAndPrefsLookAndFeel aboutAndPrefsLookAndFeel;
+    std::unique_ptr<SizeWatch> sizeWatch;
+    PluginHeaderLookAndFeel headerLookAndFeel;
+    std::unique_ptr<PluginHeaderComponent> header;
+    std::unique_ptr<PluginFooterComponent> footer;
+    std::unique_ptr<PluginWindowsHolder> windowsHolder;
+    UpdateChangeLogComponent changeLogComponent;
+    std::unique_ptr<PluginMoveDetector> moveDetector;
+    juce::ComponentBoundsConstrainer constrainer;
     UpdateChecker updateChecker;
-    juce::ComponentBoundsConstrainer sizeConstrainer;
-    juce::URL productPageUrl;
     bool checkVersionOnStartup = true;
     juce::int64 lastVersionCheck = 0;
+    juce::int64 lastChangeLogTime = 0;
+    bool allowHiResUI = true;
+    juce::TextButton dialogWorkaroundButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

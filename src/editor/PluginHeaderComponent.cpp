@@ -1,10 +1,18 @@
 #include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
+#include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
 {
+void PluginHeaderComponent::paint (juce::Graphics& g)
+{
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+    drawBarBackground (g, *this, BarEdge::bottom, look != nullptr && look->hiResDrawing);
+}
+
 namespace
 {
     std::unique_ptr<AnimatedDrawableButton> makeHeaderButton (juce::Component& header, const juce::Path& path, int colourId)

@@ -2,17 +2,34 @@
 
 #include "lookandfeel/AnimatedTextButton.h"
 
+#include <functional>
 #include <memory>
 
 namespace corvel
 {
 class AnimatedDrawableButton;
+class PluginEditor;
+class PluginProcessor;
 
 /** The header bar along the top of the editor; it lays itself out and draws itself only
-    through its look-and-feel's interface below. */
+    through its look-and-feel's interface below.
+
+    For now a plain bar in the bars' colour: the preset controls and the logos come with the
+    product's editor. */
 class PluginHeaderComponent : public juce::Component
 {
 public:
+    /** A bar on its own, for laying out and drawing. */
+    PluginHeaderComponent() = default;
+
+    /** The editor's header. */
+    PluginHeaderComponent (PluginEditor&, PluginProcessor&) {}
+
+    /** What a click on either logo does. */
+    std::function<void()> onLeftLogoClicked, onRightLogoClicked;
+
+    void paint (juce::Graphics&) override;
+
     /** The button that shows the current preset's name. */
     class PresetNameButton : public AnimatedTextButton
     {

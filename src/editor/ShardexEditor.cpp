@@ -1,8 +1,10 @@
 #include "editor/ShardexEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "engine/ShardexProcessor.h"
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
-    : corvel::PluginEditor (p), processor (p), splintImportPrompt (p, *p.getPresetManager())
+    : corvel::PluginEditor (p), splintImportPrompt (p, *p.getPresetManager())
 {
     addChildComponent (splintImportPrompt);
 
@@ -12,9 +14,8 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
                          && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
 
-    setResizable (true, true);
     setSize (storedFits ? storedWidth : defaultWidth, storedFits ? storedHeight : defaultHeight);
-    splintImportPrompt.offerImport (getLookAndFeel());
+    splintImportPrompt.offerImport (getWindowsLookAndFeel());
 }
 
 juce::String ShardexEditor::getReleaseNotesUrl()
@@ -29,19 +30,18 @@ juce::String ShardexEditor::getProductPageUrl()
     return server.isEmpty() ? juce::String() : juce::URL (server).getChildURL ("product/shardex").toString (false);
 }
 
-void ShardexEditor::paint (juce::Graphics& g)
+juce::Rectangle<int> ShardexEditor::getMainArea (int w, int h)
 {
-    g.fillAll (juce::Colour (0xff1d1f24));
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::Font (juce::jmax (12.0f, getHeight() * 0.12f), juce::Font::bold));
-    g.drawFittedText (processor.getName(), getLocalBounds().reduced (10), juce::Justification::centred, 1);
-    g.setFont (juce::Font (juce::jmax (10.0f, getHeight() * 0.05f)));
-    g.drawFittedText (processor.getVersionText(), getLocalBounds().reduced (10).removeFromBottom (getHeight() / 4),
-                      juce::Justification::centredBottom, 1);
+    const int headerHeight = juce::jmin (juce::roundToInt (0.1f * (float) h), h);
+    const int footerHeight = juce::jmin (juce::roundToInt (0.055f * (float) h), h - headerHeight);
+    return { 0, headerHeight, w, h - headerHeight - footerHeight };
 }
 
 void ShardexEditor::resized()
 {
-    corvel::PluginEditor::resized();
-    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (getLocalBounds()));
+    const int w = getWidth(), h = getHeight();
+    const auto mainArea = getMainArea (w, h);
+    getHeader().setBounds (0, 0, w, mainArea.getY());
+    getFooter().setBounds (0, mainArea.getBottom(), w, h - mainArea.getBottom());
+    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (mainArea));
 }

@@ -5,7 +5,8 @@
 
 class ShardexProcessor;
 
-/** The product editor. */
+/** The product editor. For now the framework's window with its header and footer bars; the
+    panels between them come later. */
 class ShardexEditor : public corvel::PluginEditor
 {
 public:
@@ -14,16 +15,16 @@ public:
     juce::String getReleaseNotesUrl() override;
     juce::String getProductPageUrl() override;
     SizeLimits getEditorSizeLimits() override { return { 300, 150, 4000, 2000 }; }
-    double getFixedAspectRatio() override { return modulationPanelShown ? 1.9 : 2.63468; }
+    double getFixedAspectRatio() override { return 1.9; }
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
-    static constexpr int defaultWidth = 1054, defaultHeight = 400;
+    /** Where the panels go in an editor of that size: between the header and footer bars. */
+    static juce::Rectangle<int> getMainArea (int width, int height);
+
+    static constexpr int defaultWidth = 1100, defaultHeight = 579;
 
 private:
-    ShardexProcessor& processor;
-    bool modulationPanelShown = false;
     // Above every panel but the modulation area.
     corvel::SplintPresetConverterComponent splintImportPrompt;
 };

@@ -9,6 +9,11 @@ enum : int
     dropDownButtonBackground = 0x0ae02310,
     dropDownButtonText = 0x0ae0a910,
     accent = 0x0cdaa210,
+    frozenAccent = 0x0cdaa211,         // the accent of a control whose parameter is frozen
+    baseColour = 0x0c098986,           // a theme's base: slider thumb rims, the tick box's middle square
+    trackColour = 0x0c098126,          // slider tracks, rotary rings, tick-box frames
+    tickBoxCentre = 0x0c098127,        // the tick box's centre while not highlighted
+    panelBackground = 0x0c3298da,      // effect panels and the product editor
     popupSectionHeaderBand = 0x0c323dea,  // the band behind a popup menu's section name
     barBackground = 0x0c9a2f31,        // header and footer, and their buttons' "on" fill
     barSeparator = 0x0c9a3ef1,

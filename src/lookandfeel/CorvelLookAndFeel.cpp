@@ -2,6 +2,7 @@
 #include "lookandfeel/BuiltInResources.h"
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/DefaultColourTable.h"
 #include "lookandfeel/FileBrowserDrawing.h"
@@ -39,6 +40,17 @@ CorvelLookAndFeel::SharedFonts::SharedFonts()
 {
 }
 
+CorvelLookAndFeel::SharedFolderIcons::SharedFolderIcons()
+{
+    for (size_t i = 0; i < std::size (images); ++i)
+    {
+        auto resource = findBuiltInResource (folderIconFiles[i]);
+
+        if (resource.data != nullptr)
+            images[i] = juce::ImageFileFormat::loadFrom (resource.data, resource.size);
+    }
+}
+
 CorvelLookAndFeel::CorvelLookAndFeel()
     : regularFont (sharedFonts->regular), boldFont (sharedFonts->bold), monoFont (sharedFonts->mono)
 {
@@ -46,14 +58,6 @@ CorvelLookAndFeel::CorvelLookAndFeel()
 
     for (auto& [id, colour] : getDefaultColourTable())
         setColour (id, colour);
-
-    for (size_t i = 0; i < std::size (folderIcons); ++i)
-    {
-        auto resource = findBuiltInResource (folderIconFiles[i]);
-
-        if (resource.data != nullptr)
-            folderIcons[i] = juce::ImageCache::getFromMemory (resource.data, (int) resource.size);
-    }
 }
 
 CorvelLookAndFeel::~CorvelLookAndFeel() = default;
@@ -100,9 +104,25 @@ juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
     return (label.getProperties()["bold"] ? boldFont : regularFont).withHeight (height);
 }
 
+void CorvelLookAndFeel::setAccentColour (juce::LookAndFeel& look, juce::Colour colour)
+{
+    for (int id : { (int) juce::PopupMenu::highlightedTextColourId, (int) colourIds::accent,
+                    (int) juce::TextButton::textColourOnId, (int) colourIds::iconDown, (int) colourIds::footerToggleOnText })
+        look.setColour (id, colour);
+}
+
+void CorvelLookAndFeel::setMenuColours (juce::LookAndFeel& look, juce::Colour colour)
+{
+    look.setColour (juce::PopupMenu::backgroundColourId, colour);
+    look.setColour (juce::PopupMenu::highlightedBackgroundColourId, colour);
+    look.setColour (juce::PopupMenu::headerTextColourId, colour);
+    look.setColour (juce::PopupMenu::textColourId, colour.contrasting (0.8f));
+    look.setColour (colourIds::popupSectionHeaderBand, colour.contrasting (0.8f));
+}
+
 juce::Image CorvelLookAndFeel::getFolderIcon (int style) const
 {
-    return juce::isPositiveAndBelow (style, (int) std::size (folderIcons)) ? folderIcons[style] : juce::Image();
+    return juce::isPositiveAndBelow (style, (int) std::size (folderIcons->images)) ? folderIcons->images[style] : juce::Image();
 }
 
 //==============================================================================

@@ -52,6 +52,16 @@ public:
         juce::Font regular, bold, mono;
     };
 
+    /** The four folder icons, decoded once per process while at least one look exists. Not
+        kept in juce::ImageCache: its purge timer would still be running when a host unloads
+        the plug-in off the message thread. */
+    struct SharedFolderIcons
+    {
+        SharedFolderIcons();
+
+        juce::Image images[4];
+    };
+
     /** The families of the embedded faces, as their files name them. */
     static constexpr const char* sansFamily = "Montserrat";
     static constexpr const char* monoFamily = "Noto Mono";
@@ -152,6 +162,15 @@ public:
                                juce::BorderSize<int> pathInsets) override;
     int getButtonsListBoxRowHeight (ButtonsListBox&) override;
 
+    /** Sets the accent of the look: popup menus' highlighted text, the accent id, text
+        buttons' "on" text, icon buttons while pressed and footer toggles' "on" text. An id the
+        look does not hold yet is added. */
+    static void setAccentColour (juce::LookAndFeel&, juce::Colour);
+    /** Sets the popup-menu colours of the look from one colour: background, highlighted
+        background and section-header text take it; item text and the band behind section
+        headers take it contrasted by 0.8. An id the look does not hold yet is added. */
+    static void setMenuColours (juce::LookAndFeel&, juce::Colour);
+
     /** A null image when the style is unknown or the image failed to decode. */
     juce::Image getFolderIcon (int style) const;
 
@@ -165,7 +184,7 @@ public:
     bool hiResDrawing = false;
 
 protected:
-    juce::Image folderIcons[4];
+    juce::SharedResourcePointer<SharedFolderIcons> folderIcons;
     juce::SharedResourcePointer<SharedFonts> sharedFonts;
     juce::Font regularFont, boldFont, monoFont;
 

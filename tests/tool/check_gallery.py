@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Checks the gallery's sheets: each PNG has the size the gallery printed, and in colours.png
-the centre pixel of every swatch is its colour (alpha only, for a transparent colour).
+"""Checks the gallery's sheets: each PNG has the size the gallery printed, and in every swatch
+sheet (a PNG with a .tsv of swatch centres beside it) the centre pixel of every swatch is its
+colour (alpha only, for a transparent colour).
 
 usage: check_gallery.py DIR GALLERY_OUTPUT
 Standard library only: decodes the 8-bit RGBA or RGB PNGs that JUCE writes."""
 
+import glob
+import os
 import re
 import struct
 import sys
@@ -55,25 +58,30 @@ def main():
     failures = []
 
     for name in ("fonts.png", "colours.png", "icons.png", "icon-buttons.png", "widgets.png", "controls.png", "toggles.png",
-                 "splint-import.png"):
+                 "editor.png", "flat.png", "flat-colours.png", "theme-dark.png", "theme-light.png", "splint-import.png"):
         match = re.search(re.escape(name) + r" \((\d+) x (\d+)\)", printed)
         if match is None:
             failures.append(name + " was not written")
             continue
         width, height, _, _ = read_png(folder + "/" + name)
-        if (width, height) != (int(match.group(1)), int(match.group(2))) or width < 400 or height < 400:
+        if (width, height) != (int(match.group(1)), int(match.group(2))) or width < 400 or height < 250:
             failures.append("%s is %d x %d" % (name, width, height))
 
-    _, _, channels, rows = read_png(folder + "/colours.png")
-    for line in open(folder + "/colours.tsv"):
-        colour_id, argb, x, y = line.split()
-        expected = int(argb, 16)
-        pixel = rows[int(y)][int(x) * channels:(int(x) + 1) * channels]
-        alpha = pixel[3] if channels == 4 else 255
-        actual = (alpha << 24) | (pixel[0] << 16) | (pixel[1] << 8) | pixel[2]
-        same = actual == expected if expected >> 24 == 255 else alpha == expected >> 24
-        if not same:
-            failures.append("swatch %s is %08x, not %08x" % (colour_id, actual, expected))
+    swatch_files = sorted(glob.glob(folder + "/*.tsv"))
+    if len(swatch_files) < 4:
+        failures.append("swatch tables missing: %s" % swatch_files)
+    for table in swatch_files:
+        sheet = os.path.splitext(os.path.basename(table))[0]
+        _, _, channels, rows = read_png(folder + "/" + sheet + ".png")
+        for line in open(table):
+            colour_id, argb, x, y = line.split()
+            expected = int(argb, 16)
+            pixel = rows[int(y)][int(x) * channels:(int(x) + 1) * channels]
+            alpha = pixel[3] if channels == 4 else 255
+            actual = (alpha << 24) | (pixel[0] << 16) | (pixel[1] << 8) | pixel[2]
+            same = actual == expected if expected >> 24 == 255 else alpha == expected >> 24
+            if not same:
+                failures.append("%s: swatch %s is %08x, not %08x" % (sheet, colour_id, actual, expected))
 
     for f in failures:
         print(f)

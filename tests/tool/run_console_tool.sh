@@ -59,8 +59,8 @@ if "$cli" "${folders[@]}" latency --sr 0 2>/dev/null; then echo "sample rate 0 a
 refused_with_usage() {
     local err
     if err=$("$cli" "${folders[@]}" "$@" 2>&1 >/dev/null); then echo "accepted: $*"; exit 1; fi
-    printf '%s\n' "$err" | grep -q -- "unknown option --no-such-option" || { echo "no reason for: $*: $err"; exit 1; }
-    printf '%s\n' "$err" | grep -q "^usage: shardex-cli" || { echo "no usage for: $*"; exit 1; }
+    grep -q -- "unknown option --no-such-option" <<< "$err" || { echo "no reason for: $*: $err"; exit 1; }
+    grep -q "^usage: shardex-cli" <<< "$err" || { echo "no usage for: $*"; exit 1; }
 }
 refused_with_usage params --no-such-option
 refused_with_usage latency --no-such-option
@@ -74,7 +74,7 @@ refused_with_usage preset save "Other" --no-such-option
 # transport options work on their own.
 state=$("$cli" "${folders[@]}" state --connect LfoProcessor0:dry:0.5 --order 2,0,1 | tr '\n' ' ')
 for expected in 'source="LfoProcessor0"' 'destination="dry"' 'depth="0.5"' '<PROCESSBLOCKS item0="2" item1="0" item2="1"'; do
-    printf '%s\n' "$state" | grep -q -- "$expected" || { echo "state lacks $expected"; exit 1; }
+    grep -q -- "$expected" <<< "$state" || { echo "state lacks $expected"; exit 1; }
 done
 "$cli" "${folders[@]}" render --noise --seconds 0.1 --playing --start-ppq 4 --out "$out/x.wav" > /dev/null
 
@@ -111,7 +111,7 @@ refused_because() {
     local reason=$1 err
     shift
     if err=$("$cli" "${folders[@]}" preset load "$@" 2>&1 >/dev/null); then echo "preset loaded: $*"; exit 1; fi
-    printf '%s\n' "$err" | grep -q -- "$reason" || { echo "refusing $* does not say \"$reason\": $err"; exit 1; }
+    grep -q -- "$reason" <<< "$err" || { echo "refusing $* does not say \"$reason\": $err"; exit 1; }
 }
 cp "$presets/Warm Pad.qzpreset" "$work/outside.qzpreset"
 refused_because "outside the preset folders" "$work/outside.qzpreset"
@@ -145,6 +145,10 @@ refused_with_usage preset import-splint --no-such-option
 "$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
+"$cli" "${folders[@]}" gallery --out "$out/gallery-light" --theme light > "$out/gallery-light.txt"
+python3 "$(dirname "$0")/check_gallery.py" "$out/gallery-light" "$out/gallery-light.txt" || { echo "light gallery sheets wrong"; exit 1; }
+cmp -s "$out/gallery/flat.png" "$out/gallery-light/flat.png" && { echo "the theme does not change the flat sheet"; exit 1; }
+if "$cli" "${folders[@]}" gallery --out "$out/gallery" --theme blue 2>/dev/null; then echo "unknown gallery theme accepted"; exit 1; fi
 
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }

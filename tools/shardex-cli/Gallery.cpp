@@ -9,8 +9,14 @@
 
 namespace gallery
 {
-int renderGallery (const juce::File& folder, const juce::String& language)
+int renderGallery (const juce::File& folder, const juce::String& language, const juce::String& theme)
 {
+    if (theme != "dark" && theme != "light")
+    {
+        std::cerr << "shardex-cli: --theme takes dark or light" << std::endl;
+        return 2;
+    }
+
     ShardexLocalisedStringsManager localisation (nullptr);
 
     if (! localisation.setLanguage (language))
@@ -25,17 +31,19 @@ int renderGallery (const juce::File& folder, const juce::String& language)
         return 2;
     }
 
-    // JUCE asks only its default look for the typefaces of fonts made by name, and caches the
-    // answers for the whole process.
     corvel::CorvelLookAndFeel look;
-    juce::LookAndFeel::setDefaultLookAndFeel (&look);
-    juce::Typeface::clearTypefaceCache();
-
-    SheetContext context { look, folder, language };
+    SheetContext context { look, folder, language, theme == "dark" ? 0 : 1 };
     bool ok = true;
 
     for (auto& [name, render] : getSheets())
+    {
+        // JUCE asks only its default look for the typefaces of fonts made by name, and caches
+        // the answers for the whole process. Set before each sheet: an editor a sheet builds
+        // makes its own look the default while it lives, and none once it is gone.
+        juce::LookAndFeel::setDefaultLookAndFeel (&look);
+        juce::Typeface::clearTypefaceCache();
         ok = render (context) && ok;
+    }
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();

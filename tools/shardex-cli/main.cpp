@@ -46,9 +46,10 @@ commands:
                                folder's Quenby/Splint/presets) into user presets at the
                                same bank and name, never overwriting one, and print how
                                many were converted, skipped (already there) and failed
-  gallery --out DIR [--language en|fr|es|pt]
+  gallery --out DIR [--language en|fr|es|pt] [--theme dark|light]
                                render the interface sheets (fonts, colours, icons,
-                               icon buttons) as PNG files into DIR, without a display
+                               widgets, controls, the flat look in the product theme and
+                               the themes' colours) as PNG files into DIR, without a display
 MIDI options (render):
   --midi-cc CH:CC:VALUE[@SAMPLE]
                                send a control change (channel 1-16, controller and value
@@ -783,7 +784,8 @@ int run (Arguments& a)
         if (out.isEmpty())
             return fail ("gallery needs --out DIR");
 
-        return gallery::renderGallery (juce::File::getCurrentWorkingDirectory().getChildFile (out), a.takeValue ("--language", "en"));
+        return gallery::renderGallery (juce::File::getCurrentWorkingDirectory().getChildFile (out), a.takeValue ("--language", "en"),
+                                      a.takeValue ("--theme", "dark"));
     }
 
     std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());

@@ -409,11 +409,11 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
     EXPECT_EQ (c.getMinimumHeight(), 150);
     EXPECT_EQ (c.getMaximumWidth(), 4000);
     EXPECT_EQ (c.getMaximumHeight(), 2000);
-    EXPECT_NEAR (c.getFixedAspectRatio(), 2.63468, 1.0e-9);
+    EXPECT_NEAR (c.getFixedAspectRatio(), 1.9, 1.0e-9);
 
-    editor->setSize (800, 304);
+    editor->setSize (800, 421);
     EXPECT_EQ (p->getEditorWidth(), 800);
-    EXPECT_EQ (p->getEditorHeight(), 304);
+    EXPECT_EQ (p->getEditorHeight(), 421);
     p->editorBeingDeleted (editor);
     delete editor;
 
@@ -434,10 +434,10 @@ TEST (Editor, OpensWithinTheSizeLimitsAndAspectRatioWhateverSizeWasStored)
 
     // An out-of-range stored size counts as none: the editor opens at its default width.
     struct Case { int storedWidth, storedHeight, width, height; };
-    for (auto c : { Case { 20000, 20, 1054, 400 }, Case { -1, -1, 1054, 400 }, Case { 5000, 1000, 1054, 400 },
-                    Case { 299, 400, 1054, 400 }, Case { 800, 2001, 1054, 400 },
-                    Case { 800, 304, 800, 304 }, Case { 800, 600, 800, 304 }, Case { 4000, 2000, 4000, 1518 },
-                    Case { 300, 150, 395, 150 } })
+    for (auto c : { Case { 20000, 20, 1100, 579 }, Case { -1, -1, 1100, 579 }, Case { 5000, 1000, 1100, 579 },
+                    Case { 299, 400, 1100, 579 }, Case { 800, 2001, 1100, 579 },
+                    Case { 800, 421, 800, 421 }, Case { 800, 600, 800, 421 }, Case { 4000, 2000, 3800, 2000 },
+                    Case { 300, 150, 300, 158 } })
     {
         p->setEditorSize (c.storedWidth, c.storedHeight);
         auto* editor = p->createEditorIfNeeded();

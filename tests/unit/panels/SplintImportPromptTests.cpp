@@ -1,6 +1,9 @@
 #include "unit/support/SplintPromptTestSupport.h"
 
 #include "core/presets/PresetFile.h"
+#include "editor/PluginEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,14 @@ void click (juce::Button& button)
 juce::String boundsText (juce::Rectangle<int> r)
 {
     return r.toString();
+}
+
+/** The editor's area between its header and footer bars. */
+juce::Rectangle<int> mainArea (OpenEditor& open)
+{
+    auto& editor = dynamic_cast<corvel::PluginEditor&> (*open.editor);
+    const auto top = editor.getHeader().getBottom();
+    return { 0, top, editor.getWidth(), editor.getFooter().getY() - top };
 }
 
 /** Remembers whether every userListChanged came on the message thread. */
@@ -81,7 +92,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
 
         EXPECT_EQ (&prompt->getLookAndFeel(), &open.editor->getLookAndFeel());
         EXPECT_EQ (prompt->getCandidates().size(), 2);
-        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (open.editor->getLocalBounds()));
+        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
 
         // In the interface language, the tick box followed by a full stop.
         EXPECT_EQ (prompt->getDialog().getMessageLabel().getText(),
@@ -91,8 +102,8 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         EXPECT_EQ (prompt->getDontAskAgainBox().getButtonText(), "Ne plus me demander.");
         EXPECT_FALSE (prompt->getDontAskAgainBox().getToggleState());
 
-        open.editor->setSize (1300, 493);
-        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (open.editor->getLocalBounds()));
+        open.editor->setSize (1300, 684);
+        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
     }
 
     // Declined for good: made, never shown.

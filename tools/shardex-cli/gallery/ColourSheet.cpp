@@ -1,89 +1,14 @@
-#include "gallery/SheetSupport.h"
+#include "gallery/SwatchSheet.h"
 #include "lookandfeel/DefaultColourTable.h"
 
 namespace gallery
 {
 namespace
 {
-/** The default colour table: a swatch per id, labelled by id and colour. A colour that is not
-    opaque is drawn over nothing (a checkerboard marks its left quarter), so the picture keeps
-    its alpha. */
-class ColourSheet : public juce::Component
-{
-public:
-    explicit ColourSheet (juce::LookAndFeel& l) : look (l)
-    {
-        const auto count = (int) corvel::getDefaultColourTable().size();
-        setSize (columns * cellWidth, (count + columns - 1) / columns * cellHeight);
-    }
-
-    /** Where the swatch of the table's entry i lies. */
-    static juce::Rectangle<int> swatchBounds (int i)
-    {
-        return { (i % columns) * cellWidth + 16, (i / columns) * cellHeight + 8, cellWidth - 32, 44 };
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto& table = corvel::getDefaultColourTable();
-        juce::RectangleList<int> background (getLocalBounds());
-
-        for (int i = 0; i < (int) table.size(); ++i)
-            background.subtract (swatchBounds (i));
-
-        g.setColour (juce::Colour (0xfff2f2f2));
-        g.fillRectList (background);
-
-        for (int i = 0; i < (int) table.size(); ++i)
-        {
-            auto id = table[(size_t) i].first;
-            auto swatch = swatchBounds (i);
-            auto colour = look.findColour (id);
-
-            if (! colour.isOpaque())
-                g.fillCheckerBoard (swatch.withWidth (swatch.getWidth() / 4).toFloat(), 6.0f, 6.0f,
-                                    juce::Colour (0xffb0b0b0), juce::Colour (0xff707070));
-
-            g.setColour (colour);
-            g.fillRect (swatch);
-            g.setColour (juce::Colour (0xff8a8a8a));
-            g.drawRect (swatch.expanded (1));
-
-            g.setColour (juce::Colours::black);
-            g.setFont (fonts->mono.withHeight (12.0f));
-            g.drawText (hex (id), swatch.getX() - 8, swatch.getBottom() + 4, swatch.getWidth() + 16, 14, juce::Justification::centred);
-            g.setColour (juce::Colour (0xff555555));
-            g.drawText (hex ((int) look.findColour (id).getARGB()), swatch.getX() - 8, swatch.getBottom() + 18,
-                        swatch.getWidth() + 16, 14, juce::Justification::centred);
-        }
-    }
-
-    static constexpr int columns = 9, cellWidth = 124, cellHeight = 92;
-
-private:
-    juce::LookAndFeel& look;
-    Fonts fonts;
-};
-
+// The framework look's default colour table.
 const SheetRegistration registration ("colours", [] (SheetContext& context)
 {
-    ColourSheet sheet (context.look);
-
-    if (! writePng (sheet, context.folder.getChildFile ("colours.png")))
-        return false;
-
-    // Where each colour's swatch lies, for checks of the picture.
-    juce::StringArray swatches;
-    const auto& table = corvel::getDefaultColourTable();
-
-    for (int i = 0; i < (int) table.size(); ++i)
-    {
-        auto centre = ColourSheet::swatchBounds (i).getCentre();
-        swatches.add (hex (table[(size_t) i].first) + "\t" + hex ((int) context.look.findColour (table[(size_t) i].first).getARGB())
-                      + "\t" + juce::String (centre.x) + "\t" + juce::String (centre.y));
-    }
-
-    return context.folder.getChildFile ("colours.tsv").replaceWithText (swatches.joinIntoString ("\n") + "\n");
+    return writeSwatchSheet (context.folder, "colours", corvel::getDefaultColourTable(), context.look);
 });
 }
 }

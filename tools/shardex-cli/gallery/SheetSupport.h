@@ -12,12 +12,14 @@
     own in this folder and registers itself with a SheetRegistration. */
 namespace gallery
 {
-/** What a sheet is rendered with: the installed framework look and the output folder. */
+/** What a sheet is rendered with: the installed framework look, the output folder, the
+    interface language and the product theme (0 dark, 1 light) for sheets that show one. */
 struct SheetContext
 {
     corvel::CorvelLookAndFeel& look;
     juce::File folder;
     juce::String language;
+    int theme = 0;
 };
 
 /** Renders one sheet (or a few files of one kind) into the context's folder; false on failure. */

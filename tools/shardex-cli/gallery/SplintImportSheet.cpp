@@ -21,14 +21,15 @@ public:
     {
         struct Sample { int editorWidth, editorHeight; Interaction tickBox; bool ticked; };
         const Sample samples[] = { { ShardexEditor::defaultWidth, ShardexEditor::defaultHeight, Interaction::rest, false },
-                                   { 1300, 600, Interaction::hover, true },
-                                   { 300, 150, Interaction::rest, false } };
+                                   { 1600, 842, Interaction::hover, true },
+                                   { 300, 158, Interaction::rest, false } };
         int y = 10;
 
         for (auto& s : samples)
         {
             // The editor's area around the prompt, as much of it as the prompt needs.
-            const auto prompt = SplintPresetConverterComponent::getBoundsInMainArea ({ 0, 0, s.editorWidth, s.editorHeight });
+            const auto prompt = SplintPresetConverterComponent::getBoundsInMainArea (
+                ShardexEditor::getMainArea (s.editorWidth, s.editorHeight));
             const juce::Rectangle<int> area (margin, y + captionHeight, prompt.getWidth() + 2 * margin,
                                              prompt.getHeight() + 2 * margin);
             captions.add ({ area.withY (y).withHeight (captionHeight),

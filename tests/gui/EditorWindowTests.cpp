@@ -1,0 +1,192 @@
+// The framework editor in real windows on the display (1400 x 900), as a host shows it: its
+// size against the screen, the resize corner dragged with the real mouse, the hi-res switch
+// on a display of scale 2, the idle editor's repaints, and a popup menu of the Standalone
+// closed when its window moves.
+
+#include "gui/DisplaySupport.h"
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/RepaintCounter.h"
+#include "unit/support/TestSupport.h"
+
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** A window of the host's holding the editor at its origin and following its size. */
+struct HostWindow : juce::Component, private juce::ComponentListener
+{
+    HostWindow (juce::Component& e, juce::Point<int> position) : editor (e)
+    {
+        addAndMakeVisible (editor);
+        editor.setTopLeftPosition (0, 0);
+        editor.addComponentListener (this);
+        setBounds (editor.getBounds() + position);
+        addToDesktop (0);
+        setVisible (true);
+        pumpMessagesUntil ([this] { return isShowing(); });
+    }
+
+    ~HostWindow() override
+    {
+        editor.removeComponentListener (this);
+        removeFromDesktop();
+        removeChildComponent (&editor);
+    }
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    juce::Component& editor;
+};
+
+/** Runs a command line tool while the message loop goes on; its standard output. */
+juce::String runTool (const juce::StringArray& arguments, int timeoutMs = 10000)
+{
+    juce::ChildProcess tool;
+
+    if (! tool.start (arguments))
+        return {};
+
+    pumpMessagesUntil ([&tool] { return ! tool.isRunning(); }, timeoutMs);
+    return tool.readAllProcessOutput();
+}
+
+juce::StringArray visibleWindowsNamed (const juce::String& pattern)
+{
+    return juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", pattern }).trim());
+}
+}
+
+TEST (EditorWindow, AStoredSizeLargerThanTheScreenOpensInsideIt)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    p->setEditorSize (1500, 789);
+
+    OpenEditor editor (*p);
+    EXPECT_EQ (editor->getWidth(), 1390);
+    EXPECT_EQ (editor->getHeight(), 732);
+    EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), 1400);
+    EXPECT_EQ (editor->getSizeConstrainer().getMaximumHeight(), 810);
+    EXPECT_EQ (p->getEditorWidth(), 1390);
+    EXPECT_EQ (p->getEditorHeight(), 732);
+
+    HostWindow window (*editor, { 5, 5 });
+    pumpMessages (300);
+    saveScreenshot ("editor-window", window.getScreenBounds().expanded (5));
+
+    // The release notes as a user sees them over the editor.
+    auto& panel = editor->getChangeLogComponent();
+    panel.setNotes ("Version 1.2.0\n\n- A wider wave-crusher\n- Presets load faster\n- Fixed: the limiter's release at 96 kHz");
+    panel.setVisible (true);
+    pumpMessages (300);
+    saveScreenshot ("editor-window-release-notes", window.getScreenBounds().expanded (5));
+}
+
+TEST (EditorWindow, DraggingTheResizeCornerMakesTheSizeTheDefaultOfNewInstances)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    HostWindow window (*editor, { 50, 50 });
+    const auto& settings = p->getSettings().getFile();
+
+    const auto corner = window.getScreenBounds().getBottomRight() - juce::Point<int> (6, 6);
+    runTool ({ "xdotool", "mousemove", juce::String (corner.x), juce::String (corner.y), "sleep", "0.3", "mousedown", "1",
+               "sleep", "0.3", "mousemove", juce::String (corner.x - 200), juce::String (corner.y - 100), "sleep", "0.3",
+               "mouseup", "1" });
+    pumpMessagesUntil ([&] { return settings.containsKey ("defaultWidth"); });
+
+    EXPECT_LT (editor->getWidth(), 1100);
+    EXPECT_EQ (settings.getValue ("defaultWidth"), juce::String (editor->getWidth()));
+    EXPECT_EQ (settings.getValue ("defaultHeight"), juce::String (editor->getHeight()));
+    EXPECT_EQ (p->getEditorWidth(), editor->getWidth());
+
+    // A size set from code with the mouse elsewhere stays this instance's own.
+    ASSERT_TRUE (moveMouse ({ 10, 10 }));
+    pumpMessages (200);
+    const auto stored = settings.getValue ("defaultWidth");
+    editor->setSize (800, 421);
+    EXPECT_EQ (p->getEditorWidth(), 800);
+    EXPECT_EQ (settings.getValue ("defaultWidth"), stored);
+}
+
+TEST (EditorWindow, OnADisplayOfScaleTwoHairlinesOnlyWhereTheSettingsAllow)
+{
+    for (auto allow : { false, true })
+    {
+        ScopedTestFolders folders;
+        ScopedDisplays retina ({ makeDisplay ({ 0, 0, 1400, 900 }, 2.0) });
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        p->getSettings()->setValue ("allowHiResUI", allow ? "1" : "0");
+
+        OpenEditor editor (*p);
+        EXPECT_FALSE (editor->getWindowsLookAndFeel().hiResDrawing);
+
+        // The window's first position is a move: the detector then looks at the display.
+        HostWindow window (*editor, { 20, 20 });
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getMoveDetector().isEvenScale(); }));
+
+        EXPECT_EQ (editor->getWindowsLookAndFeel().hiResDrawing, allow);
+        EXPECT_EQ (editor->getAboutAndPrefsLookAndFeel().hiResDrawing, allow);
+        EXPECT_EQ (editor->getHeaderLookAndFeel().hiResDrawing, allow);
+        auto* own = dynamic_cast<corvel::CorvelLookAndFeel*> (&editor->getLookAndFeel());
+        ASSERT_NE (own, nullptr);
+        EXPECT_EQ (own->hiResDrawing, allow);
+    }
+}
+
+TEST (EditorWindow, AnIdleEditorRepaintsNothing)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    HostWindow window (*editor, { 30, 30 });
+    ASSERT_TRUE (moveMouse ({ 5, 5 }));  // not over the editor
+    pumpMessages (1000);
+
+    auto& header = RepaintCounter::install (editor->getHeader());
+    auto& footer = RepaintCounter::install (editor->getFooter());
+    auto& whole = RepaintCounter::install (*editor);
+    pumpMessages (1000);
+
+    EXPECT_EQ (header.repaints, 0);
+    EXPECT_EQ (footer.repaints, 0);
+    EXPECT_EQ (whole.repaints, 0);  // children's repaints reach it too
+}
+
+TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
+{
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
+
+    juce::String window;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = visibleWindowsNamed ("^Shardex$")[0]).isNotEmpty(); }, 20000));
+
+    juce::StringPairArray geometry;
+    for (auto& line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))
+        geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+    const int x = geometry["X"].getIntValue(), y = geometry["Y"].getIntValue();
+
+    // The Standalone's "Options" button in its title bar opens a popup menu.
+    runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
+    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); }, 5000));
+    saveScreenshot ("standalone-options-menu");
+
+    // A small move, so the pointer stays over the window and the program keeps the focus:
+    // only the editor's move detector closes the menu.
+    runTool ({ "xdotool", "windowmove", window, juce::String (x + 15), juce::String (y + 10) });
+    EXPECT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isEmpty(); }, 3000));
+
+    standalone.kill();
+}

@@ -1,0 +1,177 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
+#include "unit/support/TestSupport.h"
+
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+using juce::Rectangle;
+
+TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
+{
+    ScopedTestFolders folders;
+    auto a = corvel::createPluginInstance<ShardexProcessor>();
+    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    auto defaultLook = [] { return &juce::LookAndFeel::getDefaultLookAndFeel(); };
+    ScopedStderrCapture log;
+
+    OpenEditor first (*a);
+    auto* shared = dynamic_cast<corvel::SharedDefaultLookAndFeel*> (defaultLook());
+    ASSERT_NE (shared, nullptr);
+
+    OpenEditor second (*b);
+    EXPECT_EQ (defaultLook(), shared);
+
+    first.close();
+    EXPECT_EQ (defaultLook(), shared);
+
+    second.close();
+    EXPECT_EQ (dynamic_cast<corvel::CorvelLookAndFeel*> (defaultLook()), nullptr);
+    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
+}
+
+TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+
+    EXPECT_EQ (&editor->getHeader().getLookAndFeel(), &editor->getHeaderLookAndFeel());
+    EXPECT_EQ (&editor->getFooter().getLookAndFeel(), &editor->getHeaderLookAndFeel());
+    EXPECT_EQ (&editor->getChangeLogComponent().getLookAndFeel(), &editor->getWindowsLookAndFeel());
+    EXPECT_FALSE (editor->getChangeLogComponent().isVisible());
+    EXPECT_EQ (editor->getChangeLogComponent().getBounds(), editor->getLocalBounds());
+    EXPECT_NE (editor->resizableCorner, nullptr);
+
+    // The about-and-preferences look highlights its menus in its accent.
+    auto& about = editor->getAboutAndPrefsLookAndFeel();
+    EXPECT_EQ (about.findColour (juce::PopupMenu::highlightedBackgroundColourId), about.findColour (corvel::colourIds::accent));
+
+    juce::Component* workaround = nullptr;
+    for (auto* child : editor->getChildren())
+        if (child->getName() == "dialogWorkaroundTb")
+            workaround = child;
+
+    ASSERT_NE (workaround, nullptr);
+    EXPECT_TRUE (workaround->isVisible());
+    EXPECT_TRUE (workaround->getBounds().isEmpty());
+
+    // The bars as the product lays them out: header 0.1 and footer 0.055 of the height.
+    EXPECT_EQ (editor->getHeader().getBounds(), Rectangle<int> (0, 0, 1100, 58));
+    EXPECT_EQ (editor->getFooter().getBounds(), Rectangle<int> (0, 547, 1100, 32));
+
+    // The looks follow the editor's size.
+    editor->setSize (950, 500);
+    for (corvel::CorvelLookAndFeel* look : { (corvel::CorvelLookAndFeel*) &editor->getWindowsLookAndFeel(),
+                                             (corvel::CorvelLookAndFeel*) &editor->getAboutAndPrefsLookAndFeel(),
+                                             (corvel::CorvelLookAndFeel*) &editor->getHeaderLookAndFeel() })
+    {
+        EXPECT_EQ (look->editorWidth, 950);
+        EXPECT_EQ (look->editorHeight, 500);
+    }
+}
+
+TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+    struct Case { Rectangle<int> display; int storedWidth, storedHeight, width, height; const char* what; };
+    const Case cases[] = {
+        { { 0, 0, 1400, 900 }, 1500, 789, 1390, 732, "too wide: the display less 10, the height by the ratio" },
+        { { 0, 0, 1400, 500 }, -1, -1, 760, 400, "too high: the display less 100, the width by the ratio" },
+        { { 0, 0, 1920, 1080 }, 1500, 789, 1500, 789, "fits" },
+        { { 0, 0, 320, 200 }, -1, -1, 300, 158, "a screen below the minimum size: the maximum stays at the minimum" },
+    };
+    ScopedStderrCapture log;
+
+    for (const auto& c : cases)
+    {
+        ScopedDisplays screen ({ makeDisplay (c.display) });
+        p->setEditorSize (c.storedWidth, c.storedHeight);
+        OpenEditor editor (*p);
+        EXPECT_EQ (editor->getWidth(), c.width) << c.what;
+        EXPECT_EQ (editor->getHeight(), c.height) << c.what;
+        EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), juce::jmax (300, c.display.getWidth())) << c.what;
+        EXPECT_EQ (editor->getSizeConstrainer().getMaximumHeight(), juce::jmax (150, c.display.getHeight() - 90)) << c.what;
+        EXPECT_EQ (p->getEditorWidth(), c.width) << c.what;
+        EXPECT_EQ (p->getEditorHeight(), c.height) << c.what;
+    }
+
+    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
+
+    // Without any display (no X server) the size is left as it is, and stored.
+    ScopedDisplays none ({});
+    OpenEditor editor (*p);
+    editor->setSize (3000, 1579);
+    EXPECT_EQ (editor->getWidth(), 3000);
+    EXPECT_EQ (p->getEditorWidth(), 3000);
+    EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), 4000);
+}
+
+TEST (Editor, TheDisplayIsTheOneShowingTheEditorNotTheOneAtItsPlaceInItsWindow)
+{
+    // A plug-in editor sits at (0, 0) of the host's window; that window is on a second,
+    // smaller monitor right of the first.
+    ScopedTestFolders folders;
+    ScopedDisplays monitors ({ makeDisplay ({ 0, 0, 1920, 1080 }), makeDisplay ({ 1920, 0, 1280, 800 }, 1.0, false) });
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+
+    juce::Component hostWindow;
+    hostWindow.setBounds (2000, 40, 1600, 900);
+    hostWindow.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    editor->setSize (1500, 789);
+
+    EXPECT_EQ (editor->getWidth(), 1270);
+    EXPECT_EQ (editor->getHeight(), 668);
+    EXPECT_EQ (editor->getSizeConstrainer().getMaximumWidth(), 1280);
+    hostWindow.removeChildComponent (editor.get());
+}
+
+TEST (Editor, ASizeSetFromCodeIsNotTheDefaultSizeOfNewInstances)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    editor->setSize (800, 421);
+
+    EXPECT_EQ (p->getEditorWidth(), 800);
+    EXPECT_FALSE (p->getSettings()->containsKey ("defaultWidth"));
+    EXPECT_FALSE (p->getSettings()->containsKey ("defaultHeight"));
+}
+
+TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
+{
+    PresetWorld world;
+    const auto preset = writePreset (world.user.getChildFile ("Dropped.qzpreset"), "dry=\"-10\"");
+    const auto wave = world.folders.root.getChildFile ("loop.wav");
+    wave.replaceWithText ("RIFF");
+    auto& p = world.start();
+    OpenEditor editor (p);
+    const auto dryBefore = world.value ("dry");
+    ASSERT_NE (dryBefore, -10.0f);
+
+    struct Case { juce::StringArray files; bool accepted; };
+    for (const auto& c : { Case { { wave.getFullPathName(), preset.getFullPathName() }, false },
+                           Case { {}, false },
+                           Case { { "Dropped.qzpreset" }, false },  // not a path
+                           Case { { preset.getFullPathName(), wave.getFullPathName() }, true } })
+    {
+        EXPECT_EQ (editor->isInterestedInFileDrag (c.files), c.accepted) << c.files.joinIntoString (", ");
+        // A refused list dropped all the same (a host that does not ask first) loads nothing.
+        editor->filesDropped (c.files, 10, 10);
+    }
+
+    // Only the last drop loaded.
+    EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
+    EXPECT_EQ (world.manager().getCurrentFile(), preset.getFullPathName());
+
+    ASSERT_TRUE (p.getUndoManager().undo());
+    EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore);
+}
