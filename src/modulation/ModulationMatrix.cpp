@@ -699,8 +699,11 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     if (numSamples > blockSize)
         return false;
 
+    // The sources render first and their output filters then run side by side.
     for (auto* source : plainSources)
-        source->processBlock (0, numSamples);
+        source->processBlockDeferred (numSamples);
+
+    ModulationSource::finishDeferred (plainSources.data(), (int) plainSources.size(), numSamples);
 
     auto* list = acquireConnectionList();
 
