@@ -1,5 +1,7 @@
 #include "modulation/SourceOutputFilter.h"
 
+#include <algorithm>
+
 namespace qz
 {
 void SourceOutputFilter::setSampleRate (float sampleRate)
@@ -90,7 +92,7 @@ void SourceOutputFilter::processSideBySide (Job* jobs, int numSamples) noexcept
             const auto input = samples[j][i];
             const auto output = input * b0s[j] + states[j];
             states[j] = (input * b1s[j]) - (output * a1s[j]);
-            samples[j][i] = juce::jlimit (-1.0f, 1.0f, output);
+            samples[j][i] = std::min (std::max (output, -1.0f), 1.0f);  // jlimit's result, without a branch
         }
     }
 
