@@ -3,6 +3,7 @@
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "core/splint/SplintImportOffer.h"
+#include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/SplintPresetConverterComponent.h"
 
 namespace gallery
@@ -13,11 +14,12 @@ using corvel::SplintPresetConverterComponent;
 
 /** The offer to import Splint presets at the sizes the editor gives it (its default size, a
     larger one and its smallest), with the tick box at rest, under the mouse and ticked, and
-    the import's progress window and its notice of failures. */
+    the import's progress window and its notice of failures, all in the editor's windows look
+    as the editor gives it to them. */
 class SplintImportSheet : public juce::Component
 {
 public:
-    SplintImportSheet (ShardexProcessor& processor, corvel::CorvelLookAndFeel& look)
+    explicit SplintImportSheet (ShardexProcessor& processor)
     {
         struct Sample { int editorWidth, editorHeight; Interaction tickBox; bool ticked; };
         const Sample samples[] = { { ShardexEditor::defaultWidth, ShardexEditor::defaultHeight, Interaction::rest, false },
@@ -39,7 +41,7 @@ public:
             editorAreas.add (area);
 
             auto& c = *prompts.add (std::make_unique<SplintPresetConverterComponent> (processor, *processor.getPresetManager()));
-            c.setLookAndFeel (&look);
+            c.setLookAndFeel (&windowsLook);
             addAndMakeVisible (c);
             c.setBounds (area.reduced (margin));
             c.getDontAskAgainBox().setToggleState (s.ticked, juce::dontSendNotification);
@@ -48,7 +50,7 @@ public:
             y = area.getBottom() + 16;
         }
 
-        progress = std::make_unique<corvel::NoticeWindow> (SplintPresetConverterComponent::progressTitle, juce::String(), look);
+        progress = std::make_unique<corvel::NoticeWindow> (SplintPresetConverterComponent::progressTitle, juce::String(), windowsLook);
         progress->showProgress ([] { return 0.4; });
         captions.add ({ { margin, y, 600, captionHeight }, "progress window, 40 % done (no cancel button)" });
         addAndMakeVisible (*progress);
@@ -58,7 +60,7 @@ public:
         corvel::SplintImportResult failures;
         failures.failed = 3;
         failures.splintFolder = juce::File ("/home/musician/.local/share/Quenby/Splint/presets");
-        notice = std::make_unique<corvel::NoticeWindow> (juce::String(), corvel::splintoffer::describeFailures (failures), look);
+        notice = std::make_unique<corvel::NoticeWindow> (juce::String(), corvel::splintoffer::describeFailures (failures), windowsLook);
         notice->addButton (TRANS ("OK"));
         const int noticeX = progress->getRight() + 3 * margin;
         captions.add ({ { noticeX, y, 600, captionHeight }, "after an import with failures" });
@@ -109,6 +111,7 @@ private:
     const juce::Colour editorBackground { 0xff1d1f24 };
 
     Fonts fonts;
+    corvel::PluginWindowsLookAndFeel windowsLook;
     juce::Array<Caption> captions;
     juce::Array<juce::Rectangle<int>> editorAreas;
     juce::OwnedArray<SplintPresetConverterComponent> prompts;
@@ -123,7 +126,7 @@ const SheetRegistration registration ("splint-import", [] (SheetContext& context
     ShardexLocalisedStringsManager localisation (nullptr);
     localisation.setLanguage (context.language);
 
-    SplintImportSheet sheet (*processor, context.look);
+    SplintImportSheet sheet (*processor);
     return writePng (sheet, context.folder.getChildFile ("splint-import.png"));
 });
 }
