@@ -349,7 +349,7 @@ private:
 
         auto menu = std::make_unique<MenuCascade>();
         menu->editorWidth = juce::roundToInt (1000.0f * scale);
-        add ("popup menu, three levels", { 380, 110 }, std::move (menu));
+        add ("popup menu, three levels", { 380, 104 }, std::move (menu));
 
         add ("slider", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6));
         add ("hovered", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6), hover);
@@ -365,7 +365,7 @@ private:
         add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
-        add ("vertical", { 40, 80 }, slider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));
+        add ("vertical", { 40, 70 }, slider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));
         add ("knob", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7));
         add ("hovered", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7), hover);
         add ("\"centered\"", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.3, "centered"));
@@ -373,10 +373,10 @@ private:
         add ("\"filled\"", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6, "filled"));
         add ("disabled", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
-        add ("knob control", { 70, 80 }, std::make_unique<qz::ModulatableSliderControl> (
+        add ("knob control", { 64, 70 }, std::make_unique<qz::ModulatableSliderControl> (
                                               processor, matrix, processor.getOutputStage().getWetDestination(),
                                               juce::Slider::RotaryVerticalDrag, "Wet"));
-        add ("slider control", { 50, 90 }, std::make_unique<qz::ModulatableSliderControl> (
+        add ("slider control", { 50, 76 }, std::make_unique<qz::ModulatableSliderControl> (
                                                 processor, matrix, processor.getFreqProcessor().getDryWet(),
                                                 juce::Slider::LinearVertical, "Mix"));
 
