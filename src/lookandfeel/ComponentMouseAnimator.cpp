@@ -163,4 +163,12 @@ float ComponentMouseAnimator::getUpProgress (bool componentEnabled) const
 {
     return componentEnabled && state != idle ? juce::jlimit (0.0f, 1.0f, getFraction (up)) : 1.0f;
 }
+
+float ComponentMouseAnimator::getShownProgress (bool componentEnabled) const
+{
+    if (! componentEnabled)
+        return 0.0f;
+
+    return state != idle ? juce::jlimit (0.0f, 1.0f, getFraction (shown)) : 1.0f;
+}
 }

@@ -73,6 +73,8 @@ public:
     float getDownProgress (bool componentEnabled) const;
     /** 0 to 1 over the time since the last release; 1 at rest or when disabled. */
     float getUpProgress (bool componentEnabled) const;
+    /** 0 to 1 over the time since the widget was last shown; 1 at rest, 0 when disabled. */
+    float getShownProgress (bool componentEnabled) const;
 
     State getState() const noexcept { return state; }
     bool isHovered() const noexcept { return hoverToken != nullptr; }

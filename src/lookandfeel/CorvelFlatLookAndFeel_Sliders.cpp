@@ -3,47 +3,13 @@
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/PopupMenuClick.h"
+#include "lookandfeel/SliderStyles.h"
 
 namespace corvel
 {
 namespace
 {
-    using Style = juce::Slider::SliderStyle;
-
-    bool isHorizontal (Style s)
-    {
-        return s == juce::Slider::LinearHorizontal || s == juce::Slider::LinearBar || s == juce::Slider::TwoValueHorizontal
-               || s == juce::Slider::ThreeValueHorizontal;
-    }
-
-    bool isVertical (Style s)
-    {
-        return s == juce::Slider::LinearVertical || s == juce::Slider::LinearBarVertical || s == juce::Slider::TwoValueVertical
-               || s == juce::Slider::ThreeValueVertical;
-    }
-
-    bool isRotary (Style s)
-    {
-        return s == juce::Slider::Rotary || s == juce::Slider::RotaryHorizontalDrag || s == juce::Slider::RotaryVerticalDrag
-               || s == juce::Slider::RotaryHorizontalVerticalDrag;
-    }
-
-    bool isBar (Style s) { return s == juce::Slider::LinearBar || s == juce::Slider::LinearBarVertical; }
-
-    bool isMultiValue (Style s)
-    {
-        return s == juce::Slider::TwoValueHorizontal || s == juce::Slider::ThreeValueHorizontal
-               || s == juce::Slider::TwoValueVertical || s == juce::Slider::ThreeValueVertical;
-    }
-
-    /** Tracks and fills replace the colour's alpha: full while enabled, half while not. */
-    juce::uint8 enabledAlpha (const juce::Slider& slider) { return (juce::uint8) (slider.isEnabled() ? 255 : 128); }
-
-    /** Half a size, moved onto a pixel centre when the size is even. */
-    float halfOnPixelCentre (int size) { return (float) size / 2.0f - (size % 2 == 0 ? 0.5f : 0.0f); }
-
-    /** An integer rectangle whose width and height never go below zero. */
-    juce::Rectangle<int> span (int x, int y, int w, int h) { return { x, y, juce::jmax (0, w), juce::jmax (0, h) }; }
+    using namespace sliderStyles;
 
     juce::Rectangle<int> withClampedSize (juce::Rectangle<int> r) { return span (r.getX(), r.getY(), r.getWidth(), r.getHeight()); }
 }

@@ -1,0 +1,364 @@
+// The product look's popup menus, combo boxes and labels.
+
+#include "lookandfeel/ShardexLookAndFeel.h"
+#include "controls/PluginSliderControl.h"
+#include "editor/PluginEditor.h"
+#include "editor/TooltipDisplayComponent.h"
+#include "lookandfeel/SliderStyles.h"
+
+namespace
+{
+/** The part of the text after the last occurrence of the separator, or the whole text. */
+juce::String afterLast (const juce::String& text, const juce::String& separator)
+{
+    const int index = text.lastIndexOf (separator);
+    return index < 0 ? text : text.substring (index + separator.length());
+}
+
+/** The text with each pair's first string replaced by its second, in order. */
+juce::String replaceAll (juce::String text, std::initializer_list<std::pair<const char*, const char*>> replacements)
+{
+    for (auto& [from, to] : replacements)
+        text = text.replace (from, to);
+
+    return text;
+}
+}
+
+juce::String ShardexLookAndFeel::getMenuItemDisplayText (const juce::String& text)
+{
+    return afterLast (text, " > ").replace ("MainOutput", "Output");
+}
+
+juce::String ShardexLookAndFeel::shortenComboBoxText (const juce::String& text)
+{
+    if (text.contains ("Filter"))
+        return replaceAll (text, { { "Input Filter > ", "In Filt " }, { "Output Filter > ", "Out Filt " }, { "Comb", "CB" },
+                                   { "Lowpass", "LP" }, { "Hipass", "HP" }, { "Bandpass", "BP" } });
+
+    auto shortened = replaceAll (text, { { "Panning", "Pan" }, { "MainOutput", "Output" }, { "LFO ", "LFO" },
+                                         { "MACRO ", "MAC" }, { "Macro ", "MAC" }, { "ENV ", "ENV" }, { "SEQ ", "SEQ" },
+                                         { " - Steps > Step ", " Step" }, { " - ", " " } });
+    const auto rest = shortened.fromFirstOccurrenceOf (" > ", false, false);
+    return rest.isNotEmpty() ? rest : shortened;
+}
+
+//==============================================================================
+void ShardexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool separator,
+                                            bool active, bool highlighted, bool ticked, bool hasSubMenu,
+                                            const juce::String& text, const juce::String& shortcutText,
+                                            const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (icon != nullptr)
+    {
+        CorvelFlatLookAndFeel::drawPopupMenuItem (g, area, separator, active, highlighted, ticked, hasSubMenu, text,
+                                                  shortcutText, icon, textColour);
+        return;
+    }
+
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+    if (separator)
+    {
+        const int t = juce::jmin (h / 2 - 1, h);
+        g.setColour (findColour (juce::PopupMenu::backgroundColourId).contrasting (0.15f));
+        g.fillRect (x + 2, y + t, juce::jmax (0, w - 4), juce::jmin (1, h - t));
+        return;
+    }
+
+    auto plainText = findColour (juce::PopupMenu::textColourId);
+    const auto highlightedText = findColour (juce::PopupMenu::highlightedTextColourId);
+    auto highlightedBackground = findColour (juce::PopupMenu::highlightedBackgroundColourId);
+    const bool tickedItem = ticked && ! hasSubMenu;
+
+    if (textColour != nullptr)
+    {
+        if (! tickedItem)
+            plainText = *textColour;
+
+        if (highlighted || ticked)
+            highlightedBackground = *textColour;
+    }
+
+    const juce::Rectangle<int> inner (x + 1, y + 1, juce::jmax (0, w - 2), juce::jmax (0, h - 2));
+    const int s = (int) (0.4f * (float) h);
+    int shift = 0;
+
+    if (tickedItem)
+    {
+        g.setColour (highlightedBackground);
+        g.fillRect (inner);
+    }
+
+    if (highlighted || (ticked && hasSubMenu))
+    {
+        if (highlighted)
+        {
+            g.setColour (highlightedBackground.withAlpha ((juce::uint8) 0x33));
+            g.fillRect (inner);
+        }
+
+        // An item with a submenu gets a bar at its left, and its text moves over.
+        if (hasSubMenu)
+        {
+            g.setColour (highlightedBackground);
+            g.fillRect (x + 1 + s / 4, y + 1, juce::jmax (0, s / 2), inner.getHeight());
+            shift = s / 4;
+        }
+    }
+
+    // The text shrinks to fit the item rather than being cut.
+    const auto displayText = getMenuItemDisplayText (text);
+    auto font = getPopupMenuFont();
+    const int textWidth = (int) std::ceil (font.withHeight ((float) h).withHorizontalScale (1.0f)
+                                               .getStringWidthFloat (displayText));
+    const float fittedHeight = w < textWidth ? (float) (int) ((float) w / (float) textWidth * (float) h) : (float) h;
+    font.setHeight (juce::jmin (fittedHeight, 0.75f * (float) h));
+    g.setFont (font);
+
+    const int left = juce::jmin (hasSubMenu ? s : s / 2, inner.getWidth());
+    int remaining = inner.getWidth() - left;
+    const auto colour = tickedItem ? highlightedText : plainText;
+    const bool dimmed = ! active && ! ticked;
+
+    auto setTextColour = [&]
+    {
+        g.setColour (colour);
+
+        if (dimmed)
+            g.setOpacity (0.4f);
+    };
+
+    if (hasSubMenu)
+    {
+        setTextColour();
+        const float a = 0.6f * getPopupMenuFont().getAscent();
+        const int aw = juce::jmin ((int) a, remaining);
+        const float ax = (float) (x + 1 + inner.getWidth() - aw);
+        const float cy = (float) (y + 1 + inner.getHeight() / 2);
+        juce::Path arrow;
+        arrow.addTriangle (ax, cy - a / 2.0f, ax, cy + a / 2.0f, ax + 0.6f * a, cy);
+        g.fillPath (arrow);
+        remaining -= aw;
+    }
+
+    setTextColour();
+    const int room = juce::jmax (0, remaining - 3);
+    const int indent = juce::jmin (shift, room);
+    const juce::Rectangle<int> textBox (x + 1 + left + indent, inner.getY(), room - indent, inner.getHeight());
+    g.drawFittedText (displayText, textBox, juce::Justification::centredLeft, 1, 0.0f);
+
+    if (shortcutText.isNotEmpty())
+    {
+        g.setFont (font.withHeight (0.75f * font.getHeight()).withHorizontalScale (0.95f));
+        g.drawText (shortcutText, textBox.toFloat(), juce::Justification::centredRight, true);
+    }
+}
+
+juce::Font ShardexLookAndFeel::getPopupMenuFont()
+{
+    return regularFont.withHeight (juce::jmax (11.0f, (float) editorWidth / 70.0f));
+}
+
+void ShardexLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool separator, int standardHeight,
+                                                    int& idealWidth, int& idealHeight)
+{
+    const int s = juce::roundToInt (1.1f * (float) standardHeight);
+
+    if (separator)
+    {
+        idealWidth = 50;
+        idealHeight = s > 0 ? s / 4 : 5;
+        return;
+    }
+
+    auto font = getPopupMenuFont();
+
+    if (s > 0)
+    {
+        idealHeight = s;
+        font.setHeight (0.75f * (float) s);
+    }
+    else
+    {
+        idealHeight = juce::roundToInt (1.1f * font.getHeight());
+    }
+
+    const int textWidth = (int) std::ceil (font.getStringWidthFloat (afterLast (text, " > ")));
+    idealWidth = juce::jmax (3 * idealHeight, textWidth + idealHeight);
+}
+
+juce::Component* ShardexLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    // Inside the editor a menu is one of its children: no window of its own for hosts to lose.
+    if (auto* parent = options.getParentComponent())
+        return parent;
+
+    if (auto* target = options.getTargetComponent())
+        return target->findParentComponentOfClass<corvel::PluginEditor>();
+
+    return nullptr;
+}
+
+//==============================================================================
+void ShardexLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                       juce::ComboBox& box)
+{
+    const bool enabled = box.isEnabled();
+    const bool over = enabled && box.isMouseOver (true);
+    const float w = (float) width, h = (float) height;
+    const float corner = std::floor (0.2f * h);
+
+    // The light theme's body is brighter than the colour the box holds.
+    auto body = box.findColour (juce::ComboBox::backgroundColourId).withAlpha ((juce::uint8) (enabled ? 255 : 128));
+
+    if (currentTheme != 0)
+        body = body.brighter (0.6f);
+
+    g.setColour (body.contrasting (over ? 0.02f : 0.0f));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+
+    if (! box.isPopupActive() && over)
+    {
+        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner, 1.0f);
+    }
+
+    if ((bool) box.getProperties().getWithDefault ("noArrow", "false"))
+        return;
+
+    // A small chevron at the right end.
+    int a = juce::roundToInt (0.3f * h);
+    a += a % 2;
+    const int aw = juce::roundToInt (1.5f * (float) a);
+    const int top = (int) (0.5f * h - 0.1f * (float) a);
+    const float left = (float) (width - aw);
+
+    juce::Path chevron;
+    chevron.startNewSubPath (left + 0.5f, (float) top);
+    chevron.lineTo (left + (float) (a / 2), (float) (top + (int) (0.4f * (float) a)));
+    chevron.lineTo (left + (float) a - 0.5f, (float) top);
+
+    g.setColour (box.findColour (over ? juce::ComboBox::outlineColourId : juce::ComboBox::arrowColourId)
+                     .withAlpha ((juce::uint8) (enabled ? 255 : 0x33)));
+    g.strokePath (chevron, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void ShardexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    const int w = box.getWidth(), h = box.getHeight();
+    const auto& properties = box.getProperties();
+
+    label.setBounds (1, 0, (bool) properties.getWithDefault ("noArrow", "false") ? w : w - h / 2, h);
+    label.setFont (getComboBoxFont (box));
+
+    if ((bool) properties.getWithDefault ("centred", "false"))
+        label.setJustificationType (juce::Justification::centred);
+    else if ((bool) properties.getWithDefault ("right", "false"))
+        label.setJustificationType (juce::Justification::centredRight);
+
+    label.setBorderSize ({ 0, juce::roundToInt (0.1f * (float) h), 0, 0 });
+}
+
+juce::PopupMenu::Options ShardexLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // A connection row's source chooser lists its many sources in three columns.
+    if (box.getName() == "ModConnectionSourceCB")
+        return juce::PopupMenu::Options()
+            .withTargetComponent (&box)
+            .withItemThatMustBeVisible (box.getSelectedId())
+            .withMinimumWidth (box.getWidth())
+            .withMinimumNumColumns (3)
+            .withStandardItemHeight (label.getHeight());
+
+    return juce::LookAndFeel_V2::getOptionsForComboBoxPopupMenu (box, label);
+}
+
+//==============================================================================
+void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const int w = label.getWidth(), h = label.getHeight();
+    const auto& properties = label.getProperties();
+    const float corner = (float) static_cast<double> (properties.getWithDefault ("cornerSize", 0.0));
+
+    juce::Path background;
+    background.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, corner, corner, (bool) properties["cornerTopLeft"],
+                                    (bool) properties["cornerTopRight"], (bool) properties["cornerBottomLeft"],
+                                    (bool) properties["cornerBottomRight"]);
+    g.setColour (label.findColour (juce::Label::backgroundColourId));
+    g.fillPath (background);
+
+    const bool enabled = label.isEnabled();
+    const auto frame = juce::Rectangle<float> ((float) w, (float) h);
+
+    if (label.isBeingEdited() && enabled)
+    {
+        g.setColour (label.findColour (juce::Label::outlineColourId));
+        g.drawRect (frame, 1.0f);
+        return;
+    }
+
+    // A slider's value brightens while the slider is under the mouse or dragged.
+    const float alpha = enabled ? 1.0f : 0.5f;
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    const float brighten = enabled && ! label.isBeingEdited() && slider != nullptr && slider->isMouseOverOrDragging (true)
+                               ? 0.5f
+                               : 0.0f;
+
+    auto text = label.getText();
+
+    if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
+        text = shortenComboBoxText (text);
+
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha).brighter (brighten));
+    g.setFont (font);
+    g.drawFittedText (text, area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), 1.0f);
+
+    g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (frame, 1.0f);
+}
+
+juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = CorvelFlatLookAndFeel::getLabelFont (label);
+    const auto& properties = label.getProperties();
+    const float h = (float) label.getHeight();
+
+    if (const float height = (float) static_cast<double> (properties.getWithDefault ("fontHeight", 0.0)); height > 0.0f)
+        return font.withHeight (height);
+
+    // A slider's value text.
+    if (auto* slider = label.findParentComponentOfClass<juce::Slider>())
+    {
+        const auto style = slider->getSliderStyle();
+
+        if (corvel::sliderStyles::isHorizontal (style))
+            return font.withHeight (0.9f * h);
+
+        if (corvel::sliderStyles::isVertical (style))
+            return font.withHeight (0.95f * font.getHeight());
+
+        return font;
+    }
+
+    bool clicksOnLabel = false, clicksOnChildren = false;
+    label.getInterceptsMouseClicks (clicksOnLabel, clicksOnChildren);
+
+    // A labelled slider's caption and the tooltip line keep the flat look's font.
+    if (clicksOnLabel && label.findParentComponentOfClass<qz::PluginSliderControl>() != nullptr)
+        return font;
+
+    if (label.findParentComponentOfClass<corvel::TooltipDisplayComponent>() != nullptr)
+        return font;
+
+    if (label.getName() == "phase")
+        return juce::Font (juce::jlimit (0.1f, 10000.0f, font.getHeight()), juce::Font::plain);
+
+    if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
+        return font.withHeight (0.75f * h);
+
+    return ((bool) properties["bold"] ? boldFont : regularFont).withHeight (0.8f * h);
+}
