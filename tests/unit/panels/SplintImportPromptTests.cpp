@@ -90,7 +90,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         for (auto i = children.indexOf (prompt) + 1; i < children.size(); ++i)
             EXPECT_TRUE (children[i]->isAlwaysOnTop()) << "only the resize corner lies above the prompt";
 
-        EXPECT_EQ (&prompt->getLookAndFeel(), &open.editor->getLookAndFeel());
+        EXPECT_EQ (&prompt->getLookAndFeel(), &dynamic_cast<corvel::PluginEditor&> (*open.editor).getWindowsLookAndFeel());
         EXPECT_EQ (prompt->getCandidates().size(), 2);
         EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
 
