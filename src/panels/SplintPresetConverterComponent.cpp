@@ -7,9 +7,6 @@ namespace corvel
 SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetFileManager& manager)
     : processor (p), converter (manager, SplintImport::forProcessor (p))
 {
-    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) == nullptr)
-        useOwnLook();
-
     dialog = std::make_unique<ConfirmDialogComponent> (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
     dontAskAgain = std::make_unique<AnimatedToggleButton> (splintoffer::getDontAskAgainText());
     addAndMakeVisible (*dialog);
@@ -30,25 +27,12 @@ SplintPresetConverterComponent::~SplintPresetConverterComponent()
     setLookAndFeel (nullptr);
 }
 
-void SplintPresetConverterComponent::useOwnLook()
-{
-    // Its colours and its dialog's layout exist in framework looks only.
-    if (ownLook == nullptr)
-        ownLook = std::make_unique<CorvelLookAndFeel>();
-
-    setLookAndFeel (ownLook.get());
-}
-
 bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)
 {
     if (! splintoffer::shouldOfferSplintImport (processor, candidates))
         return false;
 
-    if (dynamic_cast<CorvelLookAndFeel*> (&look) != nullptr)
-        setLookAndFeel (&look);
-    else
-        useOwnLook();
-
+    setLookAndFeel (&look);
     setVisible (true);
     return true;
 }

@@ -4,7 +4,6 @@
 #include "core/splint/SplintPresetConverter.h"
 #include "editor/NoticeWindow.h"
 #include "lookandfeel/AnimatedToggleButton.h"
-#include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <memory>
 
@@ -37,10 +36,8 @@ public:
     ~SplintPresetConverterComponent() override;
 
     /** Shows the prompt when the user has not declined the import for good and some Splint
-        preset has no counterpart yet; true when shown. The prompt and its windows are drawn
-        and laid out by the look (which must outlive them) when it is a framework look, else by
-        a framework look of the prompt's own, which it also uses from the start when JUCE's
-        default look is none. */
+        preset has no counterpart yet; true when shown. The prompt and its windows are then
+        drawn and laid out by the look, a framework look that must outlive them. */
     bool offerImport (juce::LookAndFeel& look);
 
     /** The prompt's place in the main panel: a quarter of the way in from its top-left corner,
@@ -63,15 +60,11 @@ public:
 
 private:
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
-    void useOwnLook();
     void startImport();
     void importFinished (const SplintImportResult&);
 
-    // Built first, destroyed last: the children and windows drawn with it go before it.
-    std::unique_ptr<CorvelLookAndFeel> ownLook;
     PluginProcessor& processor;
     juce::Array<juce::File> candidates;
-    // Made once the prompt has its look: they read its colours as they are made.
     std::unique_ptr<ConfirmDialogComponent> dialog;
     std::unique_ptr<AnimatedToggleButton> dontAskAgain;
     // Destroyed windows first, then the converter, whose destructor stops the worker.

@@ -90,7 +90,8 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         for (auto i = children.indexOf (prompt) + 1; i < children.size(); ++i)
             EXPECT_TRUE (children[i]->isAlwaysOnTop()) << "only the resize corner lies above the prompt";
 
-        EXPECT_EQ (&prompt->getLookAndFeel(), &dynamic_cast<corvel::PluginEditor&> (*open.editor).getWindowsLookAndFeel());
+        EXPECT_EQ (&prompt->getLookAndFeel(), &dynamic_cast<corvel::PluginEditor&> (*open.editor).getWindowsLookAndFeel())
+            << "the editor's windows look";
         EXPECT_EQ (prompt->getCandidates().size(), 2);
         EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
 
@@ -280,25 +281,4 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
 
     for (auto& f : afterClose)
         EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
-}
-
-// Until the editor installs a framework look, JUCE's own default look knows none of the
-// prompt's colours: the prompt then draws with a framework look of its own.
-TEST (SplintImportPrompt, UnderJucesOwnDefaultLookItDrawsWithAFrameworkLookOfItsOwn)
-{
-    SplintWorld world;
-    writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
-    auto& p = world.start();
-    ScopedStderrCapture capture;
-
-    {
-        OpenEditor open (p);
-        auto* prompt = open.prompt();
-        ASSERT_TRUE (prompt != nullptr && prompt->isVisible());
-        EXPECT_NE (dynamic_cast<corvel::CorvelLookAndFeel*> (&prompt->getLookAndFeel()), nullptr);
-        EXPECT_FALSE (prompt->getDialog().getSecondButton().getBounds().isEmpty()) << "laid out by the framework look";
-        prompt->createComponentSnapshot (prompt->getLocalBounds());
-    }
-
-    EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
 }
