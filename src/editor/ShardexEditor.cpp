@@ -1,23 +1,404 @@
 #include "editor/ShardexEditor.h"
+#include "controls/PluginSliderControl.h"
+#include "controls/PluginTabControl.h"
+#include "controls/PluginToggleControl.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ColourIds.h"
+#include "panels/ShardexMainComponent.h"
+
+namespace
+{
+/** The about box over the whole window. Until the about box itself exists, a hidden layer
+    that lets every click through, so showing it can never block the window. */
+std::unique_ptr<juce::Component> createAboutBox()
+{
+    auto box = std::make_unique<juce::Component> ("aboutBox");
+    box->setInterceptsMouseClicks (false, false);
+    return box;
+}
+
+/** The preferences page, built for this editor; null until the page exists. */
+std::unique_ptr<juce::Component> createPreferencesPage (ShardexEditor&)
+{
+    return nullptr;
+}
+
+const juce::Colour preferencesTabBackground (0xffd3d3d3);
+const juce::Colour showModulationsButtonColour (0xff3d3c42), showModulationsTextColour (0xffdddddd);
+const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3d3d3);
+}
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
-    : corvel::PluginEditor (p), splintImportPrompt (p, *p.getPresetManager())
+    : corvel::PluginEditor (p),
+      processor (p),
+      aboutBox (createAboutBox()),
+      instancePrefs (p.getInstancePrefs()),
+      splintImportPrompt (p, *p.getPresetManager())
 {
+    // The framework's share of the display scale went to the framework looks only.
+    productLookAndFeel.hiResDrawing = getWindowsLookAndFeel().hiResDrawing;
+
+    defaultThemeDark = p.getSettings()->getValue (defaultThemeKey, "0") == "0";
+    themeDark = readInstancePreference (themeKey, defaultThemeDark ? "0" : "1") == "0";
+
+    mainPanel = std::make_unique<ShardexMainComponent> (*this);
+    addAndMakeVisible (*mainPanel);
+    mainPanel->sendLookAndFeelChange();
+
+    showModulationsButton.onClick = [this] { setShowingModulations (! showingModulations); };
+    showModulationsButton.setTriggeredOnMouseDown (true);
+    showModulationsButton.setColour (juce::TextButton::buttonColourId, showModulationsButtonColour);
+    showModulationsButton.setColour (juce::TextButton::textColourOffId, showModulationsTextColour);
+    showModulationsButton.getProperties().set ("alwaysOpaque", true);
+    addAndMakeVisible (showModulationsButton);
+
+    setShowingModulations (readInstancePreference (showingModulationsKey, "1") == "1");
+
+    getHeader().setLookAndFeel (&productLookAndFeel);
+    getFooter().setLookAndFeel (&productLookAndFeel);
+
+    createThemeSwitch();
+    addPreferencesPage();
+
     addChildComponent (splintImportPrompt);
 
-    // A stored size outside the limits (a damaged or foreign project) counts as none.
-    const auto limits = getEditorSizeLimits();
-    const auto storedWidth = p.getEditorWidth(), storedHeight = p.getEditorHeight();
-    const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
-                         && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
+    aboutBox->setAlwaysOnTop (true);
+    addChildComponent (*aboutBox);
 
-    setSize (storedFits ? storedWidth : defaultWidth, storedFits ? storedHeight : defaultHeight);
+    getHeader().onLeftLogoClicked = getHeader().onRightLogoClicked = [this] { aboutBox->setVisible (true); };
+    getFooter().onPreferencesClicked = [this] { getWindowsHolder().showAboutAndPrefsWindow (true, 0); };
+
+    handWindowSizeFactorsToHolder();
+    setFirstSize();
+    setTheme (themeDark);
+    setLookAndFeel (&productLookAndFeel);
+    applyThemeColoursToBars();
+
     splintImportPrompt.offerImport (getWindowsLookAndFeel());
 }
 
+ShardexEditor::~ShardexEditor()
+{
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&showModulationsButton, false);
+
+    // Nothing may still use the product's look when it goes.
+    setLookAndFeel (nullptr);
+    getHeader().setLookAndFeel (&getHeaderLookAndFeel());
+    getFooter().setLookAndFeel (&getHeaderLookAndFeel());
+}
+
+//==============================================================================
+juce::String ShardexEditor::readInstancePreference (const char* key, const juce::String& defaultValue)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return instancePrefs.prefs.getValue (key, defaultValue);
+}
+
+void ShardexEditor::writeInstancePreference (const char* key, const juce::String& value)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    instancePrefs.prefs.set (key, value);
+}
+
+void ShardexEditor::createThemeSwitch()
+{
+    const auto upright = corvel::loadBuiltInPath (corvel::BuiltInPath::themeSwitch);
+    auto turned = upright;
+    turned.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi));
+
+    auto image = [] (const juce::Path& path, juce::Colour colour)
+    {
+        juce::DrawablePath d;
+        d.setPath (path);
+        d.setFill (colour);
+        return d;
+    };
+
+    // Off (dark theme) shows the icon turned, on (light theme) upright.
+    const auto normal = image (turned, themeSwitchColour), over = image (turned, themeSwitchOverColour);
+    const auto normalOn = image (upright, themeSwitchColour), overOn = image (upright, themeSwitchOverColour);
+
+    themeSwitch = std::make_unique<corvel::AnimatedDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
+    themeSwitch->animator.attachTo (themeSwitch.get(), 180, true);
+    themeSwitch->animator.setEnterDuration (90);
+    themeSwitch->setImages (&normal, &over, &normalOn, nullptr, &normalOn, &overOn, nullptr, nullptr);
+    themeSwitch->setTriggeredOnMouseDown (true);
+    themeSwitch->setClickingTogglesState (true);
+    themeSwitch->setTooltip (TRANS ("Switch between Light/Dark UI theme"));
+    // The click has toggled the switch already: on is light.
+    themeSwitch->onClick = [this] { setTheme (! themeSwitch->getToggleState()); };
+    addAndMakeVisible (*themeSwitch);
+}
+
+void ShardexEditor::setFirstSize()
+{
+    // A stored size outside the limits (a damaged or foreign project) counts as none.
+    const auto limits = getEditorSizeLimits();
+    const auto storedWidth = processor.getEditorWidth(), storedHeight = processor.getEditorHeight();
+    const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
+                         && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
+
+    if (storedFits)
+    {
+        setSize (storedWidth, storedHeight);
+        return;
+    }
+
+    // The size the user last dragged a window to, as far as it is a number from its first digit.
+    auto& settings = processor.getSettings().getFile();
+    const auto chosenWidth = settings.getValue (defaultWidthKey, "-1").getIntValue();
+    const auto chosenHeight = settings.getValue (defaultHeightKey, "-1").getIntValue();
+    const auto width = chosenWidth >= 1 ? chosenWidth : defaultWidth;
+    setSize (width, chosenHeight >= 1 ? chosenHeight : juce::roundToInt (width / getFixedAspectRatio()));
+}
+
+//==============================================================================
+void ShardexEditor::setShowingModulations (bool show)
+{
+    showingModulations = show;
+    const juce::String text (show ? hideModulationsText : showModulationsText);
+
+    // Shown as it stands in every language.
+    if (showModulationsButton.getButtonText() != text)
+    {
+        showModulationsButton.setButtonText (text);
+        showModulationsButton.repaint();
+    }
+
+    showModulationsButton.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+
+    // The width stays and the height follows the new proportions, within the limits.
+    auto& constrainer = getSizeConstrainer();
+    const auto oldBounds = getBounds();
+    constrainer.setFixedAspectRatio (getFixedAspectRatio());
+    constrainer.setBoundsForComponent (this, getBounds(), false, false, false, false);
+
+    if (getBounds() == oldBounds)
+        resized();
+
+    writeInstancePreference (showingModulationsKey, show ? "1" : "0");
+}
+
+void ShardexEditor::setTheme (bool dark)
+{
+    themeDark = dark;
+
+    if (themeSwitch != nullptr)
+        themeSwitch->setToggleState (! dark, juce::dontSendNotification);
+
+    writeInstancePreference (themeKey, dark ? "0" : "1");
+    productLookAndFeel.applyTheme (productLookAndFeel, dark ? 0 : 1);
+    setAccentColour (productLookAndFeel.findColour (corvel::colourIds::panelBackground));
+    sendLookAndFeelChange();
+    mainPanel->sendLookAndFeelChange();
+
+    if (onThemeChanged != nullptr)
+        onThemeChanged (dark);
+}
+
+void ShardexEditor::setDefaultTheme (bool dark)
+{
+    defaultThemeDark = dark;
+    processor.getSettings()->setValue (defaultThemeKey, dark ? "0" : "1");
+}
+
+void ShardexEditor::setAccentColour (juce::Colour colour)
+{
+    auto& header = getHeader();
+    auto& footer = getFooter();
+    using namespace corvel::colourIds;
+
+    corvel::CorvelLookAndFeel::setMenuColours (getHeaderLookAndFeel(), colour);
+    header.setColour (barBackground, colour);
+    footer.setColour (barBackground, colour);
+
+    const auto text = colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
+    header.setColour (barButtonText, text);
+
+    const auto icons = colour.contrasting (0.8f);
+    header.setColour (presetArrow, icons);
+    header.setColour (barIcon, icons);
+    footer.setColour (barIcon, icons);
+    header.setColour (headerLogo, icons);
+
+    header.setColour (iconOver, text);
+    footer.setColour (iconOver, text);
+}
+
+void ShardexEditor::applyThemeColoursToBars()
+{
+    // Only in the product's look, and always in this window's theme.
+    if (dynamic_cast<ShardexLookAndFeel*> (&getLookAndFeel()) == nullptr)
+        return;
+
+    setAccentColour (productLookAndFeel.findColour (corvel::colourIds::panelBackground));
+
+    const auto accent = productLookAndFeel.findColour (corvel::colourIds::iconDown);
+    corvel::CorvelLookAndFeel::setAccentColour (getHeaderLookAndFeel(), accent);
+    getHeader().setColour (corvel::colourIds::iconDown, accent);
+    getFooter().setColour (corvel::colourIds::iconDown, accent);
+}
+
+void ShardexEditor::colourChanged()
+{
+    applyThemeColoursToBars();
+}
+
+void ShardexEditor::lookAndFeelChanged()
+{
+    applyThemeColoursToBars();
+}
+
+//==============================================================================
+void ShardexEditor::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    productLookAndFeel.editorWidth = w;
+    productLookAndFeel.editorHeight = h;
+
+    const auto mainArea = getMainArea (w, h, showingModulations);
+    const int footerHeight = h - mainArea.getBottom();
+
+    getHeader().setBounds (0, 0, w, mainArea.getY());
+    getFooter().setBounds (0, mainArea.getBottom(), w, footerHeight);
+    mainPanel->setBounds (mainArea);
+    aboutBox->setBounds (getLocalBounds());
+    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (mainArea));
+
+    placeShowModulationsButton (mainArea, footerHeight);
+
+    // The theme switch near the right end of the footer, centred below the footer's top line;
+    // made once the modulation area has first been laid out.
+    if (themeSwitch == nullptr)
+        return;
+
+    auto& footer = getFooter();
+    const int side = (int) (0.65f * (float) footerHeight);
+    const int line = juce::jmin (footerHeight, 1);
+    themeSwitch->setBounds (footer.getWidth() - juce::roundToInt (2.8f * (float) side) - side / 2 - 27,
+                            footer.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
+}
+
+juce::Rectangle<int> ShardexEditor::getMainArea (int w, int h, bool showingModulations)
+{
+    // The bars keep their height when the window gets lower to hide the modulation area.
+    const float barsScale = showingModulations ? 1.0f : hiddenBarsScale;
+    const int headerHeight = juce::jmin (juce::roundToInt (0.1f * barsScale * (float) h), h);
+    const int footerHeight = juce::jmin (juce::roundToInt (0.055f * barsScale * (float) h), h - headerHeight);
+    return { 0, headerHeight, w, h - headerHeight - footerHeight };
+}
+
+void ShardexEditor::placeShowModulationsButton (juce::Rectangle<int> mainArea, int footerHeight)
+{
+    const int w = getWidth();
+    const int unit = juce::roundToInt (0.6f * (float) footerHeight);
+    const juce::Rectangle<int> target (juce::roundToInt (0.5f * (float) w) - 5 * unit / 2 + (showingModulations ? 25 * unit : 0),
+                                       mainArea.getY() + mainPanel->getRackBounds().getBottom(), 5 * unit, unit);
+
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const bool onTheRightSide = showingModulations == (showModulationsButton.getX() > juce::roundToInt (0.6f * (float) w));
+
+    // Placed at once the first time, and wherever it already is on its side; else it slides over.
+    if (showModulationsButton.getBounds().isEmpty() || (onTheRightSide && ! animator.isAnimating (&showModulationsButton)))
+        showModulationsButton.setBounds (target);
+    else
+        animator.animateComponent (&showModulationsButton, target, 1.0f, 15 * unit, false, 1.2, 0.8);
+}
+
+//==============================================================================
+void ShardexEditor::addPreferencesTab (juce::TabbedComponent& tabs, juce::Component* page)
+{
+    if (page == nullptr)
+        return;
+
+    page->setLookAndFeel (&tabs.getLookAndFeel());
+    tabs.addTab (TRANS ("Preferences"), preferencesTabBackground, page, true);
+
+    auto& bar = tabs.getTabbedButtonBar();
+
+    for (int i = 0; i < bar.getNumTabs(); ++i)
+        if (auto* button = bar.getTabButton (i))
+            button->setTriggeredOnMouseDown (true);
+}
+
+void ShardexEditor::addPreferencesPage()
+{
+    auto* window = getWindowsHolder().getAboutAndPrefsWindow();
+
+    if (window == nullptr)
+        return;
+
+    // The window's tabbed panel, wherever it sits inside the window.
+    std::function<juce::TabbedComponent* (juce::Component&)> findTabs = [&findTabs] (juce::Component& c) -> juce::TabbedComponent*
+    {
+        if (auto* tabs = dynamic_cast<juce::TabbedComponent*> (&c))
+            return tabs;
+
+        for (auto* child : c.getChildren())
+            if (auto* tabs = findTabs (*child))
+                return tabs;
+
+        return nullptr;
+    };
+
+    if (auto* tabs = findTabs (*window))
+        addPreferencesTab (*tabs, createPreferencesPage (*this).release());
+}
+
+void ShardexEditor::handWindowSizeFactorsToHolder()
+{
+    // The holder sizes its windows, title bars and tab bars by windowSizeFactors once it
+    // takes factors; until then its windows keep their own sizes.
+}
+
+//==============================================================================
+int ShardexEditor::getControlParameterIndex (juce::Component& component)
+{
+    juce::String id;
+
+    if (auto* slider = component.findParentComponentOfClass<qz::PluginSliderControl>())
+    {
+        if (auto* first = slider->getParameters().getFirst())
+            id = first->getParameterID();
+    }
+    else if (auto* toggle = component.findParentComponentOfClass<qz::PluginToggleControl>())
+    {
+        id = toggle->getParamID();
+    }
+    else if (auto* tabs = component.findParentComponentOfClass<qz::PluginTabControl>())
+    {
+        id = tabs->getParamID();
+    }
+
+    if (id.isEmpty())
+        return -1;
+
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    return parameter != nullptr ? parameter->getParameterIndex() : -1;
+}
+
+void ShardexEditor::setHiResDrawing (bool shouldDrawHiRes)
+{
+    productLookAndFeel.hiResDrawing = shouldDrawHiRes;
+    repaint();
+}
+
+void ShardexEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)
+{
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+void ShardexEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+//==============================================================================
 juce::String ShardexEditor::getReleaseNotesUrl()
 {
     auto server = getUpdateServerUrl();
@@ -28,20 +409,4 @@ juce::String ShardexEditor::getProductPageUrl()
 {
     auto server = getUpdateServerUrl();
     return server.isEmpty() ? juce::String() : juce::URL (server).getChildURL ("product/shardex").toString (false);
-}
-
-juce::Rectangle<int> ShardexEditor::getMainArea (int w, int h)
-{
-    const int headerHeight = juce::jmin (juce::roundToInt (0.1f * (float) h), h);
-    const int footerHeight = juce::jmin (juce::roundToInt (0.055f * (float) h), h - headerHeight);
-    return { 0, headerHeight, w, h - headerHeight - footerHeight };
-}
-
-void ShardexEditor::resized()
-{
-    const int w = getWidth(), h = getHeight();
-    const auto mainArea = getMainArea (w, h);
-    getHeader().setBounds (0, 0, w, mainArea.getY());
-    getFooter().setBounds (0, mainArea.getBottom(), w, h - mainArea.getBottom());
-    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (mainArea));
 }

@@ -138,7 +138,10 @@ TEST (EditorWindow, OnADisplayOfScaleTwoHairlinesOnlyWhereTheSettingsAllow)
 
         EXPECT_EQ (editor->getWindowsLookAndFeel().hiResDrawing, allow);
         EXPECT_EQ (editor->getAboutAndPrefsLookAndFeel().hiResDrawing, allow);
-        EXPECT_EQ (editor->getHeaderLookAndFeel().hiResDrawing, allow);
+        // The bars draw with the product's look, which is also the editor's.
+        auto* bars = dynamic_cast<corvel::CorvelLookAndFeel*> (&editor->getHeader().getLookAndFeel());
+        ASSERT_NE (bars, nullptr);
+        EXPECT_EQ (bars->hiResDrawing, allow);
         auto* own = dynamic_cast<corvel::CorvelLookAndFeel*> (&editor->getLookAndFeel());
         ASSERT_NE (own, nullptr);
         EXPECT_EQ (own->hiResDrawing, allow);

@@ -4,8 +4,8 @@
 // saves and restores states, and posts the editor's actions (knob gestures, edits of real
 // controls and modulators dropped on them, edits of live connections, switches, reorders of the
 // process blocks, preset loads with undo, undo, redo, randomising, freezing, stepping through and
-// deleting presets) to the message thread, which keeps pumping its queue and listens as the
-// interface will; the controls hear the automation through their attachments. Every thread does
+// deleting presets, the editor's theme switch and modulation-area button) to the message thread,
+// which keeps pumping its queue and listens as the interface will; the controls hear the automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
 // interface called on another thread than the message thread.
 //
@@ -17,6 +17,7 @@
 #include "controls/PluginMultiToggleControl.h"
 #include "controls/PluginToggleControl.h"
 #include "controls/QzTabAttachment.h"
+#include "editor/ShardexEditor.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/ProcessOrderRack.h"
 
@@ -202,7 +203,10 @@ struct InterfaceListener : corvel::PresetStateManager::Listener,
 
 struct Soak
 {
-    Soak (ProcessorFixture& f, EditorControls& c, juce::uint32 endTime) : processor (*f.processor), controls (c), end (endTime) {}
+    Soak (ProcessorFixture& f, EditorControls& c, ShardexEditor& e, juce::uint32 endTime)
+        : processor (*f.processor), controls (c), editor (e), end (endTime)
+    {
+    }
 
     bool timeLeft() const { return juce::Time::getMillisecondCounter() < end; }
 
@@ -263,7 +267,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (13))
+            switch (random.nextInt (14))
             {
                 case 0:
                 {
@@ -360,6 +364,14 @@ struct Soak
                 case 11:
                     postToEditor ([this, choice = random.nextInt (1 << 16)] { editConnection (choice); });
                     break;
+                case 12:
+                    // The theme and the modulation area are instance preferences, which the
+                    // host's save and restore read and write meanwhile.
+                    postToEditor ([this, theme = random.nextBool()]
+                    {
+                        (theme ? editor.getThemeSwitch() : (juce::Button&) editor.getShowModulationsButton()).triggerClick();
+                    });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -425,6 +437,7 @@ struct Soak
 
     ShardexProcessor& processor;
     EditorControls& controls;
+    ShardexEditor& editor;
     const juce::uint32 end;
     const juce::Array<juce::AudioProcessorParameter*> syncSwitches {
         processor.getParameterTree().getParameter ("lfo0SyncOrFree"), processor.getParameterTree().getParameter ("lfo1SyncOrFree"),
@@ -476,7 +489,12 @@ int main (int argc, char** argv)
 
     auto interface = std::make_unique<InterfaceListener> (*fixture->processor);
     auto controls = std::make_unique<EditorControls> (*fixture->processor);
-    Soak soak (*fixture, *controls, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
+    auto* editor = dynamic_cast<ShardexEditor*> (fixture->processor->createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return 1;
+
+    Soak soak (*fixture, *controls, *editor, juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000);
     std::thread audio ([&] { soak.audioThread(); });
     std::thread host ([&]
     {
@@ -499,6 +517,8 @@ int main (int argc, char** argv)
                  interface->calls.load(), interface->callsOffTheMessageThread.load());
     const auto passed = soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0
                      && interface->calls.load() > 0 && interface->callsOffTheMessageThread.load() == 0;
+    fixture->processor->editorBeingDeleted (editor);
+    delete editor;
     controls.reset();
     interface.reset();
     fixture.reset();

@@ -78,6 +78,13 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimes)
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
 
+        // A new instance opens at the product's first size; later rounds at the last one.
+        if (round == 0)
+        {
+            EXPECT_EQ (editor->getWidth(), 1100);
+            EXPECT_EQ (editor->getHeight(), 579);
+        }
+
         {
             HostWindow window (*editor, { 10, 10 });
             pumpFor (round == 0 ? 1000 : 100);
@@ -103,29 +110,44 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimes)
 
 TEST_P (HostedEditor, TwoInstancesShowTheirEditorsAtOnce)
 {
-    auto first = load(), second = load();
-    ASSERT_NE (first, nullptr);
-    ASSERT_NE (second, nullptr);
-
-    auto* firstEditor = first->createEditorIfNeeded();
-    auto* secondEditor = second->createEditorIfNeeded();
-    ASSERT_NE (firstEditor, nullptr);
-    ASSERT_NE (secondEditor, nullptr);
-
+    // Closed in the order they opened, then the other way round: the shared looks must not go
+    // with the first editor to close.
+    for (const bool firstClosesFirst : { true, false })
     {
-        HostWindow left (*firstEditor, { 10, 10 }), right (*secondEditor, { 710, 400 });
+        SCOPED_TRACE (firstClosesFirst ? "first closes first" : "second closes first");
+        auto first = load(), second = load();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        auto* firstEditor = first->createEditorIfNeeded();
+        auto* secondEditor = second->createEditorIfNeeded();
+        ASSERT_NE (firstEditor, nullptr);
+        ASSERT_NE (secondEditor, nullptr);
+
+        auto left = std::make_unique<HostWindow> (*firstEditor, juce::Point<int> { 10, 10 });
+        auto right = std::make_unique<HostWindow> (*secondEditor, juce::Point<int> { 710, 400 });
         firstEditor->setSize (680, 358);
         secondEditor->setSize (680, 358);
         pumpFor (1000);
-        EXPECT_TRUE (left.isShowing() && right.isShowing());
-        saveScreenshot (juce::String ("two-editors-") + GetParam().name);
-    }
+        EXPECT_TRUE (left->isShowing() && right->isShowing());
 
-    // Closed in the order they opened: the first one's shared look must not go with it.
-    closeEditor (*first, firstEditor);
-    pumpFor (200);
-    closeEditor (*second, secondEditor);
-    pumpFor (100);
+        if (firstClosesFirst)
+            saveScreenshot (juce::String ("two-editors-") + GetParam().name);
+
+        // The one left open keeps showing and drawing.
+        auto& closing = firstClosesFirst ? left : right;
+        auto& staying = firstClosesFirst ? right : left;
+        closing = nullptr;
+        closeEditor (firstClosesFirst ? *first : *second, firstClosesFirst ? firstEditor : secondEditor);
+        pumpFor (200);
+        EXPECT_TRUE (staying->isShowing());
+        staying->editor.repaint();
+        pumpFor (100);
+
+        staying = nullptr;
+        closeEditor (firstClosesFirst ? *second : *first, firstClosesFirst ? secondEditor : firstEditor);
+        pumpFor (100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, HostedEditor, ::testing::ValuesIn (allFormats()), formatName);

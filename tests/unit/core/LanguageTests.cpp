@@ -148,7 +148,7 @@ const char* const interfaceTexts[] = {
     "Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)",
     "Freq Processor Dry/Wet Control", "Bitcrusher Dry/Wet Control", "Wavecrusher Dry/Wet Control",
     "Gains of the harmonics", "Gains of the partials", "Switch between 'Freq Shift' and 'Ring Modulation' modes",
-    "Wavetable used by the morph control",
+    "Wavetable used by the morph control", "Switch between Light/Dark UI theme", "Preferences",
 };
 
 // Texts a language still lacks, shown in English there.

@@ -2,9 +2,12 @@
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginEditor.h"
+#include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace shardex::test;
 
@@ -409,7 +412,19 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
     EXPECT_EQ (c.getMinimumHeight(), 150);
     EXPECT_EQ (c.getMaximumWidth(), 4000);
     EXPECT_EQ (c.getMaximumHeight(), 2000);
-    EXPECT_NEAR (c.getFixedAspectRatio(), 1.9, 1.0e-9);
+    // The ratios are single-precision values: shown, then hidden, then shown again.
+    auto* product = dynamic_cast<ShardexEditor*> (editor);
+    ASSERT_NE (product, nullptr);
+
+    for (auto [shown, ratio, height] : { std::tuple { true, 1.899999976158142, 579 }, std::tuple { false, 2.63468074798584, 418 },
+                                         std::tuple { true, 1.899999976158142, 579 } })
+    {
+        product->setShowingModulations (shown);
+        EXPECT_DOUBLE_EQ (c.getFixedAspectRatio(), ratio);
+        EXPECT_DOUBLE_EQ (product->getFixedAspectRatio(), ratio);
+        EXPECT_EQ (editor->getWidth(), 1100);
+        EXPECT_EQ (editor->getHeight(), height);
+    }
 
     editor->setSize (800, 421);
     EXPECT_EQ (p->getEditorWidth(), 800);

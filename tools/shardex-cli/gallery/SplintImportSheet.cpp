@@ -22,7 +22,7 @@ public:
     explicit SplintImportSheet (ShardexProcessor& processor)
     {
         struct Sample { int editorWidth, editorHeight; Interaction tickBox; bool ticked; };
-        const Sample samples[] = { { ShardexEditor::defaultWidth, ShardexEditor::defaultHeight, Interaction::rest, false },
+        const Sample samples[] = { { 1100, 579, Interaction::rest, false },
                                    { 1600, 842, Interaction::hover, true },
                                    { 300, 158, Interaction::rest, false } };
         int y = 10;
@@ -31,7 +31,7 @@ public:
         {
             // The editor's area around the prompt, as much of it as the prompt needs.
             const auto prompt = SplintPresetConverterComponent::getBoundsInMainArea (
-                ShardexEditor::getMainArea (s.editorWidth, s.editorHeight));
+                ShardexEditor::getMainArea (s.editorWidth, s.editorHeight, true));
             const juce::Rectangle<int> area (margin, y + captionHeight, prompt.getWidth() + 2 * margin,
                                              prompt.getHeight() + 2 * margin);
             captions.add ({ area.withY (y).withHeight (captionHeight),

@@ -1,0 +1,378 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/TestSupport.h"
+
+#include "controls/PluginSliderControl.h"
+#include "controls/PluginTabControl.h"
+#include "controls/PluginToggleControl.h"
+#include "core/presets/PresetFileManager.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+#include "editor/ShardexEditor.h"
+#include "engine/ShardexProcessor.h"
+#include "lookandfeel/ColourIds.h"
+#include "panels/ShardexMainComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+using juce::Rectangle;
+
+namespace
+{
+ShardexEditor& product (OpenEditor& open)
+{
+    auto* editor = dynamic_cast<ShardexEditor*> (open.get());
+    EXPECT_NE (editor, nullptr);
+    return *editor;
+}
+
+juce::String instancePref (ShardexProcessor& p, const char* key)
+{
+    return p.getInstancePrefs().prefs.getValue (key, "(none)");
+}
+
+/** Clicks the button as the mouse would and lets the click arrive. */
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages (20);
+}
+
+/** Where the button ends up: where it slides to while it slides. */
+Rectangle<int> destinationOf (juce::Component& c)
+{
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    return animator.isAnimating (&c) ? animator.getComponentDestination (&c) : c.getBounds();
+}
+}
+
+TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownOrHidden)
+{
+    ScopedTestFolders folders;
+
+    struct Case
+    {
+        const char* showing;   // the instance preference, or null for none
+        int height, buttonX;
+        const char* buttonText;
+    };
+
+    for (auto c : { Case { nullptr, 579, 978, "Hide Modulations" }, Case { "1", 579, 978, "Hide Modulations" },
+                    Case { "0", 418, 503, "Show Modulations" }, Case { "no", 418, 503, "Show Modulations" } })
+    {
+        SCOPED_TRACE (c.showing != nullptr ? c.showing : "no preference");
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+
+        if (c.showing != nullptr)
+            p->getInstancePrefs().prefs.set ("showingModulations", c.showing);
+
+        OpenEditor open (*p);
+        auto& editor = product (open);
+        EXPECT_EQ (editor.getLocalBounds(), Rectangle<int> (1100, c.height));
+
+        // The bars keep their height in the lower window.
+        EXPECT_EQ (editor.getHeader().getBounds(), Rectangle<int> (0, 0, 1100, 58));
+        EXPECT_EQ (editor.getFooter().getBounds(), Rectangle<int> (0, c.height - 32, 1100, 32));
+        EXPECT_EQ (editor.getMainPanel().getBounds(), Rectangle<int> (0, 58, 1100, c.height - 90));
+        EXPECT_EQ (editor.getAboutBox().getBounds(), editor.getLocalBounds());
+
+        // The button sits on the rack's bottom edge, placed at once as the window opens.
+        auto& button = editor.getShowModulationsButton();
+        const auto rackBottom = 58 + editor.getMainPanel().getRackBounds().getBottom();
+        EXPECT_EQ (button.getBounds(), Rectangle<int> (c.buttonX, rackBottom, 95, 19));
+        EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating (&button));
+        EXPECT_EQ (button.getButtonText(), c.buttonText);
+        EXPECT_TRUE (button.getTriggeredOnMouseDown());
+
+        EXPECT_EQ (editor.getThemeSwitch().getBounds(), Rectangle<int> (1007, c.height - 32 + 1 + 15 - 10, 20, 20));
+    }
+}
+
+TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherProportions)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    const bool dirtyBefore = p->getPresetManager()->isDirty();
+    // The desktop's animator counts time from its last tick: a tick an earlier test left
+    // pending would count the whole pause since.
+    pumpMessages (100);
+    auto& editor = product (open);
+    auto& button = editor.getShowModulationsButton();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    struct Step { bool shown; int height, buttonX; const char* stored; };
+
+    for (auto step : { Step { false, 418, 503, "0" }, Step { true, 579, 978, "1" } })
+    {
+        SCOPED_TRACE (step.stored);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        click (button);
+
+        EXPECT_EQ (editor.isShowingModulations(), step.shown);
+        EXPECT_EQ (editor.getHeight(), step.height);
+        EXPECT_EQ (editor.getWidth(), 1100);
+        EXPECT_EQ (p->getEditorHeight(), step.height);
+        EXPECT_EQ (instancePref (*p, "showingModulations"), step.stored);
+        EXPECT_EQ (editor.getMainPanel().getModulationsBounds().isEmpty(), ! step.shown);
+
+        // 15 units of 19 pixels: 285 ms.
+        EXPECT_TRUE (animator.isAnimating (&button));
+        EXPECT_EQ (destinationOf (button), Rectangle<int> (step.buttonX, 58 + editor.getMainPanel().getRackBounds().getBottom(), 95, 19));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating (&button); }, 3000));
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 285.0 - 20.0);
+        EXPECT_EQ (button.getX(), step.buttonX);
+    }
+
+    // Neither the area nor the theme is part of a preset.
+    click (editor.getThemeSwitch());
+    EXPECT_EQ (p->getPresetManager()->isDirty(), dirtyBefore);
+}
+
+TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes)
+{
+    ScopedTestFolders folders;
+    auto a = corvel::createPluginInstance<ShardexProcessor>();
+    auto b = corvel::createPluginInstance<ShardexProcessor>();
+
+    {
+        OpenEditor first (*a), second (*b);
+        auto& one = product (first);
+        auto& two = product (second);
+        EXPECT_TRUE (one.isThemeDark());
+        EXPECT_FALSE (one.getThemeSwitch().getToggleState());
+        EXPECT_EQ (one.getThemeSwitch().getTooltip(), "Switch between Light/Dark UI theme");
+
+        bool heard = true;
+        one.onThemeChanged = [&heard] (bool dark) { heard = dark; };
+        click (one.getThemeSwitch());
+
+        EXPECT_FALSE (one.isThemeDark());
+        EXPECT_FALSE (heard);
+        EXPECT_TRUE (one.getThemeSwitch().getToggleState());
+        EXPECT_EQ (one.getProductLookAndFeel().currentTheme, 1);
+        EXPECT_EQ (two.getProductLookAndFeel().currentTheme, 0);
+        EXPECT_EQ (instancePref (*a, "theme"), "1");
+        EXPECT_EQ (instancePref (*b, "theme"), "0");
+        EXPECT_EQ (a->getSettings()->getValue ("defaultTheme", "(none)"), "(none)");
+
+        // Both share the product's default look, which stays dark.
+        auto* shared = ProductDefaultLookAndFeel::getSharedInstance();
+        ASSERT_NE (shared, nullptr);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+        EXPECT_EQ (shared->currentTheme, 0);
+        EXPECT_EQ (&one.getLookAndFeel(), &one.getProductLookAndFeel());
+        EXPECT_EQ (&one.getHeader().getLookAndFeel(), &one.getProductLookAndFeel());
+        EXPECT_EQ (&one.getFooter().getLookAndFeel(), &one.getProductLookAndFeel());
+
+        // The instance's theme comes back with its state; the default theme goes to new instances.
+        one.setDefaultTheme (false);
+        EXPECT_EQ (a->getSettings()->getValue ("defaultTheme"), "1");
+        EXPECT_EQ (two.getProductLookAndFeel().currentTheme, 0);
+    }
+
+    juce::MemoryBlock state;
+    b->getStateInformation (state);
+
+    for (auto* processor : { a.get(), b.get() })
+    {
+        OpenEditor reopened (*processor);
+        EXPECT_EQ (product (reopened).isThemeDark(), processor == b.get());
+    }
+
+    auto fresh = corvel::createPluginInstance<ShardexProcessor>();
+    {
+        OpenEditor open (*fresh);
+        EXPECT_FALSE (product (open).isThemeDark());
+        EXPECT_FALSE (product (open).isDefaultThemeDark());
+        EXPECT_EQ (product (open).getProductLookAndFeel().currentTheme, 1);
+    }
+
+    // A dark instance restored into a new one stays dark under a light default.
+    auto restored = corvel::createPluginInstance<ShardexProcessor>();
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    OpenEditor open (*restored);
+    EXPECT_TRUE (product (open).isThemeDark());
+}
+
+TEST (ProductEditor, EditorsShareTheProductsDefaultLookAndTheLastToCloseDeletesIt)
+{
+    ScopedTestFolders folders;
+    auto a = corvel::createPluginInstance<ShardexProcessor>();
+    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    ScopedStderrCapture log;
+
+    for (bool firstClosesFirst : { true, false })
+    {
+        OpenEditor first (*a);
+        auto* shared = ProductDefaultLookAndFeel::getSharedInstance();
+        ASSERT_NE (shared, nullptr);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+        OpenEditor second (*b);
+        EXPECT_EQ (ProductDefaultLookAndFeel::getSharedInstance(), shared);
+
+        (firstClosesFirst ? first : second).close();
+        EXPECT_EQ (ProductDefaultLookAndFeel::getSharedInstance(), shared);
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
+
+        (firstClosesFirst ? second : first).close();
+        EXPECT_EQ (ProductDefaultLookAndFeel::getSharedInstance(), nullptr);
+        EXPECT_EQ (dynamic_cast<corvel::CorvelLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    }
+
+    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
+}
+
+TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+    auto& header = editor.getHeader();
+    auto& footer = editor.getFooter();
+    using namespace corvel::colourIds;
+
+    for (const bool dark : { false, true })
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        editor.setTheme (dark);
+        const auto& look = editor.getProductLookAndFeel();
+        const auto panel = look.findColour (panelBackground);
+        const auto text = dark ? juce::Colours::white : juce::Colours::black;
+
+        EXPECT_EQ (header.findColour (barBackground), panel);
+        EXPECT_EQ (footer.findColour (barBackground), panel);
+        EXPECT_EQ (header.findColour (barButtonText), text);
+        EXPECT_EQ (header.findColour (iconOver), text);
+        EXPECT_EQ (footer.findColour (iconOver), text);
+
+        for (auto id : { presetArrow, barIcon, headerLogo })
+            EXPECT_EQ (header.findColour (id), panel.contrasting (0.8f));
+
+        EXPECT_EQ (footer.findColour (barIcon), panel.contrasting (0.8f));
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), panel);
+
+        const auto accent = look.findColour (iconDown);
+        EXPECT_EQ (header.findColour (iconDown), accent);
+        EXPECT_EQ (footer.findColour (iconDown), accent);
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (corvel::colourIds::accent), accent);
+    }
+
+    // A bright fill gets black text, a dark one white.
+    editor.setAccentColour (juce::Colour (0xffe0e0e0));
+    EXPECT_EQ (header.findColour (barButtonText), juce::Colours::black);
+    editor.setAccentColour (juce::Colour (0xff202020));
+    EXPECT_EQ (header.findColour (barButtonText), juce::Colours::white);
+}
+
+TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+
+    auto& about = editor.getAboutBox();
+    EXPECT_FALSE (about.isVisible());
+    EXPECT_TRUE (about.isAlwaysOnTop());
+
+    for (auto* logoClick : { &editor.getHeader().onLeftLogoClicked, &editor.getHeader().onRightLogoClicked })
+    {
+        about.setVisible (false);
+        ASSERT_NE (*logoClick, nullptr);
+        (*logoClick)();
+        EXPECT_TRUE (about.isVisible());
+    }
+
+    EXPECT_NE (editor.getFooter().onPreferencesClicked, nullptr);
+    EXPECT_EQ (juce::DragAndDropContainer::findParentDragContainerFor (&editor.getMainPanel()),
+               static_cast<juce::DragAndDropContainer*> (&editor));
+
+    juce::DragAndDropTarget::SourceDetails drag ("LfoProcessor0", &editor.getMainPanel(), {});
+    editor.dragOperationStarted (drag);
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    editor.dragOperationEnded (drag);
+    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (ProductEditor, APreferencesPageJoinsTheTabsLastInTheirLookAndEveryTabOpensOnMouseDown)
+{
+    juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
+    juce::LookAndFeel_V4 look;
+    tabs.setLookAndFeel (&look);
+
+    ShardexEditor::addPreferencesTab (tabs, nullptr);
+    EXPECT_EQ (tabs.getNumTabs(), 0);
+
+    auto* page = new juce::Component();
+    ShardexEditor::addPreferencesTab (tabs, page);
+    ASSERT_EQ (tabs.getNumTabs(), 1);
+    EXPECT_EQ (tabs.getTabContentComponent (0), page);
+    EXPECT_EQ (tabs.getTabBackgroundColour (0), juce::Colour (0xffd3d3d3));
+    EXPECT_EQ (tabs.getTabNames()[0], "Preferences");
+    EXPECT_EQ (&page->getLookAndFeel(), &look);
+    EXPECT_TRUE (tabs.getTabbedButtonBar().getTabButton (0)->getTriggeredOnMouseDown());
+
+    page->setLookAndFeel (nullptr);
+    tabs.clearTabs();
+    tabs.setLookAndFeel (nullptr);
+}
+
+TEST (ProductEditor, AControlsParameterIndexIsFoundFromAnyComponentInsideIt)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+    auto& tree = p->getParameterTree();
+    auto indexOf = [&tree] (const char* id) { return tree.getParameter (id)->getParameterIndex(); };
+
+    qz::PluginSliderControl slider (*p, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive");
+    qz::PluginToggleControl toggle (*p, "bitCrusherActive", "Bitcrush", "off", "on");
+    qz::PluginTabControl tabs (*p, *tree.getParameter ("stepSequencer0Direction"));
+    juce::Component outside;
+
+    for (juce::Component* c : { (juce::Component*) &slider, (juce::Component*) &toggle, (juce::Component*) &tabs, &outside })
+        editor.getMainPanel().addAndMakeVisible (c);
+
+    EXPECT_EQ (editor.getControlParameterIndex (slider.getSlider()), indexOf ("bitCrusherDrive"));
+    EXPECT_EQ (editor.getControlParameterIndex (toggle.getButton()), indexOf ("bitCrusherActive"));
+    ASSERT_GT (tabs.getNumTabs(), 0);
+    EXPECT_EQ (editor.getControlParameterIndex (*tabs.getTab (0)), indexOf ("stepSequencer0Direction"));
+
+    // The search starts above the component; outside every control there is none.
+    EXPECT_EQ (editor.getControlParameterIndex (toggle), -1);
+    EXPECT_EQ (editor.getControlParameterIndex (outside), -1);
+    EXPECT_EQ (editor.getControlParameterIndex (editor.getMainPanel()), -1);
+}
+
+TEST (ProductEditor, FirstSizeIsTheStoredOneThenTheUsersDefaultThenTheDefaultWidth)
+{
+    ScopedTestFolders folders;
+
+    struct Case
+    {
+        int storedWidth, storedHeight;
+        const char *defaultWidth, *defaultHeight, *showing;
+        int width, height;
+    };
+
+    for (auto c : { Case { 800, 421, "900", "474", "1", 800, 421 }, Case { -1, -1, "900", "-1", "1", 900, 474 },
+                    Case { -1, -1, "900", "-1", "0", 900, 342 }, Case { -1, -1, "900", "474", "1", 900, 474 },
+                    Case { -1, -1, "abc", "-1", "1", 1100, 579 }, Case { -1, -1, "-1", "-1", "0", 1100, 418 },
+                    Case { -1, -1, "0", "x", "1", 1100, 579 } })
+    {
+        SCOPED_TRACE (juce::String (c.defaultWidth) + " x " + c.defaultHeight + ", showing " + c.showing);
+        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        p->setEditorSize (c.storedWidth, c.storedHeight);
+        p->getSettings()->setValue ("defaultWidth", c.defaultWidth);
+        p->getSettings()->setValue ("defaultHeight", c.defaultHeight);
+        p->getInstancePrefs().prefs.set ("showingModulations", c.showing);
+
+        OpenEditor open (*p);
+        EXPECT_EQ (open->getWidth(), c.width);
+        EXPECT_EQ (open->getHeight(), c.height);
+    }
+}
