@@ -118,6 +118,14 @@ void NonModalTopWindow::closeButtonPressed()
     listeners.call ([this] (Listener& l) { l.windowClosed (*this); });
 }
 
+void NonModalTopWindow::activeWindowStatusChanged()
+{
+    juce::DialogWindow::activeWindowStatusChanged();
+
+    if (auto* closeButton = getCloseButton())
+        closeButton->setEnabled (true);
+}
+
 void NonModalTopWindow::addListener (Listener* listener)
 {
     listeners.add (listener);

@@ -52,6 +52,10 @@ public:
 
     juce::BorderSize<int> getContentComponentBorder() override;
     void closeButtonPressed() override;
+    /** Keeps the close button usable: JUCE enables title-bar buttons only in the active
+        window, which follows the X focus of the host's process on Linux, so in a host that
+        never gives the editor that focus the window could not be closed. */
+    void activeWindowStatusChanged() override;
 
     /** The component name of the parent's child that stays enabled while a window shows. */
     static constexpr const char* keptEnabledChildName = "dialogWorkaroundTb";
