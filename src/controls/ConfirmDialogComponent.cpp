@@ -45,8 +45,19 @@ void ConfirmDialogComponent::resized()
         look->layoutConfirmDialog (*this, messageLabel, firstButton, secondButton);
 }
 
+void ConfirmDialogComponent::parentHierarchyChanged()
+{
+    // Its colours come from the look it inherits now.
+    colourChanged();
+}
+
 void ConfirmDialogComponent::colourChanged()
 {
+    // A dialog made before it has a parent may see a look that knows none of its colours
+    // (JUCE's own default): they are read once it has one that does.
+    if (! isColourSpecified (backgroundColourId) && ! getLookAndFeel().isColourSpecified (backgroundColourId))
+        return;
+
     setOpaque (findColour (backgroundColourId, false).isOpaque());
     messageLabel.setColour (juce::Label::textColourId, findColour (textColourId, false));
     repaint();

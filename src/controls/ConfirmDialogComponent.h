@@ -50,6 +50,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     void buttonClicked (juce::Button*) override;

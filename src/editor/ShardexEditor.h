@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "panels/SplintPresetConverterComponent.h"
 
 class ShardexProcessor;
 
@@ -18,5 +19,12 @@ public:
 
     void resized() override;
 
+    /** Where the panels go in an editor of that size: between the header and footer bars. */
+    static juce::Rectangle<int> getMainArea (int width, int height);
+
     static constexpr int defaultWidth = 1100, defaultHeight = 579;
+
+private:
+    // Above every panel but the modulation area.
+    corvel::SplintPresetConverterComponent splintImportPrompt;
 };

@@ -309,10 +309,22 @@ void CorvelFlatLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Gra
     auto text = bar != nullptr && bar->isColourSpecified (textId) ? bar->findColour (textId) : findColour (textId);
 
     // Hovered background tabs get darker text.
-    auto divided = [textDivisor] (juce::uint8 channel) { return (juce::uint8) (int) ((float) channel / textDivisor); };
-    text = juce::Colour (divided (text.getRed()), divided (text.getGreen()), divided (text.getBlue()), text.getAlpha());
-    text = text.withMultipliedAlpha (! button.isEnabled() ? 0.3f : (isMouseOver || isMouseDown ? 1.0f : 0.8f));
+    text = withChannelsDivided (text, textDivisor)
+               .withMultipliedAlpha (! button.isEnabled() ? 0.3f : (isMouseOver || isMouseDown ? 1.0f : 0.8f));
 
+    drawTabText (button, g, text);
+}
+
+juce::Colour CorvelFlatLookAndFeel::withChannelsDivided (juce::Colour colour, float divisor)
+{
+    auto divided = [divisor] (juce::uint8 channel) { return (juce::uint8) (int) ((float) channel / divisor); };
+    return juce::Colour (divided (colour.getRed()), divided (colour.getGreen()), divided (colour.getBlue()),
+                         colour.getAlpha());
+}
+
+void CorvelFlatLookAndFeel::drawTabText (juce::TabBarButton& button, juce::Graphics& g, juce::Colour text)
+{
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
     const auto area = button.getTextArea().toFloat();
     float length = area.getWidth(), depth = area.getHeight();
 

@@ -103,6 +103,14 @@ public:
     /** Outlines: 1 pixel thick inset by half a pixel, or half of that with hi-res drawing. */
     float getLineInset() const noexcept { return getLineThickness() / 2.0f; }
 
+protected:
+    /** The tab's text laid out as JUCE lays it out, turned for tabs at the left or right. */
+    void drawTabText (juce::TabBarButton&, juce::Graphics&, juce::Colour text);
+
+    /** Every colour channel divided by the divisor (truncated), alpha kept: how hovered
+        background tabs darken their text. */
+    static juce::Colour withChannelsDivided (juce::Colour, float divisor);
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelFlatLookAndFeel)
 };

@@ -290,7 +290,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
         }
     }
 
-    filterOutputs (filters, outputs, startSample, numSamples, channelsToRender, identicalChannels);
-    gain->process (outputs, startSample, numSamples, numOutputChannels);
+    filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, identicalChannels,
+                    numOutputChannels);
 }
 }

@@ -108,7 +108,7 @@ bool Modulation::contributes (const ModulationSource* src, const ModulationDesti
     return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
 }
 
-void Modulation::process (int startSample, int numSamples) noexcept
+ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
     // Only prepare holds the lock for long, and never while the host is processing.
     const juce::ScopedTryLock sl (lock);
@@ -119,52 +119,68 @@ void Modulation::process (int startSample, int numSamples) noexcept
     auto* const dest = destination.load();
 
     if (! sl.isLocked() || ! contributes (src, dest))
-        return;
+        return nullptr;
 
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)
-        return;
+        return nullptr;
 
     const auto end = startSample + numSamples;
 
     // The engine feeds ranges within the prepared block; anything longer is refused whole.
     if (end > preparedSamples || end > src->output.getNumSamples() || end > dest->modulationBuffer.getNumSamples())
-        return;
+        return nullptr;
 
     depthRamp.setTarget (depth.load());
-    auto* depths = depthBuffer.getWritePointer (0, startSample);
-    const auto depthConstant = depthRamp.fill (depths, numSamples);
-
     panningRamp.setTarget (panning.load());
-    auto* balances = panningBuffer.getWritePointer (0, startSample);
-    const auto balanceConstant = panningRamp.fill (balances, numSamples);
 
-    const auto constantGain = depthConstant && balanceConstant;
+    // Settled depth and balance (the usual case) give one gain per channel: the ramps' buffers
+    // would only repeat their targets.
+    const auto constantGain = depthRamp.atTarget && panningRamp.atTarget;
+    const float* depths = &depthRamp.target;
+    const float* balances = &panningRamp.target;
+
+    if (! constantGain)
+    {
+        auto* depthValues = depthBuffer.getWritePointer (0, startSample);
+        auto* balanceValues = panningBuffer.getWritePointer (0, startSample);
+        depthRamp.fill (depthValues, numSamples);
+        panningRamp.fill (balanceValues, numSamples);
+        depths = depthValues;
+        balances = balanceValues;
+    }
 
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
-        auto* gains = gainBuffer.getWritePointer (ch, startSample);
-        const auto count = constantGain ? 1 : numSamples;
-
-        for (int i = 0; i < count; ++i)
-            gains[i] = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[i]) * depths[i];
-
         auto* out = outputBuffer.getWritePointer (ch, startSample);
         const auto* in = src->output.getReadPointer (ch, startSample);
 
         if (constantGain)
-            juce::FloatVectorOperations::multiply (out, in, gains[0], numSamples);
-        else
-            juce::FloatVectorOperations::multiply (out, in, gains, numSamples);
+        {
+            juce::FloatVectorOperations::multiply (out, in, juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0],
+                                                   numSamples);
+            continue;
+        }
+
+        auto* gains = gainBuffer.getWritePointer (ch, startSample);
+
+        for (int i = 0; i < numSamples; ++i)
+            gains[i] = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[i]) * depths[i];
+
+        juce::FloatVectorOperations::multiply (out, in, gains, numSamples);
     }
 
     // Every range passes the line, also at latency 0, so a later latency change finds the
     // recent history in it.
     delayByLatency (startSample, numSamples, channels, dest->latency);
 
+    const auto firstWrite = dest->modulationBuffer.hasBeenCleared();
+
     for (int ch = 0; ch < channels; ++ch)
         dest->modulationBuffer.addFrom (ch, startSample, outputBuffer, ch, startSample, numSamples);
+
+    return firstWrite && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
 }
 }

@@ -42,8 +42,10 @@ public:
     void prepare (int blockSize, float sampleRate);
 
     /** Adds this connection's share of samples [startSample, startSample + numSamples) into
-        the destination. Audio thread: no allocation, no waiting. */
-    void process (int startSample, int numSamples) noexcept;
+        the destination. Returns the destination when this call was the first write into it
+        since its buffer was cleared, so the caller knows what to clear next; nullptr
+        otherwise. Audio thread: no allocation, no waiting. */
+    ModulationDestination* process (int startSample, int numSamples) noexcept;
 
     /** True when process would write anything: active, resolved and not silenced at rest. */
     bool isContributing() const noexcept;

@@ -251,8 +251,14 @@ void ModulationMatrix::addSource (ModulationSource* source)
     sources[source->name.toStdString()] = source;
     sourceNames.add (source->name);
     sourceDisplayNames.add (source->displayName);
-    modulatedSources.reserve (sources.size());
-    plainSources.reserve (sources.size());
+
+    sourceList.clear();
+
+    for (auto& entry : sources)
+        sourceList.push_back (entry.second);
+
+    modulatedSources.reserve (sourceList.size());
+    plainSources.reserve (sourceList.size());
 }
 
 void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter)
@@ -262,6 +268,13 @@ void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter
     destinations[destination->paramID.toStdString()] = destination;
     destinationIDs.add (destination->paramID);
     destinationNames.add (destination->destinationName);
+
+    destinationList.clear();
+
+    for (auto& entry : destinations)
+        destinationList.push_back (entry.second);
+
+    writtenDestinations.reserve (destinationList.size());
 }
 
 ModulationSource* ModulationMatrix::getSourceByName (const char* utf8Name) const
@@ -624,20 +637,21 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
         largestLatency = largest;
     }
 
-    for (auto& entry : sources)
+    for (auto* source : sourceList)
     {
-        auto* source = entry.second;
         source->output.setSize (2, blockSize, false, true, true);
         source->prepare (blockSize, sampleRate);
         source->reset();
     }
 
-    for (auto& entry : destinations)
+    for (auto* destination : destinationList)
     {
-        auto& buffer = entry.second->modulationBuffer;
+        auto& buffer = destination->modulationBuffer;
         buffer.setSize (2, blockSize, false, true, true);
         buffer.clear();
     }
+
+    writtenDestinations.clear();
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -661,26 +675,35 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     modulatedSources.clear();
     plainSources.clear();
 
-    for (auto& entry : sources)
-    {
-        auto* source = entry.second;
+    // A source runs sample by sample when a connection wrote into one of its own parameters in
+    // the last block; with nothing written, no source can be.
+    const auto anyWritten = ! writtenDestinations.empty();
 
+    for (auto* source : sourceList)
+    {
         if (source->needsAudioInput || source->needsMidiInput)
             source->setInput (input, midi);
 
-        (source->hasModulatedParameters() ? modulatedSources : plainSources).push_back (source);
+        (anyWritten && source->hasModulatedParameters() ? modulatedSources : plainSources).push_back (source);
     }
 
-    for (auto& entry : destinations)
-        entry.second->modulationBuffer.clear();
+    // Only connections write destinations, and each first write is listed: clearing those
+    // clears them all.
+    for (auto* destination : writtenDestinations)
+        destination->modulationBuffer.clear();
+
+    writtenDestinations.clear();
 
     // Sources, destinations and connections hold blockSize samples: a longer range is
     // refused whole, leaving every destination unmodulated rather than overrunning.
     if (numSamples > blockSize)
         return false;
 
+    // The sources render first and their output filters then run side by side.
     for (auto* source : plainSources)
-        source->processBlock (0, numSamples);
+        source->processBlockDeferred (numSamples);
+
+    ModulationSource::finishDeferred (plainSources.data(), (int) plainSources.size(), numSamples);
 
     auto* list = acquireConnectionList();
 
@@ -688,7 +711,7 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     {
         if (list != nullptr)
             for (auto& connection : list->items)
-                connection->process (0, numSamples);
+                noteWritten (connection->process (0, numSamples));
 
         return true;
     }
@@ -711,7 +734,7 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
         if (source != nullptr && connection->isContributing() && source->hasModulatedParameters())
             list->deferred.push_back (connection.get());
         else
-            connection->process (0, numSamples);
+            noteWritten (connection->process (0, numSamples));
     }
 
     for (int s = 0; s < numSamples; ++s)
@@ -720,7 +743,7 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
             source->processBlock (s, 1);
 
         for (auto* connection : list->deferred)
-            connection->process (s, 1);
+            noteWritten (connection->process (s, 1));
     }
 
     return true;

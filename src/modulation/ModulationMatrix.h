@@ -162,6 +162,13 @@ private:
     ConnectionList* acquireConnectionList() noexcept;
     bool queueForRelease (ConnectionList* list) noexcept;
     void ensureUuid (juce::ValueTree& child);
+
+    /** Lists a destination a connection has just written first (audio thread). */
+    void noteWritten (ModulationDestination* destination) noexcept
+    {
+        if (destination != nullptr && writtenDestinations.size() < writtenDestinations.capacity())
+            writtenDestinations.push_back (destination);
+    }
     static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
     juce::CriticalSection* stateLock = nullptr;
@@ -194,8 +201,16 @@ private:
     int idleTicks = 0;
     bool shuttingDown = false;
 
-    // Audio-thread scratch, reserved as sources are registered.
+    // Flat copies of the registered sources (in name order, as the engine runs them) and
+    // destinations, made while the processor is built, so a block walks no map.
+    std::vector<ModulationSource*> sourceList;
+    std::vector<ModulationDestination*> destinationList;
+
+    // Audio-thread scratch, reserved as sources and destinations are registered: the sources
+    // of this block by kind, and the destinations connections wrote into since the last clear
+    // (each once), the only ones a block has to clear.
     std::vector<ModulationSource*> modulatedSources, plainSources;
+    std::vector<ModulationDestination*> writtenDestinations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "core/params/ModulationDestination.h"
+#include "modulation/SourceOutputFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 
 namespace qz
 {
+class SourceGain;
+
 /**
     A modulator: writes a two-channel control signal for each block into `output`, which the
     connections then read. Addressed everywhere by `name`, which saved connections store, so
@@ -36,6 +40,16 @@ public:
     /** Runs process on `output` and publishes the display values. Audio thread. */
     void processBlock (int startSample, int numSamples) noexcept;
 
+    /** Runs process on `output` for samples [0, numSamples), but a kind that filters its output
+        leaves the filter, its gain and the display to finishDeferred, so that the engine can
+        run the filters of every source side by side. The same result as processBlock once
+        finished. Audio thread. */
+    void processBlockDeferred (int numSamples) noexcept;
+
+    /** Finishes what processBlockDeferred left for each of the sources (each given once), their
+        filters in one batch. Audio thread. */
+    static void finishDeferred (ModulationSource* const* sources, int numSources, int numSamples) noexcept;
+
     const juce::String name;
     const juce::String displayName;
     juce::AudioBuffer<float> output;
@@ -46,6 +60,13 @@ public:
     std::atomic<float> displayLeft { 0.0f }, displayRight { 0.0f };
 
 protected:
+    /** The end of a kind's process: filters its first numChannels output channels, as
+        filterOutputs does, and applies its gain; while the engine defers them, both are left
+        for finishDeferred. */
+    void filterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain, float* const* outputs,
+                         int startSample, int numSamples, int numChannels, bool identicalInputs,
+                         int numOutputChannels) noexcept;
+
     /** True when a connection has written into the parameter this block. */
     static bool isModulated (const ModulationDestination& parameter) noexcept
     {
@@ -53,6 +74,25 @@ protected:
     }
 
 private:
+    /** What filterAndScale left while deferred. */
+    struct DeferredTail
+    {
+        std::array<SourceOutputFilter, 2>* filters = nullptr;
+        SourceGain* gain = nullptr;
+        float* const* outputs = nullptr;
+        int startSample = 0, numSamples = 0, numChannels = 0, numOutputChannels = 0;
+        bool identicalInputs = false;
+        bool filterFirstOnly = false;  // identical inputs, matching filters: the first is copied
+    };
+
+    bool fitsOutput (int startSample, int numSamples) const noexcept;
+    void publishDisplay (int startSample, int numSamples) noexcept;
+    void finishTail() noexcept;
+
+    bool deferring = false;
+    bool tailPending = false;
+    DeferredTail tail;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)
 };
 }

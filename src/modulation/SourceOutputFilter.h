@@ -31,6 +31,21 @@ public:
     static void processPair (SourceOutputFilter& first, float* firstSamples,
                              SourceOutputFilter& second, float* secondSamples, int numSamples) noexcept;
 
+    /** One channel's share of a batch: the filter and the samples it filters in place. */
+    struct Job
+    {
+        SourceOutputFilter* filter = nullptr;
+        float* samples = nullptr;
+    };
+
+    /** Filters and clips numSamples values for every job, up to six jobs side by side in one
+        loop so that their recursions overlap (each waits on its own last sample only). Each
+        job's result is the one its filter's process gives. Every job's filter must have a
+        rate, and no filter may appear twice. */
+    static void processMany (Job* jobs, int numJobs, int numSamples) noexcept;
+
+    bool hasRate() const noexcept { return preparedRate > 0.0f; }
+
     /** True when the other filter would turn the same input into the same output. */
     bool matches (const SourceOutputFilter& other) const noexcept
     {
@@ -50,7 +65,9 @@ private:
     }
 
     void finishBlock (float* samples, int numSamples) noexcept;
-    bool hasRate() const noexcept { return preparedRate > 0.0f; }
+
+    template <int N>
+    static void processSideBySide (Job* jobs, int numSamples) noexcept;
 
     float preparedRate = 0.0f;
     float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f;

@@ -501,7 +501,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
         }
     }
 
-    filterOutputs (filters, outputs, startSample, numSamples, channelsToRender, identicalChannels);
-    gain->process (outputs, startSample, numSamples, numOutputChannels);
+    filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, identicalChannels,
+                    numOutputChannels);
 }
 }

@@ -14,7 +14,7 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
     jassert (p != nullptr);
 }
 
-bool ExtendedParamWithID::fillSmoothedNormalisedValues (float* destination, int startSample, int numSamples) noexcept
+bool ExtendedParamWithID::updateSmoother() noexcept
 {
     if (parameter != nullptr)
     {
@@ -25,6 +25,12 @@ bool ExtendedParamWithID::fillSmoothedNormalisedValues (float* destination, int 
             smoother.setTarget (value);
     }
 
+    return smoother.atTarget;
+}
+
+bool ExtendedParamWithID::fillSmoothedNormalisedValues (float* destination, int startSample, int numSamples) noexcept
+{
+    updateSmoother();
     return smoother.fill (destination + startSample, numSamples);
 }
 }

@@ -22,6 +22,10 @@ public:
         are all the same value. */
     bool fillSmoothedNormalisedValues (float* destination, int startSample, int numSamples) noexcept;
 
+    /** Aims the smoother at the parameter's value. Returns true when it has settled there, so
+        that the next block holds smoother.target throughout. */
+    bool updateSmoother() noexcept;
+
     juce::String paramID;
     juce::String paramName;
     juce::AudioProcessorValueTreeState* state;

@@ -30,9 +30,20 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
     if (n <= 0)
         return true;
 
-    const auto constant = fillSmoothedNormalisedValues (ch[0], start, n);
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
+    const auto lo = range.start, hi = range.end;
+
+    if (updateSmoother() && ! hasModulationFor (start, n))
+    {
+        // Settled and unmodulated, the usual case: one value, converted and clipped once.
+        const auto value = range.convertFrom0to1 (smoother.target);
+        vec::fill (left, clip ? juce::jlimit (lo, hi, value) : value, n);
+        vec::copy (right, left, n);
+        return true;
+    }
+
+    const auto constant = smoother.fill (left, n);
 
     if (constant)
     {
@@ -43,8 +54,6 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
         for (int i = 0; i < n; ++i)
             left[i] = range.convertFrom0to1 (left[i]);
     }
-
-    const auto lo = range.start, hi = range.end;
 
     if (! hasModulationFor (start, n))
     {
@@ -74,7 +83,14 @@ bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch,
     if (n <= 0)
         return true;
 
-    const auto constant = fillSmoothedNormalisedValues (ch[0], start, n);
+    if (updateSmoother() && ! hasModulationFor (start, n))
+    {
+        vec::fill (ch[0] + start, smoother.target, n);
+        vec::copy (ch[1] + start, ch[0] + start, n);
+        return true;
+    }
+
+    const auto constant = smoother.fill (ch[0] + start, n);
     vec::copy (ch[1] + start, ch[0] + start, n);
 
     if (! hasModulationFor (start, n))

@@ -15,7 +15,7 @@ SplintPresetConverter::~SplintPresetConverter()
 
 void SplintPresetConverter::start()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     if (importing)
         return;
@@ -28,7 +28,9 @@ void SplintPresetConverter::start()
 
 void SplintPresetConverter::stop()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // A host may close the editor, and with it the import, from a thread of its own that
+    // holds the message manager's lock (VST3 on Linux).
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     stopThread (stopTimeoutMs);
     cancelPendingUpdate();

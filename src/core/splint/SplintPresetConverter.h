@@ -32,12 +32,14 @@ public:
     /** Stops the worker (see stop). */
     ~SplintPresetConverter() override;
 
-    /** Starts the import; nothing happens while one is running. Message thread. */
+    /** Starts the import; nothing happens while one is running. Message thread, or a thread
+        holding the message manager's lock. */
     void start();
 
     /** Asks the worker to stop after the preset it is converting and waits at most
         stopTimeoutMs. When it had converted presets, the user list is rescanned all the same;
-        onFinished is not called. Message thread. */
+        onFinished is not called. Message thread, or a thread holding the message manager's
+        lock. */
     void stop();
 
     /** True from start() until the result has been reported. */

@@ -116,3 +116,22 @@ TEST (DisplayText, ReadOnlyWrappedTextInAFrame)
     EXPECT_EQ (normal.getPixelAt (30, 20), fine.getPixelAt (30, 20));
     EXPECT_EQ (normal.getPixelAt (30, 20), juce::Colour (0xffcacaca));
 }
+
+// Made before it has a parent, under JUCE's own default look (which knows none of its
+// colours), a dialog asserts nothing and takes its colours from the look it then inherits.
+TEST (ConfirmDialog, MadeBeforeItsParentItTakesTheColoursOfTheLookItInherits)
+{
+    shardex::test::ScopedStderrCapture capture;
+    ConfirmDialogComponent dialog ("Import presets ?", "no", "yes");
+    EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
+
+    corvel::CorvelLookAndFeel look;
+    look.setColour (ConfirmDialogComponent::textColourId, juce::Colours::red);
+    juce::Component parent;
+    parent.setLookAndFeel (&look);
+    parent.addAndMakeVisible (dialog);
+    EXPECT_EQ (dialog.getMessageLabel().findColour (juce::Label::textColourId), juce::Colours::red);
+
+    parent.removeChildComponent (&dialog);
+    parent.setLookAndFeel (nullptr);
+}

@@ -1,8 +1,6 @@
-#include "unit/support/PresetTestSupport.h"
+#include "unit/support/SplintTestSupport.h"
 
 #include "core/presets/PresetFile.h"
-#include "core/splint/SplintImport.h"
-#include "core/splint/SplintImportOffer.h"
 #include "core/splint/SplintPresetConverter.h"
 
 #include <gtest/gtest.h>
@@ -15,54 +13,6 @@ using namespace shardex::test;
 
 namespace
 {
-/** The product on test folders, with Splint's user preset folder beside ours. */
-struct SplintWorld : PresetWorld
-{
-    juce::File splint = folders.userData.getChildFile ("Quenby/Splint/presets");
-
-    corvel::SplintImport import() { return corvel::SplintImport::forProcessor (*processor); }
-
-    juce::Array<juce::File> offer()
-    {
-        juce::Array<juce::File> candidates;
-        const auto offered = corvel::splintoffer::shouldOfferSplintImport (*processor, candidates);
-        EXPECT_EQ (offered, ! candidates.isEmpty());
-        return candidates;
-    }
-
-    juce::StringArray relativeToSplint (const juce::Array<juce::File>& files) const
-    {
-        juce::StringArray paths;
-
-        for (auto& f : files)
-            paths.add (f.getRelativePathFrom (splint));
-
-        return paths;
-    }
-
-    /** Everything below our user folder, files and folders, hidden ones included. */
-    juce::StringArray ownEntries() const
-    {
-        juce::StringArray paths;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (user, true, "*", juce::File::findFilesAndDirectories,
-                                                                 juce::File::FollowSymlinks::no))
-            paths.add (entry.getFile().getRelativePathFrom (user));
-
-        paths.sort (false);
-        return paths;
-    }
-};
-
-juce::File writeSplintPreset (const juce::File& file, const juce::String& params = R"(drive="40" wet="-3")",
-                              const juce::String& tag = "Splint")
-{
-    file.getParentDirectory().createDirectory();
-    file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + tag + " company=\"Quenby\" version=\"1.0.2\">"
-                          "<PARAMS " + params + "/></" + tag + ">\n");
-    return file;
-}
-
 void makeLink (const juce::File& target, const juce::File& link)
 {
     link.getParentDirectory().createDirectory();
@@ -72,11 +22,6 @@ void makeLink (const juce::File& target, const juce::File& link)
 juce::String counts (const corvel::SplintImportResult& r)
 {
     return juce::String (r.converted) + " converted, " + juce::String (r.skipped) + " skipped, " + juce::String (r.failed) + " failed";
-}
-
-juce::String answerStored (ShardexProcessor& p)
-{
-    return p.getSettings()->getValue (corvel::splintoffer::dontImportKey, "(none)");
 }
 }
 

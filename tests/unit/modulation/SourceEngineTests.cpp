@@ -130,3 +130,58 @@ TEST (SourceEngine, SourcesNeitherAllocateNorLockWhileProcessing)
         }
     }
 }
+
+// The engine renders its unmodulated sources first and runs their output filters side by side
+// afterwards: outputs and display values are those of each source run on its own, to the bit,
+// with LFOs in step and apart, a stereo and a mono sequencer, gains below 100 %.
+TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
+{
+    SourceRig alone, deferred;
+
+    for (auto* rig : { &alone, &deferred })
+    {
+        auto& p = *rig->p;
+        p.setReal ("lfo0Waveform", 3.0f);
+        p.setReal ("lfo1PhaseRight", 25.0f);
+        p.setReal ("lfo1Gain", 60.0f);
+        p.setReal ("lfo2FreeRate", 7.0f);
+        p.setReal ("stepSequencer1StereoMode", 1.0f);
+        p.setReal ("stepSequencer1StepGain3R", 70.0f);
+        p.setReal ("stepSequencer0StepGain2L", 40.0f);
+    }
+
+    std::vector<qz::ModulationSource*> sources;
+
+    for (auto& source : deferred.p->owned)
+        sources.push_back (source.get());
+
+    for (int block = 0; block < 12; ++block)
+    {
+        const auto n = block % 3 == 0 ? SourceRig::blockSize : 37 * (block + 1);
+
+        for (auto& source : alone.p->owned)
+            source->processBlock (0, n);
+
+        for (auto* source : sources)
+            source->processBlockDeferred (n);
+
+        qz::ModulationSource::finishDeferred (sources.data(), (int) sources.size(), n);
+
+        for (size_t s = 0; s < sources.size(); ++s)
+        {
+            const auto& expected = *alone.p->owned[s];
+            const auto& actual = *sources[s];
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (actual.output.getSample (c, i), expected.output.getSample (c, i))
+                        << expected.name << " block " << block << " channel " << c << " sample " << i;
+
+            EXPECT_EQ (actual.displayLeft.load(), expected.displayLeft.load()) << expected.name;
+            EXPECT_EQ (actual.displayRight.load(), expected.displayRight.load()) << expected.name;
+        }
+
+        alone.head.advance (n, SourceRig::sampleRate);
+        deferred.head.advance (n, SourceRig::sampleRate);
+    }
+}

@@ -68,3 +68,47 @@ TEST (SourceOutputFilter, WithoutARateItOnlyClips)
     filter.process (samples.data(), 4);
     EXPECT_EQ (samples, (std::vector<float> { 0.5f, -1.0f, 1.0f, -0.25f }));
 }
+
+// A batch runs its filters side by side: each channel's output and state are what its own
+// filter gives to the bit, for any number of channels and any block sizes.
+TEST (SourceOutputFilter, ABatchGivesEachChannelItsOwnFiltersResult)
+{
+    constexpr int length = 3000;
+
+    for (int numJobs : { 1, 2, 5, 6, 7, 13 })
+    {
+        std::vector<std::vector<float>> expected, batched;
+        std::vector<qz::SourceOutputFilter> alone ((size_t) numJobs), inBatch ((size_t) numJobs);
+
+        for (int j = 0; j < numJobs; ++j)
+        {
+            expected.push_back (makeNoise (length, 1.5f, 20 + j));
+            batched.push_back (expected.back());
+            alone[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
+            inBatch[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
+        }
+
+        juce::Random sizes ((juce::int64) numJobs);
+        std::vector<qz::SourceOutputFilter::Job> jobs ((size_t) numJobs);
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = juce::jmin (1 + sizes.nextInt (300), length - start);
+
+            for (int j = 0; j < numJobs; ++j)
+            {
+                alone[(size_t) j].process (expected[(size_t) j].data() + start, n);
+                jobs[(size_t) j] = { &inBatch[(size_t) j], batched[(size_t) j].data() + start };
+            }
+
+            qz::SourceOutputFilter::processMany (jobs.data(), numJobs, n);
+            start += n;
+        }
+
+        for (int j = 0; j < numJobs; ++j)
+        {
+            EXPECT_EQ (batched[(size_t) j], expected[(size_t) j]) << numJobs << " jobs, job " << j;
+            EXPECT_TRUE (inBatch[(size_t) j].matches (alone[(size_t) j])) << numJobs << " jobs, job " << j;
+        }
+    }
+}

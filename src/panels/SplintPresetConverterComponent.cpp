@@ -1,0 +1,104 @@
+#include "panels/SplintPresetConverterComponent.h"
+#include "core/PluginProcessor.h"
+#include "core/splint/SplintImportOffer.h"
+
+namespace corvel
+{
+SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetFileManager& manager)
+    : processor (p), converter (manager, SplintImport::forProcessor (p))
+{
+    dialog = std::make_unique<ConfirmDialogComponent> (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
+    dontAskAgain = std::make_unique<AnimatedToggleButton> (splintoffer::getDontAskAgainText());
+    addAndMakeVisible (*dialog);
+    addAndMakeVisible (*dontAskAgain);
+    dontAskAgain->animator.attachTo (dontAskAgain.get(), 120, true);
+    dialog->addListener (this);
+    converter.onFinished = [this] (const SplintImportResult& result) { importFinished (result); };
+}
+
+SplintPresetConverterComponent::~SplintPresetConverterComponent()
+{
+    dialog->removeListener (this);
+    failureNotice.reset();
+    progressWindow.reset();
+    converter.stop();
+    dontAskAgain.reset();
+    dialog.reset();
+    setLookAndFeel (nullptr);
+}
+
+bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)
+{
+    if (! splintoffer::shouldOfferSplintImport (processor, candidates))
+        return false;
+
+    setLookAndFeel (&look);
+    setVisible (true);
+    return true;
+}
+
+juce::Rectangle<int> SplintPresetConverterComponent::getBoundsInMainArea (juce::Rectangle<int> area)
+{
+    const double w = area.getWidth(), h = area.getHeight();
+    return { area.getX() + (int) (0.25 * w), area.getY() + (int) (0.25 * h), (int) (0.5 * w), (int) (0.4 * h) };
+}
+
+void SplintPresetConverterComponent::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (ConfirmDialogComponent::backgroundColourId));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 0.05f * (float) getHeight());
+}
+
+void SplintPresetConverterComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+
+    // A 5-pixel margin at the bottom; the tick box's strip above it, the dialog above that
+    // with a top margin as high as the strip.
+    const int available = h < 5 ? 0 : h - 5;
+    const int strip = (int) (0.16 * available);
+    const int stripHeight = juce::jmin (strip, available);
+    const int rest = available - stripHeight;
+    const int top = juce::jmin (strip, rest);
+    dialog->setBounds (0, top, w, rest - top);
+
+    // The tick box takes the strip's left half.
+    const int left = w - (int) (0.5 * w);
+    const int x = juce::jmin (left, 5);
+    dontAskAgain->setBounds (x, rest, left - x, stripHeight);
+}
+
+void SplintPresetConverterComponent::confirmDialogClosed (ConfirmDialogComponent&, bool cancelled)
+{
+    if (! cancelled)
+        startImport();
+
+    splintoffer::storeAnswer (processor, dontAskAgain->getToggleState());
+    setVisible (false);
+}
+
+void SplintPresetConverterComponent::startImport()
+{
+    if (converter.isImporting())
+        return;
+
+    failureNotice.reset();
+    converter.start();
+    progressWindow = std::make_unique<NoticeWindow> (progressTitle, juce::String(), getLookAndFeel());
+    progressWindow->showProgress ([this] { return converter.getProgress(); });
+    progressWindow->open();
+}
+
+void SplintPresetConverterComponent::importFinished (const SplintImportResult& result)
+{
+    progressWindow.reset();
+    const auto failures = splintoffer::describeFailures (result);
+
+    if (failures.isEmpty())
+        return;
+
+    failureNotice = std::make_unique<NoticeWindow> (juce::String(), failures, getLookAndFeel());
+    failureNotice->addButton (TRANS ("OK"));
+    failureNotice->open ([this] (int) { failureNotice.reset(); });
+}
+}

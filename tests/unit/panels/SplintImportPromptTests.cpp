@@ -1,0 +1,284 @@
+#include "unit/support/SplintPromptTestSupport.h"
+
+#include "core/presets/PresetFile.h"
+#include "editor/PluginEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
+
+#include <gtest/gtest.h>
+
+using corvel::SplintPresetConverterComponent;
+using namespace shardex::test;
+
+namespace
+{
+/** Clicks a button as the user would and lets the click's message arrive. */
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages (20);
+}
+
+juce::String boundsText (juce::Rectangle<int> r)
+{
+    return r.toString();
+}
+
+/** The editor's area between its header and footer bars. */
+juce::Rectangle<int> mainArea (OpenEditor& open)
+{
+    auto& editor = dynamic_cast<corvel::PluginEditor&> (*open.editor);
+    const auto top = editor.getHeader().getBottom();
+    return { 0, top, editor.getWidth(), editor.getFooter().getY() - top };
+}
+
+/** Remembers whether every userListChanged came on the message thread. */
+struct UserListWatcher : RecordingPresetListener
+{
+    void userListChanged (corvel::PresetFileManager& m) override
+    {
+        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        RecordingPresetListener::userListChanged (m);
+    }
+
+    bool onMessageThread = true;
+};
+}
+
+TEST (SplintImportPrompt, SitsInTheMainAreaAndLaysOutItsDialogAndTickBox)
+{
+    struct Place { juce::Rectangle<int> area; const char* prompt; };
+
+    for (auto c : { Place { { 0, 0, 1054, 400 }, "263 100 527 160" }, Place { { 0, 58, 1100, 489 }, "275 180 550 195" },
+                    Place { { 10, 20, 301, 151 }, "85 57 150 60" }, Place { { 0, 0, 3, 2 }, "0 0 1 0" } })
+        EXPECT_EQ (boundsText (SplintPresetConverterComponent::getBoundsInMainArea (c.area)), c.prompt) << c.area.toString();
+
+    SplintWorld world;
+    auto& p = world.start();
+    InstalledFrameworkLook look;
+    SplintPresetConverterComponent prompt (p, world.manager());
+
+    // A 5-pixel margin at the bottom, a strip of 16 % of the rest for the tick box (left
+    // half), the dialog above it after a top margin of the same height.
+    struct Layout { int w, h; const char* dialog; const char* tickBox; };
+
+    for (auto c : { Layout { 527, 160, "0 24 527 107", "5 131 259 24" }, Layout { 550, 195, "0 30 550 130", "5 160 270 30" },
+                    Layout { 9, 10, "0 0 9 5", "5 5 0 0" }, Layout { 40, 4, "0 0 40 0", "5 0 15 0" } })
+    {
+        prompt.setSize (c.w, c.h);
+        EXPECT_EQ (boundsText (prompt.getDialog().getBounds()), c.dialog) << c.w << " x " << c.h;
+        EXPECT_EQ (boundsText (prompt.getDontAskAgainBox().getBounds()), c.tickBox) << c.w << " x " << c.h;
+    }
+}
+
+TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomethingToImport)
+{
+    InstalledFrameworkLook look;
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Bank/B.qzpreset"));
+    auto& p = world.start();
+    ASSERT_TRUE (p.getLocalisation().setLanguage ("fr"));
+
+    {
+        OpenEditor open (p);
+        auto* prompt = open.prompt();
+        ASSERT_NE (prompt, nullptr);
+        EXPECT_TRUE (prompt->isVisible());
+        const auto& children = open.editor->getChildren();
+
+        for (auto i = children.indexOf (prompt) + 1; i < children.size(); ++i)
+            EXPECT_TRUE (children[i]->isAlwaysOnTop()) << "only the resize corner lies above the prompt";
+
+        EXPECT_EQ (&prompt->getLookAndFeel(), &dynamic_cast<corvel::PluginEditor&> (*open.editor).getWindowsLookAndFeel())
+            << "the editor's windows look";
+        EXPECT_EQ (prompt->getCandidates().size(), 2);
+        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
+
+        // In the interface language, the tick box followed by a full stop.
+        EXPECT_EQ (prompt->getDialog().getMessageLabel().getText(),
+                   juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint ?"));
+        EXPECT_EQ (prompt->getDialog().getFirstButton().getButtonText(), "non");
+        EXPECT_EQ (prompt->getDialog().getSecondButton().getButtonText(), "oui");
+        EXPECT_EQ (prompt->getDontAskAgainBox().getButtonText(), "Ne plus me demander.");
+        EXPECT_FALSE (prompt->getDontAskAgainBox().getToggleState());
+
+        open.editor->setSize (1300, 684);
+        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
+    }
+
+    // Declined for good: made, never shown.
+    p.getSettings()->setValue (corvel::splintoffer::dontImportKey, "1");
+    {
+        OpenEditor open (p);
+        ASSERT_NE (open.prompt(), nullptr);
+        EXPECT_FALSE (open.prompt()->isVisible());
+    }
+
+    // Nothing to import: not shown, and Splint's folder is made all the same.
+    SplintWorld empty;
+    auto& other = empty.start();
+    empty.splint.deleteRecursively();
+    OpenEditor open (other);
+    ASSERT_NE (open.prompt(), nullptr);
+    EXPECT_FALSE (open.prompt()->isVisible());
+    EXPECT_TRUE (empty.splint.isDirectory());
+}
+
+// Either answer stores the tick box ("1" ticked: never ask again) and hides the prompt; only
+// "yes" imports.
+TEST (SplintImportPrompt, EitherAnswerStoresTheTickBoxAndHidesThePrompt)
+{
+    struct Case { bool yes, ticked; const char* stored; bool imports; };
+
+    for (auto c : { Case { false, true, "1", false }, Case { true, false, "0", true }, Case { false, false, "0", false },
+                    Case { true, true, "1", true } })
+    {
+        SCOPED_TRACE (juce::String (c.yes ? "yes" : "no") + (c.ticked ? ", ticked" : ", not ticked"));
+        InstalledFrameworkLook look;
+        SplintWorld world;
+        writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
+        auto& p = world.start();
+        SplintPresetConverterComponent prompt (p, world.manager());
+        ASSERT_TRUE (prompt.offerImport (look.look));
+
+        prompt.getDontAskAgainBox().setToggleState (c.ticked, juce::dontSendNotification);
+        auto& dialog = prompt.getDialog();
+        click (c.yes ? dialog.getSecondButton() : dialog.getFirstButton());
+
+        EXPECT_EQ (answerStored (p), c.stored);
+        EXPECT_FALSE (prompt.isVisible());
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! prompt.isImporting(); }));
+        EXPECT_EQ (world.user.getChildFile ("A.qzpreset").existsAsFile(), c.imports);
+    }
+}
+
+TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescanned)
+{
+    InstalledFrameworkLook look;
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("One.qzpreset"));
+    writeSplintPreset (world.splint.getChildFile ("Bank/Two.qzpreset"));
+
+    // Enough presets that the import outlasts a click's message.
+    for (int i = 0; i < 150; ++i)
+        writeSplintPreset (world.splint.getChildFile ("More/P" + juce::String (i) + ".qzpreset"));
+
+    auto& p = world.start();
+    UserListWatcher watcher;
+    world.manager().addListener (&watcher);
+
+    {
+        OpenEditor open (p);
+        auto* prompt = open.prompt();
+        ASSERT_TRUE (prompt != nullptr && prompt->isVisible());
+        click (prompt->getDialog().getSecondButton());
+
+        // Modal over the editor while the worker runs, titled in English whatever the
+        // language, its bar following the import.
+        ASSERT_TRUE (prompt->isImporting());
+        auto* window = prompt->getProgressWindow();
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getName(), "Importing your Splint Presets...");
+        EXPECT_TRUE (window->isCurrentlyModal (false));
+        EXPECT_TRUE (open.editor->isCurrentlyBlockedByAnotherModalComponent());
+        EXPECT_NE (window->getProgressBar(), nullptr);
+        EXPECT_EQ (window->getNumButtons(), 0) << "no cancel button";
+        pumpMessagesUntil ([&] { return prompt->getProgressWindow() == nullptr || window->getShownProgress() > 0.0; });
+        EXPECT_TRUE (prompt->getProgressWindow() == nullptr || window->getShownProgress() > 0.0);
+
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! prompt->isImporting(); }));
+        EXPECT_EQ (prompt->getProgressWindow(), nullptr);
+        EXPECT_EQ (prompt->getFailureNotice(), nullptr) << "nothing failed, nothing to say";
+        EXPECT_FALSE (open.editor->isCurrentlyBlockedByAnotherModalComponent());
+    }
+
+    world.manager().removeListener (&watcher);
+    EXPECT_EQ (watcher.calls.joinIntoString (","), "L:userList");
+    EXPECT_TRUE (watcher.onMessageThread);
+
+    EXPECT_EQ (world.manager().getUserList().size(), 152);
+
+    for (auto* name : { "One.qzpreset", "Bank/Two.qzpreset" })
+    {
+        const auto file = world.user.getChildFile (name);
+        EXPECT_TRUE (world.manager().isValidPresetFile (file)) << name;
+        EXPECT_TRUE (world.manager().getUserList().contains (file.getFullPathName())) << name;
+    }
+}
+
+TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
+{
+    InstalledFrameworkLook look;
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("Good.qzpreset"));
+    world.splint.getChildFile ("Broken.qzpreset").replaceWithText ("<Splint><PARAMS drive=");
+    world.splint.getChildFile ("Other.qzpreset").replaceWithText ("<Other/>");
+    auto& p = world.start();
+    SplintPresetConverterComponent prompt (p, world.manager());
+    ASSERT_TRUE (prompt.offerImport (look.look));
+
+    click (prompt.getDialog().getSecondButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! prompt.isImporting(); }));
+    EXPECT_EQ (prompt.getProgressWindow(), nullptr);
+
+    auto* notice = prompt.getFailureNotice();
+    ASSERT_NE (notice, nullptr);
+    corvel::SplintImportResult failures;
+    failures.failed = 2;
+    failures.splintFolder = world.splint;
+    EXPECT_EQ (notice->getMessage(), corvel::splintoffer::describeFailures (failures));
+    EXPECT_EQ (notice->getName(), "");
+    EXPECT_TRUE (notice->isCurrentlyModal (false));
+    EXPECT_EQ (&notice->getLookAndFeel(), &prompt.getLookAndFeel());
+    EXPECT_TRUE (world.user.getChildFile ("Good.qzpreset").existsAsFile());
+
+    // Its one button closes it, and it goes.
+    ASSERT_EQ (notice->getNumButtons(), 1);
+    EXPECT_EQ (notice->getButton (0)->getButtonText(), "OK");
+    click (*notice->getButton (0));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return prompt.getFailureNotice() == nullptr; }));
+}
+
+TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
+{
+    InstalledFrameworkLook look;
+    SplintWorld world;
+
+    for (int i = 0; i < 400; ++i)
+        writeSplintPreset (world.splint.getChildFile ("P" + juce::String (i) + ".qzpreset"),
+                           R"(drive="40" crush="30" wet="-3" lowpassFreq="900" lowpassRes="0.4" driveModDepth="10")");
+
+    auto& p = world.start();
+    auto written = [&] { return corvel::presetfile::findFiles (world.user, ".qzpreset"); };
+    double closeMilliseconds = 0.0;
+
+    {
+        OpenEditor open (p);
+        auto* prompt = open.prompt();
+        ASSERT_TRUE (prompt != nullptr && prompt->isVisible());
+        click (prompt->getDialog().getSecondButton());
+        ASSERT_TRUE (prompt->isImporting());
+
+        for (int i = 0; i < 5000 && world.user.getNumberOfChildFiles (juce::File::findFiles, "*.qzpreset") == 0; ++i)
+            juce::Thread::sleep (1);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        open.close();
+        closeMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    EXPECT_LT (closeMilliseconds, (double) corvel::SplintPresetConverter::stopTimeoutMs);
+
+    // Stopped part of the way: nothing more is written, and what was written is complete
+    // and listed.
+    const auto afterClose = written();
+    juce::Thread::sleep (300);
+    EXPECT_EQ (written().size(), afterClose.size());
+    EXPECT_GT (afterClose.size(), 0);
+    EXPECT_LT (afterClose.size(), 400);
+    EXPECT_EQ (world.manager().getUserList().size(), afterClose.size());
+
+    for (auto& f : afterClose)
+        EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
+}
