@@ -58,7 +58,7 @@ def main():
     failures = []
 
     for name in ("fonts.png", "colours.png", "icons.png", "icon-buttons.png", "widgets.png", "controls.png", "toggles.png",
-                 "editor.png", "flat.png", "flat-colours.png", "theme-dark.png", "theme-light.png", "splint-import.png"):
+                 "editor.png", "flat.png", "flat-colours.png", "theme-dark.png", "theme-light.png", "splint-import.png", "aux-windows.png"):
         match = re.search(re.escape(name) + r" \((\d+) x (\d+)\)", printed)
         if match is None:
             failures.append(name + " was not written")
