@@ -1,32 +1,113 @@
 #pragma once
 
+#include "controls/ConfirmDialogComponent.h"
+#include "presets_ui/AnimatedTabbedComponent.h"
+#include "presets_ui/NonModalTopWindow.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "presets_ui/PresetsFreezerComponent.h"
+#include "presets_ui/SavePresetWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace corvel
 {
 class PluginEditor;
 class PluginProcessor;
+class PresetFileManager;
 
-/** Holds the editor's auxiliary windows (preset browser, save dialogs, freezer, about and
-    preferences), hidden children of the editor shown on demand.
+/**
+    Creates, owns, places and sizes the editor's auxiliary windows: the save-preset window, the
+    presets browser, the overwrite confirmation, the parameter freezer, the save-MIDI-map
+    window, the MIDI-map browser and the about-and-preferences window. Each lives as a hidden
+    child of the editor and is shown on demand.
 
-    For now it holds none: the windows come with the product's editor. */
-class PluginWindowsHolder
+    The windows follow the editor: when it is resized, each window is kept within its limits
+    and, once the product has set the factors below, title bars, tab bars and window sizes
+    scale with the editor. Message thread only.
+*/
+class PluginWindowsHolder : private juce::ComponentListener,
+                            private ConfirmDialogComponent::Listener
 {
 public:
-    PluginWindowsHolder (PluginEditor&, PluginProcessor&) {}
+    PluginWindowsHolder (PluginEditor&, PluginProcessor&);
+    ~PluginWindowsHolder() override;
+
+    /** A window's size as fractions of the editor's width and height; used only when both
+        are above 0. */
+    struct SizeFactors
+    {
+        float width = 0.0f, height = 0.0f;
+
+        bool isSet() const noexcept { return width > 0.0f && height > 0.0f; }
+    };
+
+    // The product's factors, written once by its editor. Title bars and tab bars follow the
+    // editor's height only when their factor is above 0.
+    float titleBarHeightFactor = 0.0f;
+    SizeFactors aboutWindowSize, freezerWindowSize, saveWindowSize, browserWindowSize, confirmWindowSize;
+    float tabBarDepthFactor = -1.0f;
+
+    /** The preset file that "ok" on the overwrite confirmation saves over; set before the
+        confirmation opens. */
+    juce::String pendingPresetPath;
 
     /** Every window in the order it was made; a window deleted elsewhere reads as null. */
     const juce::Array<juce::Component::SafePointer<juce::Component>>& getWindows() const noexcept { return windows; }
 
-    /** The window that gets the about-and-preferences look; null while there is none. */
-    juce::Component* getAboutAndPrefsWindow() const noexcept { return nullptr; }
+    /** The window that gets the about-and-preferences look. */
+    juce::Component* getAboutAndPrefsWindow() const noexcept { return aboutAndPrefsWindow.get(); }
 
-    /** Shows (or hides) the about-and-preferences window on a tab. */
-    void showAboutAndPrefsWindow (bool /*show*/, int /*tab*/) {}
+    /** Shows the about-and-preferences window on a tab (tab 0 for a tab it does not have),
+        hiding the other windows but the overwrite confirmation; or hides it. */
+    void showAboutAndPrefsWindow (bool show, int tab);
+
+    /** Sizes the freezer window by the editor and shows it. */
+    void showWindowRelativeToEditor();
+
+    SavePresetWindow& getSavePresetWindow() noexcept { return *savePresetWindow; }
+    PresetsBrowserTabbedComponent& getPresetsBrowser() noexcept { return *presetsBrowser; }
+    NonModalTopWindow& getPresetsBrowserWindow() noexcept { return *presetsBrowserWindow; }
+    PresetsFreezerComponent& getFreezer() noexcept { return *freezerComponent; }
+    NonModalTopWindow& getFreezerWindow() noexcept { return *freezerWindow; }
+    ConfirmDialogComponent& getOverwriteConfirm() noexcept { return *overwriteConfirm; }
+    NonModalTopWindow& getOverwriteConfirmWindow() noexcept { return *overwriteConfirmWindow; }
+    SavePresetWindow& getSaveMidiPresetWindow() noexcept { return *saveMidiPresetWindow; }
+    PresetsBrowserTabbedComponent& getMidiBrowser() noexcept { return *midiBrowser; }
+    NonModalTopWindow& getMidiBrowserWindow() noexcept { return *midiBrowserWindow; }
+    AnimatedTabbedComponent& getAboutAndPrefsTabs() noexcept { return *aboutAndPrefsTabs; }
+    NonModalTopWindow& getAboutAndPrefsTopWindow() noexcept { return *aboutAndPrefsWindow; }
 
 private:
+    void addWindow (juce::Component&);
+    void resizeRelativeToEditor (juce::ResizableWindow&, SizeFactors);
+
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
+
+    PluginProcessor& processor;
+    PluginEditor& editor;
+    PresetFileManager* presetManager;
     juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+
+    // The constrainers outlive the windows that point to them; each window goes before its
+    // content, which it does not own.
+    juce::ComponentBoundsConstrainer saveConstrainer, browserConstrainer, freezerConstrainer, confirmConstrainer,
+        aboutConstrainer;
+
+    std::unique_ptr<SavePresetWindow> savePresetWindow;
+    std::unique_ptr<PresetsBrowserTabbedComponent> presetsBrowser;
+    std::unique_ptr<NonModalTopWindow> presetsBrowserWindow;
+    std::unique_ptr<PresetsFreezerComponent> freezerComponent;
+    std::unique_ptr<NonModalTopWindow> freezerWindow;
+    std::unique_ptr<ConfirmDialogComponent> overwriteConfirm;
+    std::unique_ptr<NonModalTopWindow> overwriteConfirmWindow;
+    std::unique_ptr<SavePresetWindow> saveMidiPresetWindow;
+    std::unique_ptr<PresetsBrowserTabbedComponent> midiBrowser;
+    std::unique_ptr<NonModalTopWindow> midiBrowserWindow;
+    std::unique_ptr<AnimatedTabbedComponent> aboutAndPrefsTabs;
+    std::unique_ptr<NonModalTopWindow> aboutAndPrefsWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginWindowsHolder)
 };

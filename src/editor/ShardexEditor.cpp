@@ -2,9 +2,11 @@
 #include "controls/PluginSliderControl.h"
 #include "controls/PluginTabControl.h"
 #include "controls/PluginToggleControl.h"
+#include "editor/AboutComponent.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
@@ -12,22 +14,6 @@
 
 namespace
 {
-/** The about box over the whole window. Until the about box itself exists, a hidden layer
-    that lets every click through, so showing it can never block the window. */
-std::unique_ptr<juce::Component> createAboutBox()
-{
-    auto box = std::make_unique<juce::Component> ("aboutBox");
-    box->setInterceptsMouseClicks (false, false);
-    return box;
-}
-
-/** The preferences page, built for this editor; null until the page exists. */
-std::unique_ptr<juce::Component> createPreferencesPage (ShardexEditor&)
-{
-    return nullptr;
-}
-
-const juce::Colour preferencesTabBackground (0xffd3d3d3);
 const juce::Colour showModulationsButtonColour (0xff3d3c42), showModulationsTextColour (0xffdddddd);
 const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3d3d3);
 }
@@ -35,7 +21,7 @@ const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
     : corvel::PluginEditor (p),
       processor (p),
-      aboutBox (createAboutBox()),
+      aboutBox (std::make_unique<qz::Shardex::AboutComponent> (p)),
       instancePrefs (p.getInstancePrefs()),
       splintImportPrompt (p, *p.getPresetManager())
 {
@@ -310,49 +296,33 @@ void ShardexEditor::placeShowModulationsButton (juce::Rectangle<int> mainArea, i
 }
 
 //==============================================================================
-void ShardexEditor::addPreferencesTab (juce::TabbedComponent& tabs, juce::Component* page)
-{
-    if (page == nullptr)
-        return;
-
-    page->setLookAndFeel (&tabs.getLookAndFeel());
-    tabs.addTab (TRANS ("Preferences"), preferencesTabBackground, page, true);
-
-    auto& bar = tabs.getTabbedButtonBar();
-
-    for (int i = 0; i < bar.getNumTabs(); ++i)
-        if (auto* button = bar.getTabButton (i))
-            button->setTriggeredOnMouseDown (true);
-}
-
 void ShardexEditor::addPreferencesPage()
 {
-    auto* window = getWindowsHolder().getAboutAndPrefsWindow();
+    // The page follows this editor's theme switch through setTheme, and only tells the
+    // editor when it wrote a new default theme for new instances.
+    ShardexPrefsComp::Themes themes;
+    themes.defaultDark = defaultThemeDark;
+    themes.currentDark = themeDark;
+    themes.setCurrentTheme = [this] (bool dark) { setTheme (dark); };
+    themes.defaultThemeChanged = [this] (bool dark) { defaultThemeDark = dark; };
 
-    if (window == nullptr)
-        return;
-
-    // The window's tabbed panel, wherever it sits inside the window.
-    std::function<juce::TabbedComponent* (juce::Component&)> findTabs = [&findTabs] (juce::Component& c) -> juce::TabbedComponent*
-    {
-        if (auto* tabs = dynamic_cast<juce::TabbedComponent*> (&c))
-            return tabs;
-
-        for (auto* child : c.getChildren())
-            if (auto* tabs = findTabs (*child))
-                return tabs;
-
-        return nullptr;
-    };
-
-    if (auto* tabs = findTabs (*window))
-        addPreferencesTab (*tabs, createPreferencesPage (*this).release());
+    ShardexPrefsComp::addAsTab (std::make_unique<ShardexPrefsComp> (processor, *this, std::move (themes)),
+                                        getWindowsHolder().getAboutAndPrefsTabs());
 }
 
 void ShardexEditor::handWindowSizeFactorsToHolder()
 {
-    // The holder sizes its windows, title bars and tab bars by windowSizeFactors once it
-    // takes factors; until then its windows keep their own sizes.
+    // Applied by the holder at the editor's next resize, which setFirstSize brings.
+    auto& holder = getWindowsHolder();
+    const auto toHolder = [] (juce::Point<float> f) { return corvel::PluginWindowsHolder::SizeFactors { f.x, f.y }; };
+
+    holder.titleBarHeightFactor = windowSizeFactors.titleBarHeight;
+    holder.tabBarDepthFactor = windowSizeFactors.tabBarDepth;
+    holder.aboutWindowSize = toHolder (windowSizeFactors.about);
+    holder.freezerWindowSize = toHolder (windowSizeFactors.freezer);
+    holder.saveWindowSize = toHolder (windowSizeFactors.save);
+    holder.browserWindowSize = toHolder (windowSizeFactors.browser);
+    holder.confirmWindowSize = toHolder (windowSizeFactors.confirm);
 }
 
 //==============================================================================

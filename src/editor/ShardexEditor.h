@@ -95,10 +95,6 @@ public:
     juce::Button& getThemeSwitch() noexcept { return *themeSwitch; }
     juce::Component& getAboutBox() noexcept { return *aboutBox; }
 
-    /** The page joins the tabbed panel as its last tab, in the panel's look and on a light
-        grey background; the panel owns it. Every tab then opens on mouse-down. */
-    static void addPreferencesTab (juce::TabbedComponent&, juce::Component* page);
-
     static constexpr ShardexWindowSizeFactors windowSizeFactors {};
 
     static constexpr float shownAspectRatio = 1.9f, hiddenAspectRatio = 2.6346807f;

@@ -133,13 +133,15 @@ namespace
 // text adds it here and to the four languages' texts.
 const char* const interfaceTexts[] = {
     // framework
-    "About", "about", "Yes", "yes", "No", "no", "OK", "Cancel", "cancel", "Presets", "presets", "Save", "save",
+    "About", "about", "Yes", "yes", "No", "no", "OK", "ok", "Cancel", "cancel", "Presets", "presets", "Save", "save",
     "Delete Preset", "Checked parameters will not get changed when loading presets", "Copy to clipboard",
     "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
     "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
     "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name",
     "Do you want to import your %plugin% presets", "Don't ask me again",
     "%count% of your %plugin% presets could not be imported. They are in %folder%",
+    "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
+    "Update preset with current settings",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",
@@ -148,7 +150,9 @@ const char* const interfaceTexts[] = {
     "Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)",
     "Freq Processor Dry/Wet Control", "Bitcrusher Dry/Wet Control", "Wavecrusher Dry/Wet Control",
     "Gains of the harmonics", "Gains of the partials", "Switch between 'Freq Shift' and 'Ring Modulation' modes",
-    "Wavetable used by the morph control", "Switch between Light/Dark UI theme", "Preferences",
+    "Wavetable used by the morph control", "Switch between Light/Dark UI theme",
+    "Preferences", "Default theme", "Current theme", "Dark", "Light", "Open wavetables folder",
+    "The wavetables folder could not be created",
 };
 
 // Texts a language still lacks, shown in English there.

@@ -8,6 +8,8 @@
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
+#include "editor/ShardexPrefsComp.h"
+#include "editor/PluginWindowsHolder.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "panels/ShardexMainComponent.h"
@@ -297,27 +299,27 @@ TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
     EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
-TEST (ProductEditor, APreferencesPageJoinsTheTabsLastInTheirLookAndEveryTabOpensOnMouseDown)
+TEST (ProductEditor, ThePreferencesPageIsTabZeroOfTheAboutAndPreferencesWindowAndFollowsTheTheme)
 {
-    juce::TabbedComponent tabs (juce::TabbedButtonBar::TabsAtTop);
-    juce::LookAndFeel_V4 look;
-    tabs.setLookAndFeel (&look);
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+    auto& tabs = editor.getWindowsHolder().getAboutAndPrefsTabs();
 
-    ShardexEditor::addPreferencesTab (tabs, nullptr);
-    EXPECT_EQ (tabs.getNumTabs(), 0);
-
-    auto* page = new juce::Component();
-    ShardexEditor::addPreferencesTab (tabs, page);
     ASSERT_EQ (tabs.getNumTabs(), 1);
-    EXPECT_EQ (tabs.getTabContentComponent (0), page);
+    auto* page = dynamic_cast<ShardexPrefsComp*> (tabs.getTabContentComponent (0));
+    ASSERT_NE (page, nullptr);
     EXPECT_EQ (tabs.getTabBackgroundColour (0), juce::Colour (0xffd3d3d3));
-    EXPECT_EQ (tabs.getTabNames()[0], "Preferences");
-    EXPECT_EQ (&page->getLookAndFeel(), &look);
+    EXPECT_EQ (&page->getLookAndFeel(), &tabs.getLookAndFeel());
     EXPECT_TRUE (tabs.getTabbedButtonBar().getTabButton (0)->getTriggeredOnMouseDown());
 
-    page->setLookAndFeel (nullptr);
-    tabs.clearTabs();
-    tabs.setLookAndFeel (nullptr);
+    // The footer's button opens the window on the preferences.
+    editor.getFooter().onPreferencesClicked();
+    auto* window = editor.getWindowsHolder().getAboutAndPrefsWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (tabs.getCurrentTabIndex(), 0);
 }
 
 TEST (ProductEditor, AControlsParameterIndexIsFoundFromAnyComponentInsideIt)

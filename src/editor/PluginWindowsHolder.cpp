@@ -1,0 +1,224 @@
+#include "editor/PluginWindowsHolder.h"
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "lookandfeel/ColourIds.h"
+
+#include <vector>
+
+namespace corvel
+{
+namespace
+{
+const juce::Colour transparentWhite { 0x00ffffff }, confirmGrey { 0xffd3d3d3 };
+
+/** Minimum size and the amounts that must stay on screen (top, left, bottom, right); the
+    maximum is raised to at least the minimum. */
+void setLimits (juce::ComponentBoundsConstrainer& constrainer, int minWidth, int minHeight, int top, int left, int bottom,
+                int right)
+{
+    constrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, constrainer.getMaximumWidth()),
+                               juce::jmax (minHeight, constrainer.getMaximumHeight()));
+    constrainer.setMinimumOnscreenAmounts (top, left, bottom, right);
+}
+
+/** The window's bounds again, through its constrainer when it has one. */
+void setBoundsThroughConstrainer (juce::ResizableWindow& window, juce::Rectangle<int> bounds)
+{
+    if (auto* constrainer = window.getConstrainer())
+        constrainer->setBoundsForComponent (&window, bounds, false, false, false, false);
+    else
+        window.setBounds (bounds);
+}
+}
+
+PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
+    : processor (p), editor (e), presetManager (p.getPresetManager())
+{
+    const auto name = processor.getName();
+    auto* midiMaps = processor.getMidiMapManager();
+
+    setLimits (saveConstrainer, 450, 300, 300, 30, 30, 30);
+    savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, name + " - " + TRANS ("Save Preset"),
+                                                           transparentWhite, &editor);
+    savePresetWindow->setResizable (false, false);
+    savePresetWindow->setConstrainer (&saveConstrainer);
+    savePresetWindow->setSize (450, 300);
+    addWindow (*savePresetWindow);
+
+    presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (presetManager, 2, 15);
+    presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
+                                                                presetsBrowser.get(), &editor, true, nullptr);
+    presetsBrowserWindow->setResizable (true, false);
+    setLimits (browserConstrainer, 600, 300, 300, 30, 30, 30);
+    presetsBrowserWindow->setConstrainer (&browserConstrainer);
+    presetsBrowserWindow->setSize (600, 300);
+    presetsBrowserWindow->setExtraContentBorder ({ 5, 5, 5, 5 });
+    addWindow (*presetsBrowserWindow);
+
+    overwriteConfirm = std::make_unique<ConfirmDialogComponent> (TRANS ("Update preset with current settings") + "?", TRANS ("cancel"), TRANS ("ok"));
+    overwriteConfirm->addListener (this);
+    overwriteConfirmWindow = std::make_unique<NonModalTopWindow> (TRANS ("Save Preset"), confirmGrey, overwriteConfirm.get(),
+                                                                  nullptr, true, &editor);
+    setLimits (confirmConstrainer, 320, 100, 130, 300, 130, 300);
+    overwriteConfirmWindow->setConstrainer (&confirmConstrainer);
+    overwriteConfirmWindow->setSize (320, 100);
+    overwriteConfirmWindow->setTitleBarButtonsRequired (0, true);
+    addWindow (*overwriteConfirmWindow);
+
+    freezerComponent = std::make_unique<PresetsFreezerComponent>();
+    freezerWindow = std::make_unique<NonModalTopWindow> (TRANS ("Freeze Parameters"), transparentWhite, freezerComponent.get(),
+                                                         &editor, true, nullptr);
+    setLimits (freezerConstrainer, 300, 300, 300, 30, 30, 30);
+    freezerWindow->setConstrainer (&freezerConstrainer);
+    freezerWindow->setSize (300, 300);
+    addWindow (*freezerWindow);
+
+    saveMidiPresetWindow = std::make_unique<SavePresetWindow> (midiMaps, 3, name + " - " + TRANS ("Save MIDI Preset"),
+                                                               transparentWhite, &editor);
+    saveMidiPresetWindow->setResizable (false, false);
+    saveMidiPresetWindow->setConstrainer (&saveConstrainer);
+    saveMidiPresetWindow->setSize (450, 300);
+    addWindow (*saveMidiPresetWindow);
+
+    midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (midiMaps, 3, 12);
+    midiBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), transparentWhite,
+                                                             midiBrowser.get(), &editor, true, nullptr);
+    midiBrowserWindow->setConstrainer (&saveConstrainer);
+    midiBrowserWindow->setSize (600, 300);
+    midiBrowserWindow->setExtraContentBorder ({ 10, 10, 10, 10 });
+    addWindow (*midiBrowserWindow);
+
+    aboutAndPrefsTabs = std::make_unique<AnimatedTabbedComponent>();
+    aboutAndPrefsTabs->setOutline (0);
+    aboutAndPrefsTabs->setOpaque (false);
+    aboutAndPrefsWindow = std::make_unique<NonModalTopWindow> (name, transparentWhite, aboutAndPrefsTabs.get(), &editor, false,
+                                                               &editor);
+    setLimits (aboutConstrainer, 350, 250, 350, 350, 350, 350);
+    aboutAndPrefsWindow->setConstrainer (&aboutConstrainer);
+    aboutAndPrefsWindow->setSize (350, 250);
+    aboutAndPrefsWindow->setExtraContentBorder ({ 0, 0, 2, 0 });
+    addWindow (*aboutAndPrefsWindow);
+
+    const auto background = editor.findColour (colourIds::windowBackground);
+
+    for (auto& window : windows)
+        window->setColour (juce::ResizableWindow::backgroundColourId, background);
+
+    editor.addComponentListener (this);
+}
+
+PluginWindowsHolder::~PluginWindowsHolder()
+{
+    editor.removeComponentListener (this);
+    overwriteConfirm->removeListener (this);
+}
+
+void PluginWindowsHolder::addWindow (juce::Component& window)
+{
+    windows.add (&window);
+    editor.addChildComponent (window);
+}
+
+//==============================================================================
+void PluginWindowsHolder::showAboutAndPrefsWindow (bool show, int tab)
+{
+    aboutAndPrefsTabs->setCurrentTabIndex (juce::isPositiveAndBelow (tab, aboutAndPrefsTabs->getNumTabs()) ? tab : 0);
+
+    if (show)
+    {
+        for (auto* window : { presetsBrowserWindow.get(), static_cast<NonModalTopWindow*> (savePresetWindow.get()),
+                              freezerWindow.get(), midiBrowserWindow.get(),
+                              static_cast<NonModalTopWindow*> (saveMidiPresetWindow.get()) })
+            window->showWindow (false);
+
+        if (aboutWindowSize.isSet())
+            setBoundsThroughConstrainer (*aboutAndPrefsWindow,
+                                         aboutAndPrefsWindow->getBounds().withSize ((int) ((float) editor.getWidth() * aboutWindowSize.width),
+                                                                                    (int) ((float) editor.getHeight() * aboutWindowSize.height)));
+        else
+            aboutAndPrefsWindow->setSize (350, 250);
+    }
+
+    aboutAndPrefsWindow->showWindow (show);
+}
+
+void PluginWindowsHolder::showWindowRelativeToEditor()
+{
+    if (freezerWindowSize.isSet())
+        resizeRelativeToEditor (*freezerWindow, freezerWindowSize);
+    else
+        freezerWindow->setSize (300, 300);
+
+    freezerWindow->showWindow (true);
+}
+
+void PluginWindowsHolder::resizeRelativeToEditor (juce::ResizableWindow& window, SizeFactors factors)
+{
+    const auto old = window.getBounds();
+    setBoundsThroughConstrainer (window, old.withSize ((int) ((float) editor.getWidth() * factors.width),
+                                                       (int) ((float) editor.getHeight() * factors.height)));
+
+    // Moved by half the move of its right and bottom edges.
+    const auto resized = window.getBounds();
+    window.setTopLeftPosition (resized.getX() + (resized.getRight() - old.getRight()) / 2,
+                               resized.getY() + (resized.getBottom() - old.getBottom()) / 2);
+}
+
+//==============================================================================
+void PluginWindowsHolder::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (! wasResized)
+        return;
+
+    for (auto& component : windows)
+    {
+        auto* window = dynamic_cast<juce::DocumentWindow*> (component.getComponent());
+
+        if (window == nullptr)
+            continue;
+
+        setBoundsThroughConstrainer (*window, window->getBounds());
+
+        if (titleBarHeightFactor > 0.0f)
+            window->setTitleBarHeight (juce::jmax (20, juce::roundToInt (titleBarHeightFactor * (float) editor.getHeight())));
+    }
+
+    const std::pair<SizeFactors, std::vector<juce::ResizableWindow*>> followers[] = {
+        { aboutWindowSize, { aboutAndPrefsWindow.get() } },
+        { freezerWindowSize, { freezerWindow.get() } },
+        { saveWindowSize, { savePresetWindow.get(), saveMidiPresetWindow.get() } },
+        { browserWindowSize, { presetsBrowserWindow.get(), midiBrowserWindow.get() } },
+        { confirmWindowSize, { overwriteConfirmWindow.get() } },
+    };
+
+    for (auto& [factors, followingWindows] : followers)
+        if (factors.isSet())
+            for (auto* window : followingWindows)
+                resizeRelativeToEditor (*window, factors);
+
+    if (tabBarDepthFactor > 0.0f)
+    {
+        const int depth = juce::roundToInt (tabBarDepthFactor * (float) editor.getHeight());
+
+        for (juce::TabbedComponent* tabs : { static_cast<juce::TabbedComponent*> (aboutAndPrefsTabs.get()),
+                                             static_cast<juce::TabbedComponent*> (midiBrowser.get()),
+                                             static_cast<juce::TabbedComponent*> (presetsBrowser.get()) })
+            if (tabs->getTabBarDepth() != depth)
+                tabs->setTabBarDepth (depth);
+    }
+}
+
+void PluginWindowsHolder::confirmDialogClosed (ConfirmDialogComponent& dialog, bool cancelled)
+{
+    if (&dialog != overwriteConfirm.get())
+        return;
+
+    overwriteConfirmWindow->showWindow (false);
+
+    // Only ever a whole path: an empty or relative one would land beside the host's program.
+    if (cancelled || presetManager == nullptr || ! juce::File::isAbsolutePath (pendingPresetPath))
+        return;
+
+    presetManager->savePreset (juce::File (pendingPresetPath));
+}
+}

@@ -1,0 +1,52 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/TestSupport.h"
+#include "unit/support/TextFitWalk.h"
+
+#include "editor/AboutComponent.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "editor/ShardexPrefsComp.h"
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+TEST (TextFit, AboutBoxPreferencesAndWindowsFitTheirTextsInEveryLanguage)
+{
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        ScopedTestFolders folders;
+        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
+
+        OpenEditor editor (*processor);
+        auto& product = dynamic_cast<ShardexEditor&> (*editor.get());
+        auto& holder = editor->getWindowsHolder();
+        auto& prefs = dynamic_cast<ShardexPrefsComp&> (*holder.getAboutAndPrefsTabs().getTabContentComponent (0));
+        prefs.getLanguageNoteLabel().setVisible (true);
+        prefs.getFolderMessageLabel().setVisible (true);
+        auto& about = product.getAboutBox();
+        about.setVisible (true);
+
+        for (auto size : { juce::Point<int> (1100, 579), juce::Point<int> (300, 158) })
+        {
+            editor->setSize (size.x, size.y);
+            holder.showAboutAndPrefsWindow (true, 0);
+
+            // The note of the language just chosen, in the page built in the previous one.
+            prefs.getLanguageNoteLabel().setText (ShardexPrefsComp::getLanguageNote (code), juce::dontSendNotification);
+            TextFitWalk walk;
+            walk.walk (about);
+
+            for (auto& window : holder.getWindows())
+                if (window != nullptr)
+                    walk.walk (*window);
+
+            for (auto& problem : walk.problems)
+                ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
+        }
+
+        processor->getLocalisation().setLanguage ("en");
+    }
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "lookandfeel/CorvelFlatLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace shardex::test
+{
+/**
+    Walks a component tree (hidden children included: they may show later) and lists every
+    text that does not fit its space, measured with the font its look draws it with: labels
+    (a combo box's label with each of the box's items), text and toggle buttons, tab buttons
+    and the titles of windows. Each entry names the widget, its text and the two widths.
+*/
+class TextFitWalk
+{
+public:
+    juce::StringArray problems;
+
+    void walk (juce::Component& root)
+    {
+        check (root);
+
+        for (auto* child : root.getChildren())
+            walk (*child);
+    }
+
+private:
+    void report (juce::Component& c, const juce::String& text, float needed, float available, float squash = 1.0f)
+    {
+        if (needed * squash > available + 0.5f)
+            problems.add (describe (c) + " \"" + text + "\" needs " + juce::String (needed, 1) + " px, has "
+                          + juce::String (available, 1));
+    }
+
+    static juce::String describe (juce::Component& c)
+    {
+        juce::String path;
+
+        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
+        {
+            auto name = p->getName().isNotEmpty() ? p->getName() : p->getComponentID();
+            path = (name.isNotEmpty() ? name : juce::String (typeid (*p).name())) + (path.isEmpty() ? "" : " > " + path);
+        }
+
+        return path;
+    }
+
+    void check (juce::Component& c)
+    {
+        if (c.getWidth() <= 0 || c.getHeight() <= 0)
+            return;
+
+        if (auto* window = dynamic_cast<juce::DocumentWindow*> (&c))
+            checkTitle (*window);
+        else if (auto* label = dynamic_cast<juce::Label*> (&c))
+            checkLabel (*label);
+        else if (auto* tab = dynamic_cast<juce::TabBarButton*> (&c))
+            checkTab (*tab);
+        else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c))
+            checkToggle (*toggle);
+        else if (auto* button = dynamic_cast<juce::TextButton*> (&c))
+            checkTextButton (*button);
+    }
+
+    void checkLabel (juce::Label& label)
+    {
+        auto& look = label.getLookAndFeel();
+        const auto font = look.getLabelFont (label);
+        const auto area = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        const int lines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
+
+        juce::StringArray texts (label.getText());
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                texts.add (box->getItemText (i));
+
+        for (auto& text : texts)
+            if (text.isNotEmpty())
+                report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines));
+    }
+
+    void checkTextButton (juce::TextButton& button)
+    {
+        auto& look = button.getLookAndFeel();
+        const auto font = look.getTextButtonFont (button, button.getHeight());
+
+        // The flat look centres the text over the whole width; JUCE's looks indent it.
+        int available = button.getWidth();
+
+        if (dynamic_cast<corvel::CorvelFlatLookAndFeel*> (&look) == nullptr)
+        {
+            const int cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+            const int indent = juce::jmin (juce::roundToInt (font.getHeight() * 0.6f), 2 + cornerSize / 2);
+            available -= 2 * indent;
+        }
+
+        report (button, button.getButtonText(), font.getStringWidthFloat (button.getButtonText()), (float) available);
+    }
+
+    void checkToggle (juce::ToggleButton& toggle)
+    {
+        // The framework looks draw the text beside a tick box of 1.1 font heights, the font
+        // half the button's height.
+        const auto fontHeight = (float) juce::roundToInt (0.5f * (float) toggle.getHeight());
+        const int textX = juce::jmin (toggle.getWidth() - 2, juce::roundToInt (1.1f * fontHeight + 9.0f));
+        report (toggle, toggle.getButtonText(), juce::Font (fontHeight).getStringWidthFloat (toggle.getButtonText()),
+                (float) (toggle.getWidth() - textX - 2));
+    }
+
+    void checkTab (juce::TabBarButton& tab)
+    {
+        // As JUCE's looks draw it: in the text area, the font from the area's depth. JUCE's
+        // own tab width (its tabs overlap by -1 pixel) leaves a word up to two pixels short,
+        // which its fitted drawing squashes by a few hundredths: allowed, nobody sees it.
+        const auto area = tab.getTextArea();
+        const auto font = tab.getLookAndFeel().getTabButtonFont (tab, (float) area.getHeight());
+        const auto text = tab.getButtonText().trim();
+        report (tab, text, font.getStringWidthFloat (text), (float) area.getWidth(), 0.93f);
+    }
+
+    void checkTitle (juce::DocumentWindow& window)
+    {
+        // As the document window leaves space beside its title-bar buttons.
+        const auto titleArea = window.getTitleBarArea();
+        int left = 6, right = titleArea.getWidth() - 6;
+
+        for (auto* b : { window.getCloseButton(), window.getMinimiseButton(), window.getMaximiseButton() })
+            if (b != nullptr)
+                left = juce::jmax (left, b->getRight() + (window.getWidth() - b->getRight()) / 8);
+
+        const juce::Font font ((float) titleArea.getHeight() * 0.65f, juce::Font::bold);
+        report (window, window.getName(), font.getStringWidthFloat (window.getName()), (float) (right - left));
+    }
+};
+}

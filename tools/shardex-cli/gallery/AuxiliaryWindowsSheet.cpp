@@ -1,0 +1,98 @@
+#include "gallery/SheetSupport.h"
+#include "editor/AboutComponent.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "editor/ShardexPrefsComp.h"
+#include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/ShardexProcessor.h"
+#include "lookandfeel/ShardexLookAndFeel.h"
+
+namespace gallery
+{
+namespace
+{
+/** The about box over a 1100 x 579 editor in the product theme, and the preferences window and
+    the overwrite confirmation as they open over that editor with the product's window sizes,
+    each with a caption. */
+class AuxiliaryWindowsSheet : public juce::Component
+{
+public:
+    AuxiliaryWindowsSheet (ShardexProcessor& processor, int theme)
+    {
+        ShardexEditor editor (processor);
+        auto& holder = editor.getWindowsHolder();
+        holder.titleBarHeightFactor = 0.04f;
+        holder.aboutWindowSize = { 0.45f, 0.55f };
+        holder.confirmWindowSize = { 0.45f, 0.3f };
+        holder.tabBarDepthFactor = 0.06f;
+        ShardexPrefsComp::addAsTab (std::make_unique<ShardexPrefsComp> (processor, editor, ShardexPrefsComp::Themes { theme == 0, theme == 0, {}, {} }),
+                                    holder.getAboutAndPrefsTabs());
+        editor.setSize (1000, 526);
+        editor.setSize (1100, 579);
+
+        ShardexLookAndFeel look;
+        look.applyTheme (look, theme);
+        qz::Shardex::AboutComponent about (processor);
+        about.setLookAndFeel (&look);
+        about.setSize (1100, 579);
+        add ("About box", about);
+        about.setLookAndFeel (nullptr);
+
+        holder.showAboutAndPrefsWindow (true, 0);
+        add ("Preferences", holder.getAboutAndPrefsTopWindow());
+
+        holder.getOverwriteConfirmWindow().showWindow (true);
+        add ("Overwrite confirmation", holder.getOverwriteConfirmWindow());
+
+        setSize (1100 + 2 * margin, 2 * (captionHeight + margin) + images[0].getHeight()
+                                        + juce::jmax (images[1].getHeight(), images[2].getHeight()) + margin);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (sheetBackground);
+        g.setFont (fonts->regular.withHeight (15.0f));
+
+        for (int i = 0; i < images.size(); ++i)
+        {
+            const auto& image = images.getReference (i);
+            const auto at = positions[i];
+            g.setColour (sheetText);
+            g.drawText (captions[i], at.x, at.y - captionHeight, image.getWidth(), captionHeight, juce::Justification::centredLeft);
+            g.setColour (sheetDimText);
+            g.drawRect (juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight()).expanded (1));
+            g.drawImageAt (image, at.x, at.y);
+        }
+    }
+
+private:
+    void add (const juce::String& caption, juce::Component& c)
+    {
+        // The first image on its own line, the others side by side below it.
+        const int y = images.isEmpty() ? margin + captionHeight : positions[0].y + images[0].getHeight() + margin + captionHeight;
+        const int x = images.size() < 2 ? margin : positions.getLast().x + images.getLast().getWidth() + margin;
+        captions.add (caption + juce::String (" (") + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()) + ")");
+        images.add (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f));
+        positions.add ({ x, y });
+    }
+
+    static constexpr int margin = 20, captionHeight = 26;
+
+    Fonts fonts;
+    juce::StringArray captions;
+    juce::Array<juce::Image> images;
+    juce::Array<juce::Point<int>> positions;
+};
+
+const SheetRegistration registration ("aux-windows", [] (SheetContext& context)
+{
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+
+    // The sheet's language, without writing it into any settings.
+    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+
+    AuxiliaryWindowsSheet sheet (*processor, context.theme);
+    return writePng (sheet, context.folder.getChildFile ("aux-windows.png"));
+});
+}
+}
