@@ -2,7 +2,6 @@
 #include "editor/AboutComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
-#include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
@@ -19,14 +18,9 @@ class AuxiliaryWindowsSheet : public juce::Component
 public:
     AuxiliaryWindowsSheet (ShardexProcessor& processor, int theme)
     {
+        // The editor hands the holder its window-size factors and adds its preferences page.
         ShardexEditor editor (processor);
         auto& holder = editor.getWindowsHolder();
-        holder.titleBarHeightFactor = 0.04f;
-        holder.aboutWindowSize = { 0.45f, 0.55f };
-        holder.confirmWindowSize = { 0.45f, 0.3f };
-        holder.tabBarDepthFactor = 0.06f;
-        ShardexPrefsComp::addAsTab (std::make_unique<ShardexPrefsComp> (processor, editor, ShardexPrefsComp::Themes { theme == 0, theme == 0, {}, {} }),
-                                    holder.getAboutAndPrefsTabs());
         editor.setSize (1000, 526);
         editor.setSize (1100, 579);
 
