@@ -12,7 +12,7 @@
 
 using namespace shardex::test;
 
-TEST (TextFit, AboutBoxPreferencesAndWindowsFitTheirTextsInEveryLanguage)
+TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLanguage)
 {
     for (auto* code : { "en", "fr", "es", "pt" })
     {
@@ -42,6 +42,15 @@ TEST (TextFit, AboutBoxPreferencesAndWindowsFitTheirTextsInEveryLanguage)
             for (auto& window : holder.getWindows())
                 if (window != nullptr)
                     walk.walk (*window);
+
+            // The offer to import Splint presets, where the editor places it.
+            for (auto* child : product.getChildren())
+                if (auto* prompt = dynamic_cast<corvel::SplintPresetConverterComponent*> (child))
+                {
+                    prompt->setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (
+                        ShardexEditor::getMainArea (size.x, size.y, product.isShowingModulations())));
+                    walk.walk (*prompt);
+                }
 
             for (auto& problem : walk.problems)
                 ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
