@@ -107,26 +107,11 @@ void CorvelFlatLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int
     const float radius = (float) getSliderThumbRadius (slider) * (1.0f + 0.1f * hover);
     const float cx = (float) x + halfOnPixelCentre (width), cy = (float) y + halfOnPixelCentre (height);
 
-    auto thumbAt = [&] (int index, float px, float py)
+    // Bars and three-value sliders have no thumb of their own.
+    forEachThumb (style, cx, cy, sliderPos, minSliderPos, maxSliderPos, [&] (int index, float px, float py)
     {
         drawSliderThumb (g, slider, index, juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre ({ px, py }));
-    };
-
-    // Bars and three-value sliders have no thumb of their own.
-    if (style == juce::Slider::LinearHorizontal)
-        thumbAt (0, sliderPos, cy);
-    else if (style == juce::Slider::LinearVertical)
-        thumbAt (0, cx, sliderPos);
-    else if (style == juce::Slider::TwoValueHorizontal)
-    {
-        thumbAt (1, minSliderPos, cy);
-        thumbAt (2, maxSliderPos, cy);
-    }
-    else if (style == juce::Slider::TwoValueVertical)
-    {
-        thumbAt (1, cx, minSliderPos);
-        thumbAt (2, cx, maxSliderPos);
-    }
+    });
 }
 
 void CorvelFlatLookAndFeel::drawSliderThumb (juce::Graphics& g, juce::Slider& slider, int, juce::Rectangle<float> area)

@@ -262,25 +262,10 @@ void ShardexLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y,
     const float s = (float) trackThickness (*this, slider) * (1.0f + 0.1f * hover);
     const float cx = (float) x + halfOnPixelCentre (width), cy = (float) y + halfOnPixelCentre (height);
 
-    auto thumbAt = [&] (int index, float px, float py)
+    forEachThumb (style, cx, cy, sliderPos, minSliderPos, maxSliderPos, [&] (int index, float px, float py)
     {
         drawSliderThumb (g, slider, index, { px - s, py - s, 2.0f * s, 2.0f * s });
-    };
-
-    if (style == juce::Slider::LinearHorizontal)
-        thumbAt (0, sliderPos, cy);
-    else if (style == juce::Slider::LinearVertical)
-        thumbAt (0, cx, sliderPos);
-    else if (style == juce::Slider::TwoValueHorizontal)
-    {
-        thumbAt (1, minSliderPos, cy);
-        thumbAt (2, maxSliderPos, cy);
-    }
-    else if (style == juce::Slider::TwoValueVertical)
-    {
-        thumbAt (1, cx, minSliderPos);
-        thumbAt (2, cx, maxSliderPos);
-    }
+    });
 }
 
 void ShardexLookAndFeel::drawSliderThumb (juce::Graphics& g, juce::Slider& slider, int, juce::Rectangle<float> area)
