@@ -152,6 +152,32 @@ void PluginWindowsHolder::showWindowRelativeToEditor()
     freezerWindow->showWindow (true);
 }
 
+void PluginWindowsHolder::showSaveWindow (SavePresetWindow& window)
+{
+    if (saveWindowSize.isSet())
+        resizeRelativeToEditor (window, saveWindowSize);
+    else
+        window.setSize (450, 300);
+
+    window.showWindow (true);
+}
+
+void PluginWindowsHolder::showBrowserWindow (NonModalTopWindow& window)
+{
+    if (browserWindowSize.isSet())
+    {
+        resizeRelativeToEditor (window, browserWindowSize);
+        window.setResizable (false, false);
+    }
+    else
+    {
+        window.setSize (600, 300);
+        window.setResizable (true, false);
+    }
+
+    window.showWindow (true);
+}
+
 void PluginWindowsHolder::resizeRelativeToEditor (juce::ResizableWindow& window, SizeFactors factors)
 {
     const auto old = window.getBounds();

@@ -66,6 +66,14 @@ public:
     /** Sizes the freezer window by the editor and shows it. */
     void showWindowRelativeToEditor();
 
+    /** Sizes a save window (presets or MIDI maps) by saveWindowSize, or 450 x 300, and shows it. */
+    void showSaveWindow (SavePresetWindow&);
+
+    /** Sizes a browser window (presets or MIDI maps) by browserWindowSize and shows it: with
+        factors it follows the editor and cannot be resized; else it opens at 600 x 300 and can
+        be resized by its edges. */
+    void showBrowserWindow (NonModalTopWindow&);
+
     SavePresetWindow& getSavePresetWindow() noexcept { return *savePresetWindow; }
     PresetsBrowserTabbedComponent& getPresetsBrowser() noexcept { return *presetsBrowser; }
     NonModalTopWindow& getPresetsBrowserWindow() noexcept { return *presetsBrowserWindow; }
