@@ -199,6 +199,7 @@ void PluginFooterComponent::setMidiLearnActive (bool active)
     if (active)
     {
         learnTargetFollower = std::make_unique<LearnTargetFollower> (*processor);
+        blinkPhase = false;  // the first tick shows the blink colour
         startTimer (blinkIntervalMs);
     }
     else
