@@ -3,6 +3,7 @@
 
 #include "core/params/Param.h"
 #include "editor/PluginFooterComponent.h"
+#include "editor/PluginWindowsHolder.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "presets_ui/NonModalTopWindow.h"
@@ -117,6 +118,36 @@ TEST (Footer, WithoutFrameworkParametersTheMidiPartsStayHiddenUntilMidiIsSwitche
     EXPECT_FALSE (footer.getMidiButton()->isVisible());
     EXPECT_TRUE (footer.getFreezerButton()->isVisible());
     EXPECT_EQ (footer.getFreezerButton()->getTooltip(), "Freeze Parameters...");
+
+    // The icons are drawn again in the new colour (the switch, on, shows its "on" image).
+    for (auto* b : { footer.getFreezerButton(), footer.getPreferencesButton() })
+    {
+        auto* icon = dynamic_cast<juce::DrawablePath*> (dynamic_cast<juce::DrawableButton*> (b)->getNormalImage());
+        ASSERT_NE (icon, nullptr);
+        EXPECT_EQ (icon->getFill().colour, juce::Colours::red) << b->getTooltip();
+    }
+}
+
+TEST (Footer, FreezerButtonAndMenuItemsOpenTheirWindows)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    auto& footer = editor->getFooter();
+    auto& holder = editor->getWindowsHolder();
+
+    footer.menuItemChosen (Footer::saveAsItemId, {});
+    EXPECT_TRUE (holder.getSaveMidiPresetWindow().isShown());
+    footer.menuItemChosen (Footer::browseItemId, {});
+    EXPECT_TRUE (holder.getMidiBrowserWindow().isShown());
+
+    footer.getFreezerButton()->triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return holder.getFreezerWindow().isShown(); }));
+
+    int preferencesClicks = 0;
+    footer.onPreferencesClicked = [&] { ++preferencesClicks; };
+    footer.getPreferencesButton()->triggerClick();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return preferencesClicks == 1; }));
 }
 
 TEST (Footer, MidiSwitchSetsBothFlagsAndShowsTheMapButton)
@@ -305,6 +336,12 @@ TEST (Footer, MapButtonNamesTheLoadedMapWithItsDirtyMarkerFromTheFileName)
 
     ASSERT_TRUE (world.maps().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI : Keys*"; })) << button.getButtonText();
+
+    // The current map deleted: no name, and nothing to save over.
+    ASSERT_TRUE (world.maps().deletePreset (world.user.getChildFile ("Keys*.qzpreset")));
+    EXPECT_EQ (button.getButtonText(), "MIDI...");
+    EXPECT_FALSE (findItem (footer.getMidiMenu(), Footer::saveItemId)->isEnabled);
+    EXPECT_EQ (findText (footer.getMidiMenu(), "Keys*"), nullptr);
 }
 
 TEST (Footer, ConfirmingTheUpdateOverwritesTheCurrentMapAndCancelOnlyCloses)
