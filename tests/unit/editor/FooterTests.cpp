@@ -373,6 +373,16 @@ TEST (Footer, ConfirmingTheUpdateOverwritesTheCurrentMapAndCancelOnlyCloses)
     }
 
     EXPECT_FALSE (world.maps().isDirty());
+
+    // A factory map loaded while the question is open is never saved over.
+    const auto factoryMap = world.factory.getChildFile ("f.qzpreset");
+    const auto factoryBefore = factoryMap.loadFileAsString();
+    footer.menuItemChosen (Footer::saveItemId, {});
+    world.maps().loadPresetFile (factoryMap, nullptr);
+    p.getMidiMapper().mapController (22, "dry");
+    dialog.getSecondButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isShown(); }));
+    EXPECT_EQ (factoryMap.loadFileAsString(), factoryBefore);
 }
 
 TEST (Footer, ALinkLoopInTheMapFoldersDoesNotStopTheEditorOpening)
