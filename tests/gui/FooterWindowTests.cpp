@@ -13,18 +13,6 @@
 
 using namespace shardex::test;
 
-namespace
-{
-juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name && child->isVisible())
-            return child;
-
-    return nullptr;
-}
-}
-
 TEST (FooterWindow, TheMidiMenuOpensUnderTheMapButtonAndItsLearnItemStartsMidiLearn)
 {
     ScopedTestFolders folders;
