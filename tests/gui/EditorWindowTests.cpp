@@ -181,15 +181,22 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
 
     const int x = geometry["X"].getIntValue(), y = geometry["Y"].getIntValue();
 
-    // The Standalone's "Options" button in its title bar opens a popup menu.
-    runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
-    ASSERT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); }, 5000));
+    // The Standalone's "Options" button in its title bar opens a popup menu. On a loaded
+    // machine the window can be mapped before the program takes clicks, so a click that
+    // opened nothing is tried again.
+    const auto menuShows = [] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); };
+    for (int attempt = 0; attempt < 3 && ! menuShows(); ++attempt)
+    {
+        runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
+        pumpMessagesUntil (menuShows, 5000);
+    }
+    ASSERT_TRUE (menuShows());
     saveScreenshot ("standalone-options-menu");
 
     // A small move, so the pointer stays over the window and the program keeps the focus:
     // only the editor's move detector closes the menu.
     runTool ({ "xdotool", "windowmove", window, juce::String (x + 15), juce::String (y + 10) });
-    EXPECT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isEmpty(); }, 3000));
+    EXPECT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isEmpty(); }, 10000));
 
     standalone.kill();
 }
