@@ -5,6 +5,9 @@
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qz
 {
 LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
@@ -208,12 +211,22 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();
     auto* const* rateValuesOut = rateValues.getArrayOfWritePointers();
 
-    const auto offsetConstant = phaseOffset->getNormalisedValuesBlock (offsets, startSample, numSamples, true);
-    const auto rightConstant = phaseRight->getNormalisedValuesBlock (rightOffsets, startSample, numSamples, true);
+    const auto offsetConstant = phaseOffset->getNormalisedValuesOrOne (offsets, startSample, numSamples, true);
+    const auto rightConstant = phaseRight->getNormalisedValuesOrOne (rightOffsets, startSample, numSamples, true);
     const auto synced = syncOrFree->getValue() > 0.5f;
     auto& rateParam = synced ? *syncedPeriod : *freeRate;
-    const auto rateConstant = rateParam.getRealValuesBlock (rateValuesOut, startSample, numSamples, true);
+    const auto rateConstant = rateParam.getRealValuesOrOne (rateValuesOut, startSample, numSamples, true);
     const auto end = startSample + numSamples;
+
+    // A constant block may hold its first value only; offsets that move read both whole.
+    if (offsetConstant != rightConstant)
+    {
+        auto* const* held = offsetConstant ? offsets : rightOffsets;
+
+        for (int c = 0; c < numChannels; ++c)
+            std::fill (held[c] + startSample + 1, held[c] + end, held[c][startSample]);
+    }
+
     const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
     std::array<bool, numChannels> wholeBlock {};
 

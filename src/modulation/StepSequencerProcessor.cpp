@@ -441,7 +441,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
 
     const auto synced = syncOrFree->getValue() > 0.5f;
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
-    const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesBlock (rateIn, startSample, numSamples, true);
+    const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesOrOne (rateIn, startSample, numSamples, true);
 
     const auto perSample = ! rateConstant || anyStepLevelModulated();
     const auto newDirection = direction.load();
