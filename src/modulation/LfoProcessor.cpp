@@ -137,7 +137,15 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
 void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
 {
-    const auto f = std::fmod (fraction, 1.0f);
+    // The offset seldom moves: the wrap into one cycle is kept for the fraction it came from.
+    if (! channel.offsetWrapped || std::memcmp (&fraction, &channel.offsetFraction, sizeof fraction) != 0)
+    {
+        channel.offsetFraction = fraction;
+        channel.wrappedOffset = std::fmod (fraction, 1.0f);
+        channel.offsetWrapped = true;
+    }
+
+    const auto f = channel.wrappedOffset;
     channel.tables.setPhaseOffset (f);
     channel.random.setPhaseOffset (f);
 }
