@@ -138,7 +138,8 @@ TEST (EnvFollower, BlocksOfAnySizeFollowAlike)
     {
         rig->p->setReal ("env0Attack", 2.0f);
         rig->p->setReal ("env0Release", 60.0f);
-        auto silence = burst (2, settle * 4, 0, 0);
+        juce::AudioBuffer<float> silence (2, settle * 4);
+        silence.clear();
         follow (*rig->p->env, silence);  // lets the times settle
     }
 
