@@ -3,6 +3,15 @@
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"
 
+#include <algorithm>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_ENV_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_ENV_IN_SSE2 0
+#endif
+
 namespace qz
 {
 namespace
@@ -48,6 +57,57 @@ float EnvProcessor::Follower::next (float magnitude) noexcept
     // A long silence would otherwise decay into denormals.
     juce::dsp::util::snapToZero (envelope);
     return envelope;
+}
+
+void EnvProcessor::Follower::runPair (Follower& left, Follower& right, const float* inLeft, const float* inRight,
+                                      float* outLeft, float* outRight, int start, int end) noexcept
+{
+    auto i = start;
+
+   #if SHARDEX_ENV_IN_SSE2
+    // Lane 0 follows the left channel and lane 1 the right, each with the operations of next
+    // in its order; lanes 2 and 3 carry along whatever the shuffles leave there, unread.
+    const auto magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto attack = _mm_setr_ps (left.attackCoef, right.attackCoef, 0.0f, 0.0f);
+    const auto release = _mm_setr_ps (left.releaseCoef, right.releaseCoef, 0.0f, 0.0f);
+    const auto below = _mm_set1_ps (-1.0e-8f), above = _mm_set1_ps (1.0e-8f);
+    auto envelope = _mm_setr_ps (left.envelope, right.envelope, 0.0f, 0.0f);
+
+    auto follow = [&] (__m128 magnitude)
+    {
+        const auto rising = _mm_cmpgt_ps (magnitude, envelope);
+        const auto coefficient = _mm_or_ps (_mm_and_ps (rising, attack), _mm_andnot_ps (rising, release));
+        envelope = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (envelope, magnitude), coefficient), magnitude);
+        // snapToZero: anything but a value beyond +-1e-8 (a NaN too) becomes +0.
+        envelope = _mm_and_ps (envelope, _mm_or_ps (_mm_cmplt_ps (envelope, below), _mm_cmpgt_ps (envelope, above)));
+        return envelope;
+    };
+
+    for (; i + 4 <= end; i += 4)
+    {
+        const auto l = _mm_loadu_ps (inLeft + i), r = _mm_loadu_ps (inRight + i);
+        const auto pairs01 = _mm_and_ps (_mm_unpacklo_ps (l, r), magnitudeMask);  // L0 R0 L1 R1
+        const auto pairs23 = _mm_and_ps (_mm_unpackhi_ps (l, r), magnitudeMask);  // L2 R2 L3 R3
+        const auto e0 = follow (pairs01);
+        const auto e1 = follow (_mm_movehl_ps (pairs01, pairs01));
+        const auto e2 = follow (pairs23);
+        const auto e3 = follow (_mm_movehl_ps (pairs23, pairs23));
+        const auto out01 = _mm_movelh_ps (e0, e1), out23 = _mm_movelh_ps (e2, e3);
+        _mm_storeu_ps (outLeft + i, _mm_shuffle_ps (out01, out23, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (outRight + i, _mm_shuffle_ps (out01, out23, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+
+    alignas (16) float states[4];
+    _mm_store_ps (states, envelope);
+    left.envelope = states[0];
+    right.envelope = states[1];
+   #endif
+
+    for (; i < end; ++i)
+    {
+        outLeft[i] = left.next (std::abs (inLeft[i]));
+        outRight[i] = right.next (std::abs (inRight[i]));
+    }
 }
 
 //==============================================================================
@@ -119,11 +179,24 @@ void EnvProcessor::process (float* const* outputs, int startSample, int numSampl
 
     // Legacy mode reads the knob positions (0..1) as milliseconds.
     const auto legacy = legacyMode.load();
-    const auto attackConstant = legacy ? attackParam->getNormalisedValuesBlock (attacks, startSample, numSamples, true)
-                                       : attackParam->getRealValuesBlock (attacks, startSample, numSamples, true);
-    const auto releaseConstant = legacy ? releaseParam->getNormalisedValuesBlock (releases, startSample, numSamples, true)
-                                        : releaseParam->getRealValuesBlock (releases, startSample, numSamples, true);
+    const auto attackConstant = legacy ? attackParam->getNormalisedValuesOrOne (attacks, startSample, numSamples, true)
+                                       : attackParam->getRealValuesOrOne (attacks, startSample, numSamples, true);
+    const auto releaseConstant = legacy ? releaseParam->getNormalisedValuesOrOne (releases, startSample, numSamples, true)
+                                        : releaseParam->getRealValuesOrOne (releases, startSample, numSamples, true);
     const auto timesConstant = attackConstant && releaseConstant;
+
+    // A constant time may hold its first value only; the sample-by-sample run reads them all.
+    if (! timesConstant)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            if (attackConstant)
+                std::fill (attacks[c] + startSample + 1, attacks[c] + end, attacks[c][startSample]);
+
+            if (releaseConstant)
+                std::fill (releases[c] + startSample + 1, releases[c] + end, releases[c][startSample]);
+        }
+    }
 
     if (timesConstant && followed == 2)
     {
@@ -131,16 +204,8 @@ void EnvProcessor::process (float* const* outputs, int startSample, int numSampl
         auto left = followers[0], right = followers[1];
         left.setTimes (attacks[0][startSample], releases[0][startSample]);
         right.setTimes (attacks[1][startSample], releases[1][startSample]);
-        const auto* inLeft = input.getChannelPointer (0);
-        const auto* inRight = input.getChannelPointer (1);
-        auto* outLeft = outputs[0];
-        auto* outRight = outputs[1];
-
-        for (int i = startSample; i < end; ++i)
-        {
-            outLeft[i] = left.next (std::abs (inLeft[i]));
-            outRight[i] = right.next (std::abs (inRight[i]));
-        }
+        Follower::runPair (left, right, input.getChannelPointer (0), input.getChannelPointer (1),
+                           outputs[0], outputs[1], startSample, end);
 
         followers[0] = left;
         followers[1] = right;

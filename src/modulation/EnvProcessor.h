@@ -56,6 +56,10 @@ private:
         /** Recomputes a coefficient only when its time changed. */
         void setTimes (float attackMs, float releaseMs) noexcept;
         float next (float magnitude) noexcept;
+        /** Both channels' next values over [start, end), each exactly as next gives them: the
+            two envelopes side by side in one vector register. */
+        static void runPair (Follower& left, Follower& right, const float* inLeft, const float* inRight,
+                             float* outLeft, float* outRight, int start, int end) noexcept;
 
         float sampleRate = 0.0f;
         float attackTime = 0.0f, attackCoef = 0.0f;

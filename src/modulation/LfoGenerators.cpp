@@ -113,6 +113,22 @@ double LfoWaveTableSet::wrapFarOut (double p) noexcept
 
 void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
 {
+    if (runsOnGrid())
+    {
+        auto pos = toGrid (position);
+        const auto inc = toGrid (increment), offset = toGrid (effectiveOffset());
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto p = (pos + offset) & gridWrapMask;
+            pos = (pos + inc) & gridWrapMask;
+            destination[j] = readAtGrid (p);
+        }
+
+        position = (double) pos / gridScale;
+        return;
+    }
+
     // Locals, so the compiler keeps them in registers instead of reloading them after
     // every store to the destination.
     auto pos = position;
@@ -142,6 +158,26 @@ void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
 
 void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableSet& b, float* outB, int numSamples) noexcept
 {
+    if (a.runsOnGrid() && b.runsOnGrid())
+    {
+        auto posA = toGrid (a.position), posB = toGrid (b.position);
+        const auto incA = toGrid (a.increment), incB = toGrid (b.increment);
+        const auto offA = toGrid (a.effectiveOffset()), offB = toGrid (b.effectiveOffset());
+
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto pA = (posA + offA) & gridWrapMask, pB = (posB + offB) & gridWrapMask;
+            posA = (posA + incA) & gridWrapMask;
+            posB = (posB + incB) & gridWrapMask;
+            outA[j] = a.readAtGrid (pA);
+            outB[j] = b.readAtGrid (pB);
+        }
+
+        a.position = (double) posA / gridScale;
+        b.position = (double) posB / gridScale;
+        return;
+    }
+
     auto posA = a.position, posB = b.position;
     const auto incA = a.increment, incB = b.increment;
     // Positions stay within the table, so adding a zero offset and wrapping reads the

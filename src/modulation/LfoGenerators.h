@@ -86,6 +86,34 @@ private:
 
     static double wrapFarOut (double p) noexcept;
 
+    /** Positions on a grid of 2^-40 of a table point: a position, step and offset all on it
+        make every sum and wrap of nextSample exact (each stays below 2^13 points, within a
+        double's 53 bits), so a block can run on the grid's integers instead, to the bit. */
+    static constexpr double gridScale = 0x1p40;
+    static constexpr juce::int64 gridWrapMask = ((juce::int64) tableSize << 40) - 1;
+    static constexpr juce::int64 gridFractionMask = ((juce::int64) 1 << 40) - 1;
+
+    static bool isOnGrid (double x) noexcept
+    {
+        // Below 2^52 once scaled: the conversion to an integer is exact for whole numbers.
+        const auto scaled = x * gridScale;
+        return x >= 0.0 && x < (double) tableSize && (double) (juce::int64) scaled == scaled;
+    }
+
+    bool runsOnGrid() const noexcept
+    {
+        return isOnGrid (position) && isOnGrid (increment) && isOnGrid (effectiveOffset());
+    }
+
+    static juce::int64 toGrid (double x) noexcept { return (juce::int64) (x * gridScale); }
+
+    /** readAt for a position on the grid: the same point and the same float fraction. */
+    float readAtGrid (juce::int64 p) const noexcept
+    {
+        const auto i = (int) (p >> 40);
+        return table[i] + (float) (p & gridFractionMask) * (float) (1.0 / gridScale) * differences[i];
+    }
+
     /** Only a positive offset moves the reading. */
     double effectiveOffset() const noexcept { return offsetPosition > 0.0 ? offsetPosition : 0.0; }
 

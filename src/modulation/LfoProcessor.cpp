@@ -5,6 +5,9 @@
 #include "core/PluginProcessor.h"
 #include "modulation/ModulationMatrix.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qz
 {
 LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
@@ -134,7 +137,15 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
 void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
 {
-    const auto f = std::fmod (fraction, 1.0f);
+    // The offset seldom moves: the wrap into one cycle is kept for the fraction it came from.
+    if (! channel.offsetWrapped || std::memcmp (&fraction, &channel.offsetFraction, sizeof fraction) != 0)
+    {
+        channel.offsetFraction = fraction;
+        channel.wrappedOffset = std::fmod (fraction, 1.0f);
+        channel.offsetWrapped = true;
+    }
+
+    const auto f = channel.wrappedOffset;
     channel.tables.setPhaseOffset (f);
     channel.random.setPhaseOffset (f);
 }
@@ -208,12 +219,22 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();
     auto* const* rateValuesOut = rateValues.getArrayOfWritePointers();
 
-    const auto offsetConstant = phaseOffset->getNormalisedValuesBlock (offsets, startSample, numSamples, true);
-    const auto rightConstant = phaseRight->getNormalisedValuesBlock (rightOffsets, startSample, numSamples, true);
+    const auto offsetConstant = phaseOffset->getNormalisedValuesOrOne (offsets, startSample, numSamples, true);
+    const auto rightConstant = phaseRight->getNormalisedValuesOrOne (rightOffsets, startSample, numSamples, true);
     const auto synced = syncOrFree->getValue() > 0.5f;
     auto& rateParam = synced ? *syncedPeriod : *freeRate;
-    const auto rateConstant = rateParam.getRealValuesBlock (rateValuesOut, startSample, numSamples, true);
+    const auto rateConstant = rateParam.getRealValuesOrOne (rateValuesOut, startSample, numSamples, true);
     const auto end = startSample + numSamples;
+
+    // A constant block may hold its first value only; offsets that move read both whole.
+    if (offsetConstant != rightConstant)
+    {
+        auto* const* held = offsetConstant ? offsets : rightOffsets;
+
+        for (int c = 0; c < numChannels; ++c)
+            std::fill (held[c] + startSample + 1, held[c] + end, held[c][startSample]);
+    }
+
     const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
     std::array<bool, numChannels> wholeBlock {};
 

@@ -74,6 +74,8 @@ private:
         LfoWaveTableSet tables;
         LfoRandomGenerator random;
         int shapeInUse = 0;
+        float offsetFraction = 0.0f, wrappedOffset = 0.0f;  // the last offset and its wrap
+        bool offsetWrapped = false;
     };
 
     void setOffset (LfoChannel&, float fraction) noexcept;

@@ -37,7 +37,7 @@ void MacroProcessor::process (float* const* outputs, int startSample, int numSam
 
     valueBuffer.setNotClear();
     auto* const* values = valueBuffer.getArrayOfWritePointers();
-    const auto constant = valueParam->getNormalisedValuesBlock (values, startSample, numSamples, true);
+    const auto constant = valueParam->getNormalisedValuesOrOne (values, startSample, numSamples, true);
 
     for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
     {

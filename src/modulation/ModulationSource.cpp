@@ -3,17 +3,43 @@
 
 #include <algorithm>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_PEAK_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_PEAK_IN_SSE2 0
+#endif
+
 namespace qz
 {
 namespace
 {
+/** The largest magnitude: for finite samples what the larger magnitude of the lowest and the
+    highest sample gives, in one short pass (a block is often only 16 samples long). */
 float peakMagnitude (const float* samples, int numSamples) noexcept
 {
-    if (numSamples == 1)
-        return std::abs (samples[0]);
+    auto peak = 0.0f;
+    int i = 0;
 
-    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
-    return juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+   #if SHARDEX_PEAK_IN_SSE2
+    if (numSamples >= 4)
+    {
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        auto peaks = _mm_setzero_ps();
+
+        for (; i + 4 <= numSamples; i += 4)
+            peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_loadu_ps (samples + i), magnitude));
+
+        peaks = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
+        peaks = _mm_max_ss (peaks, _mm_shuffle_ps (peaks, peaks, 1));
+        peak = _mm_cvtss_f32 (peaks);
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+        peak = juce::jmax (peak, std::abs (samples[i]));
+
+    return peak;
 }
 }
 

@@ -24,7 +24,7 @@ void SourceGain::process (float* const* channels, int startSample, int numSample
 
     gainBuffer.setNotClear();
     auto* const* gains = gainBuffer.getArrayOfWritePointers();
-    const auto constant = gainParam->getNormalisedValuesBlock (gains, startSample, numSamples, true);
+    const auto constant = gainParam->getNormalisedValuesOrOne (gains, startSample, numSamples, true);
 
     for (int ch = 0; ch < 2; ++ch)
     {

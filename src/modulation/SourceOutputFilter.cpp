@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_SOURCE_FILTER_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_SOURCE_FILTER_IN_SSE2 0
+#endif
+
 namespace qz
 {
 void SourceOutputFilter::setSampleRate (float sampleRate)
@@ -67,40 +74,169 @@ void SourceOutputFilter::processPair (SourceOutputFilter& first, float* firstSam
     second.finishBlock (secondSamples, numSamples);
 }
 
-template <int N>
-void SourceOutputFilter::processSideBySide (Job* jobs, int numSamples) noexcept
+bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples) noexcept
 {
-    float b0s[N], b1s[N], a1s[N], states[N];
-    float* samples[N];
+    const auto value = samples[0];
+    int i = 1;
 
-    for (int j = 0; j < N; ++j)
+   #if SHARDEX_SOURCE_FILTER_IN_SSE2
+    const auto pattern = _mm_castps_si128 (_mm_set1_ps (value));
+
+    for (; i + 4 <= numSamples; i += 4)
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (samples + i)), pattern)) != 0xffff)
+            return false;
+   #endif
+
+    for (; i < numSamples; ++i)
+        if (! sameBits (samples[i], value))
+            return false;
+
+    if (! isSettledAt (value))
+        return false;
+
+    // Every step from here gives this output and leaves the state as it is.
+    auto copy = *this;
+    const auto output = copy.step (value);
+    std::fill (samples, samples + numSamples, std::min (std::max (output, -1.0f), 1.0f));
+    juce::dsp::util::snapToZero (state);
+    return true;
+}
+
+#if SHARDEX_SOURCE_FILTER_IN_SSE2
+namespace
+{
+/** One step of four recursions, one per lane: the operations of step, in its order, then the
+    clip to -1..1 (jlimit's result, without a branch). */
+inline __m128 stepLanes (__m128 input, __m128& state, __m128 b0, __m128 b1, __m128 a1) noexcept
+{
+    const auto output = _mm_add_ps (_mm_mul_ps (input, b0), state);
+    state = _mm_sub_ps (_mm_mul_ps (input, b1), _mm_mul_ps (output, a1));
+    return _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_set1_ps (-1.0f), output));
+}
+
+/** Groups of four jobs, one per lane; a group short of four repeats its first job in the empty
+    lanes, which then compute and store exactly what that job's own lane does. */
+template <int Groups>
+struct LaneGroups
+{
+    static constexpr int lanes = 4 * Groups;
+
+    LaneGroups (SourceOutputFilter::Job* jobs, int numJobs, const float* b0s, const float* b1s,
+                const float* a1s, const float* states) noexcept
+    {
+        alignas (16) float c0[lanes], c1[lanes], ca[lanes], st[lanes];
+
+        for (int l = 0; l < lanes; ++l)
+        {
+            const auto j = l < numJobs ? l : 4 * (l / 4);
+            samples[l] = jobs[j].samples;
+            c0[l] = b0s[j];
+            c1[l] = b1s[j];
+            ca[l] = a1s[j];
+            st[l] = states[j];
+        }
+
+        for (int g = 0; g < Groups; ++g)
+        {
+            b0[g] = _mm_load_ps (c0 + 4 * g);
+            b1[g] = _mm_load_ps (c1 + 4 * g);
+            a1[g] = _mm_load_ps (ca + 4 * g);
+            state[g] = _mm_load_ps (st + 4 * g);
+        }
+    }
+
+    /** Four samples of every lane, from sample i on. */
+    void runFour (int i) noexcept
+    {
+        for (int g = 0; g < Groups; ++g)
+        {
+            float* const* p = samples + 4 * g;
+            auto x0 = _mm_loadu_ps (p[0] + i), x1 = _mm_loadu_ps (p[1] + i);
+            auto x2 = _mm_loadu_ps (p[2] + i), x3 = _mm_loadu_ps (p[3] + i);
+            _MM_TRANSPOSE4_PS (x0, x1, x2, x3);  // now xk holds sample i + k of each lane
+            x0 = stepLanes (x0, state[g], b0[g], b1[g], a1[g]);
+            x1 = stepLanes (x1, state[g], b0[g], b1[g], a1[g]);
+            x2 = stepLanes (x2, state[g], b0[g], b1[g], a1[g]);
+            x3 = stepLanes (x3, state[g], b0[g], b1[g], a1[g]);
+            _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+            _mm_storeu_ps (p[0] + i, x0);
+            _mm_storeu_ps (p[1] + i, x1);
+            _mm_storeu_ps (p[2] + i, x2);
+            _mm_storeu_ps (p[3] + i, x3);
+        }
+    }
+
+    /** Sample i of every lane. */
+    void runOne (int i) noexcept
+    {
+        for (int g = 0; g < Groups; ++g)
+        {
+            float* const* p = samples + 4 * g;
+            alignas (16) float out[4];
+            _mm_store_ps (out, stepLanes (_mm_setr_ps (p[0][i], p[1][i], p[2][i], p[3][i]), state[g], b0[g], b1[g], a1[g]));
+
+            for (int l = 0; l < 4; ++l)
+                p[l][i] = out[l];
+        }
+    }
+
+    void storeStates (float* states) const noexcept
+    {
+        for (int g = 0; g < Groups; ++g)
+            _mm_storeu_ps (states + 4 * g, state[g]);
+    }
+
+    float* samples[lanes];
+    __m128 b0[Groups], b1[Groups], a1[Groups], state[Groups];
+};
+
+template <int Groups>
+void runLaneGroups (SourceOutputFilter::Job* jobs, int numJobs, int numSamples, const float* b0s, const float* b1s,
+                    const float* a1s, float* states) noexcept
+{
+    LaneGroups<Groups> groups (jobs, numJobs, b0s, b1s, a1s, states);
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        groups.runFour (i);
+
+    for (; i < numSamples; ++i)
+        groups.runOne (i);
+
+    groups.storeStates (states);
+}
+}
+#endif
+
+void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) noexcept
+{
+   #if SHARDEX_SOURCE_FILTER_IN_SSE2
+    constexpr int widest = 8;
+    float b0s[widest], b1s[widest], a1s[widest], states[widest];
+
+    for (int j = 0; j < numJobs; ++j)
     {
         const auto& filter = *jobs[j].filter;
         b0s[j] = filter.b0;
         b1s[j] = filter.b1;
         a1s[j] = filter.a1;
         states[j] = filter.state;
-        samples[j] = jobs[j].samples;
     }
 
-    // The operations of step, in its order; the clip of finishBlock is folded in, as it only
-    // reads each output.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (int j = 0; j < N; ++j)
-        {
-            const auto input = samples[j][i];
-            const auto output = input * b0s[j] + states[j];
-            states[j] = (input * b1s[j]) - (output * a1s[j]);
-            samples[j][i] = std::min (std::max (output, -1.0f), 1.0f);  // jlimit's result, without a branch
-        }
-    }
+    if (numJobs > 4)
+        runLaneGroups<2> (jobs, numJobs, numSamples, b0s, b1s, a1s, states);
+    else
+        runLaneGroups<1> (jobs, numJobs, numSamples, b0s, b1s, a1s, states);
 
-    for (int j = 0; j < N; ++j)
+    for (int j = 0; j < numJobs; ++j)
     {
         jobs[j].filter->state = states[j];
         juce::dsp::util::snapToZero (jobs[j].filter->state);
     }
+   #else
+    for (int j = 0; j < numJobs; ++j)
+        jobs[j].filter->process (jobs[j].samples, numSamples);
+   #endif
 }
 
 void SourceOutputFilter::processMany (Job* jobs, int numJobs, int numSamples) noexcept
@@ -108,27 +244,16 @@ void SourceOutputFilter::processMany (Job* jobs, int numJobs, int numSamples) no
     if (numSamples < 1)
         return;
 
-    // Up to six recursions per loop, in groups as even as they come: a lone one would wait on
-    // its own last sample again.
-    constexpr int widest = 6;
+    // Settled jobs are done here; the others move to the front.
+    int running = 0;
 
-    while (numJobs > 0)
-    {
-        const auto groupsLeft = (numJobs + widest - 1) / widest;
-        const auto group = (numJobs + groupsLeft - 1) / groupsLeft;
+    for (int j = 0; j < numJobs; ++j)
+        if (! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples))
+            jobs[running++] = jobs[j];
 
-        switch (group)
-        {
-            case 6: processSideBySide<6> (jobs, numSamples); break;
-            case 5: processSideBySide<5> (jobs, numSamples); break;
-            case 4: processSideBySide<4> (jobs, numSamples); break;
-            case 3: processSideBySide<3> (jobs, numSamples); break;
-            case 2: processSideBySide<2> (jobs, numSamples); break;
-            default: processSideBySide<1> (jobs, numSamples); break;
-        }
+    constexpr int widest = 8;
 
-        jobs += group;
-        numJobs -= group;
-    }
+    for (int first = 0; first < running; first += widest)
+        processLanes (jobs + first, juce::jmin (widest, running - first), numSamples);
 }
 }

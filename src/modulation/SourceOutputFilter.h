@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace qz
 {
@@ -38,11 +40,23 @@ public:
         float* samples = nullptr;
     };
 
-    /** Filters and clips numSamples values for every job, up to six jobs side by side in one
-        loop so that their recursions overlap (each waits on its own last sample only). Each
-        job's result is the one its filter's process gives. Every job's filter must have a
-        rate, and no filter may appear twice. */
+    /** Filters and clips numSamples values for every job; each job's result is the one its
+        filter's process gives. A job whose block holds one value its filter has settled on is
+        filled with the settled output; the others run side by side, four to a vector register
+        and up to eight in one loop, so that their recursions overlap (each waits on its own
+        last sample only). Every job's filter must have a rate, and no filter may appear twice.
+        May reorder the jobs. */
     static void processMany (Job* jobs, int numJobs, int numSamples) noexcept;
+
+    /** True when the filter, fed `input` again and again, gives one output forever: a step
+        from its state leaves the state as it is, bit for bit. A settled one-pole reaches
+        that point in float after some hundred samples. */
+    bool isSettledAt (float input) const noexcept
+    {
+        auto copy = *this;
+        copy.step (input);
+        return sameBits (copy.state, state);
+    }
 
     bool hasRate() const noexcept { return preparedRate > 0.0f; }
 
@@ -64,10 +78,23 @@ private:
         return output;
     }
 
+    static bool sameBits (float a, float b) noexcept
+    {
+        uint32_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        return x == y;
+    }
+
     void finishBlock (float* samples, int numSamples) noexcept;
 
-    template <int N>
-    static void processSideBySide (Job* jobs, int numSamples) noexcept;
+    /** When every sample of the block is the same value and the filter has settled on it,
+        fills the block with the settled output (every step would repeat the one before,
+        bit for bit) and returns true. */
+    bool fillIfSettled (float* samples, int numSamples) noexcept;
+
+    /** Up to eight jobs side by side. */
+    static void processLanes (Job* jobs, int numJobs, int numSamples) noexcept;
 
     float preparedRate = 0.0f;
     float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f;

@@ -364,30 +364,63 @@ void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexce
     ch.updateIncrement();
 }
 
+int StepSequencerProcessor::StepChannel::samplesBeforeMove (int limit) const noexcept
+{
+    // Only for a phase that moves forward, or not at all, from a position inside the cycle
+    // that the direction rule has already seen.
+    const auto cycle = (double) cycleLength;
+    const auto position = cycle * phase;
+
+    if (! (increment >= 0.0 && position >= 0.0 && position < cycle && (int) position == lastPosition))
+        return 0;
+
+    const auto perSample = cycle * increment;
+
+    if (perSample == 0.0)
+        return limit;
+
+    // The phase is summed sample by sample, and each sum rounds; the margin (a millionth of a
+    // step) is thousands of times what those roundings can add up to within a block.
+    const auto room = (double) (lastPosition + 1) - position - 1.0e-6;
+    const auto safe = room / perSample;
+    return safe >= (double) limit ? limit : (safe >= 1.0 ? (int) safe : 0);
+}
+
 void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int startSample, int end) noexcept
 {
     // The position in the cycle moves seldom: only a change of it (or a position outside the
-    // cycle) needs the direction rule; otherwise the step holds.
-    auto phase = ch.phase;
-    const auto increment = ch.increment;
+    // cycle) needs the direction rule; otherwise the step holds. Runs the phase is sure to
+    // stay inside its position for are filled at once; near a move, sample by sample.
     const auto cycle = (double) ch.cycleLength;
+    auto j = startSample;
 
-    for (int j = startSample; j < end; ++j)
+    while (j < end)
     {
-        phase += increment;
-        const auto position = cycle * phase;
+        const auto level = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+        const auto run = ch.samplesBeforeMove (end - j);
 
-        if (! (position >= 0.0 && position < cycle && (int) position == ch.lastPosition))
+        if (run > 0)
         {
+            auto phase = ch.phase;
+            const auto increment = ch.increment;
+
+            for (int k = 0; k < run; ++k)
+                phase += increment;
+
             ch.phase = phase;
-            getStepIndex (ch, false);
-            phase = ch.phase;
+            std::fill (out + j, out + j + run, level);
+            j += run;
+            continue;
         }
 
-        out[j] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
-    }
+        ch.phase += ch.increment;
+        const auto position = cycle * ch.phase;
 
-    ch.phase = phase;
+        if (! (position >= 0.0 && position < cycle && (int) position == ch.lastPosition))
+            getStepIndex (ch, false);
+
+        out[j++] = ch.steps[(size_t) ch.outputStep].level.load (std::memory_order_relaxed);
+    }
 }
 
 void StepSequencerProcessor::renderModulatedSteps (int c, float* out, int startSample, int end, bool synced,
@@ -441,7 +474,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
 
     const auto synced = syncOrFree->getValue() > 0.5f;
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
-    const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesBlock (rateIn, startSample, numSamples, true);
+    const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesOrOne (rateIn, startSample, numSamples, true);
 
     const auto perSample = ! rateConstant || anyStepLevelModulated();
     const auto newDirection = direction.load();

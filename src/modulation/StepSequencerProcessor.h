@@ -89,6 +89,9 @@ private:
         /** Takes the other channel's position and random state, as if it had played what the
             other did. */
         void followStateOf (const StepChannel& other) noexcept;
+        /** How many of the next samples (at most limit) surely leave the position in the cycle
+            where it is, as a run at the current increment; 0 near a move. */
+        int samplesBeforeMove (int limit) const noexcept;
 
         float sampleRate = 0.0f;
         int minSteps = 1;

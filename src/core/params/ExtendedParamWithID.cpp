@@ -1,5 +1,7 @@
 #include "core/params/ExtendedParamWithID.h"
 
+#include <cstring>
+
 namespace qz
 {
 ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter* p)
@@ -12,13 +14,34 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
     // A null parameter means its factory refused a duplicate ID; the reader then yields the
     // range's start instead of crashing the audio thread.
     jassert (p != nullptr);
+    treeParameter = dynamic_cast<corvel::TreeParameter*> (p);
+}
+
+float ExtendedParamWithID::getNormalisedValue() noexcept
+{
+    if (treeParameter == nullptr)
+        return parameter->getValue();
+
+    // What getValue does, on the value read once.
+    const auto value = treeParameter->get();
+    uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+
+    if (! converted || bits != lastValueBits)
+    {
+        lastNormalised = treeParameter->convertTo0to1 (value);
+        lastValueBits = bits;
+        converted = true;
+    }
+
+    return lastNormalised;
 }
 
 bool ExtendedParamWithID::updateSmoother() noexcept
 {
     if (parameter != nullptr)
     {
-        const auto value = parameter->getValue();
+        const auto value = getNormalisedValue();
 
         // A non-finite value would never let the ramp settle; keep the last good target.
         if (std::isfinite (value))

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/params/LinearRamp.h"
+#include "core/params/TreeParameter.h"
+
+#include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,5 +37,16 @@ public:
 
     /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped. */
     LinearRamp smoother { 256, 0.0001f };
+
+    /** The parameter's value, normalised as its getValue gives it. Converting (a snap to the
+        range's steps, and a logarithm for skewed ranges) is done only when the stored value
+        changed since the last call: a block usually finds it as it was. Audio thread. */
+    float getNormalisedValue() noexcept;
+
+private:
+    corvel::TreeParameter* treeParameter = nullptr;  // getValue is a function of get() alone
+    uint32_t lastValueBits = 0;
+    float lastNormalised = 0.0f;
+    bool converted = false;
 };
 }

@@ -1,9 +1,26 @@
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/platform/Platform.h"
 
+#include <cstring>
+
 namespace qz
 {
 namespace vec = corvel::platform::vec;
+
+namespace
+{
+void fillSettledValue (float* left, float* right, float value, int n) noexcept
+{
+    if (n == 1)
+    {
+        *left = *right = value;
+        return;
+    }
+
+    vec::fill (left, value, n);
+    vec::copy (right, left, n);
+}
+}
 
 ExtendedParamWithIDModulatable::ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree,
                                                                 juce::RangedAudioParameter* p,
@@ -25,7 +42,32 @@ bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numS
     return fits;
 }
 
+float ExtendedParamWithIDModulatable::settledRealValue() noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &smoother.target, sizeof bits);
+
+    if (! settledConverted || bits != settledTargetBits)
+    {
+        settledReal = range.convertFrom0to1 (smoother.target);
+        settledTargetBits = bits;
+        settledConverted = true;
+    }
+
+    return settledReal;
+}
+
 bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+{
+    return readRealValues (ch, start, n, clip, true);
+}
+
+bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+{
+    return readNormalisedValues (ch, start, n, clip, true);
+}
+
+bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
 {
     if (n <= 0)
         return true;
@@ -37,9 +79,8 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
         // Settled and unmodulated, the usual case: one value, converted and clipped once.
-        const auto value = range.convertFrom0to1 (smoother.target);
-        vec::fill (left, clip ? juce::jlimit (lo, hi, value) : value, n);
-        vec::copy (right, left, n);
+        const auto value = settledRealValue();
+        fillSettledValue (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
     }
 
@@ -78,15 +119,14 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
     return false;
 }
 
-bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
 {
     if (n <= 0)
         return true;
 
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
-        vec::fill (ch[0] + start, smoother.target, n);
-        vec::copy (ch[1] + start, ch[0] + start, n);
+        fillSettledValue (ch[0] + start, ch[1] + start, smoother.target, fillSettled ? n : 1);
         return true;
     }
 

@@ -31,8 +31,30 @@ public:
     /** Values from 0 to 1. */
     bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
 
+    /** The same for readers that take a single value from a block found constant: a settled,
+        unmodulated block writes its value at startSample only (in both channels), the usual
+        case made cheaper. Any other block is written whole. */
+    bool getRealValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    {
+        return readRealValues (channels, startSample, numSamples, clip, false);
+    }
+
+    bool getNormalisedValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    {
+        return readNormalisedValues (channels, startSample, numSamples, clip, false);
+    }
+
 private:
+    /** range.convertFrom0to1 of a settled target, converted again only when it moves. */
+    float settledRealValue() noexcept;
+
+    bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
+    bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
+
+    uint32_t settledTargetBits = 0;
+    float settledReal = 0.0f;
+    bool settledConverted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace shardex::test;
 
 namespace
@@ -123,4 +125,49 @@ TEST (EnvFollower, BlockBeforePrepareWritesNothing)
     EXPECT_EQ (env.output.getSample (0, 10), -0.3f);
     EXPECT_FLOAT_EQ (env.displayLeft.load(), 0.3f);
     EXPECT_FLOAT_EQ (env.displayRight.load(), 0.2f);
+}
+
+// Blocks of any size follow alike, to the bit: long blocks run both channels side by side in
+// one vector register, the samples left over one at a time. Noise between silences and
+// bursts, so attacks, releases and the snap to zero all happen.
+TEST (EnvFollower, BlocksOfAnySizeFollowAlike)
+{
+    SourceRig whole, pieces;
+
+    for (auto* rig : { &whole, &pieces })
+    {
+        rig->p->setReal ("env0Attack", 2.0f);
+        rig->p->setReal ("env0Release", 60.0f);
+        juce::AudioBuffer<float> silence (2, settle * 4);
+        silence.clear();
+        follow (*rig->p->env, silence);  // lets the times settle
+    }
+
+    auto input = burst (2, 3000, 9000, 30000);
+    juce::Random random (5);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 3000 + 9000 + 20000; i < input.getNumSamples(); ++i)
+            input.setSample (c, i, random.nextFloat() * (c == 0 ? 1.0f : 0.25f) - 0.1f);
+
+    const auto expected = follow (*whole.p->env, input);
+    std::array<std::vector<float>, 2> followed;
+    auto& env = *pieces.p->env;
+    juce::MidiBuffer midi;
+
+    for (int done = 0; done < input.getNumSamples();)
+    {
+        const auto n = juce::jmin (1 + random.nextInt (9), input.getNumSamples() - done);
+        env.setInput (juce::dsp::AudioBlock<float> (input).getSubBlock ((size_t) done, (size_t) n), midi);
+        env.processBlock (0, n);
+
+        for (int c = 0; c < 2; ++c)
+            followed[(size_t) c].insert (followed[(size_t) c].end(), env.output.getReadPointer (c), env.output.getReadPointer (c) + n);
+
+        done += n;
+    }
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (0, std::memcmp (followed[(size_t) c].data(), expected[(size_t) c].data(), sizeof (float) * expected[(size_t) c].size()))
+            << "channel " << c;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+
 using namespace shardex::test;
 
 namespace
@@ -311,5 +314,87 @@ TEST (Lfo, SyncSwitchWritesTheSpeedBackOnlyOnARealChange)
         SCOPED_TRACE ("step sequencer");
         SourceRig rig;
         checkSyncSwitch (rig, *rig.p->sequencers[0], "stepSequencer0");
+    }
+}
+
+// A block of a table shape, alone or beside the other channel, gives the samples and the
+// position that reading sample by sample gives, to the bit: on the positions a free-running
+// LFO keeps (whose block runs on exact integers) and off them (after a jump to a host's phase,
+// or with an offset finer than those positions).
+TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
+{
+    struct Case
+    {
+        float rate, hz, offset;
+        double phase;  // < 0: none set
+        int shape;
+    };
+
+    const Case cases[] = {
+        { 48000.0f, 2.0f, 0.0f, -1.0, qz::LfoWaveTableSet::sine },
+        { 44100.0f, 7.3f, 0.4f, -1.0, qz::LfoWaveTableSet::triangle },
+        { 96000.0f, 0.05f, 0.0f, -1.0, qz::LfoWaveTableSet::rampUp },
+        { 48000.0f, 19.9f, 0.9999f, -1.0, qz::LfoWaveTableSet::square },
+        { 48000.0f, 2.0f, 0.0f, 0.37182818284590452, qz::LfoWaveTableSet::sine },
+        { 44100.0f, 3.0f, 1.0e-9f, -1.0, qz::LfoWaveTableSet::rampDown },
+        { 192000.0f, 0.001f, 0.5f, 0.999999999, qz::LfoWaveTableSet::sine },
+    };
+
+    auto configure = [] (qz::LfoWaveTableSet& set, const Case& c)
+    {
+        set.initialise (0.0f, 1.0f);
+        set.selectShape (c.shape);
+        set.setSampleRate (c.rate);
+        set.setFrequency (c.hz);
+        set.setPhaseOffset (c.offset);
+
+        if (c.phase >= 0.0)
+            set.setPhase (c.phase);
+    };
+
+    auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
+    {
+        return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+    };
+
+    constexpr int length = 20000;
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        // Each case beside the next one in the table, as the two channels of an LFO.
+        const auto& first = cases[i];
+        const auto& second = cases[(i + 1) % std::size (cases)];
+        qz::LfoWaveTableSet alone, pairFirst, pairSecond, referenceFirst, referenceSecond;
+        configure (alone, first);
+        configure (pairFirst, first);
+        configure (referenceFirst, first);
+        configure (pairSecond, second);
+        configure (referenceSecond, second);
+
+        std::vector<float> aloneOut (length), pairOutFirst (length), pairOutSecond (length);
+        std::vector<float> expectedFirst (length), expectedSecond (length);
+        juce::Random sizes ((juce::int64) i);
+
+        for (int start = 0; start < length;)
+        {
+            const auto n = juce::jmin (1 + sizes.nextInt (700), length - start);
+            alone.render (aloneOut.data() + start, n);
+            qz::LfoWaveTableSet::renderPair (pairFirst, pairOutFirst.data() + start, pairSecond, pairOutSecond.data() + start, n);
+
+            for (int k = start; k < start + n; ++k)
+            {
+                expectedFirst[(size_t) k] = referenceFirst.nextSample();
+                expectedSecond[(size_t) k] = referenceSecond.nextSample();
+            }
+
+            start += n;
+        }
+
+        EXPECT_TRUE (sameBits (aloneOut, expectedFirst)) << "case " << i;
+        EXPECT_TRUE (sameBits (pairOutFirst, expectedFirst)) << "case " << i;
+        EXPECT_TRUE (sameBits (pairOutSecond, expectedSecond)) << "case " << i;
+        EXPECT_EQ (alone.getPosition(), referenceFirst.getPosition()) << "case " << i;
+        EXPECT_EQ (pairFirst.getPosition(), referenceFirst.getPosition()) << "case " << i;
+        EXPECT_EQ (pairSecond.getPosition(), referenceSecond.getPosition()) << "case " << i;
     }
 }

@@ -51,6 +51,9 @@ TEST (ModulationSource, DisplayIsTheAbsolutePeakOfEachChannel)
         { 10, 20, 0.2f, 0.9f, -0.1f, -0.6f, 0.9f, 0.6f },
         { 5, 1, -0.4f, -0.4f, 0.7f, 0.7f, 0.4f, 0.7f },   // one sample: its magnitude
         { 63, 1, 0.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f },  // the last prepared sample
+        { 1, 7, 0.1f, -0.95f, 0.3f, 0.2f, 0.95f, 0.3f },  // the peak among the samples after the last four
+        { 2, 9, -0.7f, 0.6f, 0.5f, -0.2f, 0.7f, 0.5f },   // the peak first
+        { 0, 3, 0.25f, -0.5f, -0.0f, -0.0f, 0.5f, 0.0f },  // shorter than four; a negative zero
     };
 
     for (const auto& c : cases)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace shardex::test;
 
 namespace
@@ -69,46 +72,111 @@ TEST (SourceOutputFilter, WithoutARateItOnlyClips)
     EXPECT_EQ (samples, (std::vector<float> { 0.5f, -1.0f, 1.0f, -0.25f }));
 }
 
-// A batch runs its filters side by side: each channel's output and state are what its own
-// filter gives to the bit, for any number of channels and any block sizes.
+namespace
+{
+/** A step sequencer's kind of output: levels held for a few hundred samples, some beyond the
+    clip, a negative zero among them. */
+std::vector<float> makeHeldLevels (int length, int seed)
+{
+    std::vector<float> samples ((size_t) length);
+    juce::Random random (seed);
+    const float levels[] = { 0.0f, -0.0f, 1.0f, 0.25f, 1.75f, -1.5f, 0.6f };
+
+    for (int i = 0; i < length;)
+    {
+        const auto level = levels[random.nextInt (7)];
+        const auto run = 50 + random.nextInt (900);
+
+        for (int k = 0; k < run && i < length; ++k)
+            samples[(size_t) i++] = level;
+    }
+
+    return samples;
+}
+}
+
+// A batch runs its filters side by side, or fills a block its filter has settled on: each
+// channel's output and state are what its own filter gives to the bit, for any number of
+// channels, any block sizes, on noise and on held levels.
 TEST (SourceOutputFilter, ABatchGivesEachChannelItsOwnFiltersResult)
 {
-    constexpr int length = 3000;
+    constexpr int length = 6000;
 
-    for (int numJobs : { 1, 2, 5, 6, 7, 13 })
+    for (auto held : { false, true })
     {
-        std::vector<std::vector<float>> expected, batched;
-        std::vector<qz::SourceOutputFilter> alone ((size_t) numJobs), inBatch ((size_t) numJobs);
-
-        for (int j = 0; j < numJobs; ++j)
+        for (int numJobs : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 17 })
         {
-            expected.push_back (makeNoise (length, 1.5f, 20 + j));
-            batched.push_back (expected.back());
-            alone[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
-            inBatch[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
-        }
-
-        juce::Random sizes ((juce::int64) numJobs);
-        std::vector<qz::SourceOutputFilter::Job> jobs ((size_t) numJobs);
-
-        for (int start = 0; start < length;)
-        {
-            const auto n = juce::jmin (1 + sizes.nextInt (300), length - start);
+            std::vector<std::vector<float>> expected, batched;
+            std::vector<qz::SourceOutputFilter> alone ((size_t) numJobs), inBatch ((size_t) numJobs);
 
             for (int j = 0; j < numJobs; ++j)
             {
-                alone[(size_t) j].process (expected[(size_t) j].data() + start, n);
-                jobs[(size_t) j] = { &inBatch[(size_t) j], batched[(size_t) j].data() + start };
+                // Some channels hold levels and others are noise, in one batch.
+                expected.push_back (held && j % 3 != 1 ? makeHeldLevels (length, 40 + j) : makeNoise (length, 1.5f, 20 + j));
+                batched.push_back (expected.back());
+                alone[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
+                inBatch[(size_t) j].setSampleRate (44100.0f + 1000.0f * (float) j);
             }
 
-            qz::SourceOutputFilter::processMany (jobs.data(), numJobs, n);
-            start += n;
-        }
+            juce::Random sizes ((juce::int64) numJobs);
+            std::vector<qz::SourceOutputFilter::Job> jobs ((size_t) numJobs);
+            auto settledBlocks = 0;
 
-        for (int j = 0; j < numJobs; ++j)
+            for (int start = 0; start < length;)
+            {
+                const auto n = juce::jmin (1 + sizes.nextInt (300), length - start);
+
+                for (int j = 0; j < numJobs; ++j)
+                {
+                    const auto* block = expected[(size_t) j].data() + start;
+                    settledBlocks += std::all_of (block, block + n, [&] (float x) { return x == block[0]; })
+                                  && alone[(size_t) j].isSettledAt (block[0]);
+                    alone[(size_t) j].process (expected[(size_t) j].data() + start, n);
+                    jobs[(size_t) j] = { &inBatch[(size_t) j], batched[(size_t) j].data() + start };
+                }
+
+                qz::SourceOutputFilter::processMany (jobs.data(), numJobs, n);
+                start += n;
+            }
+
+            for (int j = 0; j < numJobs; ++j)
+            {
+                EXPECT_EQ (0, std::memcmp (batched[(size_t) j].data(), expected[(size_t) j].data(), sizeof (float) * length))
+                    << numJobs << " jobs, job " << j;
+                EXPECT_TRUE (inBatch[(size_t) j].matches (alone[(size_t) j])) << numJobs << " jobs, job " << j;
+            }
+
+            // The held levels reach the settled blocks this is about.
+            if (held)
+                EXPECT_GT (settledBlocks, 0) << numJobs << " jobs";
+        }
+    }
+}
+
+// A one-pole fed one value reaches a state that one more step leaves as it is, bit for bit,
+// at every rate the plug-in accepts: what lets a settled filter skip its recursion.
+TEST (SourceOutputFilter, AHeldInputSettlesExactly)
+{
+    for (float rate : { 22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f, 384000.0f })
+    {
+        qz::SourceOutputFilter filter;
+        filter.setSampleRate (rate);
+
+        for (float level : { 0.0f, 1.0f, 0.3f, -0.7f, 1.6f, 0.123456f })
         {
-            EXPECT_EQ (batched[(size_t) j], expected[(size_t) j]) << numJobs << " jobs, job " << j;
-            EXPECT_TRUE (inBatch[(size_t) j].matches (alone[(size_t) j])) << numJobs << " jobs, job " << j;
+            std::vector<float> block;
+
+            for (int blocks = 0; blocks < 100 && ! filter.isSettledAt (level); ++blocks)
+            {
+                block.assign (256, level);
+                filter.process (block.data(), 256);
+            }
+
+            EXPECT_TRUE (filter.isSettledAt (level)) << rate << " Hz, level " << level;
+            block.assign (256, level);
+            filter.process (block.data(), 256);
+            EXPECT_TRUE (std::all_of (block.begin(), block.end(), [&] (float x) { return x == block.front(); }))
+                << rate << " Hz, level " << level;
         }
     }
 }

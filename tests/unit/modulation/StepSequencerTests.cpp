@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace shardex::test;
 
 namespace
@@ -356,4 +358,45 @@ TEST (StepSequencer, ModulatedStepLevelAddsToThatStepOnly)
     }
 
     EXPECT_NEAR (highest, 1.0f, 1e-3f);
+}
+
+// Blocks of any size play a pattern alike, to the bit: steps filled a run at a time in long
+// blocks, sample by sample near each move in short ones, in every direction.
+TEST (StepSequencer, BlocksOfAnySizePlayAlike)
+{
+    for (int direction = qz::StepSequencerProcessor::forward; direction <= qz::StepSequencerProcessor::randomWalk; ++direction)
+    {
+        SourceRig whole, pieces;
+
+        for (auto* rig : { &whole, &pieces })
+        {
+            setDistinctLevels (*rig->p);
+            rig->p->setReal (id ("NumSteps"), 5.0f);
+            rig->p->setReal (id ("FreeRate"), 13.0f);
+            rig->p->setReal (id ("Direction"), (float) direction);
+            rig->p->setReal (id ("StepActive3L"), 0.0f);
+            rig->render (*rig->p->sequencers[0], 4096);  // lets the rate settle
+        }
+
+        constexpr int length = 48000;
+        const auto expected = whole.render (*whole.p->sequencers[0], length);
+        std::array<std::vector<float>, 2> played;
+        auto& source = *pieces.p->sequencers[0];
+        juce::Random sizes (direction);
+
+        for (int done = 0; done < length;)
+        {
+            const auto n = juce::jmin (1 + sizes.nextInt (9), length - done);
+            source.processBlock (0, n);
+
+            for (int c = 0; c < 2; ++c)
+                played[(size_t) c].insert (played[(size_t) c].end(), source.output.getReadPointer (c), source.output.getReadPointer (c) + n);
+
+            done += n;
+        }
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (0, std::memcmp (played[(size_t) c].data(), expected[(size_t) c].data(), sizeof (float) * length))
+                << "direction " << direction << " channel " << c;
+    }
 }
