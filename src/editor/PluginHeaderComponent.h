@@ -109,6 +109,7 @@ public:
         void mouseDown (const juce::MouseEvent&) override;
 
     protected:
+        using AnimatedTextButton::clicked;
         void clicked (const juce::ModifierKeys&) override;
 
     private:
