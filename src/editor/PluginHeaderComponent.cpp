@@ -363,9 +363,11 @@ void PluginHeaderComponent::rebuildButtonsInCurrentColours()
 
 void PluginHeaderComponent::colourChanged()
 {
-    if (! hasControls())
+    // Setting the header's own colour below brings it back here once.
+    if (! hasControls() || refreshingColours)
         return;
 
+    const juce::ScopedValueSetter<bool> refreshing (refreshingColours, true);
     const auto accent = findColour (colourIds::iconDown);
     setColour (juce::TextButton::textColourOnId, accent);
 

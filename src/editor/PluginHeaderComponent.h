@@ -195,6 +195,7 @@ private:
     juce::String currentPresetName;
     juce::File currentPresetFile;
     bool currentIsUserPreset = false, currentIsDirty = false;
+    bool refreshingColours = false;
     juce::String presetTooltip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHeaderComponent)
