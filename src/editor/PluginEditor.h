@@ -76,6 +76,10 @@ public:
         repaints. */
     virtual void setHiResDrawing (bool shouldDrawHiRes);
 
+    /** The footer's MIDI learn starts (true) or ends: the widgets of framework parameters
+        follow it. The framework registers no such widget, so nothing happens here. */
+    virtual void setPluginWidgetsDisabled (bool) {}
+
     PluginHeaderComponent& getHeader() noexcept { return *header; }
     PluginFooterComponent& getFooter() noexcept { return *footer; }
     PluginWindowsHolder& getWindowsHolder() noexcept { return *windowsHolder; }

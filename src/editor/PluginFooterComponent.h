@@ -1,35 +1,116 @@
 #pragma once
 
+#include "controls/ConfirmDialogComponent.h"
+#include "core/PluginProcessor.h"
+#include "core/presets/PresetFileManager.h"
+#include "editor/TooltipDisplayComponent.h"
+#include "lookandfeel/AnimatedDrawableButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace corvel
 {
+class NonModalTopWindow;
 class PluginEditor;
-class PluginProcessor;
 
-/** The footer bar along the bottom of the editor; it lays itself out and draws itself only
-    through its look-and-feel's interface below.
+/**
+    The footer bar along the bottom of the editor: the tooltip line, the MIDI switch, the
+    button that names the current MIDI map and opens the MIDI menu (input channel, MIDI learn,
+    save, save as, browse and the maps), the blinking "Stop Midi Learn" button that replaces it
+    while MIDI learn runs, and the freezer and preferences buttons. It lays itself out and
+    draws itself only through its look-and-feel's interface below, and works on the
+    processor's MIDI-map manager only.
 
-    For now a plain bar in the bars' colour: the tooltip line and the buttons come with the
-    product's editor. */
-class PluginFooterComponent : public juce::Component
+    The MIDI parts stay hidden while the processor has no framework parameters (nothing to
+    map), except that a report of MIDI being switched on shows the map button.
+
+    During MIDI learn the framework parameter the user edits last becomes the learn target, so
+    the next controller that moves is mapped to it; ending MIDI learn clears the target.
+    Message thread only.
+*/
+class PluginFooterComponent : public juce::Component,
+                              public PluginProcessor::Listener,
+                              private juce::Button::Listener,
+                              private ConfirmDialogComponent::Listener,
+                              private PresetFileManagerListener,
+                              private juce::Timer,
+                              private juce::AsyncUpdater
 {
 public:
-    /** A bar on its own, for laying out and drawing. */
-    PluginFooterComponent() = default;
+    /** A bar on its own, for laying out and drawing: no buttons, no tooltip line. */
+    PluginFooterComponent();
 
     /** The editor's footer. */
-    PluginFooterComponent (PluginProcessor&, PluginEditor&) {}
+    PluginFooterComponent (PluginProcessor&, PluginEditor&);
+    ~PluginFooterComponent() override;
 
     /** What the preferences button does. */
     std::function<void()> onPreferencesClicked;
 
-    /** The window that asks before a MIDI map is saved over; none yet. */
-    juce::Component* getSaveMidiMapConfirmWindow() noexcept { return nullptr; }
+    /** Starts or ends MIDI learn: the editor's widgets follow, the stop button replaces the
+        map button and blinks, the other buttons are disabled. */
+    void setMidiLearnActive (bool active);
+    bool isMidiLearnActive() const noexcept { return learning; }
 
+    /** Rebuilds the MIDI menu from the MIDI-map manager's lists, copied under its state lock. */
+    void updateMidiMenu();
+
+    /** What a result of the MIDI menu does, given the map files of the menu that was shown. */
+    void menuItemChosen (int result, const juce::Array<juce::File>& filesOfTheShownMenu);
+
+    /** The handler of a result of the menu as it is now: it keeps the menu's map files, so a
+        rebuild while the menu is open cannot change which map an item loads, and does nothing
+        once the footer is gone. */
+    std::function<void (int)> makeMenuResultHandler();
+
+    /** Opens the MIDI menu under the map button. */
+    void showMidiMenu();
+
+    /** The blink of the stop button; the 400 ms timer calls it during MIDI learn. */
+    void timerCallback() override;
+
+    /** The window that asks before a MIDI map is saved over; null in a bar on its own. */
+    NonModalTopWindow* getSaveMidiMapConfirmWindow() noexcept { return confirmWindow.get(); }
+
+    // For the editor's gallery sheets and tests.
+    TooltipDisplayComponent& getTooltipLine() noexcept { return tooltipLine; }
+    const juce::PopupMenu& getMidiMenu() const noexcept { return midiMenu; }
+    const juce::Array<juce::File>& getMapMenuFiles() const noexcept { return mapMenuFiles; }
+    juce::Button* getMidiButton() const noexcept { return midiButton.get(); }
+    juce::Button* getFreezerButton() const noexcept { return freezerButton.get(); }
+    juce::Button* getPreferencesButton() const noexcept { return preferencesButton.get(); }
+    juce::TextButton* getMidiMapButton() const noexcept { return midiMapButton.get(); }
+    juce::TextButton* getStopLearnButton() const noexcept { return stopLearnButton.get(); }
+    ConfirmDialogComponent* getConfirmDialog() const noexcept { return confirmDialog.get(); }
+
+    // MIDI menu ids besides the maps, which follow from firstMapItemId on.
+    enum MenuIds
+    {
+        midiLearnItemId = 1,
+        saveItemId = 2,
+        saveAsItemId = 3,
+        browseItemId = 4,
+        firstMapItemId = 5,
+        allChannelsItemId = 1000  // + channel 1 to 16
+    };
+
+    static constexpr int blinkIntervalMs = 400;
+    static constexpr int tooltipIntervalMs = 40;
+
+    //==============================================================================
+    // PluginProcessor::Listener
+    void midiEnabledChanged (PluginProcessor&, bool enabled) override;
+    void midiProgramChangeEnabledChanged (PluginProcessor&, bool) override {}
+    void midiChannelChanged (PluginProcessor&, int channel) override;
+
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
     void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
 
     struct CorvelLookAndFeelMethods
     {
@@ -40,5 +121,62 @@ public:
         virtual void drawPluginFooter (juce::Graphics&, PluginFooterComponent&, juce::TextButton& midiMapButton,
                                        juce::TextButton& midiLearnButton) = 0;
     };
+
+private:
+    class LearnTargetFollower;
+
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override;
+    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String& name) override;
+    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void factoryListChanged (PresetFileManager&) override;
+    void designersListChanged (PresetFileManager&) override {}
+    void userListChanged (PresetFileManager&) override;
+    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override;
+    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override;
+    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
+    void banksUpdated() override {}
+    void bankCreated (PresetFileManager&, const juce::File&) override;
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool dirty) override;
+
+    void handleAsyncUpdate() override;
+    void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
+    void buttonClicked (juce::Button*) override;
+
+    bool isMidiMapManager (PresetFileManager& manager) const noexcept { return &manager == midiPresetManager; }
+    bool hasFrameworkParameters() const;
+    void hideMidiPartsWithoutFrameworkParameters();
+    void setMidiMapButtonVisible (bool visible);
+    void setMidiMapButtonText (const juce::String& text);
+    void refreshMidiMapLabel();
+    /** The icon button of the path in the footer's icon colours, listened to, with the old
+        button's toggle state, toggling flag, tooltip and radio group. */
+    std::unique_ptr<AnimatedDrawableButton> createIconButton (AnimatedDrawableButton* oldButton, const juce::Path&);
+    void rebuildIconButtons();
+
+    PluginProcessor* processor = nullptr;
+    PluginEditor* editor = nullptr;
+    TooltipDisplayComponent tooltipLine;
+    PresetFileManager* midiPresetManager = nullptr;
+    std::unique_ptr<AnimatedDrawableButton> midiButton, freezerButton, preferencesButton;
+    std::unique_ptr<juce::TextButton> midiMapButton, stopLearnButton;
+    juce::PopupMenu midiMenu;
+    int midiChannel = 0;
+    juce::Array<juce::File> mapMenuFiles;
+    bool currentIsUserMap = false;
+    juce::File currentMapFile;
+    bool currentMapDirty = false;
+    std::unique_ptr<ConfirmDialogComponent> confirmDialog;
+    juce::ComponentBoundsConstrainer confirmConstrainer;
+    std::unique_ptr<NonModalTopWindow> confirmWindow;
+    bool blinkPhase = false;
+    bool learning = false;
+    bool refreshingColours = false;
+    juce::String midiMapLabel;
+    std::unique_ptr<LearnTargetFollower> learnTargetFollower;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginFooterComponent)
 };
 }

@@ -25,7 +25,7 @@ std::vector<TooltipMarkupPart> parseTooltipMarkup (const juce::String& tooltip);
     mouse, in place of floating tooltip windows. The owner starts the timer (40 ms). Message
     thread only. */
 class TooltipDisplayComponent : public juce::Component,
-                                private juce::Timer
+                                public juce::Timer
 {
 public:
     TooltipDisplayComponent() = default;

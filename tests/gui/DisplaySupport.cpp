@@ -136,6 +136,15 @@ juce::Component* findDesktopComponentNamed (const juce::String& name)
     return nullptr;
 }
 
+juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name && child->isVisible())
+            return child;
+
+    return nullptr;
+}
+
 FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
 {
     setWantsKeyboardFocus (true);

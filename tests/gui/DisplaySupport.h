@@ -34,6 +34,9 @@ bool clickMouse (juce::Point<int> screenPosition);
     until some other event arrives. */
 juce::Component* findDesktopComponentNamed (const juce::String& name);
 
+/** The visible child of that name (an editor's popup menu is its child "menu"), or null. */
+juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::String& name);
+
 template <class Type>
 Type* findDesktopComponent()
 {

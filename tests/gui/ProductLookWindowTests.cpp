@@ -11,18 +11,6 @@
 
 using namespace shardex::test;
 
-namespace
-{
-juce::Component* findChildNamed (juce::Component& parent, const juce::String& name)
-{
-    for (auto* child : parent.getChildren())
-        if (child->getName() == name && child->isVisible())
-            return child;
-
-    return nullptr;
-}
-}
-
 TEST (ProductLookWindow, AMenuOpenedInsideTheEditorWithoutAParentBecomesTheEditorsChild)
 {
     ScopedTestFolders folders;
@@ -55,14 +43,14 @@ TEST (ProductLookWindow, AMenuOpenedInsideTheEditorWithoutAParentBecomesTheEdito
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&opener), [&chosen] (int result) { chosen = result; });
 
     juce::Component* window = nullptr;
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return (window = findChildNamed (*editor, "menu")) != nullptr; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return (window = findVisibleChildNamed (*editor, "menu")) != nullptr; }));
     EXPECT_EQ (findDesktopComponentNamed ("menu"), nullptr) << "no window of its own";
 
     if (window != nullptr)
         EXPECT_TRUE (editor->getLocalBounds().intersects (window->getBounds()));
 
     juce::PopupMenu::dismissAllActiveMenus();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return findChildNamed (*editor, "menu") == nullptr && chosen == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return findVisibleChildNamed (*editor, "menu") == nullptr && chosen == 0; }));
 
     editor->removeChildComponent (&panel);
     editor->removeFromDesktop();
