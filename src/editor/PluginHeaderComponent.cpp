@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/PresetClipboard.h"
+#include "editor/PresetListMenu.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
@@ -13,8 +14,6 @@
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PluginHeaderLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
-
-#include <vector>
 
 namespace corvel
 {
@@ -33,87 +32,6 @@ namespace
 
     constexpr int stateRadioGroup = 786;
     constexpr int arrowsTimerMs = 20;
-
-    /** One folder level of a preset list: its presets and sub-folders in the list's order. */
-    struct MenuFolder
-    {
-        juce::String name;
-        std::vector<MenuFolder> folders;
-        std::vector<std::pair<bool, int>> entries;  // (is a folder, index into folders or files)
-        juce::StringArray files;
-        bool holdsCurrent = false;
-
-        MenuFolder& folderNamed (const juce::String& folderName)
-        {
-            for (auto& f : folders)
-                if (f.name == folderName)
-                    return f;
-
-            entries.emplace_back (true, (int) folders.size());
-            folders.push_back ({ folderName });
-            return folders.back();
-        }
-
-        void add (const juce::StringArray& relativeParts, const juce::String& path, bool isCurrent)
-        {
-            auto* folder = this;
-
-            for (int i = 0; i < relativeParts.size() - 1; ++i)
-            {
-                folder->holdsCurrent = folder->holdsCurrent || isCurrent;
-                folder = &folder->folderNamed (relativeParts[i]);
-            }
-
-            folder->holdsCurrent = folder->holdsCurrent || isCurrent;
-            folder->entries.emplace_back (false, folder->files.size());
-            folder->files.add (path);
-        }
-
-        /** Items numbered from nextId in menu order, their files appended in the same order. */
-        void fill (juce::PopupMenu& menu, int& nextId, juce::StringArray& menuFiles, const juce::String& currentPath) const
-        {
-            for (auto [isFolder, index] : entries)
-            {
-                if (isFolder)
-                {
-                    const auto& folder = folders[(size_t) index];
-                    juce::PopupMenu sub;
-                    folder.fill (sub, nextId, menuFiles, currentPath);
-                    menu.addSubMenu (folder.name, sub, true, nullptr, folder.holdsCurrent);
-                    continue;
-                }
-
-                const auto& path = files[index];
-                menu.addItem (nextId++, juce::File (path).getFileNameWithoutExtension(), true, path == currentPath);
-                menuFiles.add (path);
-            }
-        }
-    };
-
-    /** The presets of one list below its root, without the init preset; paths outside the
-        root show at the top level. */
-    MenuFolder folderTree (const juce::StringArray& list, const juce::File& root, const juce::String& initPath,
-                           const juce::String& currentPath)
-    {
-        MenuFolder top;
-
-        for (auto& path : list)
-        {
-            if (path == initPath)
-                continue;
-
-            const juce::File file (path);
-            auto parts = presetfile::isInside (file, root)
-                             ? juce::StringArray::fromTokens (file.getRelativePathFrom (root).replaceCharacter ('\\', '/'), "/", {})
-                             : juce::StringArray (file.getFileName());
-            parts.removeEmptyStrings();
-
-            if (! parts.isEmpty())
-                top.add (parts, path, path == currentPath);
-        }
-
-        return top;
-    }
 
     void copyButtonSettings (juce::Button& from, juce::Button& to)
     {
@@ -642,13 +560,10 @@ void PluginHeaderComponent::updatePresetMenu()
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto tree = folderTree (lists[i], roots[i], initFile.getFullPathName(), currentPath);
-
-        if (tree.entries.empty())
-            continue;
-
-        built.menu.addSectionHeader (sectionNames[i]);
-        tree.fill (built.menu, nextId, built.files, currentPath);
+        // The init preset has its own item.
+        lists[i].removeString (initFile.getFullPathName());
+        addPresetListSection (built.menu, sectionNames[i], lists[i], roots[i], nextId, built.files,
+                              currentPath.isEmpty() ? juce::File() : juce::File (currentPath));
     }
 
     presetMenu = std::move (built);
@@ -721,8 +636,7 @@ void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& show
     }
 
     // An id beyond the list gives an empty file, which the manager refuses.
-    const auto path = shown.files[result - shown.firstFileItemId];
-    presetManager->loadPresetFile (path.isEmpty() ? juce::File() : juce::File (path), undoManager);
+    presetManager->loadPresetFile (shown.files[result - shown.firstFileItemId], undoManager);
 }
 
 void PluginHeaderComponent::clipboardMenuResult (int result)

@@ -53,7 +53,7 @@ public:
     struct PresetMenu
     {
         juce::PopupMenu menu;
-        juce::StringArray files;  // the file of item firstFileItemId + i
+        juce::Array<juce::File> files;  // the file of item firstFileItemId + i
         int firstFileItemId = 5;
     };
 

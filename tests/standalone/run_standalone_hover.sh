@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hovers the Standalone's window with the real pointer (xdotool) under Xvfb and compares
 # screenshots, as a user would see them: moving onto the header shows the preset arrows, and
-# leaving it hides them again. The screenshots stay in the output folder for a person to look at.
+# leaving it hides them again; resting on a control shows its tooltip in the footer's tooltip
+# line. The screenshots stay in the output folder for a person to look at.
 set -euo pipefail
 app=$1
 out=$2
@@ -38,10 +39,11 @@ X=\$((X + border))
 WIDTH=\$editorWidth
 headerTop=\$((Y + HEIGHT - border - editorHeight))
 
-shot() {  # name: the header's strip as drawn now
+shot() {  # name [rows from the editor's top, height]: a strip of the editor as drawn now
     sleep 0.6
-    import -window root -crop "\${WIDTH}x58+\${X}+\${headerTop}" +repage "$out/\$1.png"
+    import -window root -crop "\${WIDTH}x\${3:-58}+\${X}+\$((headerTop + \${2:-0}))" +repage "$out/\$1.png"
 }
+footerTop=\$((editorHeight - 32))
 differing() {  # pixels that differ between two shots
     compare -metric AE "$out/\$1.png" "$out/\$2.png" null: 2>&1 | cut -d' ' -f1 || true
 }
@@ -59,6 +61,19 @@ hidden=\$(differing header-away header-left)
 echo "pixels changed over the header: \$shown, after leaving it: \$hidden"
 [ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; exit 1; }
 [ "\$hidden" -eq 0 ] || { echo "the arrows stayed after the pointer left"; exit 1; }
+
+# The A button of the A/B switch, right of the name and its arrow, then back off the window.
+shot footer-away \$footerTop 32
+xdotool mousemove \$((X + 734)) \$((headerTop + 33))
+shot footer-tooltip \$footerTop 32
+xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
+shot footer-cleared \$footerTop 32
+
+tip=\$(differing footer-away footer-tooltip)
+cleared=\$(differing footer-away footer-cleared)
+echo "pixels of the tooltip line changed over the A button: \$tip, after leaving: \$cleared"
+[ "\$tip" -gt 200 ] || { echo "no tooltip in the footer's line over the A button"; exit 1; }
+[ "\$cleared" -eq 0 ] || { echo "the tooltip stayed after the pointer left"; exit 1; }
 
 kill -0 \$pid 2>/dev/null || { echo "the Standalone exited by itself"; exit 1; }
 echo "Standalone hover OK"

@@ -3,7 +3,6 @@
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
-#include "editor/TooltipDisplayComponent.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 
@@ -56,16 +55,6 @@ juce::Image drawMenu (juce::LookAndFeel& look, const juce::PopupMenu& menu, int 
     return image;
 }
 
-/** The footer's tooltip line, when the footer has one. */
-corvel::TooltipDisplayComponent* findTooltipLine (juce::Component& footer)
-{
-    for (auto* child : footer.getChildren())
-        if (auto* line = dynamic_cast<corvel::TooltipDisplayComponent*> (child))
-            return line;
-
-    return nullptr;
-}
-
 void runMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
@@ -94,13 +83,12 @@ public:
                 auto& footer = editor.getFooter();
                 header.setArrowsVisible (true);
 
-                if (auto* line = findTooltipLine (footer))
-                {
-                    auto* name = header.getPresetNameButton();
-                    line->setComponentUnderMouseFinder ([name] { return name; });
-                    line->timerCallback();
-                    line->setComponentUnderMouseFinder ({});
-                }
+                // The tooltip line as the mouse over the name shows it: the name in bold.
+                auto& line = footer.getTooltipLine();
+                auto* name = header.getPresetNameButton();
+                line.setComponentUnderMouseFinder ([name] { return name; });
+                line.timerCallback();
+                line.setComponentUnderMouseFinder ({});
 
                 Shot shot;
                 shot.caption = juce::String (dark ? "dark" : "light") + ", " + shape.name + " " + juce::String (shape.width)
