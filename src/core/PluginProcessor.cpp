@@ -82,6 +82,8 @@ void PluginProcessor::initialisePresetLibrary()
                                                          designersRoot.getFullPathName(), userRoot.getFullPathName(),
                                                          presetExtension, &settings->getFile());
 
+    abStates = std::make_unique<ABStateSlots> (*presetManager);
+
     const auto midiFactoryRoot = createIfMissing (systemProduct.getChildFile ("midi"));
     const auto midiUserRoot = createIfMissing (userProduct.getChildFile ("midi"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presets/ABStateSlots.h"
 #include "core/state/FrozenPresetStateManager.h"
 #include "core/presets/HostPrograms.h"
 #include "core/MessageThreadListenerList.h"
@@ -153,6 +154,8 @@ public:
     PresetFileManager* getPresetManager() const noexcept { return presetManager.get(); }
     /** The MIDI-map presets; null until initialisePresetLibrary has run with a MIDI map. */
     PresetFileManager* getMidiMapManager() const noexcept { return midiMapManager.get(); }
+    /** The A/B states of the preset library; null until initialisePresetLibrary has run. */
+    ABStateSlots* getABStates() const noexcept { return abStates.get(); }
     MidiProgramsCache& getMidiPrograms() noexcept { return *midiPrograms; }
     juce::int64 getConstructionTime() const noexcept { return constructionTime; }
 
@@ -215,6 +218,7 @@ protected:
     // Declared after every piece: the managers go first and unregister from live pieces.
     std::unique_ptr<PresetFileManager> presetManager;
     std::unique_ptr<PresetFileManager> midiMapManager;
+    std::unique_ptr<ABStateSlots> abStates;
     std::unique_ptr<HostPrograms> hostPrograms;
 
 private:

@@ -1,18 +1,656 @@
 #include "editor/PluginHeaderComponent.h"
+#include "controls/AnimatedFilledPathButton.h"
+#include "core/presets/ABStateSlots.h"
+#include "core/presets/PresetFile.h"
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/PresetClipboard.h"
+#include "editor/PresetListMenu.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "lookandfeel/PluginHeaderLookAndFeel.h"
+#include "lookandfeel/PopupMenuClick.h"
 
 namespace corvel
 {
+namespace
+{
+    enum MenuItem
+    {
+        saveItem = 1,
+        saveAsItem,
+        browseItem,
+        freezerItem,
+        initItem,
+        copyItem = 1,
+        pasteItem
+    };
+
+    constexpr int stateRadioGroup = 786;
+    constexpr int arrowsTimerMs = 20;
+
+    void copyButtonSettings (juce::Button& from, juce::Button& to)
+    {
+        to.setToggleState (from.getToggleState(), juce::dontSendNotification);
+        to.setClickingTogglesState (from.getClickingTogglesState());
+        to.setTooltip (from.getTooltip());
+        to.setRadioGroupId (from.getRadioGroupId(), juce::dontSendNotification);
+        to.setTriggeredOnMouseDown (from.getTriggeredOnMouseDown());
+        to.setEnabled (from.isEnabled());
+    }
+}
+
+//==============================================================================
+PluginHeaderComponent::PresetNameButton::PresetNameButton (PluginHeaderComponent& owner) : header (&owner)
+{
+}
+
+void PluginHeaderComponent::PresetNameButton::mouseDown (const juce::MouseEvent& e)
+{
+    if (header != nullptr && isPopupMenuClick (e))
+    {
+        header->showClipboardMenu();
+        return;
+    }
+
+    AnimatedTextButton::mouseDown (e);
+}
+
+void PluginHeaderComponent::PresetNameButton::clicked (const juce::ModifierKeys& modifiers)
+{
+    if (header != nullptr)
+        header->showPresetMenu();
+
+    AnimatedTextButton::clicked (modifiers);
+}
+
+//==============================================================================
+PluginHeaderComponent::PluginHeaderComponent() = default;
+
+PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& p)
+    : processor (&p),
+      editor (&e),
+      undoManager (&p.getUndoManager()),
+      presetManager (p.getPresetManager()),
+      randomizer (p.getRandomizer()),
+      slots (p.getABStates())
+{
+    // A processor whose preset library was never set up gets a bar without controls.
+    if (! hasControls())
+        return;
+
+    undoManager->addChangeListener (this);
+
+    leftLogoButton = makeLogoButton ({}, onLeftLogoClicked, "leftLogoButton");
+    rightLogoButton = makeLogoButton ({}, onRightLogoClicked, "rightLogoButton");
+
+    const auto iconColour = findColour (colourIds::barIcon);
+    stateAButton = createAnimatedDrawableButton (*this, loadBuiltInPath (BuiltInPath::stateA), iconColour);
+    stateBButton = createAnimatedDrawableButton (*this, loadBuiltInPath (BuiltInPath::stateB), iconColour);
+    copyStateButton = createAnimatedDrawableButton (*this, loadBuiltInPath (BuiltInPath::copy), iconColour);
+
+    for (auto* b : { stateAButton.get(), stateBButton.get() })
+    {
+        b->setClickingTogglesState (true);
+        b->setRadioGroupId (stateRadioGroup, juce::dontSendNotification);
+        b->setTooltip (TRANS ("Switch between A/B states"));
+    }
+
+    copyStateButton->setTooltip (TRANS ("Copy the active state to the inactive one"));
+    showActiveSlot();
+
+    if (randomizer != nullptr)
+    {
+        randomizeButton = makeAnimatedFilledPathButton (loadBuiltInPath (BuiltInPath::randomise), 140);
+        randomizeButton->getProperties().set ("rotate", 0.25);
+        randomizeButton->getProperties().set ("animateOnMouseDown", true);
+        randomizeButton->setTooltip (TRANS ("Randomize parameters"));
+        addAndMakeVisible (*randomizeButton);
+    }
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+    {
+        previousButton = look->createPreviousPresetButton (*this);
+        nextButton = look->createNextPresetButton (*this);
+        undoButton = look->createUndoButton (*this);
+        redoButton = look->createRedoButton (*this);
+        // Shown by the timer while the mouse is over the header.
+        previousButton->setVisible (false);
+        nextButton->setVisible (false);
+    }
+
+    presetNameButton = std::make_unique<PresetNameButton> (*this);
+    presetNameButton->setButtonText (getShownPresetName());
+    presetNameButton->animator.attachTo (presetNameButton.get(), 180, true);
+    presetNameButton->setTriggeredOnMouseDown (true);
+    addAndMakeVisible (*presetNameButton);
+
+    for (auto* b : { stateAButton.get(), stateBButton.get(), copyStateButton.get(), previousButton.get(), nextButton.get(),
+                     undoButton.get(), redoButton.get() })
+        if (b != nullptr)
+            b->addListener (this);
+
+    if (randomizeButton != nullptr)
+        randomizeButton->addListener (this);
+
+    for (auto* b : { undoButton.get(), redoButton.get() })
+        if (b != nullptr)
+            b->setTooltip (b == undoButton.get() ? TRANS ("Undo") : TRANS ("Redo"));
+
+    updateUndoRedoEnablement();
+    updatePresetMenu();
+    clipboardMenu.addItem (copyItem, TRANS ("Copy to clipboard"));
+    clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
+
+    presetManager->addListener (this);
+    colourChanged();
+    startTimer (arrowsTimerMs);
+}
+
+PluginHeaderComponent::~PluginHeaderComponent()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    if (! hasControls())
+        return;
+
+    undoManager->removeChangeListener (this);
+    presetManager->removeListener (this);
+}
+
+//==============================================================================
+juce::Button* PluginHeaderComponent::getPreviousButton() const noexcept { return previousButton.get(); }
+juce::Button* PluginHeaderComponent::getNextButton() const noexcept { return nextButton.get(); }
+juce::Button* PluginHeaderComponent::getUndoButton() const noexcept { return undoButton.get(); }
+juce::Button* PluginHeaderComponent::getRedoButton() const noexcept { return redoButton.get(); }
+juce::Button* PluginHeaderComponent::getStateAButton() const noexcept { return stateAButton.get(); }
+juce::Button* PluginHeaderComponent::getStateBButton() const noexcept { return stateBButton.get(); }
+juce::Button* PluginHeaderComponent::getCopyStateButton() const noexcept { return copyStateButton.get(); }
+juce::Button* PluginHeaderComponent::getRandomizeButton() const noexcept { return randomizeButton.get(); }
+juce::Button* PluginHeaderComponent::getLeftLogoButton() const noexcept { return leftLogoButton.get(); }
+juce::Button* PluginHeaderComponent::getRightLogoButton() const noexcept { return rightLogoButton.get(); }
+
+bool PluginHeaderComponent::allLaidOutButtonsExist() const noexcept
+{
+    return hasControls() && previousButton != nullptr && nextButton != nullptr && undoButton != nullptr
+        && redoButton != nullptr;
+}
+
+//==============================================================================
+PluginHeaderComponent::IconButton PluginHeaderComponent::makeLogoButton (const juce::Path& path,
+                                                                         std::function<void()>& onClick,
+                                                                         const char* name)
+{
+    auto button = createAnimatedDrawableButton (*this, path, findColour (colourIds::headerLogo));
+    button->setName (name);
+    button->setComponentID (name);
+    // Read at the click: the editor sets the callbacks after building the header.
+    button->onClick = [&onClick] { if (onClick) onClick(); };
+    // Move-to points alone draw nothing.
+    button->setVisible (! path.isEmpty());
+    return button;
+}
+
+void PluginHeaderComponent::setLeftLogoPath (const juce::Path& path)
+{
+    leftLogoPath = path;
+    leftLogoButton = makeLogoButton (path, onLeftLogoClicked, "leftLogoButton");
+    resized();
+}
+
+void PluginHeaderComponent::setRightLogoPath (const juce::Path& path)
+{
+    rightLogoPath = path;
+    rightLogoButton = makeLogoButton (path, onRightLogoClicked, "rightLogoButton");
+    resized();
+}
+
+PluginHeaderComponent::IconButton PluginHeaderComponent::rebuildIconButton (AnimatedDrawableButton* old, juce::Colour colour)
+{
+    auto* image = old != nullptr ? dynamic_cast<juce::DrawablePath*> (old->getNormalImage()) : nullptr;
+
+    if (image == nullptr)
+        return nullptr;
+
+    old->removeListener (this);
+    auto button = createAnimatedDrawableButton (*this, image->getPath(), colour);
+    copyButtonSettings (*old, *button);
+    button->addListener (this);
+    return button;
+}
+
+void PluginHeaderComponent::rebuildButtonsInCurrentColours()
+{
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+
+    if (look == nullptr)
+        return;
+
+    // Shown by the timer only while the mouse is over the header.
+    const auto wereVisible = previousButton != nullptr && previousButton->isVisible();
+
+    for (auto* arrow : { &previousButton, &nextButton })
+    {
+        if (*arrow != nullptr)
+            (*arrow)->removeListener (this);
+
+        *arrow = arrow == &previousButton ? look->createPreviousPresetButton (*this) : look->createNextPresetButton (*this);
+        (*arrow)->setTooltip (presetTooltip);
+        (*arrow)->setVisible (wereVisible);
+        (*arrow)->addListener (this);
+    }
+
+    const auto iconColour = findColour (colourIds::barIcon);
+
+    for (auto* icon : { &undoButton, &redoButton, &stateAButton, &stateBButton, &copyStateButton })
+        if (auto rebuilt = rebuildIconButton (icon->get(), iconColour))
+            *icon = std::move (rebuilt);
+
+    // Made by a look that came later than the header.
+    for (auto* icon : { &undoButton, &redoButton })
+    {
+        if (*icon != nullptr)
+            continue;
+
+        *icon = icon == &undoButton ? look->createUndoButton (*this) : look->createRedoButton (*this);
+        (*icon)->setTooltip (icon == &undoButton ? TRANS ("Undo") : TRANS ("Redo"));
+        (*icon)->addListener (this);
+    }
+
+    updateUndoRedoEnablement();
+
+    if (randomizeButton != nullptr)
+    {
+        randomizeButton->setColour (colourIds::iconPathOn, findColour (colourIds::iconDown));
+        randomizeButton->setColour (colourIds::iconPath, iconColour);
+    }
+
+    const auto barFill = findColour (colourIds::barBackground);
+    presetNameButton->setColour (juce::TextButton::textColourOffId, findColour (colourIds::barButtonText));
+    presetNameButton->setColour (juce::TextButton::buttonOnColourId, barFill);
+
+    for (juce::Component* c : { (juce::Component*) presetNameButton.get(), (juce::Component*) previousButton.get(),
+                                (juce::Component*) nextButton.get() })
+        c->setColour (juce::TextButton::buttonColourId, barFill.contrasting (0.05f));
+}
+
+void PluginHeaderComponent::colourChanged()
+{
+    // Setting the header's own colour below brings it back here once.
+    if (! hasControls() || refreshingColours)
+        return;
+
+    const juce::ScopedValueSetter<bool> refreshing (refreshingColours, true);
+    const auto accent = findColour (colourIds::iconDown);
+    setColour (juce::TextButton::textColourOnId, accent);
+
+    if (auto* headerLook = dynamic_cast<PluginHeaderLookAndFeel*> (&getLookAndFeel()))
+        headerLook->setColour (juce::PopupMenu::highlightedTextColourId, accent);
+
+    if (! leftLogoPath.isEmpty())
+        setLeftLogoPath (leftLogoPath);
+
+    if (! rightLogoPath.isEmpty())
+        setRightLogoPath (rightLogoPath);
+
+    rebuildButtonsInCurrentColours();
+    repaint();
+    resized();
+}
+
+void PluginHeaderComponent::lookAndFeelChanged()
+{
+    if (! hasControls())
+        return;
+
+    // Colours are read through the look: a new look may change them.
+    colourChanged();
+}
+
+void PluginHeaderComponent::enablementChanged()
+{
+    updateUndoRedoEnablement();
+    repaint();
+}
+
+//==============================================================================
 void PluginHeaderComponent::paint (juce::Graphics& g)
 {
     auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
-    drawBarBackground (g, *this, BarEdge::bottom, look != nullptr && look->hiResDrawing);
+
+    if (! hasControls())
+    {
+        drawBarBackground (g, *this, BarEdge::bottom, look != nullptr && look->hiResDrawing);
+        return;
+    }
+
+    if (look != nullptr && allLaidOutButtonsExist())
+        look->drawPluginHeader (g, *this, *leftLogoButton, *rightLogoButton, *presetNameButton, *previousButton,
+                                *nextButton, *undoButton, *redoButton);
 }
 
+void PluginHeaderComponent::resized()
+{
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+
+    if (look != nullptr && allLaidOutButtonsExist())
+        look->layoutPluginHeader (*this, *leftLogoButton, *rightLogoButton, *presetNameButton, *previousButton, *nextButton,
+                                  *undoButton, *redoButton, *stateAButton, *stateBButton, *copyStateButton,
+                                  randomizeButton.get());
+}
+
+//==============================================================================
+void PluginHeaderComponent::updateUndoRedoEnablement()
+{
+    if (! hasControls())
+        return;
+
+    // The name button counts the header and its parents too.
+    const auto enabled = presetNameButton != nullptr && presetNameButton->isEnabled();
+
+    if (undoButton != nullptr)
+        undoButton->setEnabled (enabled && undoManager->canUndo());
+
+    if (redoButton != nullptr)
+        redoButton->setEnabled (enabled && undoManager->canRedo());
+}
+
+void PluginHeaderComponent::showActiveSlot()
+{
+    stateAButton->setToggleState (slots->isAActive(), juce::dontSendNotification);
+    stateBButton->setToggleState (! slots->isAActive(), juce::dontSendNotification);
+}
+
+void PluginHeaderComponent::stateButtonClicked (bool isA)
+{
+    auto& clicked = isA ? *stateAButton : *stateBButton;
+
+    // The radio group turns the other button off with a click of its own: that one is ignored.
+    if (! clicked.getToggleState())
+        return;
+
+    if (slots->isAActive() != isA)
+        slots->performSwitch (*undoManager);
+    else
+        (isA ? *stateBButton : *stateAButton).triggerClick();
+
+    showActiveSlot();
+}
+
+void PluginHeaderComponent::buttonClicked (juce::Button* b)
+{
+    if (b == stateAButton.get() || b == stateBButton.get())
+    {
+        stateButtonClicked (b == stateAButton.get());
+    }
+    else if (b == copyStateButton.get())
+    {
+        slots->copyLiveStateToInactiveSlot();
+    }
+    else if (b == undoButton.get() || b == redoButton.get())
+    {
+        // An undo may take back state the host saves meanwhile on its own thread.
+        const juce::ScopedLock sl (processor->getStateLock());
+        b == undoButton.get() ? undoManager->undo() : undoManager->redo();
+    }
+    else if (b == randomizeButton.get())
+    {
+        // The parameter changes that follow form one undo step.
+        undoManager->beginNewTransaction();
+        randomizer->randomizeAll();
+    }
+    else if (b == previousButton.get() || b == nextButton.get())
+    {
+        presetManager->loadAdjacentPreset (b == previousButton.get() ? -1 : 1);
+    }
+}
+
+void PluginHeaderComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    updateUndoRedoEnablement();
+    // An undo or redo elsewhere may have switched the slots.
+    showActiveSlot();
+}
+
+//==============================================================================
+void PluginHeaderComponent::setArrowsVisible (bool visible)
+{
+    if (previousButton == nullptr || nextButton == nullptr || previousButton->isVisible() == visible)
+        return;
+
+    previousButton->setVisible (visible);
+    nextButton->setVisible (visible);
+    repaint();
+}
+
+void PluginHeaderComponent::timerCallback()
+{
+    setArrowsVisible (isMouseOver (true) && presetNameButton->isEnabled());
+}
+
+//==============================================================================
+juce::String PluginHeaderComponent::getShownPresetName() const
+{
+    if (currentPresetFile == juce::File())
+        return TRANS ("Presets...");
+
+    return currentIsDirty ? currentPresetName + " *" : currentPresetName;
+}
+
+void PluginHeaderComponent::handleAsyncUpdate()
+{
+    const auto shown = getShownPresetName();
+
+    if (presetNameButton->getButtonText() != shown)
+    {
+        presetNameButton->setButtonText (shown);
+        repaint();
+    }
+
+    const auto description = currentPresetFile == juce::File()
+                                 ? juce::String()
+                                 : presetManager->readPresetDescription (currentPresetFile).replace ("\r\n", "  ");
+    presetTooltip = description.isNotEmpty() ? "**" + shown + "** : " + description : juce::String();
+
+    for (juce::Button* b : { (juce::Button*) previousButton.get(), (juce::Button*) nextButton.get(),
+                             (juce::Button*) presetNameButton.get() })
+        if (b != nullptr)
+            b->setTooltip (presetTooltip);
+}
+
+void PluginHeaderComponent::presetSaved (PresetFileManager& m, const juce::File&, const juce::String&)
+{
+    if (&m == presetManager)
+        updatePresetMenu();
+}
+
+void PluginHeaderComponent::presetLoaded (PresetFileManager& m, const juce::File& file, const juce::String& name)
+{
+    if (&m != presetManager)
+        return;
+
+    currentPresetName = name;
+    currentPresetFile = file;
+    currentIsUserPreset = ! presetfile::isInside (file, presetManager->factoryRoot)
+                          && ! presetfile::isInside (file, presetManager->designersRoot);
+    triggerAsyncUpdate();
+    updatePresetMenu();
+}
+
+void PluginHeaderComponent::presetRenamed (PresetFileManager& m, const juce::File&, const juce::File&)
+{
+    if (&m == presetManager)
+        updatePresetMenu();
+}
+
+void PluginHeaderComponent::presetDeleted (PresetFileManager& m, const juce::File& file, const juce::String&)
+{
+    if (&m != presetManager)
+        return;
+
+    if (file == currentPresetFile)
+    {
+        currentPresetFile = juce::File();
+        currentIsUserPreset = currentIsDirty = false;
+        handleAsyncUpdate();
+    }
+
+    updatePresetMenu();
+}
+
+void PluginHeaderComponent::bankCreated (PresetFileManager& m, const juce::File&)
+{
+    if (&m == presetManager)
+        updatePresetMenu();
+}
+
+void PluginHeaderComponent::presetDirtyChanged (PresetFileManager& m, const juce::File& file, bool dirty)
+{
+    if (&m != presetManager || file != currentPresetFile || dirty == currentIsDirty)
+        return;
+
+    currentIsDirty = dirty;
+    triggerAsyncUpdate();
+}
+
+//==============================================================================
+void PluginHeaderComponent::updatePresetMenu()
+{
+    if (! hasControls())
+        return;
+
+    juce::StringArray lists[3];
+    juce::String currentPath;
+
+    {
+        // One consistent view of the lists: a host's restore may be rewriting them.
+        const juce::ScopedLock sl (presetManager->getStateLock());
+        lists[0] = presetManager->userList;
+        lists[1] = presetManager->factoryList;
+        lists[2] = presetManager->designersList;
+        currentPath = presetManager->currentFile;
+    }
+
+    const auto initFile = presetManager->getInitPresetFile();
+    const auto hasInit = presetManager->isValidPresetFile (initFile);
+
+    PresetMenu built;
+    built.menu.addItem (saveItem, TRANS ("Save"), currentIsUserPreset);
+    built.menu.addItem (saveAsItem, TRANS ("Save as..."));
+
+    if (hasInit)
+    {
+        built.menu.addSeparator();
+        built.menu.addItem (initItem, TRANS ("Init"));
+    }
+
+    built.menu.addSeparator();
+    built.menu.addItem (browseItem, TRANS ("Browse..."));
+    built.menu.addItem (freezerItem, TRANS ("Freezer..."));
+    built.firstFileItemId = hasInit ? initItem + 1 : initItem;
+
+    const juce::String sectionNames[] = { TRANS ("USER Presets:"), TRANS ("FACTORY Presets:"), TRANS ("DESIGNERS Presets:") };
+    const juce::File roots[] = { presetManager->userRoot, presetManager->factoryRoot, presetManager->designersRoot };
+    auto nextId = built.firstFileItemId;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        // The init preset has its own item.
+        lists[i].removeString (initFile.getFullPathName());
+        addPresetListSection (built.menu, sectionNames[i], lists[i], roots[i], nextId, built.files,
+                              currentPath.isEmpty() ? juce::File() : juce::File (currentPath));
+    }
+
+    presetMenu = std::move (built);
+}
+
+juce::PopupMenu::Options PluginHeaderComponent::menuOptions() const
+{
+    return juce::PopupMenu::Options()
+        .withTargetComponent (presetNameButton.get())
+        .withMinimumWidth (presetNameButton->getWidth())
+        .withStandardItemHeight (juce::jmax ((int) (0.8f * (float) presetNameButton->getHeight()), 10))
+        .withParentComponent (editor);
+}
+
+void PluginHeaderComponent::showPresetMenu()
+{
+    // The items and their files as shown now; the menu's result refers to these.
+    auto shown = std::make_shared<PresetMenu> (presetMenu);
+    shown->menu.setLookAndFeel (&getLookAndFeel());
+    shown->menu.showMenuAsync (menuOptions(), juce::ModalCallbackFunction::forComponent (
+                                                  +[] (int result, PluginHeaderComponent* header, std::shared_ptr<PresetMenu> menu)
+                                                  {
+                                                      if (header != nullptr)
+                                                          header->headerMenuResult (result, *menu);
+                                                  },
+                                                  this, shown));
+}
+
+void PluginHeaderComponent::showClipboardMenu()
+{
+    clipboardMenu.setLookAndFeel (&getLookAndFeel());
+    clipboardMenu.showMenuAsync (menuOptions(), juce::ModalCallbackFunction::forComponent (
+                                                    +[] (int result, PluginHeaderComponent* header)
+                                                    {
+                                                        if (header != nullptr)
+                                                            header->clipboardMenuResult (result);
+                                                    },
+                                                    this));
+}
+
+void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& shown)
+{
+    if (result == 0 || ! hasControls())
+        return;
+
+    auto& holder = editor->getWindowsHolder();
+
+    switch (result)
+    {
+        case saveItem:
+            holder.showOverwriteConfirmWindow (currentPresetFile.getFullPathName());
+            return;
+        case saveAsItem:
+            holder.showSaveWindow (holder.getSavePresetWindow());
+            return;
+        case browseItem:
+            holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+            return;
+        case freezerItem:
+            holder.showWindowRelativeToEditor();
+            return;
+        default:
+            break;
+    }
+
+    if (result == initItem && shown.firstFileItemId > initItem)
+    {
+        presetManager->loadPresetFile (presetManager->getInitPresetFile(), presetManager->getUndoManager());
+        return;
+    }
+
+    // An id beyond the list gives an empty file, which the manager refuses.
+    presetManager->loadPresetFile (shown.files[result - shown.firstFileItemId], undoManager);
+}
+
+void PluginHeaderComponent::clipboardMenuResult (int result)
+{
+    if (! hasControls())
+        return;
+
+    if (result == copyItem)
+        presetclipboard::copy (*presetManager);
+    else if (result == pasteItem)
+        presetclipboard::paste (*presetManager, *undoManager);
+}
+
+//==============================================================================
 namespace
 {
     std::unique_ptr<AnimatedDrawableButton> makeHeaderButton (juce::Component& header, const juce::Path& path, int colourId)

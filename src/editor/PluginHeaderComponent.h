@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presets/PresetFileManager.h"
 #include "lookandfeel/AnimatedTextButton.h"
 
 #include <functional>
@@ -7,34 +8,112 @@
 
 namespace corvel
 {
+class ABStateSlots;
 class AnimatedDrawableButton;
+class AnimatedFilledPathButton;
+class ParamsRandomizer;
 class PluginEditor;
 class PluginProcessor;
 
-/** The header bar along the top of the editor; it lays itself out and draws itself only
-    through its look-and-feel's interface below.
+/**
+    The header bar along the top of the editor: the A/B switch and its copy button, undo and
+    redo, randomise, the previous and next preset arrows (shown while the mouse is over the
+    bar), the current preset's name with its dirty marker, which opens the preset menu (or,
+    with a popup-menu click, the clipboard menu), and a logo at either end. It lays itself out
+    and draws itself only through its look-and-feel's interface below; without a framework
+    look it is neither laid out nor drawn.
 
-    For now a plain bar in the bars' colour: the preset controls and the logos come with the
-    product's editor. */
-class PluginHeaderComponent : public juce::Component
+    Message thread only. The A/B slots belong to the processor, so the undo history may switch
+    them after this header has gone.
+*/
+class PluginHeaderComponent : public juce::Component,
+                              private juce::Button::Listener,
+                              private juce::ChangeListener,
+                              private PresetFileManagerListener,
+                              private juce::AsyncUpdater,
+                              private juce::Timer
 {
 public:
-    /** A bar on its own, for laying out and drawing. */
-    PluginHeaderComponent() = default;
+    /** A bar on its own, without controls, for laying out and drawing. */
+    PluginHeaderComponent();
 
     /** The editor's header. */
-    PluginHeaderComponent (PluginEditor&, PluginProcessor&) {}
+    PluginHeaderComponent (PluginEditor&, PluginProcessor&);
+    ~PluginHeaderComponent() override;
 
     /** What a click on either logo does. */
     std::function<void()> onLeftLogoClicked, onRightLogoClicked;
 
-    void paint (juce::Graphics&) override;
+    /** The logo shapes, drawn in the colour 0x0cfe3380; a logo without a shape is hidden. */
+    void setLeftLogoPath (const juce::Path&);
+    void setRightLogoPath (const juce::Path&);
 
-    /** The button that shows the current preset's name. */
+    /** What the preset menu shows and the files behind its items, taken together: a change of
+        the preset lists while the menu is open cannot move an item onto another file. */
+    struct PresetMenu
+    {
+        juce::PopupMenu menu;
+        juce::Array<juce::File> files;  // the file of item firstFileItemId + i
+        int firstFileItemId = 5;
+    };
+
+    /** Rebuilds the preset menu from the preset manager's lists. */
+    void updatePresetMenu();
+    const PresetMenu& getPresetMenu() const noexcept { return presetMenu; }
+    const juce::PopupMenu& getClipboardMenu() const noexcept { return clipboardMenu; }
+
+    /** Opens the menus under the name, as its clicks do. */
+    void showPresetMenu();
+    void showClipboardMenu();
+
+    /** What the preset menu's item does, for the menu that was shown. */
+    void headerMenuResult (int result, const PresetMenu& shown);
+    /** 1 copies the whole state to the clipboard, 2 pastes it back as one undo step. */
+    void clipboardMenuResult (int result);
+
+    /** The arrows' visibility; the timer keeps it in step with the mouse. */
+    void setArrowsVisible (bool visible);
+
+    /** The name as shown: "Presets..." without a current preset, else its file name with " *"
+        appended while it is dirty. */
+    juce::String getShownPresetName() const;
+
+    // The controls, for the editor's tests and pictures; null in a bar on its own (and the
+    // arrows, undo and redo without a framework look, randomise without a randomizer).
+    juce::TextButton* getPresetNameButton() const noexcept { return presetNameButton.get(); }
+    juce::Button* getPreviousButton() const noexcept;
+    juce::Button* getNextButton() const noexcept;
+    juce::Button* getUndoButton() const noexcept;
+    juce::Button* getRedoButton() const noexcept;
+    juce::Button* getStateAButton() const noexcept;
+    juce::Button* getStateBButton() const noexcept;
+    juce::Button* getCopyStateButton() const noexcept;
+    juce::Button* getRandomizeButton() const noexcept;
+    juce::Button* getLeftLogoButton() const noexcept;
+    juce::Button* getRightLogoButton() const noexcept;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
+
+    /** The button that shows the current preset's name: a plain click opens the preset menu,
+        a popup-menu click the clipboard menu. */
     class PresetNameButton : public AnimatedTextButton
     {
     public:
         using AnimatedTextButton::AnimatedTextButton;
+        explicit PresetNameButton (PluginHeaderComponent& owner);
+
+        void mouseDown (const juce::MouseEvent&) override;
+
+    protected:
+        using AnimatedTextButton::clicked;
+        void clicked (const juce::ModifierKeys&) override;
+
+    private:
+        PluginHeaderComponent* header = nullptr;
     };
 
     struct CorvelLookAndFeelMethods
@@ -59,5 +138,66 @@ public:
                                        juce::Button& previousButton, juce::Button& nextButton,
                                        juce::Button& undoButton, juce::Button& redoButton) = 0;
     };
+
+private:
+    using IconButton = std::unique_ptr<AnimatedDrawableButton>;
+
+    bool hasControls() const noexcept { return presetManager != nullptr && slots != nullptr; }
+    bool allLaidOutButtonsExist() const noexcept;
+    IconButton makeLogoButton (const juce::Path&, std::function<void()>& onClick, const char* name);
+    /** A new icon button of the old one's shape in the colour, with its settings; null when the
+        old one is no path icon. */
+    IconButton rebuildIconButton (AnimatedDrawableButton* old, juce::Colour);
+    void rebuildButtonsInCurrentColours();
+    void updateUndoRedoEnablement();
+    void showActiveSlot();
+    void stateButtonClicked (bool isA);
+    juce::PopupMenu::Options menuOptions() const;
+
+    void buttonClicked (juce::Button*) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override;
+    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override;
+    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void factoryListChanged (PresetFileManager&) override { updatePresetMenu(); }
+    void designersListChanged (PresetFileManager&) override { updatePresetMenu(); }
+    void userListChanged (PresetFileManager&) override { updatePresetMenu(); }
+    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override;
+    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override;
+    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
+    void banksUpdated() override {}
+    void bankCreated (PresetFileManager&, const juce::File&) override;
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool dirty) override;
+
+    PluginProcessor* processor = nullptr;
+    PluginEditor* editor = nullptr;
+    juce::UndoManager* undoManager = nullptr;
+    PresetFileManager* presetManager = nullptr;
+    ParamsRandomizer* randomizer = nullptr;
+    ABStateSlots* slots = nullptr;
+
+    IconButton leftLogoButton, rightLogoButton;
+    juce::Path leftLogoPath, rightLogoPath;
+    IconButton stateAButton, stateBButton, copyStateButton;
+    IconButton undoButton, redoButton;
+    std::unique_ptr<AnimatedFilledPathButton> randomizeButton;
+    IconButton previousButton, nextButton;
+    std::unique_ptr<PresetNameButton> presetNameButton;
+    PresetMenu presetMenu;
+    juce::PopupMenu clipboardMenu;
+
+    juce::String currentPresetName;
+    juce::File currentPresetFile;
+    bool currentIsUserPreset = false, currentIsDirty = false;
+    bool refreshingColours = false;
+    juce::String presetTooltip;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHeaderComponent)
 };
 }

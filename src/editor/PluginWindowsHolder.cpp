@@ -152,6 +152,21 @@ void PluginWindowsHolder::showWindowRelativeToEditor()
     freezerWindow->showWindow (true);
 }
 
+void PluginWindowsHolder::showOverwriteConfirmWindow (const juce::String& presetPath)
+{
+    pendingPresetPath = presetPath;
+
+    auto& window = *overwriteConfirmWindow;
+    window.setTopLeftPosition (editor.getX() + editor.getWidth() / 2 - window.getWidth() / 2,
+                               editor.getY() + juce::roundToInt (0.2f * (float) editor.getHeight()));
+
+    if (confirmWindowSize.isSet())
+        setBoundsThroughConstrainer (window, window.getBounds().withSize ((int) ((float) editor.getWidth() * confirmWindowSize.width),
+                                                                          (int) ((float) editor.getHeight() * confirmWindowSize.height)));
+
+    window.showWindow (true);
+}
+
 void PluginWindowsHolder::showSaveWindow (SavePresetWindow& window)
 {
     if (saveWindowSize.isSet())

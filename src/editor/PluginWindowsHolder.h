@@ -66,6 +66,10 @@ public:
     /** Sizes the freezer window by the editor and shows it. */
     void showWindowRelativeToEditor();
 
+    /** Asks before saving over the preset file: the overwrite confirmation, centred across the
+        editor a fifth of its height down, sized by confirmWindowSize when set. */
+    void showOverwriteConfirmWindow (const juce::String& presetPath);
+
     /** Sizes a save window (presets or MIDI maps) by saveWindowSize, or 450 x 300, and shows it. */
     void showSaveWindow (SavePresetWindow&);
 

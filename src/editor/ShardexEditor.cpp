@@ -44,6 +44,8 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
     setShowingModulations (readInstancePreference (showingModulationsKey, "1") == "1");
 
+    getHeader().setRightLogoPath (corvel::loadBuiltInPath (corvel::BuiltInPath::productLogo));
+    getHeader().setLeftLogoPath (corvel::loadBuiltInPath (corvel::BuiltInPath::makerLogo));
     getHeader().setLookAndFeel (&productLookAndFeel);
     getFooter().setLookAndFeel (&productLookAndFeel);
 

@@ -3,8 +3,9 @@
 // deliver them inside the block) while a host thread switches programs, sets parameters,
 // saves and restores states, and posts the editor's actions (knob gestures, edits of real
 // controls and modulators dropped on them, edits of live connections, switches, reorders of the
-// process blocks, preset loads with undo, undo, redo, randomising, freezing, stepping through and
-// deleting presets, the editor's theme switch and modulation-area button) to the message thread,
+// process blocks, preset loads with undo, undo, redo, the header's randomise, A/B switches and
+// copy, copying and pasting the state, freezing, stepping through and deleting presets, the
+// editor's theme switch and modulation-area button) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
 // interface called on another thread than the message thread.
@@ -17,6 +18,8 @@
 #include "controls/PluginMultiToggleControl.h"
 #include "controls/PluginToggleControl.h"
 #include "controls/QzTabAttachment.h"
+#include "editor/PluginHeaderComponent.h"
+#include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/ProcessOrderRack.h"
@@ -267,7 +270,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (14))
+            switch (random.nextInt (16))
             {
                 case 0:
                 {
@@ -318,7 +321,8 @@ struct Soak
                     break;
                 }
                 case 5:
-                    postToEditor ([this] { processor.getRandomizer()->randomizeAll(); });
+                    // The header's button: one undo step of its own.
+                    postToEditor ([this] { editor.getHeader().getRandomizeButton()->triggerClick(); });
                     break;
                 case 6:
                     // The freezer: the rates of the LFOs the audio thread switches among them.
@@ -370,6 +374,28 @@ struct Soak
                     postToEditor ([this, theme = random.nextBool()]
                     {
                         (theme ? editor.getThemeSwitch() : (juce::Button&) editor.getShowModulationsButton()).triggerClick();
+                    });
+                    break;
+                case 13:
+                    // The A/B switch reads and applies the whole state, and the copy reads it,
+                    // while the host saves and restores.
+                    postToEditor ([this, choice = random.nextInt (3)]
+                    {
+                        auto& header = editor.getHeader();
+                        (choice == 0 ? header.getStateAButton() : choice == 1 ? header.getStateBButton()
+                                                                              : header.getCopyStateButton())->triggerClick();
+                    });
+                    break;
+                case 14:
+                    // The clipboard menu: a copy of the state now, or a paste of an earlier one.
+                    postToEditor ([this, copy = random.nextBool()]
+                    {
+                        auto& presets = *processor.getPresetManager();
+
+                        if (copy || copiedState.isEmpty())
+                            copiedState = corvel::presetclipboard::getStateText (presets);
+                        else
+                            corvel::presetclipboard::pasteStateText (presets, processor.getUndoManager(), copiedState);
                     });
                     break;
                 default:
@@ -446,6 +472,7 @@ struct Soak
                                                "stepSequencer0FreeRate", "stepSequencer0SyncedPeriod", "dry" };
     std::atomic<int> running { 2 };
     std::atomic<int> pendingEditorActions { 0 };
+    juce::String copiedState;  // the message thread's
     std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 };
 };
 

@@ -239,15 +239,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
     if (root == nullptr)
         return false;
 
-    if (presetAuthor.isNotEmpty())
-        root->setAttribute ("author", presetAuthor);
-
-    if (presetDescription.isNotEmpty())
-        root->setAttribute ("description", presetDescription);
-
-    for (auto& piece : stateManagers)
-        if (auto* alive = piece.get())
-            alive->appendStateTo (*root);
+    appendPresetContent (*root);
 
     if (! presetfile::write (*root, file))
         return false;
@@ -522,6 +514,47 @@ std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const j
     return root;
 }
 
+void PresetFileManager::appendPresetContent (juce::XmlElement& root)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (presetAuthor.isNotEmpty())
+        root.setAttribute ("author", presetAuthor);
+
+    if (presetDescription.isNotEmpty())
+        root.setAttribute ("description", presetDescription);
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (root);
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::createStateDocument()
+{
+    auto root = std::make_unique<juce::XmlElement> (processor.getStateRootTag());
+    appendPresetContent (*root);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetText (const juce::String& text) const
+{
+    // Counted as a file's bytes would be.
+    if ((juce::int64) text.getNumBytesAsUTF8() > presetfile::maxFileBytes)
+        return nullptr;
+
+    auto root = presetfile::parseText (text);
+
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()) || ! piecesAccept (*root))
+        return nullptr;
+
+    // Pieces without an element would restore their defaults: a fragment is no state.
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get(); alive != nullptr && ! alive->isStateFor (*root))
+            return nullptr;
+
+    return root;
+}
+
 bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
 {
     auto anyPieceFound = false;
@@ -764,5 +797,35 @@ bool PresetFileManager::LoadPresetFileAction::undo()
 {
     manager.setStateXml (previousState, {});
     return true;
+}
+
+//==============================================================================
+PresetFileManager::ApplyStateAction::ApplyStateAction (PresetFileManager& m, std::unique_ptr<juce::XmlElement> newState)
+    : manager (m), state (std::move (newState))
+{
+}
+
+bool PresetFileManager::ApplyStateAction::perform()
+{
+    juce::XmlElement copy (*state);
+    manager.setStateXml (copy, {});
+    return true;
+}
+
+bool PresetFileManager::ApplyStateAction::undo()
+{
+    manager.setStateXml (previousState, {});
+    return true;
+}
+
+void PresetFileManager::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
+{
+    if (state == nullptr)
+        return;
+
+    um.beginNewTransaction();
+    auto action = std::make_unique<ApplyStateAction> (*this, std::move (state));
+    getStateXml (action->previousState);
+    um.perform (action.release());
 }
 }

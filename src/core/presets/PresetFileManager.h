@@ -125,6 +125,14 @@ public:
     bool isValidPresetFile (const juce::File& file) const;
     /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
     std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
+    /** The parsed root of a whole state given as text from outside (the clipboard), or null:
+        no longer than a preset file may be, safe to parse, under the state root tag, holding an
+        element of every registered piece (a missing one would fall back to its default) and
+        none that its piece refuses. */
+    std::unique_ptr<juce::XmlElement> readValidPresetText (const juce::String& text) const;
+    /** The current state as a preset's root without a file: the state root tag with the author
+        and the description (each when not empty) and every piece's element. */
+    std::unique_ptr<juce::XmlElement> createStateDocument();
     juce::String readDescription (const juce::XmlElement& root) const;
     juce::String readAuthor (const juce::XmlElement& root) const;
     juce::String readPresetDescription (const juce::File& file) const;
@@ -155,6 +163,25 @@ public:
         const juce::File file;
         const std::unique_ptr<const juce::XmlElement> preset;
     };
+
+    /** The undoable application of a whole state that comes from no file (a paste): perform
+        applies it, leaving the current preset as it is; undo restores the state taken before. */
+    class ApplyStateAction : public juce::UndoableAction
+    {
+    public:
+        ApplyStateAction (PresetFileManager& manager, std::unique_ptr<juce::XmlElement> state);
+        bool perform() override;
+        bool undo() override;
+
+        juce::XmlElement previousState { "state" };
+
+    private:
+        PresetFileManager& manager;
+        const std::unique_ptr<const juce::XmlElement> state;
+    };
+
+    /** Applies a state from readValidPresetText as one undo step of its own. Message thread. */
+    void applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& undoManager);
 
     //==============================================================================
     // The save dialog sets the first two. Hold the state lock to use the others directly:
@@ -202,6 +229,8 @@ private:
     /** The parsed root of a file that may be applied, or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
     bool piecesAccept (const juce::XmlElement& root) const;
+    /** Appends the author, the description and every piece's element to a preset's root. */
+    void appendPresetContent (juce::XmlElement& root);
     /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
         preset inside the roots, so it is not read again. */
     bool applyStateXml (juce::XmlElement& element, const juce::File& file,

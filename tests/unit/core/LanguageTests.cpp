@@ -138,6 +138,10 @@ const char* const interfaceTexts[] = {
     "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
     "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
     "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name",
+    // header bar
+    "Presets...", "Save as...", "Init", "Browse...", "Freezer...", "USER Presets:", "FACTORY Presets:", "DESIGNERS Presets:",
+    "Paste from clipboard", "Switch between A/B states", "Copy the active state to the inactive one", "Randomize parameters",
+    "Undo", "Redo",
     "Do you want to import your %plugin% presets", "Don't ask me again",
     "%count% of your %plugin% presets could not be imported. They are in %folder%",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Hovers the Standalone's window with the real pointer (xdotool) under Xvfb and compares
+# screenshots, as a user would see them: moving onto the header shows the preset arrows, and
+# leaving it hides them again; resting on a control shows its tooltip in the footer's tooltip
+# line. The screenshots stay in the output folder for a person to look at.
+set -euo pipefail
+app=$1
+out=$2
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export SHARDEX_SYSTEM_DATA_DIR="$work/system"
+mkdir -p "$HOME"
+
+cat > "$work/session.sh" <<SESSION
+set -euo pipefail
+"$app" > "$out/hover.log" 2>&1 &
+pid=\$!
+trap 'kill -TERM \$pid 2>/dev/null || true; wait \$pid 2>/dev/null || true' EXIT
+
+window=""
+for _ in \$(seq 1 100); do
+    window=\$(xdotool search --onlyvisible --name '^Shardex\$' 2>/dev/null | head -n 1 || true)
+    [ -n "\$window" ] && break
+    sleep 0.2
+done
+[ -n "\$window" ] || { echo "no Standalone window"; exit 1; }
+sleep 2
+eval "\$(xdotool getwindowgeometry --shell "\$window")"
+
+# A new instance opens its editor at 1100 x 579 with the header's 58 rows on top, inside the
+# window's border at its bottom (the window's title bar and any notice sit above it).
+editorWidth=1100
+editorHeight=579
+border=\$(((WIDTH - editorWidth) / 2))
+[ "\$border" -ge 0 ] && [ "\$border" -le 10 ] || { echo "unexpected window width \$WIDTH"; exit 1; }
+X=\$((X + border))
+WIDTH=\$editorWidth
+headerTop=\$((Y + HEIGHT - border - editorHeight))
+
+shot() {  # name [rows from the editor's top, height]: a strip of the editor as drawn now
+    sleep 0.6
+    import -window root -crop "\${WIDTH}x\${3:-58}+\${X}+\$((headerTop + \${2:-0}))" +repage "$out/\$1.png"
+}
+footerTop=\$((editorHeight - 32))
+differing() {  # pixels that differ between two shots
+    compare -metric AE "$out/\$1.png" "$out/\$2.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
+shot header-away
+# Over the header's top-left corner: no button there, so only the arrows may change.
+xdotool mousemove \$((X + 6)) \$((headerTop + 4))
+shot header-over
+xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
+shot header-left
+
+shown=\$(differing header-away header-over)
+hidden=\$(differing header-away header-left)
+echo "pixels changed over the header: \$shown, after leaving it: \$hidden"
+[ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; exit 1; }
+[ "\$hidden" -eq 0 ] || { echo "the arrows stayed after the pointer left"; exit 1; }
+
+# The A button of the A/B switch, right of the name and its arrow, then back off the window.
+shot footer-away \$footerTop 32
+xdotool mousemove \$((X + 734)) \$((headerTop + 33))
+shot footer-tooltip \$footerTop 32
+xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
+shot footer-cleared \$footerTop 32
+
+tip=\$(differing footer-away footer-tooltip)
+cleared=\$(differing footer-away footer-cleared)
+echo "pixels of the tooltip line changed over the A button: \$tip, after leaving: \$cleared"
+[ "\$tip" -gt 200 ] || { echo "no tooltip in the footer's line over the A button"; exit 1; }
+[ "\$cleared" -eq 0 ] || { echo "the tooltip stayed after the pointer left"; exit 1; }
+
+kill -0 \$pid 2>/dev/null || { echo "the Standalone exited by itself"; exit 1; }
+echo "Standalone hover OK"
+SESSION
+
+xvfb-run -a -s "-screen 0 1400x900x24" bash "$work/session.sh"

@@ -1,0 +1,371 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
+
+#include "core/presets/ABStateSlots.h"
+#include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
+#include "engine/BitCrusherProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+const juce::String driveId (BitCrusherProcessor::driveId);
+
+/** The preset folders, the product on them and its editor, opened after the files that the
+    test writes first. */
+struct HeaderWorld : PresetWorld
+{
+    std::unique_ptr<OpenEditor> editor;
+
+    corvel::PluginHeaderComponent& open()
+    {
+        if (processor == nullptr)
+            start();
+
+        editor = std::make_unique<OpenEditor> (*processor);
+        pumpMessages (20);
+        return header();
+    }
+
+    void close() { editor.reset(); }
+
+    corvel::PluginHeaderComponent& header() const { return (*editor)->getHeader(); }
+    juce::UndoManager& undo() const { return processor->getUndoManager(); }
+
+    /** A user's edit: a gesture of its own, as the controls' attachments make it. */
+    void edit (const juce::String& id, float realValue)
+    {
+        undo().beginNewTransaction();
+        set (id, realValue);
+        flushToTree();
+    }
+
+    /** Clicks as the mouse would, lets the click arrive and the tree take the values that
+        changed into the undo history, as its timer does. */
+    void click (juce::Button* b)
+    {
+        ASSERT_NE (b, nullptr);
+        b->triggerClick();
+        pumpMessages (20);
+        flushToTree();
+    }
+
+    void flushToTree() const { processor->getParameterTree().copyState(); }
+
+    float drive() const { return value (driveId); }
+};
+
+/** A preset written with a description attribute on its root. */
+juce::File writeDescribedPreset (const juce::File& file, const juce::String& description)
+{
+    juce::XmlElement root ("Shardex");
+    root.setAttribute ("description", description);
+    root.createNewChildElement ("PARAMS")->setAttribute ("dry", -10);
+    file.getParentDirectory().createDirectory();
+    root.writeTo (file);
+    return file;
+}
+
+/** One line per menu entry: "id text" with "[x]" when ticked and "(off)" when disabled,
+    "== name" for a section and "> name" for a sub-menu, indented by depth. */
+juce::StringArray describe (const juce::PopupMenu& menu, int depth = 0)
+{
+    juce::StringArray lines;
+    const auto indent = juce::String::repeatedString ("  ", depth);
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            lines.add (indent + "--");
+        else if (item.isSectionHeader)
+            lines.add (indent + "== " + item.text);
+        else if (item.subMenu != nullptr)
+        {
+            lines.add (indent + "> " + item.text + (item.isTicked ? " [x]" : ""));
+            lines.addArray (describe (*item.subMenu, depth + 1));
+        }
+        else
+            lines.add (indent + juce::String (item.itemID) + " " + item.text + (item.isTicked ? " [x]" : "")
+                       + (item.isEnabled ? "" : " (off)"));
+    }
+
+    return lines;
+}
+
+int idOf (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().text == text && it.getItem().itemID != 0)
+            return it.getItem().itemID;
+
+    return 0;
+}
+
+juce::String currentName (HeaderWorld& w)
+{
+    return juce::File (w.manager().getCurrentFile()).getFileNameWithoutExtension();
+}
+}
+
+TEST (HeaderBar, ABSwitchesUndoAndRedoAndKeepUndoingAfterTheEditorIsGone)
+{
+    HeaderWorld w;
+    auto* header = &w.open();
+    w.undo().clearUndoHistory();
+    w.edit (driveId, 10.0f);
+
+    // First switch from A: A takes the live state, B is empty, so the live state stays.
+    w.click (header->getStateBButton());
+    EXPECT_FALSE (w.processor->getABStates()->isAActive());
+    EXPECT_NEAR (w.drive(), 10.0f, 1.0e-3f);
+    EXPECT_TRUE (header->getStateBButton()->getToggleState());
+
+    w.edit (driveId, 30.0f);
+
+    // Clicking the active one switches too: every click is one switch.
+    w.click (header->getStateBButton());
+    EXPECT_TRUE (w.processor->getABStates()->isAActive());
+    EXPECT_TRUE (header->getStateAButton()->getToggleState());
+    EXPECT_FALSE (header->getStateBButton()->getToggleState());
+    EXPECT_NEAR (w.drive(), 10.0f, 1.0e-3f);
+
+    ASSERT_TRUE (header->getUndoButton()->isEnabled());
+    w.click (header->getUndoButton());
+    EXPECT_NEAR (w.drive(), 30.0f, 1.0e-3f) << "undo switches back to B";
+    EXPECT_TRUE (header->getStateBButton()->getToggleState());
+
+    ASSERT_TRUE (header->getRedoButton()->isEnabled());
+    w.click (header->getRedoButton());
+    EXPECT_NEAR (w.drive(), 10.0f, 1.0e-3f) << "redo switches to A again";
+
+    // The history outlives the editor that made it.
+    w.close();
+    header = &w.open();
+    EXPECT_TRUE (header->getStateAButton()->getToggleState());
+    EXPECT_TRUE (header->getUndoButton()->isEnabled()) << "a new header shows the history at once";
+
+    ASSERT_TRUE (w.undo().undo());
+    EXPECT_NEAR (w.drive(), 30.0f, 1.0e-3f);
+    pumpMessages (20);
+    EXPECT_TRUE (header->getStateBButton()->getToggleState()) << "the header follows an undo made elsewhere";
+
+    w.close();
+    ASSERT_TRUE (w.undo().redo()) << "no editor at all";
+    EXPECT_NEAR (w.drive(), 10.0f, 1.0e-3f);
+    ASSERT_TRUE (w.undo().undo());
+    EXPECT_NEAR (w.drive(), 30.0f, 1.0e-3f);
+}
+
+TEST (HeaderBar, CopyPutsTheLiveStateIntoTheInactiveSlot)
+{
+    HeaderWorld w;
+    auto& header = w.open();
+    auto& slots = *w.processor->getABStates();
+
+    w.edit (driveId, 10.0f);
+    w.click (header.getStateBButton());  // A holds 10
+    w.click (header.getStateAButton());  // B holds 10, A is live again
+    w.edit (driveId, 25.0f);
+
+    w.click (header.getCopyStateButton());
+    auto* params = slots.getSlot (false).getChildByName ("PARAMS");
+    ASSERT_NE (params, nullptr);
+    EXPECT_NEAR (params->getDoubleAttribute (driveId), 25.0, 1.0e-3) << "what is heard now, not A's stored state";
+
+    w.edit (driveId, 40.0f);
+    w.click (header.getStateBButton());
+    EXPECT_NEAR (w.drive(), 25.0f, 1.0e-3f);
+}
+
+TEST (HeaderBar, PresetMenuListsTheManagersPresetsAndItsItemsLoadWhatTheyShow)
+{
+    for (const bool validInit : { false, true })
+    {
+        SCOPED_TRACE (validInit ? "with a valid init preset" : "with a broken init preset");
+        HeaderWorld w;
+        writePreset (w.user.getChildFile ("Bank 10/Pad.qzpreset"));
+        writePreset (w.user.getChildFile ("Bank 2/Lead.qzpreset"));
+        writePreset (w.user.getChildFile ("Bass.qzpreset"));
+        writePreset (w.factory.getChildFile ("Keys/Organ.qzpreset"), "dry=\"-4\"");
+        writePreset (w.designers.getChildFile ("Drone.qzpreset"));
+
+        if (validInit)
+            writePreset (w.factory.getChildFile ("init.qzpreset"), "dry=\"-7\"");
+        else
+            w.factory.getChildFile ("init.qzpreset").replaceWithText ("<Shardex><PARAMS");
+
+        auto& header = w.open();
+        w.manager().loadPresetFile (w.factory.getChildFile ("Keys/Organ.qzpreset"), nullptr);
+        pumpMessages (20);
+
+        const auto first = validInit ? 6 : 5;
+        auto id = [first] (int n) { return juce::String (first + n) + " "; };
+        juce::StringArray expected { "1 Save (off)", "2 Save as..." };
+
+        if (validInit)
+            expected.addArray ({ "--", "5 Init" });
+
+        expected.addArray ({ "--", "3 Browse...", "4 Freezer...", "== USER Presets:", "> Bank 2", "  " + id (0) + "Lead",
+                             "> Bank 10", "  " + id (1) + "Pad", id (2) + "Bass", "== FACTORY Presets:", "> Keys [x]",
+                             "  " + id (3) + "Organ [x]", "== DESIGNERS Presets:", id (4) + "Drone" });
+        EXPECT_EQ (describe (header.getPresetMenu().menu).joinIntoString ("\n"), expected.joinIntoString ("\n"));
+
+        // Each item loads the preset it shows, as one undo step.
+        const auto menu = header.getPresetMenu();
+        for (auto name : { "Drone", "Lead", "Pad", "Bass" })
+        {
+            w.undo().clearUndoHistory();
+            header.headerMenuResult (idOf (menu.menu, name), menu);
+            EXPECT_EQ (currentName (w), name);
+            EXPECT_TRUE (w.undo().canUndo());
+        }
+
+        pumpMessages (20);
+        EXPECT_EQ (describe (header.getPresetMenu().menu)[0], "1 Save") << "a user preset may be saved over";
+
+        if (validInit)
+        {
+            header.headerMenuResult (5, header.getPresetMenu());
+            EXPECT_EQ (currentName (w), "init");
+            EXPECT_NEAR (w.value ("dry"), -7.0f, 1.0e-3f);
+        }
+
+        header.headerMenuResult (first + 99, header.getPresetMenu());
+        EXPECT_EQ (currentName (w), validInit ? "init" : "Bass") << "an id beyond the list loads nothing";
+
+        // The other items open their windows.
+        auto& holder = (*w.editor)->getWindowsHolder();
+        const std::pair<int, corvel::NonModalTopWindow*> windows[] = {
+            { 2, &holder.getSavePresetWindow() }, { 3, &holder.getPresetsBrowserWindow() }, { 4, &holder.getFreezerWindow() },
+            { 1, &holder.getOverwriteConfirmWindow() }
+        };
+
+        for (auto [item, window] : windows)
+        {
+            header.headerMenuResult (item, header.getPresetMenu());
+            EXPECT_TRUE (window->isShown()) << item;
+            window->showWindow (false);
+        }
+
+        EXPECT_EQ (holder.pendingPresetPath, w.manager().getCurrentFile());
+    }
+}
+
+TEST (HeaderBar, AListRebuiltWhileTheMenuIsOpenStillLoadsTheClickedPreset)
+{
+    HeaderWorld w;
+    writePreset (w.user.getChildFile ("B.qzpreset"), "dry=\"-12\"");
+    writePreset (w.user.getChildFile ("C.qzpreset"), "dry=\"-13\"");
+    auto& header = w.open();
+
+    const auto shown = header.getPresetMenu();
+    const auto clicked = idOf (shown.menu, "B");
+    ASSERT_GT (clicked, 0);
+
+    // A save elsewhere (the browser, another header) rebuilds the lists meanwhile.
+    ASSERT_TRUE (w.manager().savePreset (w.user.getChildFile ("A.qzpreset")));
+    pumpMessages (20);
+    ASSERT_EQ (idOf (header.getPresetMenu().menu, "A"), clicked) << "the rebuilt menu gives the clicked id to another preset";
+
+    header.headerMenuResult (clicked, shown);
+    EXPECT_EQ (currentName (w), "B");
+    EXPECT_NEAR (w.value ("dry"), -12.0f, 1.0e-3f);
+}
+
+TEST (HeaderBar, NameShowsTheDirtyMarkerBesideANameEndingInAStar)
+{
+    HeaderWorld w;
+    const auto starred = writePreset (w.user.getChildFile ("Lead*.qzpreset"));
+    auto& header = w.open();
+    auto* name = header.getPresetNameButton();
+    EXPECT_EQ (name->getButtonText(), "Presets...");
+
+    w.manager().loadPresetFile (starred, nullptr);
+    pumpMessages (20);
+    EXPECT_EQ (name->getButtonText(), "Lead*");
+
+    w.set ("dry", -3.0f);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().presetDirty.load(); }));
+    pumpMessages (20);
+    EXPECT_EQ (name->getButtonText(), "Lead* *");
+
+    w.manager().loadPresetFile (starred, nullptr);
+    pumpMessages (20);
+    EXPECT_EQ (name->getButtonText(), "Lead*") << "clean again, exactly as before";
+
+    ASSERT_TRUE (w.manager().deletePreset (starred));
+    pumpMessages (20);
+    EXPECT_EQ (name->getButtonText(), "Presets...");
+}
+
+TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
+{
+    HeaderWorld w;
+    const auto described = writeDescribedPreset (w.user.getChildFile ("Pad.qzpreset"), "Slow pad\r\nfor strings");
+    const auto plain = writePreset (w.user.getChildFile ("Plain.qzpreset"));
+    auto& header = w.open();
+
+    w.manager().loadPresetFile (described, nullptr);
+    pumpMessages (20);
+    EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "**Pad** : Slow pad  for strings");
+    EXPECT_EQ (header.getNextButton()->getTooltip(), "**Pad** : Slow pad  for strings");
+
+    w.manager().loadPresetFile (plain, nullptr);
+    pumpMessages (20);
+    EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "");
+}
+
+TEST (HeaderBar, RandomiseChangesTheParametersAndOneUndoRestoresThemAll)
+{
+    HeaderWorld w;
+    auto& header = w.open();
+    w.undo().clearUndoHistory();
+
+    auto values = [&]
+    {
+        juce::StringPairArray v;
+
+        for (auto* p : w.processor->getParameters())
+            if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
+                v.set (withId->paramID, juce::String (p->getValue(), 6));
+
+        return v;
+    };
+
+    const auto before = values();
+    w.click (header.getRandomizeButton());
+    const auto after = values();
+    const auto& excluded = w.processor->getRandomizer()->getExcludedIds();
+    int changed = 0;
+
+    for (auto& id : before.getAllKeys())
+    {
+        if (excluded.contains (id))
+            EXPECT_EQ (after[id], before[id]) << id << " is excluded";
+        else
+            changed += after[id] != before[id] ? 1 : 0;
+    }
+
+    EXPECT_GT (changed, before.size() / 2);
+    EXPECT_EQ (w.undo().getUndoDescriptions().size(), 1);
+
+    w.click (header.getUndoButton());
+    EXPECT_EQ (values().getDescription(), before.getDescription());
+}
+
+TEST (HeaderBar, ALinkLoopInTheUserPresetsDoesNotStopTheEditorFromOpening)
+{
+    HeaderWorld w;
+    writePreset (w.user.getChildFile ("Bank/Pad.qzpreset"));
+    ASSERT_TRUE (w.user.createSymbolicLink (w.user.getChildFile ("Bank/loop"), true));
+
+    auto& header = w.open();
+    const auto menu = describe (header.getPresetMenu().menu);
+    EXPECT_TRUE (menu.contains ("> Bank")) << menu.joinIntoString ("\n");
+    EXPECT_LE (menu.size(), 20);
+}
