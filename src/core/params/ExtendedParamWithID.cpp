@@ -1,4 +1,5 @@
 #include "core/params/ExtendedParamWithID.h"
+#include "core/params/TreeParameter.h"
 
 namespace qz
 {
@@ -12,13 +13,24 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
     // A null parameter means its factory refused a duplicate ID; the reader then yields the
     // range's start instead of crashing the audio thread.
     jassert (p != nullptr);
+    treeParameter = dynamic_cast<const corvel::TreeParameter*> (p);
+}
+
+float ExtendedParamWithID::readNormalisedValue() noexcept
+{
+    if (treeParameter == nullptr)
+        return parameter->getValue();
+
+    // getValue is convertTo0to1 of the plain value; the value is read once and converted from
+    // that reading, so a change between two reads cannot pair one value with another's result.
+    return normalisedValue.get (treeParameter->get(), [this] (float plain) { return treeParameter->convertTo0to1 (plain); });
 }
 
 bool ExtendedParamWithID::updateSmoother() noexcept
 {
     if (parameter != nullptr)
     {
-        const auto value = parameter->getValue();
+        const auto value = readNormalisedValue();
 
         // A non-finite value would never let the ramp settle; keep the last good target.
         if (std::isfinite (value))

@@ -5,6 +5,20 @@ namespace qz
 {
 namespace vec = corvel::platform::vec;
 
+namespace
+{
+// A block of one value, both channels: plain loops, as a call per channel costs as much as
+// the filling at the short blocks where this runs most often.
+void fillBoth (float* left, float* right, float value, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = value;
+
+    for (int i = 0; i < numSamples; ++i)
+        right[i] = value;
+}
+}
+
 ExtendedParamWithIDModulatable::ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree,
                                                                 juce::RangedAudioParameter* p,
                                                                 const juce::String& destinationName)
@@ -36,10 +50,10 @@ bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int s
 
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
-        // Settled and unmodulated, the usual case: one value, converted and clipped once.
-        const auto value = range.convertFrom0to1 (smoother.target);
-        vec::fill (left, clip ? juce::jlimit (lo, hi, value) : value, n);
-        vec::copy (right, left, n);
+        // Settled and unmodulated, the usual case: one value, converted and clipped once (and
+        // converted again only when the target moved).
+        const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
+        fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, n);
         return true;
     }
 
@@ -85,8 +99,7 @@ bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch,
 
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
-        vec::fill (ch[0] + start, smoother.target, n);
-        vec::copy (ch[1] + start, ch[0] + start, n);
+        fillBoth (ch[0] + start, ch[1] + start, smoother.target, n);
         return true;
     }
 

@@ -34,6 +34,8 @@ public:
 private:
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
+    ConversionCache realTarget;  // the settled target in real units
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
 };
 }
