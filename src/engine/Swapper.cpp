@@ -258,7 +258,6 @@ void Swapper::processChunk (float* samples, int n, const float* squeeze, const f
 void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept
 {
     const int size = delayLine.getNumSamples();
-    const auto* line = delayLine.getReadPointer (0);
 
     copyToDelay (samples, writePos, n);
     writePos += n;
@@ -277,7 +276,6 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
 
     // The samples detected are the ones just written (detection and writing move together),
     // so they are read from the input, with no wrap to watch.
-    juce::ignoreUnused (line);
     const int detectStart = detectPos;
     const auto positionAfter = [detectStart, size] (int j) noexcept
     {
