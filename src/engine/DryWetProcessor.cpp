@@ -232,22 +232,74 @@ void DryWetProcessor::process (juce::AudioBuffer<float>& wet, juce::AudioBuffer<
 void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept
 {
     applyGainRamp (dryRamp, dry, numSamples, dryMuted.load() ? 0.0f : 1.0f);
-    applyLevels (*dryLevel, dryLevels, dry, numSamples);
+    const auto dryConstant = readLevels (*dryLevel, dryLevels, numSamples);
 
     applyGainRamp (wetRamp, wet, numSamples, wetMuted.load() ? 0.0f : 1.0f);
-    applyLevels (*wetLevel, wetLevels, wet, numSamples);
+    const auto wetConstant = readLevels (*wetLevel, wetLevels, numSamples);
 
+    // Both levels constant and both signals there (the usual case): the levels and the sum in
+    // one pass, each term as the passes below would leave it.
+    if (dryConstant && wetConstant && ! dry.hasBeenCleared() && ! wet.hasBeenCleared()
+        && dry.getNumChannels() == wet.getNumChannels())
+    {
+        for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+        {
+            const auto channel = juce::jmin (ch, 1);
+            mixAtConstantGains (wet.getWritePointer (ch), dry.getReadPointer (ch), numSamples,
+                                constantGain (wetGains[(size_t) channel], wetLevels.getReadPointer (channel)[0]),
+                                constantGain (dryGains[(size_t) channel], dryLevels.getReadPointer (channel)[0]));
+        }
+
+        limit (wet, numSamples);
+        return;
+    }
+
+    applyLevels (dryConstant, dryGains, dryLevels, dry, numSamples);
+    applyLevels (wetConstant, wetGains, wetLevels, wet, numSamples);
     addDryToWet (wet, dry, numSamples);
     limit (wet, numSamples);
 }
 
-void DryWetProcessor::applyLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels,
-                                   juce::AudioBuffer<float>& signal, int numSamples) noexcept
+bool DryWetProcessor::readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept
 {
     // The levels are read every block, so their smoothing runs on even while the signal is
     // silent.
-    const auto constant = level.getRealValuesBlock (levels.getArrayOfWritePointers(), 0, numSamples, true);
+    return level.getRealValuesBlock (levels.getArrayOfWritePointers(), 0, numSamples, true);
+}
 
+float DryWetProcessor::constantGain (ConversionCache& cache, float decibels) noexcept
+{
+    return cache.get (decibels, [] (float level) { return levelToGain (level); });
+}
+
+void DryWetProcessor::mixAtConstantGains (float* wet, const float* dry, int numSamples, float wetGain, float dryGain) noexcept
+{
+    // A gain of 0 clears its signal and a gain of 1 leaves it as it is (x * 1 is x).
+    if (wetGain == 0.0f && dryGain == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = 0.0f + 0.0f;
+    }
+    else if (wetGain == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = 0.0f + dry[i] * dryGain;
+    }
+    else if (dryGain == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGain + 0.0f;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGain + dry[i] * dryGain;
+    }
+}
+
+void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
+                                   juce::AudioBuffer<float>& signal, int numSamples) noexcept
+{
     if (signal.hasBeenCleared())
         return;
 
@@ -258,7 +310,7 @@ void DryWetProcessor::applyLevels (ExtendedParamWithIDModulatable& level, juce::
 
         if (constant)
         {
-            const auto gain = levelToGain (decibels[0]);
+            const auto gain = constantGain (gains[(size_t) juce::jmin (ch, 1)], decibels[0]);
 
             if (gain == 0.0f)
                 vec::clear (samples, numSamples);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "engine/DspTools.h"
 
@@ -89,7 +90,7 @@ public:
 
     /**
         Mixes the delayed dry signal into the processed one and limits the result. `dry` is
-        scaled in place. A block longer than the prepared size is worked through in pieces of
+        scratch: it may be scaled in place. A block longer than the prepared size is worked through in pieces of
         the prepared size (reading the levels' modulation from the start of its buffer for
         each piece). Audio thread; allocates nothing.
     */
@@ -116,7 +117,10 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     void processPiece (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
-    void applyLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels,
+    static bool readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept;
+    static float constantGain (ConversionCache& cache, float decibels) noexcept;
+    static void mixAtConstantGains (float* wet, const float* dry, int numSamples, float wetGain, float dryGain) noexcept;
+    void applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
                       juce::AudioBuffer<float>& signal, int numSamples) noexcept;
     void addDryToWet (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;
     void limit (juce::AudioBuffer<float>& wet, int numSamples) noexcept;
@@ -133,6 +137,7 @@ private:
     juce::AudioBuffer<float> dryLevels { 2, 0 }, wetLevels { 2, 0 };
     int preparedSize = 0;
     std::array<OutputLimiter, 2> limiters;
+    std::array<ConversionCache, 2> dryGains, wetGains;  // constant levels' gains, per channel
 
     std::unique_ptr<ExtendedParamWithIDModulatable> dryLevel, wetLevel;
 

@@ -4,6 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_SWAPPER_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_SWAPPER_IN_SSE2 0
+#endif
+
 namespace
 {
 // Controls outside 0 ... 1, NaN included, are taken as their nearest limit (NaN as 0).
@@ -11,6 +18,27 @@ inline float clampUnit (float v) noexcept
 {
     return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f;
 }
+
+/** Bit k set where samples[k] is a rising zero crossing: before[k] (the sample ahead of it)
+    below 0, itself at least 0 (NaNs are neither, as in the one-sample test). */
+inline int risingCrossingsOfFour (const float* samples, const float* before) noexcept
+{
+   #if SHARDEX_SWAPPER_IN_SSE2
+    const auto zero = _mm_setzero_ps();
+    return _mm_movemask_ps (_mm_and_ps (_mm_cmplt_ps (_mm_loadu_ps (before), zero), _mm_cmpge_ps (_mm_loadu_ps (samples), zero)));
+   #else
+    int bits = 0;
+
+    for (int k = 0; k < 4; ++k)
+        if (before[k] < 0.0f && samples[k] >= 0.0f)
+            bits |= 1 << k;
+
+    return bits;
+   #endif
+}
+
+/** The lowest set bit of each 4-bit value (unused for 0). */
+constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
 
 int nextPowerOfTwoAtLeast (int n) noexcept
 {
@@ -79,6 +107,11 @@ void Swapper::prepare (double sampleRate, int blockSize)
     finished.clear();
     finished.reserve ((size_t) preparedBlockSize + 1);
 
+    // A rendered waveset ends on a rising zero crossing, so all but the first after a cut are
+    // two samples long at least: this holds every waveset of the delay. (Were it ever full,
+    // the oldest would be rendered at once, which gives the same.)
+    unheard.assign ((size_t) maxWavesetLength / 2 + 2, {});
+
     reset();
 }
 
@@ -92,6 +125,11 @@ void Swapper::reset()
     sampleCount = 0;
     afterCut = false;
     finished.clear();
+    unheardFirst = 0;
+    unheardCount = 0;
+    detectedSamples = 0;
+    lastChangingSample = 0;
+    heard = true;
 
     // The first waveset starts where detection starts, not in the silence ahead of it.
     openRecord = {};
@@ -126,6 +164,9 @@ void Swapper::adoptPendingTable() noexcept
     if (next == nullptr)
         return;
 
+    // Wavesets waiting from unheard blocks were finished under the old table.
+    renderUnheardWavesets();
+
     // The audio thread never frees: the replaced table joins the retired list.
     auto* head = retiredTable.load (std::memory_order_relaxed);
     do
@@ -158,6 +199,8 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
 
     juce::ScopedNoDenormals noDenormals;
     adoptPendingTable();
+    renderUnheardWavesets();
+    heard = true;
 
     // The delay line holds a prepared block plus the delay: longer blocks go in pieces.
     for (int done = 0; done < numSamples;)
@@ -168,55 +211,33 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
     }
 }
 
+void Swapper::processUnheard (const float* samples, int numSamples, const float* squeeze, const float* sync,
+                              const float* morph) noexcept
+{
+    if (delayLine.getNumSamples() == 0 || numSamples <= 0)
+        return;
+
+    juce::ScopedNoDenormals noDenormals;
+    adoptPendingTable();
+    heard = false;
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = juce::jmin (preparedBlockSize, numSamples - done);
+        writeAndDetect (samples + done, n, squeeze + done, sync + done, morph + done);
+        outputPos += n;
+        if (outputPos >= delayLine.getNumSamples())
+            outputPos -= delayLine.getNumSamples();
+        done += n;
+    }
+}
+
 void Swapper::processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept
 {
     const int size = delayLine.getNumSamples();
-    auto* line = delayLine.getWritePointer (0);
+    const auto* line = delayLine.getReadPointer (0);
 
-    copyToDelay (samples, writePos, n);
-    writePos += n;
-    if (writePos >= size)
-        writePos -= size;
-
-    for (int j = 0; j < n; ++j)
-    {
-        ++sampleCount;
-        const float x = line[detectPos];
-        const int next = detectPos + 1 == size ? 0 : detectPos + 1;
-
-        if (lastSample < 0.0f && x >= 0.0f)
-        {
-            openRecord.length = sampleCount;
-            openRecord.bypass = afterCut;
-
-            if (! openRecord.bypass)
-            {
-                openRecord.squeeze = clampUnit (squeeze[j]);
-                openRecord.sync = clampUnit (sync[j]);
-                openRecord.morph = clampUnit (morph[j]);
-            }
-
-            afterCut = false;
-            finishWaveset (openRecord);
-            openRecord = {};
-            openRecord.start = next;
-            sampleCount = 0;
-        }
-        else if (sampleCount >= maxWavesetLength)
-        {
-            // Too long for one cycle: it and the rest of the cycle it cut pass unchanged.
-            openRecord.length = sampleCount;
-            openRecord.bypass = true;
-            afterCut = true;
-            finishWaveset (openRecord);
-            openRecord = {};
-            openRecord.start = next;
-            sampleCount = 0;
-        }
-
-        lastSample = x;
-        detectPos = next;
-    }
+    writeAndDetect (samples, n, squeeze, sync, morph);
 
     // With the controls at rest, usually all of the block's wavesets come back unchanged: one
     // look over the stretch they cover then spares rendering them one by one.
@@ -234,10 +255,135 @@ void Swapper::processChunk (float* samples, int n, const float* squeeze, const f
         outputPos -= size;
 }
 
+void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept
+{
+    const int size = delayLine.getNumSamples();
+
+    copyToDelay (samples, writePos, n);
+    writePos += n;
+    if (writePos >= size)
+        writePos -= size;
+
+    // Unheard, a waveset at rest that would render unchanged is not kept at all: note the last
+    // sample that would not come back unchanged (the samples detected here are these).
+    if (! heard && ! allWithin (samples, n, largestUnchangedMagnitude))
+        for (int j = n; --j >= 0;)
+            if (! allWithin (samples + j, 1, largestUnchangedMagnitude))
+            {
+                lastChangingSample = detectedSamples + j + 1;
+                break;
+            }
+
+    // The samples detected are the ones just written (detection and writing move together),
+    // so they are read from the input, with no wrap to watch.
+    const int detectStart = detectPos;
+    const auto positionAfter = [detectStart, size] (int j) noexcept
+    {
+        const int next = detectStart + j + 1;
+        return next >= size ? next - size : next;
+    };
+
+    const auto finishAtCrossing = [&] (int j) noexcept
+    {
+        openRecord.length = sampleCount;
+        openRecord.bypass = afterCut;
+
+        if (! openRecord.bypass)
+        {
+            openRecord.squeeze = clampUnit (squeeze[j]);
+            openRecord.sync = clampUnit (sync[j]);
+            openRecord.morph = clampUnit (morph[j]);
+        }
+
+        afterCut = false;
+        finishedAt = detectedSamples + j + 1;
+        finishWaveset (openRecord);
+        openRecord = {};
+        openRecord.start = positionAfter (j);
+        sampleCount = 0;
+    };
+
+    // What precedes each sample: the input, and for the first, the last sample detected before.
+    const float firstBefore[4] { lastSample, samples[0], n > 1 ? samples[1] : 0.0f, n > 2 ? samples[2] : 0.0f };
+
+    for (int j = 0; j < n;)
+    {
+        // Four samples at once while no cut can fall among them: the rising zero crossings
+        // (a negative sample followed by one of at least 0) as bits, handled in order.
+        if (j + 4 <= n && sampleCount + 4 < maxWavesetLength)
+        {
+            auto crossings = risingCrossingsOfFour (samples + j, j > 0 ? samples + j - 1 : firstBefore);
+            int counted = 0;
+
+            while (crossings != 0)
+            {
+                const int k = lowestBitOfFour[crossings];
+                crossings &= crossings - 1;
+                sampleCount += k + 1 - counted;
+                counted = k + 1;
+                finishAtCrossing (j + k);
+            }
+
+            sampleCount += 4 - counted;
+            lastSample = samples[j + 3];
+            j += 4;
+            continue;
+        }
+
+        ++sampleCount;
+        const float x = samples[j];
+
+        if (lastSample < 0.0f && x >= 0.0f)
+        {
+            finishAtCrossing (j);
+        }
+        else if (sampleCount >= maxWavesetLength)
+        {
+            // Too long for one cycle: it and the rest of the cycle it cut pass unchanged.
+            openRecord.length = sampleCount;
+            openRecord.bypass = true;
+            afterCut = true;
+            finishWaveset (openRecord);
+            openRecord = {};
+            openRecord.start = positionAfter (j);
+            sampleCount = 0;
+        }
+
+        lastSample = x;
+        ++j;
+    }
+
+    detectPos = positionAfter (n - 1);
+    detectedSamples += n;
+}
+
+void Swapper::renderUnheardWavesets() noexcept
+{
+    for (; unheardCount > 0; --unheardCount)
+    {
+        const auto& waiting = unheard[(size_t) unheardFirst];
+
+        // Given out whole already: nothing of it is read again.
+        if (detectedSamples - waiting.finishedAt < maxWavesetLength)
+            renderWaveset (waiting.record);
+
+        if (++unheardFirst == (int) unheard.size())
+            unheardFirst = 0;
+    }
+
+    unheardFirst = 0;
+}
+
 void Swapper::finishWaveset (const WavesetRecord& record) noexcept
 {
     if (record.bypass)
         return;
+
+    if (! heard)
+    {
+        waitUnheard (record);
+        return;
+    }
 
     // Wavesets do not overlap, so rendering one at once gives the same result when the
     // prepared room is ever full.
@@ -245,6 +391,44 @@ void Swapper::finishWaveset (const WavesetRecord& record) noexcept
         finished.push_back (record);
     else
         renderWaveset (record);
+}
+
+void Swapper::waitUnheard (const WavesetRecord& record) noexcept
+{
+    // At rest and with every sample coming back unchanged, rendering it would change nothing.
+    if (controlsAtRest (record) && lastChangingSample <= finishedAt - record.length)
+        return;
+
+    const auto room = (int) unheard.size();
+
+    if (unheardCount == room)
+    {
+        // Full: those given out whole meanwhile are dropped; if none was, the oldest is
+        // rendered now, which gives what rendering it later would.
+        while (unheardCount > 0 && finishedAt - unheard[(size_t) unheardFirst].finishedAt >= maxWavesetLength)
+        {
+            unheardFirst = unheardFirst + 1 == room ? 0 : unheardFirst + 1;
+            --unheardCount;
+        }
+
+        if (unheardCount == room)
+        {
+            if (room == 0)
+            {
+                renderWaveset (record);
+                return;
+            }
+
+            renderWaveset (unheard[(size_t) unheardFirst].record);
+            unheardFirst = unheardFirst + 1 == room ? 0 : unheardFirst + 1;
+            --unheardCount;
+        }
+    }
+
+    auto slot = unheardFirst + unheardCount;
+    slot -= slot >= room ? room : 0;
+    unheard[(size_t) slot] = { record, finishedAt };
+    ++unheardCount;
 }
 
 void Swapper::copyFromDelay (float* dest, int start, int length) const noexcept

@@ -144,6 +144,11 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
 
     enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
 
+    // Off and settled, the block gives exactly the aligned input: the engines still take every
+    // sample in, but nothing they give out is heard, so they render only what a later block
+    // will give out.
+    const bool unheard = enableRamp->atTarget && enableRamp->target == 0.0f;
+
     for (int c = 0; c < 2; ++c)
         dryCopy.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), 0, n);
 
@@ -168,7 +173,13 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
     {
         auto& swapper = c == 0 ? swapperLeft : swapperRight;
 
-        if (c < numChannels)
+        if (c >= numChannels)
+            continue;
+
+        if (unheard)
+            swapper.processUnheard (buffer.getReadPointer (c), n, squeezeBuffer.getReadPointer (c),
+                                    syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
+        else
             swapper.process (buffer.getWritePointer (c), n, squeezeBuffer.getReadPointer (c),
                              syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
     }
@@ -176,7 +187,9 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
     qz::delayThroughLine (dryDelay, dryCopy, n);
 
     const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
-    qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
+
+    if (! unheard)
+        qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;

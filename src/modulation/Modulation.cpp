@@ -1,10 +1,56 @@
 #include "modulation/Modulation.h"
 #include "modulation/ModulationMatrix.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz
 {
+namespace
+{
+// Inline loops: at 16-sample blocks a call per pass costs as much as the pass.
+inline void scaleIntoLine (float* line, const float* in, float gain, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        line[i] = in[i] * gain;
+}
+
+inline void scaleIntoLine (float* line, const float* in, const float* gains, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        line[i] = in[i] * gains[i];
+}
+
+inline void addFromLine (float* __restrict out, const float* __restrict line, int numSamples, bool replace) noexcept
+{
+    if (replace)
+        std::copy (line, line + numSamples, out);
+    else
+        for (int i = 0; i < numSamples; ++i)
+            out[i] += line[i];
+}
+
+/** At latency 0 the line gives back what is written into it: both in one pass. */
+inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
+                                 int numSamples, bool replace) noexcept
+{
+    if (replace)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = line[i] = in[i] * gain;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto v = in[i] * gain;
+            line[i] = v;
+            out[i] += v;
+        }
+    }
+}
+}
+
 Modulation::Modulation (const juce::ValueTree& connectionTree, ModulationMatrix& owner)
     : state (connectionTree), matrix (owner)
 {
@@ -51,13 +97,12 @@ void Modulation::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 
 void Modulation::prepare (int blockSize, float)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::SpinLock::ScopedLockType sl (lock);
 
     blockSize = juce::jmax (0, blockSize);
     depthBuffer.setSize (1, blockSize, false, false, true);
     panningBuffer.setSize (1, blockSize, false, false, true);
     gainBuffer.setSize (2, blockSize, false, false, true);
-    outputBuffer.setSize (2, blockSize, false, false, true);
     preparedSamples = blockSize;
 
     // Long enough for the largest latency of any destination, so a connection moved to
@@ -65,37 +110,6 @@ void Modulation::prepare (int blockSize, float)
     latencyDelay.setSize (2, juce::jmax (4, blockSize + matrix.getLargestLatency() + 1), false, true, true);
     latencyDelay.clear();
     latencyWritePosition = 0;
-}
-
-void Modulation::delayByLatency (int startSample, int numSamples, int channels, int latency) noexcept
-{
-    const auto size = latencyDelay.getNumSamples();
-
-    // The samples read must not have been overwritten by this very range.
-    latency = juce::jlimit (0, juce::jmax (0, size - numSamples), latency);
-    auto readPosition = latencyWritePosition - latency;
-
-    if (readPosition < 0)
-        readPosition += size;
-
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* samples = outputBuffer.getWritePointer (ch, startSample);
-        auto* ring = latencyDelay.getWritePointer (ch);
-
-        const auto firstWrite = juce::jmin (numSamples, size - latencyWritePosition);
-        juce::FloatVectorOperations::copy (ring + latencyWritePosition, samples, firstWrite);
-        juce::FloatVectorOperations::copy (ring, samples + firstWrite, numSamples - firstWrite);
-
-        if (latency == 0)
-            continue;
-
-        const auto firstRead = juce::jmin (numSamples, size - readPosition);
-        juce::FloatVectorOperations::copy (samples, ring + readPosition, firstRead);
-        juce::FloatVectorOperations::copy (samples + firstRead, ring, numSamples - firstRead);
-    }
-
-    latencyWritePosition = (latencyWritePosition + numSamples) % size;
 }
 
 bool Modulation::isContributing() const noexcept
@@ -110,8 +124,8 @@ bool Modulation::contributes (const ModulationSource* src, const ModulationDesti
 
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
-    // Only prepare holds the lock for long, and never while the host is processing.
-    const juce::ScopedTryLock sl (lock);
+    // Only prepare holds the lock, and never while the host is processing.
+    const juce::SpinLock::ScopedTryLockType sl (lock);
 
     // Each pointer is read once: the message thread may clear either at any moment, and the
     // block works on what it read.
@@ -151,36 +165,67 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         balances = balanceValues;
     }
 
+    // Every range passes the latency line, also at latency 0, so a later latency change finds
+    // the recent history in it: the scaled source is written into the line and read back the
+    // latency earlier (at 0, what was just written), straight into the destination. The
+    // samples read must not have been overwritten by this very range.
+    const auto size = latencyDelay.getNumSamples();
+    const auto latency = juce::jlimit (0, juce::jmax (0, size - numSamples), dest->latency);
+    auto readPosition = latencyWritePosition - latency;
+
+    if (readPosition < 0)
+        readPosition += size;
+
+    const auto firstWrite = juce::jmin (numSamples, size - latencyWritePosition);
+    const auto firstRead = juce::jmin (numSamples, size - readPosition);
+
+    // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
+    // does; its other channels add to the zeros the clear left.
+    const auto wasCleared = dest->modulationBuffer.hasBeenCleared();
+    const auto onePass = constantGain && latency == 0 && firstWrite == numSamples;
+
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
-        auto* out = outputBuffer.getWritePointer (ch, startSample);
         const auto* in = src->output.getReadPointer (ch, startSample);
+        auto* ring = latencyDelay.getWritePointer (ch);
+        auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
+        const auto replace = wasCleared && ch == 0;
 
         if (constantGain)
         {
-            juce::FloatVectorOperations::multiply (out, in, juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0],
-                                                   numSamples);
-            continue;
+            const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0];
+
+            if (onePass)
+            {
+                scaleIntoLineAndAdd (out, ring + latencyWritePosition, in, gain, numSamples, replace);
+                continue;
+            }
+
+            scaleIntoLine (ring + latencyWritePosition, in, gain, firstWrite);
+            scaleIntoLine (ring, in + firstWrite, gain, numSamples - firstWrite);
+        }
+        else
+        {
+            auto* gains = gainBuffer.getWritePointer (ch, startSample);
+
+            for (int i = 0; i < numSamples; ++i)
+                gains[i] = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[i]) * depths[i];
+
+            scaleIntoLine (ring + latencyWritePosition, in, gains, firstWrite);
+            scaleIntoLine (ring, in + firstWrite, gains + firstWrite, numSamples - firstWrite);
         }
 
-        auto* gains = gainBuffer.getWritePointer (ch, startSample);
-
-        for (int i = 0; i < numSamples; ++i)
-            gains[i] = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[i]) * depths[i];
-
-        juce::FloatVectorOperations::multiply (out, in, gains, numSamples);
+        addFromLine (out, ring + readPosition, firstRead, replace);
+        addFromLine (out + firstRead, ring, numSamples - firstRead, replace);
     }
 
-    // Every range passes the line, also at latency 0, so a later latency change finds the
-    // recent history in it.
-    delayByLatency (startSample, numSamples, channels, dest->latency);
+    // A range is never longer than the line, so one wrap at most.
+    latencyWritePosition += numSamples;
 
-    const auto firstWrite = dest->modulationBuffer.hasBeenCleared();
+    if (latencyWritePosition >= size)
+        latencyWritePosition -= size;
 
-    for (int ch = 0; ch < channels; ++ch)
-        dest->modulationBuffer.addFrom (ch, startSample, outputBuffer, ch, startSample, numSamples);
-
-    return firstWrite && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+    return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
 }
 }

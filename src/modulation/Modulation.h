@@ -21,7 +21,8 @@ class ModulationMatrix;
     It mirrors one "connection" child of the matrix tree. The message thread rereads the child
     on every property change and publishes the values through atomics, so the audio thread
     never waits for it. `lock` guards the buffers between prepare and process; the audio
-    thread only ever tries it.
+    thread only ever tries it. A spin lock: trying it is one atomic exchange, and prepare
+    (message or host thread) only ever waits out a block that is already in it.
 */
 class Modulation : public juce::ReferenceCountedObject,
                    public arbor::ValueTreePropertyChangeListener
@@ -68,7 +69,6 @@ public:
 
 private:
     bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept;
-    void delayByLatency (int startSample, int numSamples, int channels, int latency) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };
     std::atomic<ModulationDestination*> destination { nullptr };
@@ -81,15 +81,13 @@ private:
     juce::AudioBuffer<float> gainBuffer;
     std::atomic<bool> bipolar { false };
     std::atomic<bool> active { true };
-    juce::AudioBuffer<float> outputBuffer;
     ModulationMatrix& matrix;
-    // Ring buffer for the latency: each range is written whole and read back L samples
-    // earlier, so the delay costs two copies per channel. Holds a block plus the largest
-    // latency, sized in prepare.
+    // Ring buffer for the latency: each range is scaled into it whole and read back L samples
+    // earlier into the destination. Holds a block plus the largest latency, sized in prepare.
     juce::AudioBuffer<float> latencyDelay { 2, 4 };
     int latencyWritePosition = 0;
     int preparedSamples = 0;
-    juce::CriticalSection lock;
+    juce::SpinLock lock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)
 };

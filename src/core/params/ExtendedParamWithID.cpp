@@ -1,6 +1,5 @@
 #include "core/params/ExtendedParamWithID.h"
-
-#include <cstring>
+#include "core/params/TreeParameter.h"
 
 namespace qz
 {
@@ -14,34 +13,24 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
     // A null parameter means its factory refused a duplicate ID; the reader then yields the
     // range's start instead of crashing the audio thread.
     jassert (p != nullptr);
-    treeParameter = dynamic_cast<corvel::TreeParameter*> (p);
+    treeParameter = dynamic_cast<const corvel::TreeParameter*> (p);
 }
 
-float ExtendedParamWithID::getNormalisedValue() noexcept
+float ExtendedParamWithID::readNormalisedValue() noexcept
 {
     if (treeParameter == nullptr)
         return parameter->getValue();
 
-    // What getValue does, on the value read once.
-    const auto value = treeParameter->get();
-    uint32_t bits;
-    std::memcpy (&bits, &value, sizeof bits);
-
-    if (! converted || bits != lastValueBits)
-    {
-        lastNormalised = treeParameter->convertTo0to1 (value);
-        lastValueBits = bits;
-        converted = true;
-    }
-
-    return lastNormalised;
+    // getValue is convertTo0to1 of the plain value; the value is read once and converted from
+    // that reading, so a change between two reads cannot pair one value with another's result.
+    return normalisedValue.get (treeParameter->get(), [this] (float plain) { return treeParameter->convertTo0to1 (plain); });
 }
 
 bool ExtendedParamWithID::updateSmoother() noexcept
 {
     if (parameter != nullptr)
     {
-        const auto value = getNormalisedValue();
+        const auto value = readNormalisedValue();
 
         // A non-finite value would never let the ramp settle; keep the last good target.
         if (std::isfinite (value))

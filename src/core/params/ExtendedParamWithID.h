@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/params/ConversionCache.h"
 #include "core/params/LinearRamp.h"
-#include "core/params/TreeParameter.h"
-
-#include <cstdint>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+namespace corvel
+{
+class TreeParameter;
+}
 
 namespace qz
 {
@@ -38,15 +41,13 @@ public:
     /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped. */
     LinearRamp smoother { 256, 0.0001f };
 
-    /** The parameter's value, normalised as its getValue gives it. Converting (a snap to the
-        range's steps, and a logarithm for skewed ranges) is done only when the stored value
-        changed since the last call: a block usually finds it as it was. Audio thread. */
-    float getNormalisedValue() noexcept;
-
 private:
-    corvel::TreeParameter* treeParameter = nullptr;  // getValue is a function of get() alone
-    uint32_t lastValueBits = 0;
-    float lastNormalised = 0.0f;
-    bool converted = false;
+    /** The parameter's value from 0 to 1, as getValue gives it. */
+    float readNormalisedValue() noexcept;
+
+    // Set when the parameter is one of the tree's own float parameters, whose getValue is the
+    // range's mapping of its plain value: the mapping is then redone only when the value moves.
+    const corvel::TreeParameter* treeParameter = nullptr;
+    ConversionCache normalisedValue;
 };
 }

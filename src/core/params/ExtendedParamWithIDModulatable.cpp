@@ -1,24 +1,21 @@
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/platform/Platform.h"
 
-#include <cstring>
-
 namespace qz
 {
 namespace vec = corvel::platform::vec;
 
 namespace
 {
-void fillSettledValue (float* left, float* right, float value, int n) noexcept
+// A block of one value, both channels: plain loops, as a call per channel costs as much as
+// the filling at the short blocks where this runs most often.
+void fillBoth (float* left, float* right, float value, int numSamples) noexcept
 {
-    if (n == 1)
-    {
-        *left = *right = value;
-        return;
-    }
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = value;
 
-    vec::fill (left, value, n);
-    vec::copy (right, left, n);
+    for (int i = 0; i < numSamples; ++i)
+        right[i] = value;
 }
 }
 
@@ -42,21 +39,6 @@ bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numS
     return fits;
 }
 
-float ExtendedParamWithIDModulatable::settledRealValue() noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &smoother.target, sizeof bits);
-
-    if (! settledConverted || bits != settledTargetBits)
-    {
-        settledReal = range.convertFrom0to1 (smoother.target);
-        settledTargetBits = bits;
-        settledConverted = true;
-    }
-
-    return settledReal;
-}
-
 bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
 {
     return readRealValues (ch, start, n, clip, true);
@@ -78,9 +60,10 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
 
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
-        // Settled and unmodulated, the usual case: one value, converted and clipped once.
-        const auto value = settledRealValue();
-        fillSettledValue (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
+        // Settled and unmodulated, the usual case: one value, converted and clipped once (and
+        // converted again only when the target moved).
+        const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
+        fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
     }
 
@@ -126,7 +109,7 @@ bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int
 
     if (updateSmoother() && ! hasModulationFor (start, n))
     {
-        fillSettledValue (ch[0] + start, ch[1] + start, smoother.target, fillSettled ? n : 1);
+        fillBoth (ch[0] + start, ch[1] + start, smoother.target, fillSettled ? n : 1);
         return true;
     }
 

@@ -45,16 +45,11 @@ public:
     }
 
 private:
-    /** range.convertFrom0to1 of a settled target, converted again only when it moves. */
-    float settledRealValue() noexcept;
-
     bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
     bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
-    uint32_t settledTargetBits = 0;
-    float settledReal = 0.0f;
-    bool settledConverted = false;
+    ConversionCache realTarget;  // the settled target in real units
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,85 @@ TEST (Swapper, LongerBlocksThanPreparedGiveTheSameOutput)
     const Controls c { 0.3f, 0.4f, 0.6f };
 
     EXPECT_EQ (run (small, signal, 64, c), run (large, signal, 1000, c));
+}
+
+// Off, the wave-crusher runs its engines unheard; what they give out once it is on again must be
+// what they would have given had they been heard all along: wavesets that straddle the switch,
+// moving controls, at-rest stretches with samples that rendering changes (-0, the huge ones),
+// a table handed over while unheard, switches after a short and after a long unheard stretch,
+// and block sizes that do not divide the prepared one.
+TEST (Swapper, UnheardBlocksLeaveTheHeardOutputAsItWouldBe)
+{
+    const double rate = 48000.0;
+    const int prepared = 256;
+    auto signal = sine (60000, 173.0, rate, 0.6f);
+
+    for (size_t i = 0; i < signal.size(); ++i)
+    {
+        signal[i] += 0.2f * (float) std::sin (0.031 * (double) i);  // uneven wavesets
+
+        if (i % 977 == 0)
+            signal[i] = -0.0f;
+        if (i % 4099 == 0)
+            signal[i] = 2.0e38f;
+    }
+
+    for (int blockSize : { 37, 256, 1000 })
+    {
+        Swapper heard, switched;
+
+        for (auto* s : { &heard, &switched })
+        {
+            s->prepare (rate, prepared);
+            s->setWavetable (squareTable());
+        }
+
+        std::vector<float> squeeze ((size_t) blockSize), sync ((size_t) blockSize), morph ((size_t) blockSize);
+        int block = 0;
+
+        for (size_t done = 0; done < signal.size(); done += (size_t) blockSize, ++block)
+        {
+            const int n = (int) std::min ((size_t) blockSize, signal.size() - done);
+
+            // Controls at rest for a stretch, then moving.
+            for (int i = 0; i < n; ++i)
+            {
+                const auto t = (double) (done + (size_t) i);
+                const auto atRest = (done / 12000) % 2 == 0;
+                squeeze[(size_t) i] = atRest ? 1.0f : 0.6f + 0.3f * (float) std::sin (t * 0.0007);
+                sync[(size_t) i] = atRest ? 0.0f : 0.5f + 0.4f * (float) std::sin (t * 0.0011);
+                morph[(size_t) i] = atRest ? 0.0f : 0.5f + 0.5f * (float) std::sin (t * 0.0005);
+            }
+
+            if (done > 30000 && done < 30000 + (size_t) blockSize)
+            {
+                juce::AudioBuffer<float> table (1, 333);
+                for (int k = 0; k < 333; ++k)
+                    table.setSample (0, k, std::sin ((float) k * 0.05f));
+                heard.setWavetable (table);
+                switched.setWavetable (table);
+            }
+
+            std::vector<float> a (signal.begin() + (long) done, signal.begin() + (long) done + n), b = a;
+            heard.process (a.data(), n, squeeze.data(), sync.data(), morph.data());
+
+            // Unheard in two stretches of blocks: one far shorter than the delay, one far longer.
+            const auto position = (int) done;
+            const auto unheard = (position > 5000 && position < 5800) || (position > 14000 && position < 36000);
+
+            if (unheard)
+            {
+                switched.processUnheard (b.data(), n, squeeze.data(), sync.data(), morph.data());
+                continue;
+            }
+
+            switched.process (b.data(), n, squeeze.data(), sync.data(), morph.data());
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (0, std::memcmp (&a[(size_t) i], &b[(size_t) i], sizeof (float)))
+                    << "block size " << blockSize << ", sample " << done + (size_t) i;
+        }
+    }
 }
 
 TEST (Swapper, ProcessingAllocatesNothingAndLocksNothing)
