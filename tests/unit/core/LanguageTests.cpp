@@ -146,9 +146,9 @@ const char* const interfaceTexts[] = {
     "%count% of your %plugin% presets could not be imported. They are in %folder%",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
     "Update preset with current settings",
+    // footer bar
     "MIDI...", "MIDI : ", "Stop Midi Learn", "Enable MIDI", "Disable MIDI", "Input", "All Channels", "Channel",
-    "MIDI Learn...", "Update midi preset with current mapping", "Save as...", "Browse...", "USER Presets:",
-    "FACTORY Presets:",
+    "MIDI Learn...", "Update midi preset with current mapping",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",
