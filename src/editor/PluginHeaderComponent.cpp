@@ -455,7 +455,11 @@ void PluginHeaderComponent::handleAsyncUpdate()
     const auto description = currentPresetFile == juce::File()
                                  ? juce::String()
                                  : presetManager->readPresetDescription (currentPresetFile).replace ("\r\n", "  ");
-    presetTooltip = description.isNotEmpty() ? "**" + shown + "** : " + description : juce::String();
+    // The name alone goes between the bold markers: a dirty marker or a star in the name
+    // next to them would be read as part of a marker.
+    const auto dirtyMarker = shown.substring (currentPresetName.length());
+    presetTooltip = description.isNotEmpty() ? "**" + currentPresetName + "**" + dirtyMarker + " : " + description
+                                             : juce::String();
 
     for (juce::Button* b : { (juce::Button*) previousButton.get(), (juce::Button*) nextButton.get(),
                              (juce::Button*) presetNameButton.get() })

@@ -4,6 +4,7 @@
 #include "core/presets/ABStateSlots.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
+#include "editor/TooltipDisplayComponent.h"
 #include "engine/BitCrusherProcessor.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,18 @@ TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
     pumpMessages (20);
     EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "**Pad** : Slow pad  for strings");
     EXPECT_EQ (header.getNextButton()->getTooltip(), "**Pad** : Slow pad  for strings");
+
+    // Dirty, the marker follows the bold name instead of running into the closing "**".
+    w.set ("dry", -3.0f);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().presetDirty.load(); }));
+    pumpMessages (20);
+    const auto dirtyTip = header.getPresetNameButton()->getTooltip();
+    EXPECT_EQ (dirtyTip, "**Pad** * : Slow pad  for strings");
+    const auto parts = corvel::parseTooltipMarkup (dirtyTip);
+    ASSERT_EQ (parts.size(), 3u);
+    EXPECT_TRUE (parts[1].bold);
+    EXPECT_EQ (parts[1].text, "Pad");
+    EXPECT_EQ (parts[2].text, " * : Slow pad  for strings");
 
     w.manager().loadPresetFile (plain, nullptr);
     pumpMessages (20);
