@@ -29,7 +29,7 @@ public:
 
     int size() const noexcept { return params.size(); }
     Param* getParam (int index) const noexcept { return params[index]; }
-    int indexOf (const juce::String& id) const { return paramIDs.indexOf (id); }
+    int indexOf (const juce::String& paramID) const { return paramIDs.indexOf (paramID); }
     const juce::StringArray& getParamIDs() const noexcept { return paramIDs; }
 
 private:
