@@ -389,8 +389,7 @@ void PluginFooterComponent::presetLoaded (PresetFileManager& manager, const juce
     // The manager tells the loaded map's dirty flag right after this.
     currentMapFile = file;
     currentMapDirty = false;
-    currentIsUserMap = ! file.isAChildOf (manager.factoryRoot)
-                       && (manager.designersRoot == juce::File() || ! file.isAChildOf (manager.designersRoot));
+    currentIsUserMap = manager.isUserFile (file);
     refreshMidiMapLabel();
     setMidiMapButtonText (midiMapLabel);
     updateMidiMenu();

@@ -1,7 +1,6 @@
 #include "editor/PluginHeaderComponent.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "core/presets/ABStateSlots.h"
-#include "core/presets/PresetFile.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
@@ -480,8 +479,7 @@ void PluginHeaderComponent::presetLoaded (PresetFileManager& m, const juce::File
 
     currentPresetName = name;
     currentPresetFile = file;
-    currentIsUserPreset = ! presetfile::isInside (file, presetManager->factoryRoot)
-                          && ! presetfile::isInside (file, presetManager->designersRoot);
+    currentIsUserPreset = presetManager->isUserFile (file);
     triggerAsyncUpdate();
     updatePresetMenu();
 }

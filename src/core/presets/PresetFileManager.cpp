@@ -137,6 +137,11 @@ bool PresetFileManager::isInsideRoots (const juce::File& file) const
         || presetfile::isInside (file, designersRoot);
 }
 
+bool PresetFileManager::isUserFile (const juce::File& file) const
+{
+    return ! presetfile::isInside (file, factoryRoot) && ! presetfile::isInside (file, designersRoot);
+}
+
 bool PresetFileManager::isWritableInsideRoots (const juce::File& file) const
 {
     // Links inside a root are followed for reading, but a write (or a move to the Trash)
