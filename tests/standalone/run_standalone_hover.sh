@@ -7,11 +7,7 @@ set -euo pipefail
 app=$1
 out=$2
 mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export SHARDEX_SYSTEM_DATA_DIR="$work/system"
-mkdir -p "$HOME"
+source "$(dirname "${BASH_SOURCE[0]}")/temporary_home.sh"
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
