@@ -144,11 +144,7 @@ void PluginWindowsHolder::showAboutAndPrefsWindow (bool show, int tab)
 
 void PluginWindowsHolder::showWindowRelativeToEditor()
 {
-    if (freezerWindowSize.isSet())
-        resizeRelativeToEditor (*freezerWindow, freezerWindowSize);
-    else
-        freezerWindow->setSize (300, 300);
-
+    sizeByEditorOrDefault (*freezerWindow, freezerWindowSize, { 300, 300 });
     freezerWindow->showWindow (true);
 }
 
@@ -169,28 +165,29 @@ void PluginWindowsHolder::showOverwriteConfirmWindow (const juce::String& preset
 
 void PluginWindowsHolder::showSaveWindow (SavePresetWindow& window)
 {
-    if (saveWindowSize.isSet())
-        resizeRelativeToEditor (window, saveWindowSize);
-    else
-        window.setSize (450, 300);
-
+    sizeByEditorOrDefault (window, saveWindowSize, { 450, 300 });
     window.showWindow (true);
 }
 
 void PluginWindowsHolder::showBrowserWindow (NonModalTopWindow& window)
 {
-    if (browserWindowSize.isSet())
+    // Only a browser at its own default size may be resized by the user.
+    const bool followsEditor = sizeByEditorOrDefault (window, browserWindowSize, { 600, 300 });
+    window.setResizable (! followsEditor, false);
+    window.showWindow (true);
+}
+
+bool PluginWindowsHolder::sizeByEditorOrDefault (juce::ResizableWindow& window, SizeFactors factors,
+                                                 juce::Point<int> defaultSize)
+{
+    if (! factors.isSet())
     {
-        resizeRelativeToEditor (window, browserWindowSize);
-        window.setResizable (false, false);
-    }
-    else
-    {
-        window.setSize (600, 300);
-        window.setResizable (true, false);
+        window.setSize (defaultSize.x, defaultSize.y);
+        return false;
     }
 
-    window.showWindow (true);
+    resizeRelativeToEditor (window, factors);
+    return true;
 }
 
 void PluginWindowsHolder::resizeRelativeToEditor (juce::ResizableWindow& window, SizeFactors factors)

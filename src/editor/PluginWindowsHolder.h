@@ -94,6 +94,9 @@ public:
 private:
     void addWindow (juce::Component&);
     void resizeRelativeToEditor (juce::ResizableWindow&, SizeFactors);
+    /** Sizes the window by the editor when the factors are set (then true), else to its
+        default size at its place. */
+    bool sizeByEditorOrDefault (juce::ResizableWindow&, SizeFactors, juce::Point<int> defaultSize);
 
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
