@@ -1,3 +1,4 @@
+#include "gallery/CaptionedShotsSheet.h"
 #include "gallery/SheetSupport.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/ButtonsDropDownList.h"
@@ -421,10 +422,10 @@ private:
 
 /** The product's editor at 1000, 1200 and 1400 wide with every widget inside it, in the
     sheet's theme; each snapshot has its size as a caption. */
-class ProductSheet : public juce::Component
+class ProductSheet : public CaptionedShotsSheet
 {
 public:
-    ProductSheet (ShardexProcessor& processor, int theme)
+    ProductSheet (ShardexProcessor& processor, int theme) : CaptionedShotsSheet (false)
     {
         for (int width : { 1000, 1200, 1400 })
         {
@@ -442,41 +443,13 @@ public:
             panel.sendLookAndFeelChange();
             panel.showStates();
 
-            captions.add (juce::String (width) + " x " + juce::String (editor.getHeight()));
-            images.add (editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
+            addShot (juce::String (width) + " x " + juce::String (editor.getHeight()),
+                     editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
             editor.removeChildComponent (&panel);
         }
 
-        int height = margin;
-
-        for (auto& image : images)
-            height += captionHeight + image.getHeight() + margin;
-
-        setSize (1400 + 2 * margin, height);
+        fitToShots (1400);
     }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (sheetBackground);
-        int y = margin;
-
-        for (int i = 0; i < images.size(); ++i)
-        {
-            g.setColour (sheetText);
-            g.setFont (fonts->regular.withHeight (15.0f));
-            g.drawText (captions[i], margin, y, getWidth() - 2 * margin, captionHeight, juce::Justification::centredLeft);
-            y += captionHeight;
-            g.drawImageAt (images.getReference (i), margin, y);
-            y += images.getReference (i).getHeight() + margin;
-        }
-    }
-
-private:
-    static constexpr int margin = 20, captionHeight = 26;
-
-    Fonts fonts;
-    juce::StringArray captions;
-    juce::Array<juce::Image> images;
 };
 
 const SheetRegistration registration ("product", [] (SheetContext& context)
