@@ -50,7 +50,6 @@ struct ScrollBarPreview : juce::Component
     bool over = false, down = false;
 };
 
-using AnimatedSlider = corvel::AnimatedComponent<juce::Slider>;
 
 /** Every widget and control of the framework and the parameter controls under the flat look,
     in the product theme's colours, at rest, under the mouse, pressed, frozen and disabled.
@@ -253,20 +252,7 @@ private:
     static std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style, double value, const char* property)
     {
         const bool rotary = style == juce::Slider::RotaryVerticalDrag;
-        auto s = std::make_unique<AnimatedSlider> (style, rotary ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox);
-        s->animator.attachTo (s.get(), 120, true);
-        s->setRange (0.0, 1.0, 0.01);
-        s->setDoubleClickReturnValue (true, 0.5);
-
-        if (style == juce::Slider::TwoValueHorizontal)
-            s->setMinAndMaxValues (0.25, 0.7, juce::dontSendNotification);
-        else
-            s->setValue (value, juce::dontSendNotification);
-
-        if (property != nullptr)
-            s->getProperties().set (property, true);
-
-        return s;
+        return makeSampleSlider (style, rotary ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, value, property);
     }
 
     void addRow (const juce::String& caption, int contentHeight, juce::Point<int> size, Factory make)

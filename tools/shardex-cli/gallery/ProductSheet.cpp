@@ -24,7 +24,6 @@ namespace gallery
 {
 namespace
 {
-using AnimatedSlider = corvel::AnimatedComponent<juce::Slider>;
 
 /** A popup menu three levels deep, drawn item by item with the look's own operations (a real
     menu opens its submenus only under a pointer). */
@@ -193,25 +192,6 @@ private:
         return b;
     }
 
-    static std::unique_ptr<AnimatedSlider> slider (juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box,
-                                                   double value, const char* property = nullptr)
-    {
-        auto s = std::make_unique<AnimatedSlider> (style, box);
-        s->animator.attachTo (s.get(), 120, true);
-        s->setRange (0.0, 1.0, 0.01);
-        s->setDoubleClickReturnValue (true, 0.5);
-
-        if (style == juce::Slider::TwoValueHorizontal)
-            s->setMinAndMaxValues (0.25, 0.7, juce::dontSendNotification);
-        else
-            s->setValue (value, juce::dontSendNotification);
-
-        if (property != nullptr)
-            s->getProperties().set (property, true);
-
-        return s;
-    }
-
     /** A slider inside one of the panels whose class the look recognises. */
     template <class Panel>
     std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s)
@@ -352,27 +332,27 @@ private:
         menu->editorWidth = juce::roundToInt (1000.0f * scale);
         add ("popup menu, three levels", { 380, 104 }, std::move (menu));
 
-        add ("slider", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6));
-        add ("hovered", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6), hover);
-        add ("\"centered\"", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.3, "centered"));
-        add ("\"reversed\"", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "reversed"));
-        add ("\"thumbOnly\"", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "thumbOnly"));
-        add ("two values", { 150, 20 }, slider (juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox, 0.0));
-        add ("disabled", { 150, 20 }, slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6),
+        add ("slider", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6));
+        add ("hovered", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6), hover);
+        add ("\"centered\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.3, "centered"));
+        add ("\"reversed\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "reversed"));
+        add ("\"thumbOnly\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "thumbOnly"));
+        add ("two values", { 150, 20 }, makeSampleSlider (juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox, 0.0));
+        add ("disabled", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
-        add ("text box right", { 200, 24 }, slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
-        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
-        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7)));
-        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (slider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
+        add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
+        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
+        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7)));
+        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
-                                            "bitCrusher", slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
-        add ("vertical", { 40, 70 }, slider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));
-        add ("knob", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7));
-        add ("hovered", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7), hover);
-        add ("\"centered\"", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.3, "centered"));
-        add ("at start", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.0));
-        add ("\"filled\"", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6, "filled"));
-        add ("disabled", { 48, 48 }, slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6),
+                                            "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
+        add ("vertical", { 40, 70 }, makeSampleSlider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));
+        add ("knob", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7));
+        add ("hovered", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7), hover);
+        add ("\"centered\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.3, "centered"));
+        add ("at start", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.0));
+        add ("\"filled\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6, "filled"));
+        add ("disabled", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("knob control", { 64, 70 }, std::make_unique<qz::ModulatableSliderControl> (
                                               processor, matrix, processor.getOutputStage().getWetDestination(),

@@ -79,4 +79,23 @@ void showInteraction (juce::Button& button, corvel::ComponentMouseAnimator* anim
                                                       : (interaction == Interaction::hover ? juce::Button::buttonOver
                                                                                            : juce::Button::buttonDown));
 }
+
+std::unique_ptr<AnimatedSlider> makeSampleSlider (juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box,
+                                                  double value, const char* property)
+{
+    auto s = std::make_unique<AnimatedSlider> (style, box);
+    s->animator.attachTo (s.get(), 120, true);
+    s->setRange (0.0, 1.0, 0.01);
+    s->setDoubleClickReturnValue (true, 0.5);
+
+    if (style == juce::Slider::TwoValueHorizontal)
+        s->setMinAndMaxValues (0.25, 0.7, juce::dontSendNotification);
+    else
+        s->setValue (value, juce::dontSendNotification);
+
+    if (property != nullptr)
+        s->getProperties().set (property, true);
+
+    return s;
+}
 }

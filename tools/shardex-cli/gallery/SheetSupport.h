@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/ComponentMouseAnimator.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
@@ -59,4 +60,11 @@ enum class Interaction
 /** Puts the button in the state, and its animator (when it has one) at the end of the
     transitions that lead there, as the 40 ms timer would have run them. */
 void showInteraction (juce::Button&, corvel::ComponentMouseAnimator*, Interaction);
+
+using AnimatedSlider = corvel::AnimatedComponent<juce::Slider>;
+
+/** A slider to show a look on: range 0 to 1, the value given (a two-value slider holds 0.25
+    to 0.7), and the look's component property set to true when one is named. */
+std::unique_ptr<AnimatedSlider> makeSampleSlider (juce::Slider::SliderStyle, juce::Slider::TextEntryBoxPosition,
+                                                  double value, const char* property = nullptr);
 }
