@@ -36,37 +36,59 @@ WIDTH=\$editorWidth
 headerTop=\$((Y + HEIGHT - border - editorHeight))
 
 shot() {  # name [rows from the editor's top, height]: a strip of the editor as drawn now
-    sleep 0.6
     import -window root -crop "\${WIDTH}x\${3:-58}+\${X}+\$((headerTop + \${2:-0}))" +repage "$out/\$1.png"
 }
 footerTop=\$((editorHeight - 32))
 differing() {  # pixels that differ between two shots
-    compare -metric AE "$out/\$1.png" "$out/\$2.png" null: 2>&1 | cut -d' ' -f1 || true
+    compare -metric AE "$out/\$1.png" "$out/\$2.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1 || true
 }
+# A loaded machine may take seconds to draw or to answer the pointer, so each step waits for
+# what it expects, up to a limit, and fails only when it never comes.
+settled() {  # name [rows, height]: a shot taken once two in a row agree and show a drawn editor
+    for _ in \$(seq 1 50); do
+        shot \$1-previous "\${@:2}"
+        sleep 0.3
+        shot \$1 "\${@:2}"
+        colours=\$(identify -format %k "$out/\$1.png")
+        [ "\$(differing \$1-previous \$1)" = 0 ] && [ "\$colours" -gt 8 ] && { rm -f "$out/\$1-previous.png"; return 0; }
+    done
+    echo "the editor's strip never settled (\$colours colours)"; import -window root "$out/hover-screen.png"; exit 1
+}
+awaitDifference() {  # name reference at-least [rows, height]: shots until at least that many pixels differ
+    for _ in \$(seq 1 40); do
+        sleep 0.25
+        shot \$1 "\${@:4}"
+        [ "\$(differing \$2 \$1)" -ge \$3 ] && break
+    done
+    differing \$2 \$1
+}
+awaitSame() {  # name reference [rows, height]: shots until one matches the reference again
+    for _ in \$(seq 1 40); do
+        sleep 0.25
+        shot \$1 "\${@:3}"
+        [ "\$(differing \$2 \$1)" = 0 ] && break
+    done
+    differing \$2 \$1
+}
+away() { xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50)); }
 
-xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
-shot header-away
+away
+settled header-away
 # Over the header's top-left corner: no button there, so only the arrows may change.
 xdotool mousemove \$((X + 6)) \$((headerTop + 4))
-shot header-over
-xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
-shot header-left
-
-shown=\$(differing header-away header-over)
-hidden=\$(differing header-away header-left)
+shown=\$(awaitDifference header-over header-away 101)
+away
+hidden=\$(awaitSame header-left header-away)
 echo "pixels changed over the header: \$shown, after leaving it: \$hidden"
-[ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; exit 1; }
+[ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; import -window root "$out/hover-screen.png"; exit 1; }
 [ "\$hidden" -eq 0 ] || { echo "the arrows stayed after the pointer left"; exit 1; }
 
 # The A button of the A/B switch, right of the name and its arrow, then back off the window.
-shot footer-away \$footerTop 32
+settled footer-away \$footerTop 32
 xdotool mousemove \$((X + 734)) \$((headerTop + 33))
-shot footer-tooltip \$footerTop 32
-xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50))
-shot footer-cleared \$footerTop 32
-
-tip=\$(differing footer-away footer-tooltip)
-cleared=\$(differing footer-away footer-cleared)
+tip=\$(awaitDifference footer-tooltip footer-away 201 \$footerTop 32)
+away
+cleared=\$(awaitSame footer-cleared footer-away \$footerTop 32)
 echo "pixels of the tooltip line changed over the A button: \$tip, after leaving: \$cleared"
 [ "\$tip" -gt 200 ] || { echo "no tooltip in the footer's line over the A button"; exit 1; }
 [ "\$cleared" -eq 0 ] || { echo "the tooltip stayed after the pointer left"; exit 1; }
