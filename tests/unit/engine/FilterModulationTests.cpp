@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -237,6 +238,55 @@ TEST (FilterModulation, KernelsStayBoundedUnderFastFullRangeModulation)
 
             for (auto y : out)
                 ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 1000.0f) << y << " at " << rate;
+        }
+    }
+}
+
+// The comb works its settings out for a run of samples at once and asks its delay line for a
+// new delay only when the delay's whole samples change: the same bits as the exact form, also
+// where a setter or a new rate comes in between runs.
+TEST (FilterModulation, CombFollowingAMovingCutoffGivesTheExactFormBitForBit)
+{
+    for (auto rate : rates)
+    {
+        const auto numSamples = (int) rate;
+        const auto input = sweptInput (numSamples, rate);
+
+        for (auto& movement : movements())
+        {
+            const auto m = modulationOf (movement, numSamples, rate);
+            auto exact = preparedKernel<ShardexCombFilter> (rate);
+            auto following = preparedKernel<ShardexCombFilter> (rate);
+            auto expected = input, output = input;
+            int run = 0;
+
+            inBlocks (numSamples, [&] (int start, int n)
+            {
+                // Now and then a setter between runs, or a new rate.
+                if (++run % 5 == 0)
+                    for (auto* kernel : { exact.get(), following.get() })
+                        kernel->setCutoff (300.0f * (float) (run % 7 + 1), false);
+
+                if (run == 40)
+                    for (auto* kernel : { exact.get(), following.get() })
+                        kernel->prepare (512, (float) rate * 0.5f);
+
+                for (int i = start; i < start + n; ++i)
+                {
+                    exact->setCutoff (juce::jmax (m.cutoffs[(size_t) i], lowestCutoff), false);
+                    exact->setResonance (m.resonances[(size_t) i]);
+                    expected[(size_t) i] = exact->processSample (expected[(size_t) i]);
+                }
+
+                ASSERT_TRUE (following->processFollowing (output.data() + start, m.cutoffs.data() + start,
+                                                          m.resonances.data() + start, n, lowestCutoff));
+                EXPECT_EQ (following->getFeedback(), exact->getFeedback());
+                EXPECT_EQ (following->getFractionalDelay(), exact->getFractionalDelay());
+                EXPECT_EQ (following->getDelayLine().getTargetDelay (0), exact->getDelayLine().getTargetDelay (0));
+            });
+
+            EXPECT_EQ (0, std::memcmp (output.data(), expected.data(), output.size() * sizeof (float)))
+                << movement.name << " at " << rate;
         }
     }
 }
