@@ -115,8 +115,8 @@ void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonan
     const auto longest = (float) (delayCapacity - 1);
     const auto highest = corvel::maximumCutoffRatio * sampleRate;
 
-    // updateIfChanged's expressions, with the limits of juce::jmax, corvel::safeCutoff and
-    // juce::jlimit (NaN included) written as selects, which vectorise.
+    // updateIfChanged's expressions; the limits of juce::jmax and corvel::safeCutoff (NaN
+    // included) written as selects, so that the loop with the division vectorises.
     if (sampleRate > 0.0f)
     {
         for (int j = 0; j < count; ++j)
@@ -133,7 +133,7 @@ void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonan
 
     for (int j = 0; j < count; ++j)
     {
-        const auto period = fractions[j] < 1.0f ? 1.0f : (longest < fractions[j] ? longest : fractions[j]);
+        const auto period = juce::jlimit (1.0f, longest, fractions[j]);
         wholeDelays[j] = (int) period;
         fractions[j] = period - (float) wholeDelays[j];
     }

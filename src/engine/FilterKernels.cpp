@@ -60,9 +60,9 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     const auto squaring = settings.squareOutputGain ? 1.0f : 0.0f;
 
     // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
-    // order, so that each entry rounds as they do; the limits of juce::jmax, corvel::safeCutoff
-    // and corvel::safeResonance (NaN included) written as selects. In three loops, each of one
-    // width of number, which the compiler vectorises.
+    // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
+    // (NaN included) written as selects. In loops of one width of number each, which the
+    // compiler vectorises (all but the resonance's).
     for (int j = 0; j < count; ++j)
     {
         const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
@@ -71,10 +71,7 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     }
 
     for (int j = 0; j < count; ++j)
-    {
-        const auto atMost1 = resonances[j] < 1.0f ? resonances[j] : 1.0f;
-        k[j] = 3.99999f * (resonances[j] > 0.0f ? atMost1 : 0.0f);
-    }
+        k[j] = 3.99999f * corvel::safeResonance (resonances[j]);
 
     for (int j = 0; j < count; ++j)
         B[j] = prewarpTangent (B[j]);
