@@ -62,7 +62,8 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
     // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
     // (NaN included) written as selects. In loops of one width of number each, which the
-    // compiler vectorises (all but the resonance's).
+    // compiler vectorises (all but the resonance's); B holds the pre-warp's angle, then its
+    // tangent, on the way.
     for (int j = 0; j < count; ++j)
     {
         const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
