@@ -1,5 +1,7 @@
 #include "engine/CombFilter.h"
 
+#include <algorithm>
+
 namespace
 {
 // Only one thread ever writes a given counter, so a load and a store make a safe increment;
@@ -49,17 +51,24 @@ void ShardexCombFilter::setResonance (float amount) noexcept
     }
 }
 
-void ShardexCombFilter::updateIfChanged() noexcept
+bool ShardexCombFilter::takeChanges() noexcept
 {
     const auto cutoffCount = cutoffChanges.load (std::memory_order_acquire);
     const auto resonanceCount = resonanceChanges.load (std::memory_order_acquire);
 
     if (cutoffCount == cutoffChangesTaken && resonanceCount == resonanceChangesTaken && ! sampleRateChanged)
-        return;
+        return false;
 
     cutoffChangesTaken = cutoffCount;
     resonanceChangesTaken = resonanceCount;
     sampleRateChanged = false;
+    return true;
+}
+
+void ShardexCombFilter::updateIfChanged() noexcept
+{
+    if (! takeChanges())
+        return;
 
     feedback = -0.999f * corvel::safeResonance (resonance.load (std::memory_order_relaxed));
 
@@ -100,15 +109,79 @@ float ShardexCombFilter::processSample (float sample) noexcept
     return y;
 }
 
+void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonances, int count, float lowestCutoff) noexcept
+{
+    jassert (count <= settingsCapacity);
+    const auto longest = (float) (delayCapacity - 1);
+    const auto highest = corvel::maximumCutoffRatio * sampleRate;
+
+    // updateIfChanged's expressions; the limits of juce::jmax and corvel::safeCutoff (NaN
+    // included) written as selects, so that the loop with the division vectorises.
+    if (sampleRate > 0.0f)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
+            const auto atLeastMinimum = held >= corvel::minimumCutoff ? held : corvel::minimumCutoff;
+            fractions[j] = sampleRate / (atLeastMinimum > highest ? highest : atLeastMinimum);
+        }
+    }
+    else
+    {
+        std::fill (fractions, fractions + count, longest);
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto period = juce::jlimit (1.0f, longest, fractions[j]);
+        wholeDelays[j] = (int) period;
+        fractions[j] = period - (float) wholeDelays[j];
+    }
+
+    for (int j = 0; j < count; ++j)
+        feedbacks[j] = -0.999f * corvel::safeResonance (resonances[j]);
+}
+
+// Per sample the same as the setters and processSample, but with the settings worked out for a
+// run of samples at once, and the delay asked for only when its whole samples change: asking
+// again for the delay asked for last changes nothing in the line (the line's first delay is 0,
+// which no period gives).
 bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
                                           float lowestCutoff) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
+    if (numSamples <= 0)
+        return true;
+
+    // Changes the setters counted, or a new rate, are overtaken by the first sample's settings.
+    takeChanges();
+
+    for (int done = 0; done < numSamples;)
     {
-        ShardexCombFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
-        ShardexCombFilter::setResonance (resonances[j]);
-        samples[j] = ShardexCombFilter::processSample (samples[j]);
+        const auto n = juce::jmin (settingsCapacity, numSamples - done);
+        fillSettings (cutoffs + done, resonances + done, n, lowestCutoff);
+        auto* x = samples + done;
+
+        for (int j = 0; j < n; ++j)
+        {
+            if (wholeDelays[j] != integerDelay)
+            {
+                integerDelay = wholeDelays[j];
+                delayLine.setDelay (0, (float) integerDelay);
+            }
+
+            const auto delayed = delayLine.readSample (0, fractions[j]);
+            const auto y = feedbacks[j] != 0.0f ? x[j] + feedbacks[j] * saturate (delayed) : x[j];
+            delayLine.writeSample (0, y);
+            x[j] = y;
+        }
+
+        feedback = feedbacks[n - 1];
+        fractionalDelay = fractions[n - 1];
+        done += n;
     }
 
+    // The last sample's settings stay, as if the setters had been called and taken.
+    cutoff.store (juce::jmax (cutoffs[numSamples - 1], lowestCutoff), std::memory_order_relaxed);
+    resonance.store (resonances[numSamples - 1], std::memory_order_relaxed);
     return true;
 }

@@ -42,6 +42,14 @@ public:
 
 private:
     void updateIfChanged() noexcept;
+    /** Takes the changes the setters counted, if any: true when there were. */
+    bool takeChanges() noexcept;
+    /** Feedback and period per sample of a run, as updateIfChanged works them out. */
+    void fillSettings (const float* cutoffs, const float* resonances, int count, float lowestCutoff) noexcept;
+
+    static constexpr int settingsCapacity = 128;
+    alignas (16) float feedbacks[settingsCapacity], fractions[settingsCapacity];
+    alignas (16) int wholeDelays[settingsCapacity];
 
     CrossfadingDelayLine delayLine { 1, delayCapacity };
     float sampleRate = 0.0f;

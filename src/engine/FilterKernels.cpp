@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 //==============================================================================
 void LadderCoefficients::setSampleRate (float newSampleRate) noexcept
@@ -46,6 +47,60 @@ void LadderCoefficients::updateStage() noexcept
 }
 
 //==============================================================================
+void LadderTrack::fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+                        const LadderCoefficients& settings, bool highPass) noexcept
+{
+    jassert (count <= capacity);
+    const auto angleScale = settings.inverseSampleRate * 3.1415927f;
+    const auto highest = settings.sampleRate > 0.0f ? corvel::maximumCutoffRatio * settings.sampleRate
+                                                    : std::numeric_limits<float>::infinity();
+    // P = G or 1 - G, as sign * G + offset, which rounds the same.
+    const auto sign = highPass ? -1.0f : 1.0f, offset = highPass ? 1.0f : 0.0f;
+    // The output gain (1 + k) times 1 + k or 1, as 1 + squaring k, which rounds the same.
+    const auto squaring = settings.squareOutputGain ? 1.0f : 0.0f;
+
+    // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
+    // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
+    // (NaN included) written as selects. In loops of one width of number each, which the
+    // compiler vectorises (all but the resonance's); B holds the pre-warp's angle, then its
+    // tangent, on the way.
+    for (int j = 0; j < count; ++j)
+    {
+        const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
+        const auto atLeastMinimum = held >= corvel::minimumCutoff ? held : corvel::minimumCutoff;
+        B[j] = angleScale * (atLeastMinimum > highest ? highest : atLeastMinimum);
+    }
+
+    for (int j = 0; j < count; ++j)
+        k[j] = 3.99999f * corvel::safeResonance (resonances[j]);
+
+    for (int j = 0; j < count; ++j)
+        B[j] = prewarpTangent (B[j]);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const auto t2 = 2.0f * B[j];
+        const auto reciprocal = 1.0f / (t2 + 2.0f);
+        const auto G = t2 * reciprocal;
+        const auto b = (t2 - 2.0f) * reciprocal;
+        const auto p = sign * G + offset;
+        const auto p2 = p * p;
+        const auto p4 = p2 * p2;
+        const auto feedback = k[j];
+
+        P[j] = p;
+        P2[j] = p2;
+        P3[j] = p2 * p;
+        P4[j] = p4;
+        B[j] = b;
+        Gb[j] = G * (1.0f - b);
+        normaliser[j] = 1.0f / (1.0f + feedback * p4);
+        inputGain[j] = 1.0f / (1.0f + feedback);
+        outputGain[j] = (1.0f + feedback) * (1.0f + squaring * feedback);
+    }
+}
+
+//==============================================================================
 namespace
 {
 void setRow (LadderStep::Row& row, float input, float s1, float s2, float s3, float s4) noexcept
@@ -86,32 +141,16 @@ void LadderStep::fill (const LadderStage& c) noexcept
 #if defined (__SSE2__) || defined (_M_X64)
 namespace
 {
-/** Two ladders' steps side by side in the two low lanes of SSE registers: the left channel's
-    in lane 0, the right's in lane 1. Each lane does exactly what LadderStep does, in the same
-    order, so each channel's output is the same bit for bit as with its own step. */
-struct LadderStepPair
+/** corvel::SoftSaturation of two channels, lane by lane, each with its own drives. */
+struct SaturationPair
 {
-    LadderStepPair (const LadderStep& a, const LadderStep& b) noexcept
+    SaturationPair (const corvel::SoftSaturation& a, const corvel::SoftSaturation& b) noexcept
+        : positiveDrive (_mm_setr_ps (a.positiveDrive, b.positiveDrive, 0.0f, 0.0f)),
+          negativeDrive (_mm_setr_ps (-a.negativeDrive, -b.negativeDrive, 0.0f, 0.0f))
     {
-        const LadderStep::Row* rowsA[] = { &a.output, &a.stage1, &a.stage2, &a.stage3, &a.stage4 };
-        const LadderStep::Row* rowsB[] = { &b.output, &b.stage1, &b.stage2, &b.stage3, &b.stage4 };
-
-        for (int r = 0; r < 5; ++r)
-            for (int j = 0; j < 5; ++j)
-                weights[r][j] = _mm_setr_ps ((*rowsA[r])[j], (*rowsB[r])[j], 0.0f, 0.0f);
-
-        positiveDrive = _mm_setr_ps (a.saturate.positiveDrive, b.saturate.positiveDrive, 0.0f, 0.0f);
-        negativeDrive = _mm_setr_ps (-a.saturate.negativeDrive, -b.saturate.negativeDrive, 0.0f, 0.0f);
     }
 
-    static __m128 weigh (const __m128 (&w)[5], __m128 in, const __m128 (&s)[4]) noexcept
-    {
-        const auto early = _mm_add_ps (_mm_add_ps (_mm_mul_ps (w[0], in), _mm_mul_ps (w[2], s[1])), _mm_mul_ps (w[4], s[3]));
-        return _mm_add_ps (early, _mm_add_ps (_mm_mul_ps (w[1], s[0]), _mm_mul_ps (w[3], s[2])));
-    }
-
-    /** corvel::SoftSaturation, lane by lane. */
-    __m128 saturate (__m128 x) const noexcept
+    __m128 operator() (__m128 x) const noexcept
     {
         const auto signBit = _mm_set1_ps (-0.0f);
         const auto magnitude = _mm_andnot_ps (signBit, x);
@@ -125,6 +164,31 @@ struct LadderStepPair
                                                                      _mm_mul_ps (_mm_set1_ps (6.0f), v)));
         const auto shaped = _mm_div_ps (p, _mm_add_ps (p, _mm_set1_ps (12.0f)));
         return _mm_or_ps (_mm_andnot_ps (signBit, shaped), _mm_and_ps (signBit, x));
+    }
+
+    __m128 positiveDrive, negativeDrive;
+};
+
+/** Two ladders' steps side by side in the two low lanes of SSE registers: the left channel's
+    in lane 0, the right's in lane 1. Each lane does exactly what LadderStep does, in the same
+    order, so each channel's output is the same bit for bit as with its own step. */
+struct LadderStepPair
+{
+    LadderStepPair (const LadderStep& a, const LadderStep& b) noexcept
+        : saturate (a.saturate, b.saturate)
+    {
+        const LadderStep::Row* rowsA[] = { &a.output, &a.stage1, &a.stage2, &a.stage3, &a.stage4 };
+        const LadderStep::Row* rowsB[] = { &b.output, &b.stage1, &b.stage2, &b.stage3, &b.stage4 };
+
+        for (int r = 0; r < 5; ++r)
+            for (int j = 0; j < 5; ++j)
+                weights[r][j] = _mm_setr_ps ((*rowsA[r])[j], (*rowsB[r])[j], 0.0f, 0.0f);
+    }
+
+    static __m128 weigh (const __m128 (&w)[5], __m128 in, const __m128 (&s)[4]) noexcept
+    {
+        const auto early = _mm_add_ps (_mm_add_ps (_mm_mul_ps (w[0], in), _mm_mul_ps (w[2], s[1])), _mm_mul_ps (w[4], s[3]));
+        return _mm_add_ps (early, _mm_add_ps (_mm_mul_ps (w[1], s[0]), _mm_mul_ps (w[3], s[2])));
     }
 
     void run (float* left, float* right, float (&a)[4], float (&b)[4], int numSamples) const noexcept
@@ -159,8 +223,60 @@ struct LadderStepPair
     }
 
     __m128 weights[5][5];
-    __m128 positiveDrive, negativeDrive;
+    SaturationPair saturate;
 };
+
+/** LadderFilter::step of two channels side by side, lane 0 the first, lane 1 the second, with
+    each sample's coefficients from a track filled with the two channels interleaved. Each lane
+    does exactly what step does, in the same order, so each channel gets the same bits as alone. */
+void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate,
+                   float* __restrict left, float* __restrict right, float (&a)[4], float (&b)[4], int numFrames) noexcept
+{
+    __m128 s[4];
+
+    for (int n = 0; n < 4; ++n)
+        s[n] = _mm_setr_ps (a[n], b[n], 0.0f, 0.0f);
+
+    const auto qq = _mm_set1_ps (q);
+    auto pair = [] (const float* entries, int frame) noexcept
+    {
+        return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entries + 2 * frame)));
+    };
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto P = pair (t.P, i), P2 = pair (t.P2, i), P3 = pair (t.P3, i), P4 = pair (t.P4, i);
+        const auto Gb = pair (t.Gb, i), B = pair (t.B, i);
+
+        const auto in = _mm_mul_ps (pair (t.inputGain, i), _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
+        const auto early = _mm_add_ps (_mm_mul_ps (P4, in), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P2, s[1]), s[3])));
+        const auto late = _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P3, s[0]), _mm_mul_ps (P, s[2])));
+        const auto y = _mm_mul_ps (_mm_add_ps (early, late), pair (t.normaliser, i));
+        const auto u = _mm_sub_ps (in, _mm_mul_ps (pair (t.k, i), y));
+
+        const auto t1 = _mm_add_ps (_mm_mul_ps (P, u), _mm_mul_ps (qq, s[0]));
+        const auto t2 = _mm_add_ps (_mm_mul_ps (P2, u), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P, s[0]), s[1])));
+        const auto t3 = _mm_add_ps (_mm_mul_ps (P3, u),
+                                    _mm_mul_ps (qq, _mm_add_ps (_mm_add_ps (_mm_mul_ps (P2, s[0]), _mm_mul_ps (P, s[1])), s[2])));
+
+        s[0] = saturate (_mm_sub_ps (_mm_mul_ps (Gb, u), _mm_mul_ps (B, s[0])));
+        s[1] = _mm_sub_ps (_mm_mul_ps (Gb, t1), _mm_mul_ps (B, s[1]));
+        s[2] = saturate (_mm_sub_ps (_mm_mul_ps (Gb, t2), _mm_mul_ps (B, s[2])));
+        s[3] = _mm_sub_ps (_mm_mul_ps (Gb, t3), _mm_mul_ps (B, s[3]));
+
+        const auto out = _mm_mul_ps (y, pair (t.outputGain, i));
+        _mm_store_ss (left + i, out);
+        _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    for (int n = 0; n < 4; ++n)
+    {
+        float lanes[4];
+        _mm_storeu_ps (lanes, s[n]);
+        a[n] = lanes[0];
+        b[n] = lanes[1];
+    }
+}
 }
  #define SHARDEX_LADDER_PAIR_SSE2 1
 #else
@@ -234,10 +350,11 @@ const LadderStep& LadderFilter::getBlockStep() noexcept
 
 float LadderFilter::processSample (float x) noexcept
 {
-    const auto& c = stage;
-    const auto& saturate = blockStep.saturate;
-    auto& s = state;
+    return step (stage, blockStep.saturate, x, state);
+}
 
+float LadderFilter::step (const LadderStage& c, const corvel::SoftSaturation& saturate, float x, float (&s)[4]) noexcept
+{
     // The saturated states last, as they are the last to be ready; every stage's output is
     // taken straight from u rather than from the stage before.
     const auto in = c.inputGain * x;
@@ -256,16 +373,48 @@ float LadderFilter::processSample (float x) noexcept
     return y * c.outputGain;
 }
 
+void LadderFilter::settleOn (float cutoff, float resonance, float lowestCutoff) noexcept
+{
+    coefficients.setCutoff (juce::jmax (cutoff, lowestCutoff), false);
+    coefficients.setResonance (resonance);
+    updateStage();
+}
+
+bool LadderFilter::sharesSettingsWith (const LadderFilter& other) const noexcept
+{
+    return kind == other.kind && coefficients.sampleRate == other.coefficients.sampleRate
+        && coefficients.squareOutputGain == other.coefficients.squareOutputGain;
+}
+
+// A moving cutoff takes each sample's coefficients from the track, filled for a run of samples
+// at once, instead of setting them up one sample at a time.
 bool LadderFilter::processFollowing (float* __restrict samples, const float* cutoffs, const float* resonances, int numSamples,
                                      float lowestCutoff) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
+    if (numSamples <= 0)
+        return true;
+
+    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
+    const auto& saturate = blockStep.saturate;
+    float s[4] = { state[0], state[1], state[2], state[3] };
+
+    for (int done = 0; done < numSamples;)
     {
-        LadderFilter::setCutoff (juce::jmax (cutoffs[j], lowestCutoff), false);
-        LadderFilter::setResonance (resonances[j]);
-        samples[j] = LadderFilter::processSample (samples[j]);
+        const auto n = juce::jmin (LadderTrack::capacity, numSamples - done);
+        track.fill (cutoffs + done, resonances + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
+
+        for (int j = 0; j < n; ++j)
+        {
+            const LadderStage c { track.P[j], track.P2[j], track.P3[j], track.P4[j], q, track.Gb[j], track.B[j],
+                                  track.k[j], track.normaliser[j], track.inputGain[j], track.outputGain[j] };
+            samples[done + j] = step (c, saturate, samples[done + j], s);
+        }
+
+        done += n;
     }
 
+    std::copy (std::begin (s), std::end (s), std::begin (state));
+    settleOn (cutoffs[numSamples - 1], resonances[numSamples - 1], lowestCutoff);
     return true;
 }
 
@@ -277,22 +426,57 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
 {
     auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
 
-    if (otherLadder == nullptr || otherLadder == this)
+    if (otherLadder == nullptr || otherLadder == this || ! sharesSettingsWith (*otherLadder))
         return false;
 
-    auto& a = *this;
-    auto& b = *otherLadder;
+    if (numSamples <= 0)
+        return true;
 
-    for (int j = 0; j < numSamples; ++j)
+    auto& b = *otherLadder;
+    float sa[4] = { state[0], state[1], state[2], state[3] };
+    float sb[4] = { b.state[0], b.state[1], b.state[2], b.state[3] };
+    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
+   #if SHARDEX_LADDER_PAIR_SSE2
+    const SaturationPair saturate (blockStep.saturate, b.blockStep.saturate);
+   #endif
+
+    for (int done = 0; done < numSamples;)
     {
-        a.LadderFilter::setCutoff (juce::jmax (cutoffs[0][j], lowestCutoff), false);
-        a.LadderFilter::setResonance (resonances[0][j]);
-        b.LadderFilter::setCutoff (juce::jmax (cutoffs[1][j], lowestCutoff), false);
-        b.LadderFilter::setResonance (resonances[1][j]);
-        samples[j] = a.LadderFilter::processSample (samples[j]);
-        otherSamples[j] = b.LadderFilter::processSample (otherSamples[j]);
+        const auto n = juce::jmin (LadderTrack::capacity / 2, numSamples - done);
+
+        for (int j = 0; j < n; ++j)
+        {
+            pairedCutoffs[2 * j] = cutoffs[0][done + j];
+            pairedCutoffs[2 * j + 1] = cutoffs[1][done + j];
+            pairedResonances[2 * j] = resonances[0][done + j];
+            pairedResonances[2 * j + 1] = resonances[1][done + j];
+        }
+
+        track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
+
+       #if SHARDEX_LADDER_PAIR_SSE2
+        runTrackPair (track, q, saturate, samples + done, otherSamples + done, sa, sb, n);
+       #else
+        for (int j = 0; j < n; ++j)
+        {
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                const auto e = 2 * j + lane;
+                const LadderStage c { track.P[e], track.P2[e], track.P3[e], track.P4[e], q, track.Gb[e], track.B[e],
+                                      track.k[e], track.normaliser[e], track.inputGain[e], track.outputGain[e] };
+                auto& x = (lane == 0 ? samples : otherSamples)[done + j];
+                x = step (c, (lane == 0 ? blockStep : b.blockStep).saturate, x, lane == 0 ? sa : sb);
+            }
+        }
+       #endif
+
+        done += n;
     }
 
+    std::copy (std::begin (sa), std::end (sa), std::begin (state));
+    std::copy (std::begin (sb), std::end (sb), std::begin (b.state));
+    settleOn (cutoffs[0][numSamples - 1], resonances[0][numSamples - 1], lowestCutoff);
+    b.settleOn (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
     return true;
 }
 

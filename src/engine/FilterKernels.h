@@ -51,6 +51,40 @@ struct LadderStage
 };
 
 /**
+    The ladder's stage coefficients for every sample of a run whose cutoff and resonance move,
+    filled many samples at a time in loops the compiler vectorises. Per sample they are what
+    setCutoff, setResonance and the stage set-up give, but for the pre-warp's tangent, which
+    comes from prewarpTangent: within float rounding of the library's.
+*/
+struct LadderTrack
+{
+    /** Entries: 64 frames of two interleaved channels, or 128 samples of one. */
+    static constexpr int capacity = 128;
+
+    /** Entry j from cutoffs[j] (held at lowestCutoff or above) and resonances[j], for a ladder
+        with the rate and output gain form of `settings`. */
+    void fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+               const LadderCoefficients& settings, bool highPass) noexcept;
+
+    alignas (16) float P[capacity], P2[capacity], P3[capacity], P4[capacity], Gb[capacity], B[capacity];
+    alignas (16) float k[capacity], normaliser[capacity], inputGain[capacity], outputGain[capacity];
+};
+
+/** tan (angle) for the bilinear pre-warp, angle from 0 to 0.45 pi: sine and cosine from their
+    series in double, so the float result is the correctly rounded tangent but in rare ties.
+    Unlike the library's it inlines into loops the compiler vectorises. */
+inline float prewarpTangent (float angle) noexcept
+{
+    const auto x = (double) angle, x2 = x * x;
+    const auto sine = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
+                     + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0 + x2 * (-1.0 / 1307674368000.0))))))));
+    const auto cosine = 1.0 + x2 * (-0.5 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0
+                      + x2 * (-1.0 / 3628800.0 + x2 * (1.0 / 479001600.0 + x2 * (-1.0 / 87178291200.0
+                      + x2 * (1.0 / 20922789888000.0))))))));
+    return (float) (sine / cosine);
+}
+
+/**
     One sample of a ladder with its stages multiplied out: the output and every stage's next
     state (before its saturator) as weighted sums of the input and the four states. A sample
     then waits only for the two saturators of the one before, not for four stages in a row.
@@ -120,9 +154,15 @@ public:
 
     const LadderCoefficients& getCoefficients() const noexcept { return coefficients; }
 
+    /** One sample stage by stage: the form of processSample and of the moving-cutoff paths. */
+    static float step (const LadderStage& c, const corvel::SoftSaturation& saturate, float x, float (&s)[4]) noexcept;
+
 private:
     void updateStage() noexcept;
     const LadderStep& getBlockStep() noexcept;
+    /** Leaves the settings as the last sample of a moving run asked for them. */
+    void settleOn (float cutoff, float resonance, float lowestCutoff) noexcept;
+    bool sharesSettingsWith (const LadderFilter& other) const noexcept;
 
     const Kind kind;
     LadderCoefficients coefficients;
@@ -130,6 +170,9 @@ private:
     LadderStep blockStep;
     bool blockStepStale = true;
     float state[4] {};
+    LadderTrack track;
+    /** Both channels' settings interleaved for the paired moving-cutoff path. */
+    alignas (16) float pairedCutoffs[LadderTrack::capacity], pairedResonances[LadderTrack::capacity];
 };
 
 /** The low-pass ladder. */
