@@ -223,6 +223,12 @@ TEST (Swapper, UnheardBlocksLeaveTheHeardOutputAsItWouldBe)
             signal[i] = 2.0e38f;
     }
 
+    // Stretches with no crossing, cut at the longest waveset: one while unheard and at rest.
+    for (size_t i = 16000; i < 21000; ++i)
+        signal[i] = 0.3f;
+    for (size_t i = 40000; i < 43000; ++i)
+        signal[i] = -0.3f;
+
     for (int blockSize : { 37, 256, 1000 })
     {
         Swapper heard, switched;
