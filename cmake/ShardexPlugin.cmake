@@ -65,7 +65,6 @@ target_link_libraries(Shardex
         juce::juce_dsp
         juce::juce_gui_extra
         PkgConfig::SHARDEX_CODECS
-        PkgConfig::SHARDEX_FFT
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

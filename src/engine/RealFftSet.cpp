@@ -1,52 +1,375 @@
 #include "engine/RealFftSet.h"
 
-#include <kiss_fftr.h>
+#include <algorithm>
+#include <cmath>
 
-#include <new>
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_FFT_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_FFT_IN_SSE2 0
+#endif
 
-static_assert (sizeof (std::complex<float>) == sizeof (kiss_fft_cpx), "complex bins are handed to KissFFT as they are");
-
-RealFftSet::~RealFftSet()
+namespace
 {
-    for (auto& pair : transforms)
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+/** cos and -sin of 2 pi k / n, exact at the quarters so that the bins there stay clean. */
+void twiddle (int k, int n, float& c, float& s) noexcept
+{
+    if (4 * k == n)
     {
-        kiss_fftr_free (pair.forward);
-        kiss_fftr_free (pair.inverse);
+        c = 0.0f;
+        s = -1.0f;
+        return;
     }
+
+    const double angle = twoPi * (double) k / (double) n;
+    c = (float) std::cos (angle);
+    s = (float) -std::sin (angle);
+}
+
+/** Splits the complex transform of the samples taken in pairs into the bins of 1..half of
+    the real one, k and size - k together (see forward). */
+inline void splitPair (const float* zr, const float* zi, int k, int m, float c, float s, float* xr, float* xi) noexcept
+{
+    const float ar = zr[k], ai = zi[k], br = zr[m - k], bi = zi[m - k];
+    const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
+    const float orr = 0.5f * (ai + bi), oi = 0.5f * (br - ar);
+    const float tr = c * orr - s * oi, ti = c * oi + s * orr;
+    xr[k] = er + tr;
+    xi[k] = ei + ti;
+    xr[m - k] = er - tr;
+    xi[m - k] = ti - ei;
+}
+
+/** The inverse of splitPair: bins k and size - k to the complex transform's points. */
+inline void joinPair (const float* xr, const float* xi, int k, int m, float c, float s, float& zkr, float& zki,
+                      float& zmr, float& zmi) noexcept
+{
+    const float pr = xr[k], pi = xi[k], qr = xr[m - k], qi = xi[m - k];
+    const float ar = pr + qr, ai = pi - qi;
+    const float dr = pr - qr, di = pi + qi;
+    // Times the conjugate twiddle, cos + i sin.
+    const float br = dr * c + di * s, bi = di * c - dr * s;
+    zkr = ar - bi;
+    zki = ai + br;
+    zmr = ar + bi;
+    zmi = br - ai;
+}
 }
 
 void RealFftSet::prepare (int newLargestOrder)
 {
-    if (newLargestOrder <= largestOrder)
+    if (newLargestOrder <= largestOrder || newLargestOrder < smallestOrder)
         return;
 
-    transforms.resize ((size_t) newLargestOrder + 1);
+    tables.resize ((size_t) newLargestOrder + 1);
 
     for (int order = smallestOrder; order <= newLargestOrder; ++order)
     {
-        auto& pair = transforms[(size_t) order];
+        auto& t = tables[(size_t) order];
 
-        if (pair.forward != nullptr)
+        if (! t.bitReversed.empty())
             continue;
 
-        pair.forward = kiss_fftr_alloc (1 << order, 0, nullptr, nullptr);
-        pair.inverse = kiss_fftr_alloc (1 << order, 1, nullptr, nullptr);
+        const int bits = order - 1, m = 1 << bits, n = 2 * m;
+        t.bitReversed.resize ((size_t) m);
 
-        if (pair.forward == nullptr || pair.inverse == nullptr)
-            throw std::bad_alloc();
+        for (int i = 0; i < m; ++i)
+        {
+            std::uint32_t r = 0;
+            for (int b = 0; b < bits; ++b)
+                r |= (std::uint32_t) ((i >> b) & 1) << (bits - 1 - b);
+            t.bitReversed[(size_t) i] = r;
+        }
+
+        t.splitCos.resize ((size_t) m / 2 + 1);
+        t.splitSin.resize ((size_t) m / 2 + 1);
+
+        for (int k = 0; k <= m / 2; ++k)
+            twiddle (k, n, t.splitCos[(size_t) k], t.splitSin[(size_t) k]);
     }
 
+    const int largestComplex = 1 << (newLargestOrder - 1);
+    passCos.assign ((size_t) largestComplex, 0.0f);
+    passSin.assign ((size_t) largestComplex, 0.0f);
+
+    for (int h = 1; h < largestComplex; h *= 2)
+        for (int j = 0; j < h; ++j)
+            twiddle (j, 2 * h, passCos[(size_t) (h + j)], passSin[(size_t) (h + j)]);
+
+    workReal.assign ((size_t) largestComplex, 0.0f);
+    workImag.assign ((size_t) largestComplex, 0.0f);
     largestOrder = newLargestOrder;
 }
 
-void RealFftSet::forward (int order, const float* samples, std::complex<float>* bins) const noexcept
+void RealFftSet::forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag) noexcept
 {
-    if (isPrepared (order))
-        kiss_fftr (transforms[(size_t) order].forward, samples, reinterpret_cast<kiss_fft_cpx*> (bins));
+    if (! isPrepared (order))
+        return;
+
+    const int m = 1 << (order - 1);
+    const auto* reversed = tables[(size_t) order].bitReversed.data();
+    auto* zr = workReal.data();
+    auto* zi = workImag.data();
+    numSamples = std::clamp (numSamples, 0, 2 * m);
+
+    // The samples in pairs as complex points, in bit-reversed order; the padding is zeros.
+    const int pairs = numSamples / 2;
+    int i = 0;
+
+    for (; i < pairs; ++i)
+    {
+        zr[reversed[i]] = samples[2 * i];
+        zi[reversed[i]] = samples[2 * i + 1];
+    }
+
+    if ((numSamples & 1) != 0)
+    {
+        zr[reversed[i]] = samples[2 * i];
+        zi[reversed[i]] = 0.0f;
+        ++i;
+    }
+
+    for (; i < m; ++i)
+    {
+        zr[reversed[i]] = 0.0f;
+        zi[reversed[i]] = 0.0f;
+    }
+
+    transformBitReversed (order - 1, zr, zi);
+
+    binsReal[0] = zr[0] + zi[0];
+    binsImag[0] = 0.0f;
+    binsReal[m] = zr[0] - zi[0];
+    binsImag[m] = 0.0f;
+
+    const auto* cosines = tables[(size_t) order].splitCos.data();
+    const auto* sines = tables[(size_t) order].splitSin.data();
+    int k = 1;
+
+   #if SHARDEX_FFT_IN_SSE2
+    // Four bins from below and the four mirrored ones from above at once.
+    const auto half = _mm_set1_ps (0.5f);
+
+    for (; k + 4 <= m / 2; k += 4)
+    {
+        const auto ar = _mm_loadu_ps (zr + k), ai = _mm_loadu_ps (zi + k);
+        const auto br = _mm_shuffle_ps (_mm_loadu_ps (zr + m - k - 3), _mm_loadu_ps (zr + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
+        const auto bi = _mm_shuffle_ps (_mm_loadu_ps (zi + m - k - 3), _mm_loadu_ps (zi + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
+        const auto c = _mm_loadu_ps (cosines + k), s = _mm_loadu_ps (sines + k);
+        const auto er = _mm_mul_ps (half, _mm_add_ps (ar, br)), ei = _mm_mul_ps (half, _mm_sub_ps (ai, bi));
+        const auto orr = _mm_mul_ps (half, _mm_add_ps (ai, bi)), oi = _mm_mul_ps (half, _mm_sub_ps (br, ar));
+        const auto tr = _mm_sub_ps (_mm_mul_ps (c, orr), _mm_mul_ps (s, oi));
+        const auto ti = _mm_add_ps (_mm_mul_ps (c, oi), _mm_mul_ps (s, orr));
+        _mm_storeu_ps (binsReal + k, _mm_add_ps (er, tr));
+        _mm_storeu_ps (binsImag + k, _mm_add_ps (ei, ti));
+        const auto lr = _mm_sub_ps (er, tr), li = _mm_sub_ps (ti, ei);
+        _mm_storeu_ps (binsReal + m - k - 3, _mm_shuffle_ps (lr, lr, _MM_SHUFFLE (0, 1, 2, 3)));
+        _mm_storeu_ps (binsImag + m - k - 3, _mm_shuffle_ps (li, li, _MM_SHUFFLE (0, 1, 2, 3)));
+    }
+   #endif
+
+    for (; k <= m / 2; ++k)
+        splitPair (zr, zi, k, m, cosines[k], sines[k], binsReal, binsImag);
 }
 
-void RealFftSet::inverse (int order, const std::complex<float>* bins, float* samples) const noexcept
+void RealFftSet::inverse (int order, const float* binsReal, const float* binsImag, float* samples, int numSamples,
+                          float gain) noexcept
 {
-    if (isPrepared (order))
-        kiss_fftri (transforms[(size_t) order].inverse, reinterpret_cast<const kiss_fft_cpx*> (bins), samples);
+    if (! isPrepared (order))
+        return;
+
+    const int m = 1 << (order - 1);
+    const auto* reversed = tables[(size_t) order].bitReversed.data();
+    const auto* cosines = tables[(size_t) order].splitCos.data();
+    const auto* sines = tables[(size_t) order].splitSin.data();
+    auto* yr = workReal.data();
+    auto* yi = workImag.data();
+    numSamples = std::clamp (numSamples, 0, 2 * m);
+
+    // The complex points whose inverse transform gives the samples in pairs, stored with real
+    // and imaginary parts exchanged (so the forward transform computes the inverse one), in
+    // bit-reversed order.
+    yi[0] = binsReal[0] + binsReal[m];
+    yr[0] = binsReal[0] - binsReal[m];
+
+    int k = 1;
+
+   #if SHARDEX_FFT_IN_SSE2
+    for (; k + 4 <= m / 2; k += 4)
+    {
+        const auto pr = _mm_loadu_ps (binsReal + k), pi = _mm_loadu_ps (binsImag + k);
+        const auto qr = _mm_shuffle_ps (_mm_loadu_ps (binsReal + m - k - 3), _mm_loadu_ps (binsReal + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
+        const auto qi = _mm_shuffle_ps (_mm_loadu_ps (binsImag + m - k - 3), _mm_loadu_ps (binsImag + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
+        const auto c = _mm_loadu_ps (cosines + k), s = _mm_loadu_ps (sines + k);
+        const auto ar = _mm_add_ps (pr, qr), ai = _mm_sub_ps (pi, qi);
+        const auto dr = _mm_sub_ps (pr, qr), di = _mm_add_ps (pi, qi);
+        const auto br = _mm_add_ps (_mm_mul_ps (dr, c), _mm_mul_ps (di, s));
+        const auto bi = _mm_sub_ps (_mm_mul_ps (di, c), _mm_mul_ps (dr, s));
+        alignas (16) float zkr[4], zki[4], zmr[4], zmi[4];
+        _mm_store_ps (zkr, _mm_sub_ps (ar, bi));
+        _mm_store_ps (zki, _mm_add_ps (ai, br));
+        _mm_store_ps (zmr, _mm_add_ps (ar, bi));
+        _mm_store_ps (zmi, _mm_sub_ps (br, ai));
+
+        for (int j = 0; j < 4; ++j)
+        {
+            yi[reversed[k + j]] = zkr[j];
+            yr[reversed[k + j]] = zki[j];
+            yi[reversed[m - k - j]] = zmr[j];
+            yr[reversed[m - k - j]] = zmi[j];
+        }
+    }
+   #endif
+
+    for (; k <= m / 2; ++k)
+    {
+        float zkr, zki, zmr, zmi;
+        joinPair (binsReal, binsImag, k, m, cosines[k], sines[k], zkr, zki, zmr, zmi);
+        yi[reversed[m - k]] = zmr;
+        yr[reversed[m - k]] = zmi;
+        yi[reversed[k]] = zkr;
+        yr[reversed[k]] = zki;
+    }
+
+    transformBitReversed (order - 1, yr, yi);
+
+    // Exchanged back: the even samples are the imaginary parts, the odd ones the real parts.
+    const int pairs = numSamples / 2;
+    int i = 0;
+
+   #if SHARDEX_FFT_IN_SSE2
+    const auto g = _mm_set1_ps (gain);
+
+    for (; i + 4 <= pairs; i += 4)
+    {
+        const auto even = _mm_mul_ps (g, _mm_loadu_ps (yi + i)), odd = _mm_mul_ps (g, _mm_loadu_ps (yr + i));
+        _mm_storeu_ps (samples + 2 * i, _mm_unpacklo_ps (even, odd));
+        _mm_storeu_ps (samples + 2 * i + 4, _mm_unpackhi_ps (even, odd));
+    }
+   #endif
+
+    for (; i < pairs; ++i)
+    {
+        samples[2 * i] = gain * yi[i];
+        samples[2 * i + 1] = gain * yr[i];
+    }
+
+    if ((numSamples & 1) != 0)
+        samples[2 * i] = gain * yi[i];
+}
+
+void RealFftSet::transformBitReversed (int order, float* re, float* im) const noexcept
+{
+    const int n = 1 << order;
+
+    if (n < 4)
+    {
+        if (n == 2)
+        {
+            const float ar = re[0], ai = im[0];
+            re[0] = ar + re[1];
+            im[0] = ai + im[1];
+            re[1] = ar - re[1];
+            im[1] = ai - im[1];
+        }
+
+        return;
+    }
+
+    // The first two radix-2 passes as one of radix 4 on each run of four points; the second
+    // pass's twiddles are 1 and -i.
+    int b = 0;
+
+   #if SHARDEX_FFT_IN_SSE2
+    for (; b + 16 <= n; b += 16)
+    {
+        auto r0 = _mm_loadu_ps (re + b), r1 = _mm_loadu_ps (re + b + 4), r2 = _mm_loadu_ps (re + b + 8), r3 = _mm_loadu_ps (re + b + 12);
+        auto i0 = _mm_loadu_ps (im + b), i1 = _mm_loadu_ps (im + b + 4), i2 = _mm_loadu_ps (im + b + 8), i3 = _mm_loadu_ps (im + b + 12);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+        const auto s0r = _mm_add_ps (r0, r1), s0i = _mm_add_ps (i0, i1);
+        const auto d0r = _mm_sub_ps (r0, r1), d0i = _mm_sub_ps (i0, i1);
+        const auto s1r = _mm_add_ps (r2, r3), s1i = _mm_add_ps (i2, i3);
+        const auto d1r = _mm_sub_ps (r2, r3), d1i = _mm_sub_ps (i2, i3);
+        r0 = _mm_add_ps (s0r, s1r);
+        i0 = _mm_add_ps (s0i, s1i);
+        r2 = _mm_sub_ps (s0r, s1r);
+        i2 = _mm_sub_ps (s0i, s1i);
+        r1 = _mm_add_ps (d0r, d1i);
+        i1 = _mm_sub_ps (d0i, d1r);
+        r3 = _mm_sub_ps (d0r, d1i);
+        i3 = _mm_add_ps (d0i, d1r);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS (i0, i1, i2, i3);
+        _mm_storeu_ps (re + b, r0);
+        _mm_storeu_ps (re + b + 4, r1);
+        _mm_storeu_ps (re + b + 8, r2);
+        _mm_storeu_ps (re + b + 12, r3);
+        _mm_storeu_ps (im + b, i0);
+        _mm_storeu_ps (im + b + 4, i1);
+        _mm_storeu_ps (im + b + 8, i2);
+        _mm_storeu_ps (im + b + 12, i3);
+    }
+   #endif
+
+    for (; b < n; b += 4)
+    {
+        const float s0r = re[b] + re[b + 1], s0i = im[b] + im[b + 1];
+        const float d0r = re[b] - re[b + 1], d0i = im[b] - im[b + 1];
+        const float s1r = re[b + 2] + re[b + 3], s1i = im[b + 2] + im[b + 3];
+        const float d1r = re[b + 2] - re[b + 3], d1i = im[b + 2] - im[b + 3];
+        re[b] = s0r + s1r;
+        im[b] = s0i + s1i;
+        re[b + 2] = s0r - s1r;
+        im[b + 2] = s0i - s1i;
+        re[b + 1] = d0r + d1i;
+        im[b + 1] = d0i - d1r;
+        re[b + 3] = d0r - d1i;
+        im[b + 3] = d0i + d1r;
+    }
+
+    // The remaining radix-2 passes, each joining pairs of transforms of half-span h.
+    const auto* cosines = passCos.data();
+    const auto* sines = passSin.data();
+
+    for (int h = 4; h < n; h *= 2)
+    {
+        for (int g = 0; g < n; g += 2 * h)
+        {
+            auto* ar = re + g;
+            auto* ai = im + g;
+            auto* br = re + g + h;
+            auto* bi = im + g + h;
+            int j = 0;
+
+           #if SHARDEX_FFT_IN_SSE2
+            for (; j < h; j += 4)
+            {
+                const auto c = _mm_loadu_ps (cosines + h + j), s = _mm_loadu_ps (sines + h + j);
+                const auto xr = _mm_loadu_ps (br + j), xi = _mm_loadu_ps (bi + j);
+                const auto tr = _mm_sub_ps (_mm_mul_ps (c, xr), _mm_mul_ps (s, xi));
+                const auto ti = _mm_add_ps (_mm_mul_ps (c, xi), _mm_mul_ps (s, xr));
+                const auto yr = _mm_loadu_ps (ar + j), yi = _mm_loadu_ps (ai + j);
+                _mm_storeu_ps (ar + j, _mm_add_ps (yr, tr));
+                _mm_storeu_ps (ai + j, _mm_add_ps (yi, ti));
+                _mm_storeu_ps (br + j, _mm_sub_ps (yr, tr));
+                _mm_storeu_ps (bi + j, _mm_sub_ps (yi, ti));
+            }
+           #endif
+
+            for (; j < h; ++j)
+            {
+                const float c = cosines[h + j], s = sines[h + j];
+                const float tr = c * br[j] - s * bi[j], ti = c * bi[j] + s * br[j];
+                const float yr = ar[j], yi = ai[j];
+                ar[j] = yr + tr;
+                ai[j] = yi + ti;
+                br[j] = yr - tr;
+                bi[j] = yi - ti;
+            }
+        }
+    }
 }

@@ -40,6 +40,9 @@ inline int risingCrossingsOfFour (const float* samples, const float* before) noe
 /** The lowest set bit of each 4-bit value (unused for 0). */
 constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
 
+/** The highest set bit of each 4-bit value (unused for 0). */
+constexpr int highestBitOfFour[16] { 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3 };
+
 int nextPowerOfTwoAtLeast (int n) noexcept
 {
     int p = 1;
@@ -95,8 +98,8 @@ void Swapper::prepare (double sampleRate, int blockSize)
     {
         fftCapacity = maxWavesetLength;
         const int p = nextPowerOfTwoAtLeast (maxWavesetLength);
-        fftScratch.assign ((size_t) p, 0.0f);
-        spectrum.assign ((size_t) p / 2 + 1, {});
+        spectrumReal.assign ((size_t) p / 2 + 1, 0.0f);
+        spectrumImag.assign ((size_t) p / 2 + 1, 0.0f);
         ffts.prepare (log2OfPowerOfTwo (p));
     }
 
@@ -274,6 +277,17 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
                 break;
             }
 
+    // Unheard, with the controls at rest all through the block and nothing since the open
+    // waveset began that rendering would change, waitUnheard would drop every waveset finished
+    // here: only where the last one ends matters.
+    if (! heard && lastChangingSample <= detectedSamples - sampleCount && controlsAtRestThroughout (squeeze, sync, morph, n))
+    {
+        detectWithoutKeeping (samples, n);
+        detectPos = wrapped (detectPos + n);
+        detectedSamples += n;
+        return;
+    }
+
     // The samples detected are the ones just written (detection and writing move together),
     // so they are read from the input, with no wrap to watch.
     const int detectStart = detectPos;
@@ -355,6 +369,89 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
 
     detectPos = positionAfter (n - 1);
     detectedSamples += n;
+}
+
+void Swapper::detectWithoutKeeping (const float* samples, int n) noexcept
+{
+    // The same crossings and cuts as writeAndDetect finds, counted alike; the wavesets they
+    // end are not kept.
+    const float firstBefore[4] { lastSample, samples[0], n > 1 ? samples[1] : 0.0f, n > 2 ? samples[2] : 0.0f };
+    int lastEnd = -1;  // the last sample that ended a waveset
+
+    for (int j = 0; j < n;)
+    {
+        if (j + 4 <= n && sampleCount + 4 < maxWavesetLength)
+        {
+            const auto crossings = risingCrossingsOfFour (samples + j, j > 0 ? samples + j - 1 : firstBefore);
+
+            if (crossings != 0)
+            {
+                const int k = highestBitOfFour[crossings];
+                lastEnd = j + k;
+                sampleCount = 3 - k;
+                afterCut = false;
+            }
+            else
+            {
+                sampleCount += 4;
+            }
+
+            j += 4;
+            continue;
+        }
+
+        ++sampleCount;
+        const float before = j > 0 ? samples[j - 1] : lastSample;
+
+        if (before < 0.0f && samples[j] >= 0.0f)
+        {
+            lastEnd = j;
+            sampleCount = 0;
+            afterCut = false;
+        }
+        else if (sampleCount >= maxWavesetLength)
+        {
+            lastEnd = j;
+            sampleCount = 0;
+            afterCut = true;
+        }
+
+        ++j;
+    }
+
+    lastSample = samples[n - 1];
+
+    if (lastEnd >= 0)
+    {
+        openRecord = {};
+        openRecord.start = wrapped (detectPos + lastEnd + 1);
+    }
+}
+
+bool Swapper::controlsAtRestThroughout (const float* squeeze, const float* sync, const float* morph, int n) noexcept
+{
+    // As controlsAtRest after clampUnit: squeeze at 1 or above, sync and morph not above 0.
+    int i = 0;
+
+   #if SHARDEX_SWAPPER_IN_SSE2
+    const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+    auto atRest = _mm_cmpeq_ps (zero, zero);
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto moved = _mm_or_ps (_mm_cmpgt_ps (_mm_loadu_ps (sync + i), zero), _mm_cmpgt_ps (_mm_loadu_ps (morph + i), zero));
+        atRest = _mm_and_ps (atRest, _mm_andnot_ps (moved, _mm_cmpge_ps (_mm_loadu_ps (squeeze + i), one)));
+    }
+
+    if (_mm_movemask_ps (atRest) != 0xf)
+        return false;
+   #endif
+
+    for (; i < n; ++i)
+        if (! (squeeze[i] >= 1.0f) || sync[i] > 0.0f || morph[i] > 0.0f)
+            return false;
+
+    return true;
 }
 
 void Swapper::renderUnheardWavesets() noexcept
@@ -597,8 +694,25 @@ bool Swapper::allWithin (const float* samples, int numSamples, float limit) noex
 {
     // A negative zero would come back as a positive one (-0 + 0), so it does not count.
     int within = 1;
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+   #if SHARDEX_SWAPPER_IN_SSE2
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto negativeZero = _mm_set1_epi32 (static_cast<int> (0x80000000u));
+    const auto bound = _mm_set1_ps (limit);
+    auto allIn = _mm_castps_si128 (_mm_cmpeq_ps (bound, bound));
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto in = _mm_castps_si128 (_mm_cmple_ps (_mm_and_ps (x, magnitude), bound));
+        allIn = _mm_and_si128 (allIn, _mm_andnot_si128 (_mm_cmpeq_epi32 (_mm_castps_si128 (x), negativeZero), in));
+    }
+
+    within = _mm_movemask_ps (_mm_castsi128_ps (allIn)) == 0xf ? 1 : 0;
+   #endif
+
+    for (; i < numSamples; ++i)
     {
         std::uint32_t bits;
         std::memcpy (&bits, samples + i, sizeof bits);
@@ -612,20 +726,22 @@ void Swapper::lowPass (float* w, int length, float step) noexcept
 {
     const int fftSize = nextPowerOfTwoAtLeast (length);
     const int order = log2OfPowerOfTwo (fftSize);
+    const int half = fftSize / 2;
 
-    if (order < RealFftSet::smallestOrder || order > ffts.getLargestOrder() || (size_t) fftSize > fftScratch.size())
+    if (order < RealFftSet::smallestOrder || order > ffts.getLargestOrder() || (size_t) half + 1 > spectrumReal.size())
         return;
 
-    auto* scratch = fftScratch.data();
-    std::copy (w, w + length, scratch);
-    std::fill (scratch + length, scratch + fftSize, 0.0f);
-    ffts.forward (order, scratch, spectrum.data());
-
-    // Keep the band the repeated reading can carry without folding over.
-    const int half = fftSize / 2;
+    // Keep the band the repeated reading can carry without folding over; a band reaching
+    // Nyquist keeps everything, so the transforms would change nothing.
     const int cutoff = juce::jlimit (0, half, (int) ((1.0f / step) * (float) half));
-    std::fill (spectrum.begin() + cutoff + 1, spectrum.begin() + half + 1, std::complex<float>());
 
-    ffts.inverse (order, spectrum.data(), scratch);
-    juce::FloatVectorOperations::multiply (w, scratch, 1.0f / (float) fftSize, length);
+    if (cutoff >= half)
+        return;
+
+    auto* re = spectrumReal.data();
+    auto* im = spectrumImag.data();
+    ffts.forward (order, w, length, re, im);
+    std::fill (re + cutoff + 1, re + half + 1, 0.0f);
+    std::fill (im + cutoff + 1, im + half + 1, 0.0f);
+    ffts.inverse (order, re, im, w, length, 1.0f / (float) fftSize);
 }

@@ -6,7 +6,6 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +73,15 @@ private:
 
     void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
     void writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
+    /** Follows the crossings and cuts of samples as writeAndDetect does, for a block whose
+        wavesets would all be dropped unheard. */
+    void detectWithoutKeeping (const float* samples, int n) noexcept;
+    static bool controlsAtRestThroughout (const float* squeeze, const float* sync, const float* morph, int n) noexcept;
+    int wrapped (int position) const noexcept
+    {
+        const int size = delayLine.getNumSamples();
+        return position >= size ? position - size : position;
+    }
     /** Renders the wavesets processUnheard left that are still (partly) to be given out. */
     void renderUnheardWavesets() noexcept;
     void finishWaveset (const WavesetRecord& record) noexcept;
@@ -124,12 +132,11 @@ private:
     int sampleCount = 0;
     bool afterCut = false;
 
-    // Transforms of every size up to the longest waveset's, and their input and output, all
-    // made by prepare: a waveset of any length is filtered without allocating.
+    // Transforms of every size up to the longest waveset's, and their spectrum, all made by
+    // prepare: a waveset of any length is filtered without allocating.
     int fftCapacity = 0;
     RealFftSet ffts;
-    std::vector<float> fftScratch;
-    std::vector<std::complex<float>> spectrum;
+    std::vector<float> spectrumReal, spectrumImag;
 
     // The table the audio thread renders with, the one handed over and not yet taken, and
     // the ones it replaced (a list the audio thread pushes to), which the message thread frees.

@@ -4,6 +4,8 @@
 
 #include "unit/support/RealtimeProbe.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -221,6 +223,12 @@ TEST (Swapper, UnheardBlocksLeaveTheHeardOutputAsItWouldBe)
             signal[i] = 2.0e38f;
     }
 
+    // Stretches with no crossing, cut at the longest waveset: one while unheard and at rest.
+    for (size_t i = 16000; i < 21000; ++i)
+        signal[i] = 0.3f;
+    for (size_t i = 40000; i < 43000; ++i)
+        signal[i] = -0.3f;
+
     for (int blockSize : { 37, 256, 1000 })
     {
         Swapper heard, switched;
@@ -363,4 +371,98 @@ TEST (Swapper, ControlsOutsideTheirRangeAndNonFiniteInputStayBounded)
 
     for (auto v : signal)
         ASSERT_TRUE (std::isfinite (v));
+}
+
+namespace
+{
+/** A second of a sine swept from 12 Hz to 16 kHz with a weaker partial at 2.7 times its
+    frequency (wavesets of every length, from the longest down to a few samples), through one
+    engine with a square table, its three controls each following its own slow sine the way a
+    connection moves them. Channel 0 at 48 kHz; channel 1 the same samples at 96 kHz, where the
+    longest wavesets are not cut and take the largest transforms. */
+juce::AudioBuffer<float> renderSweptAndModulated()
+{
+    constexpr int length = 48000, blockSize = 256;
+    const double rates[] { 48000.0, 96000.0 };
+    juce::AudioBuffer<float> output (2, length);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        Swapper swapper;
+        swapper.prepare (rates[c], blockSize);
+        swapper.setWavetable (squareTable());
+
+        std::vector<float> signal ((size_t) length), squeeze ((size_t) length), sync ((size_t) length),
+            morph ((size_t) length);
+        double phase = 0.0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = (double) i / length;
+            phase += juce::MathConstants<double>::twoPi * 12.0 * std::pow (16000.0 / 12.0, t) / 48000.0;
+            signal[(size_t) i] = (float) (0.5 * std::sin (phase) + 0.15 * std::sin (2.7 * phase + 0.3));
+            squeeze[(size_t) i] = (float) (0.55 + 0.44 * std::sin (juce::MathConstants<double>::twoPi * 1.3 * t));
+            sync[(size_t) i] = (float) (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 0.7 * t + 1.0));
+            morph[(size_t) i] = (float) (0.5 + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 2.1 * t));
+        }
+
+        for (int done = 0; done < length; done += blockSize)
+            swapper.process (signal.data() + done, std::min (blockSize, length - done), squeeze.data() + done,
+                             sync.data() + done, morph.data() + done);
+
+        output.copyFrom (c, 0, signal.data(), length);
+    }
+
+    return output;
+}
+
+juce::File swapperReferenceFile()
+{
+    return juce::File (SHARDEX_UNIT_TEST_DATA).getChildFile ("swapper-reference.wav");
+}
+}
+
+// The waveset low-pass may change how it transforms (a faster FFT), not what it gives: on wavesets
+// of every length under moving controls, the output stays within -90 dB of a render made by the
+// engine as it was before. A deliberate change of the sound rewrites the reference: run this
+// test with SHARDEX_WRITE_SWAPPER_REFERENCE=1 and commit the file.
+TEST (Swapper, SweptModulatedRenderStaysWithin90DecibelsOfTheReference)
+{
+    const auto output = renderSweptAndModulated();
+    const int length = output.getNumSamples();
+
+    if (juce::SystemStats::getEnvironmentVariable ("SHARDEX_WRITE_SWAPPER_REFERENCE", {}).isNotEmpty())
+    {
+        swapperReferenceFile().deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (swapperReferenceFile()), 48000.0, 2, 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (output, 0, length));
+        GTEST_SKIP() << "wrote " << swapperReferenceFile().getFullPathName();
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (swapperReferenceFile()), true));
+    ASSERT_NE (reader, nullptr) << swapperReferenceFile().getFullPathName();
+    ASSERT_EQ ((int) reader->lengthInSamples, length);
+    juce::AudioBuffer<float> reference (2, length);
+    reader->read (&reference, 0, length, 0, true, true);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        double signal = 0.0, difference = 0.0;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const double r = reference.getSample (c, i), d = (double) output.getSample (c, i) - r;
+            signal += r * r;
+            difference += d * d;
+        }
+
+        ASSERT_GT (signal, 0.001 * length) << "channel " << c << " of the reference is nearly silent";
+        const auto decibels = difference > 0.0 ? 10.0 * std::log10 (difference / signal) : -1000.0;
+        RecordProperty ("differenceDecibels" + std::to_string (c), juce::String (decibels, 1).toStdString());
+        EXPECT_LT (decibels, -90.0) << "channel " << c;
+    }
 }
