@@ -89,12 +89,18 @@ void stepAndReadPlain (const float* table, const float* partnerTable, std::array
 #if SHARDEX_OSCILLATOR_IN_SSE2
 /** wrapPhase for a sum of a phase in [0, period) and an increment within one period either
     way: the sum lies in [-period, 2 period], where wrapPhase takes off or adds exactly one
-    period (two from 2 period, which this reaches through the period and its zero). */
+    period (two from 2 period, which this reaches through the period and its zero). The test
+    is a branch, as in wrapPhase, so that the rare wrap stays off the chain of additions from
+    sample to sample. */
 inline __m128d wrapPair (__m128d phase) noexcept
 {
-    const auto up = _mm_set1_pd (period), down = _mm_set1_pd (-period);
+    const auto up = _mm_set1_pd (period), zero = _mm_setzero_pd();
+
+    if (_mm_movemask_pd (_mm_or_pd (_mm_cmpge_pd (phase, up), _mm_cmplt_pd (phase, zero))) == 0)
+        return phase;
+
     phase = _mm_sub_pd (phase, _mm_and_pd (_mm_cmpge_pd (phase, up), up));
-    phase = _mm_sub_pd (phase, _mm_and_pd (_mm_cmplt_pd (phase, _mm_setzero_pd()), down));
+    phase = _mm_sub_pd (phase, _mm_and_pd (_mm_cmplt_pd (phase, zero), _mm_set1_pd (-period)));
     return _mm_andnot_pd (_mm_cmpeq_pd (phase, up), phase);
 }
 
