@@ -197,7 +197,7 @@ void FreqProcessor::prepare (double newSampleRate, int newNumChannels, int maxim
     {
         for (auto& osc : *bank)
         {
-            osc->prepareScratch (capacity);
+            osc->setMaximumBlockSize (capacity);
             osc->setSampleRate (sampleRate);
         }
 

@@ -1,17 +1,23 @@
 #include "engine/HarmonicOscillator.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_OSCILLATOR_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_OSCILLATOR_IN_SSE2 0
+#endif
 
 namespace
 {
-constexpr int defaultScratchSize = 512;
+constexpr auto period = (double) HarmonicOscillator::tableSize;
 
 /** Brings a phase into [0, tableSize) by whole periods, however far it went. A phase that is
     not finite restarts at 0, so the table is never read outside its entries. */
 inline double wrapPhase (double phase) noexcept
 {
-    constexpr auto period = (double) HarmonicOscillator::tableSize;
-
     if (phase >= 0.0 && phase < period)
         return phase;
 
@@ -19,6 +25,241 @@ inline double wrapPhase (double phase) noexcept
 
     // Rounding can land exactly on the period (a tiny negative phase plus one period).
     return (phase >= 0.0 && phase < period) ? phase : 0.0;
+}
+
+constexpr auto partials = (size_t) HarmonicOscillator::numPartials;
+
+/** Values of one run of samples: a row of the four partials per sample. A row of floats is 16
+    bytes, so declared alignas (16) every row and every pair of doubles is aligned. */
+constexpr int runLength = 64;
+template <typename T>
+using RunRows = std::array<std::array<T, partials>, runLength>;
+template <typename T>
+using RunColumns = std::array<std::array<T, runLength>, partials>;
+
+/** What the renderers do with a pair of partials (0 and 1, 2 and 3) over a run. */
+enum class PairWork { none, step, read };
+using PairWorks = std::array<PairWork, 2>;
+
+inline float readAt (const float* table, double phase) noexcept
+{
+    const auto i = (int) phase;
+    const auto r = (float) (phase - (double) i);
+    const auto a = table[(size_t) i];
+    return a + (table[(size_t) i + 1] - a) * r;
+}
+
+/** Within less than one period either way, where the pair steps below work. */
+inline bool withinOnePeriod (double increment) noexcept
+{
+    return std::abs (increment) < period;
+}
+
+/** The plain form of stepAndRead, one partial at a time: any phase and increment. */
+void stepAndReadPlain (const float* table, const float* partnerTable, std::array<double, partials>& phases,
+                       const double* increments, int incrementStride, const PairWorks& work,
+                       RunRows<float>& readings, RunRows<float>& partnerReadings, int n) noexcept
+{
+    for (size_t k = 0; k < partials; ++k)
+    {
+        const auto pairWork = work[k / 2];
+
+        if (pairWork == PairWork::none)
+            continue;
+
+        auto phase = phases[k];
+
+        for (int j = 0; j < n; ++j)
+        {
+            phase = wrapPhase (phase + increments[(size_t) (j * incrementStride) + k]);
+
+            if (pairWork == PairWork::read)
+            {
+                readings[(size_t) j][k] = readAt (table, phase);
+
+                if (partnerTable != nullptr)
+                    partnerReadings[(size_t) j][k] = readAt (partnerTable, phase);
+            }
+        }
+
+        phases[k] = phase;
+    }
+}
+
+#if SHARDEX_OSCILLATOR_IN_SSE2
+/** wrapPhase for a sum of a phase in [0, period) and an increment within one period either
+    way: the sum lies in [-period, 2 period], where wrapPhase takes off or adds exactly one
+    period (two from 2 period, which this reaches through the period and its zero). The test
+    is a branch, as in wrapPhase, so that the rare wrap stays off the chain of additions from
+    sample to sample. */
+inline __m128d wrapPair (__m128d phase) noexcept
+{
+    const auto up = _mm_set1_pd (period), zero = _mm_setzero_pd();
+
+    if (_mm_movemask_pd (_mm_or_pd (_mm_cmpge_pd (phase, up), _mm_cmplt_pd (phase, zero))) == 0)
+        return phase;
+
+    phase = _mm_sub_pd (phase, _mm_and_pd (_mm_cmpge_pd (phase, up), up));
+    phase = _mm_sub_pd (phase, _mm_and_pd (_mm_cmplt_pd (phase, zero), _mm_set1_pd (-period)));
+    return _mm_andnot_pd (_mm_cmpeq_pd (phase, up), phase);
+}
+
+/** readAt for two partials, in the low two lanes: each load takes an entry and the next one,
+    which interleave to a0 a1 b0 b1. */
+inline __m128 readPair (const float* table, int i0, int i1, __m128 fractions) noexcept
+{
+    const auto e0 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i0));
+    const auto e1 = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (table + i1));
+    const auto a = _mm_unpacklo_ps (e0, e1);
+    const auto b = _mm_movehl_ps (a, a);
+    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fractions));
+}
+
+/** stepAndRead with two partials side by side, for phases in [0, period) and increments within
+    one period either way: the same operations as the plain form, so the same numbers. */
+template <bool withPartner>
+void stepAndReadPairs (const float* table, const float* partnerTable, std::array<double, partials>& phases,
+                       const double* increments, int incrementStride, const PairWorks& work,
+                       RunRows<float>& readings, RunRows<float>& partnerReadings, int n) noexcept
+{
+    for (size_t pair = 0; pair < 2; ++pair)
+    {
+        if (work[pair] == PairWork::none)
+            continue;
+
+        const auto k = 2 * pair;
+        const auto* increment = increments + k;
+        auto phase = _mm_loadu_pd (phases.data() + k);
+
+        if (work[pair] == PairWork::step)
+        {
+            for (int j = 0; j < n; ++j, increment += incrementStride)
+                phase = wrapPair (_mm_add_pd (phase, _mm_loadu_pd (increment)));
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j, increment += incrementStride)
+            {
+                phase = wrapPair (_mm_add_pd (phase, _mm_loadu_pd (increment)));
+                const auto whole = _mm_cvttpd_epi32 (phase);
+                const auto fractions = _mm_cvtpd_ps (_mm_sub_pd (phase, _mm_cvtepi32_pd (whole)));
+                const auto i0 = _mm_cvtsi128_si32 (whole);
+                const auto i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1));
+                _mm_storel_pi (reinterpret_cast<__m64*> (readings[(size_t) j].data() + k), readPair (table, i0, i1, fractions));
+
+                if constexpr (withPartner)
+                    _mm_storel_pi (reinterpret_cast<__m64*> (partnerReadings[(size_t) j].data() + k),
+                                   readPair (partnerTable, i0, i1, fractions));
+            }
+        }
+
+        _mm_storeu_pd (phases.data() + k, phase);
+    }
+}
+#endif
+
+/** Advances the phases of the pairs not idle sample by sample, as wrapPhase (phase + increment)
+    does, and for the pairs to read writes the table's (and a partner table's) reading at each
+    new phase. increments holds a row of four per sample, or one row for all with a stride of
+    0; incrementsInRange tells whether all of them lie within one period either way. */
+void stepAndRead (const float* table, const float* partnerTable, std::array<double, partials>& phases,
+                  const double* increments, int incrementStride, bool incrementsInRange, const PairWorks& work,
+                  RunRows<float>& readings, RunRows<float>& partnerReadings, int n) noexcept
+{
+#if SHARDEX_OSCILLATOR_IN_SSE2
+    const auto phasesInRange = std::all_of (phases.begin(), phases.end(), [] (double p) { return p >= 0.0 && p < period; });
+
+    if (incrementsInRange && phasesInRange)
+    {
+        if (partnerTable != nullptr)
+            stepAndReadPairs<true> (table, partnerTable, phases, increments, incrementStride, work, readings, partnerReadings, n);
+        else
+            stepAndReadPairs<false> (table, partnerTable, phases, increments, incrementStride, work, readings, partnerReadings, n);
+
+        return;
+    }
+#else
+    juce::ignoreUnused (incrementsInRange);
+#endif
+
+    stepAndReadPlain (table, partnerTable, phases, increments, incrementStride, work, readings, partnerReadings, n);
+}
+
+/** Sums the heard partials' readings, each scaled by its gain at the sample, in partial order
+    from 0, and scales the sum by the sample's normalisation, as renderSample does; a partial
+    not heard would add a zero product, which leaves the sum as it is. */
+void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>& gains, const float* normalisations,
+                         const std::array<bool, partials>& heard, float* dest, int n) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 r[partials];
+
+        for (size_t k = 0; k < partials; ++k)
+            r[k] = _mm_load_ps (readings[(size_t) j + k].data());
+
+        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        auto sum = _mm_setzero_ps();
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum = _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (gains[k].data() + j), r[k]));
+
+        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, _mm_loadu_ps (normalisations + j)));
+    }
+   #endif
+
+    for (; j < n; ++j)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum += gains[k][(size_t) j] * readings[(size_t) j][k];
+
+        dest[j] = sum * normalisations[j];
+    }
+}
+
+/** Sums the heard partials' readings, each scaled by its constant factor, in partial order:
+    the first heard one's product, then the others added one by one (0 when none is heard). */
+void sumWithConstantFactors (const RunRows<float>& readings, const std::array<float, partials>& factors,
+                             const std::array<bool, partials>& heard, float* dest, int n) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 r[partials];
+
+        for (size_t k = 0; k < partials; ++k)
+            r[k] = _mm_load_ps (readings[(size_t) j + k].data());
+
+        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        auto sum = heard[0] ? _mm_mul_ps (r[0], _mm_set1_ps (factors[0])) : _mm_setzero_ps();
+
+        for (size_t k = 1; k < partials; ++k)
+            if (heard[k])
+                sum = _mm_add_ps (sum, _mm_mul_ps (r[k], _mm_set1_ps (factors[k])));
+
+        _mm_storeu_ps (dest + j, sum);
+    }
+   #endif
+
+    for (; j < n; ++j)
+    {
+        auto sum = heard[0] ? readings[(size_t) j][0] * factors[0] : 0.0f;
+
+        for (size_t k = 1; k < partials; ++k)
+            if (heard[k])
+                sum += readings[(size_t) j][k] * factors[k];
+
+        dest[j] = sum;
+    }
 }
 }
 
@@ -33,13 +274,11 @@ HarmonicOscillator::HarmonicOscillator (Table tableKind)
     table[tableSize] = table[0];
 
     updateRatios();
-    scratch.setSize (1, defaultScratchSize);
 }
 
-void HarmonicOscillator::prepareScratch (int maximumBlockSize)
+void HarmonicOscillator::setMaximumBlockSize (int maximumBlockSize) noexcept
 {
-    if (maximumBlockSize > scratch.getNumSamples())
-        scratch.setSize (1, maximumBlockSize, false, false, true);
+    pieceSize = juce::jmax (pieceSize, maximumBlockSize);
 }
 
 float HarmonicOscillator::partialRatio (int partial, float h) noexcept
@@ -174,10 +413,7 @@ void HarmonicOscillator::setSampleRate (float newSampleRate) noexcept
 
 float HarmonicOscillator::readTable (double phase) const noexcept
 {
-    const auto i = (int) phase;
-    const auto r = (float) (phase - (double) i);
-    const auto a = table[(size_t) i];
-    return a + (table[(size_t) i + 1] - a) * r;
+    return readAt (table.data(), phase);
 }
 
 void HarmonicOscillator::renderBlock (float* out, int numSamples) noexcept
@@ -187,11 +423,9 @@ void HarmonicOscillator::renderBlock (float* out, int numSamples) noexcept
 
 void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
 {
-    const auto pieceSize = scratch.getNumSamples();
-
-    // The partner renders its own pieces of the same size, so they fit its scratch too; if
-    // they did not, it renders on its own.
-    if (partner != nullptr && partner->scratch.getNumSamples() < pieceSize)
+    // The partner renders in pieces of the same size, as it would on its own; if its pieces
+    // were shorter, it renders on its own.
+    if (partner != nullptr && partner->pieceSize < pieceSize)
     {
         jassertfalse;
         renderBlock (out, numSamples);
@@ -209,64 +443,39 @@ void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, f
 
 void HarmonicOscillator::renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
 {
-    auto* s = scratch.getWritePointer (0);
-    auto* partnerScratch = partner != nullptr ? partner->scratch.getWritePointer (0) : nullptr;
+    alignas (16) RunRows<float> readings, partnerReadings;
+    std::array<bool, partials> heard {};
+    std::array<float, partials> factors {};
 
-    // Scale and sum one partial's table readings into out, as the partials come.
-    auto accumulate = [numSamples] (float* dest, const float* readings, float m, bool first)
+    for (size_t k = 0; k < partials; ++k)
     {
-        if (first)
-            juce::FloatVectorOperations::multiply (dest, readings, m, numSamples);
-        else
-            juce::FloatVectorOperations::addWithMultiply (dest, readings, m, numSamples);
-    };
+        heard[k] = gains[k] != 0.0f;
+        factors[k] = gains[k] * normalisation;
+    }
 
-    for (int k = 0; k < numPartials; ++k)
+    // A pair with a heard partial steps both sample by sample; the silent partials then keep
+    // their place in time, as a pair that is all silent does, at the cost of one
+    // multiplication per piece.
+    const PairWorks work { heard[0] || heard[1] ? PairWork::read : PairWork::none,
+                           heard[2] || heard[3] ? PairWork::read : PairWork::none };
+    const auto startPhases = phases;
+    const auto incrementsInRange = std::all_of (increments.begin(), increments.end(), withinOnePeriod);
+    const auto* partnerTable = partner != nullptr ? partner->table.data() : nullptr;
+
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        auto& phase = phases[(size_t) k];
-        const auto increment = increments[(size_t) k];
-        const auto gain = gains[(size_t) k];
-
-        if (gain == 0.0f)
-        {
-            // A silent partial keeps its place in time at the cost of one multiplication.
-            phase = wrapPhase (phase + increment * (double) numSamples);
-
-            if (k == 0)
-            {
-                juce::FloatVectorOperations::clear (out, numSamples);
-
-                if (partner != nullptr)
-                    juce::FloatVectorOperations::clear (partnerOut, numSamples);
-            }
-
-            continue;
-        }
-
-        const auto m = gain * normalisation;
+        const auto n = juce::jmin (runLength, numSamples - start);
+        stepAndRead (table.data(), partnerTable, phases, increments.data(), 0, incrementsInRange, work, readings,
+                     partnerReadings, n);
+        sumWithConstantFactors (readings, factors, heard, out + start, n);
 
         if (partner != nullptr)
-        {
-            for (int j = 0; j < numSamples; ++j)
-            {
-                phase = wrapPhase (phase + increment);
-                s[j] = readTable (phase);
-                partnerScratch[j] = partner->readTable (phase);
-            }
-
-            accumulate (partnerOut, partnerScratch, m, k == 0);
-        }
-        else
-        {
-            for (int j = 0; j < numSamples; ++j)
-            {
-                phase = wrapPhase (phase + increment);
-                s[j] = readTable (phase);
-            }
-        }
-
-        accumulate (out, s, m, k == 0);
+            sumWithConstantFactors (partnerReadings, factors, heard, partnerOut + start, n);
     }
+
+    for (size_t k = 0; k < partials; ++k)
+        if (! heard[k])
+            phases[k] = wrapPhase (startPhases[k] + increments[k] * (double) numSamples);
 }
 
 float HarmonicOscillator::renderSample() noexcept
@@ -297,81 +506,154 @@ void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
     normalisation = leader.normalisation;
 }
 
-void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
-                                                   float* partnerOut, int numSamples) noexcept
+std::array<bool, HarmonicOscillator::numPartials> HarmonicOscillator::takeRunGains (const MovingSettings& settings, int start,
+                                                                                   int n, float* runGains, float* runNormalisations) noexcept
 {
-    static_assert (numPartials == 4, "the sums below add four partials");
+    std::array<bool, partials> heard {};
+    auto anyMoves = false;
 
-    // In three passes over runs of samples, each a tight loop: the settings of every sample,
-    // as the setters take them; each partial's phases and table readings; the sums. The sums
-    // add the partials in the order renderSample does; a silent partial adds a zero there,
-    // which leaves every sum as skipping it would.
-    constexpr int run = 64;
-    std::array<std::array<double, run>, numPartials> runIncrements;
-    std::array<std::array<float, run>, numPartials> runGains, readings, partnerReadings;
-    std::array<float, run> runNormalisations;
-
-    for (int start = 0; start < numSamples; start += run)
+    for (size_t k = 0; k < partials; ++k)
     {
-        const auto n = juce::jmin (run, numSamples - start);
+        auto* g = runGains + k * (size_t) runLength;
+
+        if (const auto* moving = settings.gains[k])
+        {
+            std::copy (moving + start, moving + start + n, g);
+            heard[k] = std::any_of (g, g + n, [] (float v) { return v != 0.0f; });
+            anyMoves = true;
+        }
+        else
+        {
+            std::fill (g, g + n, gains[k]);
+            heard[k] = gains[k] != 0.0f;
+        }
+    }
+
+    if (! anyMoves)
+    {
+        std::fill (runNormalisations, runNormalisations + n, normalisation);
+        return heard;
+    }
+
+    // As setGains works it out: from the four gains of the sample.
+    const auto* g0 = runGains;
+    const auto* g1 = g0 + runLength;
+    const auto* g2 = g1 + runLength;
+    const auto* g3 = g2 + runLength;
+
+    for (int j = 0; j < n; ++j)
+        runNormalisations[j] = 1.0f / juce::jmax (g0[j] + g1[j] + g2[j] + g3[j], 1.0f);
+
+    setGains ({ g0[n - 1], g1[n - 1], g2[n - 1], g3[n - 1] });
+    return heard;
+}
+
+bool HarmonicOscillator::takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept
+{
+    // Each sample's increments as setFrequencyAndInharmonicity leaves them: without a usable
+    // rate they are all 0; the ratios move only with the inharmonicity.
+    const auto* frequencies = settings.frequencies != nullptr ? settings.frequencies + start : nullptr;
+    const auto* inharmonicities = settings.inharmonicities != nullptr ? settings.inharmonicities + start : nullptr;
+    auto inRange = true;
+
+    auto takeInharmonicity = [this, inharmonicities] (int j)
+    {
+        if (inharmonicities != nullptr && inharmonicities[j] != inharmonicity)
+        {
+            inharmonicity = inharmonicities[j];
+            updateRatios();
+            return true;
+        }
+
+        return false;
+    };
+
+    if (! (sampleRate > 0.0f))
+    {
+        for (int j = 0; j < n; ++j)
+            takeInharmonicity (j);
+
+        std::fill (runIncrements, runIncrements + (size_t) n * partials, 0.0);
+    }
+    else
+    {
+       #if SHARDEX_OSCILLATOR_IN_SSE2
+        const auto scale = _mm_set1_ps ((float) tableSize), rate = _mm_set1_ps (sampleRate);
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        auto ratioRow = _mm_loadu_ps (ratios.data());
+        auto outOfRange = _mm_setzero_ps();
 
         for (int j = 0; j < n; ++j)
         {
-            const auto i = start + j;
-            auto newGains = gains;
+            if (takeInharmonicity (j))
+                ratioRow = _mm_loadu_ps (ratios.data());
 
-            for (size_t k = 0; k < (size_t) numPartials; ++k)
-                if (settings.gains[k] != nullptr)
-                    newGains[k] = settings.gains[k][i];
-
-            setGains (newGains);
-
-            // A held value equals the stored one, which the setter takes as no change.
-            setFrequencyAndInharmonicity (settings.frequencies != nullptr ? settings.frequencies[i] : frequency,
-                                          settings.inharmonicities != nullptr ? settings.inharmonicities[i] : inharmonicity);
-
-            for (size_t k = 0; k < (size_t) numPartials; ++k)
-            {
-                runIncrements[k][(size_t) j] = increments[k];
-                runGains[k][(size_t) j] = gains[k];
-            }
-
-            runNormalisations[(size_t) j] = normalisation;
+            const auto f = _mm_set1_ps (frequencies != nullptr ? frequencies[j] : frequency);
+            const auto row = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (ratioRow, f), scale), rate);
+            outOfRange = _mm_or_ps (outOfRange, _mm_cmpnlt_ps (_mm_and_ps (row, magnitude), scale));
+            _mm_store_pd (runIncrements + (size_t) j * partials, _mm_cvtps_pd (row));
+            _mm_store_pd (runIncrements + (size_t) j * partials + 2, _mm_cvtps_pd (_mm_movehl_ps (row, row)));
         }
 
-        for (size_t k = 0; k < (size_t) numPartials; ++k)
+        inRange = _mm_movemask_ps (outOfRange) == 0;
+       #else
+        for (int j = 0; j < n; ++j)
         {
-            auto phase = phases[k];
+            takeInharmonicity (j);
+            const auto f = frequencies != nullptr ? frequencies[j] : frequency;
 
-            for (int j = 0; j < n; ++j)
+            for (size_t k = 0; k < partials; ++k)
             {
-                phase = wrapPhase (phase + runIncrements[k][(size_t) j]);
-                readings[k][(size_t) j] = readTable (phase);
-
-                if (partner != nullptr)
-                    partnerReadings[k][(size_t) j] = partner->readTable (phase);
+                const auto increment = (double) (ratios[k] * f * (float) tableSize / sampleRate);
+                runIncrements[(size_t) j * partials + k] = increment;
+                inRange = inRange && withinOnePeriod (increment);
             }
-
-            phases[k] = phase;
         }
+       #endif
+    }
 
-        auto sumPartials = [&runGains, &runNormalisations, n] (const std::array<std::array<float, run>, numPartials>& r, float* dest)
-        {
-            for (size_t j = 0; j < (size_t) n; ++j)
-            {
-                auto sum = 0.0f;
-                sum += runGains[0][j] * r[0][j];
-                sum += runGains[1][j] * r[1][j];
-                sum += runGains[2][j] * r[2][j];
-                sum += runGains[3][j] * r[3][j];
-                dest[j] = sum * runNormalisations[j];
-            }
-        };
+    if (frequencies != nullptr && frequencies[n - 1] != frequency)
+        frequency = frequencies[n - 1];
 
-        sumPartials (readings, out + start);
+    if (sampleRate > 0.0f)
+        updateIncrements();
+
+    return inRange;
+}
+
+void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
+                                                   float* partnerOut, int numSamples) noexcept
+{
+    static_assert (numPartials == 4, "partials go in rows of four");
+
+    // In three passes over runs of samples, each a tight loop: the settings of every sample,
+    // as the setters take them; the phases of every partial, and the table readings of the
+    // pairs with a partial heard in the run; the sums, in the order renderSample adds them.
+    alignas (16) RunRows<double> runIncrements;
+    alignas (16) RunRows<float> readings, partnerReadings;
+    alignas (16) RunColumns<float> runGains;
+    alignas (16) std::array<float, runLength> runNormalisations;
+    const auto incrementsMove = settings.frequencies != nullptr || settings.inharmonicities != nullptr;
+    const auto* partnerTable = partner != nullptr ? partner->table.data() : nullptr;
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const auto n = juce::jmin (runLength, numSamples - start);
+        const auto heard = takeRunGains (settings, start, n, runGains[0].data(), runNormalisations.data());
+        const auto incrementsInRange = incrementsMove
+                                         ? takeRunIncrements (settings, start, n, runIncrements[0].data())
+                                         : std::all_of (increments.begin(), increments.end(), withinOnePeriod);
+        const auto* rows = incrementsMove ? runIncrements[0].data() : increments.data();
+
+        // A silent pair only keeps its place in time, sample by sample.
+        const PairWorks work { heard[0] || heard[1] ? PairWork::read : PairWork::step,
+                               heard[2] || heard[3] ? PairWork::read : PairWork::step };
+        stepAndRead (table.data(), partnerTable, phases, rows, incrementsMove ? (int) partials : 0, incrementsInRange,
+                     work, readings, partnerReadings, n);
+        sumWithMovingGains (readings, runGains, runNormalisations.data(), heard, out + start, n);
 
         if (partner != nullptr)
-            sumPartials (partnerReadings, partnerOut + start);
+            sumWithMovingGains (partnerReadings, runGains, runNormalisations.data(), heard, partnerOut + start, n);
     }
 
     if (partner != nullptr)

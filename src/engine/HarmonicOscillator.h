@@ -13,8 +13,8 @@
     exactly in quadrature, which is what the frequency shifter relies on. The shifter lets the
     sine oscillator render its cosine partner along, from the same phases.
 
-    Audio thread, no allocation: renderBlock works in pieces no longer than the scratch buffer,
-    which only prepareScratch (message thread) sizes.
+    Audio thread, no allocation. renderBlock works in pieces as long as the longest block
+    announced, in which a silent partial advances by one multiplication.
 */
 class HarmonicOscillator
 {
@@ -26,8 +26,8 @@ public:
 
     explicit HarmonicOscillator (Table table);
 
-    /** Sizes the scratch buffer for blocks of up to maximumBlockSize samples (grows only). */
-    void prepareScratch (int maximumBlockSize);
+    /** Lets blocks of up to maximumBlockSize samples render as one piece (grows only). */
+    void setMaximumBlockSize (int maximumBlockSize) noexcept;
 
     void setFrequency (float newFrequency) noexcept;
     void setInharmonicity (float newInharmonicity) noexcept;
@@ -92,6 +92,14 @@ private:
     void updateIncrements() noexcept;
     void updateRatiosAndIncrements() noexcept;
     void renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
+    /** One run of moving gains into runGains (a column of runLength per partial) and their
+        normalisations, taken as setGains takes them; returns which partials the run hears. */
+    std::array<bool, numPartials> takeRunGains (const MovingSettings& settings, int start, int n, float* runGains,
+                                                float* runNormalisations) noexcept;
+    /** One run's increments into runIncrements (a row of four per sample), taking moving
+        frequencies and inharmonicities as setFrequencyAndInharmonicity takes them; returns
+        whether all lie within one period either way. */
+    bool takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept;
     float readTable (double phase) const noexcept;
 
     std::array<float, tableSize + 1> table {};
@@ -103,7 +111,7 @@ private:
     float frequency = 0.0f;
     float sampleRate = 0.0f;
     float normalisation = 1.0f;
-    juce::AudioBuffer<float> scratch;
+    int pieceSize = 512;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonicOscillator)
 };
