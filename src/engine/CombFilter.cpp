@@ -134,8 +134,8 @@ void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonan
     for (int j = 0; j < count; ++j)
     {
         const auto period = juce::jlimit (1.0f, longest, fractions[j]);
-        wholeDelays[j] = (int) period;
-        fractions[j] = period - (float) wholeDelays[j];
+        delays[j] = (float) (int) period;
+        fractions[j] = period - delays[j];
     }
 
     for (int j = 0; j < count; ++j)
@@ -143,9 +143,7 @@ void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonan
 }
 
 // Per sample the same as the setters and processSample, but with the settings worked out for a
-// run of samples at once, and the delay asked for only when its whole samples change: asking
-// again for the delay asked for last changes nothing in the line (the line's first delay is 0,
-// which no period gives).
+// run of samples at once, and the line taking a new delay only when its whole samples change.
 bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
                                           float lowestCutoff) noexcept
 {
@@ -159,22 +157,11 @@ bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, 
     {
         const auto n = juce::jmin (settingsCapacity, numSamples - done);
         fillSettings (cutoffs + done, resonances + done, n, lowestCutoff);
-        auto* x = samples + done;
+        delayLine.processMoving (0, delays, fractions, samples + done, n,
+                                 [this] (int j, float x, float delayed) noexcept
+                                 { return feedbacks[j] != 0.0f ? x + feedbacks[j] * saturate (delayed) : x; });
 
-        for (int j = 0; j < n; ++j)
-        {
-            if (wholeDelays[j] != integerDelay)
-            {
-                integerDelay = wholeDelays[j];
-                delayLine.setDelay (0, (float) integerDelay);
-            }
-
-            const auto delayed = delayLine.readSample (0, fractions[j]);
-            const auto y = feedbacks[j] != 0.0f ? x[j] + feedbacks[j] * saturate (delayed) : x[j];
-            delayLine.writeSample (0, y);
-            x[j] = y;
-        }
-
+        integerDelay = (int) delays[n - 1];
         feedback = feedbacks[n - 1];
         fractionalDelay = fractions[n - 1];
         done += n;

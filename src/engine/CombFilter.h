@@ -48,8 +48,7 @@ private:
     void fillSettings (const float* cutoffs, const float* resonances, int count, float lowestCutoff) noexcept;
 
     static constexpr int settingsCapacity = 128;
-    alignas (16) float feedbacks[settingsCapacity], fractions[settingsCapacity];
-    alignas (16) int wholeDelays[settingsCapacity];
+    alignas (16) float feedbacks[settingsCapacity], fractions[settingsCapacity], delays[settingsCapacity];
 
     CrossfadingDelayLine delayLine { 1, delayCapacity };
     float sampleRate = 0.0f;

@@ -23,7 +23,12 @@ class CrossfadingDelayLine
 public:
     CrossfadingDelayLine (int numChannels, int capacityInSamples);
 
-    void setFadeLength (int samples) noexcept { fadeLength = juce::jmax (1, samples); }
+    void setFadeLength (int samples) noexcept
+    {
+        fadeLength = juce::jmax (1, samples);
+        // counter / length is then exactly counter times the inverse.
+        fadeStep = juce::isPowerOfTwo (fadeLength) ? 1.0f / (float) fadeLength : 0.0f;
+    }
     int getFadeLength() const noexcept { return fadeLength; }
     int getCapacity() const noexcept { return capacity; }
 
@@ -32,11 +37,7 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
-
-        if (! (delayInSamples > 0.0f))
-            delayInSamples = 0.0f;
-        else if (delayInSamples > (float) capacity)
-            delayInSamples = (float) capacity;
+        delayInSamples = limitDelay (delayInSamples);
 
         // Asked back to where a running fade goes: the latest request wins over a pending one.
         // A modulated owner asks for the same delay every sample, so this stays inline.
@@ -65,7 +66,7 @@ public:
 
         state.newReadPosition = wrap (state.newReadPosition + 1);
 
-        const auto w = (float) state.fadeCounter / (float) fadeLength;
+        const auto w = fadeWeight (state.fadeCounter);
         const auto value = (1.0f - w) * tap (data, state.readPosition, interpolation)
                          + w * tap (data, state.newReadPosition, interpolation);
 
@@ -158,6 +159,63 @@ public:
         bufferIsClear = false;
     }
 
+    /** Runs a block through the line in place where the delay may change every sample: the
+        same as per sample `setDelay (channel, delays[i])`, `readSample (channel, extraDelays[i])`,
+        then `y = feedback (i, input, delayed)` and `writeSample (channel, y)`, with y as the
+        output. Asking for the delay asked for last changes nothing, so only a change is taken
+        to setDelay; the reads and writes run with the positions held in locals, a fade's two
+        taps side by side. `feedback` must not change the delay line. */
+    template <typename Feedback>
+    void processMoving (int channel, const float* delays, const float* extraDelays, float* samples, int numSamples,
+                        Feedback&& feedback) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+        Run run { delays, extraDelays, samples, state.pending ? state.pendingDelay : state.targetDelay };
+
+        for (int i = 0; i < numSamples;)
+        {
+            if (delays[i] != run.asked)
+            {
+                run.asked = delays[i];
+                setDelay (channel, run.asked);
+            }
+
+            // A stable stretch lasts until the delay asked for changes, a fading one until the
+            // fade ends; the first sample's request was taken above.
+            auto end = i + 1;
+
+            if (state.stable)
+            {
+                while (end < numSamples && delays[end] == run.asked)
+                    ++end;
+            }
+            else
+            {
+                end = juce::jmin (numSamples, i + fadeLength - state.fadeCounter);
+            }
+
+            const auto adjacent = readsAdjacent (extraDelays + i, end - i);
+
+            if (state.stable)
+            {
+                if (adjacent)
+                    runStretch<false, true> (channel, state, run, i, end, feedback);
+                else
+                    runStretch<false, false> (channel, state, run, i, end, feedback);
+            }
+            else
+            {
+                if (adjacent)
+                    runStretch<true, true> (channel, state, run, i, end, feedback);
+                else
+                    runStretch<true, false> (channel, state, run, i, end, feedback);
+            }
+
+            i = end;
+        }
+    }
+
     /** From now on the line reads as if every stored sample were zero (nothing is done when
         nothing was written since the last clear); positions and any running fade stay as they
         are. Zeroes only what the current delays can reach: see the class comment. */
@@ -191,6 +249,140 @@ private:
         int cleanBehind = 0;  // see getCleanSpan
     };
 
+    /** What processMoving works through, and the delay it asked for last. */
+    struct Run
+    {
+        const float* delays;
+        const float* extraDelays;
+        float* samples;
+        float asked;
+    };
+
+    /** True when every read of a stretch with these extra delays interpolates between a read
+        position and the sample before it (or takes the position's sample as it is). */
+    bool readsAdjacent (const float* extraDelays, int count) const noexcept
+    {
+        if ((float) (capacity - 2) < 1.0f)
+            return false;
+
+        auto inside = true;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const auto delay = extraDelays[k] + residue;
+            inside &= delay >= 0.0f && delay < 1.0f;
+        }
+
+        return inside;
+    }
+
+    /** Samples begin to end of a processMoving run, with no new delay taken but, while fading,
+        as the pending one. With `adjacent` (see readsAdjacent) a tap's older sample is the read
+        position of the sample before. */
+    template <bool fading, bool adjacent, typename Feedback>
+    void runStretch (int channel, ChannelState& state, Run& run, int begin, int end, Feedback& feedback) noexcept
+    {
+        auto* data = buffer.getWritePointer (channel);
+        auto r = state.readPosition;
+        auto next = state.newReadPosition;
+        auto w = state.writePosition;
+        auto counter = state.fadeCounter;
+        auto clean = state.cleanBehind;
+        const auto offset = residue;
+
+        // The rare calls that need the channel's state see it as readSample has it.
+        auto store = [&]
+        {
+            state.readPosition = r;
+            state.newReadPosition = next;
+            state.writePosition = w;
+            state.fadeCounter = counter;
+            state.cleanBehind = clean;
+        };
+
+        for (int k = begin; k < end; ++k)
+        {
+            // Inside a fade a new request waits as the pending one, as in setDelay.
+            if (fading && run.delays[k] != run.asked)
+            {
+                run.asked = run.delays[k];
+                const auto limited = limitDelay (run.asked);
+                state.pending = limited != state.targetDelay;
+                state.pendingDelay = state.pending ? limited : state.pendingDelay;
+            }
+
+            const auto before = r;
+            r = wrap (r + 1);
+            float delayed;
+
+            if constexpr (adjacent)
+            {
+                // interpolationFor and tap, for a delay of 0 to below 1.
+                const auto fraction = run.extraDelays[k] + offset;
+                auto adjacentTap = [&] (int position, int older)
+                {
+                    return fraction == 0.0f ? data[position] : data[position] + (data[older] - data[position]) * fraction;
+                };
+
+                if constexpr (fading)
+                {
+                    const auto nextBefore = next;
+                    next = wrap (next + 1);
+                    const auto weight = fadeWeight (counter);
+                    delayed = (1.0f - weight) * adjacentTap (r, before) + weight * adjacentTap (next, nextBefore);
+                }
+                else
+                {
+                    delayed = adjacentTap (r, before);
+                }
+            }
+            else
+            {
+                const auto interpolation = interpolationFor (run.extraDelays[k] + offset);
+
+                if (interpolation.whole > 1)
+                {
+                    store();
+                    ensureReachable (channel, interpolation.whole);
+                    clean = state.cleanBehind;
+                }
+
+                if constexpr (fading)
+                {
+                    next = wrap (next + 1);
+                    const auto weight = fadeWeight (counter);
+                    delayed = (1.0f - weight) * tap (data, r, interpolation) + weight * tap (data, next, interpolation);
+                }
+                else
+                {
+                    delayed = tap (data, r, interpolation);
+                }
+            }
+
+            // The last sample of the fade: end it before the write, as readSample does.
+            if (fading && ++counter >= fadeLength)
+            {
+                store();
+                endFade (channel, state);
+                r = state.readPosition;
+                next = state.newReadPosition;
+                counter = state.fadeCounter;
+                clean = state.cleanBehind;
+            }
+
+            const auto y = feedback (k, run.samples[k], delayed);
+            w = wrap (w + 1);
+            data[w] = y;
+            run.samples[k] = y;
+
+            if (clean < capacity)
+                ++clean;
+        }
+
+        store();
+        bufferIsClear = false;
+    }
+
     void changeDelay (int channel, ChannelState& state, float delayInSamples) noexcept;
     void startFade (int channel, ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;
     void endFade (int channel, ChannelState& state) noexcept;
@@ -201,6 +393,20 @@ private:
     void ensureReachable (int channel, int extraWhole) noexcept;
     /** Zeroes from the clean span's end until `span` samples behind the write position are clean. */
     void extendCleanSpan (int channel, int span) noexcept;
+
+    float limitDelay (float delayInSamples) const noexcept
+    {
+        if (! (delayInSamples > 0.0f))
+            return 0.0f;
+
+        return delayInSamples > (float) capacity ? (float) capacity : delayInSamples;
+    }
+
+    /** The weight of the new read position after `counter` samples of a fade. */
+    float fadeWeight (int counter) const noexcept
+    {
+        return fadeStep > 0.0f ? (float) counter * fadeStep : (float) counter / (float) fadeLength;
+    }
 
     int wrap (int position) const noexcept { return position >= capacity ? position - capacity : position; }
 
@@ -257,6 +463,7 @@ private:
     juce::AudioBuffer<float> buffer;
     bool bufferIsClear = true;
     int fadeLength = 256;
+    float fadeStep = 1.0f / 256.0f; // see setFadeLength
     float residue = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossfadingDelayLine)

@@ -268,6 +268,82 @@ TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
     }
 }
 
+// The moving-delay run against setDelay, readSample and writeSample every sample: delays that
+// hold for a while, step often or change every sample (whole ones, and fractional ones that
+// leave a rounding residue), fades ending and pending delays taken inside a block, clears in
+// between, and reads from between the adjacent samples as well as wider, odd ones.
+TEST (CrossfadingDelayLine, MovingDelayRunMatchesSettingTheDelayEverySample)
+{
+    struct Case { int capacity, fade; bool wholeDelays; float extraLow, extraHigh; };
+    const Case cases[] = {
+        { 4096, 64, true, 0.0f, 1.0f }, { 4096, 48, true, 0.0f, 1.0f }, { 4096, 64, false, 0.0f, 1.0f },
+        { 300, 16, true, -0.6f, 3.5f }, { 300, 5, false, -2.0f, 400.0f }, { 3, 2, true, 0.0f, 1.0f },
+    };
+    const auto feedback = [] (float x, float delayed) noexcept { return x - 0.7f * delayed; };
+
+    for (const auto& c : cases)
+    {
+        CrossfadingDelayLine byRun (1, c.capacity), bySample (1, c.capacity);
+        byRun.setFadeLength (c.fade);
+        bySample.setFadeLength (c.fade);
+        juce::Random random (11);
+        const auto numSamples = 20000;
+        auto input = makeNoise (numSamples);
+        auto expected = input;
+        std::vector<float> delays ((size_t) numSamples), extras ((size_t) numSamples);
+        auto delay = 10.0f;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // Held, then stepping now and then, then changing every sample.
+            const auto changeEvery = i < 5000 ? 700 : (i < 12000 ? 9 : 1);
+
+            if (i % changeEvery == 0)
+                delay = random.nextFloat() * 1.1f * (float) c.capacity - 0.05f * (float) c.capacity;
+
+            delays[(size_t) i] = c.wholeDelays ? std::floor (delay) : delay;
+            // Every seventh read exactly on a stored sample.
+            extras[(size_t) i] = i % 7 == 0 ? 0.0f : c.extraLow + random.nextFloat() * (c.extraHigh - c.extraLow);
+        }
+
+        int position = 0;
+
+        for (int blockIndex = 0; position < numSamples; ++blockIndex)
+        {
+            const int sizes[] = { 1, 64, 5, 1500, 3, 256 };
+            const auto n = juce::jmin (sizes[blockIndex % 6], numSamples - position);
+
+            if (blockIndex % 11 == 10)
+            {
+                byRun.clear();
+                bySample.clear();
+            }
+
+            byRun.processMoving (0, delays.data() + position, extras.data() + position, input.data() + position, n,
+                                 [&] (int, float x, float delayed) noexcept { return feedback (x, delayed); });
+
+            for (int i = position; i < position + n; ++i)
+            {
+                bySample.setDelay (0, delays[(size_t) i]);
+                expected[(size_t) i] = feedback (expected[(size_t) i], bySample.readSample (0, extras[(size_t) i]));
+                bySample.writeSample (0, expected[(size_t) i]);
+            }
+
+            position += n;
+            const auto where = std::to_string (c.capacity) + "/" + std::to_string (c.fade) + " at " + std::to_string (position);
+            ASSERT_EQ (byRun.getReadPosition (0), bySample.getReadPosition (0)) << where;
+            ASSERT_EQ (byRun.getWritePosition (0), bySample.getWritePosition (0)) << where;
+            ASSERT_EQ (byRun.getFadeCounter (0), bySample.getFadeCounter (0)) << where;
+            ASSERT_EQ (byRun.getTargetDelay (0), bySample.getTargetDelay (0)) << where;
+            ASSERT_EQ (byRun.hasPendingDelay (0), bySample.hasPendingDelay (0)) << where;
+            ASSERT_EQ (byRun.getCleanSpan (0), bySample.getCleanSpan (0)) << where;
+        }
+
+        EXPECT_EQ (0, std::memcmp (input.data(), expected.data(), input.size() * sizeof (float)))
+            << c.capacity << "/" << c.fade;
+    }
+}
+
 //==============================================================================
 TEST (CombFilter, ResonanceZeroPassesTheInputBitForBit)
 {
