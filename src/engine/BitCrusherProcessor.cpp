@@ -134,6 +134,38 @@ void mixDriven (float* samples, const float* input, const float* clean, const fl
     }
 }
 
+/** v scaled by a settled gain as qz::applyGainRamp scales it: a gain of 0 clears. */
+inline float scaledBy (float v, float gain) noexcept { return gain == 0.0f ? 0.0f : v * gain; }
+
+/**
+    The drive stage with its three gains settled, in one pass:
+    samples[i] = x * clean + clip (clip (x * input)) * wet, each scaling as applyGainRamp does.
+*/
+void mixSettled (float* samples, int n, float input, float clean, float wet) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    const auto inputGain = _mm_set1_ps (input), cleanGain = _mm_set1_ps (clean), wetGain = _mm_set1_ps (wet);
+    // All ones where the gain multiplies, zero where it clears.
+    const auto inputKept = _mm_cmpneq_ps (inputGain, _mm_setzero_ps());
+    const auto cleanKept = _mm_cmpneq_ps (cleanGain, _mm_setzero_ps());
+    const auto wetKept = _mm_cmpneq_ps (wetGain, _mm_setzero_ps());
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto clipped = clip4 (clip4 (_mm_and_ps (inputKept, _mm_mul_ps (x, inputGain))));
+        _mm_storeu_ps (samples + i, _mm_add_ps (_mm_and_ps (cleanKept, _mm_mul_ps (x, cleanGain)),
+                                                _mm_and_ps (wetKept, _mm_mul_ps (clipped, wetGain))));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = scaledBy (x, clean) + scaledBy (DriveStage::clip (DriveStage::clip (scaledBy (x, input))), wet);
+    }
+}
+
 #if SHARDEX_BITCRUSHER_SSE2
 /** std::nearbyint (v * q) / q on four samples (round half to even, the sign of zero kept). */
 inline __m128 quantise4 (__m128 v, __m128 q) noexcept
@@ -221,6 +253,12 @@ void DriveStage::processConstant (float* samples, int numSamples, float driveVal
     if (numSamples > scratchCapacity)
     {
         jassertfalse; // more than prepared for: the owner works in prepared-size pieces
+        return;
+    }
+
+    if (driveRamp.isSettledAt (driveGain) && dryRamp.isSettledAt (dryGain) && wetRamp.isSettledAt (p))
+    {
+        mixSettled (samples, numSamples, driveGain, dryGain, p);
         return;
     }
 
