@@ -6,6 +6,14 @@
 #include "modulation/RateParameters.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define SHARDEX_BITCRUSHER_SSE2 1
+#else
+ #define SHARDEX_BITCRUSHER_SSE2 0
+#endif
 
 namespace vec = corvel::platform::vec;
 
@@ -21,10 +29,180 @@ float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
 float roundToEven (float v) noexcept { return std::nearbyint (v); }
 
+/** Equal to the bit (so -0 and 0 differ, and a NaN equals itself). */
+bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
 /** Samples one held value lasts at downsample d (0 to 1): 1 at 0, sr / 100 at 1. */
 float holdPeriod (float d, float sampleRate) noexcept
 {
     return d * d * d * (sampleRate / 100.0f - 1.0f) + 1.0f;
+}
+
+/**
+    The gains a ramp gives over n samples moved on one at a time towards one target, as n
+    calls of qz::advanceGainRamp would give them (the same float operations, so the same
+    values), but in a loop the compiler can vectorise.
+*/
+void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexcept
+{
+    ramp.retarget (target);
+
+    // Sample k lands `remaining - 1 - k` steps short of the target while that is positive.
+    const auto ramped = juce::jlimit (0, n, ramp.remaining - 1);
+    const auto last = ramp.remaining - 1;
+    const auto end = ramp.target;
+    const auto step = ramp.step;
+
+    for (int k = 0; k < ramped; ++k)
+        gains[k] = end - step * (float) (last - k);
+
+    for (int k = ramped; k < n; ++k)
+        gains[k] = end;
+
+    ramp.advance (n);
+}
+
+/**
+    v^(1/4) for a crush amount, the same float as std::pow (v, 0.25f) but mostly without the
+    call: two square roots in double are within 2^-52 of the exact root, and unless the root
+    lies within 2^-29 (relative) of halfway between two floats, every library power of
+    float-sized error rounds to the float it rounds to. Near halfway, and below 2^-8 (where
+    the library's power is least accurate), it asks the library.
+*/
+float fourthRoot (float v) noexcept
+{
+    if (v >= 0x1p-8f && v <= 1.0f)
+    {
+        const auto root = std::sqrt (std::sqrt ((double) v));
+        const auto below = (float) (root * (1.0 - 0x1p-29)), above = (float) (root * (1.0 + 0x1p-29));
+
+        if (below == above)
+            return below;
+    }
+
+    return std::pow (v, 0.25f);
+}
+
+#if SHARDEX_BITCRUSHER_SSE2
+inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
+}
+
+/** DriveStage::clip on four samples, operation for operation, so bit for bit the same. */
+inline __m128 clip4 (__m128 v) noexcept
+{
+    const auto nonNegative = _mm_cmpge_ps (v, _mm_setzero_ps());
+    const auto magnitude = select (nonNegative, _mm_mul_ps (_mm_set1_ps (1.99998f), v), _mm_mul_ps (_mm_set1_ps (-2.00002f), v));
+    // min (c, a) is `c < a ? c : a`, which is jmin (a, c), NaN included.
+    const auto a = _mm_min_ps (_mm_set1_ps (1.0e6f), magnitude);
+    const auto w = _mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (a, _mm_set1_ps (3.0f)), a), _mm_set1_ps (6.0f)), a);
+    const auto r = _mm_min_ps (_mm_set1_ps (0.99999994f), _mm_div_ps (w, _mm_add_ps (w, _mm_set1_ps (12.0f))));
+    return select (nonNegative, r, _mm_xor_ps (r, _mm_set1_ps (-0.0f)));
+}
+#endif
+
+/** samples[i] = clip (clip (samples[i])). */
+void clipTwice (float* samples, int n) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (samples + i, clip4 (clip4 (_mm_loadu_ps (samples + i))));
+#endif
+    for (; i < n; ++i)
+        samples[i] = DriveStage::clip (DriveStage::clip (samples[i]));
+}
+
+/** samples[i] = x * clean[i] + wet[i] * clip (clip (x * input[i])), x = samples[i]. */
+void mixDriven (float* samples, const float* input, const float* clean, const float* wet, int n) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto clipped = clip4 (clip4 (_mm_mul_ps (x, _mm_loadu_ps (input + i))));
+        _mm_storeu_ps (samples + i, _mm_add_ps (_mm_mul_ps (x, _mm_loadu_ps (clean + i)),
+                                                _mm_mul_ps (_mm_loadu_ps (wet + i), clipped)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = x * clean[i] + wet[i] * DriveStage::clip (DriveStage::clip (x * input[i]));
+    }
+}
+
+/** v scaled by a settled gain as qz::applyGainRamp scales it: a gain of 0 clears. */
+inline float scaledBy (float v, float gain) noexcept { return gain == 0.0f ? 0.0f : v * gain; }
+
+/**
+    The drive stage with its three gains settled, in one pass:
+    samples[i] = x * clean + clip (clip (x * input)) * wet, each scaling as applyGainRamp does.
+*/
+void mixSettled (float* samples, int n, float input, float clean, float wet) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    const auto inputGain = _mm_set1_ps (input), cleanGain = _mm_set1_ps (clean), wetGain = _mm_set1_ps (wet);
+    // All ones where the gain multiplies, zero where it clears.
+    const auto inputKept = _mm_cmpneq_ps (inputGain, _mm_setzero_ps());
+    const auto cleanKept = _mm_cmpneq_ps (cleanGain, _mm_setzero_ps());
+    const auto wetKept = _mm_cmpneq_ps (wetGain, _mm_setzero_ps());
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto clipped = clip4 (clip4 (_mm_and_ps (inputKept, _mm_mul_ps (x, inputGain))));
+        _mm_storeu_ps (samples + i, _mm_add_ps (_mm_and_ps (cleanKept, _mm_mul_ps (x, cleanGain)),
+                                                _mm_and_ps (wetKept, _mm_mul_ps (clipped, wetGain))));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = scaledBy (x, clean) + scaledBy (DriveStage::clip (DriveStage::clip (scaledBy (x, input))), wet);
+    }
+}
+
+#if SHARDEX_BITCRUSHER_SSE2
+/** std::nearbyint (v * q) / q on four samples (round half to even, the sign of zero kept). */
+inline __m128 quantise4 (__m128 v, __m128 q) noexcept
+{
+    const auto scaled = _mm_mul_ps (v, q);
+    const auto signBit = _mm_set1_ps (-0.0f);
+    // Below 2^23 the conversion rounds to even; from there on every float is whole already.
+    const auto small = _mm_cmplt_ps (_mm_andnot_ps (signBit, scaled), _mm_set1_ps (8388608.0f));
+    const auto rounded = _mm_or_ps (_mm_cvtepi32_ps (_mm_cvtps_epi32 (scaled)), _mm_and_ps (signBit, scaled));
+    return _mm_div_ps (select (small, rounded, scaled), q);
+}
+#endif
+
+/** x[i] = round (x[i] * q) / q, with one q for the block. */
+void quantise (float* x, int n, float q) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    const auto qs = _mm_set1_ps (q);
+
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (x + i, quantise4 (_mm_loadu_ps (x + i), qs));
+#endif
+    for (; i < n; ++i)
+        x[i] = roundToEven (x[i] * q) / q;
+}
+
+/** x[i] = round (x[i] * q[i]) / q[i]. */
+void quantise (float* x, int n, const float* q) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps (x + i, quantise4 (_mm_loadu_ps (x + i), _mm_loadu_ps (q + i)));
+#endif
+    for (; i < n; ++i)
+        x[i] = roundToEven (x[i] * q[i]) / q[i];
 }
 }
 
@@ -78,12 +256,17 @@ void DriveStage::processConstant (float* samples, int numSamples, float driveVal
         return;
     }
 
+    if (driveRamp.isSettledAt (driveGain) && dryRamp.isSettledAt (dryGain) && wetRamp.isSettledAt (p))
+    {
+        mixSettled (samples, numSamples, driveGain, dryGain, p);
+        return;
+    }
+
     auto* clipped = scratch.getWritePointer (0);
     vec::copy (clipped, samples, numSamples);
     qz::applyGainRamp (driveRamp, scratch, numSamples, driveGain);
 
-    for (int i = 0; i < numSamples; ++i)
-        clipped[i] = clip (clip (clipped[i]));
+    clipTwice (clipped, numSamples);
 
     qz::applyGainRamp (dryRamp, dry, numSamples, dryGain);
     qz::applyGainRamp (wetRamp, scratch, numSamples, p);
@@ -92,19 +275,35 @@ void DriveStage::processConstant (float* samples, int numSamples, float driveVal
 
 void DriveStage::processVarying (float* samples, const float* driveValues, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // The gains are worked out per run of equal drive values (where the ramps move
+    // linearly), then the clipper runs over the chunk in vector steps.
+    constexpr int chunk = 64;
+    float inputGains[chunk], cleanGains[chunk], wetGains[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        const auto p = clamp01 (driveValues[i]);
+        const auto length = juce::jmin (chunk, numSamples - start);
+        const auto* values = driveValues + start;
 
-        if (p != drive)
-            setDrive (p);
+        for (int i = 0; i < length;)
+        {
+            const auto p = clamp01 (values[i]);
 
-        const auto inputGain = qz::advanceGainRamp (driveRamp, driveGain);
-        const auto wetGain = qz::advanceGainRamp (wetRamp, p);
-        const auto cleanGain = qz::advanceGainRamp (dryRamp, dryGain);
-        const auto x = samples[i];
+            if (p != drive)
+                setDrive (p);
 
-        samples[i] = x * cleanGain + wetGain * clip (clip (x * inputGain));
+            auto end = i + 1;
+
+            while (end < length && clamp01 (values[end]) == p)
+                ++end;
+
+            fillGainRamp (driveRamp, driveGain, inputGains + i, end - i);
+            fillGainRamp (wetRamp, p, wetGains + i, end - i);
+            fillGainRamp (dryRamp, dryGain, cleanGains + i, end - i);
+            i = end;
+        }
+
+        mixDriven (samples + start, inputGains, cleanGains, wetGains, length);
     }
 }
 
@@ -140,6 +339,11 @@ std::array<qz::ExtendedParamWithIDModulatable*, 4> BitCrusherProcessor::getModul
     return { drive.get(), crush.get(), downsample.get(), dryWet.get() };
 }
 
+float BitCrusherProcessor::movingQuantiser (float crushAmount) noexcept
+{
+    return std::exp2 (24.0f - 22.999f * fourthRoot (clamp01 (crushAmount))) * 0.5f;
+}
+
 bool BitCrusherProcessor::isActive() const noexcept
 {
     return activeParameter != nullptr && activeParameter->getValue() >= 0.5f;
@@ -154,7 +358,7 @@ void BitCrusherProcessor::prepare (double newSampleRate, int newNumChannels, int
 
     if (blockSize > preparedSize)
     {
-        for (auto* b : { &mixBuffer, &driveBuffer, &controlBuffer, &dryCopy })
+        for (auto* b : { &mixBuffer, &driveBuffer, &controlBuffer, &quantiserBuffer, &dryCopy })
             b->setSize (2, blockSize, false, false, true);
 
         preparedSize = blockSize;
@@ -269,18 +473,36 @@ void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int ch
                 state.quantiser = std::exp2 (bits) * 0.5f;
             }
 
-            const auto q = state.quantiser;
-
-            for (int i = 0; i < numSamples; ++i)
-                x[i] = roundToEven (x[i] * q) / q;
+            quantise (x, numSamples, state.quantiser);
         }
         else
         {
+            // A modulation source usually gives both channels the same values, and may hold
+            // a value: each distinct value is turned into a quantiser once.
+            const auto* v = values[c];
+
+            if (c > 0 && std::memcmp (v, values[0], sizeof (float) * (size_t) numSamples) == 0)
+            {
+                quantise (x, numSamples, quantiserBuffer.getReadPointer (0));
+                continue;
+            }
+
+            auto* q = quantiserBuffer.getWritePointer (c);
+            auto lastValue = v[0];
+            auto lastQ = movingQuantiser (lastValue);
+
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto q = std::exp2 (24.0f - 22.999f * std::pow (clamp01 (values[c][i]), 0.25f)) * 0.5f;
-                x[i] = roundToEven (x[i] * q) / q;
+                if (! sameBits (v[i], lastValue))
+                {
+                    lastValue = v[i];
+                    lastQ = movingQuantiser (lastValue);
+                }
+
+                q[i] = lastQ;
             }
+
+            quantise (x, numSamples, q);
         }
     }
 }

@@ -84,6 +84,10 @@ public:
     /** Samples the block lags its input by: none. */
     float getLatency() const noexcept { return 0.0f; }
 
+    /** Half the number of levels for a crush amount (0 to 1, held there) that moves sample by
+        sample: 2^(24 - 22.999 amount^(1/4)) / 2, as the library's power and exp2 give it. */
+    static float movingQuantiser (float crushAmount) noexcept;
+
     /** On while "bitCrusherActive" is at least 0.5. */
     bool isActive() const noexcept;
 
@@ -123,7 +127,8 @@ private:
     int numChannels = 2;
     int preparedSize = 0;
 
-    juce::AudioBuffer<float> mixBuffer { 2, 0 }, driveBuffer { 2, 0 }, controlBuffer { 2, 0 }, dryCopy { 2, 0 };
+    juce::AudioBuffer<float> mixBuffer { 2, 0 }, driveBuffer { 2, 0 }, controlBuffer { 2, 0 }, quantiserBuffer { 2, 0 },
+                              dryCopy { 2, 0 };
 
     juce::RangedAudioParameter* activeParameter = nullptr;
     qz::EnableRamp enableRamp;

@@ -438,3 +438,176 @@ TEST (BitCrusher, LongBlocksMatchPreparedBlocksWithoutAllocating)
 
     EXPECT_EQ (render (true), render (false));
 }
+
+//==============================================================================
+namespace
+{
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+
+/** The drive stage worked sample by sample, the straightforward way: the form the stage's
+    block paths must reproduce to the bit. */
+struct ReferenceDrive
+{
+    void processVarying (float* samples, const float* values, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = juce::jlimit (0.0f, 1.0f, values[i]);
+            setDrive (p);
+
+            const auto inputGain = qz::advanceGainRamp (driveRamp, driveGain);
+            const auto wetGain = qz::advanceGainRamp (wetRamp, p);
+            const auto cleanGain = qz::advanceGainRamp (dryRamp, dryGain);
+            const auto x = samples[i];
+            samples[i] = x * cleanGain + wetGain * DriveStage::clip (DriveStage::clip (x * inputGain));
+        }
+    }
+
+    /** One drive for the block: the whole block through each gain ramp in turn. */
+    void processConstant (float* samples, int n, float value)
+    {
+        const auto p = juce::jlimit (0.0f, 1.0f, value);
+        setDrive (p);
+        juce::AudioBuffer<float> dry (&samples, 1, n), clipped (1, n);
+        clipped.copyFrom (0, 0, samples, n);
+        qz::applyGainRamp (driveRamp, clipped, n, driveGain);
+
+        for (int i = 0; i < n; ++i)
+            clipped.setSample (0, i, DriveStage::clip (DriveStage::clip (clipped.getSample (0, i))));
+
+        qz::applyGainRamp (dryRamp, dry, n, dryGain);
+        qz::applyGainRamp (wetRamp, clipped, n, p);
+
+        for (int i = 0; i < n; ++i)
+            samples[i] += clipped.getSample (0, i);
+    }
+
+    void setDrive (float p)
+    {
+        if (p != drive)
+        {
+            drive = p;
+            driveGain = std::exp2 (4.0f * p);
+            dryGain = 1.0f - p;
+        }
+    }
+
+    qz::GainRamp driveRamp, dryRamp, wetRamp;
+    float drive = 0.0f, dryGain = 1.0f, driveGain = 1.0f;
+};
+
+/** Samples that reach every branch of the clipper: both signs, zeros of both signs, tiny and
+    huge values, infinities. */
+std::vector<float> awkwardSignal (int n)
+{
+    const float specials[] = { 0.0f, -0.0f, 1.0e-40f, -1.0e-40f, 1.0e7f, -1.0e7f, 1.0e30f, -3.0e38f,
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    juce::Random random (11);
+    std::vector<float> x ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = i % 37 < 10 ? specials[i % 37] : (random.nextFloat() * 2.0f - 1.0f) * (i % 5 == 0 ? 40.0f : 1.2f);
+
+    return x;
+}
+}
+
+TEST (BitCrusher, MovingDriveMatchesTheSampleBySampleFormToTheBit)
+{
+    // Drive values that hold, step (as a step sequencer's do), glide sample by sample, leave
+    // 0 to 1 and change within a fade; blocks shorter and longer than the stage's chunks.
+    const auto n = 6000;
+    std::vector<float> values ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto phase = i / 700;
+        values[(size_t) i] = phase % 3 == 0 ? 0.1f * (float) (phase % 7) - 0.05f
+                           : phase % 3 == 1 ? 0.5f + 0.6f * std::sin (0.003f * (float) i)
+                                            : (i % 97 < 50 ? 0.3f : 0.8f);
+    }
+
+    for (auto block : { 1, 3, 64, 100, 700 })
+    {
+        DriveStage stage;
+        ReferenceDrive reference;
+        auto signal = awkwardSignal (n), expected = signal;
+
+        for (int start = 0; start < n; start += block)
+        {
+            const auto len = juce::jmin (block, n - start);
+            stage.processVarying (signal.data() + start, values.data() + start, len);
+            reference.processVarying (expected.data() + start, values.data() + start, len);
+        }
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE (sameBits (signal[(size_t) i], expected[(size_t) i]))
+                << "block " << block << ", sample " << i << ": " << signal[(size_t) i] << " vs " << expected[(size_t) i];
+    }
+}
+
+TEST (BitCrusher, ConstantDriveMatchesTheRampByRampFormToTheBit)
+{
+    // Settled drives (full, none, between) and changes that fade over several blocks; the
+    // input reaches every branch of the clipper. Drive 0 with the fade over takes the
+    // stage's own shortcut, which only scales by the clean gain.
+    const float drives[] = { 1.0f, 1.0f, 0.4f, 0.4f, 0.4f, 0.4f, 0.4f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f };
+
+    for (auto block : { 1, 7, 64, 200 })
+    {
+        DriveStage stage;
+        stage.prepare (256);
+        ReferenceDrive reference;
+
+        for (size_t k = 0; k < std::size (drives); ++k)
+            for (int repeat = 0; repeat < juce::jmax (1, 128 / block); ++repeat)
+            {
+                auto signal = awkwardSignal (block), expected = signal;
+                stage.processConstant (signal.data(), block, drives[k]);
+                reference.processConstant (expected.data(), block, drives[k]);
+
+                for (size_t i = 0; i < signal.size(); ++i)
+                    ASSERT_TRUE (sameBits (signal[i], expected[i]) || (drives[k] == 0.0f && signal[i] == expected[i]))
+                        << "block " << block << ", drive " << drives[k] << ", sample " << i << ": " << signal[i] << " vs " << expected[i];
+            }
+    }
+}
+
+TEST (BitCrusher, MovingQuantiserIsTheLibraryPowerAndExp2ToTheBit)
+{
+    // Every 101st float from 0 to 1, the ends, and amounts outside the range.
+    auto check = [] (float v)
+    {
+        const auto expected = std::exp2 (24.0f - 22.999f * std::pow (juce::jlimit (0.0f, 1.0f, v), 0.25f)) * 0.5f;
+        const auto got = BitCrusherProcessor::movingQuantiser (v);
+        return sameBits (got, expected) ? testing::AssertionSuccess()
+                                        : testing::AssertionFailure() << v << " gives " << got << ", not " << expected;
+    };
+
+    for (uint32_t bits = 0; bits <= 0x3f800000u; bits += 101u)
+    {
+        float v;
+        std::memcpy (&v, &bits, sizeof (float));
+        ASSERT_TRUE (check (v));
+    }
+
+    for (auto v : { 0.0f, -0.0f, 1.0f, 0x1p-8f, 0.99999994f, 0.6f, -0.5f, 1.5f, std::numeric_limits<float>::min() })
+        EXPECT_TRUE (check (v));
+}
+
+TEST (BitCrusher, QuantiserRoundsEveryInputLikeNearbyint)
+{
+    // Crush at full quantises to whole numbers (q = 1): ties go to even, zero keeps the sign
+    // of its input, and values beyond any integer conversion pass as they are.
+    Rig rig;
+    rig.set ("bitCrusherCrush", 100.0f);
+    rig.settle();
+
+    const float inputs[] = { -0.4f, 0.4f, -0.0f, 2.5f, -2.5f, 3.0e9f, -3.0e9f, 8388607.5f, 16777217.0f, 1.0e30f,
+                             -std::numeric_limits<float>::infinity(), 0.49999997f, -1.5f };
+    const auto count = (int) std::size (inputs);
+    const auto start = rig.position;
+    const auto out = rig.run ([&] (int, int index) { return inputs[index - start]; }, count, count);
+
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE (sameBits (out[0][(size_t) i], std::nearbyint (inputs[i]))) << inputs[i] << " gives " << out[0][(size_t) i];
+}
