@@ -47,6 +47,7 @@ ShardexProcessor::ShardexProcessor()
 
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, legacyEnvModeId, "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
+    legacyEnvModeReader = qz::NormalisedValueReader (legacyEnvModeParameter);
 
     randomizer = std::make_unique<corvel::ParamsRandomizer> (*this, parameters);
     randomiserExclusions = configureRandomiser (*randomizer, parameters, freqProcessor->getParameterIDs());
@@ -364,7 +365,7 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
     for (int ch = 0; ch < channels; ++ch)
         dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
 
-    const auto legacyEnvelope = legacyEnvModeParameter->getValue() > 0.5f;
+    const auto legacyEnvelope = legacyEnvModeReader.read() > 0.5f;
 
     for (auto* follower : envelopeFollowers)
         follower->legacyMode.exchange (legacyEnvelope);
