@@ -7,6 +7,13 @@
 
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_INPUT_CHECK_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_INPUT_CHECK_IN_SSE2 0
+#endif
+
 ShardexProcessor::ShardexProcessor()
 {
     macroNamesState.defaults = currentMacroNames;
@@ -40,6 +47,7 @@ ShardexProcessor::ShardexProcessor()
 
     legacyEnvModeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, legacyEnvModeId, "Legacy Env Mode", false,
                                                                      "disabled", "enabled", false, false, 1);
+    legacyEnvModeReader = qz::NormalisedValueReader (legacyEnvModeParameter);
 
     randomizer = std::make_unique<corvel::ParamsRandomizer> (*this, parameters);
     randomiserExclusions = configureRandomiser (*randomizer, parameters, freqProcessor->getParameterIDs());
@@ -92,8 +100,21 @@ void makeInputSafe (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
     {
         const auto* in = buffer.getReadPointer (ch);
         bool outOfRange = false;
+        int i = 0;
 
-        for (int i = 0; i < numSamples; ++i)
+       #if SHARDEX_INPUT_CHECK_IN_SSE2
+        // Four at a time: "not below or at the limit" is also true for a NaN, as below.
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto limit = _mm_set1_ps (maxInputLevel);
+        auto outside = _mm_setzero_ps();
+
+        for (; i + 4 <= numSamples; i += 4)
+            outside = _mm_or_ps (outside, _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (in + i), magnitude), limit));
+
+        outOfRange = _mm_movemask_ps (outside) != 0;
+       #endif
+
+        for (; i < numSamples; ++i)
             outOfRange |= ! (std::abs (in[i]) <= maxInputLevel);
 
         if (! outOfRange)
@@ -344,7 +365,7 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
     for (int ch = 0; ch < channels; ++ch)
         dry.copyFrom (ch, 0, chunk, ch, 0, numSamples);
 
-    const auto legacyEnvelope = legacyEnvModeParameter->getValue() > 0.5f;
+    const auto legacyEnvelope = legacyEnvModeReader.read() > 0.5f;
 
     for (auto* follower : envelopeFollowers)
         follower->legacyMode.exchange (legacyEnvelope);

@@ -2,6 +2,7 @@
 
 #include "core/LatencyReporter.h"
 #include "core/PluginProcessor.h"
+#include "core/params/NormalisedValueReader.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/state/StringArrayStateManager.h"
 #include "engine/DryWetProcessor.h"
@@ -146,6 +147,7 @@ private:
     qz::DryDelayLine dryDelay;
     std::unique_ptr<qz::DryWetProcessor> outputStage;
     juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;
+    qz::NormalisedValueReader legacyEnvModeReader;  // read every block, audio thread
     std::unique_ptr<RandomiserExclusionRule> randomiserExclusions;
     corvel::LatencyReporter latencyReporter { *this };
 

@@ -1,5 +1,12 @@
 #include "modulation/LfoGenerators.h"
 
+#if defined (__SSE2__) && (defined (__x86_64__) || defined (_M_X64))
+ #define SHARDEX_LFO_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_LFO_IN_SSE2 0
+#endif
+
 namespace qz
 {
 namespace
@@ -33,7 +40,7 @@ float shapeValue (int shape, int i) noexcept
 }
 
 LfoWaveTableSet::LfoWaveTableSet()
-    : tables ((size_t) (numShapes * rowLength)), differenceTables ((size_t) (numShapes * rowLength))
+    : pointPairs ((size_t) (numShapes * rowLength * 2))
 {
     initialise (0.0f, 1.0f);
 }
@@ -44,20 +51,24 @@ void LfoWaveTableSet::initialise (float minimum, float maximum)
     maxValue = maximum;
     const auto range = maxValue - minValue;
 
+    std::vector<float> row ((size_t) rowLength);
+
     for (int s = 0; s < numShapes; ++s)
     {
-        auto* row = tables.data() + s * rowLength;
-        auto* diff = differenceTables.data() + s * rowLength;
-
         for (int i = 0; i < tableSize; ++i)
-            row[i] = shapeValue (s, i) * range + minValue;
+            row[(size_t) i] = shapeValue (s, i) * range + minValue;
 
         row[tableSize] = row[0];
+        auto* pairs = pointPairs.data() + s * rowLength * 2;
 
         for (int i = 0; i < tableSize; ++i)
-            diff[i] = row[i + 1] - row[i];
+        {
+            pairs[2 * i] = row[(size_t) i];
+            pairs[2 * i + 1] = row[(size_t) i + 1] - row[(size_t) i];
+        }
 
-        diff[tableSize] = diff[0];
+        pairs[2 * tableSize] = row[tableSize];
+        pairs[2 * tableSize + 1] = pairs[1];
     }
 
     position = offsetPosition = startPhase = 0.0;
@@ -71,8 +82,7 @@ void LfoWaveTableSet::selectShape (int newShape) noexcept
         return;
 
     shape = newShape;
-    table = tables.data() + shape * rowLength;
-    differences = differenceTables.data() + shape * rowLength;
+    points = pointPairs.data() + shape * rowLength * 2;
 }
 
 void LfoWaveTableSet::setSampleRate (float newRate) noexcept
@@ -111,20 +121,78 @@ double LfoWaveTableSet::wrapFarOut (double p) noexcept
     return p >= 0.0 && p < size ? p : 0.0;
 }
 
+juce::int64 LfoWaveTableSet::renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
+                                           juce::int64 off) const noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_LFO_IN_SSE2
+    if (numSamples >= 4)
+    {
+        // Four positions side by side, each stepped by four steps: the sums wrap on the
+        // grid's integers, so they are the same as four single steps.
+        const auto wrapMask = _mm_set1_epi64x (gridWrapMask);
+        const auto fractionMask = _mm_set1_epi64x (gridFractionMask);
+        // A fraction below 2^52 OR-ed into 2^52's bits, minus 2^52, is that fraction as a
+        // double, exactly; rounding that to a float rounds the same as the integer's conversion.
+        const auto twoPow52Bits = _mm_set1_epi64x (0x4330000000000000LL);
+        const auto twoPow52 = _mm_set1_pd (0x1p52);
+        const auto fractionScale = _mm_set1_ps ((float) (1.0 / gridScale));
+        const auto offset = _mm_set1_epi64x (off);
+        const auto step = _mm_set1_epi64x ((juce::int64) (((juce::uint64) inc * 4u) & (juce::uint64) gridWrapMask));
+        auto p01 = _mm_set_epi64x ((pos + inc) & gridWrapMask, pos);
+        auto p23 = _mm_set_epi64x ((pos + 3 * inc) & gridWrapMask, (pos + 2 * inc) & gridWrapMask);
+
+        auto fractionOf = [&] (__m128i q)
+        {
+            const auto exact = _mm_sub_pd (_mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (q, fractionMask), twoPow52Bits)),
+                                           twoPow52);
+            return _mm_cvtpd_ps (exact);
+        };
+
+        auto pairAt = [this] (__m128i q, int lane)
+        {
+            const auto shifted = _mm_srli_epi64 (q, 40);
+            const auto i = _mm_cvtsi128_si32 (lane == 0 ? shifted : _mm_srli_si128 (shifted, 8));
+            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (points + 2 * i)));
+        };
+
+        for (; j + 4 <= numSamples; j += 4)
+        {
+            const auto q01 = _mm_and_si128 (_mm_add_epi64 (p01, offset), wrapMask);
+            const auto q23 = _mm_and_si128 (_mm_add_epi64 (p23, offset), wrapMask);
+            p01 = _mm_and_si128 (_mm_add_epi64 (p01, step), wrapMask);
+            p23 = _mm_and_si128 (_mm_add_epi64 (p23, step), wrapMask);
+
+            const auto fractions = _mm_mul_ps (_mm_movelh_ps (fractionOf (q01), fractionOf (q23)), fractionScale);
+            // Pairs (value, difference) of the four points, then split into values and differences.
+            const auto pairs01 = _mm_movelh_ps (pairAt (q01, 0), pairAt (q01, 1));
+            const auto pairs23 = _mm_movelh_ps (pairAt (q23, 0), pairAt (q23, 1));
+            const auto values = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto differences = _mm_shuffle_ps (pairs01, pairs23, _MM_SHUFFLE (3, 1, 3, 1));
+            _mm_storeu_ps (destination + j, _mm_add_ps (values, _mm_mul_ps (fractions, differences)));
+        }
+
+        pos = _mm_cvtsi128_si64 (p01);
+    }
+   #endif
+
+    for (; j < numSamples; ++j)
+    {
+        const auto p = (pos + off) & gridWrapMask;
+        pos = (pos + inc) & gridWrapMask;
+        destination[j] = readAtGrid (p);
+    }
+
+    return pos;
+}
+
 void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
 {
     if (runsOnGrid())
     {
-        auto pos = toGrid (position);
-        const auto inc = toGrid (increment), offset = toGrid (effectiveOffset());
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto p = (pos + offset) & gridWrapMask;
-            pos = (pos + inc) & gridWrapMask;
-            destination[j] = readAtGrid (p);
-        }
-
+        const auto pos = renderOnGrid (destination, numSamples, toGrid (position), toGrid (increment),
+                                       toGrid (effectiveOffset()));
         position = (double) pos / gridScale;
         return;
     }
@@ -160,19 +228,12 @@ void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableS
 {
     if (a.runsOnGrid() && b.runsOnGrid())
     {
-        auto posA = toGrid (a.position), posB = toGrid (b.position);
-        const auto incA = toGrid (a.increment), incB = toGrid (b.increment);
-        const auto offA = toGrid (a.effectiveOffset()), offB = toGrid (b.effectiveOffset());
-
-        for (int j = 0; j < numSamples; ++j)
-        {
-            const auto pA = (posA + offA) & gridWrapMask, pB = (posB + offB) & gridWrapMask;
-            posA = (posA + incA) & gridWrapMask;
-            posB = (posB + incB) & gridWrapMask;
-            outA[j] = a.readAtGrid (pA);
-            outB[j] = b.readAtGrid (pB);
-        }
-
+        // Each channel's block on its own: on the grid every step is already independent
+        // of the next but for one integer addition.
+        const auto posA = a.renderOnGrid (outA, numSamples, toGrid (a.position), toGrid (a.increment),
+                                          toGrid (a.effectiveOffset()));
+        const auto posB = b.renderOnGrid (outB, numSamples, toGrid (b.position), toGrid (b.increment),
+                                          toGrid (b.effectiveOffset()));
         a.position = (double) posA / gridScale;
         b.position = (double) posB / gridScale;
         return;

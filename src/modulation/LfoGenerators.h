@@ -111,7 +111,7 @@ private:
     float readAtGrid (juce::int64 p) const noexcept
     {
         const auto i = (int) (p >> 40);
-        return table[i] + (float) (p & gridFractionMask) * (float) (1.0 / gridScale) * differences[i];
+        return points[2 * i] + (float) (p & gridFractionMask) * (float) (1.0 / gridScale) * points[2 * i + 1];
     }
 
     /** Only a positive offset moves the reading. */
@@ -120,7 +120,7 @@ private:
     float readAt (double p) const noexcept
     {
         const auto i = (int) p;
-        return table[i] + (float) (p - i) * differences[i];
+        return points[2 * i] + (float) (p - i) * points[2 * i + 1];
     }
 
     float sampleRate = 0.0f;
@@ -130,9 +130,15 @@ private:
     double position = 0.0;
     double offsetPosition = 0.0;
     double increment = 0.0;
-    std::vector<float> tables, differenceTables;  // numShapes rows of tableSize + 1 guard point
-    const float* table = nullptr;
-    const float* differences = nullptr;
+    /** Renders numSamples from grid position pos (step inc, offset off) and returns the
+        position after them: four samples at a time where SSE2 is there. */
+    juce::int64 renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
+                              juce::int64 off) const noexcept;
+
+    // numShapes rows of tableSize + 1 guard point, each point a pair: the value and the
+    // difference to the next, so that one read fetches both.
+    std::vector<float> pointPairs;
+    const float* points = nullptr;
     int shape = sine;
     float incrementPerHz = 0.0f;
 };

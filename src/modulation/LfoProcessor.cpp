@@ -221,7 +221,7 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
     const auto offsetConstant = phaseOffset->getNormalisedValuesOrOne (offsets, startSample, numSamples, true);
     const auto rightConstant = phaseRight->getNormalisedValuesOrOne (rightOffsets, startSample, numSamples, true);
-    const auto synced = syncOrFree->getValue() > 0.5f;
+    const auto synced = syncOrFreeReader.read() > 0.5f;
     auto& rateParam = synced ? *syncedPeriod : *freeRate;
     const auto rateConstant = rateParam.getRealValuesOrOne (rateValuesOut, startSample, numSamples, true);
     const auto end = startSample + numSamples;

@@ -46,5 +46,9 @@ void MacroProcessor::process (float* const* outputs, int startSample, int numSam
         else
             juce::FloatVectorOperations::copy (outputs[c] + startSample, values[c] + startSample, numSamples);
     }
+
+    // One value per channel: the display needs no search for it.
+    if (constant && numChannels >= 2)
+        noteOutputPeaks (std::abs (values[0][startSample]), std::abs (values[1][startSample]));
 }
 }

@@ -3,46 +3,8 @@
 
 #include <algorithm>
 
-#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
- #define SHARDEX_PEAK_IN_SSE2 1
- #include <emmintrin.h>
-#else
- #define SHARDEX_PEAK_IN_SSE2 0
-#endif
-
 namespace qz
 {
-namespace
-{
-/** The largest magnitude: for finite samples what the larger magnitude of the lowest and the
-    highest sample gives, in one short pass (a block is often only 16 samples long). */
-float peakMagnitude (const float* samples, int numSamples) noexcept
-{
-    auto peak = 0.0f;
-    int i = 0;
-
-   #if SHARDEX_PEAK_IN_SSE2
-    if (numSamples >= 4)
-    {
-        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        auto peaks = _mm_setzero_ps();
-
-        for (; i + 4 <= numSamples; i += 4)
-            peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_loadu_ps (samples + i), magnitude));
-
-        peaks = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
-        peaks = _mm_max_ss (peaks, _mm_shuffle_ps (peaks, peaks, 1));
-        peak = _mm_cvtss_f32 (peaks);
-    }
-   #endif
-
-    for (; i < numSamples; ++i)
-        peak = juce::jmax (peak, std::abs (samples[i]));
-
-    return peak;
-}
-}
-
 ModulationSource::ModulationSource (const juce::String& sourceName, const juce::String& sourceDisplayName)
     : name (sourceName), displayName (sourceDisplayName)
 {
@@ -60,8 +22,13 @@ bool ModulationSource::fitsOutput (int startSample, int numSamples) const noexce
 
 void ModulationSource::publishDisplay (int startSample, int numSamples) noexcept
 {
-    displayRight.exchange (peakMagnitude (output.getReadPointer (1, startSample), numSamples));
-    displayLeft.exchange (peakMagnitude (output.getReadPointer (0, startSample), numSamples));
+    if (! peaksKnown)
+        knownPeaks = { SourceOutputFilter::peakMagnitude (output.getReadPointer (0, startSample), numSamples),
+                       SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
+
+    peaksKnown = false;
+    displayRight.exchange (knownPeaks[1]);
+    displayLeft.exchange (knownPeaks[0]);
 }
 
 void ModulationSource::processBlock (int startSample, int numSamples) noexcept
@@ -70,6 +37,7 @@ void ModulationSource::processBlock (int startSample, int numSamples) noexcept
         return;
 
     output.setNotClear();
+    peaksKnown = false;
     process (output.getArrayOfWritePointers(), startSample, numSamples, 2);
     publishDisplay (startSample, numSamples);
 }
@@ -82,6 +50,7 @@ void ModulationSource::processBlockDeferred (int numSamples) noexcept
         return;
 
     output.setNotClear();
+    peaksKnown = false;
     deferring = true;
     process (output.getArrayOfWritePointers(), 0, numSamples, 2);
     deferring = false;
@@ -116,7 +85,19 @@ void ModulationSource::finishTail() noexcept
                    tail.outputs[1] + tail.startSample);
     }
 
-    tail.gain->process (tail.outputs, tail.startSample, tail.numSamples, tail.numOutputChannels);
+    if (tail.peaksFromBatch)
+    {
+        if (tail.filterFirstOnly)
+            knownPeaks[1] = knownPeaks[0];
+
+        tail.gain->process (tail.outputs, tail.startSample, tail.numSamples, tail.numOutputChannels, knownPeaks.data());
+        peaksKnown = true;
+    }
+    else
+    {
+        tail.gain->process (tail.outputs, tail.startSample, tail.numSamples, tail.numOutputChannels);
+    }
+
     publishDisplay (tail.startSample, tail.numSamples);
     tailPending = false;
 }
@@ -146,15 +127,18 @@ void ModulationSource::finishDeferred (ModulationSource* const* sources, int num
         {
             filterOutputs (filters, tail.outputs, tail.startSample, tail.numSamples, tail.numChannels, tail.identicalInputs);
             tail.filterFirstOnly = false;
+            tail.peaksFromBatch = false;
             continue;
         }
 
         // The choice filterOutputs makes, made before anything is filtered.
         tail.filterFirstOnly = channels == 2 && tail.identicalInputs && filters[0].matches (filters[1]);
-        jobs[(size_t) numJobs++] = { &filters[0], first };
+        // The display reads both channels: a single filtered channel leaves it to a search.
+        tail.peaksFromBatch = channels == 2;
+        jobs[(size_t) numJobs++] = { &filters[0], first, &source.knownPeaks[0] };
 
         if (channels == 2 && ! tail.filterFirstOnly)
-            jobs[(size_t) numJobs++] = { &filters[1], tail.outputs[1] + tail.startSample };
+            jobs[(size_t) numJobs++] = { &filters[1], tail.outputs[1] + tail.startSample, &source.knownPeaks[1] };
     }
 
     SourceOutputFilter::processMany (jobs.data(), numJobs, numSamples);

@@ -67,6 +67,15 @@ protected:
                          int startSample, int numSamples, int numChannels, bool identicalInputs,
                          int numOutputChannels) noexcept;
 
+    /** For a kind that knows its output's largest magnitude per channel over the range it is
+        processing (a constant block): published instead of searching the output again. Only
+        for the current process call. */
+    void noteOutputPeaks (float left, float right) noexcept
+    {
+        knownPeaks = { left, right };
+        peaksKnown = true;
+    }
+
     /** True when a connection has written into the parameter this block. */
     static bool isModulated (const ModulationDestination& parameter) noexcept
     {
@@ -83,6 +92,7 @@ private:
         int startSample = 0, numSamples = 0, numChannels = 0, numOutputChannels = 0;
         bool identicalInputs = false;
         bool filterFirstOnly = false;  // identical inputs, matching filters: the first is copied
+        bool peaksFromBatch = false;   // the batch found both channels' peaks (before the gain)
     };
 
     bool fitsOutput (int startSample, int numSamples) const noexcept;
@@ -92,6 +102,8 @@ private:
     bool deferring = false;
     bool tailPending = false;
     DeferredTail tail;
+    std::array<float, 2> knownPeaks {};
+    bool peaksKnown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)
 };

@@ -20,6 +20,7 @@ void RateParameters::createRateParameters (juce::AudioProcessorValueTreeState& t
 {
     syncOrFree = ParamsUtils::createAndAddBoolParam (tree, id + syncOrFreeSuffix, label + "Sync Or Free", false,
                                                      "free", "sync", true, true, 1);
+    syncOrFreeReader = NormalisedValueReader (syncOrFree);
     freeRate = makeModulatable (tree, matrix,
                                 ParamsUtils::createAndAddFloatParam (tree, id + "FreeRate", label + "Free Rate",
                                                                      { 0.0f, 20.0f, 0.0f, 0.30102998f }, " Hz", 2, 2.0f,

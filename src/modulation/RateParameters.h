@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/NormalisedValueReader.h"
 
 #include <memory>
 
@@ -19,6 +20,8 @@ std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProc
 struct RateParameters
 {
     juce::RangedAudioParameter* syncOrFree = nullptr;
+    /** The switch's value as getValue gives it, read every block. Audio thread. */
+    NormalisedValueReader syncOrFreeReader;
     std::unique_ptr<ExtendedParamWithIDModulatable> freeRate, syncedPeriod;
 
     static constexpr const char* syncOrFreeSuffix = "SyncOrFree";

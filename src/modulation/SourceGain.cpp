@@ -1,5 +1,6 @@
 #include "modulation/SourceGain.h"
 #include "core/params/ParamsUtils.h"
+#include "modulation/SourceOutputFilter.h"
 
 namespace qz
 {
@@ -17,7 +18,8 @@ void SourceGain::prepare (int blockSize)
     gainBuffer.setSize (2, juce::jmax (0, blockSize), false, false, true);
 }
 
-void SourceGain::process (float* const* channels, int startSample, int numSamples, int numChannels) noexcept
+void SourceGain::process (float* const* channels, int startSample, int numSamples, int numChannels,
+                          float* peaks) noexcept
 {
     if (numChannels != 2 || numSamples < 1 || startSample < 0 || gainBuffer.getNumSamples() < startSample + numSamples)
         return;
@@ -33,9 +35,21 @@ void SourceGain::process (float* const* channels, int startSample, int numSample
             continue;
 
         if (constant)
-            juce::FloatVectorOperations::multiply (channels[ch] + startSample, gains[ch][startSample], numSamples);
+        {
+            const auto g = gains[ch][startSample];
+            juce::FloatVectorOperations::multiply (channels[ch] + startSample, g, numSamples);
+
+            // Rounding keeps order: the largest magnitude scaled is the largest of the scaled.
+            if (peaks != nullptr)
+                peaks[ch] = std::abs (g) * peaks[ch];
+        }
         else
+        {
             juce::FloatVectorOperations::multiply (channels[ch] + startSample, gains[ch] + startSample, numSamples);
+
+            if (peaks != nullptr)
+                peaks[ch] = SourceOutputFilter::peakMagnitude (channels[ch] + startSample, numSamples);
+        }
     }
 }
 }

@@ -21,8 +21,11 @@ public:
     void prepare (int blockSize);
 
     /** Scales both channels over the range. Anything but two channels, or a range beyond the
-        prepared size, is left unscaled. */
-    void process (float* const* channels, int startSample, int numSamples, int numChannels) noexcept;
+        prepared size, is left unscaled. Given each channel's largest magnitude over the range
+        in `peaks`, leaves there the largest magnitude once scaled (what
+        SourceOutputFilter::peakMagnitude would find). */
+    void process (float* const* channels, int startSample, int numSamples, int numChannels,
+                  float* peaks = nullptr) noexcept;
 
     std::unique_ptr<ExtendedParamWithIDModulatable> gainParam;
     juce::AudioBuffer<float> gainBuffer;

@@ -74,7 +74,33 @@ void SourceOutputFilter::processPair (SourceOutputFilter& first, float* firstSam
     second.finishBlock (secondSamples, numSamples);
 }
 
-bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples) noexcept
+float SourceOutputFilter::peakMagnitude (const float* samples, int numSamples) noexcept
+{
+    auto peak = 0.0f;
+    int i = 0;
+
+   #if SHARDEX_SOURCE_FILTER_IN_SSE2
+    if (numSamples >= 4)
+    {
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        auto peaks = _mm_setzero_ps();
+
+        for (; i + 4 <= numSamples; i += 4)
+            peaks = _mm_max_ps (peaks, _mm_and_ps (_mm_loadu_ps (samples + i), magnitude));
+
+        peaks = _mm_max_ps (peaks, _mm_movehl_ps (peaks, peaks));
+        peaks = _mm_max_ss (peaks, _mm_shuffle_ps (peaks, peaks, 1));
+        peak = _mm_cvtss_f32 (peaks);
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+        peak = juce::jmax (peak, std::abs (samples[i]));
+
+    return peak;
+}
+
+bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples, float* peak) noexcept
 {
     const auto value = samples[0];
     int i = 1;
@@ -97,7 +123,12 @@ bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples) noexcept
     // Every step from here gives this output and leaves the state as it is.
     auto copy = *this;
     const auto output = copy.step (value);
-    std::fill (samples, samples + numSamples, std::min (std::max (output, -1.0f), 1.0f));
+    const auto clipped = std::min (std::max (output, -1.0f), 1.0f);
+    std::fill (samples, samples + numSamples, clipped);
+
+    if (peak != nullptr)
+        *peak = std::abs (clipped);
+
     juce::dsp::util::snapToZero (state);
     return true;
 }
@@ -125,6 +156,7 @@ struct LaneGroups
                 const float* a1s, const float* states) noexcept
     {
         alignas (16) float c0[lanes], c1[lanes], ca[lanes], st[lanes];
+        magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
 
         for (int l = 0; l < lanes; ++l)
         {
@@ -142,8 +174,12 @@ struct LaneGroups
             b1[g] = _mm_load_ps (c1 + 4 * g);
             a1[g] = _mm_load_ps (ca + 4 * g);
             state[g] = _mm_load_ps (st + 4 * g);
+            peak[g] = _mm_setzero_ps();
         }
     }
+
+    /** Keeps each lane's largest magnitude, for the display. */
+    void notePeak (int g, __m128 x) noexcept { peak[g] = _mm_max_ps (peak[g], _mm_and_ps (x, magnitude)); }
 
     /** Four samples of every lane, from sample i on. */
     void runFour (int i) noexcept
@@ -158,6 +194,10 @@ struct LaneGroups
             x1 = stepLanes (x1, state[g], b0[g], b1[g], a1[g]);
             x2 = stepLanes (x2, state[g], b0[g], b1[g], a1[g]);
             x3 = stepLanes (x3, state[g], b0[g], b1[g], a1[g]);
+            notePeak (g, x0);
+            notePeak (g, x1);
+            notePeak (g, x2);
+            notePeak (g, x3);
             _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
             _mm_storeu_ps (p[0] + i, x0);
             _mm_storeu_ps (p[1] + i, x1);
@@ -173,26 +213,32 @@ struct LaneGroups
         {
             float* const* p = samples + 4 * g;
             alignas (16) float out[4];
-            _mm_store_ps (out, stepLanes (_mm_setr_ps (p[0][i], p[1][i], p[2][i], p[3][i]), state[g], b0[g], b1[g], a1[g]));
+            const auto x = stepLanes (_mm_setr_ps (p[0][i], p[1][i], p[2][i], p[3][i]), state[g], b0[g], b1[g], a1[g]);
+            notePeak (g, x);
+            _mm_store_ps (out, x);
 
             for (int l = 0; l < 4; ++l)
                 p[l][i] = out[l];
         }
     }
 
-    void storeStates (float* states) const noexcept
+    void storeStates (float* states, float* peaks) const noexcept
     {
         for (int g = 0; g < Groups; ++g)
+        {
             _mm_storeu_ps (states + 4 * g, state[g]);
+            _mm_storeu_ps (peaks + 4 * g, peak[g]);
+        }
     }
 
     float* samples[lanes];
-    __m128 b0[Groups], b1[Groups], a1[Groups], state[Groups];
+    __m128 b0[Groups], b1[Groups], a1[Groups], state[Groups], peak[Groups];
+    __m128 magnitude;
 };
 
 template <int Groups>
 void runLaneGroups (SourceOutputFilter::Job* jobs, int numJobs, int numSamples, const float* b0s, const float* b1s,
-                    const float* a1s, float* states) noexcept
+                    const float* a1s, float* states, float* peaks) noexcept
 {
     LaneGroups<Groups> groups (jobs, numJobs, b0s, b1s, a1s, states);
     int i = 0;
@@ -203,7 +249,7 @@ void runLaneGroups (SourceOutputFilter::Job* jobs, int numJobs, int numSamples, 
     for (; i < numSamples; ++i)
         groups.runOne (i);
 
-    groups.storeStates (states);
+    groups.storeStates (states, peaks);
 }
 }
 #endif
@@ -212,7 +258,7 @@ void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) n
 {
    #if SHARDEX_SOURCE_FILTER_IN_SSE2
     constexpr int widest = 8;
-    float b0s[widest], b1s[widest], a1s[widest], states[widest];
+    float b0s[widest], b1s[widest], a1s[widest], states[widest], peaks[widest];
 
     for (int j = 0; j < numJobs; ++j)
     {
@@ -224,18 +270,26 @@ void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) n
     }
 
     if (numJobs > 4)
-        runLaneGroups<2> (jobs, numJobs, numSamples, b0s, b1s, a1s, states);
+        runLaneGroups<2> (jobs, numJobs, numSamples, b0s, b1s, a1s, states, peaks);
     else
-        runLaneGroups<1> (jobs, numJobs, numSamples, b0s, b1s, a1s, states);
+        runLaneGroups<1> (jobs, numJobs, numSamples, b0s, b1s, a1s, states, peaks);
 
     for (int j = 0; j < numJobs; ++j)
     {
+        if (jobs[j].peak != nullptr)
+            *jobs[j].peak = peaks[j];
+
         jobs[j].filter->state = states[j];
         juce::dsp::util::snapToZero (jobs[j].filter->state);
     }
    #else
     for (int j = 0; j < numJobs; ++j)
+    {
         jobs[j].filter->process (jobs[j].samples, numSamples);
+
+        if (jobs[j].peak != nullptr)
+            *jobs[j].peak = peakMagnitude (jobs[j].samples, numSamples);
+    }
    #endif
 }
 
@@ -248,7 +302,7 @@ void SourceOutputFilter::processMany (Job* jobs, int numJobs, int numSamples) no
     int running = 0;
 
     for (int j = 0; j < numJobs; ++j)
-        if (! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples))
+        if (! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples, jobs[j].peak))
             jobs[running++] = jobs[j];
 
     constexpr int widest = 8;

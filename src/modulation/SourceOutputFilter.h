@@ -33,11 +33,13 @@ public:
     static void processPair (SourceOutputFilter& first, float* firstSamples,
                              SourceOutputFilter& second, float* secondSamples, int numSamples) noexcept;
 
-    /** One channel's share of a batch: the filter and the samples it filters in place. */
+    /** One channel's share of a batch: the filter and the samples it filters in place, and
+        where to put the largest magnitude among them once filtered (if anywhere). */
     struct Job
     {
         SourceOutputFilter* filter = nullptr;
         float* samples = nullptr;
+        float* peak = nullptr;
     };
 
     /** Filters and clips numSamples values for every job; each job's result is the one its
@@ -45,8 +47,13 @@ public:
         filled with the settled output; the others run side by side, four to a vector register
         and up to eight in one loop, so that their recursions overlap (each waits on its own
         last sample only). Every job's filter must have a rate, and no filter may appear twice.
-        May reorder the jobs. */
+        Gives each job's peak what peakMagnitude gives on its filtered samples (found on the
+        way, for any finite output). May reorder the jobs. */
     static void processMany (Job* jobs, int numJobs, int numSamples) noexcept;
+
+    /** The largest magnitude among the samples (0 for none): for finite samples what the
+        larger magnitude of the lowest and the highest sample gives, in one short pass. */
+    static float peakMagnitude (const float* samples, int numSamples) noexcept;
 
     /** True when the filter, fed `input` again and again, gives one output forever: a step
         from its state leaves the state as it is, bit for bit. A settled one-pole reaches
@@ -91,7 +98,7 @@ private:
     /** When every sample of the block is the same value and the filter has settled on it,
         fills the block with the settled output (every step would repeat the one before,
         bit for bit) and returns true. */
-    bool fillIfSettled (float* samples, int numSamples) noexcept;
+    bool fillIfSettled (float* samples, int numSamples, float* peak) noexcept;
 
     /** Up to eight jobs side by side. */
     static void processLanes (Job* jobs, int numJobs, int numSamples) noexcept;

@@ -34,12 +34,14 @@ void StepSequencerProcessor::StepChannel::updateCycle() noexcept
 
 bool StepSequencerProcessor::StepChannel::runsInStepWith (const StepChannel& other) const noexcept
 {
-    if (! (direction == other.direction && numSteps.load() == other.numSteps.load() && cycleLength == other.cycleLength
+    return (direction == other.direction && numSteps.load() == other.numSteps.load() && cycleLength == other.cycleLength
            && phase == other.phase && increment == other.increment && lastPosition == other.lastPosition
            && currentStep.load() == other.currentStep.load() && outputStep == other.outputStep
-           && random.getSeed() == other.random.getSeed()))
-        return false;
+           && random.getSeed() == other.random.getSeed());
+}
 
+bool StepSequencerProcessor::StepChannel::hasPatternOf (const StepChannel& other) const noexcept
+{
     // The levels bit for bit: a negative zero would play differently from a positive one.
     for (size_t j = 0; j < steps.size(); ++j)
     {
@@ -188,6 +190,8 @@ void StepSequencerProcessor::parameterChanged (const juce::String& parameterID, 
                 right.steps[j].active.exchange (active->getValue() >= 0.5f);
         }
 
+        patternWrites.fetch_add (1);
+
         // The random directions of the two channels diverge in stereo and draw alike in mono.
         // The generators belong to the audio thread, which applies the request.
         if (stereo)
@@ -233,6 +237,23 @@ void StepSequencerProcessor::setStep (const juce::String& parameterID, bool isLe
     else if (left)
         for (auto& channel : channels)
             write (channel);
+
+    patternWrites.fetch_add (1);
+}
+
+bool StepSequencerProcessor::channelsHaveOnePattern() noexcept
+{
+    // Read before comparing: a write counted after this reading is compared next time.
+    const auto writes = patternWrites.load();
+
+    if (! patternsCompared || writes != comparedPatternWrites)
+    {
+        patternsMatch = channels[0].hasPatternOf (channels[1]);
+        comparedPatternWrites = writes;
+        patternsCompared = true;
+    }
+
+    return patternsMatch;
 }
 
 void StepSequencerProcessor::applySeedRequest() noexcept
@@ -461,7 +482,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     if (blockStart)
         positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
 
-    const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->parameter->getValue()));
+    const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->readNormalisedValue()));
 
     for (auto& ch : channels)
     {
@@ -472,7 +493,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
         }
     }
 
-    const auto synced = syncOrFree->getValue() > 0.5f;
+    const auto synced = syncOrFreeReader.read() > 0.5f;
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
     const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesOrOne (rateIn, startSample, numSamples, true);
 
@@ -515,7 +536,8 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     }
 
     // In mono both channels usually play the same pattern in step: played once.
-    const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1]);
+    const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1])
+                                   && channelsHaveOnePattern();
 
     if (identicalChannels)
     {

@@ -83,9 +83,11 @@ private:
 
         void updateCycle() noexcept;
         void updateIncrement() noexcept;
-        /** True when this channel would play the same samples as the other from here on
-            (same position, rate, direction, random state and pattern). */
+        /** True when this channel would play the same samples as the other from here on, given
+            the same pattern (same position, rate, direction and random state). */
         bool runsInStepWith (const StepChannel& other) const noexcept;
+        /** True when both channels hold the same step levels (bit for bit) and switches. */
+        bool hasPatternOf (const StepChannel& other) const noexcept;
         /** Takes the other channel's position and random state, as if it had played what the
             other did. */
         void followStateOf (const StepChannel& other) noexcept;
@@ -139,6 +141,15 @@ private:
 
     std::atomic<SeedRequest> seedRequest { SeedRequest::none };
     std::atomic<juce::int64> requestedSeed { 0 };
+
+    /** Counts the writes of step levels and switches (after each write, from any thread), so
+        the audio thread compares the two channels' patterns again only after one. */
+    std::atomic<juce::uint32> patternWrites { 0 };
+    juce::uint32 comparedPatternWrites = 0;
+    bool patternsCompared = false, patternsMatch = false;
+
+    /** True when both channels hold the same pattern. Audio thread. */
+    bool channelsHaveOnePattern() noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerProcessor)
 };

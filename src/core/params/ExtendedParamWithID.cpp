@@ -1,5 +1,4 @@
 #include "core/params/ExtendedParamWithID.h"
-#include "core/params/TreeParameter.h"
 
 namespace qz
 {
@@ -8,22 +7,12 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
       paramName (p != nullptr ? p->getName (1024) : juce::String()),
       state (&tree),
       parameter (p),
-      range (p != nullptr ? tree.getParameterRange (paramID) : juce::NormalisableRange<float>())
+      range (p != nullptr ? tree.getParameterRange (paramID) : juce::NormalisableRange<float>()),
+      normalisedReader (p)
 {
     // A null parameter means its factory refused a duplicate ID; the reader then yields the
     // range's start instead of crashing the audio thread.
     jassert (p != nullptr);
-    treeParameter = dynamic_cast<const corvel::TreeParameter*> (p);
-}
-
-float ExtendedParamWithID::readNormalisedValue() noexcept
-{
-    if (treeParameter == nullptr)
-        return parameter->getValue();
-
-    // getValue is convertTo0to1 of the plain value; the value is read once and converted from
-    // that reading, so a change between two reads cannot pair one value with another's result.
-    return normalisedValue.get (treeParameter->get(), [this] (float plain) { return treeParameter->convertTo0to1 (plain); });
 }
 
 bool ExtendedParamWithID::updateSmoother() noexcept

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "core/params/ConversionCache.h"
+#include "core/params/NormalisedValueReader.h"
 #include "core/params/LinearRamp.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-namespace corvel
-{
-class TreeParameter;
-}
 
 namespace qz
 {
@@ -41,13 +36,11 @@ public:
     /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped. */
     LinearRamp smoother { 256, 0.0001f };
 
-private:
     /** The parameter's value from 0 to 1, as getValue gives it. */
-    float readNormalisedValue() noexcept;
+    float readNormalisedValue() noexcept { return normalisedReader.read(); }
 
-    // Set when the parameter is one of the tree's own float parameters, whose getValue is the
-    // range's mapping of its plain value: the mapping is then redone only when the value moves.
-    const corvel::TreeParameter* treeParameter = nullptr;
-    ConversionCache normalisedValue;
+private:
+
+    NormalisedValueReader normalisedReader;
 };
 }

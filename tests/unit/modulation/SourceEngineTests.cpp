@@ -1,5 +1,6 @@
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/SourceTestProcessor.h"
+#include "modulation/SourceGain.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,8 @@ TEST (SourceEngine, SourcesNeitherAllocateNorLockWhileProcessing)
 
 // The engine renders its unmodulated sources first and runs their output filters side by side
 // afterwards: outputs and display values are those of each source run on its own, to the bit,
-// with LFOs in step and apart, a stereo and a mono sequencer, gains below 100 %.
+// with LFOs in step and apart, a stereo and a mono sequencer, gains below 100 % and moving, a
+// macro away from zero. The display values are the absolute peaks of what the outputs hold.
 TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
 {
     SourceRig alone, deferred;
@@ -148,6 +150,8 @@ TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
         p.setReal ("stepSequencer1StereoMode", 1.0f);
         p.setReal ("stepSequencer1StepGain3R", 70.0f);
         p.setReal ("stepSequencer0StepGain2L", 40.0f);
+        p.setReal ("macro1Value", 40.0f);
+        markModulated (*p.lfos[2]->gain->gainParam, -0.3f);
     }
 
     std::vector<qz::ModulationSource*> sources;
@@ -179,6 +183,15 @@ TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
 
             EXPECT_EQ (actual.displayLeft.load(), expected.displayLeft.load()) << expected.name;
             EXPECT_EQ (actual.displayRight.load(), expected.displayRight.load()) << expected.name;
+
+            std::array<float, 2> peaks {};
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    peaks[(size_t) c] = std::max (peaks[(size_t) c], std::abs (actual.output.getSample (c, i)));
+
+            EXPECT_EQ (actual.displayLeft.load(), peaks[0]) << expected.name << " block " << block;
+            EXPECT_EQ (actual.displayRight.load(), peaks[1]) << expected.name << " block " << block;
         }
 
         alone.head.advance (n, SourceRig::sampleRate);

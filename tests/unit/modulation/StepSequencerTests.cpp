@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace shardex::test;
@@ -265,6 +266,36 @@ TEST (StepSequencer, MonoPlaysTheLeftPatternOnBothChannels)
     p.setReal (id ("StereoMode"), 0.0f);
     EXPECT_FLOAT_EQ (s.getStepLevel (1, 2), 0.4f);
     EXPECT_TRUE (s.isStepActive (1, 3));
+}
+
+// Channels found alike are played once; a step changed after that must still reach its channel,
+// whichever thread wrote it and however long they were alike.
+TEST (StepSequencer, AStepChangedAfterBothChannelsPlayedAlikeIsHeard)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+    auto& s = *p.sequencers[0];
+    p.setReal (id ("StereoMode"), 1.0f);
+    p.setReal (id ("NumSteps"), 4.0f);
+    p.setReal (id ("FreeRate"), 20.0f);  // 2400 samples a step
+    auto peakOf = [] (const std::vector<float>& v) { return *std::max_element (v.begin(), v.end()); };
+
+    auto alike = rig.render (s, 48000);  // both patterns the default: one channel played, copied
+    EXPECT_EQ (alike[0], alike[1]);
+
+    p.setReal (id ("StepGain0R"), 50.0f);
+    auto apart = rig.render (s, 48000);
+    EXPECT_NEAR (peakOf (apart[0]), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (peakOf (apart[1]), 0.5f, 1.0e-3f);
+
+    p.setReal (id ("StepGain0R"), 100.0f);
+    auto again = rig.render (s, 48000);
+    EXPECT_NEAR (peakOf (again[1]), 1.0f, 1.0e-3f);
+
+    p.setReal (id ("StepActive0L"), 0.0f);  // the left channel holds the silent last step instead
+    auto switched = rig.render (s, 48000);
+    EXPECT_LT (peakOf (switched[0]), 0.1f);
+    EXPECT_NEAR (peakOf (switched[1]), 1.0f, 1.0e-3f);
 }
 
 TEST (StepSequencer, RandomOrderDivergesInStereoAndMatchesInMono)

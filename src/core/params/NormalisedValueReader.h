@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/params/ConversionCache.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace qz
+{
+/**
+    Reads a parameter's value from 0 to 1, as its getValue gives it, for a reader that asks every
+    block. For one of the tree's own float parameters (corvel::TreeParameter, whose getValue is
+    the range's mapping of its plain value, a snap and for skewed ranges a logarithm) the mapping
+    is redone only when the plain value moves; others are asked each time.
+    The plain value is read once and converted from that reading, so a change between two reads
+    cannot pair one value with another's result. Audio thread (one reader per thread).
+*/
+class NormalisedValueReader
+{
+public:
+    explicit NormalisedValueReader (const juce::RangedAudioParameter* parameter = nullptr) noexcept;
+
+    float read() noexcept;
+
+private:
+    const juce::RangedAudioParameter* parameter = nullptr;
+    const juce::AudioParameterFloat* treeParameter = nullptr;
+    ConversionCache normalisedValue;
+};
+}
