@@ -43,6 +43,50 @@ constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1,
 /** The highest set bit of each 4-bit value (unused for 0). */
 constexpr int highestBitOfFour[16] { 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3 };
 
+/** Reads points (one past lastIndex is a guard) at positions k * ratio, k = 0 .. length - 1,
+    linearly interpolated, and hands the values to useFour (k, values of k .. k + 3) in SSE2
+    and to useOne (k, value). The positions, their whole parts (at most lastIndex) and
+    fractions are the double computations of the plain loop, two lanes at a time, so the
+    values are the same to the bit. */
+template <typename UseFour, typename UseOne>
+inline void readAtSteps (const float* points, int lastIndex, double ratio, int length, UseFour&& useFour,
+                         UseOne&& useOne) noexcept
+{
+    int k = 0;
+
+   #if SHARDEX_SWAPPER_IN_SSE2
+    const auto ratios = _mm_set1_pd (ratio);
+    const auto last = _mm_set1_epi32 (lastIndex);
+    const auto four = _mm_set1_pd (4.0);
+    auto k01 = _mm_setr_pd (0.0, 1.0), k23 = _mm_setr_pd (2.0, 3.0);
+
+    for (; k + 4 <= length; k += 4)
+    {
+        const auto pos01 = _mm_mul_pd (k01, ratios), pos23 = _mm_mul_pd (k23, ratios);
+        auto whole = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (pos01), _mm_cvttpd_epi32 (pos23));
+        const auto beyond = _mm_cmpgt_epi32 (whole, last);
+        whole = _mm_or_si128 (_mm_andnot_si128 (beyond, whole), _mm_and_si128 (beyond, last));
+        const auto fraction = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (pos01, _mm_cvtepi32_pd (whole))),
+                                             _mm_cvtpd_ps (_mm_sub_pd (pos23, _mm_cvtepi32_pd (_mm_srli_si128 (whole, 8)))));
+        alignas (16) int i[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (i), whole);
+        const auto a = _mm_setr_ps (points[i[0]], points[i[1]], points[i[2]], points[i[3]]);
+        const auto b = _mm_setr_ps (points[i[0] + 1], points[i[1] + 1], points[i[2] + 1], points[i[3] + 1]);
+        useFour (k, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction)));
+        k01 = _mm_add_pd (k01, four);
+        k23 = _mm_add_pd (k23, four);
+    }
+   #endif
+
+    for (; k < length; ++k)
+    {
+        const double pos = (double) k * ratio;
+        const int i = juce::jmin ((int) pos, lastIndex);
+        const float a = points[i];
+        useOne (k, a + (points[i + 1] - a) * (float) (pos - i));
+    }
+}
+
 int nextPowerOfTwoAtLeast (int n) noexcept
 {
     int p = 1;
@@ -579,27 +623,6 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
 
     if (record.morph > 0.0f)
     {
-        const Table& t = *table;
-
-        if (t.size == length)
-        {
-            std::copy (t.samples.begin(), t.samples.begin() + length, out);
-        }
-        else
-        {
-            // Positions from the index, not accumulated: long wavesets at high sample rates
-            // would otherwise step onto the guard and one past it.
-            const double ratio = (double) t.size / (double) length;
-
-            for (int k = 0; k < length; ++k)
-            {
-                const double pos = (double) k * ratio;
-                const int i = juce::jmin ((int) pos, t.size - 1);
-                const float a = t.samples[(size_t) i];
-                out[k] = a + (t.samples[(size_t) i + 1] - a) * (float) (pos - i);
-            }
-        }
-
         float sumOfSquares = 0.0f;
         for (int k = 0; k < length; ++k)
             sumOfSquares += w[k] * w[k];
@@ -608,9 +631,30 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
         const float theta = record.morph * 1.5707964f;
         const float own = std::cos (theta) * 0.70710677f;
         const float towardsTable = std::sin (theta) * 0.70710677f * rms;
+        const Table& t = *table;
 
-        for (int k = 0; k < length; ++k)
-            w[k] = w[k] * own + out[k] * towardsTable;
+        if (t.size == length)
+        {
+            for (int k = 0; k < length; ++k)
+                w[k] = w[k] * own + t.samples[(size_t) k] * towardsTable;
+        }
+        else
+        {
+            // Positions from the index, not accumulated: long wavesets at high sample rates
+            // would otherwise step onto the guard and one past it.
+           #if SHARDEX_SWAPPER_IN_SSE2
+            const auto ownFour = _mm_set1_ps (own), towardsTableFour = _mm_set1_ps (towardsTable);
+            const auto mixFour = [w, ownFour, towardsTableFour] (int k, __m128 fromTable) noexcept
+            {
+                _mm_storeu_ps (w + k, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (w + k), ownFour), _mm_mul_ps (fromTable, towardsTableFour)));
+            };
+           #else
+            const auto mixFour = [] (int, float) noexcept {};
+           #endif
+
+            readAtSteps (t.samples.data(), t.size - 1, (double) t.size / (double) length, length, mixFour,
+                         [w, own, towardsTable] (int k, float fromTable) noexcept { w[k] = w[k] * own + fromTable * towardsTable; });
+        }
     }
 
     // Squeeze into the first m samples, repeating; position `length` reads the first sample.
@@ -633,15 +677,14 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
 
     if (record.sync > 0.0f)
     {
-        const double ratio = (double) windowSize / (double) length;
+       #if SHARDEX_SWAPPER_IN_SSE2
+        const auto taperFour = [out] (int i, __m128 gain) noexcept { _mm_storeu_ps (out + i, _mm_mul_ps (_mm_loadu_ps (out + i), gain)); };
+       #else
+        const auto taperFour = [] (int, float) noexcept {};
+       #endif
 
-        for (int i = 0; i < length; ++i)
-        {
-            const double pos = (double) i * ratio;
-            const int j = juce::jmin ((int) pos, windowSize - 1);
-            const float a = window[(size_t) j];
-            out[i] *= a + (window[(size_t) j + 1] - a) * (float) (pos - j);
-        }
+        readAtSteps (window.data(), windowSize - 1, (double) windowSize / (double) length, length, taperFour,
+                     [out] (int i, float gain) noexcept { out[i] *= gain; });
     }
 
     copyToDelay (out, record.start, length);
