@@ -1,5 +1,6 @@
 #include "engine/Swapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -43,24 +44,24 @@ constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1,
 /** The highest set bit of each 4-bit value (unused for 0). */
 constexpr int highestBitOfFour[16] { 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3 };
 
-/** Reads points (one past lastIndex is a guard) at positions k * ratio, k = 0 .. length - 1,
+/** Reads points (one past lastIndex is a guard) at positions k * ratio, k = from .. to - 1,
     linearly interpolated, and hands the values to useFour (k, values of k .. k + 3) in SSE2
     and to useOne (k, value). The positions, their whole parts (at most lastIndex) and
     fractions are the double computations of the plain loop, two lanes at a time, so the
     values are the same to the bit. */
 template <typename UseFour, typename UseOne>
-inline void readAtSteps (const float* points, int lastIndex, double ratio, int length, UseFour&& useFour,
+inline void readAtSteps (const float* points, int lastIndex, double ratio, int from, int to, UseFour&& useFour,
                          UseOne&& useOne) noexcept
 {
-    int k = 0;
+    int k = from;
 
    #if SHARDEX_SWAPPER_IN_SSE2
     const auto ratios = _mm_set1_pd (ratio);
     const auto last = _mm_set1_epi32 (lastIndex);
     const auto four = _mm_set1_pd (4.0);
-    auto k01 = _mm_setr_pd (0.0, 1.0), k23 = _mm_setr_pd (2.0, 3.0);
+    auto k01 = _mm_setr_pd ((double) k, (double) (k + 1)), k23 = _mm_setr_pd ((double) (k + 2), (double) (k + 3));
 
-    for (; k + 4 <= length; k += 4)
+    for (; k + 4 <= to; k += 4)
     {
         const auto pos01 = _mm_mul_pd (k01, ratios), pos23 = _mm_mul_pd (k23, ratios);
         auto whole = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (pos01), _mm_cvttpd_epi32 (pos23));
@@ -78,7 +79,7 @@ inline void readAtSteps (const float* points, int lastIndex, double ratio, int l
     }
    #endif
 
-    for (; k < length; ++k)
+    for (; k < to; ++k)
     {
         const double pos = (double) k * ratio;
         const int i = juce::jmin ((int) pos, lastIndex);
@@ -122,6 +123,11 @@ Swapper::Swapper()
     for (int t = 0; t < q; ++t)
         window[(size_t) (windowSize - q + t)] = window[(size_t) (q - 1 - t)];
     window[(size_t) windowSize] = window[0];
+
+    // Between the tapers: window[j] and window[j + 1] both 1.
+    windowFlatFirst = q;
+    windowFlatEnd = windowSize - q - 1;
+    jassert (std::all_of (window.begin() + windowFlatFirst, window.begin() + windowFlatEnd + 1, [] (float v) { return v == 1.0f; }));
 
     reset();
 }
@@ -610,7 +616,13 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     if (rendersUnchanged (record))
         return;
 
-    const float amount = std::pow (record.sync, 3.0f);
+    if (record.sync != cachedSync)
+    {
+        cachedSync = record.sync;
+        cachedAmount = std::pow (record.sync, 3.0f);
+    }
+
+    const float amount = cachedAmount;
     auto* w = workBuffer.getWritePointer (0);
     auto* out = workBuffer.getWritePointer (1);
     copyFromDelay (w, record.start, length);
@@ -628,9 +640,17 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
             sumOfSquares += w[k] * w[k];
 
         const float rms = std::sqrt (sumOfSquares / (float) length);
-        const float theta = record.morph * 1.5707964f;
-        const float own = std::cos (theta) * 0.70710677f;
-        const float towardsTable = std::sin (theta) * 0.70710677f * rms;
+
+        if (record.morph != cachedMorph)
+        {
+            cachedMorph = record.morph;
+            const float theta = record.morph * 1.5707964f;
+            cachedOwn = std::cos (theta) * 0.70710677f;
+            cachedTowardsTable = std::sin (theta) * 0.70710677f;
+        }
+
+        const float own = cachedOwn;
+        const float towardsTable = cachedTowardsTable * rms;
         const Table& t = *table;
 
         if (t.size == length)
@@ -652,7 +672,7 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
             const auto mixFour = [] (int, float) noexcept {};
            #endif
 
-            readAtSteps (t.samples.data(), t.size - 1, (double) t.size / (double) length, length, mixFour,
+            readAtSteps (t.samples.data(), t.size - 1, (double) t.size / (double) length, 0, length, mixFour,
                          [w, own, towardsTable] (int k, float fromTable) noexcept { w[k] = w[k] * own + fromTable * towardsTable; });
         }
     }
@@ -660,12 +680,13 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     // Squeeze into the first m samples, repeating; position `length` reads the first sample.
     const int m = juce::jlimit (0, length, juce::roundToInt (record.squeeze * (float) length));
     float p = 0.0f;
+    w[length] = w[0];  // position `length` reads the first sample
 
     for (int i = 0; i < m; ++i)
     {
         const int i0 = juce::jmin ((int) p, length - 1);
         const float a = w[i0];
-        const float b = i0 + 1 < length ? w[i0 + 1] : w[0];
+        const float b = w[i0 + 1];
         out[i] = a + (b - a) * (p - (float) i0);
 
         p += step;
@@ -683,8 +704,26 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
         const auto taperFour = [] (int, float) noexcept {};
        #endif
 
-        readAtSteps (window.data(), windowSize - 1, (double) windowSize / (double) length, length, taperFour,
-                     [out] (int i, float gain) noexcept { out[i] *= gain; });
+        // Between the tapers the window reads 1 + (1 - 1) x fraction = 1, which leaves the
+        // samples as they are: only the tapers are read.
+        const double ratio = (double) windowSize / (double) length;
+        const auto firstReading = [ratio, length] (int index) noexcept
+        {
+            // The first i whose reading position lies at index or beyond (length if none):
+            // estimated, then settled by the reading's own arithmetic.
+            const auto readsAt = [ratio] (int i) noexcept { return juce::jmin ((int) ((double) i * ratio), windowSize - 1); };
+            int i = juce::jlimit (0, length, (int) ((double) index / ratio));
+            while (i > 0 && readsAt (i - 1) >= index)
+                --i;
+            while (i < length && readsAt (i) < index)
+                ++i;
+            return i;
+        };
+        const int flatFrom = firstReading (windowFlatFirst), flatTo = firstReading (windowFlatEnd);
+
+        const auto taperOne = [out] (int i, float gain) noexcept { out[i] *= gain; };
+        readAtSteps (window.data(), windowSize - 1, ratio, 0, flatFrom, taperFour, taperOne);
+        readAtSteps (window.data(), windowSize - 1, ratio, flatTo, length, taperFour, taperOne);
     }
 
     copyToDelay (out, record.start, length);
