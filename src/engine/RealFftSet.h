@@ -6,8 +6,8 @@
 /**
     Real-input FFTs of every power-of-two size from 4 up to a largest one, forward and inverse.
     A real transform of size N runs as a complex one of N / 2 points on the samples taken in
-    pairs, radix-2 with a radix-4 first pass, on separate real and imaginary arrays so that SSE2
-    does four butterflies at once (a plain loop elsewhere). Twiddles, bit-reversal tables and
+    pairs, in radix-4 passes (a radix-2 one last where the count is odd), on separate real and
+    imaginary arrays so that SSE2 does four butterflies at once (a plain loop elsewhere). Twiddles, bit-reversal tables and
     the work space are made by prepare: transforming allocates nothing, takes no lock and keeps
     its scratch off the stack, safe on the audio thread at any size.
 
