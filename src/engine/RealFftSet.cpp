@@ -129,7 +129,8 @@ void RealFftSet::prepare (int newLargestOrder)
     largestOrder = newLargestOrder;
 }
 
-void RealFftSet::forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag) noexcept
+void RealFftSet::forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag,
+                          int highestBin) noexcept
 {
     if (! isPrepared (order))
         return;
@@ -172,13 +173,16 @@ void RealFftSet::forward (int order, const float* samples, int numSamples, float
 
     const auto* cosines = tables[(size_t) order].splitCos.data();
     const auto* sines = tables[(size_t) order].splitSin.data();
+    highestBin = std::clamp (highestBin, 0, m);
+    // Pairs k, m - k: below the middle, only those whose lower bin is kept.
+    const int lastPair = std::min (m / 2, highestBin);
     int k = 1;
 
    #if SHARDEX_FFT_IN_SSE2
     // Four bins from below and the four mirrored ones from above at once.
     const auto half = _mm_set1_ps (0.5f);
 
-    for (; k + 4 <= m / 2; k += 4)
+    for (; k + 4 <= m / 2 && k <= lastPair; k += 4)
     {
         const auto ar = _mm_loadu_ps (zr + k), ai = _mm_loadu_ps (zi + k);
         const auto br = _mm_shuffle_ps (_mm_loadu_ps (zr + m - k - 3), _mm_loadu_ps (zr + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
@@ -196,8 +200,11 @@ void RealFftSet::forward (int order, const float* samples, int numSamples, float
     }
    #endif
 
-    for (; k <= m / 2; ++k)
+    for (; k <= lastPair; ++k)
         splitPair (zr, zi, k, m, cosines[k], sines[k], binsReal, binsImag);
+
+    std::fill (binsReal + highestBin + 1, binsReal + m + 1, 0.0f);
+    std::fill (binsImag + highestBin + 1, binsImag + m + 1, 0.0f);
 }
 
 void RealFftSet::inverse (int order, const float* binsReal, const float* binsImag, float* samples, int numSamples,

@@ -29,8 +29,10 @@ public:
     int getLargestOrder() const noexcept { return largestOrder; }
 
     /** 2^order real samples, of which the first numSamples are given and the rest are zeros, to
-        their size / 2 + 1 bins. Order 2 to getLargestOrder(); other orders do nothing. */
-    void forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag) noexcept;
+        their size / 2 + 1 bins. Order 2 to getLargestOrder(); other orders do nothing. Bins above
+        highestBin are given as zeros and cost less (the ones kept are the same). */
+    void forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag,
+                  int highestBin = 1 << 30) noexcept;
 
     /** The inverse, without the 1 / size scaling (forward then inverse multiplies by the size),
         times gain, giving out the first numSamples samples. The imaginary parts of the 0 Hz and

@@ -822,8 +822,6 @@ void Swapper::lowPass (float* w, int length, float step) noexcept
 
     auto* re = spectrumReal.data();
     auto* im = spectrumImag.data();
-    ffts.forward (order, w, length, re, im);
-    std::fill (re + cutoff + 1, re + half + 1, 0.0f);
-    std::fill (im + cutoff + 1, im + half + 1, 0.0f);
+    ffts.forward (order, w, length, re, im, cutoff);
     ffts.inverse (order, re, im, w, length, 1.0f / (float) fftSize);
 }
