@@ -719,7 +719,11 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
                 ++i;
             return i;
         };
-        const int flatFrom = firstReading (windowFlatFirst), flatTo = firstReading (windowFlatEnd);
+        // Finding the flat part costs more than it spares on short wavesets: read them whole.
+        constexpr int shortestWithFlatPartSkipped = 32;
+        const bool skipFlatPart = length >= shortestWithFlatPartSkipped;
+        const int flatFrom = skipFlatPart ? firstReading (windowFlatFirst) : length;
+        const int flatTo = skipFlatPart ? firstReading (windowFlatEnd) : length;
 
         const auto taperOne = [out] (int i, float gain) noexcept { out[i] *= gain; };
         readAtSteps (window.data(), windowSize - 1, ratio, 0, flatFrom, taperFour, taperOne);
