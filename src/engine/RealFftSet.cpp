@@ -29,6 +29,31 @@ void twiddle (int k, int n, float& c, float& s) noexcept
     s = (float) -std::sin (angle);
 }
 
+/** One radix-2 butterfly: b times the twiddle (c + i s) taken from and added to a. */
+inline void butterflyOne (float& ar, float& ai, float& br, float& bi, float c, float s) noexcept
+{
+    const float tr = c * br - s * bi, ti = c * bi + s * br;
+    const float yr = ar, yi = ai;
+    ar = yr + tr;
+    ai = yi + ti;
+    br = yr - tr;
+    bi = yi - ti;
+}
+
+#if SHARDEX_FFT_IN_SSE2
+/** Four butterflies at once, as butterflyOne. */
+inline void butterflyFour (__m128& ar, __m128& ai, __m128& br, __m128& bi, __m128 c, __m128 s) noexcept
+{
+    const auto tr = _mm_sub_ps (_mm_mul_ps (c, br), _mm_mul_ps (s, bi));
+    const auto ti = _mm_add_ps (_mm_mul_ps (c, bi), _mm_mul_ps (s, br));
+    const auto yr = ar, yi = ai;
+    ar = _mm_add_ps (yr, tr);
+    ai = _mm_add_ps (yi, ti);
+    br = _mm_sub_ps (yr, tr);
+    bi = _mm_sub_ps (yi, ti);
+}
+#endif
+
 /** Splits the complex transform of the samples taken in pairs into the bins of 1..half of
     the real one, k and size - k together (see forward). */
 inline void splitPair (const float* zr, const float* zi, int k, int m, float c, float s, float* xr, float* xi) noexcept
@@ -104,7 +129,8 @@ void RealFftSet::prepare (int newLargestOrder)
     largestOrder = newLargestOrder;
 }
 
-void RealFftSet::forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag) noexcept
+void RealFftSet::forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag,
+                          int highestBin) noexcept
 {
     if (! isPrepared (order))
         return;
@@ -147,13 +173,16 @@ void RealFftSet::forward (int order, const float* samples, int numSamples, float
 
     const auto* cosines = tables[(size_t) order].splitCos.data();
     const auto* sines = tables[(size_t) order].splitSin.data();
+    highestBin = std::clamp (highestBin, 0, m);
+    // Pairs k, m - k: below the middle, only those whose lower bin is kept.
+    const int lastPair = std::min (m / 2, highestBin);
     int k = 1;
 
    #if SHARDEX_FFT_IN_SSE2
     // Four bins from below and the four mirrored ones from above at once.
     const auto half = _mm_set1_ps (0.5f);
 
-    for (; k + 4 <= m / 2; k += 4)
+    for (; k + 4 <= m / 2 && k <= lastPair; k += 4)
     {
         const auto ar = _mm_loadu_ps (zr + k), ai = _mm_loadu_ps (zi + k);
         const auto br = _mm_shuffle_ps (_mm_loadu_ps (zr + m - k - 3), _mm_loadu_ps (zr + m - k - 3), _MM_SHUFFLE (0, 1, 2, 3));
@@ -171,8 +200,11 @@ void RealFftSet::forward (int order, const float* samples, int numSamples, float
     }
    #endif
 
-    for (; k <= m / 2; ++k)
+    for (; k <= lastPair; ++k)
         splitPair (zr, zi, k, m, cosines[k], sines[k], binsReal, binsImag);
+
+    std::fill (binsReal + highestBin + 1, binsReal + m + 1, 0.0f);
+    std::fill (binsImag + highestBin + 1, binsImag + m + 1, 0.0f);
 }
 
 void RealFftSet::inverse (int order, const float* binsReal, const float* binsImag, float* samples, int numSamples,
@@ -331,11 +363,57 @@ void RealFftSet::transformBitReversed (int order, float* re, float* im) const no
         im[b + 3] = d0i + d1r;
     }
 
-    // The remaining radix-2 passes, each joining pairs of transforms of half-span h.
+    // The remaining radix-2 passes, each joining pairs of transforms of half-span h: two at a
+    // time while they fit (the same butterflies in the same order on four points held in
+    // registers, which reads and writes memory half as often), then the last alone.
     const auto* cosines = passCos.data();
     const auto* sines = passSin.data();
+    int h = 4;
 
-    for (int h = 4; h < n; h *= 2)
+    for (; 4 * h <= n; h *= 4)
+    {
+        for (int g = 0; g < n; g += 4 * h)
+        {
+            auto* r0 = re + g; auto* i0 = im + g;
+            auto* r1 = r0 + h; auto* i1 = i0 + h;
+            auto* r2 = r1 + h; auto* i2 = i1 + h;
+            auto* r3 = r2 + h; auto* i3 = i2 + h;
+            int j = 0;
+
+           #if SHARDEX_FFT_IN_SSE2
+            for (; j < h; j += 4)
+            {
+                auto x0r = _mm_loadu_ps (r0 + j), x0i = _mm_loadu_ps (i0 + j);
+                auto x1r = _mm_loadu_ps (r1 + j), x1i = _mm_loadu_ps (i1 + j);
+                auto x2r = _mm_loadu_ps (r2 + j), x2i = _mm_loadu_ps (i2 + j);
+                auto x3r = _mm_loadu_ps (r3 + j), x3i = _mm_loadu_ps (i3 + j);
+                const auto c = _mm_loadu_ps (cosines + h + j), s = _mm_loadu_ps (sines + h + j);
+                butterflyFour (x0r, x0i, x1r, x1i, c, s);
+                butterflyFour (x2r, x2i, x3r, x3i, c, s);
+                butterflyFour (x0r, x0i, x2r, x2i, _mm_loadu_ps (cosines + 2 * h + j), _mm_loadu_ps (sines + 2 * h + j));
+                butterflyFour (x1r, x1i, x3r, x3i, _mm_loadu_ps (cosines + 3 * h + j), _mm_loadu_ps (sines + 3 * h + j));
+                _mm_storeu_ps (r0 + j, x0r); _mm_storeu_ps (i0 + j, x0i);
+                _mm_storeu_ps (r1 + j, x1r); _mm_storeu_ps (i1 + j, x1i);
+                _mm_storeu_ps (r2 + j, x2r); _mm_storeu_ps (i2 + j, x2i);
+                _mm_storeu_ps (r3 + j, x3r); _mm_storeu_ps (i3 + j, x3i);
+            }
+           #endif
+
+            for (; j < h; ++j)
+            {
+                float x0r = r0[j], x0i = i0[j], x1r = r1[j], x1i = i1[j];
+                float x2r = r2[j], x2i = i2[j], x3r = r3[j], x3i = i3[j];
+                butterflyOne (x0r, x0i, x1r, x1i, cosines[h + j], sines[h + j]);
+                butterflyOne (x2r, x2i, x3r, x3i, cosines[h + j], sines[h + j]);
+                butterflyOne (x0r, x0i, x2r, x2i, cosines[2 * h + j], sines[2 * h + j]);
+                butterflyOne (x1r, x1i, x3r, x3i, cosines[3 * h + j], sines[3 * h + j]);
+                r0[j] = x0r; i0[j] = x0i; r1[j] = x1r; i1[j] = x1i;
+                r2[j] = x2r; i2[j] = x2i; r3[j] = x3r; i3[j] = x3i;
+            }
+        }
+    }
+
+    if (h < n)
     {
         for (int g = 0; g < n; g += 2 * h)
         {
@@ -348,28 +426,18 @@ void RealFftSet::transformBitReversed (int order, float* re, float* im) const no
            #if SHARDEX_FFT_IN_SSE2
             for (; j < h; j += 4)
             {
-                const auto c = _mm_loadu_ps (cosines + h + j), s = _mm_loadu_ps (sines + h + j);
-                const auto xr = _mm_loadu_ps (br + j), xi = _mm_loadu_ps (bi + j);
-                const auto tr = _mm_sub_ps (_mm_mul_ps (c, xr), _mm_mul_ps (s, xi));
-                const auto ti = _mm_add_ps (_mm_mul_ps (c, xi), _mm_mul_ps (s, xr));
-                const auto yr = _mm_loadu_ps (ar + j), yi = _mm_loadu_ps (ai + j);
-                _mm_storeu_ps (ar + j, _mm_add_ps (yr, tr));
-                _mm_storeu_ps (ai + j, _mm_add_ps (yi, ti));
-                _mm_storeu_ps (br + j, _mm_sub_ps (yr, tr));
-                _mm_storeu_ps (bi + j, _mm_sub_ps (yi, ti));
+                auto yr = _mm_loadu_ps (ar + j), yi = _mm_loadu_ps (ai + j);
+                auto xr = _mm_loadu_ps (br + j), xi = _mm_loadu_ps (bi + j);
+                butterflyFour (yr, yi, xr, xi, _mm_loadu_ps (cosines + h + j), _mm_loadu_ps (sines + h + j));
+                _mm_storeu_ps (ar + j, yr);
+                _mm_storeu_ps (ai + j, yi);
+                _mm_storeu_ps (br + j, xr);
+                _mm_storeu_ps (bi + j, xi);
             }
            #endif
 
             for (; j < h; ++j)
-            {
-                const float c = cosines[h + j], s = sines[h + j];
-                const float tr = c * br[j] - s * bi[j], ti = c * bi[j] + s * br[j];
-                const float yr = ar[j], yi = ai[j];
-                ar[j] = yr + tr;
-                ai[j] = yi + ti;
-                br[j] = yr - tr;
-                bi[j] = yi - ti;
-            }
+                butterflyOne (ar[j], ai[j], br[j], bi[j], cosines[h + j], sines[h + j]);
         }
     }
 }

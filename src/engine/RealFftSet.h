@@ -6,8 +6,8 @@
 /**
     Real-input FFTs of every power-of-two size from 4 up to a largest one, forward and inverse.
     A real transform of size N runs as a complex one of N / 2 points on the samples taken in
-    pairs, radix-2 with a radix-4 first pass, on separate real and imaginary arrays so that SSE2
-    does four butterflies at once (a plain loop elsewhere). Twiddles, bit-reversal tables and
+    pairs, in radix-4 passes (a radix-2 one last where the count is odd), on separate real and
+    imaginary arrays so that SSE2 does four butterflies at once (a plain loop elsewhere). Twiddles, bit-reversal tables and
     the work space are made by prepare: transforming allocates nothing, takes no lock and keeps
     its scratch off the stack, safe on the audio thread at any size.
 
@@ -29,8 +29,10 @@ public:
     int getLargestOrder() const noexcept { return largestOrder; }
 
     /** 2^order real samples, of which the first numSamples are given and the rest are zeros, to
-        their size / 2 + 1 bins. Order 2 to getLargestOrder(); other orders do nothing. */
-    void forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag) noexcept;
+        their size / 2 + 1 bins. Order 2 to getLargestOrder(); other orders do nothing. Bins above
+        highestBin are given as zeros and cost less (the ones kept are the same). */
+    void forward (int order, const float* samples, int numSamples, float* binsReal, float* binsImag,
+                  int highestBin = 1 << 30) noexcept;
 
     /** The inverse, without the 1 / size scaling (forward then inverse multiplies by the size),
         times gain, giving out the first numSamples samples. The imaginary parts of the 0 Hz and

@@ -1,5 +1,6 @@
 #include "engine/Swapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,50 @@ constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1,
 /** The highest set bit of each 4-bit value (unused for 0). */
 constexpr int highestBitOfFour[16] { 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3 };
 
+/** Reads points (one past lastIndex is a guard) at positions k * ratio, k = from .. to - 1,
+    linearly interpolated, and hands the values to useFour (k, values of k .. k + 3) in SSE2
+    and to useOne (k, value). The positions, their whole parts (at most lastIndex) and
+    fractions are the double computations of the plain loop, two lanes at a time, so the
+    values are the same to the bit. */
+template <typename UseFour, typename UseOne>
+inline void readAtSteps (const float* points, int lastIndex, double ratio, int from, int to, UseFour&& useFour,
+                         UseOne&& useOne) noexcept
+{
+    int k = from;
+
+   #if SHARDEX_SWAPPER_IN_SSE2
+    const auto ratios = _mm_set1_pd (ratio);
+    const auto last = _mm_set1_epi32 (lastIndex);
+    const auto four = _mm_set1_pd (4.0);
+    auto k01 = _mm_setr_pd ((double) k, (double) (k + 1)), k23 = _mm_setr_pd ((double) (k + 2), (double) (k + 3));
+
+    for (; k + 4 <= to; k += 4)
+    {
+        const auto pos01 = _mm_mul_pd (k01, ratios), pos23 = _mm_mul_pd (k23, ratios);
+        auto whole = _mm_unpacklo_epi64 (_mm_cvttpd_epi32 (pos01), _mm_cvttpd_epi32 (pos23));
+        const auto beyond = _mm_cmpgt_epi32 (whole, last);
+        whole = _mm_or_si128 (_mm_andnot_si128 (beyond, whole), _mm_and_si128 (beyond, last));
+        const auto fraction = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (pos01, _mm_cvtepi32_pd (whole))),
+                                             _mm_cvtpd_ps (_mm_sub_pd (pos23, _mm_cvtepi32_pd (_mm_srli_si128 (whole, 8)))));
+        alignas (16) int i[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (i), whole);
+        const auto a = _mm_setr_ps (points[i[0]], points[i[1]], points[i[2]], points[i[3]]);
+        const auto b = _mm_setr_ps (points[i[0] + 1], points[i[1] + 1], points[i[2] + 1], points[i[3] + 1]);
+        useFour (k, _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), fraction)));
+        k01 = _mm_add_pd (k01, four);
+        k23 = _mm_add_pd (k23, four);
+    }
+   #endif
+
+    for (; k < to; ++k)
+    {
+        const double pos = (double) k * ratio;
+        const int i = juce::jmin ((int) pos, lastIndex);
+        const float a = points[i];
+        useOne (k, a + (points[i + 1] - a) * (float) (pos - i));
+    }
+}
+
 int nextPowerOfTwoAtLeast (int n) noexcept
 {
     int p = 1;
@@ -78,6 +123,11 @@ Swapper::Swapper()
     for (int t = 0; t < q; ++t)
         window[(size_t) (windowSize - q + t)] = window[(size_t) (q - 1 - t)];
     window[(size_t) windowSize] = window[0];
+
+    // Between the tapers: window[j] and window[j + 1] both 1.
+    windowFlatFirst = q;
+    windowFlatEnd = windowSize - q - 1;
+    jassert (std::all_of (window.begin() + windowFlatFirst, window.begin() + windowFlatEnd + 1, [] (float v) { return v == 1.0f; }));
 
     reset();
 }
@@ -566,7 +616,13 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
     if (rendersUnchanged (record))
         return;
 
-    const float amount = std::pow (record.sync, 3.0f);
+    if (record.sync != cachedSync)
+    {
+        cachedSync = record.sync;
+        cachedAmount = std::pow (record.sync, 3.0f);
+    }
+
+    const float amount = cachedAmount;
     auto* w = workBuffer.getWritePointer (0);
     auto* out = workBuffer.getWritePointer (1);
     copyFromDelay (w, record.start, length);
@@ -579,49 +635,58 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
 
     if (record.morph > 0.0f)
     {
-        const Table& t = *table;
-
-        if (t.size == length)
-        {
-            std::copy (t.samples.begin(), t.samples.begin() + length, out);
-        }
-        else
-        {
-            // Positions from the index, not accumulated: long wavesets at high sample rates
-            // would otherwise step onto the guard and one past it.
-            const double ratio = (double) t.size / (double) length;
-
-            for (int k = 0; k < length; ++k)
-            {
-                const double pos = (double) k * ratio;
-                const int i = juce::jmin ((int) pos, t.size - 1);
-                const float a = t.samples[(size_t) i];
-                out[k] = a + (t.samples[(size_t) i + 1] - a) * (float) (pos - i);
-            }
-        }
-
         float sumOfSquares = 0.0f;
         for (int k = 0; k < length; ++k)
             sumOfSquares += w[k] * w[k];
 
         const float rms = std::sqrt (sumOfSquares / (float) length);
-        const float theta = record.morph * 1.5707964f;
-        const float own = std::cos (theta) * 0.70710677f;
-        const float towardsTable = std::sin (theta) * 0.70710677f * rms;
 
-        for (int k = 0; k < length; ++k)
-            w[k] = w[k] * own + out[k] * towardsTable;
+        if (record.morph != cachedMorph)
+        {
+            cachedMorph = record.morph;
+            const float theta = record.morph * 1.5707964f;
+            cachedOwn = std::cos (theta) * 0.70710677f;
+            cachedTowardsTable = std::sin (theta) * 0.70710677f;
+        }
+
+        const float own = cachedOwn;
+        const float towardsTable = cachedTowardsTable * rms;
+        const Table& t = *table;
+
+        if (t.size == length)
+        {
+            for (int k = 0; k < length; ++k)
+                w[k] = w[k] * own + t.samples[(size_t) k] * towardsTable;
+        }
+        else
+        {
+            // Positions from the index, not accumulated: long wavesets at high sample rates
+            // would otherwise step onto the guard and one past it.
+           #if SHARDEX_SWAPPER_IN_SSE2
+            const auto ownFour = _mm_set1_ps (own), towardsTableFour = _mm_set1_ps (towardsTable);
+            const auto mixFour = [w, ownFour, towardsTableFour] (int k, __m128 fromTable) noexcept
+            {
+                _mm_storeu_ps (w + k, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (w + k), ownFour), _mm_mul_ps (fromTable, towardsTableFour)));
+            };
+           #else
+            const auto mixFour = [] (int, float) noexcept {};
+           #endif
+
+            readAtSteps (t.samples.data(), t.size - 1, (double) t.size / (double) length, 0, length, mixFour,
+                         [w, own, towardsTable] (int k, float fromTable) noexcept { w[k] = w[k] * own + fromTable * towardsTable; });
+        }
     }
 
     // Squeeze into the first m samples, repeating; position `length` reads the first sample.
     const int m = juce::jlimit (0, length, juce::roundToInt (record.squeeze * (float) length));
     float p = 0.0f;
+    w[length] = w[0];  // position `length` reads the first sample
 
     for (int i = 0; i < m; ++i)
     {
         const int i0 = juce::jmin ((int) p, length - 1);
         const float a = w[i0];
-        const float b = i0 + 1 < length ? w[i0 + 1] : w[0];
+        const float b = w[i0 + 1];
         out[i] = a + (b - a) * (p - (float) i0);
 
         p += step;
@@ -633,15 +698,36 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
 
     if (record.sync > 0.0f)
     {
-        const double ratio = (double) windowSize / (double) length;
+       #if SHARDEX_SWAPPER_IN_SSE2
+        const auto taperFour = [out] (int i, __m128 gain) noexcept { _mm_storeu_ps (out + i, _mm_mul_ps (_mm_loadu_ps (out + i), gain)); };
+       #else
+        const auto taperFour = [] (int, float) noexcept {};
+       #endif
 
-        for (int i = 0; i < length; ++i)
+        // Between the tapers the window reads 1 + (1 - 1) x fraction = 1, which leaves the
+        // samples as they are: only the tapers are read.
+        const double ratio = (double) windowSize / (double) length;
+        const auto firstReading = [ratio, length] (int index) noexcept
         {
-            const double pos = (double) i * ratio;
-            const int j = juce::jmin ((int) pos, windowSize - 1);
-            const float a = window[(size_t) j];
-            out[i] *= a + (window[(size_t) j + 1] - a) * (float) (pos - j);
-        }
+            // The first i whose reading position lies at index or beyond (length if none):
+            // estimated, then settled by the reading's own arithmetic.
+            const auto readsAt = [ratio] (int i) noexcept { return juce::jmin ((int) ((double) i * ratio), windowSize - 1); };
+            int i = juce::jlimit (0, length, (int) ((double) index / ratio));
+            while (i > 0 && readsAt (i - 1) >= index)
+                --i;
+            while (i < length && readsAt (i) < index)
+                ++i;
+            return i;
+        };
+        // Finding the flat part costs more than it spares on short wavesets: read them whole.
+        constexpr int shortestWithFlatPartSkipped = 32;
+        const bool skipFlatPart = length >= shortestWithFlatPartSkipped;
+        const int flatFrom = skipFlatPart ? firstReading (windowFlatFirst) : length;
+        const int flatTo = skipFlatPart ? firstReading (windowFlatEnd) : length;
+
+        const auto taperOne = [out] (int i, float gain) noexcept { out[i] *= gain; };
+        readAtSteps (window.data(), windowSize - 1, ratio, 0, flatFrom, taperFour, taperOne);
+        readAtSteps (window.data(), windowSize - 1, ratio, flatTo, length, taperFour, taperOne);
     }
 
     copyToDelay (out, record.start, length);
@@ -740,8 +826,6 @@ void Swapper::lowPass (float* w, int length, float step) noexcept
 
     auto* re = spectrumReal.data();
     auto* im = spectrumImag.data();
-    ffts.forward (order, w, length, re, im);
-    std::fill (re + cutoff + 1, re + half + 1, 0.0f);
-    std::fill (im + cutoff + 1, im + half + 1, 0.0f);
+    ffts.forward (order, w, length, re, im, cutoff);
     ffts.inverse (order, re, im, w, length, 1.0f / (float) fftSize);
 }

@@ -145,6 +145,12 @@ private:
     std::atomic<Table*> retiredTable { nullptr };
 
     std::vector<float> window;
+    int windowFlatFirst = 0, windowFlatEnd = 0;  // window[j] = window[j + 1] = 1 for j in [first, end)
+
+    // The per-waveset constants of the last controls rendered with (-1: none yet, controls
+    // are 0 to 1): the same controls give the same values, so they are computed only on change.
+    float cachedSync = -1.0f, cachedAmount = 0.0f;
+    float cachedMorph = -1.0f, cachedOwn = 0.0f, cachedTowardsTable = 0.0f;
     juce::AudioBuffer<float> workBuffer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Swapper)

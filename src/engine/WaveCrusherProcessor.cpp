@@ -152,20 +152,41 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
     for (int c = 0; c < 2; ++c)
         dryCopy.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), 0, n);
 
-    morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);
-    pulseWidthParam->getNormalisedValuesBlock (squeezeBuffer.getArrayOfWritePointers(), 0, n, true);
-    syncParam->getNormalisedValuesBlock (syncBuffer.getArrayOfWritePointers(), 0, n, true);
+    const bool constantMorph = morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);
+    const bool constantPulseWidth = pulseWidthParam->getNormalisedValuesBlock (squeezeBuffer.getArrayOfWritePointers(), 0, n, true);
+    const bool constantSync = syncParam->getNormalisedValuesBlock (syncBuffer.getArrayOfWritePointers(), 0, n, true);
+
+    // A constant block within 0 ... 1 (the usual case) is left as it is: clipping would change
+    // nothing.
+    const auto settledWithin = [] (const float* values, bool constant) noexcept
+    {
+        return constant && values[0] >= 0.0f && values[0] <= 1.0f;
+    };
 
     for (int c = 0; c < 2; ++c)
     {
-        vec::clip (morphBuffer.getWritePointer (c), morphBuffer.getReadPointer (c), 0.0f, 1.0f, n);
-        vec::clip (syncBuffer.getWritePointer (c), syncBuffer.getReadPointer (c), 0.0f, 1.0f, n);
+        auto* morph = morphBuffer.getWritePointer (c);
+        auto* sync = syncBuffer.getWritePointer (c);
+
+        if (! settledWithin (morph, constantMorph))
+            vec::clip (morph, morph, 0.0f, 1.0f, n);
+
+        if (! settledWithin (sync, constantSync))
+            vec::clip (sync, sync, 0.0f, 1.0f, n);
 
         // The engines take how much of each waveset stays: 1 - pulse width.
         auto* squeeze = squeezeBuffer.getWritePointer (c);
-        vec::clip (squeeze, squeeze, 0.0f, 1.0f, n);
-        vec::negate (squeeze, squeeze, n);
-        vec::add (squeeze, 1.0f, n);
+
+        if (settledWithin (squeeze, constantPulseWidth))
+        {
+            vec::fill (squeeze, -squeeze[0] + 1.0f, n);
+        }
+        else
+        {
+            vec::clip (squeeze, squeeze, 0.0f, 1.0f, n);
+            vec::negate (squeeze, squeeze, n);
+            vec::add (squeeze, 1.0f, n);
+        }
     }
 
     // Both engines run whether the block is on or off, so switching on finds them filled.

@@ -24,7 +24,8 @@ double decibelsBetween (const std::vector<double>& reference, const std::vector<
 
 // Every size, each with its input complete, one short of it, odd and just over half (the rest
 // zeros, as the waveset low-pass pads): forward gives the DFT's bins, and the inverse of a
-// band-limited spectrum gives the band-limited samples, size times over.
+// band-limited spectrum gives the band-limited samples, size times over; asked for the band
+// only, forward gives the same bins and zeros above.
 TEST (RealFftSet, TransformsMatchThePlainDftAtEverySizeAndInputLength)
 {
     constexpr int largestOrder = 12;
@@ -75,6 +76,16 @@ TEST (RealFftSet, TransformsMatchThePlainDftAtEverySizeAndInputLength)
             }
 
             EXPECT_LT (decibelsBetween (expectedBins, actualBins), -120.0) << "size " << size << ", length " << length;
+
+            // Asked for the kept band only: the same bins to the bit, zeros above.
+            std::vector<float> bandRe ((size_t) half + 1, 99.0f), bandIm ((size_t) half + 1, 99.0f);
+            set.forward (order, samples.data(), length, bandRe.data(), bandIm.data(), cutoff);
+
+            for (int k = 0; k <= half; ++k)
+            {
+                EXPECT_EQ (bandRe[(size_t) k], k <= cutoff ? re[(size_t) k] : 0.0f) << "size " << size << ", bin " << k;
+                EXPECT_EQ (bandIm[(size_t) k], k <= cutoff ? im[(size_t) k] : 0.0f) << "size " << size << ", bin " << k;
+            }
 
             std::fill (re.begin() + cutoff + 1, re.end(), 0.0f);
             std::fill (im.begin() + cutoff + 1, im.end(), 0.0f);
