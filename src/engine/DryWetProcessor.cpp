@@ -303,6 +303,27 @@ void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>
     if (signal.hasBeenCleared())
         return;
 
+    // Moving levels alike in both channels (no balance splits the connections feeding them):
+    // each sample's gain is worked out once, in place of the left levels, and serves both.
+    if (! constant && signal.getNumChannels() == 2
+        && std::memcmp (levels.getReadPointer (0), levels.getReadPointer (1), sizeof (float) * (size_t) numSamples) == 0)
+    {
+        auto* gainValues = levels.getWritePointer (0);
+
+        for (int i = 0; i < numSamples; ++i)
+            gainValues[i] = movingLevelToGain (gainValues[i]);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* samples = signal.getWritePointer (ch);
+
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] *= gainValues[i];
+        }
+
+        return;
+    }
+
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
     {
         const auto* decibels = levels.getReadPointer (juce::jmin (ch, 1));

@@ -9,13 +9,14 @@ namespace qz
 namespace
 {
 // Inline loops: at 16-sample blocks a call per pass costs as much as the pass.
-inline void scaleIntoLine (float* line, const float* in, float gain, int numSamples) noexcept
+inline void scaleIntoLine (float* __restrict line, const float* __restrict in, float gain, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         line[i] = in[i] * gain;
 }
 
-inline void scaleIntoLine (float* line, const float* in, const float* gains, int numSamples) noexcept
+inline void scaleIntoLine (float* __restrict line, const float* __restrict in, const float* __restrict gains,
+                           int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         line[i] = in[i] * gains[i];

@@ -15,20 +15,6 @@ ExtendedParamWithID::ExtendedParamWithID (juce::AudioProcessorValueTreeState& tr
     jassert (p != nullptr);
 }
 
-bool ExtendedParamWithID::updateSmoother() noexcept
-{
-    if (parameter != nullptr)
-    {
-        const auto value = readNormalisedValue();
-
-        // A non-finite value would never let the ramp settle; keep the last good target.
-        if (std::isfinite (value))
-            smoother.setTarget (value);
-    }
-
-    return smoother.atTarget;
-}
-
 bool ExtendedParamWithID::fillSmoothedNormalisedValues (float* destination, int startSample, int numSamples) noexcept
 {
     updateSmoother();

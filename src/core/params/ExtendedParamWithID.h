@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 namespace qz
 {
 /**
@@ -25,7 +27,19 @@ public:
 
     /** Aims the smoother at the parameter's value. Returns true when it has settled there, so
         that the next block holds smoother.target throughout. */
-    bool updateSmoother() noexcept;
+    bool updateSmoother() noexcept
+    {
+        if (parameter != nullptr)
+        {
+            const auto value = readNormalisedValue();
+
+            // A non-finite value would never let the ramp settle; keep the last good target.
+            if (std::isfinite (value))
+                smoother.setTarget (value);
+        }
+
+        return smoother.atTarget;
+    }
 
     juce::String paramID;
     juce::String paramName;

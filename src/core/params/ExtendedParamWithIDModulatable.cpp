@@ -1,6 +1,13 @@
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/platform/Platform.h"
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_PARAM_READS_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_PARAM_READS_IN_SSE2 0
+#endif
+
 namespace qz
 {
 namespace vec = corvel::platform::vec;
@@ -16,6 +23,58 @@ void fillBoth (float* left, float* right, float value, int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
         right[i] = value;
+}
+
+// JUCE's clip, inline (a call per channel costs as much as the clipping at short blocks) and
+// with its very results: whole groups of four take its vector path's min then max (the second
+// operand wins a tie or a NaN), the rest its scalar jmax (jmin (...)), so even a signed zero
+// comes out as before.
+inline void clipInPlace (float* values, float lo, float hi, int numSamples) noexcept
+{
+    const auto grouped = numSamples & ~3;
+    int i = 0;
+
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    const auto low = _mm_set1_ps (lo), high = _mm_set1_ps (hi);
+
+    for (; i < grouped; i += 4)
+        _mm_storeu_ps (values + i, _mm_max_ps (_mm_min_ps (_mm_loadu_ps (values + i), high), low));
+   #else
+    for (; i < grouped; ++i)
+    {
+        const auto lower = values[i] < hi ? values[i] : hi;
+        values[i] = lower > lo ? lower : lo;
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+        values[i] = juce::jmax (juce::jmin (values[i], hi), lo);
+}
+
+/** out = in + modulation * scale, clipped to [lo, hi] when asked; out may be in. */
+inline void addModulation (float* out, const float* in, const float* modulation,
+                           float scale, float lo, float hi, bool clip, int numSamples) noexcept
+{
+    int i = 0;
+
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    const auto factor = _mm_set1_ps (scale);
+
+    for (; i + 4 <= numSamples; i += 4)
+        _mm_storeu_ps (out + i, _mm_add_ps (_mm_loadu_ps (in + i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor)));
+   #endif
+
+    for (; i < numSamples; ++i)
+        out[i] = in[i] + modulation[i] * scale;
+
+    if (clip)
+        clipInPlace (out, lo, hi, numSamples);
+}
+
+inline void copyValues (float* __restrict out, const float* __restrict in, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = in[i];
 }
 }
 
@@ -83,22 +142,15 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
     {
         // Both channels hold the same values: clipped once, then copied.
         if (clip)
-            vec::clip (left, left, lo, hi, n);
+            clipInPlace (left, lo, hi, n);
 
-        vec::copy (right, left, n);
+        copyValues (right, left, n);
         return constant;
     }
 
-    vec::copy (right, left, n);
-
-    for (int c = 0; c < 2; ++c)
-    {
-        vec::multiplyAdd (ch[c] + start, modulationBuffer.getReadPointer (c, start), hi - lo, n);
-
-        if (clip)
-            vec::clip (ch[c] + start, ch[c] + start, lo, hi, n);
-    }
-
+    // The right channel first, from the unmodulated values still in the left one.
+    addModulation (right, left, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
+    addModulation (left, left, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
     return false;
 }
 
@@ -113,20 +165,19 @@ bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int
         return true;
     }
 
-    const auto constant = smoother.fill (ch[0] + start, n);
-    vec::copy (ch[1] + start, ch[0] + start, n);
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto constant = smoother.fill (left, n);
 
     if (! hasModulationFor (start, n))
-        return constant;
-
-    for (int c = 0; c < 2; ++c)
     {
-        vec::add (ch[c] + start, modulationBuffer.getReadPointer (c, start), n);
-
-        if (clip)
-            vec::clip (ch[c] + start, ch[c] + start, 0.0f, 1.0f, n);
+        copyValues (right, left, n);
+        return constant;
     }
 
+    // The right channel first, from the unmodulated values still in the left one.
+    addModulation (right, left, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
+    addModulation (left, left, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
     return false;
 }
 }

@@ -7,11 +7,8 @@
 
 namespace qz
 {
-void LinearRamp::setTarget (float newTarget) noexcept
+void LinearRamp::moveTarget (float newTarget) noexcept
 {
-    if (newTarget == target)
-        return;
-
     const auto oldTarget = std::exchange (target, newTarget);
 
     if (std::abs (newTarget - oldTarget) <= epsilon)

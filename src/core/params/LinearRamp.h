@@ -18,7 +18,11 @@ struct LinearRamp
         : rampLength (rampLengthInSamples), epsilon (smallestChange) {}
 
     /** Aims the ramp at a new value; the same value again changes nothing. */
-    void setTarget (float newTarget) noexcept;
+    void setTarget (float newTarget) noexcept
+    {
+        if (newTarget != target)
+            moveTarget (newTarget);
+    }
 
     /** Writes the next numSamples values. Returns true when the ramp was already at its target,
         so every sample written holds the same value. */
@@ -30,5 +34,8 @@ struct LinearRamp
     float target = 0.0f;
     float step = 0.0f;
     bool atTarget = true;
+
+private:
+    void moveTarget (float newTarget) noexcept;
 };
 }

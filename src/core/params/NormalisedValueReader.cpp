@@ -8,11 +8,8 @@ NormalisedValueReader::NormalisedValueReader (const juce::RangedAudioParameter* 
 {
 }
 
-float NormalisedValueReader::read() noexcept
+float NormalisedValueReader::convert (float plain) const noexcept
 {
-    if (treeParameter == nullptr)
-        return parameter->getValue();
-
-    return normalisedValue.get (treeParameter->get(), [this] (float plain) { return treeParameter->convertTo0to1 (plain); });
+    return treeParameter->convertTo0to1 (plain);
 }
 }

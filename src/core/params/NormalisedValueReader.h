@@ -19,9 +19,19 @@ class NormalisedValueReader
 public:
     explicit NormalisedValueReader (const juce::RangedAudioParameter* parameter = nullptr) noexcept;
 
-    float read() noexcept;
+    /** Inline: it runs for every parameter every block, and the compare is all it does while
+        the value stays. */
+    float read() noexcept
+    {
+        if (treeParameter == nullptr)
+            return parameter->getValue();
+
+        return normalisedValue.get (treeParameter->get(), [this] (float plain) { return convert (plain); });
+    }
 
 private:
+    float convert (float plain) const noexcept;
+
     const juce::RangedAudioParameter* parameter = nullptr;
     const juce::AudioParameterFloat* treeParameter = nullptr;
     ConversionCache normalisedValue;
