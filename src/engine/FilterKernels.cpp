@@ -172,6 +172,24 @@ struct SaturationPair
 /** Two ladders' steps side by side in the two low lanes of SSE registers: the left channel's
     in lane 0, the right's in lane 1. Each lane does exactly what LadderStep does, in the same
     order, so each channel's output is the same bit for bit as with its own step. */
+/** Two channels' ladder states side by side: lane 0 the first, lane 1 the second. */
+inline void loadStateLanes (__m128 (&s)[4], const float (&a)[4], const float (&b)[4]) noexcept
+{
+    for (int n = 0; n < 4; ++n)
+        s[n] = _mm_setr_ps (a[n], b[n], 0.0f, 0.0f);
+}
+
+inline void storeStateLanes (const __m128 (&s)[4], float (&a)[4], float (&b)[4]) noexcept
+{
+    for (int n = 0; n < 4; ++n)
+    {
+        float lanes[4];
+        _mm_storeu_ps (lanes, s[n]);
+        a[n] = lanes[0];
+        b[n] = lanes[1];
+    }
+}
+
 struct LadderStepPair
 {
     LadderStepPair (const LadderStep& a, const LadderStep& b) noexcept
@@ -195,8 +213,7 @@ struct LadderStepPair
     {
         __m128 s[4];
 
-        for (int n = 0; n < 4; ++n)
-            s[n] = _mm_setr_ps (a[n], b[n], 0.0f, 0.0f);
+        loadStateLanes (s, a, b);
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -213,13 +230,7 @@ struct LadderStepPair
             _mm_store_ss (right + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
         }
 
-        for (int n = 0; n < 4; ++n)
-        {
-            float lanes[4];
-            _mm_storeu_ps (lanes, s[n]);
-            a[n] = lanes[0];
-            b[n] = lanes[1];
-        }
+        storeStateLanes (s, a, b);
     }
 
     __m128 weights[5][5];
@@ -234,8 +245,7 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
 {
     __m128 s[4];
 
-    for (int n = 0; n < 4; ++n)
-        s[n] = _mm_setr_ps (a[n], b[n], 0.0f, 0.0f);
+    loadStateLanes (s, a, b);
 
     const auto qq = _mm_set1_ps (q);
     auto pair = [] (const float* entries, int frame) noexcept
@@ -269,13 +279,7 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
         _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
     }
 
-    for (int n = 0; n < 4; ++n)
-    {
-        float lanes[4];
-        _mm_storeu_ps (lanes, s[n]);
-        a[n] = lanes[0];
-        b[n] = lanes[1];
-    }
+    storeStateLanes (s, a, b);
 }
 }
  #define SHARDEX_LADDER_PAIR_SSE2 1

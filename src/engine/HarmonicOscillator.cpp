@@ -185,6 +185,17 @@ void stepAndRead (const float* table, const float* partnerTable, std::array<doub
     stepAndReadPlain (table, partnerTable, phases, increments, incrementStride, work, readings, partnerReadings, n);
 }
 
+#if SHARDEX_OSCILLATOR_IN_SSE2
+/** Four samples' rows of readings turned into one vector per partial. */
+inline void loadTransposed (const RunRows<float>& readings, int j, __m128 (&r)[partials]) noexcept
+{
+    for (size_t k = 0; k < partials; ++k)
+        r[k] = _mm_load_ps (readings[(size_t) j + k].data());
+
+    _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+}
+#endif
+
 /** Sums the heard partials' readings, each scaled by its gain at the sample, in partial order
     from 0, and scales the sum by the sample's normalisation, as renderSample does; a partial
     not heard would add a zero product, which leaves the sum as it is. */
@@ -197,11 +208,7 @@ void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>
     for (; j + 4 <= n; j += 4)
     {
         __m128 r[partials];
-
-        for (size_t k = 0; k < partials; ++k)
-            r[k] = _mm_load_ps (readings[(size_t) j + k].data());
-
-        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        loadTransposed (readings, j, r);
         auto sum = _mm_setzero_ps();
 
         for (size_t k = 0; k < partials; ++k)
@@ -235,11 +242,7 @@ void sumWithConstantFactors (const RunRows<float>& readings, const std::array<fl
     for (; j + 4 <= n; j += 4)
     {
         __m128 r[partials];
-
-        for (size_t k = 0; k < partials; ++k)
-            r[k] = _mm_load_ps (readings[(size_t) j + k].data());
-
-        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        loadTransposed (readings, j, r);
         auto sum = heard[0] ? _mm_mul_ps (r[0], _mm_set1_ps (factors[0])) : _mm_setzero_ps();
 
         for (size_t k = 1; k < partials; ++k)
