@@ -31,6 +31,31 @@ inline void addFromLine (float* __restrict out, const float* __restrict line, in
             out[i] += line[i];
 }
 
+/** The delayed samples leave the line and the scaled source enters it in one pass. Only for a
+    latency of at least numSamples and ranges that wrap neither in the line nor where they
+    read: then the samples read are never the ones written. */
+inline void scaleIntoLineAndAddDelayed (float* __restrict out, float* __restrict lineWrite,
+                                        const float* __restrict lineRead, const float* __restrict in, float gain,
+                                        int numSamples, bool replace) noexcept
+{
+    if (replace)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] = lineRead[i];
+            lineWrite[i] = in[i] * gain;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] += lineRead[i];
+            lineWrite[i] = in[i] * gain;
+        }
+    }
+}
+
 /** At latency 0 the line gives back what is written into it: both in one pass. */
 inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
                                  int numSamples, bool replace) noexcept
@@ -177,32 +202,67 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     if (readPosition < 0)
         readPosition += size;
 
-    const auto firstWrite = juce::jmin (numSamples, size - latencyWritePosition);
-    const auto firstRead = juce::jmin (numSamples, size - readPosition);
-
     // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
     // does; its other channels add to the zeros the clear left.
     const auto wasCleared = dest->modulationBuffer.hasBeenCleared();
-    const auto onePass = constantGain && latency == 0 && firstWrite == numSamples;
+
+    // Settled gains on a range that wraps nowhere in the line, at a latency the range never
+    // reads back from itself (the usual case): one pass per channel. Everything else takes
+    // the general path, kept out of this one so its set-up costs nothing here.
+    const auto noWrap = numSamples <= size - latencyWritePosition && numSamples <= size - readPosition;
+
+    if (constantGain && noWrap && (latency == 0 || latency >= numSamples))
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
+            const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0];
+            const auto* in = src->output.getReadPointer (ch, startSample);
+            auto* ring = latencyDelay.getWritePointer (ch);
+            auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
+            const auto replace = wasCleared && ch == 0;
+
+            if (latency == 0)
+                scaleIntoLineAndAdd (out, ring + latencyWritePosition, in, gain, numSamples, replace);
+            else
+                scaleIntoLineAndAddDelayed (out, ring + latencyWritePosition, ring + readPosition, in, gain,
+                                            numSamples, replace);
+        }
+    }
+    else
+    {
+        addThroughLine (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, readPosition,
+                        wasCleared);
+    }
+
+    // A range is never longer than the line, so one wrap at most.
+    latencyWritePosition += numSamples;
+
+    if (latencyWritePosition >= size)
+        latencyWritePosition -= size;
+
+    return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+}
+
+void Modulation::addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
+                                 int numSamples, const float* depths, const float* balances, bool constantGain,
+                                 int readPosition, bool wasCleared) noexcept
+{
+    const auto size = latencyDelay.getNumSamples();
+    const auto firstWrite = juce::jmin (numSamples, size - latencyWritePosition);
+    const auto firstRead = juce::jmin (numSamples, size - readPosition);
 
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
-        const auto* in = src->output.getReadPointer (ch, startSample);
+        const auto* in = src.output.getReadPointer (ch, startSample);
         auto* ring = latencyDelay.getWritePointer (ch);
-        auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
+        auto* out = dest.modulationBuffer.getWritePointer (ch, startSample);
         const auto replace = wasCleared && ch == 0;
 
         if (constantGain)
         {
             const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0];
-
-            if (onePass)
-            {
-                scaleIntoLineAndAdd (out, ring + latencyWritePosition, in, gain, numSamples, replace);
-                continue;
-            }
-
             scaleIntoLine (ring + latencyWritePosition, in, gain, firstWrite);
             scaleIntoLine (ring, in + firstWrite, gain, numSamples - firstWrite);
         }
@@ -220,13 +280,5 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         addFromLine (out, ring + readPosition, firstRead, replace);
         addFromLine (out + firstRead, ring, numSamples - firstRead, replace);
     }
-
-    // A range is never longer than the line, so one wrap at most.
-    latencyWritePosition += numSamples;
-
-    if (latencyWritePosition >= size)
-        latencyWritePosition -= size;
-
-    return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
 }
 }

@@ -69,6 +69,11 @@ public:
 
 private:
     bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept;
+    /** process's general path: moving gains, a range that wraps in the line, or a latency
+        shorter than the range, which then reads back part of what it just wrote. */
+    void addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
+                         int numSamples, const float* depths, const float* balances, bool constantGain,
+                         int readPosition, bool wasCleared) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };
     std::atomic<ModulationDestination*> destination { nullptr };

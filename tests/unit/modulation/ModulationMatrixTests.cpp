@@ -215,6 +215,53 @@ TEST_F (MatrixFixture, ConnectionIsDelayedByItsDestinationsLatency)
     EXPECT_EQ (probe.allocations(), 0);
 }
 
+TEST_F (MatrixFixture, DelayedConnectionIsTheSourceShiftedByTheLatencyWhateverTheRangesAndWraps)
+{
+    // Ranges shorter and longer than the latency, ranges that wrap in the line and ones that
+    // read across its end, and latency changes on the fly: every sample is the source's
+    // sample of `latency` earlier, times the channel's gain, exactly.
+    dest (0).maxLatency = 64;
+    matrix->prepareToPlay (blockSize, 48000.0);
+    connect ("LfoProcessor0", "cutoff", 0.5, 0.5);  // gains 0.25 left and 0.5 right
+
+    for (int i = 0; i < 997; ++i)
+        lfo.values.push_back ((float) i * 0.001f + 0.25f);
+
+    const auto sourceAt = [this] (int t) { return lfo.values[(size_t) (t % (int) lfo.values.size())]; };
+    const int settled = 2 * blockSize;  // the depth and balance ramps are done by then
+    int t = 0;
+
+    for (; t < settled; t += blockSize)
+    {
+        lfo.offset = t;
+        run (0);
+    }
+
+    for (const int latency : { 0, 3, 16, 40, 64, 1, 0 })
+    {
+        dest (0).latency = latency;
+
+        for (int round = 0; round < 3; ++round)
+        {
+            for (const int n : { 16, 37, 5, 128, 64, 1, 100, 63 })
+            {
+                SCOPED_TRACE ("latency " + juce::String (latency) + ", range of " + juce::String (n) + " at " + juce::String (t));
+                lfo.offset = t;
+                ASSERT_TRUE (matrix->processBlock (audio, 2, midi, n));
+                const auto& b = dest (0).modulationBuffer;
+
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (b.getSample (0, i), sourceAt (t + i - latency) * 0.25f) << i;
+                    ASSERT_EQ (b.getSample (1, i), sourceAt (t + i - latency) * 0.5f) << i;
+                }
+
+                t += n;
+            }
+        }
+    }
+}
+
 TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)
 {
     auto placeholder = juce::ValueTree (qz::ModulationIds::connection);
