@@ -40,13 +40,17 @@ std::vector<juce::Component*> itemsOf (juce::Component& menu)
 TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFromASubmenu)
 {
     ScopedTestFolders folders;
+    ScopedHostActive hostActive (true);
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     auto& matrix = processor->getModulationMatrix();
     OpenEditor editor (*processor);
-    editor->addToDesktop (0);
-    editor->setTopLeftPosition (60, 60);
-    editor->setVisible (true);
+
+    // In a focused window of the host's, or JUCE dismisses the menu at once.
+    FocusedOwnerWindow window ({ 40, 40, editor->getWidth(), editor->getHeight() });
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+    pumpMessages (500);  // the window settles; a move closes the editor's menus
 
     // Rows where the modulation list puts them: along the bottom of the editor.
     juce::Component column;
@@ -64,13 +68,15 @@ TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFr
 
     // One entry per group of the product; the pointer rests on the bit-crusher's, which opens
     // its submenu.
+    menus = openMenus (*editor);
+    ASSERT_EQ (menus.size(), 1u) << "the menu closed by itself";
     auto groups = itemsOf (*menus[0]);
     ASSERT_EQ (groups.size(), 10u);
     ASSERT_TRUE (moveMouse (groups[1]->getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (menus = openMenus (*editor)).size() == 2; }));
     pumpMessagesUntil ([] { return false; }, 300);
     saveScreenshot ("connection-destination-menu", menus[0]->getScreenBounds().getUnion (menus[1]->getScreenBounds())
-                                                       .getUnion (box.getScreenBounds()).expanded (30));
+                                                       .getUnion (column.getScreenBounds()).expanded (10));
 
     // The bit-crusher's parameters in their order: drive (this connection's, disabled), crush.
     auto parameters = itemsOf (*menus[1]);
@@ -84,5 +90,5 @@ TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFr
 
     moveMouse ({ 5, 5 });
     editor->removeChildComponent (&column);
-    editor->removeFromDesktop();
+    window.removeChildComponent (editor.get());
 }

@@ -108,9 +108,8 @@ private:
         editor.sendLookAndFeelChange();
 
         addShot ((dark ? "dark" : "light") + juce::String (" theme, editor ") + juce::String (editor.getWidth()) + " x "
-                     + juce::String (editor.getHeight()) + ": rows of " + juce::String (rowWidth) + " x " + juce::String (rowHeight)
-                     + "; LFO 1 on, a step level, two switched off, the empty row and the row that adds one",
-                 editor.createComponentSnapshot (column.getBounds().expanded (8), true, 1.0f));
+                     + juce::String (editor.getHeight()) + ", rows of " + juce::String (rowWidth) + " x " + juce::String (rowHeight),
+                 editor.createComponentSnapshot (column.getBounds(), true, 1.0f));
 
         rows.clear();
         editor.removeChildComponent (&column);
