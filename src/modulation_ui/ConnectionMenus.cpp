@@ -22,6 +22,21 @@ juce::PopupMenu::Item makeColouredItem (int id, const juce::String& text, bool e
     return item;
 }
 
+juce::StringArray findConnected (const juce::ValueTree& matrixTree, const juce::Identifier& known, const juce::String& value,
+                                 const juce::Identifier& wanted)
+{
+    juce::StringArray found;
+
+    if (value.isEmpty())
+        return found;
+
+    for (const auto& child : matrixTree)
+        if (child.hasType (ModulationIds::connection) && child[known].toString() == value)
+            found.add (child[wanted].toString());
+
+    return found;
+}
+
 /** The group's items with its non-empty nested groups as submenus, each placed before the
     first item whose text sorts after the nested group's name. */
 juce::PopupMenu mergeNestedGroups (const juce::PopupMenu& groupMenu, const juce::StringArray& nested,
@@ -53,17 +68,31 @@ juce::PopupMenu mergeNestedGroups (const juce::PopupMenu& groupMenu, const juce:
 }
 }
 
+juce::StringArray findSourcesConnectedTo (const juce::ValueTree& matrixTree, const juce::String& destination)
+{
+    return findConnected (matrixTree, ModulationIds::destination, destination, ModulationIds::source);
+}
+
+juce::StringArray findDestinationsConnectedFrom (const juce::ValueTree& matrixTree, const juce::String& source)
+{
+    return findConnected (matrixTree, ModulationIds::source, source, ModulationIds::destination);
+}
+
+void enableItemsExcept (juce::PopupMenu& menu, const juce::StringArray& names, const juce::StringArray& taken)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (auto& item = it.getItem(); item.itemID > 0)
+            item.isEnabled = ! taken.contains (names[item.itemID - 1]);
+}
+
 juce::PopupMenu makeSourceMenu (const juce::StringArray& sourceNames, const juce::StringArray& sourceDisplayNames,
                                 const juce::ValueTree& matrixTree, const juce::String& currentDestination)
 {
     juce::PopupMenu menu;
+    const auto taken = findSourcesConnectedTo (matrixTree, currentDestination);
 
     for (int i = 0; i < sourceDisplayNames.size(); ++i)
-    {
-        const bool enabled = currentDestination.isEmpty()
-                          || ! ModulationMatrix::findModulation (matrixTree, sourceNames[i], currentDestination);
-        menu.addItem (makeItem (i + 1, sourceDisplayNames[i], enabled));
-    }
+        menu.addItem (makeItem (i + 1, sourceDisplayNames[i], ! taken.contains (sourceNames[i])));
 
     return menu;
 }
@@ -75,12 +104,12 @@ juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, co
 {
     juce::PopupMenu topLevel;
     std::map<juce::String, juce::PopupMenu> groupMenus, nestedMenus;
+    const auto taken = findDestinationsConnectedFrom (matrixTree, currentSource);
 
     for (int i = 0; i < destinationDisplayNames.size(); ++i)
     {
         const auto& name = destinationDisplayNames[i];
-        const bool enabled = currentSource.isEmpty()
-                          || ! ModulationMatrix::findModulation (matrixTree, currentSource, destinationIds[i]);
+        const bool enabled = ! taken.contains (destinationIds[i]);
 
         if (const auto nested = groups.findNestedGroup (name); nested.isNotEmpty())
         {
@@ -111,12 +140,13 @@ juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, co
         if (found == groupMenus.end() && nested.isEmpty())
             continue;
 
-        const auto items = found != groupMenus.end() ? found->second : juce::PopupMenu();
+        auto items = found != groupMenus.end() ? std::move (found->second) : juce::PopupMenu();
         juce::PopupMenu::Item entry (group);
         entry.itemID = 0;
         entry.isTicked = currentText.startsWith (group);
         entry.colour = groups.getColour (group, defaultColour);
-        entry.subMenu = std::make_unique<juce::PopupMenu> (nested.isEmpty() ? items : mergeNestedGroups (items, nested, nestedMenus));
+        entry.subMenu = std::make_unique<juce::PopupMenu> (nested.isEmpty() ? std::move (items)
+                                                                            : mergeNestedGroups (items, nested, nestedMenus));
         topLevel.addItem (std::move (entry));
     }
 

@@ -11,6 +11,15 @@ namespace qz
     connection of the matrix tree already has (the row's own pair included). Group entries
     carry ID 0. Message thread. */
 
+/** The sources connected to the destination, or the destinations connected from the source,
+    in the matrix tree (names compared exactly). */
+juce::StringArray findSourcesConnectedTo (const juce::ValueTree& matrixTree, const juce::String& destination);
+juce::StringArray findDestinationsConnectedFrom (const juce::ValueTree& matrixTree, const juce::String& source);
+
+/** Enables every item of the menu and its submenus, item i + 1 standing for names[i], unless
+    that name is taken. */
+void enableItemsExcept (juce::PopupMenu&, const juce::StringArray& names, const juce::StringArray& taken);
+
 /** The sources, a flat list of their display names. With no destination chosen every source
     is enabled. */
 juce::PopupMenu makeSourceMenu (const juce::StringArray& sourceNames, const juce::StringArray& sourceDisplayNames,

@@ -51,13 +51,11 @@ ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatr
     deleteButton->setTooltip (TRANS ("Delete this modulation slot"));
     addAndMakeVisible (*deleteButton);
 
-    updateSourceMenu();
     sourceCombo.setTextWhenNothingSelected (TRANS ("source"));
     sourceCombo.addListener (this);
     sourceCombo.setName ("ModConnectionSourceCB");
     addAndMakeVisible (sourceCombo);
 
-    updateDestinationMenu();
     destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
     destinationCombo.addListener (this);
     destinationCombo.setName ("ModConnectionDestinationCB");
@@ -122,13 +120,23 @@ bool ModConnectionComp::isConnectionActive() const
 
 void ModConnectionComp::updateFromTree()
 {
-    currentSource = state[ModulationIds::source].toString();
-    sourceCombo.setSelectedId (sourceNames.indexOf (currentSource, true) + 1, juce::dontSendNotification);
-    currentDestination = state[ModulationIds::destination].toString();
-    destinationCombo.setSelectedId (destinationIds.indexOf (currentDestination, true) + 1, juce::dontSendNotification);
+    const auto source = state[ModulationIds::source].toString();
+    const auto destination = state[ModulationIds::destination].toString();
 
-    updateDestinationColour();
-    updateMenus();
+    // The menus depend on the pair only: a depth or balance change leaves them as they are.
+    if (! menusBuilt || source != currentSource || destination != currentDestination)
+    {
+        currentSource = source;
+        currentDestination = destination;
+        updateSourceMenu();
+        updateDestinationMenu();
+        updateDestinationColour();
+        menusBuilt = true;
+    }
+
+    // Also after a refused choice, which the box shows until now.
+    sourceCombo.setSelectedId (sourceNames.indexOf (currentSource, true) + 1, juce::dontSendNotification);
+    destinationCombo.setSelectedId (destinationIds.indexOf (currentDestination, true) + 1, juce::dontSendNotification);
 
     depthSlider.setValue ((double) state.getProperty (ModulationIds::depth, 0.0) * 100.0, juce::dontSendNotification);
     balanceSlider.setValue ((double) state.getProperty (ModulationIds::panning, 0.0) * 100.0, juce::dontSendNotification);
@@ -175,10 +183,11 @@ juce::String ModConnectionComp::getBalanceText (double percent)
 }
 
 //==============================================================================
-void ModConnectionComp::updateMenus()
+void ModConnectionComp::updateTakenPairs()
 {
-    updateSourceMenu();
-    updateDestinationMenu();
+    enableItemsExcept (*sourceCombo.getRootMenu(), sourceNames, findSourcesConnectedTo (matrixTree, currentDestination));
+    enableItemsExcept (*destinationCombo.getRootMenu(), destinationIds,
+                       findDestinationsConnectedFrom (matrixTree, currentSource));
 }
 
 void ModConnectionComp::updateSourceMenu()
@@ -189,13 +198,18 @@ void ModConnectionComp::updateSourceMenu()
 void ModConnectionComp::updateDestinationMenu()
 {
     *destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), groups, matrixTree,
-                                                           currentSource, destinationCombo.getText(),
+                                                           currentSource, getDestinationText(),
                                                            findColour (juce::PopupMenu::textColourId));
+}
+
+juce::String ModConnectionComp::getDestinationText() const
+{
+    return matrix.getDestinationNames()[destinationIds.indexOf (currentDestination, true)];
 }
 
 void ModConnectionComp::updateDestinationColour()
 {
-    const auto group = groups.findGroup (destinationCombo.getText());
+    const auto group = groups.findGroup (getDestinationText());
 
     // Without a group (nothing chosen yet) the text takes the look's colour again, rather than
     // keeping the colour of a destination it no longer shows.
@@ -235,23 +249,15 @@ void ModConnectionComp::comboBoxChanged (juce::ComboBox* box)
         return;
     }
 
+    // The tree tells the row, which then shows the new pair with its menus and colour.
+    const auto& property = isSource ? ModulationIds::source : ModulationIds::destination;
     undoManager.beginNewTransaction();
+    write (property, chosen);
 
-    if (isSource)
-    {
-        currentSource = chosen;
-        updateSourceMenu();
-        write (ModulationIds::source, chosen);
-    }
+    if (state[property].toString() == chosen)
+        nudgeHost();
     else
-    {
-        currentDestination = chosen;
-        write (ModulationIds::destination, chosen);
-        updateDestinationMenu();
-        updateDestinationColour();
-    }
-
-    nudgeHost();
+        updateFromTree();  // the connection has gone meanwhile
 }
 
 void ModConnectionComp::buttonClicked (juce::Button* button)
@@ -302,7 +308,7 @@ void ModConnectionComp::valueTreePropertyChanged (juce::ValueTree& tree, const j
     if (tree == state)
         updateFromTree();
     else if (tree.getParent() == matrixTree && (property == ModulationIds::source || property == ModulationIds::destination))
-        updateMenus();
+        updateTakenPairs();
 }
 
 void ModConnectionComp::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree&)
@@ -310,7 +316,7 @@ void ModConnectionComp::valueTreeChildAdded (juce::ValueTree& parent, juce::Valu
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (parent == matrixTree)
-        updateMenus();
+        updateTakenPairs();
 }
 
 void ModConnectionComp::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int)
@@ -318,7 +324,7 @@ void ModConnectionComp::valueTreeChildRemoved (juce::ValueTree& parent, juce::Va
     JUCE_ASSERT_MESSAGE_THREAD
 
     if (parent == matrixTree && child != state)
-        updateMenus();
+        updateTakenPairs();
 }
 
 //==============================================================================

@@ -96,7 +96,11 @@ private:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
 
     bool isConnectionActive() const;
-    void updateMenus();
+    /** Enables in both menus what no other connection takes: after any connection changed its
+        pair, came or went. */
+    void updateTakenPairs();
+    /** The display name of the current destination, as its box shows it; empty for none. */
+    juce::String getDestinationText() const;
     void applyRowColours();
     /** Whether another connection already joins the two; never for an unfinished pair. */
     bool wouldRepeatAPair (const juce::String& source, const juce::String& destination) const;
@@ -116,6 +120,7 @@ private:
     juce::String currentSource, currentDestination;
     corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
     float tint = 0.1f;
+    bool menusBuilt = false;
     // While a slider gesture runs, its changes belong to the transaction begun at its start.
     bool gestureInProgress = false;
 
