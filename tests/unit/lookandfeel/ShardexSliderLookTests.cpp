@@ -1,3 +1,4 @@
+#include "unit/support/BareProcessor.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
@@ -309,7 +310,9 @@ TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
 {
     ShardexLookAndFeel look;
     qz::LfoControlsComponent lfoPanel;
-    qz::ModConnectionComp connectionRow;
+    shardex::test::ScopedTestFolders folders;
+    shardex::test::BareProcessor processor;
+    qz::ModConnectionComp connectionRow (processor, processor.matrix, juce::ValueTree (qz::ModulationIds::connection));
     ShardexOutputComponent outputPane;
     juce::Component elsewhere;
 

@@ -192,17 +192,25 @@ private:
         return b;
     }
 
-    /** A slider inside one of the panels whose class the look recognises. */
-    template <class Panel>
-    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s)
+    /** A slider inside one of the panels whose class the look recognises, the panel built
+        with the arguments given; the panel's own children stay out of sight. */
+    template <class Panel, typename... Args>
+    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s, Args&&... args)
     {
         struct Holder : Panel
         {
-            void resized() override { child->setBounds (this->getLocalBounds()); }
+            using Panel::Panel;
+
+            void resized() override
+            {
+                if (child != nullptr)
+                    child->setBounds (this->getLocalBounds());
+            }
+
             std::unique_ptr<juce::Slider> child;
         };
 
-        auto holder = std::make_unique<Holder>();
+        auto holder = std::make_unique<Holder> (std::forward<Args> (args)...);
         holder->child = std::move (s);
         holder->addAndMakeVisible (*holder->child);
         return holder;
@@ -342,7 +350,8 @@ private:
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
         add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
-        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7)));
+        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7),
+                                                                                   processor, matrix, juce::ValueTree (qz::ModulationIds::connection)));
         add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
