@@ -25,6 +25,11 @@ PresetsTable::PresetsTable (PresetFileManager& m, const juce::StringArray* files
 
 PresetsTable::~PresetsTable()
 {
+    // JUCE's list box asks its rows about the keyboard focus while it is half destroyed: a
+    // focused cell (a name clicked or being edited when the window closes) must let go first.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
     model->removeListener (this);
 }
 
@@ -167,15 +172,25 @@ void PresetsTable::contextMenuResult (int result, PresetsTable* table, const juc
 
 void PresetsTable::editName (const juce::String& path)
 {
-    const auto row = model->indexOfPath (path);
+    // Once the menu that asked for it has given the keyboard focus back, or the editor
+    // would lose it at once.
+    juce::MessageManager::callAsync ([safeTable = juce::Component::SafePointer<PresetsTable> (this), path]
+    {
+        if (safeTable == nullptr)
+            return;
 
-    if (row < 0 || ! manager.isUserFile (juce::File (path)))
-        return;
+        auto& table = *safeTable;
+        const auto row = table.model->indexOfPath (path);
 
-    listBox.scrollToEnsureRowIsOnscreen (row);
+        if (row < 0 || ! table.manager.isUserFile (juce::File (path)))
+            return;
 
-    if (auto* label = dynamic_cast<juce::Label*> (listBox.getCellComponent (PresetsTableModel::nameColumn, row)))
-        label->showEditor();
+        table.listBox.scrollToEnsureRowIsOnscreen (row);
+
+        if (auto* label = dynamic_cast<juce::Label*> (table.listBox.getCellComponent (PresetsTableModel::nameColumn, row)))
+            if (label->isShowing())
+                label->showEditor();
+    });
 }
 
 void PresetsTable::deletePresetFile (const juce::File& file)

@@ -21,6 +21,16 @@ void PresetsTableModel::PresetsTableLabel::resized()
     setFont (juce::Font (0.7f * (float) getHeight()));
 }
 
+void PresetsTableModel::PresetsTableLabel::focusGained (FocusChangeType cause)
+{
+    // A window that gets the focus back (a menu closed) gives it to the cell it was taken
+    // from: while the name is edited, the editor takes the keys.
+    if (auto* editor = getCurrentTextEditor(); editor != nullptr && editor->isShowing())
+        editor->grabKeyboardFocus();
+    else
+        juce::Label::focusGained (cause);
+}
+
 //==============================================================================
 PresetsTableModel::PresetsTableModel (PresetsTable& t, PresetFileManager& m, const juce::StringArray* list)
     : table (&t), manager (m), files (list)

@@ -25,6 +25,7 @@ public:
     {
     public:
         void resized() override;
+        void focusGained (FocusChangeType) override;
 
         int row = -1, columnId = 0;
         juce::String path;

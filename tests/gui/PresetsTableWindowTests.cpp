@@ -41,7 +41,8 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
 {
     BrowserWorld world;
     FocusedOwnerWindow window ({ 100, 100, 460, 360 });
-    TableOwner owner (world.manager());
+    auto ownerHolder = std::make_unique<TableOwner> (world.manager());
+    auto& owner = *ownerHolder;
     auto& table = owner.table;
     table.getListBox().setRowHeight (26);
     table.getListBox().setHeaderHeight (26);
@@ -79,6 +80,7 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
     ASSERT_TRUE (pumpMessagesUntil ([&] { return owner.cell (world.cold)->isBeingEdited(); }));
     ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
     ASSERT_TRUE (runXdotool ({ "type", "Hot" }));
+
     ASSERT_TRUE (runXdotool ({ "key", "Return" }));
     const auto hot = world.cold.getSiblingFile ("Hot.qzpreset");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return hot.existsAsFile(); }));
@@ -96,7 +98,12 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
     EXPECT_TRUE (world.warm.existsAsFile());
     EXPECT_EQ (warmName->getText(), "Warm");
 
-    window.removeChildComponent (&table);
+    // The window goes (the host closes the editor) while a name is being edited.
+    ASSERT_TRUE (doubleClick (warmName->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return warmName->isBeingEdited(); }));
+    ownerHolder.reset();
+    pumpMessages (300);
+    EXPECT_TRUE (world.warm.existsAsFile());
 }
 
 TEST (PresetsTableWindow, ADoubleClickInTheRecentTabStaysOnItsPresetTheListFollowingWhenThePointerLeaves)
