@@ -230,20 +230,15 @@ void PresetsTableModel::mouseDoubleClick (const juce::MouseEvent& e)
 
 void PresetsTableModel::mouseEnter (const juce::MouseEvent& e)
 {
-    auto [label, list] = findCell (e);
-
-    if (label == nullptr)
-        return;
-
-    const auto row = label->row;
-    const juce::Component::SafePointer<juce::TableListBox> safeList (list);
-    callListeners ([&] (PresetsTableListener& l, PresetsTable* t) { l.rowHovered (e, t, getPath (row)); });
-
-    if (safeList != nullptr && safeList->getSelectedRow (0) != row)
-        highlightRow (*safeList, row, true);
+    hoverChanged (e, true);
 }
 
 void PresetsTableModel::mouseExit (const juce::MouseEvent& e)
+{
+    hoverChanged (e, false);
+}
+
+void PresetsTableModel::hoverChanged (const juce::MouseEvent& e, bool entered)
 {
     auto [label, list] = findCell (e);
 
@@ -251,11 +246,19 @@ void PresetsTableModel::mouseExit (const juce::MouseEvent& e)
         return;
 
     const auto row = label->row;
+    const auto path = getPath (row);
     const juce::Component::SafePointer<juce::TableListBox> safeList (list);
-    callListeners ([&] (PresetsTableListener& l, PresetsTable* t) { l.rowHoverEnded (e, t, getPath (row)); });
+    callListeners ([&] (PresetsTableListener& l, PresetsTable* t)
+    {
+        if (entered)
+            l.rowHovered (e, t, path);
+        else
+            l.rowHoverEnded (e, t, path);
+    });
 
-    if (safeList != nullptr)
-        highlightRow (*safeList, row, false);
+    // The selected row is not lit up; a row the mouse leaves always goes back.
+    if (safeList != nullptr && (! entered || safeList->getSelectedRow (0) != row))
+        highlightRow (*safeList, row, entered);
 }
 
 void PresetsTableModel::labelTextChanged (juce::Label* changed)

@@ -82,6 +82,8 @@ private:
     /** The cell label the event happened on and its list box, or nulls. */
     std::pair<PresetsTableLabel*, juce::TableListBox*> findCell (const juce::MouseEvent&) const;
     void highlightRow (juce::TableListBox&, int row, bool hovered) const;
+    /** Tells the listeners of the row the mouse entered or left, and lights it up or not. */
+    void hoverChanged (const juce::MouseEvent&, bool entered);
 
     juce::Component::SafePointer<PresetsTable> table;
     juce::ListenerList<PresetsTableListener> listeners;
