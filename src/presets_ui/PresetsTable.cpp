@@ -16,7 +16,7 @@ PresetsTable::PresetsTable (PresetFileManager& m, const juce::StringArray* files
     setUpHeader();
     model->updateRows();
     listBox.setModel (model.get());
-    listBox.getHeader().setPopupMenuActive (false);
+    listBox.setAutoSizeMenuOptionShown (false);
     addAndMakeVisible (listBox);
 
     model->addListener (this);
