@@ -149,6 +149,9 @@ const char* const interfaceTexts[] = {
     // footer bar
     "MIDI...", "MIDI : ", "Stop Midi Learn", "Enable MIDI", "Disable MIDI", "Input", "All Channels", "Channel",
     "MIDI Learn...", "Update midi preset with current mapping",
+    // presets table and preset information
+    "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
+    "The preset could not be deleted.",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

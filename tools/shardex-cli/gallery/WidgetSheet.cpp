@@ -11,6 +11,7 @@
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
+#include "lookandfeel/PresetWindowLayouts.h"
 
 namespace gallery
 {
@@ -212,47 +213,17 @@ private:
     corvel::PresetsBanksTreeComponent tree;
 };
 
-class SheetInfo : public corvel::PresetInfoComponent
+/** The information panel with a preset's texts, as its owner fills it. */
+std::unique_ptr<corvel::PresetInfoComponent> makeSheetInfo()
 {
-public:
-    explicit SheetInfo (CorvelLookAndFeel& l) : look (l)
-    {
-        const char* labels[] = { "Name:", "Bank:", "Author:", "Description:" };
-        const char* values[] = { "Warm Pad", "Pads", "Quenby", "Slow frequency shift over a crushed pad." };
-
-        for (int i = 0; i < 4; ++i)
-        {
-            label[i].setText (labels[i], juce::dontSendNotification);
-            label[i].setColour (juce::Label::textColourId, findColour (corvel::colourIds::presetInfoLabel));
-            value[i].setText (values[i]);
-            value[i].setReadOnly (true);
-            value[i].setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-            addAndMakeVisible (label[i]);
-            addAndMakeVisible (value[i]);
-        }
-
-        value[3].setMultiLine (true);
-        setFontHeight (16.0f);
-
-        for (int i = 0; i < 4; ++i)
-        {
-            label[i].setFont (juce::Font (16.0f));
-            value[i].applyFontToAllText (juce::Font (16.0f));
-        }
-    }
-
-    void resized() override
-    {
-        look.layoutPresetInfo (*this, label[0], value[0], label[1], value[1], label[2], value[2], label[3], value[3]);
-    }
-
-    void paint (juce::Graphics& g) override { look.drawPresetInfo (g, *this); }
-
-private:
-    CorvelLookAndFeel& look;
-    juce::Label label[4];
-    juce::TextEditor value[4];
-};
+    auto info = std::make_unique<corvel::PresetInfoComponent>();
+    info->setFontHeight (16.0f);
+    info->getNameField().setText ("Warm Pad");
+    info->getBankField().setText ("Pads");
+    info->getAuthorField().setText ("Quenby");
+    info->getDescriptionField().setText ("Slow frequency shift over a crushed pad.");
+    return info;
+}
 
 class SheetFreezer : public corvel::PresetsFreezerComponent
 {
@@ -421,8 +392,8 @@ private:
                              windowBackground);
 
         auto& header = add (std::make_unique<juce::TableHeaderComponent>(), { area.getX() + 20, area.getY() + 10, 460, 22 });
-        corvel::PresetsTable table;
-        look.setupPresetsTableHeader (table, header);
+        // What the look's setupPresetsTableHeader gives every presets table.
+        corvel::setupPresetsHeader (header);
         header.setBounds (area.getX() + 20, area.getY() + 10, 460, header.getHeight());
         header.resizeAllColumnsToFit (460);
 
@@ -518,7 +489,7 @@ private:
         add (std::make_unique<SheetSaveForm> (look), { area.getX() + 20, area.getY() + 10, 800, 450 });
 
         area = section (x, y, width, 140, "Preset information panel (500 x 120, font 16)", windowBackground);
-        add (std::make_unique<SheetInfo> (look), { area.getX() + 20, area.getY() + 10, 500, 120 });
+        add (makeSheetInfo(), { area.getX() + 20, area.getY() + 10, 500, 120 });
     }
 
     //==============================================================================
