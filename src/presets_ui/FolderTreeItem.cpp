@@ -54,6 +54,11 @@ bool FolderTreeItem::leadsBackAbove (const juce::File& realFolder, const FolderT
     return false;
 }
 
+bool FolderTreeItem::mightContainSubItems()
+{
+    return ! leadsBack && ! (contents != nullptr && listShown && contents->getNumFiles() == 0);
+}
+
 int FolderTreeItem::getItemHeight() const
 {
     return owner.getItemHeight();
@@ -82,6 +87,7 @@ void FolderTreeItem::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     listShown = ! contents->isStillLoading();
     rebuildSubItems();
+    treeHasChanged();  // an empty folder loses its open button
     owner.listChanged();
 }
 

@@ -44,7 +44,9 @@ public:
     /** The item that shows the folder, this one or one below it; null when none does yet. */
     FolderTreeItem* findItemFor (const juce::File& target);
 
-    bool mightContainSubItems() override { return ! leadsBack; }
+    /** False for a folder never opened and for one whose sub-folders are all listed and none:
+        neither gets an open button. */
+    bool mightContainSubItems() override;
     juce::String getUniqueName() const override { return folder.getFullPathName(); }
     int getItemHeight() const override;
     void itemOpennessChanged (bool isNowOpen) override;

@@ -19,7 +19,7 @@ struct SampleBanks
         for (auto* bank : { "Broken Radio", "Crushed Drums", "Textures/Harsh", "Textures/Soft" })
             root.getChildFile (bank).createDirectory();
 
-        root.getChildFile ("Textures/up").createSymbolicLink (root, true);
+        juce::File::createSymbolicLink (root.getChildFile ("Textures/up"), "..", true);
     }
 
     ~SampleBanks() { folder.deleteRecursively (false); }
