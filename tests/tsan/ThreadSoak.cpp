@@ -4,11 +4,11 @@
 // program, sets parameters, saves and restores states, and posts the editor's actions (knob
 // gestures, edits of real controls and modulators dropped on them, edits of live connections
 // and of their rows, switches, reorders of the process blocks, preset loads with undo, undo,
-// redo, the header's randomise, A/B switches and copy, copying and pasting the state,
-// freezing, stepping through and deleting presets, loads and renames in a presets table, the
-// editor's theme switch and modulation-area button) to the message thread, which keeps
-// pumping its queue and listens as the interface will; the controls hear the automation
-// through their attachments. Every thread does
+// redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
+// freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
+// presets table, the editor's theme switch and modulation-area button) to the message thread,
+// which keeps pumping its queue and listens as the interface will; the controls hear the
+// automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
 // interface called on another thread than the message thread.
 //
@@ -21,6 +21,7 @@
 #include "controls/PluginToggleControl.h"
 #include "controls/QzTabAttachment.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModConnectionCreationComp.h"
@@ -401,10 +402,18 @@ struct Soak
                     postToEditor ([this] { editor.getHeader().getRandomizeButton()->triggerClick(); });
                     break;
                 case 6:
-                    // The freezer: the rates of the LFOs the audio thread switches among them.
-                    postToEditor ([this, id = frozenCandidates[random.nextInt (frozenCandidates.size())], frozen = random.nextBool()]
+                    // The freezer's ticks and buttons: the rates of the LFOs the audio thread
+                    // switches among them, while restores move the ticks back.
+                    postToEditor ([this, id = frozenCandidates[random.nextInt (frozenCandidates.size())], frozen = random.nextBool(),
+                                   choice = random.nextInt (8)]
                     {
-                        processor.getFrozenParams()->setFrozen (id, frozen);
+                        auto& freezer = editor.getWindowsHolder().getFreezer();
+
+                        if (choice < 5)
+                            freezer.getParameterList().setRowSelected (freezer.getParameterIDs().indexOf (id), frozen);
+                        else
+                            (choice == 5 ? freezer.getSaveAsDefaultButton()
+                                         : choice == 6 ? freezer.getRecallDefaultButton() : freezer.getClearAllButton()).triggerClick();
                     });
                     break;
                 case 7:

@@ -146,6 +146,8 @@ const char* const interfaceTexts[] = {
     "%count% of your %plugin% presets could not be imported. They are in %folder%",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
     "Update preset with current settings",
+    // parameter freezer
+    "Save As Default", "Recall Default", "Clear all",
     // footer bar
     "MIDI...", "MIDI : ", "Stop Midi Learn", "Enable MIDI", "Disable MIDI", "Input", "All Channels", "Channel",
     "MIDI Learn...", "Update midi preset with current mapping",

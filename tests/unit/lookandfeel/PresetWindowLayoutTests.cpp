@@ -1,8 +1,10 @@
 // Geometry, fonts and backgrounds of the preset windows, as the framework look gives them:
 // pure functions of the windows' sizes.
 
+#include "unit/support/BareProcessor.h"
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/TestSupport.h"
 
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
@@ -109,7 +111,9 @@ TEST (FreezerLayout, HintListAndTwoRowsOfButtons)
 {
     CorvelLookAndFeel look;
     shardex::test::ScopedDefaultLook installed (look);
-    corvel::PresetsFreezerComponent freezer;
+    shardex::test::ScopedTestFolders folders;
+    shardex::test::BareProcessor processor;
+    corvel::PresetsFreezerComponent freezer (processor);
     juce::Label hint;
     corvel::ButtonsListBox list;
     juce::TextButton saveAsDefault ("Save As Default"), recallDefault ("Recall Default"), clearAll ("Clear all"), close ("Close");

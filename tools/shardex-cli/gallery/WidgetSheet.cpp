@@ -6,12 +6,14 @@
 #include "controls/DraggableComponentsSlot.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/PresetWindowLayouts.h"
+#include "presets_ui/PresetsFreezerComponent.h"
 
 namespace gallery
 {
@@ -225,33 +227,6 @@ std::unique_ptr<corvel::PresetInfoComponent> makeSheetInfo()
     return info;
 }
 
-class SheetFreezer : public corvel::PresetsFreezerComponent
-{
-public:
-    explicit SheetFreezer (CorvelLookAndFeel& l) : look (l)
-    {
-        hint.setText ("Checked parameters will not change when loading presets", juce::dontSendNotification);
-        hint.setJustificationType (juce::Justification::centred);
-        list.setMultipleSelectionEnabled (true);
-
-        for (auto* name : { "Drive", "Crush", "Downsample", "Frequency", "Harmonics", "Morph", "Squeeze", "Dry", "Wet" })
-            list.addItem (name, juce::String (name) == "Crush" || juce::String (name) == "Wet");
-
-        for (juce::Component* c : { (juce::Component*) &hint, (juce::Component*) &list, (juce::Component*) &saveAsDefault,
-                                    (juce::Component*) &recallDefault, (juce::Component*) &clearAll, (juce::Component*) &close })
-            addAndMakeVisible (c);
-    }
-
-    void resized() override { look.layoutPresetsFreezer (*this, hint, list, saveAsDefault, recallDefault, clearAll, close); }
-    void paint (juce::Graphics& g) override { g.fillAll (findColour (corvel::colourIds::presetInfoBackground)); }
-
-private:
-    CorvelLookAndFeel& look;
-    juce::Label hint;
-    corvel::ButtonsListBox list;
-    juce::TextButton saveAsDefault { "Save As Default" }, recallDefault { "Recall Default" }, clearAll { "Clear all" }, close { "Close" };
-};
-
 /**
     Every widget the framework look draws, at rest, under the mouse and pressed where a widget
     has those states: JUCE's own widgets, the editor's bars at landscape and portrait sizes,
@@ -260,7 +235,7 @@ private:
 class WidgetSheet : public juce::Component
 {
 public:
-    explicit WidgetSheet (CorvelLookAndFeel& l) : look (l)
+    WidgetSheet (CorvelLookAndFeel& l, corvel::PluginProcessor& p) : look (l), processor (p)
     {
         buildLeftColumn();
         buildRightColumn();
@@ -359,7 +334,7 @@ private:
 
         for (int style = 0; style < 4; ++style)
         {
-            auto tree = std::make_unique<corvel::PresetsBanksTreeComponent> (style);
+            auto tree = std::make_unique<corvel::PresetsBanksTreeComponent> (juce::File(), style);
             auto* display = &tree->getFileTree();
             trees.push_back (std::move (tree));
             const char* names[] = { "Factory", "Waves", "Settings", "MIDI Programs" };
@@ -505,8 +480,12 @@ private:
         buildDialogs (x, y, width);
         buildDragGrid (x, y, width);
 
-        auto area = section (x, y, width, 470, "Parameter freezer (400 x 450)", windowBackground);
-        add (std::make_unique<SheetFreezer> (look), { area.getX() + 20, area.getY() + 10, 400, 450 });
+        auto area = section (x, y, width, 470, "Parameter freezer (400 x 450), the second and fourth rows frozen", windowBackground);
+        auto& freezer = add (std::make_unique<corvel::PresetsFreezerComponent> (processor), { area.getX() + 20, area.getY() + 10, 400, 450 });
+
+        for (int row : { 1, 3 })
+            processor.getFrozenParams()->setFrozen (freezer.getParameterIDs()[row], true);
+
         rightBottom = y;
     }
 
@@ -715,6 +694,7 @@ private:
     }
 
     CorvelLookAndFeel& look;
+    corvel::PluginProcessor& processor;
     Fonts fonts;
     std::vector<Caption> captions;
     std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> panels;
@@ -727,7 +707,9 @@ private:
 
 const SheetRegistration registration ("widgets", [] (SheetContext& context)
 {
-    WidgetSheet sheet (context.look);
+    // The freezer lists a real processor's parameters.
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    WidgetSheet sheet (context.look, *processor);
     return writePng (sheet, context.folder.getChildFile ("widgets.png"));
 });
 }
