@@ -167,7 +167,9 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     EXPECT_GT (rig.getReal (numSteps), 8.0f);
     EXPECT_FALSE (number->isBeingEdited());
 
-    // A click without a move opens the editor; the typed number is the new value.
+    // A click without a move opens the editor; the typed number is the new value. It comes
+    // after JUCE's double-click time, or JUCE counts it as the drag's second click.
+    pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
     ASSERT_TRUE (clickMouse (digits));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return number->isBeingEdited(); }));
     settle();

@@ -4,6 +4,8 @@
 # Outputs are searched from here-strings: with pipefail, a writer into "grep -q" fails by
 # SIGPIPE whenever grep stops reading before it has written everything.
 set -euo pipefail
+source "$(dirname "$0")/../programs/require_programs.sh"
+require_programs python3
 cli=$1
 out=$2
 mkdir -p "$out"
