@@ -115,12 +115,44 @@ void ComponentMouseAnimator::mouseDown (const juce::MouseEvent&)
 {
     if (state != down)
         restart (down);
+
+    followModalOpenedByPress();
 }
 
 void ComponentMouseAnimator::mouseUp (const juce::MouseEvent&)
 {
     if (state != up)
         restart (up);
+
+    followModalOpenedByPress();
+}
+
+void ComponentMouseAnimator::followModalOpenedByPress()
+{
+    // The widget's own handler ran first: a menu it opened is modal by now.
+    auto* c = component.get();
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+
+    if (c == nullptr || modal == nullptr || modal == followedModal.get() || modal == c || modal->isParentOf (c))
+        return;
+
+    followedModal = modal;
+    juce::ModalComponentManager::getInstance()->attachCallback (
+        modal, juce::ModalCallbackFunction::create ([animator = juce::WeakReference<ComponentMouseAnimator> (this)] (int)
+                                                    {
+                                                        if (auto* a = animator.get())
+                                                            a->modalClosed();
+                                                    }));
+}
+
+void ComponentMouseAnimator::modalClosed()
+{
+    followedModal = nullptr;
+    auto* c = component.get();
+
+    // The exit JUCE held back while the menu had the pointer.
+    if (c != nullptr && hoverToken != nullptr && ! c->isMouseOver (true))
+        hoverToken.reset();
 }
 
 void ComponentMouseAnimator::componentVisibilityChanged (juce::Component& c)

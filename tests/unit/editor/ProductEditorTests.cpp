@@ -145,12 +145,15 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
         EXPECT_FALSE (one.getThemeSwitch().getToggleState());
         EXPECT_EQ (one.getThemeSwitch().getTooltip(), "Switch between Light/Dark UI theme");
 
-        bool heard = true;
-        one.onThemeChanged = [&heard] (bool dark) { heard = dark; };
+        // The preferences page's "Current theme" box shows the theme the window shows, also
+        // after the footer's switch.
+        auto* page = dynamic_cast<ShardexPrefsComp*> (one.getWindowsHolder().getAboutAndPrefsTabs().getTabContentComponent (0));
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getCurrentThemeBox().getText(), "Dark");
         click (one.getThemeSwitch());
 
         EXPECT_FALSE (one.isThemeDark());
-        EXPECT_FALSE (heard);
+        EXPECT_EQ (page->getCurrentThemeBox().getText(), "Light");
         EXPECT_TRUE (one.getThemeSwitch().getToggleState());
         EXPECT_EQ (one.getProductLookAndFeel().currentTheme, 1);
         EXPECT_EQ (two.getProductLookAndFeel().currentTheme, 0);
@@ -254,12 +257,19 @@ TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
             EXPECT_EQ (header.findColour (id), panel.contrasting (0.8f));
 
         EXPECT_EQ (footer.findColour (barIcon), panel.contrasting (0.8f));
-        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), panel);
 
         const auto accent = look.findColour (iconDown);
         EXPECT_EQ (header.findColour (iconDown), accent);
         EXPECT_EQ (footer.findColour (iconDown), accent);
-        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (corvel::colourIds::accent), accent);
+
+        // The bars and their menus are drawn by the product look in the window's theme; the
+        // framework's header look, for editors without a look of their own, keeps its colours.
+        EXPECT_EQ (&header.getLookAndFeel(), &look);
+        EXPECT_EQ (&footer.getLookAndFeel(), &look);
+        EXPECT_EQ (header.getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId),
+                   look.findColour (juce::PopupMenu::backgroundColourId));
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff191919));
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::textColourId), juce::Colour (0xffaeaeae));
     }
 
     // A bright fill gets black text, a dark one white.
@@ -267,6 +277,118 @@ TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
     EXPECT_EQ (header.findColour (barButtonText), juce::Colours::black);
     editor.setAccentColour (juce::Colour (0xff202020));
     EXPECT_EQ (header.findColour (barButtonText), juce::Colours::white);
+}
+
+TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+    auto& header = editor.getHeader();
+    auto& footer = editor.getFooter();
+    header.setArrowsVisible (true);
+
+    const std::pair<juce::Component*, const char*> names[] = {
+        { header.getLeftLogoButton(), "left logo" },   { header.getRightLogoButton(), "right logo" },
+        { header.getPresetNameButton(), "name" },      { header.getPreviousButton(), "previous" },
+        { header.getNextButton(), "next" },            { header.getUndoButton(), "undo" },
+        { header.getRedoButton(), "redo" },            { header.getStateAButton(), "A" },
+        { header.getStateBButton(), "B" },             { header.getCopyStateButton(), "copy" },
+        { header.getRandomizeButton(), "randomise" },  { footer.getFreezerButton(), "freezer" },
+        { footer.getPreferencesButton(), "preferences" }, { &footer.getTooltipLine(), "tooltip line" },
+    };
+
+    auto nameOf = [&] (juce::Component* c) -> juce::String
+    {
+        for (auto& [component, name] : names)
+            if (component == c)
+                return name;
+
+        return c->getName();
+    };
+
+    /** The bar's visible buttons (and the footer's tooltip line, which no button may cover),
+        in the bar's own coordinates. */
+    auto partsOf = [&] (juce::Component& bar)
+    {
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> parts;
+
+        for (auto* child : bar.getChildren())
+            if (child->isVisible() && (dynamic_cast<juce::Button*> (child) != nullptr || child == &footer.getTooltipLine()))
+                parts.emplace_back (nameOf (child), child->getBounds());
+
+        if (&bar == &footer)
+            parts.emplace_back ("theme switch", editor.getThemeSwitch().getBounds() - footer.getPosition());
+
+        return parts;
+    };
+
+    auto firstProblem = [&] (juce::Component& bar) -> juce::String
+    {
+        const auto parts = partsOf (bar);
+
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            if (! bar.getLocalBounds().contains (parts[i].second))
+                return parts[i].first + " " + parts[i].second.toString() + " outside " + bar.getLocalBounds().toString();
+
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                if (parts[i].second.intersects (parts[j].second))
+                    return parts[i].first + " " + parts[i].second.toString() + " meets " + parts[j].first + " "
+                           + parts[j].second.toString();
+        }
+
+        return {};
+    };
+
+    const auto limits = editor.getEditorSizeLimits();
+    int sizesChecked = 0;
+
+    for (const bool showing : { true, false })
+    {
+        editor.setShowingModulations (showing);
+
+        for (int width = limits.minWidth; width <= limits.maxWidth; width += width < 800 ? 1 : 19)
+        {
+            const int height = juce::roundToInt ((double) width / editor.getFixedAspectRatio());
+
+            if (height < limits.minHeight || height > limits.maxHeight)
+                continue;
+
+            editor.setSize (width, height);
+            ++sizesChecked;
+
+            for (auto* bar : { (juce::Component*) &header, (juce::Component*) &footer })
+            {
+                const auto problem = firstProblem (*bar);
+                ASSERT_TRUE (problem.isEmpty()) << editor.getWidth() << " x " << editor.getHeight() << ", "
+                                                << (bar == &header ? "header: " : "footer: ") << problem;
+            }
+        }
+    }
+
+    EXPECT_GT (sizesChecked, 800);
+}
+
+TEST (ProductEditor, TheTransparentButtonLookFollowsTheWindowsSizeAndTheme)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open (*p);
+    auto& editor = product (open);
+    auto& transparent = editor.getTransparentButtonLookAndFeel();
+
+    for (auto [width, dark] : { std::pair (1100, true), std::pair (800, false), std::pair (1400, true) })
+    {
+        editor.setSize (width, juce::roundToInt (width / editor.getFixedAspectRatio()));
+        editor.setTheme (dark);
+        EXPECT_EQ (transparent.editorWidth, editor.getWidth());
+        EXPECT_EQ (transparent.editorHeight, editor.getHeight());
+        EXPECT_EQ (transparent.currentTheme, dark ? 0 : 1);
+        EXPECT_EQ (transparent.findColour (corvel::colourIds::accent),
+                   editor.getProductLookAndFeel().findColour (corvel::colourIds::accent));
+    }
 }
 
 TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
