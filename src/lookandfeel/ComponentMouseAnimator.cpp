@@ -1,4 +1,5 @@
 #include "lookandfeel/ComponentMouseAnimator.h"
+#include "lookandfeel/OpenedModal.h"
 
 namespace corvel
 {
@@ -131,18 +132,17 @@ void ComponentMouseAnimator::followModalOpenedByPress()
 {
     // The widget's own handler ran first: a menu it opened is modal by now.
     auto* c = component.get();
-    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+    auto* modal = c != nullptr ? findModalOpenedBy (*c) : nullptr;
 
-    if (c == nullptr || modal == nullptr || modal == followedModal.get() || modal == c || modal->isParentOf (c))
+    if (modal == nullptr || modal == followedModal.get())
         return;
 
     followedModal = modal;
-    juce::ModalComponentManager::getInstance()->attachCallback (
-        modal, juce::ModalCallbackFunction::create ([animator = juce::WeakReference<ComponentMouseAnimator> (this)] (int)
-                                                    {
-                                                        if (auto* a = animator.get())
-                                                            a->modalClosed();
-                                                    }));
+    callWhenModalCloses (*modal, [animator = juce::WeakReference<ComponentMouseAnimator> (this)]
+                         {
+                             if (auto* a = animator.get())
+                                 a->modalClosed();
+                         });
 }
 
 void ComponentMouseAnimator::modalClosed()
