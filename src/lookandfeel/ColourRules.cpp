@@ -22,6 +22,9 @@ namespace
         return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
                            std::abs (a.getBlue() - b.getBlue()));
     }
+
+    // The least change of a channel that reads as a change of colour.
+    constexpr int visibleStep = 24;
 }
 
 float getContrastRatio (juce::Colour a, juce::Colour b)
@@ -33,8 +36,14 @@ float getContrastRatio (juce::Colour a, juce::Colour b)
 juce::Colour shiftWithinContrast (juce::Colour resting, juce::Colour behind, float amount, float maxShift,
                                   float minimumContrast)
 {
-    const auto shifted = [&] (float a) { return resting.contrasting (a); };
     auto shift = juce::jlimit (0.0f, 1.0f, amount) * maxShift;
+    const auto awayFromBehind = behind.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
+
+    // Towards more contrast when that shows: a full shift moves some channel by the least step.
+    if ((float) largestChannelStep (resting, awayFromBehind) * maxShift >= (float) visibleStep)
+        return resting.overlaidWith (awayFromBehind.withAlpha (shift));
+
+    const auto shifted = [&] (float a) { return resting.contrasting (a); };
 
     if (shift <= 0.0f || getContrastRatio (shifted (shift), behind) >= minimumContrast)
         return shifted (shift);

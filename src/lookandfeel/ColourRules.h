@@ -11,10 +11,12 @@ namespace corvel
     lighter colour's relative luminance plus 0.05 over the darker one's plus 0.05. */
 float getContrastRatio (juce::Colour, juce::Colour);
 
-/** Text that moves away from its resting tone as `amount` grows (0 to 1): the resting colour
-    contrasted by up to `maxShift` x amount (`juce::Colour::contrasting`), but never so far that
-    its contrast against `behind` falls below `minimumContrast`, so the text stays readable at
-    every hover level. A resting colour that is less readable already stays as it is. */
+/** Text that moves away from its resting tone as `amount` grows (0 to 1), by up to `maxShift`
+    x amount of the way to black or white. Towards more contrast with `behind` where that moves
+    it visibly (grey text on a dark panel brightens); where it has no room that way (white text
+    on a dark bar) the other way (`juce::Colour::contrasting`), but never so far that its
+    contrast against `behind` falls below `minimumContrast`. So the text stays readable at
+    every hover level; a resting colour that is less readable already stays as it is. */
 juce::Colour shiftWithinContrast (juce::Colour resting, juce::Colour behind, float amount,
                                   float maxShift = 0.35f, float minimumContrast = 3.0f);
 

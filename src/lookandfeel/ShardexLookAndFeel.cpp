@@ -139,7 +139,8 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     }
 
     // Left-aligned text that slides right and moves away from its resting tone with the hover,
-    // by a bounded amount that keeps it readable on what is behind it.
+    // by a bounded amount that keeps it readable on what is behind it: the button's own body
+    // over the bar or panel it sits on.
     const float hover = animator->getHoverProgress (true);
     const auto font = getTextButtonFont (button, h);
     juce::Colour colour;
@@ -150,7 +151,8 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
         colour = corvel::shiftWithinContrast (button.findColour (corvel::FreezableParamWidget::isShownFrozen (button)
                                                                      ? corvel::colourIds::frozenAccent
                                                                      : juce::TextButton::textColourOffId),
-                                              findColourBehind (button), hover);
+                                              findColourBehind (button).overlaidWith (button.findColour (juce::TextButton::buttonColourId)),
+                                              hover);
 
     const int indent = on ? 0 : juce::roundToInt (font.getHeight() * 0.05f * hover);
     g.setColour (colour);

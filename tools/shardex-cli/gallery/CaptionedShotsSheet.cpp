@@ -8,8 +8,23 @@ CaptionedShotsSheet::CaptionedShotsSheet (bool hasFrames) : framed (hasFrames)
 
 void CaptionedShotsSheet::addShot (const juce::String& caption, const juce::Image& snapshot)
 {
+    const int top = origins.isEmpty() ? margin : origins.getLast().y + images.getLast().getHeight() + margin;
+    origins.add ({ margin, top + captionHeight });
     captions.add (caption);
     images.add (snapshot);
+}
+
+void CaptionedShotsSheet::addProbe (const juce::String& what, juce::Colour expected, juce::Point<int> inLastShot)
+{
+    jassert (! origins.isEmpty());
+    const auto at = origins.getLast() + inLastShot;
+    probes.add (what.replaceCharacter (' ', '-') + "\t" + hex ((int) expected.getARGB()) + "\t" + juce::String (at.x) + "\t"
+                + juce::String (at.y));
+}
+
+bool CaptionedShotsSheet::writeProbes (const juce::File& folder, const juce::String& name) const
+{
+    return folder.getChildFile (name + ".tsv").replaceWithText (probes.joinIntoString ("\n") + "\n");
 }
 
 void CaptionedShotsSheet::fitToShots (int contentWidth)

@@ -1,6 +1,5 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/AboutAndPrefsLookAndFeel.h"
 #include "lookandfeel/ColourIds.h"
@@ -160,6 +159,9 @@ public:
                 auto& panel = editor.getChangeLogComponent();
                 panel.setNotes ("Version 1.2.0\n\n- A wider wave-crusher\n- Presets load faster\n"
                                 "- Fixed: the limiter's release at 96 kHz");
+
+                // Over the main panel, as the editor shows notes that arrived.
+                panel.toFront (false);
                 panel.setVisible (true);
             }
 
@@ -272,11 +274,7 @@ private:
 
 const SheetRegistration registration ("editor", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-
-    // The processor installed the language of its settings: the sheet's language again,
-    // without writing it into any settings.
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+    auto processor = makeSheetProcessor (context);
 
     EditorSheet sheet (*processor, context.look);
     return writePng (sheet, context.folder.getChildFile ("editor.png"));

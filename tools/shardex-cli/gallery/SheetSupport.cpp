@@ -1,5 +1,8 @@
 #include "gallery/SheetSupport.h"
 
+#include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/ShardexProcessor.h"
+
 #include <iostream>
 
 namespace gallery
@@ -21,6 +24,18 @@ SheetRegistration::SheetRegistration (const char* name, SheetRenderer renderer)
 const std::map<juce::String, SheetRenderer>& getSheets()
 {
     return registry();
+}
+
+void applySheetLanguage (const SheetContext& context)
+{
+    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+}
+
+std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext& context)
+{
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    processor->getLocalisation().setLanguage (context.language);
+    return processor;
 }
 
 juce::String hex (int value)

@@ -7,6 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+
+class ShardexProcessor;
 
 /*  The console tool's gallery: sheets of what the interface draws, rendered offscreen so that
     a developer (or CI) can look at them without a display. Each sheet lives in a file of its
@@ -22,6 +25,14 @@ struct SheetContext
     juce::String language;
     int theme = 0;
 };
+
+/** Installs the sheet's interface language (JUCE's translations are process-wide). */
+void applySheetLanguage (const SheetContext&);
+
+/** The product's processor for a sheet, made as a host makes it. A new processor installs
+    the language of the settings, so the sheet's language is given to it afterwards (its own
+    localisation is what the preferences page shows). */
+std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext&);
 
 /** Renders one sheet (or a few files of one kind) into the context's folder; false on failure. */
 using SheetRenderer = std::function<bool (SheetContext&)>;
