@@ -1,6 +1,7 @@
 // The auxiliary windows, the about box and the preferences page's combo box in a real window
 // on the display, driven with the real pointer and keyboard (xdotool), as a user drives them.
 
+#include "gui/ApplicationWindowEditor.h"
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/RepaintCounter.h"
@@ -184,31 +185,9 @@ int stalePixels (juce::Component& c, juce::Rectangle<int> localArea)
 }
 }
 
-/** The processor's editor in an application's document window, as the Standalone shows it. */
-struct EditorInDocumentWindow
-{
-    EditorInDocumentWindow()
-    {
-        window.setUsingNativeTitleBar (false);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (60, 60);
-        window.addToDesktop();
-        window.setVisible (true);
-        pumpMessagesUntil ([this] { return editor->isShowing(); });
-        window.grabKeyboardFocus();
-    }
-
-    ~EditorInDocumentWindow() { window.clearContentComponent(); }
-
-    ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor editor { *processor };
-    juce::DocumentWindow window { "Shardex", juce::Colours::darkgrey, 0 };
-};
-
 TEST (AuxiliaryWindow, AChoiceInAPreferencesBoxLeavesNoPictureOfItsListBehind)
 {
-    EditorInDocumentWindow shown;
+    ApplicationWindowEditor shown;
     auto& holder = shown.editor->getWindowsHolder();
     auto* page = dynamic_cast<ShardexPrefsComp*> (holder.getAboutAndPrefsTabs().getTabContentComponent (0));
     ASSERT_NE (page, nullptr);

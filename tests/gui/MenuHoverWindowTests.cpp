@@ -2,6 +2,7 @@
 // an application's window: after a pick from the menu, with the pointer elsewhere, the button
 // fades back to rest (JUCE tells it nothing of the pointer leaving while the menu is up).
 
+#include "gui/ApplicationWindowEditor.h"
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/TestSupport.h"
@@ -79,42 +80,17 @@ juce::Colour textColourOnScreen (juce::Rectangle<int> screenArea)
     return text;
 }
 
-/** The product's editor in an application's window, as the Standalone shows it, with the
-    footer's MIDI controls (shown once the processor has a framework parameter). */
-struct EditorWindow
-{
-    EditorWindow()
-    {
-        window.setUsingNativeTitleBar (false);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (60, 60);
-        window.addToDesktop();
-        window.setVisible (true);
-        pumpMessagesUntil ([this] { return editor->isShowing(); });
-        window.grabKeyboardFocus();
-    }
-
-    ~EditorWindow() { window.clearContentComponent(); }
-
-    static std::unique_ptr<ShardexProcessor> makeProcessor()
-    {
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
-        p->getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
-        p->setMidiEnabled (true);
-        return p;
-    }
-
-    ScopedTestFolders folders;
-    ScopedHostActive hostActive { true };
-    std::unique_ptr<ShardexProcessor> processor = makeProcessor();
-    OpenEditor editor { *processor };
-    juce::DocumentWindow window { "Shardex", juce::Colours::darkgrey, 0 };
-};
 }
 
 TEST (MenuHoverWindow, AButtonWhoseMenuPickedAnItemFadesBackToRestWithThePointerElsewhere)
 {
-    EditorWindow shown;
+    // The footer shows its MIDI controls once the processor has a framework parameter.
+    ScopedHostActive hostActive (true);
+    ApplicationWindowEditor shown ([] (ShardexProcessor& p)
+    {
+        p.getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
+        p.setMidiEnabled (true);
+    });
     auto& editor = *shown.editor;
     auto* presets = shown.processor->getPresetManager();
     ASSERT_TRUE (presets->savePreset (presets->userRoot.getChildFile ("Warm.qzpreset")));

@@ -28,6 +28,15 @@ ShardexEditor& product (OpenEditor& open)
     return *editor;
 }
 
+/** A new instance's product editor, in folders of its own. */
+struct ProductEditorRig
+{
+    ScopedTestFolders folders;
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open { *processor };
+    ShardexEditor& editor = product (open);
+};
+
 juce::String instancePref (ShardexProcessor& p, const char* key)
 {
     return p.getInstancePrefs().prefs.getValue (key, "(none)");
@@ -231,10 +240,8 @@ TEST (ProductEditor, EditorsShareTheProductsDefaultLookAndTheLastToCloseDeletesI
 
 TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& header = editor.getHeader();
     auto& footer = editor.getFooter();
     using namespace corvel::colourIds;
@@ -281,10 +288,8 @@ TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
 
 TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& header = editor.getHeader();
     auto& footer = editor.getFooter();
     header.setArrowsVisible (true);
@@ -373,10 +378,8 @@ TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
 
 TEST (ProductEditor, TheTransparentButtonLookFollowsTheWindowsSizeAndTheme)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& transparent = editor.getTransparentButtonLookAndFeel();
 
     for (auto [width, dark] : { std::pair (1100, true), std::pair (800, false), std::pair (1400, true) })
@@ -393,10 +396,8 @@ TEST (ProductEditor, TheTransparentButtonLookFollowsTheWindowsSizeAndTheme)
 
 TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
 
     auto& about = editor.getAboutBox();
     EXPECT_FALSE (about.isVisible());
@@ -423,10 +424,8 @@ TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
 
 TEST (ProductEditor, ThePreferencesPageIsTabZeroOfTheAboutAndPreferencesWindowAndFollowsTheTheme)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& tabs = editor.getWindowsHolder().getAboutAndPrefsTabs();
 
     ASSERT_EQ (tabs.getNumTabs(), 1);
@@ -446,10 +445,9 @@ TEST (ProductEditor, ThePreferencesPageIsTabZeroOfTheAboutAndPreferencesWindowAn
 
 TEST (ProductEditor, AControlsParameterIndexIsFoundFromAnyComponentInsideIt)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& p = rig.processor;
+    auto& editor = rig.editor;
     auto& tree = p->getParameterTree();
     auto indexOf = [&tree] (const char* id) { return tree.getParameter (id)->getParameterIndex(); };
 

@@ -117,14 +117,7 @@ const SheetRegistration registration ("product-frozen", [] (SheetContext& contex
     auto processor = makeSheetProcessor (context);
 
     for (int sequencer : { 0, 1 })
-    {
-        for (int i = 0; i < 16; ++i)
-        {
-            auto& level = *processor->getParameterTree().getParameter ("stepSequencer" + juce::String (sequencer) + "StepGain"
-                                                                      + juce::String (i) + "L");
-            level.setValueNotifyingHost (level.convertTo0to1 ((float) ((i * 37) % 100)));
-        }
-    }
+        setSampleStepLevels (*processor, sequencer);
 
     ProductFrozenSheet sheet (*processor, context.theme);
     return writePng (sheet, context.folder.getChildFile ("product-frozen.png"));

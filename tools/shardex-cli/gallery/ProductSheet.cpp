@@ -438,13 +438,7 @@ public:
 const SheetRegistration registration ("product", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
-
-    // Step levels that show the bars' fill.
-    for (int i = 0; i < 16; ++i)
-    {
-        auto& level = *processor->getParameterTree().getParameter ("stepSequencer0StepGain" + juce::String (i) + "L");
-        level.setValueNotifyingHost (level.convertTo0to1 ((float) ((i * 37) % 100)));
-    }
+    setSampleStepLevels (*processor, 0);
 
     ProductSheet sheet (*processor, context.theme);
     return writePng (sheet, context.folder.getChildFile ("product.png")) && sheet.writeProbes (context.folder, "product");

@@ -38,6 +38,16 @@ std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext& contex
     return processor;
 }
 
+void setSampleStepLevels (ShardexProcessor& processor, int sequencer)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& level = *processor.getParameterTree().getParameter ("stepSequencer" + juce::String (sequencer) + "StepGain"
+                                                                 + juce::String (i) + "L");
+        level.setValueNotifyingHost (level.convertTo0to1 ((float) ((i * 37) % 100)));
+    }
+}
+
 juce::String hex (int value)
 {
     return "0x" + juce::String::toHexString (value).paddedLeft ('0', 8);

@@ -34,6 +34,9 @@ void applySheetLanguage (const SheetContext&);
     localisation is what the preferences page shows). */
 std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext&);
 
+/** Step levels of a step sequencer that show the bars' fill at many heights. */
+void setSampleStepLevels (ShardexProcessor&, int sequencer);
+
 /** Renders one sheet (or a few files of one kind) into the context's folder; false on failure. */
 using SheetRenderer = std::function<bool (SheetContext&)>;
 
