@@ -188,6 +188,14 @@ int stalePixels (juce::Component& c, juce::Rectangle<int> localArea)
 TEST (AuxiliaryWindow, AChoiceInAPreferencesBoxLeavesNoPictureOfItsListBehind)
 {
     ApplicationWindowEditor shown;
+
+    // The interface's language is the process's: the tests after this one get English back.
+    struct EnglishAgain
+    {
+        ~EnglishAgain() { processor.getLocalisation().setLanguage ("en"); }
+        ShardexProcessor& processor;
+    } englishAgain { *shown.processor };
+
     auto& holder = shown.editor->getWindowsHolder();
     auto* page = dynamic_cast<ShardexPrefsComp*> (holder.getAboutAndPrefsTabs().getTabContentComponent (0));
     ASSERT_NE (page, nullptr);
