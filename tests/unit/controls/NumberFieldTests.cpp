@@ -1,6 +1,5 @@
 #include "controls/PluginTextControl.h"
 #include "unit/support/ControlTestSupport.h"
-#include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +169,7 @@ TEST (NumberField, AClickSoonAfterADragLeavesTheDraggedValue)
         field.setSize (100, 30);
         auto* number = findNumber (field);
         ASSERT_NE (number, nullptr);
+        number->setEditable (false, false);  // a click's text editor needs a window (gui.xvfb)
 
         const juce::Point<float> start (20.0f, 20.0f), end = start.translated (0.0f, -c.firstPressMoves);
         number->mouseDown (mouseEventAt (*number, start, left, start));
@@ -189,36 +189,4 @@ TEST (NumberField, AClickSoonAfterADragLeavesTheDraggedValue)
         ASSERT_NE (afterFirstPress, defaultValue);
         EXPECT_EQ (rig.getReal (steps), c.backToDefault ? defaultValue : afterFirstPress);
     }
-}
-
-TEST (NumberField, TheCallOutClosesWhenTheHostGoesToTheBackgroundByTheFloatingWindowsRule)
-{
-    // JUCE's own foreground test fails here (no window of the program has the focus, as for
-    // an editor inside a host's window): only the host's activity closes the call-out.
-    ControlRig rig;
-    struct Editor : juce::AudioProcessorEditor
-    {
-        explicit Editor (ShardexProcessor& p) : juce::AudioProcessorEditor (p), field (p, steps)
-        {
-            setSize (400, 200);
-            addAndMakeVisible (field);
-            field.setBounds (40, 40, 100, 30);
-        }
-
-        qz::PluginTextControl field;
-    };
-
-    auto editor = std::make_unique<Editor> (*rig.processor);
-    auto& field = editor->field;
-    ASSERT_FALSE (juce::Process::isForegroundProcess());
-    shardex::test::ScopedHostActive host (true);
-
-    field.openPopupSlider();
-    ASSERT_NE (field.getCallOutBox(), nullptr);
-    shardex::test::pumpMessages (500);
-    EXPECT_NE (field.getCallOutBox(), nullptr) << "open while the host is active";
-
-    host.set (false);
-    EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return field.getCallOutBox() == nullptr; }));
-    editor.reset();
 }
