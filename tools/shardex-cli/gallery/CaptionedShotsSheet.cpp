@@ -17,9 +17,7 @@ void CaptionedShotsSheet::addShot (const juce::String& caption, const juce::Imag
 void CaptionedShotsSheet::addProbe (const juce::String& what, juce::Colour expected, juce::Point<int> inLastShot)
 {
     jassert (! origins.isEmpty());
-    const auto at = origins.getLast() + inLastShot;
-    probes.add (what.replaceCharacter (' ', '-') + "\t" + hex ((int) expected.getARGB()) + "\t" + juce::String (at.x) + "\t"
-                + juce::String (at.y));
+    probes.add (probeLine (what, expected, origins.getLast() + inLastShot));
 }
 
 bool CaptionedShotsSheet::writeProbes (const juce::File& folder, const juce::String& name) const

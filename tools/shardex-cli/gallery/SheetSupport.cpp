@@ -53,6 +53,12 @@ juce::String hex (int value)
     return "0x" + juce::String::toHexString (value).paddedLeft ('0', 8);
 }
 
+juce::String probeLine (const juce::String& what, juce::Colour expected, juce::Point<int> inSheet)
+{
+    return what.replaceCharacter (' ', '-') + "\t" + hex ((int) expected.getARGB()) + "\t" + juce::String (inSheet.x) + "\t"
+           + juce::String (inSheet.y);
+}
+
 bool writePng (juce::Component& sheet, const juce::File& file)
 {
     auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, 1.0f);

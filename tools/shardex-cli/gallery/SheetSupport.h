@@ -57,6 +57,10 @@ inline const juce::Colour sheetBackground { 0xff202124 }, sheetText { 0xffe8e8e8
 /** A colour id or colour as eight hexadecimal digits ("0x0c3298da"). */
 juce::String hex (int value);
 
+/** One line of a sheet's .tsv of probes: what (blanks made dashes), the colour the pixel at
+    that point of the sheet's picture must have, and the point's x and y. */
+juce::String probeLine (const juce::String& what, juce::Colour expected, juce::Point<int> inSheet);
+
 /** Writes a snapshot of the component as a PNG file and says so on standard output. */
 bool writePng (juce::Component& sheet, const juce::File& file);
 
