@@ -286,7 +286,11 @@ void ShardexLookAndFeel::layoutPluginFooter (corvel::PluginFooterComponent& foot
 {
     CorvelFlatLookAndFeel::layoutPluginFooter (footer, tooltipLine, midiSwitch, midiMapButton, midiLearnButton,
                                                freezerButton, preferencesButton);
-    tooltipLine.setSize (juce::roundToInt (1.2f * (float) tooltipLine.getWidth()), tooltipLine.getHeight());
+    // The tooltip line is a fifth wider, but never reaches the place of the MIDI text buttons,
+    // which a host's state may show whenever it switches MIDI on.
+    const int midiButtonsX = juce::jmin (midiMapButton.getX(), midiLearnButton.getX());
+    const int wider = juce::roundToInt (1.2f * (float) tooltipLine.getWidth());
+    tooltipLine.setSize (juce::jmax (tooltipLine.getWidth(), juce::jmin (wider, midiButtonsX)), tooltipLine.getHeight());
 }
 
 void ShardexLookAndFeel::layoutPluginHeader (corvel::PluginHeaderComponent& header, juce::Button& leftLogo,

@@ -7,7 +7,6 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/TestSupport.h"
 
-#include "core/params/Param.h"
 #include "core/presets/PresetFileManager.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
@@ -84,14 +83,12 @@ juce::Colour textColourOnScreen (juce::Rectangle<int> screenArea)
 
 TEST (MenuHoverWindow, AButtonWhoseMenuPickedAnItemFadesBackToRestWithThePointerElsewhere)
 {
-    // The footer shows its MIDI controls once the processor has a framework parameter.
+    // A host's state that switches MIDI on shows the footer's map button.
     ScopedHostActive hostActive (true);
-    ApplicationWindowEditor shown ([] (ShardexProcessor& p)
-    {
-        p.getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
-        p.setMidiEnabled (true);
-    });
+    ApplicationWindowEditor shown;
     auto& editor = *shown.editor;
+    shown.processor->setMidiEnabled (true);
+    ASSERT_TRUE (editor.getFooter().getMidiMapButton()->isVisible());
     auto* presets = shown.processor->getPresetManager();
     ASSERT_TRUE (presets->savePreset (presets->userRoot.getChildFile ("Warm.qzpreset")));
     ASSERT_TRUE (presets->savePreset (presets->userRoot.getChildFile ("Pads/Glass Pad.qzpreset")));

@@ -302,6 +302,7 @@ TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
         { header.getStateBButton(), "B" },             { header.getCopyStateButton(), "copy" },
         { header.getRandomizeButton(), "randomise" },  { footer.getFreezerButton(), "freezer" },
         { footer.getPreferencesButton(), "preferences" }, { &footer.getTooltipLine(), "tooltip line" },
+        { footer.getMidiMapButton(), "MIDI map" },     { footer.getMidiButton(), "MIDI switch" },
     };
 
     auto nameOf = [&] (juce::Component* c) -> juce::String
@@ -350,9 +351,11 @@ TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
     const auto limits = editor.getEditorSizeLimits();
     int sizesChecked = 0;
 
-    for (const bool showing : { true, false })
+    // A host's state may switch MIDI on, which shows the footer's map button.
+    for (const auto [showing, midi] : { std::pair (true, false), std::pair (false, false), std::pair (true, true) })
     {
         editor.setShowingModulations (showing);
+        rig.processor->setMidiEnabled (midi);
 
         for (int width = limits.minWidth; width <= limits.maxWidth; width += width < 800 ? 1 : 19)
         {

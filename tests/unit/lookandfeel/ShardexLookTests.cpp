@@ -473,5 +473,9 @@ TEST (ShardexLook, HeaderLogosAndFooterTooltipLineAreAdjusted)
 
     const auto line = footer (flat);
     ASSERT_GT (line.getWidth(), 0);
-    EXPECT_EQ (footer (look), line.withWidth (juce::roundToInt (1.2f * (float) line.getWidth())));
+    // A fifth wider, but not into the place of the MIDI map and learn buttons (b[1], b[2]).
+    const auto wider = footer (look);
+    EXPECT_EQ (wider, line.withWidth (juce::jmin (juce::roundToInt (1.2f * (float) line.getWidth()), b[1].getX())));
+    EXPECT_GT (wider.getWidth(), line.getWidth());
+    EXPECT_FALSE (wider.intersects (b[1].getBounds()) || wider.intersects (b[2].getBounds()));
 }
