@@ -132,13 +132,15 @@ void AudioProcessorParameterSlider::mouseDrag (const juce::MouseEvent& e)
 
 void AudioProcessorParameterSlider::mouseUp (const juce::MouseEvent& e)
 {
+    lastPressDragged = e.mouseWasDraggedSinceMouseDown();
+
     if (! std::exchange (pressIgnored, false))
         juce::Slider::mouseUp (e);
 }
 
 void AudioProcessorParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isIgnoredButtonPress (e))
+    if (! isIgnoredButtonPress (e) && ! lastPressDragged)
         juce::Slider::mouseDoubleClick (e);
 }
 

@@ -7,7 +7,9 @@ namespace corvel
 /**
     The slider inside every parameter control: a JUCE slider with a mouse animator, our value
     texts, per-thumb tooltips on two-value sliders, and popup-menu clicks left to the parents
-    (they neither move the value nor open JUCE's slider menu). It has no parameter of its own:
+    (they neither move the value nor open JUCE's slider menu). JUCE counts a click that comes
+    soon after a drag's press, near where the drag began, as that press's double-click; such a
+    double-click leaves the value alone. It has no parameter of its own:
     the control binds it with an attachment, which gives it the parameter's range and texts.
 
     Message thread only.
@@ -51,6 +53,8 @@ private:
 
     // The press in progress was left to the parents: its drag and release are theirs too.
     bool pressIgnored = false;
+    // The last press became a drag: a quick click after it is no double-click of ours.
+    bool lastPressDragged = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorParameterSlider)
 };

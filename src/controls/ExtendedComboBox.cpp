@@ -1,4 +1,5 @@
 #include "controls/ExtendedComboBox.h"
+#include "lookandfeel/OpenedModal.h"
 
 namespace corvel
 {
@@ -22,5 +23,26 @@ void ExtendedComboBox::mouseExit (const juce::MouseEvent& e)
 {
     juce::ComboBox::mouseExit (e);
     repaint();
+}
+
+void ExtendedComboBox::showPopup()
+{
+    juce::ComboBox::showPopup();
+
+    auto* list = findModalOpenedBy (*this);
+
+    if (list == nullptr)
+        return;
+
+    // The list's place on the screen, drawn again by the window under it once it has closed.
+    const auto covered = list->getScreenBounds();
+    callWhenModalCloses (*list, [box = juce::Component::SafePointer<ExtendedComboBox> (this), covered]
+                         {
+                             if (box == nullptr)
+                                 return;
+
+                             if (auto* window = box->getTopLevelComponent())
+                                 window->repaint (window->getLocalArea (nullptr, covered));
+                         });
 }
 }

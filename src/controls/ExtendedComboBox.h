@@ -6,7 +6,9 @@ namespace corvel
 {
 /** The framework's combo box: a juce::ComboBox that repaints whenever the mouse enters or
     leaves it or its text label, so that its look can draw a hover state that follows the
-    mouse. Otherwise exactly a juce::ComboBox. Message thread only. */
+    mouse, and that has the window under its list drawn again where the list was once it
+    closes (a display does not always ask for that area back). Otherwise exactly a
+    juce::ComboBox. Message thread only. */
 class ExtendedComboBox : public juce::ComboBox
 {
 public:
@@ -15,6 +17,7 @@ public:
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void showPopup() override;
 
 private:
     /** Hears the crossings of the box's children (its label covers most of it). A listener of

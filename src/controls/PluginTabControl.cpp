@@ -46,10 +46,12 @@ void PluginTabControl::addTabButton (int index, juce::Button* button)
     newButton->setClickingTogglesState (true);
     newButton->setRadioGroupId (radioGroup);
     newButton->addMouseListener (this, true);
+    popupPressVeto.watch (*newButton);
 
     if (auto* old = buttons[index])
     {
         old->removeMouseListener (this);
+        popupPressVeto.stopWatching (*old);
         newButton->setToggleState (old->getToggleState(), juce::dontSendNotification);
         newButton->setTooltip (old->getTooltip());
     }

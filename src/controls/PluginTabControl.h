@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FreezableParamWidget.h"
+#include "controls/PopupPressVeto.h"
 #include "controls/QzTabAttachment.h"
 #include "core/PluginProcessor.h"
 
@@ -16,7 +17,8 @@ namespace qz
 
     Every visible tab is placed: the rows hold ceil(visible / rows) columns of equal cells, in
     index order, the last row taking what remains. A parameter whose range has no step (an
-    interval of 0) gets no tabs.
+    interval of 0) gets no tabs. A popup-menu press (right button or ctrl) on a tab selects
+    nothing and writes nothing, whatever the tab's class: it is the parents'.
 
     Message thread only.
 */
@@ -50,6 +52,7 @@ public:
 
 private:
     const juce::String paramID;
+    corvel::PopupPressVeto popupPressVeto;
     juce::OwnedArray<juce::Button> buttons;
     int numRows = 1;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;

@@ -1,4 +1,5 @@
 #include "controls/PluginTextControl.h"
+#include "editor/PlatformUi.h"
 
 namespace qz
 {
@@ -17,8 +18,10 @@ namespace
 }
 
 //==============================================================================
-/** The open call-out and its slider, owned by the control. Like the call-outs JUCE launches
-    itself, it closes when the program leaves the foreground. */
+/** The open call-out and its slider, owned by the control. It closes when the host goes to
+    the background, by the rule of the other floating windows (on Linux the host always
+    counts as active: JUCE's foreground test follows the X focus of its own windows, which an
+    editor embedded in a host's window rarely has). */
 class PluginTextControl::PopupSlider : private juce::Timer
 {
 public:
@@ -50,7 +53,7 @@ public:
 private:
     void timerCallback() override
     {
-        if (! juce::Process::isForegroundProcess())
+        if (! corvel::platform::isHostActive())
             box->dismiss();
     }
 

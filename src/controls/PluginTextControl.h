@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnimatedFilledPathButton.h"
+#include "controls/AudioProcessorParameterSlider.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/QzSliderAttachment.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
@@ -29,7 +30,8 @@ class PluginTextControl : public juce::Component,
 {
 public:
     /** The slider of the call-out: a horizontal slider without a text box, bound to the
-        parameter, filling the component. */
+        parameter, filling the component. Like every parameter slider it leaves popup-menu
+        presses (right button or ctrl) to its parents. */
     class ExtraSliderControl : public juce::Component
     {
     public:
@@ -40,7 +42,7 @@ public:
         void resized() override { slider.setBounds (getLocalBounds()); }
 
     private:
-        juce::Slider slider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
+        corvel::AudioProcessorParameterSlider slider { juce::Slider::LinearHorizontal, juce::Slider::NoTextBox };
         corvel::QzSliderAttachment attachment;
     };
 

@@ -15,6 +15,7 @@ PluginToggleControl::PluginToggleControl (corvel::PluginProcessor& processor, co
 {
     jassert (button != nullptr);
     button->addListener (this);
+    popupPressVeto.watch (*button);
     button->setTriggeredOnMouseDown (true);
     addAndMakeVisible (*button);
     buttonAttachment = std::make_unique<corvel::QzButtonAttachment> (processor.getParameterTree(), paramID, *button);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FreezableParamWidget.h"
+#include "controls/PopupPressVeto.h"
 #include "controls/QzButtonAttachment.h"
 #include "core/PluginProcessor.h"
 
@@ -12,7 +13,8 @@ namespace qz
     A switch bound to one on/off parameter: the enable switch in the title of every effect
     panel, the dry and wet switches of the output stage. The button fires on mouse-down and
     carries the tooltip of its current state, so the tooltip is right whenever the mouse rests
-    on it, also just after a click changed the state under the mouse.
+    on it, also just after a click changed the state under the mouse. A popup-menu press
+    (right button or ctrl) never switches it, whatever the button's class: it is the parents'.
 
     Message thread only.
 */
@@ -45,6 +47,7 @@ private:
 
     const juce::String paramID;
     const juce::String tooltipWhenOff, tooltipWhenOn;
+    corvel::PopupPressVeto popupPressVeto;
     std::unique_ptr<juce::Button> button;
     std::unique_ptr<corvel::QzButtonAttachment> buttonAttachment;
 

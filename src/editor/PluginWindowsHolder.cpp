@@ -153,13 +153,15 @@ void PluginWindowsHolder::showOverwriteConfirmWindow (const juce::String& preset
     pendingPresetPath = presetPath;
 
     auto& window = *overwriteConfirmWindow;
-    window.setTopLeftPosition (editor.getX() + editor.getWidth() / 2 - window.getWidth() / 2,
-                               editor.getY() + juce::roundToInt (0.2f * (float) editor.getHeight()));
 
     if (confirmWindowSize.isSet())
         setBoundsThroughConstrainer (window, window.getBounds().withSize ((int) ((float) editor.getWidth() * confirmWindowSize.width),
                                                                           (int) ((float) editor.getHeight() * confirmWindowSize.height)));
 
+    // Centred across the editor, a fifth of its height down, at its final size: the window
+    // is the editor's child, so this is in the editor's own coordinates, wherever the editor
+    // sits in its host's window.
+    window.setTopLeftPosition (editor.getWidth() / 2 - window.getWidth() / 2, juce::roundToInt (0.2f * (float) editor.getHeight()));
     window.showWindow (true);
 }
 

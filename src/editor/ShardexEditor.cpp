@@ -26,7 +26,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
       splintImportPrompt (p, *p.getPresetManager())
 {
     // The framework's share of the display scale went to the framework looks only.
-    productLookAndFeel.hiResDrawing = getWindowsLookAndFeel().hiResDrawing;
+    productLookAndFeel.hiResDrawing = transparentButtonLookAndFeel.hiResDrawing = getWindowsLookAndFeel().hiResDrawing;
 
     defaultThemeDark = p.getSettings()->getValue (defaultThemeKey, "0") == "0";
     themeDark = readInstancePreference (themeKey, defaultThemeDark ? "0" : "1") == "0";
@@ -180,12 +180,13 @@ void ShardexEditor::setTheme (bool dark)
 
     writeInstancePreference (themeKey, dark ? "0" : "1");
     productLookAndFeel.applyTheme (productLookAndFeel, dark ? 0 : 1);
+    transparentButtonLookAndFeel.applyTheme (transparentButtonLookAndFeel, dark ? 0 : 1);
     setAccentColour (productLookAndFeel.findColour (corvel::colourIds::panelBackground));
     sendLookAndFeelChange();
     mainPanel->sendLookAndFeelChange();
 
-    if (onThemeChanged != nullptr)
-        onThemeChanged (dark);
+    if (preferencesPage != nullptr)
+        preferencesPage->showCurrentTheme (dark);
 }
 
 void ShardexEditor::setDefaultTheme (bool dark)
@@ -200,7 +201,6 @@ void ShardexEditor::setAccentColour (juce::Colour colour)
     auto& footer = getFooter();
     using namespace corvel::colourIds;
 
-    corvel::CorvelLookAndFeel::setMenuColours (getHeaderLookAndFeel(), colour);
     header.setColour (barBackground, colour);
     footer.setColour (barBackground, colour);
 
@@ -226,7 +226,6 @@ void ShardexEditor::applyThemeColoursToBars()
     setAccentColour (productLookAndFeel.findColour (corvel::colourIds::panelBackground));
 
     const auto accent = productLookAndFeel.findColour (corvel::colourIds::iconDown);
-    corvel::CorvelLookAndFeel::setAccentColour (getHeaderLookAndFeel(), accent);
     getHeader().setColour (corvel::colourIds::iconDown, accent);
     getFooter().setColour (corvel::colourIds::iconDown, accent);
 }
@@ -245,8 +244,12 @@ void ShardexEditor::lookAndFeelChanged()
 void ShardexEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
-    productLookAndFeel.editorWidth = w;
-    productLookAndFeel.editorHeight = h;
+
+    for (auto* look : { &productLookAndFeel, (ShardexLookAndFeel*) &transparentButtonLookAndFeel })
+    {
+        look->editorWidth = w;
+        look->editorHeight = h;
+    }
 
     const auto mainArea = getMainArea (w, h, showingModulations);
     const int footerHeight = h - mainArea.getBottom();
@@ -259,15 +262,17 @@ void ShardexEditor::resized()
 
     placeShowModulationsButton (mainArea, footerHeight);
 
-    // The theme switch near the right end of the footer, centred below the footer's top line;
-    // made once the modulation area has first been laid out.
+    // The theme switch left of the footer's freezer button, centred below the footer's top
+    // line; made once the modulation area has first been laid out. Placed from the button the
+    // footer laid out (not from the footer's width), it never covers the button at any size.
     if (themeSwitch == nullptr)
         return;
 
     auto& footer = getFooter();
     const int side = (int) (0.65f * (float) footerHeight);
     const int line = juce::jmin (footerHeight, 1);
-    themeSwitch->setBounds (footer.getWidth() - juce::roundToInt (2.8f * (float) side) - side / 2 - 27,
+    const int gap = juce::jmax (1, juce::roundToInt (0.15f * (float) side));
+    themeSwitch->setBounds (footer.getX() + footer.getFreezerButton()->getX() - gap - side,
                             footer.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
 }
 
@@ -300,16 +305,17 @@ void ShardexEditor::placeShowModulationsButton (juce::Rectangle<int> mainArea, i
 //==============================================================================
 void ShardexEditor::addPreferencesPage()
 {
-    // The page follows this editor's theme switch through setTheme, and only tells the
-    // editor when it wrote a new default theme for new instances.
+    // The page follows this editor's theme, whichever control switched it (setTheme), and only
+    // tells the editor when it wrote a new default theme for new instances.
     ShardexPrefsComp::Themes themes;
     themes.defaultDark = defaultThemeDark;
     themes.currentDark = themeDark;
     themes.setCurrentTheme = [this] (bool dark) { setTheme (dark); };
     themes.defaultThemeChanged = [this] (bool dark) { defaultThemeDark = dark; };
 
-    ShardexPrefsComp::addAsTab (std::make_unique<ShardexPrefsComp> (processor, *this, std::move (themes)),
-                                        getWindowsHolder().getAboutAndPrefsTabs());
+    auto page = std::make_unique<ShardexPrefsComp> (processor, *this, std::move (themes));
+    preferencesPage = page.get();
+    ShardexPrefsComp::addAsTab (std::move (page), getWindowsHolder().getAboutAndPrefsTabs());
 }
 
 void ShardexEditor::handWindowSizeFactorsToHolder()
@@ -355,7 +361,7 @@ int ShardexEditor::getControlParameterIndex (juce::Component& component)
 
 void ShardexEditor::setHiResDrawing (bool shouldDrawHiRes)
 {
-    productLookAndFeel.hiResDrawing = shouldDrawHiRes;
+    productLookAndFeel.hiResDrawing = transparentButtonLookAndFeel.hiResDrawing = shouldDrawHiRes;
     repaint();
 }
 

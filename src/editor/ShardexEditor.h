@@ -5,12 +5,13 @@
 #include "editor/ProductDefaultLookAndFeel.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "lookandfeel/ShardexTransparentButtonLookAndFeel.h"
 #include "panels/SplintPresetConverterComponent.h"
 
-#include <functional>
 #include <memory>
 
 class ShardexMainComponent;
+class ShardexPrefsComp;
 class ShardexProcessor;
 
 /** Sizes of the auxiliary windows as fractions of the editor's width and height, and their
@@ -28,6 +29,11 @@ struct ShardexWindowSizeFactors
     changes the window's proportions), a theme switch in the footer, the about box over the
     whole window and the preferences page among the auxiliary windows. It is the drag-and-drop
     container of the whole window: modulation drags start in its panels and end on its knobs.
+
+    The product look draws the window, its panels and its header and footer bars with their
+    menus (font and colours included), in the window's theme; the framework's header look is
+    left to editors without a look of their own. The transparent-button look (text without a
+    body) follows the window's size and theme like the product look.
 
     The theme and the showing of the modulation area belong to the plug-in instance: they are
     the instance preferences "theme" ("0" dark, "1" light) and "showingModulations" ("1"
@@ -65,12 +71,8 @@ public:
     bool isDefaultThemeDark() const noexcept { return defaultThemeDark; }
 
     /** Fills the header and footer bars with the colour; their texts and icons take colours
-        that read well on it, and the header's menus take it too. */
+        that read well on it. */
     void setAccentColour (juce::Colour);
-
-    /** Called by setTheme once the theme is applied, with the new theme: the preferences
-        page's "Current theme" box follows the footer's switch through it. */
-    std::function<void (bool dark)> onThemeChanged;
 
     /** The host's index of the parameter of the control the component belongs to, or -1. */
     int getControlParameterIndex (juce::Component&) override;
@@ -90,6 +92,7 @@ public:
 
     ShardexProcessor& getProcessor() noexcept { return processor; }
     ShardexLookAndFeel& getProductLookAndFeel() noexcept { return productLookAndFeel; }
+    ShardexTransparentButtonLookAndFeel& getTransparentButtonLookAndFeel() noexcept { return transparentButtonLookAndFeel; }
     ShardexMainComponent& getMainPanel() noexcept { return *mainPanel; }
     juce::TextButton& getShowModulationsButton() noexcept { return showModulationsButton; }
     juce::Button& getThemeSwitch() noexcept { return *themeSwitch; }
@@ -124,6 +127,7 @@ private:
     ShardexProcessor& processor;
     std::unique_ptr<juce::Component> aboutBox;
     ShardexLookAndFeel productLookAndFeel;
+    ShardexTransparentButtonLookAndFeel transparentButtonLookAndFeel;
     corvel::PreferencesStateManager& instancePrefs;
     std::unique_ptr<ShardexMainComponent> mainPanel;
     // Above every panel but the modulation area.
@@ -133,4 +137,6 @@ private:
     bool defaultThemeDark = true;
     bool themeDark = false;
     std::unique_ptr<corvel::AnimatedDrawableButton> themeSwitch;
+    // The page belongs to the about-and-preferences window, which the framework part owns.
+    juce::Component::SafePointer<ShardexPrefsComp> preferencesPage;
 };

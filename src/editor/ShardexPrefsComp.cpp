@@ -152,6 +152,11 @@ ShardexPrefsComp::~ShardexPrefsComp()
     languageBox.removeListener (this);
 }
 
+void ShardexPrefsComp::showCurrentTheme (bool dark)
+{
+    currentThemeBox.setSelectedId (dark ? darkItem : lightItem, juce::dontSendNotification);
+}
+
 void ShardexPrefsComp::addAsTab (std::unique_ptr<ShardexPrefsComp> page, juce::TabbedComponent& tabs)
 {
     page->setLookAndFeel (&tabs.getLookAndFeel());

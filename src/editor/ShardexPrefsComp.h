@@ -23,8 +23,8 @@ class PluginEditor;
     check for new versions.
 
     The page asks its editor for the themes through Themes: it writes the settings' default
-    theme itself and leaves this instance's theme to the editor. Its selections are set once,
-    when it is built. Message thread only.
+    theme itself and leaves this instance's theme to the editor, which shows its theme in the
+    "Current theme" box whenever it changes (the footer's switch too). Message thread only.
 */
 class ShardexPrefsComp : public juce::Component,
                          private juce::Button::Listener,
@@ -80,6 +80,9 @@ public:
     static juce::String getLanguageName (const juce::String& code);
 
     static constexpr const char* defaultThemeKey = "defaultTheme";
+
+    /** Selects the window's theme in the "Current theme" box, telling nobody. */
+    void showCurrentTheme (bool dark);
 
     corvel::ExtendedComboBox& getLanguageBox() noexcept { return languageBox; }
     corvel::ExtendedComboBox& getDefaultThemeBox() noexcept { return defaultThemeBox; }

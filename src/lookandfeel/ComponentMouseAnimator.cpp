@@ -1,4 +1,5 @@
 #include "lookandfeel/ComponentMouseAnimator.h"
+#include "lookandfeel/OpenedModal.h"
 
 namespace corvel
 {
@@ -115,12 +116,43 @@ void ComponentMouseAnimator::mouseDown (const juce::MouseEvent&)
 {
     if (state != down)
         restart (down);
+
+    followModalOpenedByPress();
 }
 
 void ComponentMouseAnimator::mouseUp (const juce::MouseEvent&)
 {
     if (state != up)
         restart (up);
+
+    followModalOpenedByPress();
+}
+
+void ComponentMouseAnimator::followModalOpenedByPress()
+{
+    // The widget's own handler ran first: a menu it opened is modal by now.
+    auto* c = component.get();
+    auto* modal = c != nullptr ? findModalOpenedBy (*c) : nullptr;
+
+    if (modal == nullptr || modal == followedModal.get())
+        return;
+
+    followedModal = modal;
+    callWhenModalCloses (*modal, [animator = juce::WeakReference<ComponentMouseAnimator> (this)]
+                         {
+                             if (auto* a = animator.get())
+                                 a->modalClosed();
+                         });
+}
+
+void ComponentMouseAnimator::modalClosed()
+{
+    followedModal = nullptr;
+    auto* c = component.get();
+
+    // The exit JUCE held back while the menu had the pointer.
+    if (c != nullptr && hoverToken != nullptr && ! c->isMouseOver (true))
+        hoverToken.reset();
 }
 
 void ComponentMouseAnimator::componentVisibilityChanged (juce::Component& c)

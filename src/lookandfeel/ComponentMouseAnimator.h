@@ -14,6 +14,11 @@ namespace corvel
     run its course; then its timer stops. Time is counted in ticks (40 ms each), not read from
     a clock. It holds the widget by weak reference and does nothing once the widget is gone.
 
+    A press that opens a menu (or any other modal component) takes the pointer away: JUCE
+    tells the widget nothing of the pointer leaving while the menu is up. So when a press or
+    release leaves a new modal component on top, the hover is looked at again once it closes,
+    and fades out when the pointer is no longer over the widget.
+
     Message thread only.
 */
 class ComponentMouseAnimator : public juce::Timer,
@@ -82,6 +87,8 @@ public:
     static constexpr int tickIntervalMs = 40;
 
 private:
+    void followModalOpenedByPress();
+    void modalClosed();
     void restart (State);
     void startExit();
     float getFraction (State channel) const noexcept;
@@ -92,7 +99,9 @@ private:
     std::array<int, 6> durations {};
     State state = idle;
     std::unique_ptr<HoverToken> hoverToken;
+    juce::WeakReference<juce::Component> followedModal;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ComponentMouseAnimator)
     JUCE_DECLARE_NON_COPYABLE (ComponentMouseAnimator)
 };
 }

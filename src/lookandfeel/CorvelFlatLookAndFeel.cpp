@@ -5,6 +5,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/FlatColourTable.h"
 #include "lookandfeel/GenericComponentAnimator.h"
+#include "lookandfeel/ShapeDrawing.h"
 
 namespace corvel
 {
@@ -398,11 +399,13 @@ void CorvelFlatLookAndFeel::drawFilledPathButton (juce::Graphics& g, FilledPathB
         colour = colour.withMultipliedAlpha (0.5f);
 
     const auto& path = on ? button.onPath : (highlighted && enabled ? button.overPath : button.normalPath);
-    const auto bounds = path.getBounds();
-    juce::AffineTransform transform;
+    auto fitted = fitInto (path, area);
 
-    if (bounds.getWidth() > 0.0f && bounds.getHeight() > 0.0f && ! area.isEmpty())
-        transform = path.getTransformToScaleToFit (area, true, juce::Justification::centred);
+    // An icon with no area to go into draws nothing rather than at its raw coordinates.
+    if (! fitted)
+        return;
+
+    auto transform = *fitted;
 
     if (const double turns = button.getProperties().getWithDefault ("rotate", 0.0); turns != 0.0)
     {

@@ -2,13 +2,23 @@
 
 namespace corvel
 {
+bool isPopupMenuClick (juce::ModifierKeys mods)
+{
+    return mods.isRightButtonDown() || (mods.isLeftButtonDown() && mods.isCtrlDown());
+}
+
 bool isPopupMenuClick (const juce::MouseEvent& e)
 {
-    return e.mods.isRightButtonDown() || (e.mods.isLeftButtonDown() && e.mods.isCtrlDown());
+    return isPopupMenuClick (e.mods);
+}
+
+bool isIgnoredButtonPress (juce::ModifierKeys mods)
+{
+    return isPopupMenuClick (mods) || (mods.isAnyMouseButtonDown() && mods.isCtrlDown() && mods.isAltDown() && mods.isCommandDown());
 }
 
 bool isIgnoredButtonPress (const juce::MouseEvent& e)
 {
-    return isPopupMenuClick (e) || (e.mods.isCtrlDown() && e.mods.isAltDown() && e.mods.isCommandDown());
+    return isIgnoredButtonPress (e.mods);
 }
 }

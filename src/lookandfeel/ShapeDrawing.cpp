@@ -4,10 +4,21 @@ namespace corvel
 {
 void fillPathToFit (juce::Graphics& g, const juce::Path& path, juce::Rectangle<float> area)
 {
-    if (path.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+    if (path.isEmpty())
         return;
 
-    g.fillPath (path, path.getTransformToScaleToFit (area, true, juce::Justification::centred));
+    if (const auto transform = fitInto (path, area))
+        g.fillPath (path, *transform);
+}
+
+std::optional<juce::AffineTransform> fitInto (const juce::Path& path, juce::Rectangle<float> area)
+{
+    const auto bounds = path.getBounds();
+
+    if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
+        return std::nullopt;
+
+    return path.getTransformToScaleToFit (area, true, juce::Justification::centred);
 }
 
 juce::Colour withHalfAlpha (juce::Colour colour)

@@ -5,8 +5,10 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/ButtonsDropDownList.h"
 #include "controls/FreezableParamWidget.h"
+#include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ColourRules.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/ShardexThemeColours.h"
 
@@ -18,6 +20,18 @@ ShardexLookAndFeel::ShardexLookAndFeel()
 }
 
 ShardexLookAndFeel::~ShardexLookAndFeel() = default;
+
+juce::Colour ShardexLookAndFeel::findColourBehind (juce::Component& c) const
+{
+    // The bars have a fill of their own; everything else sits on the panels' background.
+    if (auto* header = c.findParentComponentOfClass<corvel::PluginHeaderComponent>())
+        return header->findColour (corvel::colourIds::barBackground);
+
+    if (auto* footer = c.findParentComponentOfClass<corvel::PluginFooterComponent>())
+        return footer->findColour (corvel::colourIds::barBackground);
+
+    return findColour (corvel::colourIds::panelBackground);
+}
 
 void ShardexLookAndFeel::applyTheme (juce::LookAndFeel& target, int theme)
 {
@@ -124,7 +138,9 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
         return;
     }
 
-    // Left-aligned text that slides right and moves away from its resting tone with the hover.
+    // Left-aligned text that slides right and moves away from its resting tone with the hover,
+    // by a bounded amount that keeps it readable on what is behind it: the button's own body
+    // over the bar or panel it sits on.
     const float hover = animator->getHoverProgress (true);
     const auto font = getTextButtonFont (button, h);
     juce::Colour colour;
@@ -132,9 +148,11 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     if (down || on)
         colour = button.findColour (juce::TextButton::textColourOnId);
     else
-        colour = button.findColour (corvel::FreezableParamWidget::isShownFrozen (button) ? corvel::colourIds::frozenAccent
-                                                                                        : juce::TextButton::textColourOffId)
-                     .contrasting (hover);
+        colour = corvel::shiftWithinContrast (button.findColour (corvel::FreezableParamWidget::isShownFrozen (button)
+                                                                     ? corvel::colourIds::frozenAccent
+                                                                     : juce::TextButton::textColourOffId),
+                                              findColourBehind (button).overlaidWith (button.findColour (juce::TextButton::buttonColourId)),
+                                              hover);
 
     const int indent = on ? 0 : juce::roundToInt (font.getHeight() * 0.05f * hover);
     g.setColour (colour);
@@ -268,7 +286,11 @@ void ShardexLookAndFeel::layoutPluginFooter (corvel::PluginFooterComponent& foot
 {
     CorvelFlatLookAndFeel::layoutPluginFooter (footer, tooltipLine, midiSwitch, midiMapButton, midiLearnButton,
                                                freezerButton, preferencesButton);
-    tooltipLine.setSize (juce::roundToInt (1.2f * (float) tooltipLine.getWidth()), tooltipLine.getHeight());
+    // The tooltip line is a fifth wider, but never reaches the place of the MIDI text buttons,
+    // which a host's state may show whenever it switches MIDI on.
+    const int midiButtonsX = juce::jmin (midiMapButton.getX(), midiLearnButton.getX());
+    const int wider = juce::roundToInt (1.2f * (float) tooltipLine.getWidth());
+    tooltipLine.setSize (juce::jmax (tooltipLine.getWidth(), juce::jmin (wider, midiButtonsX)), tooltipLine.getHeight());
 }
 
 void ShardexLookAndFeel::layoutPluginHeader (corvel::PluginHeaderComponent& header, juce::Button& leftLogo,
@@ -281,9 +303,18 @@ void ShardexLookAndFeel::layoutPluginHeader (corvel::PluginHeaderComponent& head
                                                stateB, copyState, randomize);
 
     // The product's logo grows by a fifth of its height and moves right; the maker's shrinks.
+    // Where the moved logo would stick out of the bar it is narrowed around its centre, which
+    // leaves the fitted image where it was.
     const auto right = rightLogo.getBounds();
     const int t = (int) (0.1f * (float) right.getHeight());
-    rightLogo.setBounds (right.getX() + right.getHeight() / 2, right.getY() - t, right.getWidth(), right.getHeight() + 2 * t);
+    auto moved = juce::Rectangle<int> (right.getX() + right.getHeight() / 2, right.getY() - t, right.getWidth(),
+                                       right.getHeight() + 2 * t);
+    const int room = 2 * juce::jmax (0, header.getWidth() - moved.getCentreX());
+
+    if (moved.getWidth() > room)
+        moved = moved.withSizeKeepingCentre (room, moved.getHeight());
+
+    rightLogo.setBounds (moved);
 
     const auto left = leftLogo.getBounds();
     leftLogo.setBounds (left.getX(), left.getY() + 2 * t, left.getWidth(), juce::jmax (0, left.getHeight() - 4 * t));

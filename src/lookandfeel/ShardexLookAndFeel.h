@@ -33,6 +33,10 @@ public:
     /** The base colour contrasted by 0.95: near white in the dark theme, near black in the light one. */
     juce::Colour getHighContrastColour() const;
 
+    /** The colour a widget's text is read against: the fill of the header or footer bar it
+        sits in, else the panels' background. */
+    juce::Colour findColourBehind (juce::Component&) const;
+
     /** What a popup menu item shows of its text: the step after the last " > ", with
         "MainOutput" called "Output". */
     static juce::String getMenuItemDisplayText (const juce::String& text);

@@ -6,6 +6,8 @@
 #include "controls/PluginMultiSliderControl.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ColourRules.h"
+#include "lookandfeel/ShapeDrawing.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/SliderStyles.h"
 #include "modulation_ui/LfoControlsComponent.h"
@@ -102,9 +104,11 @@ void ShardexLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
             highlight = 0.2f;
     }
 
+    // A highlighted bar always shows: a near-white accent that cannot get brighter gets darker.
     const SliderTones tones (slider, currentTheme != 0, 128);
-    const auto background = inMultiSlider ? tones.track.brighter (0.2f * highlight) : tones.track;
-    const auto value = tones.accent.brighter (highlight);
+    const bool highlighted = highlight > 0.0f;
+    const auto background = inMultiSlider && highlighted ? corvel::visibleHighlight (tones.track, 0.2f * highlight) : tones.track;
+    const auto value = highlighted ? corvel::visibleHighlight (tones.accent, highlight) : tones.accent;
     const bool centred = (bool) slider.getProperties()["centered"];
     const int p = juce::roundToInt (sliderPos);
 
@@ -480,16 +484,7 @@ float shownProgressOf (const juce::Component& c)
     return animator != nullptr ? animator->getShownProgress (c.isEnabled()) : 1.0f;
 }
 
-/** The path's bounds scaled into the area keeping proportions, centred; none when either is empty. */
-std::optional<juce::AffineTransform> fitInto (const juce::Path& path, juce::Rectangle<float> area)
-{
-    const auto bounds = path.getBounds();
-
-    if (area.isEmpty() || bounds.getWidth() <= 0.0f || bounds.getHeight() <= 0.0f)
-        return std::nullopt;
-
-    return path.getTransformToScaleToFit (area, true, juce::Justification::centred);
-}
+using corvel::fitInto;
 }
 
 void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::FilledPathButton& button, bool highlighted,

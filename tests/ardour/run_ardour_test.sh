@@ -8,6 +8,8 @@ set -euo pipefail
 lv2_bundle=$(cd "$1" && pwd)
 vst3_bundle=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../programs/require_programs.sh"
+require_programs ardour7-lua /usr/lib/ardour7/ardour-vst3-scanner python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,7 @@
 // The auxiliary windows, the about box and the preferences page's combo box in a real window
 // on the display, driven with the real pointer and keyboard (xdotool), as a user drives them.
 
+#include "gui/ApplicationWindowEditor.h"
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/RepaintCounter.h"
@@ -200,4 +201,95 @@ TEST (AuxiliaryWindow, TheFooterOpensTheFreezerWhoseTicksFreezeAndWhoseCloseButt
     ASSERT_TRUE (clickMouse (freezer.getCloseButton().getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
     EXPECT_FALSE (window.isShown());
+}
+
+namespace
+{
+/** Pixels of the screen area that differ from what the component draws there now by more
+    than a little in some channel (the screen is what the display last got). */
+int stalePixels (juce::Component& c, juce::Rectangle<int> localArea)
+{
+    const auto screen = captureScreen();
+    const auto drawn = c.createComponentSnapshot (localArea, true, 1.0f);
+    const auto origin = c.localPointToGlobal (localArea.getPosition());
+    int differing = 0;
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+    {
+        for (int x = 0; x < drawn.getWidth(); ++x)
+        {
+            const auto a = screen.getPixelAt (origin.x + x, origin.y + y), b = drawn.getPixelAt (x, y);
+
+            if (std::abs (a.getRed() - b.getRed()) > 16 || std::abs (a.getGreen() - b.getGreen()) > 16
+                || std::abs (a.getBlue() - b.getBlue()) > 16)
+                ++differing;
+        }
+    }
+
+    return differing;
+}
+}
+
+TEST (AuxiliaryWindow, AChoiceInAPreferencesBoxLeavesNoPictureOfItsListBehind)
+{
+    ApplicationWindowEditor shown;
+
+    // The interface's language is the process's: the tests after this one get English back.
+    struct EnglishAgain
+    {
+        ~EnglishAgain() { processor.getLocalisation().setLanguage ("en"); }
+        ShardexProcessor& processor;
+    } englishAgain { *shown.processor };
+
+    auto& holder = shown.editor->getWindowsHolder();
+    auto* page = dynamic_cast<ShardexPrefsComp*> (holder.getAboutAndPrefsTabs().getTabContentComponent (0));
+    ASSERT_NE (page, nullptr);
+    holder.showAboutAndPrefsWindow (true, 0);
+    auto& window = holder.getAboutAndPrefsTopWindow();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && page->isShowing(); }));
+    pumpMessages (300);
+
+    struct Case
+    {
+        const char* name;
+        juce::ComboBox& box;
+        int item;
+    };
+
+    // The languages are listed by name: English, Español, Français, Português (br).
+    const Case cases[] = { { "language", page->getLanguageBox(), 2 },
+                           { "default theme", page->getDefaultThemeBox(), 1 },
+                           { "current theme", page->getCurrentThemeBox(), 1 } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (clickMouse (c.box.getScreenBounds().getCentre()));
+        juce::Component* menu = nullptr;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = findDesktopComponentNamed ("menu")) != nullptr; }));
+
+        // The menu's items are its children below its scroll arrows, in order. The click comes
+        // after JUCE's guard against the opening click choosing an item (250 ms).
+        std::vector<juce::Component*> items;
+        ASSERT_TRUE (pumpMessagesUntil ([&]
+        {
+            items.clear();
+
+            for (auto* child : menu->getChildren())
+                if (child->isVisible() && child->getHeight() > 0)
+                    items.push_back (child);
+
+            return (int) items.size() > c.item;
+        }));
+        const auto menuArea = shown.editor->getLocalArea (nullptr, menu->getScreenBounds()).getIntersection (shown.editor->getLocalBounds());
+        ASSERT_FALSE (menuArea.isEmpty());
+        pumpMessages (400);
+        ASSERT_TRUE (clickMouse (items[(size_t) c.item]->getScreenBounds().getCentre()));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return findDesktopComponentNamed ("menu") == nullptr && c.box.getSelectedItemIndex() == c.item; }));
+
+        // What the list covered is drawn again, with the pointer still where it chose.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return stalePixels (*shown.editor, menuArea) < 20; }))
+            << stalePixels (*shown.editor, menuArea) << " pixels of " << menuArea.toString() << " still show the list";
+        saveScreenshot (juce::String ("preferences-after-") + c.name, shown.editor->getScreenBounds());
+    }
 }

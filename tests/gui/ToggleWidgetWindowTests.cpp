@@ -3,6 +3,7 @@
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
 
 #include "controls/ButtonsDropDownList.h"
@@ -110,6 +111,32 @@ TEST (NumberFieldWindow, CallOutHoldsASliderTwiceTheFieldsWidthAndGoesWithTheFie
     pumpMessages (300);  // the modal manager's late call finds no field
 }
 
+TEST (NumberFieldWindow, TheCallOutFollowsTheHostsActivityNotJuceForegroundTest)
+{
+    // The other floating windows' rule. JUCE's foreground test follows the X focus of the
+    // program's own windows, which an editor inside a host's window rarely has: here the
+    // window has it, so that test would keep the call-out open whatever the host does.
+    InstalledLook installed;
+    ControlRig rig;
+    ScopedHostActive host (true);
+    FocusedOwnerWindow window ({ 100, 100, 400, 200 });
+    auto editor = std::make_unique<FieldEditor> (*rig.processor);
+    window.addAndMakeVisible (*editor);
+    auto& field = editor->field;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.isShowing(); }));
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+
+    field.openPopupSlider();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field.getCallOutBox() != nullptr && field.getCallOutBox()->isShowing(); }));
+    pumpMessages (600);  // three of the call-out's looks at the host
+    EXPECT_NE (field.getCallOutBox(), nullptr) << "open while the host is active";
+
+    host.set (false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return field.getCallOutBox() == nullptr; }))
+        << "closed once the host goes to the background";
+    editor.reset();
+}
+
 TEST (NumberFieldWindow, WithoutAnEditorTheCallOutIsOnTheDesktopAndStillGoesWithTheField)
 {
     InstalledLook installed;
@@ -167,7 +194,9 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     EXPECT_GT (rig.getReal (numSteps), 8.0f);
     EXPECT_FALSE (number->isBeingEdited());
 
-    // A click without a move opens the editor; the typed number is the new value.
+    // A click without a move opens the editor; the typed number is the new value. It comes
+    // after JUCE's double-click time, or JUCE counts it as the drag's second click.
+    pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
     ASSERT_TRUE (clickMouse (digits));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return number->isBeingEdited(); }));
     settle();

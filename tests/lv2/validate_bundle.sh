@@ -2,6 +2,8 @@
 # Checks the built LV2 bundle with the standard LV2 tools: the TTL validates, lilv finds the
 # plug-in, and it has two audio inputs, two audio outputs and an atom input that takes MIDI.
 set -euo pipefail
+source "$(dirname "$0")/../programs/require_programs.sh"
+require_programs lv2_validate sord_validate sordi lv2ls lv2info
 bundle=$(cd "$1" && pwd)
 uri="urn:quenby:shardex"
 

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Opens the Standalone in a real window under Xvfb, keeps it running for a few seconds and
-# closes it; it must neither crash nor exit by itself. With ImageMagick's "import" present,
-# a screenshot of the window is kept in the output folder for a person to look at.
+# closes it; it must neither crash nor exit by itself. A screenshot of the window is kept in
+# the output folder for a person to look at.
 set -euo pipefail
 app=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/temporary_home.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../programs/require_programs.sh"
+require_programs xvfb-run xauth import
 
 cat > "$work/session.sh" <<SESSION
 "$app" > "$out/standalone.log" 2>&1 &
 pid=\$!
 sleep 5
 if ! kill -0 \$pid 2>/dev/null; then echo "the Standalone exited by itself"; wait \$pid; exit 1; fi
-if command -v import >/dev/null 2>&1 && import -version >/dev/null 2>&1; then
-    import -window root "$out/standalone.png" || true
-fi
+import -window root "$out/standalone.png" || true
 kill -TERM \$pid
 status=0
 wait \$pid || status=\$?

@@ -8,6 +8,8 @@ app=$1
 out=$2
 mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/temporary_home.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../programs/require_programs.sh"
+require_programs xvfb-run xauth xdotool import compare identify
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail

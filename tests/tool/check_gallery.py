@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Checks the gallery's sheets: each PNG has the size the gallery printed, and in every swatch
-sheet (a PNG with a .tsv of swatch centres beside it) the centre pixel of every swatch is its
-colour (alpha only, for a transparent colour).
+"""Checks the gallery's sheets: each PNG has the size the gallery printed, and in every sheet
+with a .tsv beside it (the swatch sheets' swatch centres, and points a sheet claims a colour
+for, such as the bars of the product's window) the pixel at every point is its colour (alpha
+only, for a transparent colour).
 
 usage: check_gallery.py DIR GALLERY_OUTPUT
 Standard library only: decodes the 8-bit RGBA or RGB PNGs that JUCE writes."""
@@ -60,7 +61,7 @@ def main():
     for name in ("fonts.png", "colours.png", "icons.png", "icon-buttons.png", "widgets.png", "controls.png", "toggles.png",
                  "editor.png", "flat.png", "product.png", "flat-colours.png", "theme-dark.png", "theme-light.png",
                  "splint-import.png", "product-editor.png", "aux-windows.png", "header-footer.png",
-                 "connections.png", "presets-table.png", "save-freezer.png"):
+                 "connections.png", "presets-table.png", "save-freezer.png", "hover-states.png", "product-frozen.png"):
         match = re.search(re.escape(name) + r" \((\d+) x (\d+)\)", printed)
         if match is None:
             failures.append(name + " was not written")

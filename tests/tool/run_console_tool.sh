@@ -4,6 +4,8 @@
 # Outputs are searched from here-strings: with pipefail, a writer into "grep -q" fails by
 # SIGPIPE whenever grep stops reading before it has written everything.
 set -euo pipefail
+source "$(dirname "$0")/../programs/require_programs.sh"
+require_programs python3
 cli=$1
 out=$2
 mkdir -p "$out"
@@ -148,6 +150,7 @@ if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null
 "$cli" "${folders[@]}" gallery --out "$out/gallery-light" --theme light > "$out/gallery-light.txt"
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery-light" "$out/gallery-light.txt" || { echo "light gallery sheets wrong"; exit 1; }
 cmp -s "$out/gallery/flat.png" "$out/gallery-light/flat.png" && { echo "the theme does not change the flat sheet"; exit 1; }
+cmp -s "$out/gallery/widgets.png" "$out/gallery-light/widgets.png" && { echo "the language does not change the widgets sheet"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --theme blue 2>/dev/null; then echo "unknown gallery theme accepted"; exit 1; fi
 
 # Nothing was written outside the folders it was given.

@@ -1,5 +1,7 @@
 #include "controls/FilledPathButton.h"
+#include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "lookandfeel/ShardexLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -144,13 +146,39 @@ TEST (FilledPathButton, MarginsInsetsAndToggleShrinkOnlyTheShape)
 TEST (FilledPathButton, DrawsNoShapeIntoAnAreaWithoutSize)
 {
     // Insets larger than the button leave no area: the shape must not be filled at its own
-    // coordinates (the 10-unit square would cover the button's corner).
-    ButtonUnderTest t;
-    t.button.setSize (8, 8);
-    t.button.pathInsets = juce::BorderSize<int> (3);
-    EXPECT_TRUE (paintedArea (snapshot (t.button)).isEmpty());
+    // coordinates (the 10-unit square would cover the button's corner), whichever look draws
+    // it: the framework's, the flat one or the product's plain icon form.
+    ShapeOnlyLook base;
+    corvel::CorvelFlatLookAndFeel flat;
+    ShardexLookAndFeel product;
 
-    t.button.setSize (0, 30);
-    t.button.pathInsets = {};
-    EXPECT_TRUE (paintedArea (snapshot (t.button)).isEmpty());
+    struct Case
+    {
+        const char* name;
+        juce::LookAndFeel& look;
+        int width, height, inset;
+    };
+
+    const Case cases[] = {
+        { "framework look, 8 x 8, insets of 3", base, 8, 8, 3 },     { "framework look, no width", base, 0, 30, 0 },
+        { "flat look, 8 x 8, insets of 4", flat, 8, 8, 4 },          { "flat look, no width", flat, 0, 30, 0 },
+        { "product look, 8 x 8, insets of 4", product, 8, 8, 4 },    { "product look, no width", product, 0, 30, 0 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ButtonUnderTest t;
+        t.button.setLookAndFeel (&c.look);
+        t.button.setColour (FilledPathButton::buttonColourId, juce::Colours::transparentBlack);
+        t.button.setSize (c.width, c.height);
+        t.button.pathInsets = juce::BorderSize<int> (c.inset);
+        EXPECT_TRUE (paintedArea (snapshot (t.button)).isEmpty());
+
+        // With room again, the same button draws its shape.
+        t.button.setSize (40, 40);
+        t.button.pathInsets = {};
+        EXPECT_FALSE (paintedArea (snapshot (t.button)).isEmpty());
+        t.button.setLookAndFeel (nullptr);
+    }
 }

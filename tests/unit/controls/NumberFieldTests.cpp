@@ -146,3 +146,47 @@ TEST (NumberField, OpensNoCallOutOnTheDesktopWithoutADisplay)
     field.openPopupSlider();
     EXPECT_EQ (field.getCallOutBox(), nullptr);
 }
+
+TEST (NumberField, AClickSoonAfterADragLeavesTheDraggedValue)
+{
+    // JUCE counts a press soon after another and near it as a double-click, which puts the
+    // value back to its default; not when the first press became a drag.
+    struct Case
+    {
+        const char* name;
+        float firstPressMoves;
+        bool backToDefault;
+    };
+
+    const Case cases[] = { { "a click, then a double-click", 0.0f, true }, { "a drag, then a quick click", 60.0f, false } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ControlRig rig;
+        rig.setReal (steps, 8.0f);
+        qz::PluginTextControl field (*rig.processor, steps);
+        field.setSize (100, 30);
+        auto* number = findNumber (field);
+        ASSERT_NE (number, nullptr);
+        number->setEditable (false, false);  // a click's text editor needs a window (gui.xvfb)
+
+        const juce::Point<float> start (20.0f, 20.0f), end = start.translated (0.0f, -c.firstPressMoves);
+        number->mouseDown (mouseEventAt (*number, start, left, start));
+
+        if (c.firstPressMoves > 0.0f)
+            number->mouseDrag (mouseEventAt (*number, end, left, start));
+
+        number->mouseUp (mouseEventAt (*number, end, {}, start));
+        const auto afterFirstPress = rig.getReal (steps);
+
+        number->mouseDown (mouseEventAt (*number, start, left, start, 2));
+        number->mouseDoubleClick (mouseEventAt (*number, start, left, start, 2));
+        number->mouseUp (mouseEventAt (*number, start, {}, start, 2));
+
+        const auto& parameter = rig.parameter (steps);
+        const auto defaultValue = parameter.convertFrom0to1 (parameter.getDefaultValue());
+        ASSERT_NE (afterFirstPress, defaultValue);
+        EXPECT_EQ (rig.getReal (steps), c.backToDefault ? defaultValue : afterFirstPress);
+    }
+}

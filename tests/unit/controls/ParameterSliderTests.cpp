@@ -170,6 +170,9 @@ TEST (ParameterSlider, PopupClicksLeaveTheValueToTheParents)
         EXPECT_DOUBLE_EQ (slider.getValue(), 5.0) << mods.getRawFlags();
     }
 
+    // A double-click: its first click, then the second press.
+    slider.mouseDown (mouseEventAt (slider, far, left, far));
+    slider.mouseUp (mouseEventAt (slider, far, {}, far));
     slider.mouseDoubleClick (mouseEventAt (slider, far, left, far, 2));
     EXPECT_DOUBLE_EQ (slider.getValue(), 1.0);
 }

@@ -109,6 +109,10 @@ TEST (PluginSliderControl, DragsDefaultsAndPopupClicks)
 
         if (clickWith == 0)
         {
+            // The double-click's first click, then its second press.
+            knob.mouseDown (mouseEventAt (knob, centre, left, centre));
+            knob.mouseUp (mouseEventAt (knob, centre, {}, centre));
+            log.clear();
             knob.mouseDoubleClick (mouseEventAt (knob, centre, left, centre, 2));
         }
         else

@@ -28,6 +28,15 @@ ShardexEditor& product (OpenEditor& open)
     return *editor;
 }
 
+/** A new instance's product editor, in folders of its own. */
+struct ProductEditorRig
+{
+    ScopedTestFolders folders;
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open { *processor };
+    ShardexEditor& editor = product (open);
+};
+
 juce::String instancePref (ShardexProcessor& p, const char* key)
 {
     return p.getInstancePrefs().prefs.getValue (key, "(none)");
@@ -145,12 +154,15 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
         EXPECT_FALSE (one.getThemeSwitch().getToggleState());
         EXPECT_EQ (one.getThemeSwitch().getTooltip(), "Switch between Light/Dark UI theme");
 
-        bool heard = true;
-        one.onThemeChanged = [&heard] (bool dark) { heard = dark; };
+        // The preferences page's "Current theme" box shows the theme the window shows, also
+        // after the footer's switch.
+        auto* page = dynamic_cast<ShardexPrefsComp*> (one.getWindowsHolder().getAboutAndPrefsTabs().getTabContentComponent (0));
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getCurrentThemeBox().getText(), "Dark");
         click (one.getThemeSwitch());
 
         EXPECT_FALSE (one.isThemeDark());
-        EXPECT_FALSE (heard);
+        EXPECT_EQ (page->getCurrentThemeBox().getText(), "Light");
         EXPECT_TRUE (one.getThemeSwitch().getToggleState());
         EXPECT_EQ (one.getProductLookAndFeel().currentTheme, 1);
         EXPECT_EQ (two.getProductLookAndFeel().currentTheme, 0);
@@ -228,10 +240,8 @@ TEST (ProductEditor, EditorsShareTheProductsDefaultLookAndTheLastToCloseDeletesI
 
 TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& header = editor.getHeader();
     auto& footer = editor.getFooter();
     using namespace corvel::colourIds;
@@ -254,12 +264,19 @@ TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
             EXPECT_EQ (header.findColour (id), panel.contrasting (0.8f));
 
         EXPECT_EQ (footer.findColour (barIcon), panel.contrasting (0.8f));
-        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), panel);
 
         const auto accent = look.findColour (iconDown);
         EXPECT_EQ (header.findColour (iconDown), accent);
         EXPECT_EQ (footer.findColour (iconDown), accent);
-        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (corvel::colourIds::accent), accent);
+
+        // The bars and their menus are drawn by the product look in the window's theme; the
+        // framework's header look, for editors without a look of their own, keeps its colours.
+        EXPECT_EQ (&header.getLookAndFeel(), &look);
+        EXPECT_EQ (&footer.getLookAndFeel(), &look);
+        EXPECT_EQ (header.getLookAndFeel().findColour (juce::PopupMenu::backgroundColourId),
+                   look.findColour (juce::PopupMenu::backgroundColourId));
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff191919));
+        EXPECT_EQ (editor.getHeaderLookAndFeel().findColour (juce::PopupMenu::textColourId), juce::Colour (0xffaeaeae));
     }
 
     // A bright fill gets black text, a dark one white.
@@ -269,12 +286,121 @@ TEST (ProductEditor, BarsTakeTheThemesPanelColourWithTextAndIconsThatReadOnIt)
     EXPECT_EQ (header.findColour (barButtonText), juce::Colours::white);
 }
 
+TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
+{
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
+    auto& header = editor.getHeader();
+    auto& footer = editor.getFooter();
+    header.setArrowsVisible (true);
+
+    const std::pair<juce::Component*, const char*> names[] = {
+        { header.getLeftLogoButton(), "left logo" },   { header.getRightLogoButton(), "right logo" },
+        { header.getPresetNameButton(), "name" },      { header.getPreviousButton(), "previous" },
+        { header.getNextButton(), "next" },            { header.getUndoButton(), "undo" },
+        { header.getRedoButton(), "redo" },            { header.getStateAButton(), "A" },
+        { header.getStateBButton(), "B" },             { header.getCopyStateButton(), "copy" },
+        { header.getRandomizeButton(), "randomise" },  { footer.getFreezerButton(), "freezer" },
+        { footer.getPreferencesButton(), "preferences" }, { &footer.getTooltipLine(), "tooltip line" },
+        { footer.getMidiMapButton(), "MIDI map" },     { footer.getMidiButton(), "MIDI switch" },
+    };
+
+    auto nameOf = [&] (juce::Component* c) -> juce::String
+    {
+        for (auto& [component, name] : names)
+            if (component == c)
+                return name;
+
+        return c->getName();
+    };
+
+    /** The bar's visible buttons (and the footer's tooltip line, which no button may cover),
+        in the bar's own coordinates. */
+    auto partsOf = [&] (juce::Component& bar)
+    {
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> parts;
+
+        for (auto* child : bar.getChildren())
+            if (child->isVisible() && (dynamic_cast<juce::Button*> (child) != nullptr || child == &footer.getTooltipLine()))
+                parts.emplace_back (nameOf (child), child->getBounds());
+
+        if (&bar == &footer)
+            parts.emplace_back ("theme switch", editor.getThemeSwitch().getBounds() - footer.getPosition());
+
+        return parts;
+    };
+
+    auto firstProblem = [&] (juce::Component& bar) -> juce::String
+    {
+        const auto parts = partsOf (bar);
+
+        for (size_t i = 0; i < parts.size(); ++i)
+        {
+            if (! bar.getLocalBounds().contains (parts[i].second))
+                return parts[i].first + " " + parts[i].second.toString() + " outside " + bar.getLocalBounds().toString();
+
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                if (parts[i].second.intersects (parts[j].second))
+                    return parts[i].first + " " + parts[i].second.toString() + " meets " + parts[j].first + " "
+                           + parts[j].second.toString();
+        }
+
+        return {};
+    };
+
+    const auto limits = editor.getEditorSizeLimits();
+    int sizesChecked = 0;
+
+    // A host's state may switch MIDI on, which shows the footer's map button.
+    for (const auto [showing, midi] : { std::pair (true, false), std::pair (false, false), std::pair (true, true) })
+    {
+        editor.setShowingModulations (showing);
+        rig.processor->setMidiEnabled (midi);
+
+        for (int width = limits.minWidth; width <= limits.maxWidth; width += width < 800 ? 1 : 19)
+        {
+            const int height = juce::roundToInt ((double) width / editor.getFixedAspectRatio());
+
+            if (height < limits.minHeight || height > limits.maxHeight)
+                continue;
+
+            editor.setSize (width, height);
+            ++sizesChecked;
+
+            for (auto* bar : { (juce::Component*) &header, (juce::Component*) &footer })
+            {
+                const auto problem = firstProblem (*bar);
+                ASSERT_TRUE (problem.isEmpty()) << editor.getWidth() << " x " << editor.getHeight() << ", "
+                                                << (bar == &header ? "header: " : "footer: ") << problem;
+            }
+        }
+    }
+
+    EXPECT_GT (sizesChecked, 800);
+}
+
+TEST (ProductEditor, TheTransparentButtonLookFollowsTheWindowsSizeAndTheme)
+{
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
+    auto& transparent = editor.getTransparentButtonLookAndFeel();
+
+    for (auto [width, dark] : { std::pair (1100, true), std::pair (800, false), std::pair (1400, true) })
+    {
+        editor.setSize (width, juce::roundToInt (width / editor.getFixedAspectRatio()));
+        editor.setTheme (dark);
+        EXPECT_EQ (transparent.editorWidth, editor.getWidth());
+        EXPECT_EQ (transparent.editorHeight, editor.getHeight());
+        EXPECT_EQ (transparent.currentTheme, dark ? 0 : 1);
+        EXPECT_EQ (transparent.findColour (corvel::colourIds::accent),
+                   editor.getProductLookAndFeel().findColour (corvel::colourIds::accent));
+    }
+}
+
 TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
 
     auto& about = editor.getAboutBox();
     EXPECT_FALSE (about.isVisible());
@@ -301,10 +427,8 @@ TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
 
 TEST (ProductEditor, ThePreferencesPageIsTabZeroOfTheAboutAndPreferencesWindowAndFollowsTheTheme)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& editor = rig.editor;
     auto& tabs = editor.getWindowsHolder().getAboutAndPrefsTabs();
 
     ASSERT_EQ (tabs.getNumTabs(), 1);
@@ -324,10 +448,9 @@ TEST (ProductEditor, ThePreferencesPageIsTabZeroOfTheAboutAndPreferencesWindowAn
 
 TEST (ProductEditor, AControlsParameterIndexIsFoundFromAnyComponentInsideIt)
 {
-    ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open (*p);
-    auto& editor = product (open);
+    ProductEditorRig rig;
+    auto& p = rig.processor;
+    auto& editor = rig.editor;
     auto& tree = p->getParameterTree();
     auto indexOf = [&tree] (const char* id) { return tree.getParameter (id)->getParameterIndex(); };
 

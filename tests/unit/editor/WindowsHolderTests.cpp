@@ -207,6 +207,48 @@ TEST (WindowsHolder, WithTheProductsFactorsWindowsTitleBarsAndTabBarsFollowTheEd
     EXPECT_EQ (h.getFreezerWindow().getHeight(), 463);
 }
 
+TEST (WindowsHolder, TheOverwriteConfirmationOpensCentredInTheEditorWhereverTheEditorSits)
+{
+    // A Standalone puts the editor below its notice bar, a host anywhere in its own window.
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> editorPosition;
+        bool productFactors;
+    };
+
+    const Case cases[] = {
+        { "at the window's origin", { 0, 0 }, false },
+        { "30 px down, as in the Standalone", { 0, 30 }, false },
+        { "elsewhere, sized by the product's factors", { 17, 45 }, true },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        HolderFixture f;
+        auto& h = f.holder();
+        juce::Component hostWindow;
+        hostWindow.setSize (1400, 900);
+        hostWindow.addAndMakeVisible (*f.editor);
+        f.editor->setBounds ({ c.editorPosition.x, c.editorPosition.y, 1100, 579 });
+
+        if (c.productFactors)
+            setProductFactors (h);
+
+        h.showOverwriteConfirmWindow ("/nowhere/Preset.qzpreset");
+        auto& window = h.getOverwriteConfirmWindow();
+        EXPECT_EQ (window.getParentComponent(), f.editor.get());
+        EXPECT_EQ (window.getX(), 1100 / 2 - window.getWidth() / 2);
+        EXPECT_EQ (window.getY(), juce::roundToInt (0.2f * 579.0f));
+
+        if (c.productFactors)
+            EXPECT_EQ (window.getWidth(), 495);
+        h.getOverwriteConfirmWindow().showWindow (false);
+        hostWindow.removeChildComponent (f.editor.get());
+    }
+}
+
 TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
 {
     HolderFixture f;

@@ -3,12 +3,18 @@
 #include "unit/support/LookTestSupport.h"
 
 #include "editor/PluginHeaderComponent.h"
+#include "editor/ShardexEditor.h"
 #include "lookandfeel/AnimatedTextButton.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ColourRules.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "lookandfeel/ShardexTransparentButtonLookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 using shardex::test::drawOn;
 using shardex::test::nearColour;
@@ -187,6 +193,101 @@ TEST (ShardexLook, AnimatedButtonTextSlidesRightWithTheHover)
     EXPECT_EQ (leftmostInkColumn (text()), atRest + 2);
 }
 
+namespace
+{
+/** The contrast of the text against what is behind it in a picture of a text button: the
+    picture's most frequent colour is the background, its most contrasting pixel the text. */
+float textContrast (const juce::Image& image)
+{
+    std::map<juce::uint32, int> counts;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ++counts[image.getPixelAt (x, y).getARGB()];
+
+    const auto background = juce::Colour (std::max_element (counts.begin(), counts.end(),
+                                                            [] (auto& a, auto& b) { return a.second < b.second; })->first);
+    float strongest = 1.0f;
+
+    for (auto& [argb, count] : counts)
+        strongest = juce::jmax (strongest, corvel::getContrastRatio (juce::Colour (argb), background));
+
+    return strongest;
+}
+
+/** A panel of the editor with a text button of the product look on it. */
+struct PanelWithButton : juce::Component
+{
+    PanelWithButton()
+    {
+        addAndMakeVisible (button);
+        button.animator.attachTo (&button, 120, true);
+        setSize (200, 40);
+        button.setBounds (getLocalBounds());
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (getLookAndFeel().findColour (corvel::colourIds::panelBackground)); }
+
+    corvel::AnimatedTextButton button { "Bitcrush" };
+};
+}
+
+TEST (ShardexLook, HoveredTextStaysReadableOnWhatIsBehindItAtEveryHoverLevel)
+{
+    EXPECT_FLOAT_EQ (corvel::getContrastRatio (juce::Colours::black, juce::Colours::white), 21.0f);
+    EXPECT_FLOAT_EQ (corvel::getContrastRatio (juce::Colours::grey, juce::Colours::grey), 1.0f);
+
+    shardex::test::ControlRig rig;
+    shardex::test::OpenEditor open (*rig.processor);
+    auto& editor = dynamic_cast<ShardexEditor&> (*open);
+    auto& name = *editor.getHeader().getPresetNameButton();
+    name.setButtonText ("Glass Pad");
+    PanelWithButton panel;
+    panel.setLookAndFeel (&editor.getProductLookAndFeel());
+
+    struct Case
+    {
+        const char* name;
+        corvel::ComponentMouseAnimator& animator;
+        std::function<juce::Image()> picture;
+    };
+
+    const Case cases[] = {
+        { "the header's preset name", dynamic_cast<corvel::GenericComponentAnimator&> (name).animator,
+          [&] { return editor.getHeader().createComponentSnapshot (name.getBounds(), true, 1.0f); } },
+        { "a text button on a panel", panel.button.animator, [&] { return panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f); } },
+    };
+
+    for (const bool dark : { true, false })
+    {
+        editor.setTheme (dark);
+
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + (dark ? ", dark" : ", light"));
+            c.animator.mouseEnter (shardex::test::mouseEventOn (name));
+
+            // From rest to full hover, tick by tick, and back.
+            for (int tick = 0; tick <= 6; ++tick)
+            {
+                const auto hover = c.animator.getHoverProgress (true);
+                EXPECT_GE (textContrast (c.picture()), 3.0f) << "at hover " << hover;
+                c.animator.timerCallback();
+            }
+
+            ASSERT_FLOAT_EQ (c.animator.getHoverProgress (true), 1.0f);
+            c.animator.mouseExit (shardex::test::mouseEventOn (name));
+            c.animator.timerCallback();
+            EXPECT_GE (textContrast (c.picture()), 3.0f) << "fading out";
+
+            for (int tick = 0; tick < 6; ++tick)
+                c.animator.timerCallback();
+        }
+    }
+
+    panel.setLookAndFeel (nullptr);
+}
+
 TEST (ShardexLook, TickBoxIsARoundDotThatTheAccentCoversWhenTicked)
 {
     ShardexLookAndFeel look;
@@ -351,9 +452,16 @@ TEST (ShardexLook, HeaderLogosAndFooterTooltipLineAreAdjusted)
     const auto [left, right] = layOut (flat);
     ASSERT_GT (right.getHeight(), 10);
     const auto [newLeft, newRight] = layOut (look);
+    // Moved right by half its height and a fifth higher; where that sticks out of the header,
+    // narrowed around the same centre so that it ends at the header's right edge.
     const int t = (int) (0.1f * (float) right.getHeight());
-    EXPECT_EQ (newRight, juce::Rectangle<int> (right.getX() + right.getHeight() / 2, right.getY() - t, right.getWidth(),
-                                               right.getHeight() + 2 * t));
+    const juce::Rectangle<int> moved (right.getX() + right.getHeight() / 2, right.getY() - t, right.getWidth(),
+                                      right.getHeight() + 2 * t);
+    const int headerWidth = editor->getHeader().getWidth();
+    ASSERT_GT (moved.getRight(), headerWidth);
+    EXPECT_EQ (newRight.getCentreX(), moved.getCentreX());
+    EXPECT_EQ (newRight.withWidth (moved.getWidth()).withX (moved.getX()), moved);
+    EXPECT_EQ (newRight.getRight(), headerWidth);
     EXPECT_EQ (newLeft, juce::Rectangle<int> (left.getX(), left.getY() + 2 * t, left.getWidth(), left.getHeight() - 4 * t));
 
     juce::Component tooltipLine;
@@ -365,5 +473,9 @@ TEST (ShardexLook, HeaderLogosAndFooterTooltipLineAreAdjusted)
 
     const auto line = footer (flat);
     ASSERT_GT (line.getWidth(), 0);
-    EXPECT_EQ (footer (look), line.withWidth (juce::roundToInt (1.2f * (float) line.getWidth())));
+    // A fifth wider, but not into the place of the MIDI map and learn buttons (b[1], b[2]).
+    const auto wider = footer (look);
+    EXPECT_EQ (wider, line.withWidth (juce::jmin (juce::roundToInt (1.2f * (float) line.getWidth()), b[1].getX())));
+    EXPECT_GT (wider.getWidth(), line.getWidth());
+    EXPECT_FALSE (wider.intersects (b[1].getBounds()) || wider.intersects (b[2].getBounds()));
 }

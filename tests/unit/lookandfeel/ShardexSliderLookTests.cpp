@@ -225,30 +225,46 @@ TEST (ShardexSliders, MultiSliderHighlightsTheDraggedOrHoveredBar)
     for (int i = 0; i < 16; ++i)
         steps.add (&rig.parameter ("stepSequencer0StepGain" + juce::String (i) + "L"));
 
-    ShardexLookAndFeel look;
-    qz::PluginMultiSliderControl row (*rig.processor, steps);
-    row.setLookAndFeel (&look);
-    row.setBounds (0, 0, 200, 100);
-    const auto accent = look.findColour (corvel::colourIds::accent), track = look.findColour (corvel::colourIds::trackColour);
-
-    auto barColours = [&] (int index)
+    // In both themes the highlighted bar's fill and background each differ from the others'
+    // by at least 24 in some channel (the dark theme's near-white accent cannot get brighter).
+    auto largestStep = [] (juce::Colour a, juce::Colour b)
     {
-        auto& bar = *row.getSlider (index);
-        auto image = drawOn (10, 100, clear, [&] (juce::Graphics& g)
-                             { look.drawLinearSlider (g, 0, 0, 10, 100, 50.0f, 0, 0, juce::Slider::LinearBarVertical, bar); });
-        return std::pair (image.getPixelAt (5, 90), image.getPixelAt (5, 10));
+        return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                           std::abs (a.getBlue() - b.getBlue()));
     };
 
-    const auto hoverAt = juce::Point<float> ((float) row.getSlider (3)->getBounds().getCentreX(), 50.0f);
-    row.mouseMove (shardex::test::mouseEventAt (row, hoverAt));
-    ASSERT_EQ (row.getHoveredIndex(), 3);
+    for (int theme : { 0, 1 })
+    {
+        SCOPED_TRACE (theme == 0 ? "dark" : "light");
+        ShardexLookAndFeel look;
+        look.applyTheme (look, theme);
+        qz::PluginMultiSliderControl row (*rig.processor, steps);
+        row.setLookAndFeel (&look);
+        row.setBounds (0, 0, 200, 100);
+        const auto accent = look.findColour (corvel::colourIds::accent), track = look.findColour (corvel::colourIds::trackColour);
 
-    EXPECT_EQ (barColours (3), std::pair (accent.brighter (0.2f), track.brighter (0.04f)));
-    EXPECT_EQ (barColours (4), std::pair (accent, track));
+        auto barColours = [&] (int index)
+        {
+            auto& bar = *row.getSlider (index);
+            auto image = drawOn (10, 100, clear, [&] (juce::Graphics& g)
+                                 { look.drawLinearSlider (g, 0, 0, 10, 100, 50.0f, 0, 0, juce::Slider::LinearBarVertical, bar); });
+            return std::pair (image.getPixelAt (5, 90), image.getPixelAt (5, 10));
+        };
 
-    row.setEnabled (false);
-    EXPECT_EQ (barColours (3), barColours (4)) << "a disabled row highlights nothing";
-    EXPECT_EQ (barColours (3).first.getAlpha(), 128);
+        const auto hoverAt = juce::Point<float> ((float) row.getSlider (3)->getBounds().getCentreX(), 50.0f);
+        row.mouseMove (shardex::test::mouseEventAt (row, hoverAt));
+        ASSERT_EQ (row.getHoveredIndex(), 3);
+
+        const auto [fill, background] = barColours (3);
+        EXPECT_GE (largestStep (fill, accent), 24) << fill.toDisplayString (true) << " on " << accent.toDisplayString (true);
+        EXPECT_GE (largestStep (background, track), 24) << background.toDisplayString (true) << " on " << track.toDisplayString (true);
+        EXPECT_EQ (barColours (4), std::pair (accent, track));
+
+        row.setEnabled (false);
+        EXPECT_EQ (barColours (3), barColours (4)) << "a disabled row highlights nothing";
+        EXPECT_EQ (barColours (3).first.getAlpha(), 128);
+        row.setLookAndFeel (nullptr);
+    }
 }
 
 TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)

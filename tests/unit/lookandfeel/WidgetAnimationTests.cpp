@@ -120,6 +120,44 @@ TEST (WidgetAnimation, LeavingFadesOutAndReenteringStartsAgainFromZero)
     EXPECT_EQ (w.animator.getUpProgress (true), 0.0f);
 }
 
+TEST (WidgetAnimation, AMenuOpenedByAPressGivesTheHoverBackWhenItCloses)
+{
+    // JUCE holds back the widget's exit while the menu is modal: once it closes away from the
+    // widget (no pointer is over it here), the hover fades out.
+    struct Case
+    {
+        const char* name;
+        bool opensOnRelease;
+    };
+
+    for (auto c : { Case { "a menu opened on the press", false }, Case { "a menu opened on the release", true } })
+    {
+        SCOPED_TRACE (c.name);
+        AnimatedWidget w (120);
+        juce::Component menu;
+        w.animator.mouseEnter (mouseEventOn (w.component));
+        w.hoverAfterTicks (3);
+
+        if (! c.opensOnRelease)
+            menu.enterModalState (false);
+
+        w.animator.mouseDown (mouseEventOn (w.component, left));
+
+        if (c.opensOnRelease)
+            menu.enterModalState (false);
+
+        w.animator.mouseUp (mouseEventOn (w.component));
+        w.hoverAfterTicks (4);
+        EXPECT_EQ (w.animator.getHoverProgress (true), 1.0f) << "hovered while the menu is open";
+
+        // The animator's own timer may tick while the closing is delivered: only the end counts.
+        menu.exitModalState (0);
+        EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return ! w.animator.isHovered(); }));
+        EXPECT_EQ (w.animator.getState(), ComponentMouseAnimator::exit);
+        EXPECT_EQ (w.hoverAfterTicks (3).back(), 0.0f) << "faded out after the menu";
+    }
+}
+
 TEST (WidgetAnimation, ShowingAWidgetStartsItsShownTransition)
 {
     AnimatedWidget w (80);

@@ -2,7 +2,6 @@
 #include "editor/AboutComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 
@@ -80,10 +79,7 @@ private:
 
 const SheetRegistration registration ("aux-windows", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-
-    // The sheet's language, without writing it into any settings.
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+    auto processor = makeSheetProcessor (context);
 
     AuxiliaryWindowsSheet sheet (*processor, context.theme);
     return writePng (sheet, context.folder.getChildFile ("aux-windows.png"));

@@ -8,8 +8,21 @@ CaptionedShotsSheet::CaptionedShotsSheet (bool hasFrames) : framed (hasFrames)
 
 void CaptionedShotsSheet::addShot (const juce::String& caption, const juce::Image& snapshot)
 {
+    const int top = origins.isEmpty() ? margin : origins.getLast().y + images.getLast().getHeight() + margin;
+    origins.add ({ margin, top + captionHeight });
     captions.add (caption);
     images.add (snapshot);
+}
+
+void CaptionedShotsSheet::addProbe (const juce::String& what, juce::Colour expected, juce::Point<int> inLastShot)
+{
+    jassert (! origins.isEmpty());
+    probes.add (probeLine (what, expected, origins.getLast() + inLastShot));
+}
+
+bool CaptionedShotsSheet::writeProbes (const juce::File& folder, const juce::String& name) const
+{
+    return folder.getChildFile (name + ".tsv").replaceWithText (probes.joinIntoString ("\n") + "\n");
 }
 
 void CaptionedShotsSheet::fitToShots (int contentWidth)

@@ -18,6 +18,16 @@ protected:
 
     void addShot (const juce::String& caption, const juce::Image& snapshot);
 
+    /** Notes that the pixel at that point of the last shot must be of that colour: a claim the
+        gallery's check reads from the sheet's .tsv (see writeProbes). */
+    void addProbe (const juce::String& what, juce::Colour expected, juce::Point<int> inLastShot);
+
+public:
+    /** Writes NAME.tsv beside the sheet's picture: one line per probe, its name (without
+        blanks), its colour, and its x and y in the picture. */
+    bool writeProbes (const juce::File& folder, const juce::String& name) const;
+
+protected:
     /** Sizes the sheet to hold every shot added, at least contentWidth wide inside its margins. */
     void fitToShots (int contentWidth);
 
@@ -28,5 +38,7 @@ private:
     Fonts fonts;
     juce::StringArray captions;
     juce::Array<juce::Image> images;
+    juce::Array<juce::Point<int>> origins;
+    juce::StringArray probes;
 };
 }

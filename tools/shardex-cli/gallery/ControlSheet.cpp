@@ -273,7 +273,7 @@ private:
 
 const SheetRegistration registration ("controls", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = makeSheetProcessor (context);
     bool written = false;
 
     {

@@ -1,10 +1,10 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/AboutAndPrefsLookAndFeel.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
+#include "lookandfeel/ShardexLookAndFeel.h"
 
 namespace gallery
 {
@@ -135,21 +135,23 @@ juce::Image snapshotWindow (juce::LookAndFeel& look, const juce::String& title, 
     return image;
 }
 
-/** The product's window as it opens, and with the release notes of a newer version over it
+/** The product's window in the sheet's theme as it opens, and with the release notes of a newer version over it
     at a few sizes, each with its size as a caption; then the framework's windows in the two
     window looks, with active and inactive title bars. The editor is built as the host builds
     it, without its creator's update check, so the sheet asks no server. */
 class EditorSheet : public juce::Component
 {
 public:
-    EditorSheet (ShardexProcessor& processor, juce::LookAndFeel& defaultLook)
+    EditorSheet (ShardexProcessor& processor, juce::LookAndFeel& defaultLook, int theme)
     {
         struct Shot { int width, height; bool notes; };
         juce::Colour windowBackground;
 
         for (auto shot : { Shot { 1100, 579, false }, Shot { 1100, 579, true }, Shot { 800, 421, true }, Shot { 500, 263, true } })
         {
+            // The window in the sheet's theme, as the instance's theme setting shows it.
             ShardexEditor editor (processor);
+            editor.setTheme (theme == 0);
             editor.setSize (shot.width, shot.height);
 
             // What the windows holder gives every auxiliary window.
@@ -160,6 +162,9 @@ public:
                 auto& panel = editor.getChangeLogComponent();
                 panel.setNotes ("Version 1.2.0\n\n- A wider wave-crusher\n- Presets load faster\n"
                                 "- Fixed: the limiter's release at 96 kHz");
+
+                // Over the main panel, as the editor shows notes that arrived.
+                panel.toFront (false);
                 panel.setVisible (true);
             }
 
@@ -174,6 +179,17 @@ public:
 
         addWindows (windowBackground);
         setSize (1100 + 2 * margin, layOut());
+
+        // The header bar of the first window, beside the maker's logo, is in the theme's colour.
+        ShardexLookAndFeel themeLook;
+        themeLook.applyTheme (themeLook, theme);
+        const auto barFill = themeLook.findColour (corvel::colourIds::panelBackground);
+        probes.add (probeLine ("header bar", barFill, shots.getReference (0).area.getTopLeft() + juce::Point<int> (4, 4)));
+    }
+
+    bool writeProbes (const juce::File& folder) const
+    {
+        return folder.getChildFile ("editor.tsv").replaceWithText (probes.joinIntoString ("\n") + "\n");
     }
 
     void paint (juce::Graphics& g) override
@@ -268,18 +284,15 @@ private:
 
     Fonts fonts;
     juce::Array<Shot> shots;
+    juce::StringArray probes;
 };
 
 const SheetRegistration registration ("editor", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = makeSheetProcessor (context);
 
-    // The processor installed the language of its settings: the sheet's language again,
-    // without writing it into any settings.
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
-
-    EditorSheet sheet (*processor, context.look);
-    return writePng (sheet, context.folder.getChildFile ("editor.png"));
+    EditorSheet sheet (*processor, context.look, context.theme);
+    return writePng (sheet, context.folder.getChildFile ("editor.png")) && sheet.writeProbes (context.folder);
 });
 }
 }

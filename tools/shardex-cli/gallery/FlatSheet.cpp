@@ -375,7 +375,7 @@ private:
 
 const SheetRegistration registration ("flat", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = makeSheetProcessor (context);
     bool written = false;
 
     {

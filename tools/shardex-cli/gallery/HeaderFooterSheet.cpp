@@ -3,7 +3,6 @@
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 
 namespace gallery
@@ -60,9 +59,10 @@ void runMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** The header and footer bars of the product's window in both themes, landscape and portrait,
+/** The header and footer bars of the product's window in both themes, at the width it opens
+    with and at its smallest size (its proportions are fixed, so no other shape is reachable),
     with a dirty user preset, the preset arrows shown and the tooltip line showing the preset's
-    tooltip; the preset menu and the clipboard menu open under the name in landscape. */
+    tooltip; the preset menu and the clipboard menu open under the name at the first size. */
 class HeaderFooterSheet : public juce::Component
 {
 public:
@@ -72,7 +72,7 @@ public:
 
         for (auto dark : { true, false })
         {
-            for (auto shape : { Shape { 1100, 579, "landscape" }, Shape { 560, 760, "portrait" } })
+            for (auto shape : { Shape { 1100, 579, "as it opens" }, Shape { 300, 158, "smallest" } })
             {
                 ShardexEditor editor (processor);
                 editor.setTheme (dark);
@@ -96,7 +96,7 @@ public:
                 shot.header = editor.createComponentSnapshot (header.getBounds(), true, 1.0f);
                 shot.footer = editor.createComponentSnapshot (footer.getBounds(), true, 1.0f);
 
-                if (shape.width > shape.height)
+                if (shape.width == 1100)
                 {
                     auto* name = header.getPresetNameButton();
                     const auto itemHeight = juce::jmax ((int) (0.8f * (float) name->getHeight()), 10);
@@ -218,11 +218,7 @@ juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 
 const SheetRegistration registration ("header-footer", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-
-    // The processor installed the language of its settings: the sheet's language again,
-    // without writing it into any settings.
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+    auto processor = makeSheetProcessor (context);
 
     const auto written = loadDirtyUserPreset (*processor);
     corvel::platform::setHostActiveForTests (true);

@@ -1,7 +1,6 @@
 #include "gallery/CaptionedShotsSheet.h"
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 
 namespace gallery
@@ -43,11 +42,7 @@ public:
 
 const SheetRegistration registration ("product-editor", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-
-    // The processor installed the language of its settings: the sheet's language again,
-    // without writing it into any settings.
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+    auto processor = makeSheetProcessor (context);
 
     ProductEditorSheet sheet (*processor, context.theme);
     return writePng (sheet, context.folder.getChildFile ("product-editor.png"));

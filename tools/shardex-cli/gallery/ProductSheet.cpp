@@ -9,7 +9,6 @@
 #include "controls/PluginTextControl.h"
 #include "controls/PluginToggleControl.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedTextButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
@@ -418,14 +417,12 @@ public:
     {
         for (int width : { 1000, 1200, 1400 })
         {
-            ShardexLookAndFeel look;
-            look.applyTheme (look, theme);
-            look.editorWidth = width;
-
+            // The window in the sheet's theme, bars included; the panel in the window's look.
             ShardexEditor editor (processor);
+            editor.setTheme (theme == 0);
             editor.setSize (width, juce::roundToInt ((double) width / editor.getFixedAspectRatio()));
 
-            ProductPanel panel (processor, look, width);
+            ProductPanel panel (processor, editor.getProductLookAndFeel(), width);
             const auto header = editor.getHeader().getBounds(), footer = editor.getFooter().getBounds();
             editor.addAndMakeVisible (panel);
             panel.setBounds (0, header.getBottom(), width, footer.getY() - header.getBottom());
@@ -434,6 +431,12 @@ public:
 
             addShot (juce::String (width) + " x " + juce::String (editor.getHeight()),
                      editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
+
+            // The bars are filled in the theme's panel colour: beside the maker's logo, and in
+            // the footer between the tooltip line and the theme switch.
+            const auto barFill = editor.getProductLookAndFeel().findColour (corvel::colourIds::panelBackground);
+            addProbe ("header bar", barFill, { 4, 4 });
+            addProbe ("footer bar", barFill, { editor.getThemeSwitch().getX() - 3, footer.getCentreY() });
             editor.removeChildComponent (&panel);
         }
 
@@ -443,18 +446,11 @@ public:
 
 const SheetRegistration registration ("product", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
-
-    // Step levels that show the bars' fill.
-    for (int i = 0; i < 16; ++i)
-    {
-        auto& level = *processor->getParameterTree().getParameter ("stepSequencer0StepGain" + juce::String (i) + "L");
-        level.setValueNotifyingHost (level.convertTo0to1 ((float) ((i * 37) % 100)));
-    }
+    auto processor = makeSheetProcessor (context);
+    setSampleStepLevels (*processor, 0);
 
     ProductSheet sheet (*processor, context.theme);
-    return writePng (sheet, context.folder.getChildFile ("product.png"));
+    return writePng (sheet, context.folder.getChildFile ("product.png")) && sheet.writeProbes (context.folder, "product");
 });
 }
 }

@@ -1,5 +1,8 @@
 #include "gallery/SheetSupport.h"
 
+#include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/ShardexProcessor.h"
+
 #include <iostream>
 
 namespace gallery
@@ -23,9 +26,37 @@ const std::map<juce::String, SheetRenderer>& getSheets()
     return registry();
 }
 
+void applySheetLanguage (const SheetContext& context)
+{
+    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+}
+
+std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext& context)
+{
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    processor->getLocalisation().setLanguage (context.language);
+    return processor;
+}
+
+void setSampleStepLevels (ShardexProcessor& processor, int sequencer)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        auto& level = *processor.getParameterTree().getParameter ("stepSequencer" + juce::String (sequencer) + "StepGain"
+                                                                 + juce::String (i) + "L");
+        level.setValueNotifyingHost (level.convertTo0to1 ((float) ((i * 37) % 100)));
+    }
+}
+
 juce::String hex (int value)
 {
     return "0x" + juce::String::toHexString (value).paddedLeft ('0', 8);
+}
+
+juce::String probeLine (const juce::String& what, juce::Colour expected, juce::Point<int> inSheet)
+{
+    return what.replaceCharacter (' ', '-') + "\t" + hex ((int) expected.getARGB()) + "\t" + juce::String (inSheet.x) + "\t"
+           + juce::String (inSheet.y);
 }
 
 bool writePng (juce::Component& sheet, const juce::File& file)

@@ -7,6 +7,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+
+class ShardexProcessor;
 
 /*  The console tool's gallery: sheets of what the interface draws, rendered offscreen so that
     a developer (or CI) can look at them without a display. Each sheet lives in a file of its
@@ -22,6 +25,17 @@ struct SheetContext
     juce::String language;
     int theme = 0;
 };
+
+/** Installs the sheet's interface language (JUCE's translations are process-wide). */
+void applySheetLanguage (const SheetContext&);
+
+/** The product's processor for a sheet, made as a host makes it. A new processor installs
+    the language of the settings, so the sheet's language is given to it afterwards (its own
+    localisation is what the preferences page shows). */
+std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext&);
+
+/** Step levels of a step sequencer that show the bars' fill at many heights. */
+void setSampleStepLevels (ShardexProcessor&, int sequencer);
 
 /** Renders one sheet (or a few files of one kind) into the context's folder; false on failure. */
 using SheetRenderer = std::function<bool (SheetContext&)>;
@@ -42,6 +56,10 @@ inline const juce::Colour sheetBackground { 0xff202124 }, sheetText { 0xffe8e8e8
 
 /** A colour id or colour as eight hexadecimal digits ("0x0c3298da"). */
 juce::String hex (int value);
+
+/** One line of a sheet's .tsv of probes: what (blanks made dashes), the colour the pixel at
+    that point of the sheet's picture must have, and the point's x and y. */
+juce::String probeLine (const juce::String& what, juce::Colour expected, juce::Point<int> inSheet);
 
 /** Writes a snapshot of the component as a PNG file and says so on standard output. */
 bool writePng (juce::Component& sheet, const juce::File& file);

@@ -1,6 +1,5 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "core/splint/SplintImportOffer.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
@@ -120,11 +119,7 @@ private:
 
 const SheetRegistration registration ("splint-import", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-
-    // The processor installed its own language: the sheet shows the one asked for.
-    ShardexLocalisedStringsManager localisation (nullptr);
-    localisation.setLanguage (context.language);
+    auto processor = makeSheetProcessor (context);
 
     SplintImportSheet sheet (*processor);
     return writePng (sheet, context.folder.getChildFile ("splint-import.png"));

@@ -318,7 +318,7 @@ private:
 
 const SheetRegistration registration ("toggles", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = makeSheetProcessor (context);
     bool written = false;
 
     {

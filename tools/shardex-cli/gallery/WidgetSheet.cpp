@@ -5,7 +5,10 @@
 #include "controls/DisplayTextComponent.h"
 #include "controls/DraggableComponentsSlot.h"
 #include "core/PluginProcessor.h"
+#include "core/splint/SplintImportOffer.h"
 #include "editor/PluginEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
@@ -93,56 +96,12 @@ private:
                                                       copy = iconButton (BuiltInPath::copy), randomise = iconButton (BuiltInPath::randomise);
 };
 
-/** The framework processor with nothing in it, for an editor of a chosen shape. */
-class SheetProcessor : public corvel::PluginProcessor
-{
-public:
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    void processAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    int getCopyrightYear() const override { return 2018; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    void paramChanged (corvel::Param&) override {}
-};
-
-/** A portrait editor (no wider than high) seen through a window as tall as its header. */
-class PortraitHeader : public juce::Component
-{
-public:
-    explicit PortraitHeader (CorvelLookAndFeel& look) : header (look)
-    {
-        addAndMakeVisible (editor);
-        editor.addAndMakeVisible (header);
-    }
-
-    void resized() override
-    {
-        editor.setBounds (0, 0, getWidth(), getWidth());
-        header.setBounds (0, 0, getWidth(), getHeight());
-    }
-
-private:
-    struct Editor : corvel::PluginEditor
-    {
-        explicit Editor (corvel::PluginProcessor& p) : corvel::PluginEditor (p) {}
-        juce::String getReleaseNotesUrl() override { return {}; }
-        juce::String getProductPageUrl() override { return {}; }
-        SizeLimits getEditorSizeLimits() override { return { 100, 100, 4000, 4000 }; }
-        double getFixedAspectRatio() override { return 0.0; }
-    };
-
-    SheetProcessor processor;
-    Editor editor { processor };
-    SheetHeader header;
-};
-
 class SheetFooter : public corvel::PluginFooterComponent
 {
 public:
     explicit SheetFooter (CorvelLookAndFeel& l) : look (l)
     {
-        tooltipLine.setText ("Squeeze the incoming audio wavesets", juce::dontSendNotification);
+        tooltipLine.setText (juce::translate ("Squeeze the incoming audio wavesets"), juce::dontSendNotification);
         tooltipLine.setColour (juce::Label::textColourId, findColour (corvel::colourIds::tooltipLineText));
         midiMap.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         midiMap.setColour (juce::TextButton::textColourOffId, findColour (corvel::colourIds::barButtonText));
@@ -165,7 +124,7 @@ public:
 private:
     CorvelLookAndFeel& look;
     juce::Label tooltipLine;
-    juce::TextButton midiMap { "MIDI map" }, midiLearn { "stop learning" };
+    juce::TextButton midiMap { juce::translate ("MIDI...") }, midiLearn { juce::translate ("Stop Midi Learn") };
     std::unique_ptr<corvel::AnimatedFilledPathButton> midiSwitch = iconButton (BuiltInPath::midi),
                                                       freezer = iconButton (BuiltInPath::freezer),
                                                       preferences = iconButton (BuiltInPath::preferences);
@@ -209,9 +168,11 @@ public:
 
 private:
     CorvelLookAndFeel& look;
-    juce::Label nameLabel { {}, "Name" }, authorLabel { {}, "Author" }, descriptionLabel { {}, "Description" }, bankLabel { {}, "Bank" };
+    // The texts the product translates go through the translation, as they will in the window.
+    juce::Label nameLabel { {}, "Name" }, authorLabel { {}, "Author" }, descriptionLabel { {}, "Description" },
+        bankLabel { {}, juce::translate ("Bank") };
     juce::TextEditor nameEditor, authorEditor, descriptionEditor;
-    juce::TextButton newBank { "new bank" }, save { "save" }, cancel { "cancel" };
+    juce::TextButton newBank { "new bank" }, save { juce::translate ("save") }, cancel { juce::translate ("cancel") };
     corvel::PresetsBanksTreeComponent tree;
 };
 
@@ -229,7 +190,7 @@ std::unique_ptr<corvel::PresetInfoComponent> makeSheetInfo()
 
 /**
     Every widget the framework look draws, at rest, under the mouse and pressed where a widget
-    has those states: JUCE's own widgets, the editor's bars at landscape and portrait sizes,
+    has those states: JUCE's own widgets, the editor's bars,
     the dialogs and the preset windows' layouts.
 */
 class WidgetSheet : public juce::Component
@@ -312,11 +273,8 @@ private:
         const int x = 20, width = 1040;
         int y = 16;
 
-        auto area = section (x, y, width, 80, "Header, landscape (1000 x 60)", juce::Colours::black);
+        auto area = section (x, y, width, 80, "Header (1000 x 60)", juce::Colours::black);
         add (std::make_unique<SheetHeader> (look), { area.getX() + 20, area.getY() + 10, 1000, 60 });
-
-        area = section (x, y, width, 80, "Header inside a portrait editor (1000 x 60)", juce::Colours::black);
-        add (std::make_unique<PortraitHeader> (look), { area.getX() + 20, area.getY() + 10, 1000, 60 });
 
         area = section (x, y, width, 60, "Footer (1000 x 40)", juce::Colours::black);
         add (std::make_unique<SheetFooter> (look), { area.getX() + 20, area.getY() + 10, 1000, 40 });
@@ -400,7 +358,7 @@ private:
             drawing ({ area.getX() + 520 + i * 240, area.getY() + 10, 220, 22 }, [this, i, &header] (juce::Graphics& g, int w, int h)
             {
                 g.fillAll (juce::Colours::grey.darker (0.1f));
-                look.drawTableHeaderColumn (g, header, "Preset Name", 2, w, h, false, false,
+                look.drawTableHeaderColumn (g, header, juce::translate ("Preset Name"), 2, w, h, false, false,
                                             i == 0 ? juce::TableHeaderComponent::sortedForwards
                                                    : juce::TableHeaderComponent::sortedBackwards);
             });
@@ -642,11 +600,14 @@ private:
         auto area = section (x, y, width, 560, "Confirm dialogs (400 x 200; 450 x 94 as in the editor), text display, buttons list boxes",
                              windowBackground);
 
-        auto& dialog = add (std::make_unique<corvel::ConfirmDialogComponent> ("Import presets ?", "no", "yes"),
+        // The editor's two questions, in their own words.
+        auto& dialog = add (std::make_unique<corvel::ConfirmDialogComponent> (corvel::splintoffer::getQuestion(), juce::translate ("no"),
+                                                                              juce::translate ("yes")),
                             { area.getX() + 20, area.getY() + 10, 400, 200 });
         showInteraction (dialog.getSecondButton(), nullptr, Interaction::hover);
 
-        add (std::make_unique<corvel::ConfirmDialogComponent> ("Update preset with current settings ?", "cancel", "ok"),
+        add (std::make_unique<corvel::ConfirmDialogComponent> (juce::translate ("Update preset with current settings") + "?",
+                                                               juce::translate ("cancel"), juce::translate ("ok")),
              { area.getX() + 20, area.getY() + 225, 450, 94 });
 
         auto& display = add (std::make_unique<corvel::DisplayTextComponent>(), { area.getX() + 440, area.getY() + 10, 380, 200 });
