@@ -2,6 +2,7 @@
 #include "core/params/ParamsUtils.h"
 #include "core/params/TreeParameter.h"
 #include "core/platform/Platform.h"
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "core/state/XmlChildren.h"
@@ -326,10 +327,12 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
     const auto* text = bytes + 8;
     const auto length = (int) ::strnlen (text, (size_t) juce::jmin (sizeInBytes - 8, storedLength));
 
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    const auto checked = utf8::toString (text, (size_t) length);
+
+    if (! checked.has_value())
         return {};
 
-    auto root = presetfile::parseText (juce::String::fromUTF8 (text, length));
+    auto root = presetfile::parseText (*checked);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
         return {};

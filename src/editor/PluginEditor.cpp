@@ -1,11 +1,16 @@
 #include "editor/PluginEditor.h"
 #include "core/PluginProcessor.h"
 #include "core/platform/Platform.h"
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFileManager.h"
 #include "editor/PlatformUi.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
+#include "editor/PresetRefusalText.h"
+
+#include <cstring>
+#include <strings.h>
 
 namespace corvel
 {
@@ -219,14 +224,45 @@ void PluginEditor::setAllChildrenEnabled (bool enabled)
 bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
     const auto* presets = pluginProcessor.getPresetManager();
-    const auto& first = files[0];
-    return presets != nullptr && juce::File::isAbsolutePath (first) && juce::File (first).hasFileExtension (presets->getExtension());
+
+    if (presets == nullptr)
+        return false;
+
+    // Judged on the path's bytes: JUCE makes the dropped paths from whatever the system hands
+    // over, and a name that is not valid UTF-8 must not be read as characters.
+    const auto* path = files[0].toRawUTF8();
+    const auto length = std::strlen (path);
+    const auto* extension = presets->getExtension().toRawUTF8();
+    const auto extensionLength = std::strlen (extension);
+
+    return path[0] == '/' && length > extensionLength && ::strncasecmp (path + length - extensionLength, extension, extensionLength) == 0;
 }
 
 void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    if (isInterestedInFileDrag (files))
-        pluginProcessor.getPresetManager()->loadPresetFile (juce::File (files[0]), &pluginProcessor.getUndoManager());
+    if (! isInterestedInFileDrag (files))
+        return;
+
+    const auto title = TRANS ("The preset was not loaded");
+
+    if (! utf8::isValid (files[0]))
+    {
+        showRefusal (title, TRANS ("Its name is not valid UTF-8 text."));
+        return;
+    }
+
+    const auto refusal = pluginProcessor.getPresetManager()->loadPresetFromAnywhere (juce::File (files[0]),
+                                                                                    pluginProcessor.getUndoManager());
+
+    if (refusal != presetfile::Refusal::none)
+        showRefusal (title, describePresetRefusal (refusal));
+}
+
+void PluginEditor::showRefusal (const juce::String& title, const juce::String& reason)
+{
+    refusalNotice = std::make_unique<NoticeWindow> (title, reason, windowsLookAndFeel);
+    refusalNotice->addButton (TRANS ("OK"));
+    refusalNotice->open ([this] (int) { refusalNotice.reset(); });
 }
 
 //==============================================================================

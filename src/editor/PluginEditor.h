@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/NoticeWindow.h"
 #include "editor/PluginMoveDetector.h"
 #include "editor/SharedDefaultLookAndFeel.h"
 #include "editor/UpdateChangeLogComponent.h"
@@ -91,8 +92,16 @@ public:
 
     /** True for a list whose first path is a preset file (by its extension). */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
-    /** Loads the first file as one undoable step; the others are ignored. */
+    /** Loads the first file, wherever it lies, as one undoable step (see
+        PresetFileManager::loadPresetFromAnywhere); the others are ignored. A file that is
+        refused is said so, with the reason. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    /** Tells the user why what they asked for (a drop, a paste) did nothing: a small window
+        with the title, the reason and a button that closes it. Replaces one still open. */
+    void showRefusal (const juce::String& title, const juce::String& reason);
+    /** Open from showRefusal until the user closes it. */
+    NoticeWindow* getRefusalNotice() const noexcept { return refusalNotice.get(); }
 
     void focusLost (FocusChangeType) override;
 
@@ -145,6 +154,7 @@ private:
     juce::int64 lastChangeLogTime = 0;
     bool allowHiResUI = true;
     juce::TextButton dialogWorkaroundButton;
+    std::unique_ptr<NoticeWindow> refusalNotice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

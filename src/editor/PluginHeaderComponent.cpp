@@ -659,7 +659,8 @@ void PluginHeaderComponent::clipboardMenuResult (int result)
     if (result == copyItem)
         presetclipboard::copy (*presetManager);
     else if (result == pasteItem)
-        presetclipboard::paste (*presetManager, *undoManager);
+        if (const auto why = presetclipboard::paste (*presetManager, *undoManager); why.isNotEmpty() && editor != nullptr)
+            editor->showRefusal (TRANS ("Nothing was pasted"), why);
 }
 
 //==============================================================================

@@ -17,7 +17,16 @@ namespace presetclipboard
         accepts it whole (readValidPresetText); anything else changes nothing. True when applied. */
     bool pasteStateText (PresetFileManager&, juce::UndoManager&, const juce::String& text);
 
+    /** The longest text JUCE reads from the X11 clipboard: a longer one arrives cut off there. */
+    inline constexpr int readLimitBytes = 400000;
+
+    /** Pastes the text as pasteStateText does; returns why nothing was pasted, in the interface
+        language, or nothing when it was. An empty text, or one as long as the clipboard's read
+        limit, is said to be too long for the clipboard (larger texts come empty or cut off). */
+    juce::String pasteText (PresetFileManager&, juce::UndoManager&, const juce::String& text);
+
     void copy (PresetFileManager&);
-    bool paste (PresetFileManager&, juce::UndoManager&);
+    /** pasteText with the clipboard's text. */
+    juce::String paste (PresetFileManager&, juce::UndoManager&);
 }
 }

@@ -1,4 +1,5 @@
 #include "editor/UpdateChecker.h"
+#include "core/platform/Utf8Text.h"
 
 namespace corvel
 {
@@ -109,7 +110,8 @@ juce::String UpdateChecker::readCapped (juce::InputStream& stream)
     if (read > maxReplyBytes)
         return {};
 
-    return juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
+    // A reply that is not valid UTF-8 is no reply of ours.
+    return utf8::toString (data.getData(), data.getSize()).value_or (juce::String());
 }
 
 void UpdateChecker::downloadVersionInfos()

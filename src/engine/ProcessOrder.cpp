@@ -3,7 +3,7 @@
 namespace qz
 {
 ProcessOrder::State::State (ProcessOrder& owner)
-    : corvel::IntArrayStateManager ("processBlocks", "IntArray", scratch), order (owner)
+    : corvel::IntArrayStateManager ("processBlocks", "IntArray", scratch, maxLoadedIds), order (owner)
 {
 }
 

@@ -58,6 +58,10 @@ private:
     class State : public corvel::IntArrayStateManager
     {
     public:
+        /** A loaded list is judged whole (ids that name no block dropped, then each block
+            exactly once), so it may hold more than the blocks; never more than this. */
+        static constexpr int maxLoadedIds = 64;
+
         explicit State (ProcessOrder& owner);
         void saveState (juce::XmlElement& element) override;
         void loadState (const juce::XmlElement& element) override;

@@ -143,7 +143,8 @@ private:
     std::unique_ptr<WaveCrusherProcessor> waveCrusher;
     std::unique_ptr<FreqProcessor> freqProcessor;
     juce::StringArray currentMacroNames { "macro 1", "macro 2", "macro 3" };
-    corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames };
+    // One name per macro: a loaded list never holds more.
+    corvel::StringArrayStateManager macroNamesState { "macroNames", "StringArray", currentMacroNames, currentMacroNames.size() };
     qz::DryDelayLine dryDelay;
     std::unique_ptr<qz::DryWetProcessor> outputStage;
     juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/WavetableLoader.h"
 
 #include "engine/WavetablePaths.h"
+#include "core/platform/FolderScan.h"
 
 #include <cstring>
 
@@ -165,17 +166,13 @@ juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, 
     releaseCurrentWavetable();
     setWavesFolder (waves);
 
-    juce::Array<juce::File> files;
+    // Hidden files count, as they always have; links are followed only inside the folder.
+    corvel::folderscan::Options options;
+    options.wildcards = getWavetableWildcards();
+    options.includeHidden = true;
+    auto files = corvel::folderscan::findFilesSorted (waves, options);
 
-    if (waves.isDirectory())
-        files = waves.findChildFiles (juce::File::findFiles, true, getWavetableWildcards(), juce::File::FollowSymlinks::noCycles);
-
-    for (int i = files.size(); --i >= 0;)
-        if (! isWavetableFile (files.getReference (i)))
-            files.remove (i);
-
-    juce::File::NaturalFileComparator byPath (false);
-    files.sort (byPath);
+    files.removeIf ([this] (const juce::File& f) { return ! isWavetableFile (f); });
 
     // Every file starts loading now, so the menu finds its thumbnails ready.
     for (auto& f : files)

@@ -1,6 +1,10 @@
 #include "modulation/ModulationMatrix.h"
 
+#include "core/state/XmlAttributes.h"
 #include "core/state/XmlChildren.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 #include <utility>
@@ -49,21 +53,41 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** A connection's element with only the attributes a connection has, read in one pass: a
+    damaged one may hold any number of others. */
+juce::XmlElement* copyConnection (const juce::XmlElement& child)
+{
+    static const juce::Identifier known[] = { ModulationIds::slot, ModulationIds::source, ModulationIds::destination,
+                                              ModulationIds::depth, ModulationIds::panning, ModulationIds::bipolar,
+                                              ModulationIds::active, ModulationIds::uuid };
+
+    auto* copy = new juce::XmlElement (child.getTagName());
+
+    corvel::forEachAttribute (child, [copy] (const juce::String& name, const juce::String& value)
+    {
+        // The first of each, as a lookup by name would find it.
+        const auto isKnown = std::any_of (std::begin (known), std::end (known), [&] (const juce::Identifier& id) { return id.toString() == name; });
+
+        if (isKnown && ! copy->hasAttribute (name))
+            copy->setAttribute (name, value);
+    });
+
+    return copy;
+}
+
 /** A copy of a loaded list that holds at most one connection per possible source and
     parameter pair; the rest is left out, with a note in the log. Copied element by element, so
-    a huge list costs no more than the part that is kept. */
+    a huge list costs no more than the part that is kept; attributes the list and its
+    connections do not have are left out too. */
 std::unique_ptr<juce::XmlElement> copyCapped (const juce::XmlElement& matrixElement, int cap)
 {
     auto copy = std::make_unique<juce::XmlElement> (matrixElement.getTagName());
-
-    for (int i = 0; i < matrixElement.getNumAttributes(); ++i)
-        copy->setAttribute (matrixElement.getAttributeName (i), matrixElement.getAttributeValue (i));
 
     int count = 0;
 
     for (const auto* child : matrixElement.getChildIterator())
         if (! child->isTextElement() && count++ < cap)
-            copy->addChildElement (new juce::XmlElement (*child));
+            copy->addChildElement (copyConnection (*child));
 
     if (count > cap)
         juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; the first "

@@ -18,6 +18,7 @@ SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor&
 
 SplintPresetConverterComponent::~SplintPresetConverterComponent()
 {
+    search.stop (0);
     dialog->removeListener (this);
     failureNotice.reset();
     progressWindow.reset();
@@ -29,12 +30,31 @@ SplintPresetConverterComponent::~SplintPresetConverterComponent()
 
 bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)
 {
-    if (! splintoffer::shouldOfferSplintImport (processor, candidates))
+    candidates.clearQuick();
+
+    if (splintoffer::isDeclinedForGood (processor))
         return false;
 
-    setLookAndFeel (&look);
+    offerLook = &look;
+    auto found = std::make_shared<juce::Array<juce::File>>();
+
+    return search.start ([found, import = SplintImport::forProcessor (processor),
+                          remembered = splintoffer::readRememberedFailures (processor)] (const DetachableWorker::ShouldStop&)
+                         {
+                             *found = splintoffer::findOfferedPresets (import, remembered);
+                         },
+                         [this, found] { searchFinished (std::move (*found)); });
+}
+
+void SplintPresetConverterComponent::searchFinished (juce::Array<juce::File> found)
+{
+    candidates = std::move (found);
+
+    if (candidates.isEmpty() || offerLook == nullptr)
+        return;
+
+    setLookAndFeel (offerLook);
     setVisible (true);
-    return true;
 }
 
 juce::Rectangle<int> SplintPresetConverterComponent::getBoundsInMainArea (juce::Rectangle<int> area)
@@ -83,7 +103,7 @@ void SplintPresetConverterComponent::startImport()
         return;
 
     failureNotice.reset();
-    converter.start();
+    converter.start (candidates);
     progressWindow = std::make_unique<NoticeWindow> (progressTitle, juce::String(), getLookAndFeel());
     progressWindow->showProgress ([this] { return converter.getProgress(); });
     progressWindow->open();
@@ -92,6 +112,7 @@ void SplintPresetConverterComponent::startImport()
 void SplintPresetConverterComponent::importFinished (const SplintImportResult& result)
 {
     progressWindow.reset();
+    splintoffer::rememberImport (processor, result);
     const auto failures = splintoffer::describeFailures (result);
 
     if (failures.isEmpty())

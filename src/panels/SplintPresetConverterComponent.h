@@ -20,9 +20,10 @@ class PresetFileManager;
     closes. The preset manager's user list is rescanned on the message thread afterwards, so
     its listeners hear userListChanged.
 
-    Made hidden with its panel; offerImport shows it when there is something to import.
-    Destroying it closes the windows and stops the import, waiting at most
-    SplintPresetConverter::stopTimeoutMs. Message thread only.
+    Made hidden with its panel; offerImport looks for something to import on a worker (a
+    Splint folder may be large, or slow to read) and shows the prompt once something is found.
+    Destroying it closes the windows, drops the search and stops the import, waiting at most
+    SplintPresetConverter::stopTimeoutMs, never killing a worker. Message thread only.
 */
 class SplintPresetConverterComponent : public juce::Component,
                                        private ConfirmDialogComponent::Listener
@@ -35,10 +36,14 @@ public:
     SplintPresetConverterComponent (PluginProcessor&, PresetFileManager&);
     ~SplintPresetConverterComponent() override;
 
-    /** Shows the prompt when the user has not declined the import for good and some Splint
-        preset has no counterpart yet; true when shown. The prompt and its windows are then
-        drawn and laid out by the look, a framework look that must outlive them. */
+    /** Unless the user declined the import for good, looks on a worker for Splint presets to
+        offer (see splintoffer::findOfferedPresets) and shows the prompt once some are found;
+        true when the search started. The prompt and its windows are then drawn and laid out by
+        the look, a framework look that must outlive them. */
     bool offerImport (juce::LookAndFeel& look);
+
+    /** From offerImport until the search has ended. */
+    bool isSearching() const noexcept { return search.isRunning(); }
 
     /** The prompt's place in the main panel: a quarter of the way in from its top-left corner,
         half its width wide and 40 % of its height high, in whole pixels. */
@@ -62,9 +67,13 @@ private:
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
     void startImport();
     void importFinished (const SplintImportResult&);
+    void searchFinished (juce::Array<juce::File> found);
 
     PluginProcessor& processor;
     juce::Array<juce::File> candidates;
+    juce::LookAndFeel* offerLook = nullptr;
+    // The search owns its copies: dropped, it may still finish on its own.
+    DetachableWorker search { "SplintPresetSearch" };
     std::unique_ptr<ConfirmDialogComponent> dialog;
     std::unique_ptr<AnimatedToggleButton> dontAskAgain;
     // Destroyed windows first, then the converter, whose destructor stops the worker.

@@ -1,15 +1,19 @@
 // The wavetable element of presets and states: any path and data attributes reach
 // WavetableLoader::loadState, which may write a restored copy and load it.
 //
-// Input: an XML element (anything starting with "<"), or "path\ndata" for the two attributes.
+// Input: an XML element (anything starting with "<", read as a preset file's bytes), or
+// "path\ndata" for the two attributes.
 
 #include "Harness.h"
 #include "unit/support/WavetableFiles.h"
 
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "engine/WavetableLoader.h"
 
 #include "FuzzTarget.h"
+
+#include <cstring>
 
 namespace
 {
@@ -36,15 +40,26 @@ Fixture* fixture = nullptr;
 
 std::unique_ptr<juce::XmlElement> elementFor (const uint8_t* data, size_t size)
 {
-    const auto text = shardex::harness::utf8Text (data, size);
+    // Read as a preset file's bytes are, then through the product's guarded parser, as every
+    // element of a preset or state arrives.
+    if (size > 0 && data[0] == '<')
+        return corvel::presetfile::parseText (corvel::utf8::decodeFileText (data, size));
 
-    // Through the product's guarded parser, as every element of a preset or state arrives.
-    if (text.startsWithChar ('<'))
-        return corvel::presetfile::parseText (text);
+    // The two attributes as bytes, split before any string is made: an attribute's value is
+    // always valid text, so bytes that are not are no input.
+    const auto* bytes = reinterpret_cast<const char*> (data);
+    const auto* lineEnd = static_cast<const char*> (std::memchr (bytes, '\n', size));
+    const auto pathLength = lineEnd != nullptr ? (size_t) (lineEnd - bytes) : size;
+    const auto path = corvel::utf8::toString (bytes, pathLength);
+    const auto values = lineEnd != nullptr ? corvel::utf8::toString (lineEnd + 1, size - pathLength - 1)
+                                           : std::optional<juce::String> (juce::String());
+
+    if (! path.has_value() || ! values.has_value())
+        return nullptr;
 
     auto element = std::make_unique<juce::XmlElement> ("MORPHWAVETABLE");
-    element->setAttribute ("path", text.upToFirstOccurrenceOf ("\n", false, false));
-    element->setAttribute ("data", text.fromFirstOccurrenceOf ("\n", false, false));
+    element->setAttribute ("path", *path);
+    element->setAttribute ("data", *values);
     return element;
 }
 }

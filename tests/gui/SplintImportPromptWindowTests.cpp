@@ -53,7 +53,7 @@ TEST (SplintImportPromptWindow, NoWithTheBoxTickedByMouseNeverAsksAgain)
     auto& p = world.start();
     ShownEditor shown (p);
     auto* prompt = shown.prompt();
-    ASSERT_TRUE (prompt != nullptr && prompt->isShowing());
+    ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isShowing(); }));
     pumpMessages (300);
     saveScreenshot ("splint-import-prompt", screenArea (*shown.editor));
 
@@ -78,7 +78,7 @@ TEST (SplintImportPromptWindow, YesShowsTheProgressWindowThenTheFailuresUntilClo
     auto& p = world.start();
     ShownEditor shown (p);
     auto* prompt = shown.prompt();
-    ASSERT_TRUE (prompt != nullptr && prompt->isShowing());
+    ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isShowing(); }));
 
     click (prompt->getDialog().getSecondButton(), [&] { return ! prompt->isVisible(); });
     EXPECT_EQ (answerStored (p), "0");

@@ -85,17 +85,6 @@ void pumpMessages()
     }
 }
 
-juce::String utf8Text (const void* data, size_t size)
-{
-    const auto* text = static_cast<const char*> (data);
-    const auto length = (int) juce::jmin (::strnlen (text, size), (size_t) std::numeric_limits<int>::max());
-
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
-        return {};
-
-    return juce::String::fromUTF8 (text, length);
-}
-
 juce::File emptyFolder (const juce::File& folder)
 {
     folder.deleteRecursively();

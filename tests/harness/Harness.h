@@ -24,10 +24,6 @@ void stopEnvironment();
     most two seconds. */
 void pumpMessages();
 
-/** The bytes up to the first NUL as text; empty unless they are valid UTF-8 (JUCE's strings
-    must never hold broken sequences: their readers run past the end of them). */
-juce::String utf8Text (const void* data, size_t size);
-
 /** A fresh empty folder (what was there before is removed). */
 juce::File emptyFolder (const juce::File& folder);
 }

@@ -122,6 +122,23 @@ refused_because "not well-formed XML" junk
 echo '<Other><PARAMS dry="-1"/></Other>' > "$presets/other.qzpreset"
 refused_because "root element is <Other>" other
 refused_because "no such file" "No Such Preset"
+mkfifo "$presets/pipe.qzpreset"
+refused_because "not a regular file" "$presets/pipe.qzpreset"
+rm "$presets/pipe.qzpreset"
+
+# Text that is not valid UTF-8: a wavetable path of over-long forms loads as harmless text, a
+# file name is skipped with one line in the log, and an argument is refused.
+printf '<Shardex><PARAMS dry="-7"/><MORPHWAVETABLE path="%s.wav" type="WAVETABLE"/></Shardex>' \
+    "$(for i in $(seq 3000); do printf '\xe0\x81\xa1'; done)" > "$presets/overlong.qzpreset"
+overlong=$("$cli" "${folders[@]}" preset load overlong)
+grep -qx 'dry=-7' <<< "$overlong" || { echo "the preset with an over-long path did not load: $overlong"; exit 1; }
+rm "$presets/overlong.qzpreset"
+: > "$presets/$(printf 'Pr\x80set').qzpreset"
+"$cli" "${folders[@]}" params > /dev/null 2> "$work/params-errors.txt"
+[ "$(grep -c 'not valid UTF-8' "$work/params-errors.txt")" = 1 ] || { echo "the bad name was not logged once"; cat "$work/params-errors.txt"; exit 1; }
+rm "$presets/$(printf 'Pr\x80set').qzpreset"
+if "$cli" "${folders[@]}" preset load "$(printf '\xe0\x81\xa1')" 2> "$work/argument-errors.txt"; then echo "a broken argument was taken"; exit 1; fi
+grep -q "not valid UTF-8" "$work/argument-errors.txt" || { echo "a broken argument was not refused"; exit 1; }
 
 # Splint presets become user presets at the same bank and name; ours are never overwritten,
 # and what cannot be converted is counted, leaves nothing and makes the command fail.

@@ -3,6 +3,8 @@
 
 #include "Gallery.h"
 #include "core/PluginProcessor.h"
+#include "core/platform/SafeFiles.h"
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "core/splint/SplintImport.h"
 #include "engine/ShardexProcessor.h"
@@ -10,6 +12,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstring>
 #include <iostream>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -635,6 +638,9 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
     if (! file.existsAsFile())
         return "there is no such file";
 
+    if (! corvel::safefiles::isRegularFile (file))
+        return "it is not a regular file";
+
     if (! m.isInsideRoots (file))
         return "it lies outside the preset folders";
 
@@ -852,7 +858,19 @@ int main (int argc, char** argv)
     Arguments a;
 
     for (int i = 1; i < argc; ++i)
-        a.args.add (juce::String::fromUTF8 (argv[i]));
+    {
+        // Bytes that are not valid UTF-8 never become a string (see utf8::toString).
+        const auto arg = corvel::utf8::toString (argv[i], std::strlen (argv[i]));
+
+        if (! arg.has_value())
+        {
+            std::cerr << "shardex-cli: argument " << i << " is not valid UTF-8: "
+                      << corvel::utf8::describeBytes (argv[i], std::strlen (argv[i])) << std::endl;
+            return 2;
+        }
+
+        a.args.add (*arg);
+    }
 
     auto result = run (a);
     return result;

@@ -1,5 +1,6 @@
 #include "core/midi/ParamsMidiMapper.h"
 #include "core/params/ParamSet.h"
+#include "core/state/XmlAttributes.h"
 
 namespace corvel
 {
@@ -89,13 +90,13 @@ juce::String ParamsMidiMapper::getParameterId (int index) const
     return {};
 }
 
-int ParamsMidiMapper::readController (const juce::XmlElement& element, const juce::String& paramID)
+int ParamsMidiMapper::readController (const juce::String* savedValue)
 {
-    if (! element.hasAttribute (paramID))
+    if (savedValue == nullptr)
         return -1;
 
     // Digits only: a text that reads as 0 must not map bank select.
-    const auto text = element.getStringAttribute (paramID).trim();
+    const auto text = savedValue->trim();
 
     if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
         return -1;
@@ -119,6 +120,8 @@ void ParamsMidiMapper::saveState (juce::XmlElement& element)
 void ParamsMidiMapper::loadState (const juce::XmlElement& element)
 {
     const auto numParameters = processor.getParameters().size();
+    // Read once: the element may hold any number of attributes.
+    const AttributeIndex attributes (element);
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -127,7 +130,7 @@ void ParamsMidiMapper::loadState (const juce::XmlElement& element)
         if (paramID.isEmpty())
             continue;
 
-        if (const auto controller = readController (element, paramID); controller != -1)
+        if (const auto controller = readController (attributes.find (paramID)); controller != -1)
             mapController (controller, paramID);
         else
             unmapParameter (paramID);

@@ -55,9 +55,9 @@ public:
     void addListener (Listener* l) { mappingListeners.add (l); }
     void removeListener (Listener* l) { mappingListeners.remove (l); }
 
-    /** The saved controller number of the attribute, or -1 for none, -1, a non-number or a
-        number outside 0 to 127. */
-    static int readController (const juce::XmlElement& element, const juce::String& paramID);
+    /** The saved controller number of an attribute's value, or -1 for none (null), -1, a
+        non-number or a number outside 0 to 127. */
+    static int readController (const juce::String* savedValue);
 
 private:
     juce::String getParameterId (int index) const;

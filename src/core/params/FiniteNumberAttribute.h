@@ -7,16 +7,16 @@
 
 namespace corvel
 {
-/** An attribute read as a number in double precision (leading number, trailing text such as a
-    unit ignored). Empty when the attribute is missing or is no finite number ("nan", "inf"):
-    such a value from a file must never reach a parameter, where it would never let the
-    smoother settle. */
-inline std::optional<double> readFiniteDoubleAttribute (const juce::XmlElement& element, const juce::String& name)
+/** An attribute's value (null when it is missing) read as a number in double precision
+    (leading number, trailing text such as a unit ignored). Empty when the attribute is missing
+    or is no finite number ("nan", "inf"): such a value from a file must never reach a
+    parameter, where it would never let the smoother settle. */
+inline std::optional<double> readFiniteDouble (const juce::String* text)
 {
-    if (! element.hasAttribute (name))
+    if (text == nullptr)
         return std::nullopt;
 
-    const auto value = element.getStringAttribute (name).getDoubleValue();
+    const auto value = text->getDoubleValue();
 
     if (! std::isfinite (value))
         return std::nullopt;
@@ -24,14 +24,32 @@ inline std::optional<double> readFiniteDoubleAttribute (const juce::XmlElement& 
     return value;
 }
 
-/** The same in single precision: also empty when the number lies beyond a float's range. */
-inline std::optional<float> readFiniteNumberAttribute (const juce::XmlElement& element, const juce::String& name)
+inline std::optional<double> readFiniteDoubleAttribute (const juce::XmlElement& element, const juce::String& name)
 {
-    const auto value = readFiniteDoubleAttribute (element, name);
+    if (! element.hasAttribute (name))
+        return std::nullopt;
+
+    const auto text = element.getStringAttribute (name);
+    return readFiniteDouble (&text);
+}
+
+/** The same in single precision: also empty when the number lies beyond a float's range. */
+inline std::optional<float> readFiniteNumber (const juce::String* text)
+{
+    const auto value = readFiniteDouble (text);
 
     if (! value.has_value() || ! std::isfinite ((float) *value))
         return std::nullopt;
 
     return (float) *value;
+}
+
+inline std::optional<float> readFiniteNumberAttribute (const juce::XmlElement& element, const juce::String& name)
+{
+    if (! element.hasAttribute (name))
+        return std::nullopt;
+
+    const auto text = element.getStringAttribute (name);
+    return readFiniteNumber (&text);
 }
 }

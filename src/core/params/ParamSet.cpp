@@ -1,5 +1,6 @@
 #include "core/params/ParamSet.h"
 #include "core/params/FiniteNumberAttribute.h"
+#include "core/state/XmlAttributes.h"
 
 namespace corvel
 {
@@ -34,6 +35,9 @@ void ParamSet::saveState (juce::XmlElement& element)
 
 void ParamSet::loadState (const juce::XmlElement& element)
 {
+    // Read once: the element may hold any number of attributes.
+    const AttributeIndex attributes (element);
+
     // Meta parameters first: they may move others, which the second pass then overrides.
     for (auto metaPass : { true, false })
     {
@@ -46,7 +50,7 @@ void ParamSet::loadState (const juce::XmlElement& element)
 
             // A missing meta parameter goes to its lower end (-999 is below every range).
             const auto fallback = metaPass ? -999.0 : p->defaultValue;
-            const auto stored = readFiniteNumberAttribute (element, paramIDs[i]);
+            const auto stored = readFiniteNumber (attributes.find (paramIDs[i]));
             p->setValue (Param::presetLoad, nullptr, stored.has_value() ? (double) *stored : fallback);
         }
     }

@@ -2,6 +2,7 @@
 #include "core/params/FiniteNumberAttribute.h"
 #include "core/state/FrozenPresetStateManager.h"
 #include "core/PluginProcessor.h"
+#include "core/state/XmlAttributes.h"
 
 namespace corvel
 {
@@ -25,6 +26,8 @@ bool ProcessorParamsSet::isFrozen (const juce::String& id) const
 void ProcessorParamsSet::saveState (juce::XmlElement& element)
 {
     auto& tree = processor.getParameterTree();
+    // Read once: the element may hold any number of attributes.
+    const AttributeIndex attributes (element);
 
     for (auto* p : processor.getParameters())
     {
@@ -43,6 +46,8 @@ void ProcessorParamsSet::saveState (juce::XmlElement& element)
 void ProcessorParamsSet::loadState (const juce::XmlElement& element)
 {
     auto& tree = processor.getParameterTree();
+    // Read once: the element may hold any number of attributes.
+    const AttributeIndex attributes (element);
 
     for (auto metaPass : { true, false })
     {
@@ -59,7 +64,7 @@ void ProcessorParamsSet::loadState (const juce::XmlElement& element)
                 continue;
 
             const auto range = tree.getParameterRange (id);
-            const auto stored = readFiniteNumberAttribute (element, id);
+            const auto stored = readFiniteNumber (attributes.find (id));
             const auto value = stored.has_value() ? *stored : range.convertFrom0to1 (ranged->getDefaultValue());
             // Clamped before converting: a value outside the range (an older preset's) is taken
             // as the nearest end, which is what the conversion would give, without its assertion.

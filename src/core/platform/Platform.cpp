@@ -1,7 +1,9 @@
 #include "core/platform/Platform.h"
+#include "core/platform/Utf8Text.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +12,9 @@ namespace corvel::platform
 {
 juce::String getEnvironmentVariable (const char* name)
 {
+    // A value that is not valid UTF-8 is as good as unset.
     if (auto* value = std::getenv (name))
-        return juce::String::fromUTF8 (value);
+        return utf8::toString (value, std::strlen (value)).value_or (juce::String());
 
     return {};
 }

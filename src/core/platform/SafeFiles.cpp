@@ -1,8 +1,13 @@
 #include "core/platform/SafeFiles.h"
+#include "core/platform/FolderScan.h"
+#include "core/platform/Utf8Text.h"
+
+#include "core/presets/PresetFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,19 +166,17 @@ bool isTemporaryFileName (const juce::String& fileName, const juce::String& exte
 static void removeStale (const juce::File& folder, const juce::String& wildcard, bool searchSubFolders,
                          const std::function<bool (const juce::String&)>& isOurs)
 {
-    if (folder == juce::File() || ! folder.isDirectory())
-        return;
-
     const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (staleTemporaryFileSeconds);
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, searchSubFolders, wildcard, juce::File::findFiles,
-                                                            juce::File::FollowSymlinks::no))
-    {
-        const auto& file = entry.getFile();
+    folderscan::Options options;
+    options.wildcards = wildcard;
+    options.searchSubFolders = searchSubFolders;
+    options.includeHidden = true;
+    options.followLinks = false;
 
-        if (isOurs (file.getFileName()) && ! file.isSymbolicLink() && entry.getModificationTime() < oldest)
-            file.deleteFile();
-    }
+    for (const auto& entry : folderscan::scan (folder, options))
+        if (! entry.isLink && isOurs (entry.file.getFileName()) && entry.modificationTime < oldest)
+            entry.file.deleteFile();
 }
 
 void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders)
@@ -196,6 +199,27 @@ void removeStaleTemporaryFilesOf (const juce::File& target)
         const auto withoutDot = name.startsWithChar ('.') ? name.substring (1) : name;
         return withoutDot.startsWith (stem + "_temp") && isTemporaryFileName (withoutDot, extension);
     });
+}
+
+// Where the link points, relative targets taken from the link's folder; empty when it is no
+// link or its target is not valid UTF-8.
+static juce::File readLinkTarget (const juce::File& link)
+{
+    char buffer[4096];
+    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+
+    if (length <= 0 || (size_t) length >= sizeof (buffer))
+        return {};
+
+    const auto target = utf8::toString (buffer, (size_t) length);
+
+    if (! target.has_value() || target->isEmpty())
+        return {};
+
+    if (target->startsWithChar ('/'))
+        return presetfile::fileFromAbsolutePath (*target);
+
+    return presetfile::resolveBelow (link.getParentDirectory(), *target);
 }
 
 // Empty when the links cannot be followed to an end (a loop, or too many of them).
@@ -229,15 +253,22 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
 
     if (auto* real = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr))
     {
-        resolved = juce::File (juce::String::fromUTF8 (real));
+        // The system's answer may pass through names that are not valid UTF-8: such a path
+        // cannot be resolved (and never becomes a string).
+        const auto text = utf8::toString (real, std::strlen (real));
         std::free (real);
+
+        if (! text.has_value() || text->isEmpty())
+            return {};
+
+        resolved = juce::File (*text);
     }
     else
     {
         // A dangling link: its target is where a write would go.
-        const auto target = existing.getLinkedTarget();
+        const auto target = readLinkTarget (existing);
 
-        if (target == existing)
+        if (target == juce::File() || target == existing)
             return {};
 
         resolved = resolveLinks (target, linksLeft - 1);

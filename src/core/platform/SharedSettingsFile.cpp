@@ -1,5 +1,6 @@
 #include "core/platform/SharedSettingsFile.h"
 #include "core/platform/SafeFiles.h"
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 
 #include <map>
@@ -132,7 +133,7 @@ std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues() const
 
     // The same guarded parser as presets and states: a damaged file must not crash, hang or
     // stall whoever starts next.
-    auto root = presetfile::parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
+    auto root = presetfile::parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()));
 
     if (root == nullptr || ! root->hasTagName ("PROPERTIES") || root->getNumChildElements() > maxKeys)
         return std::nullopt;

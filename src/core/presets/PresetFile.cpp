@@ -1,5 +1,8 @@
 #include "core/presets/PresetFile.h"
+#include "core/platform/FolderScan.h"
 #include "core/platform/SafeFiles.h"
+#include "core/platform/Utf8Text.h"
+#include "core/state/XmlAttributeNames.h"
 #include "core/state/XmlNesting.h"
 #include "core/state/XmlReferences.h"
 
@@ -21,7 +24,8 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     if (! bytes.has_value())
         return nullptr;
 
-    return parseText (juce::String::createStringFromData (bytes->getData(), (int) bytes->getSize()));
+    // Checked as bytes before any string is made of them (see utf8::decodeFileText).
+    return parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()));
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -67,6 +71,10 @@ bool isSafeToParse (const juce::String& text)
     if (! isNestedNoDeeperThan (text, maxNestingDepth))
         return false;
 
+    // The parser pools every attribute name: a flood of different ones takes it seconds.
+    if (! hasAtMostDistinctAttributeNames (text, maxDistinctXmlAttributeNames))
+        return false;
+
     // A broken reference makes the parser read past the text; many make it slow.
     return hasSafeReferences (text);
 }
@@ -88,12 +96,30 @@ bool write (const juce::XmlElement& root, const juce::File& file)
     return safefiles::replaceWithData (file, text.getMemoryBlock());
 }
 
+// Unicode's format characters (category Cf): invisible, yet they reorder or hide what is
+// shown ("abc" U+202E "gnp.exe" shows as "abcexe.png").
+static bool isFormatCharacter (juce::juce_wchar c)
+{
+    static constexpr juce::juce_wchar ranges[][2] = {
+        { 0xad, 0xad }, { 0x600, 0x605 }, { 0x61c, 0x61c }, { 0x6dd, 0x6dd }, { 0x70f, 0x70f }, { 0x890, 0x891 },
+        { 0x8e2, 0x8e2 }, { 0x180e, 0x180e }, { 0x200b, 0x200f }, { 0x202a, 0x202e }, { 0x2060, 0x2064 },
+        { 0x2066, 0x206f }, { 0xfeff, 0xfeff }, { 0xfff9, 0xfffb }, { 0x110bd, 0x110bd }, { 0x110cd, 0x110cd },
+        { 0x13430, 0x1343f }, { 0x1bca0, 0x1bca3 }, { 0x1d173, 0x1d17a }, { 0xe0001, 0xe0001 }, { 0xe0020, 0xe007f }
+    };
+
+    for (auto& range : ranges)
+        if (c >= range[0] && c <= range[1])
+            return true;
+
+    return false;
+}
+
 juce::String makeLegalName (const juce::String& typed)
 {
     juce::String printable;
 
     for (auto c : typed.removeCharacters ("/\\\"#@,;:<>*^|?"))
-        if (c >= 0x20 && c != 0x7f)
+        if (c >= 0x20 && c != 0x7f && ! isFormatCharacter (c))
             printable << juce::String::charToString (c);
 
     auto name = printable.trim();
@@ -159,22 +185,8 @@ bool isInside (const juce::File& file, const juce::File& root)
 
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension)
 {
-    if (folder == juce::File() || ! folder.isDirectory())
-        return {};
-
-    auto files = folder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, true,
-                                        "*" + extension, juce::File::FollowSymlinks::noCycles);
-
-    struct NaturalOrderIgnoringCase
-    {
-        int compareElements (const juce::File& a, const juce::File& b) const
-        {
-            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
-        }
-    };
-
-    NaturalOrderIgnoringCase order;
-    files.sort (order);
-    return files;
+    folderscan::Options options;
+    options.wildcards = "*" + extension;
+    return folderscan::findFilesSorted (folder, options);
 }
 }

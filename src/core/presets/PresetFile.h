@@ -10,6 +10,31 @@ namespace corvel::presetfile
     refusing them keeps a stray file from being read whole into memory. */
 inline constexpr juce::int64 maxFileBytes = 8 * 1024 * 1024;
 
+/** Why a preset (a file, or text from the clipboard) was refused. */
+enum class Refusal
+{
+    none,
+    /** Nothing is there. */
+    missing,
+    /** A folder, a pipe, a device or a socket. */
+    notRegularFile,
+    hidden,
+    /** More than maxFileBytes. */
+    tooLarge,
+    /** Text that is not valid UTF-8 (files are read as Windows-1252 then; other text is not). */
+    notText,
+    /** Not well-formed XML, or refused by isSafeToParse. */
+    notXml,
+    /** Its root is not the state root tag. */
+    wrongRoot,
+    /** No piece of the manager finds its element in it. */
+    nothingReadable,
+    /** Text that lacks an element of some piece: a part of a state is no state. */
+    incomplete,
+    /** A piece refuses its element. */
+    damaged
+};
+
 /** Hidden: the name starts with a dot, or the system says so. */
 bool isHidden (const juce::File& file);
 
@@ -22,10 +47,11 @@ inline constexpr int maxNestingDepth = maxXmlDepth;
 
 /** True when JUCE's parser may be given the text: it declares no DTD (entities could pull in
     other files or expand without bound), nests no deeper than maxNestingDepth (the parser
-    recurses per level), holds only references the parser reads correctly and quickly (see
-    hasSafeReferences), and no processing instruction after the XML declaration (JUCE's parser
-    never returns from one followed by text inside an element). Our files and states hold none
-    of these. */
+    recurses per level), names no more different attributes than the parser takes quickly (see
+    hasAtMostDistinctAttributeNames), holds only references the parser reads correctly and
+    quickly (see hasSafeReferences), and no processing instruction after the XML declaration
+    (JUCE's parser never returns from one followed by text inside an element). Our files and
+    states hold none of these. */
 bool isSafeToParse (const juce::String& text);
 
 /** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
@@ -36,9 +62,10 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
     60), through safefiles::replaceWithData: a failed write leaves the previous file as it was. */
 bool write (const juce::XmlElement& root, const juce::File& file);
 
-/** A typed preset or bank name made into one legal file name: path separators and the
-    characters file systems refuse are removed, blanks trimmed, and leading dots dropped
-    (no "..", no hidden file). Empty when nothing usable is left. */
+/** A typed preset or bank name made into one legal file name: path separators, the
+    characters file systems refuse, control characters and Unicode's format characters
+    (bidirectional overrides, zero-width ones) are removed, blanks trimmed, and leading dots
+    dropped (no "..", no hidden file). Empty when nothing usable is left. */
 juce::String makeLegalName (const juce::String& typed);
 
 /** A File for an absolute path from outside (a state, the settings file), with "." and ".."
@@ -52,7 +79,9 @@ juce::File resolveBelow (const juce::File& root, const juce::String& relativePat
 /** True when the file lies below the root (not the root itself). */
 bool isInside (const juce::File& file, const juce::File& root);
 
-/** Files below the folder, sub-folders included, hidden ones skipped, that match
-    "*" + extension, sorted by full path in natural order (numbers by value, case ignored). */
+/** Regular files below the folder, sub-folders included, hidden ones skipped, that match
+    "*" + extension, sorted by full path in natural order (numbers by value, case ignored).
+    The walk is folderscan's: bounded, links followed only inside the folder, names that are
+    not valid UTF-8 skipped. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
 }

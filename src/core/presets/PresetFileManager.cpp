@@ -1,10 +1,13 @@
 #include "core/presets/PresetFileManager.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
+#include "core/platform/Utf8Text.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "core/state/XmlChildren.h"
+
+#include <algorithm>
 
 namespace corvel
 {
@@ -528,22 +531,73 @@ bool PresetFileManager::isValidPresetFile (const juce::File& file) const
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetFile (const juce::File& file) const
 {
-    if (file == juce::File() || ! file.exists() || file.isDirectory() || presetfile::isHidden (file))
-        return nullptr;
+    return checkPresetFile (file).root;
+}
+
+PresetFileManager::CheckedPreset PresetFileManager::checkPresetFile (const juce::File& file) const
+{
+    using presetfile::Refusal;
+    auto refused = [] (Refusal why) { return CheckedPreset { nullptr, why }; };
+
+    if (file == juce::File() || ! file.exists())
+        return refused (Refusal::missing);
+
+    if (! safefiles::isRegularFile (file))
+        return refused (Refusal::notRegularFile);
+
+    if (presetfile::isHidden (file))
+        return refused (Refusal::hidden);
+
+    if (file.getSize() > presetfile::maxFileBytes)
+        return refused (Refusal::tooLarge);
 
     auto root = presetfile::parse (file);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
-        return nullptr;
+    if (root == nullptr)
+        return refused (Refusal::notXml);
+
+    if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+        return refused (Refusal::wrongRoot);
 
     if (file.hasFileExtension (extension))
-        return root;
+        return { std::move (root), Refusal::none };
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
-            return root;
+            return { std::move (root), Refusal::none };
 
-    return nullptr;
+    return refused (Refusal::nothingReadable);
+}
+
+presetfile::Refusal PresetFileManager::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
+{
+    using presetfile::Refusal;
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (file.getFullPathName() == currentFile && ! isDirty())
+        return Refusal::none;
+
+    auto checked = checkPresetFile (file);
+
+    if (checked.root == nullptr)
+        return checked.refusal;
+
+    if (! piecesAccept (*checked.root))
+        return std::none_of (stateManagers.begin(), stateManagers.end(), [&] (const auto& piece)
+                             { return piece.get() != nullptr && piece.get()->isStateFor (*checked.root); })
+                 ? Refusal::nothingReadable : Refusal::damaged;
+
+    if (isInsideRoots (file))
+    {
+        um.beginNewTransaction();
+        auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (checked.root));
+        getStateXml (action->previousState);
+        um.perform (action.release());
+        return Refusal::none;
+    }
+
+    applyStateUndoably (std::move (checked.root), um);
+    return Refusal::none;
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::readLoadablePreset (const juce::File& file) const
@@ -583,21 +637,40 @@ std::unique_ptr<juce::XmlElement> PresetFileManager::createStateDocument()
 
 std::unique_ptr<juce::XmlElement> PresetFileManager::readValidPresetText (const juce::String& text) const
 {
+    return checkPresetText (text).root;
+}
+
+PresetFileManager::CheckedPreset PresetFileManager::checkPresetText (const juce::String& text) const
+{
+    using presetfile::Refusal;
+    auto refused = [] (Refusal why) { return CheckedPreset { nullptr, why }; };
+
+    // Text JUCE made from bytes it did not check (the clipboard's) is judged by its bytes
+    // before anything reads it as characters.
+    if (! utf8::isValid (text))
+        return refused (Refusal::notText);
+
     // Counted as a file's bytes would be.
     if ((juce::int64) text.getNumBytesAsUTF8() > presetfile::maxFileBytes)
-        return nullptr;
+        return refused (Refusal::tooLarge);
 
     auto root = presetfile::parseText (text);
 
-    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()) || ! piecesAccept (*root))
-        return nullptr;
+    if (root == nullptr)
+        return refused (Refusal::notXml);
+
+    if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+        return refused (Refusal::wrongRoot);
 
     // Pieces without an element would restore their defaults: a fragment is no state.
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get(); alive != nullptr && ! alive->isStateFor (*root))
-            return nullptr;
+            return refused (Refusal::incomplete);
 
-    return root;
+    if (! piecesAccept (*root))
+        return refused (Refusal::damaged);
+
+    return { std::move (root), Refusal::none };
 }
 
 bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadListenerList.h"
+#include "core/presets/PresetFile.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -130,6 +131,29 @@ public:
                       std::optional<const juce::XmlElement*> ownLastPreset = std::nullopt);
 
     //==============================================================================
+    /** A preset checked on its way in: its parsed root, or null and why it was refused. */
+    struct CheckedPreset
+    {
+        std::unique_ptr<juce::XmlElement> root;
+        presetfile::Refusal refusal = presetfile::Refusal::none;
+    };
+
+    /** Reads and checks a preset file wherever it lies, as isValidPresetFile does (a regular,
+        visible file within the size cap, safe to parse, under the state root tag, holding
+        something a piece reads), saying why it was refused. */
+    CheckedPreset checkPresetFile (const juce::File& file) const;
+
+    /** Loads a preset file from anywhere (one dropped on the editor) as one undo step, read
+        through the same checks as any preset and refused when a piece refuses its element.
+        Inside the roots it becomes the current preset, as loadPresetFile makes it; elsewhere
+        its content is applied as a pasted state is, and the current preset stays (only a file
+        inside the roots may become the one a save writes). The current preset while it is
+        clean is not loaded again. Message thread. */
+    presetfile::Refusal loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& undoManager);
+
+    /** readValidPresetText, saying why a text was refused. */
+    CheckedPreset checkPresetText (const juce::String& text) const;
+
     bool isValidPresetFile (const juce::File& file) const;
     /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
     std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;

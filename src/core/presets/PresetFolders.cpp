@@ -1,4 +1,5 @@
 #include "core/presets/PresetFolders.h"
+#include "core/platform/FolderScan.h"
 #include "core/platform/Platform.h"
 
 namespace corvel
@@ -28,15 +29,10 @@ juce::File getPresetsFolder (const juce::String& maker, const juce::String& prod
 
 bool folderContainsFiles (const juce::File& folder, const juce::String& wildcard, bool ignoreHiddenFiles)
 {
-    if (folder == juce::File() || ! folder.isDirectory())
-        return false;
-
-    const auto what = juce::File::findFiles | (ignoreHiddenFiles ? juce::File::ignoreHiddenFiles : 0);
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, wildcard, what, juce::File::FollowSymlinks::noCycles))
-        if (entry.getFile().existsAsFile())
-            return true;
-
-    return false;
+    folderscan::Options options;
+    options.wildcards = wildcard;
+    options.includeHidden = ! ignoreHiddenFiles;
+    options.maxResults = 1;
+    return ! folderscan::scan (folder, options).isEmpty();
 }
 }

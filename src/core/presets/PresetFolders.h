@@ -22,7 +22,8 @@ juce::File getPresetsFolder (const juce::String& maker, const juce::String& prod
 /** Creates the folder when it does not exist; a failure is ignored. Returns the folder. */
 juce::File createIfMissing (const juce::File& folder);
 
-/** True when the folder exists and a recursive search (following links) finds at least one
-    file matching the wildcard, hidden files skipped when asked. */
+/** True when the folder exists and a recursive search (folderscan's: bounded, following links
+    that stay inside the folder) finds at least one regular file matching the wildcard, hidden
+    files skipped when asked. */
 bool folderContainsFiles (const juce::File& folder, const juce::String& wildcard, bool ignoreHiddenFiles);
 }

@@ -132,21 +132,37 @@ SplintImport::Outcome SplintImport::writeNewPreset (const juce::XmlElement& pres
 SplintImportResult SplintImport::importAll (const std::function<bool()>& shouldStop,
                                             const std::function<void (double)>& progress) const
 {
+    return importPresets (findSplintPresets(), shouldStop, progress);
+}
+
+SplintImportResult SplintImport::importPresets (const juce::Array<juce::File>& presets, const std::function<bool()>& shouldStop,
+                                                const std::function<void (double)>& progress) const
+{
     SplintImportResult result;
     result.splintFolder = splintFolder;
-
-    const auto presets = findSplintPresets();
 
     for (int i = 0; i < presets.size(); ++i)
     {
         if (shouldStop && shouldStop())
             break;
 
-        switch (importPreset (presets.getReference (i)))
+        const auto& preset = presets.getReference (i);
+        // Taken before the attempt: a failure is remembered as the file was when it was tried.
+        const auto modified = preset.getLastModificationTime().toMilliseconds();
+
+        switch (importPreset (preset))
         {
-            case Outcome::converted: ++result.converted; break;
-            case Outcome::skipped:   ++result.skipped; break;
-            case Outcome::failed:    ++result.failed; break;
+            case Outcome::converted:
+                ++result.converted;
+                result.convertedPaths.add (relativePathOf (preset));
+                break;
+            case Outcome::skipped:
+                ++result.skipped;
+                break;
+            case Outcome::failed:
+                ++result.failed;
+                result.failures.push_back ({ relativePathOf (preset), modified });
+                break;
         }
 
         if (progress)
@@ -154,5 +170,10 @@ SplintImportResult SplintImport::importAll (const std::function<bool()>& shouldS
     }
 
     return result;
+}
+
+juce::String SplintImport::relativePathOf (const juce::File& splintPreset) const
+{
+    return splintPreset.getRelativePathFrom (splintFolder).replaceCharacter ('\\', '/');
 }
 }

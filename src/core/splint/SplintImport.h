@@ -3,10 +3,20 @@
 #include "core/splint/SplintPresetConversion.h"
 
 #include <functional>
+#include <vector>
 
 namespace corvel
 {
 class PluginProcessor;
+
+/** A Splint preset that could not be imported, as it was when the import tried it. */
+struct SplintFailure
+{
+    /** Below the Splint folder, with "/" separators. */
+    juce::String relativePath;
+    /** Its modification time then, in milliseconds since 1970. */
+    juce::int64 modified = 0;
+};
 
 /** What an import of Splint presets did. */
 struct SplintImportResult
@@ -18,6 +28,10 @@ struct SplintImportResult
     int failed = 0;
     /** Where the Splint presets are, for the message about failures. */
     juce::File splintFolder;
+    /** Each failed preset, in the order they were tried. */
+    std::vector<SplintFailure> failures;
+    /** The presets converted, below the Splint folder. */
+    juce::StringArray convertedPaths;
 };
 
 /**
@@ -29,7 +43,8 @@ struct SplintImportResult
     converted leaves nothing behind, so that it is offered again.
 
     Plain data: made on the message thread, then used on any one thread (the import worker's).
-    Both folders are walked with links followed but never round a loop.
+    Both folders are walked as presetfile::findFiles walks them: bounded, links followed only
+    inside the folder, names that are not valid UTF-8 skipped.
 */
 class SplintImport
 {
@@ -61,6 +76,13 @@ public:
         thread and may be empty. */
     SplintImportResult importAll (const std::function<bool()>& shouldStop,
                                   const std::function<void (double)>& progress) const;
+
+    /** Converts the given Splint presets (files below the Splint folder), as importAll does. */
+    SplintImportResult importPresets (const juce::Array<juce::File>& presets, const std::function<bool()>& shouldStop,
+                                      const std::function<void (double)>& progress) const;
+
+    /** The preset's path below the Splint folder, with "/" separators. */
+    juce::String relativePathOf (const juce::File& splintPreset) const;
 
     /** Every Splint preset (files, hidden ones skipped), sorted by path. */
     juce::Array<juce::File> findSplintPresets() const;

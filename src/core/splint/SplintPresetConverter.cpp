@@ -4,7 +4,7 @@
 namespace corvel
 {
 SplintPresetConverter::SplintPresetConverter (PresetFileManager& m, SplintImport i)
-    : juce::Thread ("SplintPresetImport"), manager (m), import (std::move (i))
+    : manager (m), import (std::move (i))
 {
 }
 
@@ -15,15 +15,33 @@ SplintPresetConverter::~SplintPresetConverter()
 
 void SplintPresetConverter::start()
 {
+    begin ([import = import] { return import.findSplintPresets(); });
+}
+
+void SplintPresetConverter::start (juce::Array<juce::File> presets)
+{
+    begin ([presets = std::move (presets)] { return presets; });
+}
+
+void SplintPresetConverter::begin (std::function<juce::Array<juce::File>()> findPresets)
+{
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    if (importing)
+    if (isImporting())
         return;
 
-    importing = true;
-    progress = 0.0;
-    converted = skipped = failed = 0;
-    startThread();
+    auto state = std::make_shared<Progress>();
+    progress = state;
+
+    // The job owns copies of all it uses: stopped, it may still finish a preset on its own.
+    worker.start ([state, import = import, findPresets = std::move (findPresets)] (const DetachableWorker::ShouldStop& shouldStop)
+    {
+        state->result = import.importPresets (findPresets(), shouldStop, [&done = state->done] (double share)
+        {
+            done = share;
+        });
+    },
+    [this] { finished(); });
 }
 
 void SplintPresetConverter::stop()
@@ -32,40 +50,21 @@ void SplintPresetConverter::stop()
     // holds the message manager's lock (VST3 on Linux).
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    stopThread (stopTimeoutMs);
-    cancelPendingUpdate();
+    if (! worker.isRunning())
+        return;
+
+    worker.stop (stopTimeoutMs);
 
     // Presets converted before the stop are listed all the same.
-    if (std::exchange (importing, false) && converted > 0)
+    if (getProgress() > 0.0)
         manager.refreshUserList();
 }
 
-void SplintPresetConverter::run()
+void SplintPresetConverter::finished()
 {
-    const auto result = import.importAll ([this] { return threadShouldExit(); },
-                                          [this] (double done) { progress = done; });
-    converted = result.converted;
-    skipped = result.skipped;
-    failed = result.failed;
-
-    triggerAsyncUpdate();
-}
-
-void SplintPresetConverter::handleAsyncUpdate()
-{
-    // The worker's last act was to post this: wait for its very end, so a new start can run.
-    waitForThreadToExit (-1);
-    importing = false;
-
-    SplintImportResult result;
-    result.converted = converted;
-    result.skipped = skipped;
-    result.failed = failed;
-    result.splintFolder = import.getSplintFolder();
-
     manager.refreshUserList();
 
     if (onFinished)
-        onFinished (result);
+        onFinished (progress->result);
 }
 }

@@ -1,67 +1,76 @@
 #pragma once
 
+#include "core/DetachableWorker.h"
 #include "core/splint/SplintImport.h"
-
-#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
-#include <utility>
+#include <memory>
 
 namespace corvel
 {
 class PresetFileManager;
 
 /**
-    The import worker: converts every Splint preset on a thread of its own (never overwriting a
+    The import worker: converts Splint presets on a thread of its own (never overwriting a
     preset of ours), then, on the message thread, rescans the preset manager's user presets
     (its listeners hear userListChanged) and reports the result.
 
     A progress window drives it: start() once, poll getProgress() from a timer, and close on
-    onFinished. Destroying it stops the worker, waiting at most stopTimeoutMs.
+    onFinished. Stopping never kills the worker: it is asked to stop after the preset it is
+    converting, waited for at most stopTimeoutMs, and otherwise left to finish that preset on
+    its own (a read that blocks on a network folder), touching nothing but files.
 */
-class SplintPresetConverter : private juce::Thread,
-                              private juce::AsyncUpdater
+class SplintPresetConverter
 {
 public:
-    static constexpr int stopTimeoutMs = 1000;
+    static constexpr int stopTimeoutMs = DetachableWorker::defaultWaitMs;
 
-    /** Message thread. The manager must outlive the worker. */
+    /** Message thread. The manager must outlive the converter. */
     SplintPresetConverter (PresetFileManager& manager, SplintImport import);
 
     /** Stops the worker (see stop). */
-    ~SplintPresetConverter() override;
+    ~SplintPresetConverter();
 
-    /** Starts the import; nothing happens while one is running. Message thread, or a thread
-        holding the message manager's lock. */
+    /** Starts the import of every Splint preset; nothing happens while one is running.
+        Message thread, or a thread holding the message manager's lock. */
     void start();
 
+    /** Starts the import of these Splint presets (files below the Splint folder). */
+    void start (juce::Array<juce::File> presets);
+
     /** Asks the worker to stop after the preset it is converting and waits at most
-        stopTimeoutMs. When it had converted presets, the user list is rescanned all the same;
-        onFinished is not called. Message thread, or a thread holding the message manager's
-        lock. */
+        stopTimeoutMs, never killing it. When it had converted presets, the user list is
+        rescanned all the same; onFinished is not called. Message thread, or a thread holding
+        the message manager's lock. */
     void stop();
 
     /** True from start() until the result has been reported. */
-    bool isImporting() const noexcept { return importing; }
+    bool isImporting() const noexcept { return worker.isRunning(); }
 
     /** The share of the Splint presets handled so far, 0 to 1. Any thread. */
-    double getProgress() const noexcept { return progress.load(); }
+    double getProgress() const noexcept { return progress != nullptr ? progress->done.load() : 0.0; }
 
     /** Called on the message thread when the import has ended, after the user list was
         rescanned. */
     std::function<void (const SplintImportResult&)> onFinished;
 
 private:
-    void run() override;
-    void handleAsyncUpdate() override;
+    /** Written by the worker, which may outlive the converter. */
+    struct Progress
+    {
+        std::atomic<double> done { 0.0 };
+        // Read once the worker has returned.
+        SplintImportResult result;
+    };
+
+    void begin (std::function<juce::Array<juce::File>()> findPresets);
+    void finished();
 
     PresetFileManager& manager;
     const SplintImport import;
-    std::atomic<double> progress { 0.0 };
-    // Written by the worker before it hands over to the message thread.
-    std::atomic<int> converted { 0 }, skipped { 0 }, failed { 0 };
-    bool importing = false;
+    std::shared_ptr<Progress> progress;
+    DetachableWorker worker { "SplintPresetImport" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplintPresetConverter)
 };

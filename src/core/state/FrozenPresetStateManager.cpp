@@ -1,9 +1,20 @@
 #include "core/state/FrozenPresetStateManager.h"
 #include "core/PluginProcessor.h"
+#include "core/state/XmlAttributes.h"
 #include "core/state/XmlChildren.h"
 
 namespace corvel
 {
+namespace
+{
+    /** True as juce::XmlElement::getBoolAttribute reads a value: it starts with 1, t or y. */
+    bool isTrueText (const juce::String& text)
+    {
+        const auto first = text.trimStart()[0];
+        return first == '1' || first == 't' || first == 'y' || first == 'T' || first == 'Y';
+    }
+}
+
 FrozenPresetStateManager::FrozenPresetStateManager (PluginProcessor& p)
     : PresetStateManager ("frozenParams", {}), processor (p), ids (readParameterIDs (p)),
       frozenFlags (std::make_unique<std::atomic<bool>[]> ((size_t) ids.size()))
@@ -81,8 +92,12 @@ void FrozenPresetStateManager::saveState (juce::XmlElement& element)
 
 void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
 {
+    // Read once: the element may hold any number of attributes.
+    const AttributeIndex attributes (element);
+
     for (auto& id : ids)
-        setFrozen (id, element.getBoolAttribute (id, isFrozen (id)));
+        if (const auto* value = attributes.find (id))
+            setFrozen (id, isTrueText (*value));
 
     sendStateChanged();
 }

@@ -1,9 +1,12 @@
 #include "core/state/IntArrayStateManager.h"
+#include "core/state/XmlAttributes.h"
+
+#include <map>
 
 namespace corvel
 {
-IntArrayStateManager::IntArrayStateManager (const juce::String& i, const juce::String& t, juce::Array<int>& v)
-    : PresetStateManager (i, t), values (v)
+IntArrayStateManager::IntArrayStateManager (const juce::String& i, const juce::String& t, juce::Array<int>& v, int max)
+    : PresetStateManager (i, t), values (v), maxSize (juce::jmax (0, max))
 {
 }
 
@@ -19,15 +22,22 @@ void IntArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);
 
-    // Only indices below the attribute count are looked at ("type" counts too).
-    for (int j = 0; j < element.getNumAttributes(); ++j)
+    // The first value of each index, in one pass: the list is small, the element may not be.
+    std::map<int, int> found;
+
+    const auto count = forEachAttribute (element, [&] (const juce::String& name, const juce::String& value)
     {
-        auto name = "item" + juce::String (j);
+        const auto j = indexInName (name, "item");
 
-        if (! element.hasAttribute (name))
-            continue;
+        if (j >= 0 && j < maxSize)
+            found.emplace (j, value.getIntValue());
+    });
 
-        auto value = element.getStringAttribute (name).getIntValue();
+    // Only indices below the attribute count are looked at ("type" counts too), in order.
+    for (auto& [j, value] : found)
+    {
+        if (j >= count)
+            break;
 
         if (j < values.size())
             values.set (j, value);

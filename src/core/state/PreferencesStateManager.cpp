@@ -1,4 +1,5 @@
 #include "core/state/PreferencesStateManager.h"
+#include "core/state/XmlAttributes.h"
 
 namespace corvel
 {
@@ -14,7 +15,11 @@ void PreferencesStateManager::saveState (juce::XmlElement& element)
 
 void PreferencesStateManager::loadState (const juce::XmlElement& element)
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        prefs.set (element.getAttributeName (i), element.getAttributeValue (i));
+    // One pass; keys past the cap are ignored, so each lookup stays short.
+    forEachAttribute (element, [this] (const juce::String& key, const juce::String& value)
+    {
+        if (prefs.size() < maxPreferences || prefs.getAllKeys().contains (key, true))
+            prefs.set (key, value);
+    });
 }
 }

@@ -1,9 +1,13 @@
 #include "core/state/StringArrayStateManager.h"
+#include "core/state/XmlAttributes.h"
+
+#include <iterator>
+#include <map>
 
 namespace corvel
 {
-StringArrayStateManager::StringArrayStateManager (const juce::String& i, const juce::String& t, juce::StringArray& v)
-    : PresetStateManager (i, t), values (v)
+StringArrayStateManager::StringArrayStateManager (const juce::String& i, const juce::String& t, juce::StringArray& v, int max)
+    : PresetStateManager (i, t), values (v), maxSize (juce::jmax (0, max))
 {
 }
 
@@ -29,14 +33,28 @@ bool StringArrayStateManager::restoreDefaultState()
 void StringArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);
+
+    // The first value of each of the lowest maxSize indices, in one pass.
+    std::map<int, juce::String> found;
+
+    const auto count = forEachAttribute (element, [&] (const juce::String& name, const juce::String& value)
+    {
+        const auto j = indexInName (name, "item");
+
+        if (j < 0 || maxSize == 0 || ((int) found.size() >= maxSize && j >= found.rbegin()->first))
+            return;
+
+        found.emplace (j, value);
+
+        if ((int) found.size() > maxSize)
+            found.erase (std::prev (found.end()));
+    });
+
+    // Only indices below the attribute count are looked at, in order.
     values.clear();
 
-    for (int j = 0; j < element.getNumAttributes(); ++j)
-    {
-        auto name = "item" + juce::String (j);
-
-        if (element.hasAttribute (name))
-            values.add (element.getStringAttribute (name));
-    }
+    for (auto& [j, value] : found)
+        if (j < count)
+            values.add (value);
 }
 }

@@ -2,17 +2,21 @@
 
 #include "core/state/PresetStateManager.h"
 
+#include <limits>
+
 namespace corvel
 {
 /**
     Saves a list of texts owned elsewhere (the macro names) as "item0", "item1"... Loading
-    replaces the whole list; a parent without the element restores the defaults, when the
-    owner gave any.
+    replaces the whole list, with at most maxSize entries (the items of the lowest indices);
+    a parent without the element restores the defaults, when the owner gave any. The element is
+    read in one pass, so a damaged one with any number of attributes loads quickly.
 */
 class StringArrayStateManager : public PresetStateManager
 {
 public:
-    StringArrayStateManager (const juce::String& id, const juce::String& type, juce::StringArray& values);
+    StringArrayStateManager (const juce::String& id, const juce::String& type, juce::StringArray& values,
+                             int maxSize = std::numeric_limits<int>::max());
 
     void saveState (juce::XmlElement& element) override;
     bool restoreDefaultState() override;
@@ -24,5 +28,6 @@ public:
 private:
     juce::CriticalSection lock;
     juce::StringArray& values;
+    const int maxSize;
 };
 }

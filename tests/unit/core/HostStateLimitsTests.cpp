@@ -2,6 +2,7 @@
 // references would make the parser read past the text or take minutes.
 
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/StateBlock.h"
 
 #include "core/presets/PresetFile.h"
 
@@ -71,11 +72,8 @@ TEST (HostStateLimits, ABrokenReferenceAtTheEndOfAStateIsRefused)
                         "<Shardex><PARAMS dry=\"-5\" x=\"&#x", "<Shardex><PARAMS dry=\"-5\" x=\"&#x41\"/></Shardex>",
                         "<Shardex><PARAMS dry=\"-5\" x=\"&#xD800;\"/></Shardex>" })
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) std::strlen (text) + 1);
-        out.write (text, std::strlen (text) + 1);
-        p.setStateInformation (out.getData(), (int) out.getDataSize());
+        const auto block = stateBlockOf (text, std::strlen (text));
+        p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (world.value ("dry"), before) << text;
     }
 }

@@ -143,7 +143,13 @@ const char* const interfaceTexts[] = {
     "Paste from clipboard", "Switch between A/B states", "Copy the active state to the inactive one", "Randomize parameters",
     "Undo", "Redo",
     "Do you want to import your %plugin% presets", "Don't ask me again",
-    "%count% of your %plugin% presets could not be imported. They are in %folder%",
+    "%count% of your %plugin% presets could not be imported. They are in %folder%", "and %count% more",
+    // why a dropped or pasted preset was not loaded
+    "The file is not there any more.", "It is not a regular file.", "It is a hidden file.", "It is too large to be a preset.",
+    "It is not valid UTF-8 text.", "It is not a well-formed preset.", "It is not a preset of this plug-in.",
+    "It holds nothing this plug-in reads.", "It is only part of a preset.", "A part of it is damaged.",
+    "The clipboard is empty, or holds more than can be pasted.", "The clipboard holds more than can be pasted.",
+    "The preset was not loaded", "Its name is not valid UTF-8 text.", "Nothing was pasted",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
     "Update preset with current settings",
     // parameter freezer

@@ -1,4 +1,5 @@
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/StateBlock.h"
 #include "unit/support/WavetableFiles.h"
 
 #include <gtest/gtest.h>
@@ -126,15 +127,7 @@ TEST (PluginState, RejectedBytesChangeNothingAndProcessingGoesOn)
     static_cast<char*> (brokenAtEnd.getData())[brokenAtEnd.getSize() - 2] = (char) 0xf2;
 
     // A processing instruction followed by text inside an element: JUCE's parser never returns.
-    juce::MemoryBlock instruction;
-    {
-        auto text = stateXml (p)->toString().replace ("<INSTANCEPREFS", "<?x?>text<INSTANCEPREFS");
-        juce::MemoryOutputStream out (instruction, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
-        out << text;
-        out.writeByte (0);
-    }
+    auto instruction = stateBlockOf (stateXml (p)->toString().replace ("<INSTANCEPREFS", "<?x?>text<INSTANCEPREFS"));
 
     for (auto* block : { &wrongRoot, &truncated, &wrongMagic, &brokenInside, &brokenAtEnd, &instruction })
         p.setStateInformation (block->getData(), (int) block->getSize());

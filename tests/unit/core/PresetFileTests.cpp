@@ -181,19 +181,25 @@ TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
         { "Bass", "",                "" },
         { "Bass", "   ",             "" },
         { "Bass", "/",               "" },
+        // Format characters show nothing yet reorder or hide what is shown.
+        { "Bass", "abc\u202egnp.exe", "Bass/abcgnp.exe" },
+        { "Ba\u200bss", "x\u2066y\u2069\u00adz", "Bass/xyz" },
+        { "Bass", "\ufeff\u200d\U000e0041", "" },
+        { "Bass", "\u00e9t\u00e9 \U0001f3b9", "Bass/\u00e9t\u00e9 \U0001f3b9" },
     };
 
     for (auto& c : cases)
     {
-        auto file = m.getUserPresetFile (c.bank, c.name);
+        auto file = m.getUserPresetFile (juce::String::fromUTF8 (c.bank), juce::String::fromUTF8 (c.name));
 
-        if (juce::String (c.expected).isEmpty())
+        if (*c.expected == 0)
         {
             EXPECT_EQ (file, juce::File()) << c.bank << " | " << c.name;
             continue;
         }
 
-        EXPECT_EQ (file.getFullPathName(), world.user.getFullPathName() + "/" + c.expected + ".qzpreset") << c.bank << " | " << c.name;
+        EXPECT_EQ (file.getFullPathName(), world.user.getFullPathName() + "/" + juce::String::fromUTF8 (c.expected) + ".qzpreset")
+            << c.bank << " | " << c.name;
         EXPECT_TRUE (file.isAChildOf (world.user));
     }
 

@@ -1,10 +1,13 @@
 #include "unit/support/SplintTestSupport.h"
 
 #include "core/presets/PresetFile.h"
+#include "core/DetachableWorker.h"
 #include "core/splint/SplintPresetConverter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <unistd.h>
@@ -295,4 +298,104 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
 
     for (auto& f : written)
         EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
+}
+
+TEST (SplintImport, AnsweredFailuresAreOfferedAgainOnlyOnceTheyChanged)
+{
+    SplintWorld world;
+    writeSplintPreset (world.splint.getChildFile ("Good.qzpreset"));
+    const auto broken = world.splint.getChildFile ("Bank/Broken.qzpreset");
+    broken.getParentDirectory().createDirectory();
+    broken.replaceWithText ("<Splint><PARAMS drive=");
+    auto& p = world.start();
+
+    auto importOffered = [&]
+    {
+        const auto result = world.import().importPresets (world.offer(), {}, {});
+        corvel::splintoffer::rememberImport (p, result);
+        return result;
+    };
+
+    EXPECT_EQ (counts (importOffered()), "1 converted, 0 skipped, 1 failed");
+    EXPECT_TRUE (world.offer().isEmpty()) << "the same failure, unchanged";
+
+    // A new Splint preset is offered, alone; importing it does not retry the old failure.
+    writeSplintPreset (world.splint.getChildFile ("New.qzpreset"));
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","), "New.qzpreset");
+    EXPECT_EQ (counts (importOffered()), "1 converted, 0 skipped, 0 failed");
+    EXPECT_TRUE (world.offer().isEmpty());
+
+    // Changed since it failed: offered again, and once it converts it is forgotten.
+    writeSplintPreset (broken);
+    ASSERT_TRUE (broken.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10)));
+    EXPECT_EQ (world.relativeToSplint (world.offer()).joinIntoString (","), "Bank/Broken.qzpreset");
+    EXPECT_EQ (counts (importOffered()), "1 converted, 0 skipped, 0 failed");
+    EXPECT_FALSE (p.getSettings()->containsKey (corvel::splintoffer::failedImportsKey));
+}
+
+TEST (SplintImport, TheFailureNoticeNamesFiveFailedPresetsThenHowManyMore)
+{
+    SplintWorld world;
+    auto& p = world.start();
+    ASSERT_TRUE (p.getLocalisation().setLanguage ("fr"));
+
+    corvel::SplintImportResult result;
+    result.splintFolder = world.splint;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        result.failures.push_back ({ "Bank/P" + juce::String (i) + ".qzpreset", 0 });
+        result.failed = i + 1;
+
+        const auto lines = juce::StringArray::fromLines (corvel::splintoffer::describeFailures (result));
+        EXPECT_EQ (lines.size(), 1 + juce::jmin (i + 1, 5) + (i + 1 > 5 ? 1 : 0)) << lines.joinIntoString ("|");
+        EXPECT_EQ (lines[1], "Bank/P0.qzpreset");
+    }
+
+    const auto lines = juce::StringArray::fromLines (corvel::splintoffer::describeFailures (result));
+    EXPECT_TRUE (lines[0].startsWith ("8 ")) << lines[0];
+    EXPECT_EQ (lines[5], "Bank/P4.qzpreset");
+    EXPECT_EQ (lines[6], "et 3 de plus");
+}
+
+TEST (DetachableWorker, StoppingNeverKillsAJobThatDoesNotStopItFinishesOnItsOwn)
+{
+    auto jobEnded = std::make_shared<std::atomic<bool>> (false);
+    bool doneCalled = false;
+
+    {
+        corvel::DetachableWorker worker ("test");
+
+        // Like a read that blocks on a network folder: it ignores the request to stop.
+        worker.start ([jobEnded] (const corvel::DetachableWorker::ShouldStop&)
+                      {
+                          juce::Thread::sleep (600);
+                          *jobEnded = true;
+                      },
+                      [&] { doneCalled = true; });
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_FALSE (worker.stop (50));
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 400.0);
+        EXPECT_FALSE (worker.isRunning());
+    }
+
+    EXPECT_FALSE (*jobEnded);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return jobEnded->load(); }, 5000)) << "the job was cut short";
+    pumpMessages (50);
+    EXPECT_FALSE (doneCalled);
+
+    // One that checks ends at the request and is waited for.
+    corvel::DetachableWorker worker ("test");
+    std::atomic<bool> sawStop { false };
+    worker.start ([&] (const corvel::DetachableWorker::ShouldStop& shouldStop)
+                  {
+                      while (! shouldStop())
+                          juce::Thread::sleep (1);
+
+                      sawStop = true;
+                  },
+                  [] {});
+    EXPECT_TRUE (worker.stop (5000));
+    EXPECT_TRUE (sawStop);
 }

@@ -2,11 +2,15 @@
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "core/presets/PresetFile.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PresetClipboard.h"
 #include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace shardex::test;
 using juce::Rectangle;
@@ -185,4 +189,91 @@ TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
 
     ASSERT_TRUE (p.getUndoManager().undo());
     EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore);
+}
+
+TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy)
+{
+    PresetWorld world;
+    const auto downloads = world.folders.root.getChildFile ("Downloads");
+    const auto preset = writePreset (downloads.getChildFile ("Shared.qzpreset"), "dry=\"-10\"");
+    auto& p = world.start();
+    OpenEditor editor (p);
+    auto& m = world.manager();
+    const auto dryBefore = world.value ("dry");
+    ASSERT_NE (dryBefore, -10.0f);
+    p.getUndoManager().clearUndoHistory();
+
+    editor->filesDropped ({ preset.getFullPathName() }, 10, 10);
+    EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
+    EXPECT_EQ (editor->getRefusalNotice(), nullptr);
+    EXPECT_EQ (p.getUndoManager().getUndoDescriptions().size(), 1);
+    EXPECT_TRUE (m.getCurrentFile().isEmpty()) << "a file outside the preset folders never becomes the one a save writes";
+    ASSERT_TRUE (p.getUndoManager().undo());
+    EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore);
+
+    // Refused, each with its reason; nothing changes.
+    const auto pipe = downloads.getChildFile ("Pipe.qzpreset");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    const auto other = downloads.getChildFile ("Other.qzpreset");
+    other.replaceWithText ("<Other><PARAMS dry=\"-10\"/></Other>");
+    const auto broken = downloads.getChildFile ("Broken.qzpreset");
+    broken.replaceWithText ("<Shardex><PARAMS dry=");
+    const auto huge = downloads.getChildFile ("Huge.qzpreset");
+    {
+        juce::FileOutputStream out (huge);
+        out.writeRepeatedByte (' ', (size_t) corvel::presetfile::maxFileBytes + 1);
+    }
+    const std::string badName = downloads.getFullPathName().toStdString() + "/Pr\xe0\x81\xa1set.qzpreset";
+
+    struct Case { juce::String path; const char* reason; };
+    const Case cases[] = {
+        { pipe.getFullPathName(), "It is not a regular file." },
+        { other.getFullPathName(), "It is not a preset of this plug-in." },
+        { broken.getFullPathName(), "It is not a well-formed preset." },
+        { huge.getFullPathName(), "It is too large to be a preset." },
+        { downloads.getChildFile ("Gone.qzpreset").getFullPathName(), "The file is not there any more." },
+        // As JUCE makes a dropped path of whatever bytes the system hands over.
+        { juce::String::fromUTF8 (badName.data(), (int) badName.size()), "Its name is not valid UTF-8 text." },
+    };
+
+    for (auto& c : cases)
+    {
+        ASSERT_TRUE (editor->isInterestedInFileDrag ({ c.path })) << c.reason;
+        editor->filesDropped ({ c.path }, 10, 10);
+        auto* notice = editor->getRefusalNotice();
+        ASSERT_NE (notice, nullptr) << c.reason;
+        EXPECT_EQ (notice->getName(), "The preset was not loaded");
+        EXPECT_EQ (notice->getMessage(), c.reason);
+        EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore) << c.reason;
+    }
+
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST (Editor, APasteThatIsRefusedOrTooLargeForTheClipboardSaysWhy)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& m = world.manager();
+    auto& undo = p.getUndoManager();
+    const auto whole = corvel::presetclipboard::getStateText (m);
+    const auto tag = p.getStateRootTag();
+    const std::string overlong ("<Shardex \xe0\x81\xa1=\"1\"/>");
+
+    struct Case { juce::String text; const char* reason; };
+    const Case cases[] = {
+        { {}, "The clipboard is empty, or holds more than can be pasted." },
+        { juce::String::repeatedString ("x", corvel::presetclipboard::readLimitBytes), "The clipboard holds more than can be pasted." },
+        { juce::String::fromUTF8 (overlong.data(), (int) overlong.size()), "It is not valid UTF-8 text." },
+        { "hello", "It is not a well-formed preset." },
+        { "<Other/>", "It is not a preset of this plug-in." },
+        { "<" + tag + "><PARAMS dry=\"-10\"/></" + tag + ">", "It is only part of a preset." },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (corvel::presetclipboard::pasteText (m, undo, c.text), c.reason) << c.text.substring (0, 60);
+
+    EXPECT_FALSE (undo.canUndo());
+    EXPECT_EQ (corvel::presetclipboard::pasteText (m, undo, whole), "");
+    EXPECT_TRUE (undo.canUndo());
 }

@@ -635,9 +635,10 @@ TEST_F (WavetableFixture, NonFiniteAndHugeSamplesAreMadeSafeWhateverTheSource)
     expectMadeSafe (std::vector<float> ((const float*) saved.getData(), (const float*) saved.getData() + 2048), "saved again");
 }
 
-TEST_F (WavetableFixture, AWavetableReachedThroughALinkInTheWavesFolderIsListedLoadedAndRestoredAlike)
+TEST_F (WavetableFixture, AWavetableReachedThroughALinkIsLoadedAndRestoredAlikeAndListedWhenItStaysInside)
 {
-    // The user links factory tables kept elsewhere into the waves folder: one file, one folder.
+    // The user links tables kept elsewhere into the waves folder (one file, one folder), and a
+    // folder of the waves folder under a second name.
     const auto elsewhere = folders.root.getChildFile ("elsewhere");
     writePcmWav (elsewhere.getChildFile ("bell.wav"), 2048);
     writePcmWav (elsewhere.getChildFile ("pads/pad.wav"), 2048);
@@ -646,13 +647,17 @@ TEST_F (WavetableFixture, AWavetableReachedThroughALinkInTheWavesFolderIsListedL
     ASSERT_EQ (::symlink (elsewhere.getChildFile ("pads").getFullPathName().toRawUTF8(),
                           waves.getChildFile ("pads").getFullPathName().toRawUTF8()), 0);
     writePcmWav (waves.getChildFile ("own.wav"), 2048);
+    writePcmWav (waves.getChildFile ("sub/deep.wav"), 2048);
+    ASSERT_EQ (::symlink ("sub", waves.getChildFile ("alias").getFullPathName().toRawUTF8()), 0);
 
+    // The walk follows a link only inside the folder; a state that names a table reached
+    // through one from outside still loads it.
     juce::StringArray listed;
     for (auto& f : loader->setUpFolders (waves, restored))
         listed.add (f.getRelativePathFrom (waves));
-    EXPECT_EQ (listed, juce::StringArray ({ "bell.wav", "own.wav", "pads/pad.wav" }));
+    EXPECT_EQ (listed, juce::StringArray ({ "alias/deep.wav", "own.wav", "sub/deep.wav" }));
 
-    for (auto& name : listed)
+    for (auto& name : { "bell.wav", "pads/pad.wav", "alias/deep.wav" })
     {
         const auto file = waves.getChildFile (name);
         loadCurrent (file);

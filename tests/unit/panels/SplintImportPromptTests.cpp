@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using corvel::SplintPresetConverterComponent;
 using namespace shardex::test;
 
@@ -77,6 +79,12 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     SplintWorld world;
     writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
     writeSplintPreset (world.splint.getChildFile ("Bank/B.qzpreset"));
+
+    // Links out of the folder are never walked: the search ends as quickly as without them.
+    for (auto* target : { "/proc/self", "/" })
+        ASSERT_EQ (::symlink (target, world.splint.getChildFile (juce::String ("link") + (target[1] == 0 ? "" : "proc"))
+                                          .getFullPathName().toRawUTF8()), 0);
+
     auto& p = world.start();
     ASSERT_TRUE (p.getLocalisation().setLanguage ("fr"));
 
@@ -84,7 +92,12 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         OpenEditor open (p);
         auto* prompt = open.prompt();
         ASSERT_NE (prompt, nullptr);
-        EXPECT_TRUE (prompt->isVisible());
+
+        // Looked for on a worker: the editor is there at once, the prompt once something is found.
+        EXPECT_TRUE (prompt->isSearching());
+        EXPECT_FALSE (prompt->isVisible());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt->isVisible(); }));
+        EXPECT_FALSE (prompt->isSearching());
         const auto& children = open.editor->getChildren();
 
         for (auto i = children.indexOf (prompt) + 1; i < children.size(); ++i)
@@ -121,6 +134,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     empty.splint.deleteRecursively();
     OpenEditor open (other);
     ASSERT_NE (open.prompt(), nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! open.prompt()->isSearching(); }));
     EXPECT_FALSE (open.prompt()->isVisible());
     EXPECT_TRUE (empty.splint.isDirectory());
 }
@@ -141,6 +155,7 @@ TEST (SplintImportPrompt, EitherAnswerStoresTheTickBoxAndHidesThePrompt)
         auto& p = world.start();
         SplintPresetConverterComponent prompt (p, world.manager());
         ASSERT_TRUE (prompt.offerImport (look.look));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt.isVisible(); }));
 
         prompt.getDontAskAgainBox().setToggleState (c.ticked, juce::dontSendNotification);
         auto& dialog = prompt.getDialog();
@@ -171,7 +186,7 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
     {
         OpenEditor open (p);
         auto* prompt = open.prompt();
-        ASSERT_TRUE (prompt != nullptr && prompt->isVisible());
+        ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isVisible(); }));
         click (prompt->getDialog().getSecondButton());
 
         // Modal over the editor while the worker runs, titled in English whatever the
@@ -217,17 +232,17 @@ TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
     auto& p = world.start();
     SplintPresetConverterComponent prompt (p, world.manager());
     ASSERT_TRUE (prompt.offerImport (look.look));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt.isVisible(); }));
 
     click (prompt.getDialog().getSecondButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! prompt.isImporting(); }));
     EXPECT_EQ (prompt.getProgressWindow(), nullptr);
 
+    // How many, where, and which, below the Splint folder.
     auto* notice = prompt.getFailureNotice();
     ASSERT_NE (notice, nullptr);
-    corvel::SplintImportResult failures;
-    failures.failed = 2;
-    failures.splintFolder = world.splint;
-    EXPECT_EQ (notice->getMessage(), corvel::splintoffer::describeFailures (failures));
+    EXPECT_EQ (notice->getMessage(), "2 of your Splint presets could not be imported. They are in " + world.splint.getFullPathName()
+                                         + "\nBroken.qzpreset\nOther.qzpreset");
     EXPECT_EQ (notice->getName(), "");
     EXPECT_TRUE (notice->isCurrentlyModal (false));
     EXPECT_EQ (&notice->getLookAndFeel(), &prompt.getLookAndFeel());
@@ -238,6 +253,12 @@ TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
     EXPECT_EQ (notice->getButton (0)->getButtonText(), "OK");
     click (*notice->getButton (0));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return prompt.getFailureNotice() == nullptr; }));
+
+    // Answered: the failures are not offered again while they stay as they are.
+    SplintPresetConverterComponent again (p, world.manager());
+    ASSERT_TRUE (again.offerImport (look.look));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! again.isSearching(); }));
+    EXPECT_FALSE (again.isVisible());
 }
 
 TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
@@ -256,11 +277,11 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
     {
         OpenEditor open (p);
         auto* prompt = open.prompt();
-        ASSERT_TRUE (prompt != nullptr && prompt->isVisible());
+        ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isVisible(); }));
         click (prompt->getDialog().getSecondButton());
         ASSERT_TRUE (prompt->isImporting());
 
-        for (int i = 0; i < 5000 && world.user.getNumberOfChildFiles (juce::File::findFiles, "*.qzpreset") == 0; ++i)
+        for (int i = 0; i < 5000 && written().isEmpty(); ++i)
             juce::Thread::sleep (1);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();

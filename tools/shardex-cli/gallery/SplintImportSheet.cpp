@@ -57,8 +57,12 @@ public:
 
         // What the user is told when some presets could not be imported.
         corvel::SplintImportResult failures;
-        failures.failed = 3;
+        failures.failed = 8;
         failures.splintFolder = juce::File ("/home/musician/.local/share/Quenby/Splint/presets");
+
+        for (auto* name : { "Bass/Growl.qzpreset", "Bass/Sub Drop.qzpreset", "Drums/Crushed Kit.qzpreset",
+                            "Leads/Screamer.qzpreset", "Pads/Old Tape.qzpreset" })
+            failures.failures.push_back ({ name, 0 });
         notice = std::make_unique<corvel::NoticeWindow> (juce::String(), corvel::splintoffer::describeFailures (failures), windowsLook);
         notice->addButton (TRANS ("OK"));
         const int noticeX = progress->getRight() + 3 * margin;

@@ -1,0 +1,255 @@
+#include "core/platform/FolderScan.h"
+#include "core/platform/Utf8Text.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace corvel::folderscan
+{
+namespace
+{
+    /** Each message once per process, and no more than a few hundred of them: a folder full of
+        bad names must not flood the log. */
+    void logOnce (const std::string& key, const juce::String& message)
+    {
+        static std::mutex mutex;
+        static std::set<std::string> logged;
+        constexpr size_t maxLogged = 500;
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+
+            if (logged.size() >= maxLogged || ! logged.insert (key).second)
+                return;
+        }
+
+        juce::Logger::writeToLog (message);
+    }
+
+    juce::Time modificationTimeOf (const struct stat& info)
+    {
+        return juce::Time ((juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000);
+    }
+
+    /** The path with every link resolved, as bytes; empty when it cannot be resolved. */
+    std::string realPathOf (const std::string& path)
+    {
+        std::string resolved;
+
+        if (auto* real = ::realpath (path.c_str(), nullptr))
+        {
+            resolved = real;
+            std::free (real);
+        }
+
+        return resolved;
+    }
+
+    bool isSameOrBelow (const std::string& path, const std::string& folder)
+    {
+        if (folder == "/")
+            return ! path.empty() && path[0] == '/';
+
+        return path.compare (0, folder.size(), folder) == 0
+            && (path.size() == folder.size() || path[folder.size()] == '/');
+    }
+
+    class Walk
+    {
+    public:
+        Walk (const Options& o, std::string root) : options (o), rootReal (std::move (root))
+        {
+            for (auto& pattern : juce::StringArray::fromTokens (options.wildcards, ";,", "\"'"))
+                if (pattern.trim().isNotEmpty())
+                    patterns.add (pattern.trim());
+        }
+
+        void enter (const std::string& folderPath, const juce::String& folderText, int depth)
+        {
+            auto* dir = ::opendir (folderPath.c_str());
+
+            if (dir == nullptr)
+                return;
+
+            while (! isFull())
+            {
+                const auto* entry = ::readdir (dir);
+
+                if (entry == nullptr)
+                    break;
+
+                if (++entriesSeen > options.maxEntries)
+                {
+                    logLimit ("entries", folderText);
+                    break;
+                }
+
+                look (folderPath, folderText, entry->d_name, depth);
+            }
+
+            ::closedir (dir);
+        }
+
+        void startAt (const struct stat& info)
+        {
+            ancestors.push_back ({ info.st_dev, info.st_ino });
+        }
+
+        juce::Array<Entry> found;
+
+    private:
+        bool isFull() const { return found.size() >= options.maxResults; }
+
+        void look (const std::string& folderPath, const juce::String& folderText, const char* name, int depth)
+        {
+            const auto nameLength = std::strlen (name);
+
+            if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
+                return;
+
+            const auto path = folderPath + (folderPath.back() == '/' ? "" : "/") + name;
+
+            // The bytes go to JUCE only once they are known to be valid.
+            if (! utf8::isValid (name, nameLength))
+            {
+                logOnce (path, "Skipped a file whose name is not valid UTF-8 in " + folderText + ": "
+                                   + utf8::describeBytes (name, nameLength));
+                return;
+            }
+
+            if (name[0] == '.' && ! options.includeHidden)
+                return;
+
+            struct stat info;
+
+            if (::lstat (path.c_str(), &info) != 0)
+                return;
+
+            const bool isLink = S_ISLNK (info.st_mode);
+
+            if (isLink)
+            {
+                // Only a target that stays inside the folder walked: never /proc, /sys, /dev,
+                // nor wherever else a link may point.
+                const auto target = realPathOf (path);
+
+                if (target.empty() || ! isSameOrBelow (target, rootReal) || ::stat (path.c_str(), &info) != 0)
+                    return;
+            }
+
+            const auto text = juce::String::fromUTF8 (path.c_str(), (int) path.size());
+            const auto nameText = juce::String::fromUTF8 (name, (int) nameLength);
+
+            if (S_ISDIR (info.st_mode))
+            {
+                if (isLink && ! options.followLinks)
+                    return;
+
+                if (options.what != What::files && matches (nameText))
+                    found.add ({ juce::File (text), true, isLink, modificationTimeOf (info) });
+
+                if (! options.searchSubFolders)
+                    return;
+
+                if (depth + 1 > options.maxDepth)
+                {
+                    logLimit ("levels", folderText);
+                    return;
+                }
+
+                // A folder that holds the one being walked would be walked without end; any
+                // other is walked wherever it is reached (a bank and a link to it list alike).
+                const std::pair<dev_t, ino_t> key { info.st_dev, info.st_ino };
+
+                if (std::find (ancestors.begin(), ancestors.end(), key) != ancestors.end())
+                    return;
+
+                ancestors.push_back (key);
+                enter (path, text, depth + 1);
+                ancestors.pop_back();
+                return;
+            }
+
+            if (S_ISREG (info.st_mode) && options.what != What::folders && matches (nameText))
+                found.add ({ juce::File (text), false, isLink, modificationTimeOf (info) });
+        }
+
+        bool matches (const juce::String& name) const
+        {
+            if (patterns.isEmpty())
+                return true;
+
+            const bool ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+
+            for (auto& pattern : patterns)
+                if (name.matchesWildcard (pattern, ignoreCase))
+                    return true;
+
+            return false;
+        }
+
+        void logLimit (const char* what, const juce::String& folderText)
+        {
+            logOnce (std::string ("limit:") + what + ":" + rootReal,
+                     "Stopped a walk of " + juce::String (rootReal.c_str()) + " at " + folderText + ": too many " + what);
+        }
+
+        const Options& options;
+        const std::string rootReal;
+        juce::StringArray patterns;
+        std::vector<std::pair<dev_t, ino_t>> ancestors;
+        int entriesSeen = 0;
+    };
+}
+
+juce::Array<Entry> scan (const juce::File& folder, const Options& options)
+{
+    const auto path = folder.getFullPathName();
+
+    if (path.isEmpty() || ! utf8::isValid (path) || options.maxResults <= 0)
+        return {};
+
+    const std::string folderPath (path.toRawUTF8());
+    const auto rootReal = realPathOf (folderPath);
+    struct stat info;
+
+    if (rootReal.empty() || ! utf8::isValid (rootReal.c_str(), rootReal.size())
+        || ::stat (folderPath.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return {};
+
+    Walk walk (options, rootReal);
+    walk.startAt (info);
+    walk.enter (folderPath, path, 0);
+    return std::move (walk.found);
+}
+
+juce::Array<juce::File> findFilesSorted (const juce::File& folder, const Options& options)
+{
+    juce::Array<juce::File> files;
+
+    for (auto& entry : scan (folder, options))
+        if (! entry.isFolder)
+            files.add (entry.file);
+
+    struct NaturalOrderIgnoringCase
+    {
+        int compareElements (const juce::File& a, const juce::File& b) const
+        {
+            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+        }
+    };
+
+    NaturalOrderIgnoringCase order;
+    files.sort (order);
+    return files;
+}
+}
