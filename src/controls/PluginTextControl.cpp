@@ -1,4 +1,5 @@
 #include "controls/PluginTextControl.h"
+#include "editor/EditorTick.h"
 
 namespace qz
 {
@@ -18,19 +19,27 @@ namespace
 
 //==============================================================================
 /** The open call-out and its slider, owned by the control. Like the call-outs JUCE launches
-    itself, it closes when the program leaves the foreground. */
-class PluginTextControl::PopupSlider : private juce::Timer
+    itself, it closes when the program leaves the foreground (looked at on every tick of the
+    editor's tick while it is open). */
+class PluginTextControl::PopupSlider
 {
 public:
-    PopupSlider (std::unique_ptr<ExtraSliderControl> slider, juce::Rectangle<int> target, juce::Component* parent)
+    PopupSlider (std::unique_ptr<ExtraSliderControl> slider, juce::Rectangle<int> target, juce::Component* parent,
+                 corvel::InstanceTick& tick)
         : content (std::move (slider)), box (std::make_unique<juce::CallOutBox> (*content, target, parent)),
-          targetArea (target)
+          targetArea (target),
+          foregroundWatch (tick, [this]
+                           {
+                               closeInTheBackground();
+                               return false;
+                           }, corvel::InstanceTick::Cadence::everyTick)
     {
-        startTimer (200);
     }
 
-    ~PopupSlider() override
+    ~PopupSlider()
     {
+        foregroundWatch.reset();
+
         // Deleting the box ends its modal state; the manager's late call then finds no control.
         box.reset();
         content.reset();
@@ -48,13 +57,14 @@ public:
     std::unique_ptr<juce::CallOutBox> box;
 
 private:
-    void timerCallback() override
+    void closeInTheBackground()
     {
         if (! juce::Process::isForegroundProcess())
             box->dismiss();
     }
 
     const juce::Rectangle<int> targetArea;
+    corvel::InstanceTick::Registration foregroundWatch; // last: it calls into the box
 };
 
 //==============================================================================
@@ -137,7 +147,7 @@ void PluginTextControl::openPopupSlider()
     content->setSize (2 * getWidth(), getHeight());
 
     const auto target = editor != nullptr ? editor->getLocalArea (this, getLocalBounds()) : getScreenBounds();
-    popup = std::make_unique<PopupSlider> (std::move (content), target, editor);
+    popup = std::make_unique<PopupSlider> (std::move (content), target, editor, corvel::editortick::of (processor));
 
     auto& box = *popup->box;
     box.setArrowSize ((float) getHeight() * 0.5f);

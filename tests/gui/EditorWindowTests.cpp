@@ -160,11 +160,16 @@ TEST (EditorWindow, AnIdleEditorRepaintsNothing)
     auto& header = RepaintCounter::install (editor->getHeader());
     auto& footer = RepaintCounter::install (editor->getFooter());
     auto& whole = RepaintCounter::install (*editor);
+    const auto ticksBefore = corvel::InstanceTick::getNumTicksRun();
     pumpMessages (1000);
 
     EXPECT_EQ (header.repaints, 0);
     EXPECT_EQ (footer.repaints, 0);
     EXPECT_EQ (whole.repaints, 0);  // children's repaints reach it too
+
+    // Nothing is pending, so the instance's tick only watches the window, at its slow rate.
+    EXPECT_EQ (p->getTick().getIntervalMs(), corvel::InstanceTick::watchIntervalMs);
+    EXPECT_LE (corvel::InstanceTick::getNumTicksRun() - ticksBefore, 1000 / corvel::InstanceTick::watchIntervalMs + 2);
 }
 
 TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
