@@ -275,6 +275,51 @@ TEST_P (HostedPlugin, EveryKindOfStateSurvivesARoundTrip)
     }
 }
 
+/** Wake-ups so far (voluntary and forced context switches) of this process's threads whose
+    name starts with the given one (Linux keeps the first 15 characters); -1 without one. */
+long long countWakeUpsOfThreadsNamed (const juce::String& name)
+{
+    long long total = -1;
+
+    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
+                                                           juce::File::findDirectories))
+    {
+        if (! name.startsWith (task.getFile().getChildFile ("comm").loadFileAsString().trim()))
+            continue;
+
+        total = juce::jmax (0LL, total);
+
+        for (auto& line : juce::StringArray::fromLines (task.getFile().getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches"))
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+
+    return total;
+}
+
+// On Linux the wrappers run a message thread of their own, which JUCE's loop woke every
+// millisecond (about 900 times a second) whatever the plug-in did; it waits on its event
+// sources instead, so an idle instance wakes it only for its own few timers.
+TEST_P (HostedPlugin, AnIdleInstanceLeavesItsMessageThreadAsleep)
+{
+    auto p = load();
+    ASSERT_NE (p, nullptr);
+    p->prepareToPlay (48000.0, 512);
+    juce::Thread::sleep (500); // the start-up's own notices
+
+    const juce::String threadName ("JUCE Plugin Message Thread");
+    const auto before = countWakeUpsOfThreadsNamed (threadName);
+    ASSERT_GE (before, 0) << "no thread named " << threadName;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep (2000);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+    const auto perSecond = (double) (countWakeUpsOfThreadsNamed (threadName) - before) / seconds;
+
+    RecordProperty ("messageThreadWakeUpsPerSecond", juce::String (perSecond, 1).toStdString());
+    EXPECT_LT (perSecond, 60.0);
+    p->releaseResources();
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::hosting::allFormats()),
                           shardex::hosting::formatName);
 
