@@ -6,7 +6,11 @@
 #
 # linux-message-thread-waits.patch: on Linux the VST3 and LV2 wrappers run a message thread of
 # their own, which looked for messages every millisecond (about 900 wake-ups a second per
-# process while idle); it now waits on the run loop's event sources.
+# process while idle); it now sleeps in poll() on the run loop's event sources and a pipe of its
+# own that stop() and changes of those sources write to. (JUCE's own blocking wait would hold
+# the run loop's lock while asleep, stalling a VST3 host attaching its run loop, and could not
+# be woken once the dispatch loop had been told to stop.) The VST3 wrapper's own include of the
+# event loop's internal header moves into the patched header, which now needs it first.
 
 set(SHARDEX_PATCHED_JUCE_MODULES ${CMAKE_BINARY_DIR}/juce-patched)
 set(shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-message-thread-waits.patch)

@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+
+#include <unistd.h>
 
 namespace
 {
@@ -275,51 +278,72 @@ TEST_P (HostedPlugin, EveryKindOfStateSurvivesARoundTrip)
     }
 }
 
-/** Wake-ups so far (voluntary and forced context switches) of this process's threads whose
-    name starts with the given one (Linux keeps the first 15 characters); -1 without one. */
-long long countWakeUpsOfThreadsNamed (const juce::String& name)
+/** Wake-ups so far (voluntary and forced context switches) of each thread of this process but
+    the calling one, by thread id and name. */
+std::map<juce::String, long long> countWakeUpsOfOtherThreads()
 {
-    long long total = -1;
+    const auto self = juce::String ((int) gettid());
+    std::map<juce::String, long long> counts;
 
     for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
                                                            juce::File::findDirectories))
     {
-        if (! name.startsWith (task.getFile().getChildFile ("comm").loadFileAsString().trim()))
+        const auto dir = task.getFile();
+
+        if (dir.getFileName() == self)
             continue;
 
-        total = juce::jmax (0LL, total);
+        auto& count = counts[dir.getFileName() + " " + dir.getChildFile ("comm").loadFileAsString().trim()];
 
-        for (auto& line : juce::StringArray::fromLines (task.getFile().getChildFile ("status").loadFileAsString()))
+        for (auto& line : juce::StringArray::fromLines (dir.getChildFile ("status").loadFileAsString()))
             if (line.contains ("ctxt_switches"))
-                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+                count += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
     }
 
-    return total;
+    return counts;
+}
+
 }
 
 // On Linux the wrappers run a message thread of their own, which JUCE's loop woke every
-// millisecond (about 900 times a second) whatever the plug-in did; it waits on its event
-// sources instead, so an idle instance wakes it only for its own few timers.
-TEST_P (HostedPlugin, AnIdleInstanceLeavesItsMessageThreadAsleep)
+// millisecond (about 900 times a second) whatever the plug-in did; it sleeps on its event
+// sources instead. Left alone, a loaded instance then wakes the process only for its few timers
+// (each firing wakes JUCE's timer thread and the message thread; the timer thread also looks
+// every 100 ms while any timer runs). (Through the VST3: JUCE's LV2 host runs a worker thread of its own that wakes every
+// millisecond; the wrappers share the patched loop.)
+TEST (HostedVst3, AnIdleInstanceLeavesTheProcessAsleep)
 {
-    auto p = load();
-    ASSERT_NE (p, nullptr);
+    juce::String error;
+    auto p = shardex::hosting::createInstance (shardex::hosting::allFormats()[0], 48000.0, 512, error);
+    ASSERT_NE (p, nullptr) << error;
     p->prepareToPlay (48000.0, 512);
-    juce::Thread::sleep (500); // the start-up's own notices
+    // The start-up's own notices, and JUCE's parameter tree slowing its flush timer down.
+    juce::Thread::sleep (3000);
 
-    const juce::String threadName ("JUCE Plugin Message Thread");
-    const auto before = countWakeUpsOfThreadsNamed (threadName);
-    ASSERT_GE (before, 0) << "no thread named " << threadName;
+    const auto before = countWakeUpsOfOtherThreads();
     const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::Thread::sleep (2000);
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
-    const auto perSecond = (double) (countWakeUpsOfThreadsNamed (threadName) - before) / seconds;
+    const auto after = countWakeUpsOfOtherThreads();
 
-    RecordProperty ("messageThreadWakeUpsPerSecond", juce::String (perSecond, 1).toStdString());
-    EXPECT_LT (perSecond, 60.0);
+    double perSecond = 0.0;
+    juce::String perThread;
+
+    for (auto& [thread, count] : after)
+    {
+        const auto it = before.find (thread);
+        const auto rate = (double) (count - (it != before.end() ? it->second : 0)) / seconds;
+        perSecond += rate;
+        perThread << thread << ": " << juce::String (rate, 1) << "/s; ";
+    }
+
+    RecordProperty ("wakeUpsPerSecond", juce::String (perSecond, 1).toStdString());
+    EXPECT_LT (perSecond, 150.0) << perThread;
     p->releaseResources();
 }
 
+namespace
+{
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::hosting::allFormats()),
                           shardex::hosting::formatName);
 
