@@ -4,10 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own, in juce_linux_Messaging.cpp: dispatches what one look at the run loop finds.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -32,6 +43,31 @@ long long countContextSwitches()
     return total;
 }
 
+/** Runs the message loop for a while as a host's loop does: everything pending, then asleep on
+    the run loop's event sources. (JUCE's runDispatchLoopUntil looks every millisecond instead,
+    which would be most of what this measures.) */
+void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+
+        if (left <= 0.0)
+            return;
+
+        std::vector<pollfd> fds;
+
+        for (auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            fds.push_back ({ fd, POLLIN, 0 });
+
+        poll (fds.data(), (nfds_t) fds.size(), (int) std::ceil (left));
+    }
+}
+
 double processorSeconds()
 {
     rusage usage {};
@@ -51,7 +87,7 @@ void measureIdle (benchmark::State& state)
     double cpuSeconds = 0.0, wallSeconds = 0.0;
 
     // Lets what the set-up started settle first (the start-up's own notices).
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    runMessageLoopFor (1000);
 
     for (auto _ : state)
     {
@@ -60,7 +96,7 @@ void measureIdle (benchmark::State& state)
         const auto cpuBefore = processorSeconds();
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (windowMs);
+        runMessageLoopFor (windowMs);
 
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
         ticks += corvel::InstanceTick::getNumTicksRun() - ticksBefore;
