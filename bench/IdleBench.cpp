@@ -117,6 +117,11 @@ void prepare (ShardexProcessor& p)
     p.prepareToPlay (sampleRate, 256);
 }
 
+/** A plug-in's copy of JUCE leaves X errors to its host, and Xlib's default handler ends the
+    process. Under Xvfb, with no window manager, JUCE's windows ask for atoms a window manager
+    would have made, and the server refuses them: a host carries on, and so does this. */
+void ignoreXErrorsAsAHostDoes();
+
 // An instance in a host, loaded, not processing, no editor.
 void BM_IdleInstance (benchmark::State& state)
 {
@@ -173,6 +178,7 @@ void BM_IdleEditor (benchmark::State& state)
 
     if (onScreen)
     {
+        ignoreXErrorsAsAHostDoes();
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
@@ -189,3 +195,19 @@ void BM_IdleEditor (benchmark::State& state)
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleInstancePlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// Last: Xlib defines macros (None, Bool) that the headers above use as names.
+#include <X11/Xlib.h>
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void ignoreXErrorsAsAHostDoes()
+{
+    XSetErrorHandler (ignoreXError);
+}
+}
