@@ -69,6 +69,8 @@ target_link_libraries(Shardex
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+include(${CMAKE_SOURCE_DIR}/cmake/JucePatches.cmake)
+
 # The LV2 build step loads the plug-in and constructs the processor on the build machine.
 # Point every folder it may touch into the build tree, so building writes nothing in $HOME.
 set(SHARDEX_BUILD_SANDBOX ${CMAKE_BINARY_DIR}/lv2-helper-home)

@@ -1,19 +1,22 @@
 #include "controls/AttachedParamsControlBase.h"
+#include "editor/EditorTick.h"
 
 namespace corvel
 {
 AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
                                                       const juce::StringArray& parameterIDs)
     : state (tree), paramIDs (parameterIDs), messageThread (juce::Thread::getCurrentThreadId()),
-      lastValues (new std::atomic<float>[(size_t) parameterIDs.size()])
+      lastValues (new std::atomic<float>[(size_t) parameterIDs.size()]),
+      tickRegistration (editortick::of (tree.processor), [this]
+                        {
+                            showPendingValues();
+                            return false;
+                        })
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     for (int i = 0; i < paramIDs.size(); ++i)
         lastValues[(size_t) i].store (0.0f);
-
-    // Running before the tree may call from another thread: starting it there would lock.
-    startTimer (pollIntervalMs);
 
     for (auto& id : paramIDs)
         state.addParameterListener (id, this);
@@ -24,8 +27,6 @@ AttachedParamsControlBase::~AttachedParamsControlBase()
     // The tree's listener list is locked while it calls: once removed, no thread calls again.
     for (auto& id : paramIDs)
         state.removeParameterListener (id, this);
-
-    stopTimer();
 }
 
 void AttachedParamsControlBase::parameterChanged (const juce::String& parameterID, float newValue)
@@ -38,14 +39,13 @@ void AttachedParamsControlBase::parameterChanged (const juce::String& parameterI
     lastValues[(size_t) index].store (newValue);
 
     if (juce::Thread::getCurrentThreadId() == messageThread)
+    {
         setValue (parameterID, newValue);
-    else
-        valuesPending.store (true);
-}
+        return;
+    }
 
-void AttachedParamsControlBase::timerCallback()
-{
-    showPendingValues();
+    valuesPending.store (true);
+    tickRegistration.requestTick();
 }
 
 void AttachedParamsControlBase::showPendingValues()
@@ -90,6 +90,19 @@ void AttachedParamsControlBase::setNewUnnormalisedValue (const juce::String& par
         if (parameter->getValue() != normalised)
             parameter->setValueNotifyingHost (normalised);
     }
+}
+
+void AttachedParamsControlBase::endChangeGesture (juce::RangedAudioParameter& parameter)
+{
+    parameter.endChangeGesture();
+    writeToTree (parameter.getParameterID());
+}
+
+void AttachedParamsControlBase::writeToTree (const juce::String& parameterID)
+{
+    // The same value the tree's own write-out would store, so that one then finds nothing to do.
+    if (auto* raw = state.getRawParameterValue (parameterID))
+        state.getParameterAsValue (parameterID).setValue ((double) raw->load());
 }
 
 juce::NormalisableRange<double> AttachedParamsControlBase::makeSliderRange (const juce::NormalisableRange<float>& parameterRange)

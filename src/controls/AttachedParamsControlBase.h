@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -14,14 +16,13 @@ namespace corvel
 
     The tree tells of a change on the thread that made it, the audio thread included when the
     host automates. There the value is only stored in an atomic and a flag raised (no lock, no
-    allocation, no message), and a 40 ms timer on the message thread shows it. A change made
-    on the message thread is shown at once. (JUCE's own ParameterAttachment posts a message
+    allocation, no message), and the editor's tick shows it on the message thread. A change
+    made on the message thread is shown at once. (JUCE's own ParameterAttachment posts a message
     from whatever thread changes the parameter, so it is not used here.)
 
     Built, used and destroyed on the message thread.
 */
-class AttachedParamsControlBase : public juce::AudioProcessorValueTreeState::Listener,
-                                  private juce::Timer
+class AttachedParamsControlBase : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::StringArray& parameterIDs);
@@ -32,8 +33,6 @@ public:
 
     /** Message thread: shows the values that other threads left waiting, now. */
     void showPendingValues();
-
-    static constexpr int pollIntervalMs = 40;
 
     /** A slider range that maps, skews and snaps as the parameter's own range does. */
     static juce::NormalisableRange<double> makeSliderRange (const juce::NormalisableRange<float>&);
@@ -57,17 +56,25 @@ protected:
     /** Writes a real value to the parameter, telling the host, unless it already holds it. */
     void setNewUnnormalisedValue (const juce::String& parameterID, float newValue);
 
+    /** Ends the parameter's change gesture and puts its value into the tree's state now. The
+        tree writes values out on a timer of its own, under its undo manager: written now, an
+        edit lands in the undo transaction open now, not in whichever one is open when the
+        timer comes, so one stroke stays one undo step whatever its timing. */
+    void endChangeGesture (juce::RangedAudioParameter&);
+
+    /** Puts the parameter's current value into the tree's state now (see endChangeGesture). */
+    void writeToTree (const juce::String& parameterID);
+
     juce::AudioProcessorValueTreeState& state;
     const juce::StringArray paramIDs;
 
 private:
-    void timerCallback() override;
-
     // Taken when built (on the message thread): asking JUCE which thread is the message
     // thread takes a lock, which the audio thread must not.
     const juce::Thread::ThreadID messageThread;
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::atomic<bool> valuesPending { false };
+    InstanceTick::Registration tickRegistration;
 
     JUCE_DECLARE_NON_COPYABLE (AttachedParamsControlBase)
 };

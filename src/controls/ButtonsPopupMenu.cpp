@@ -1,12 +1,8 @@
 #include "controls/ButtonsPopupMenu.h"
+#include "editor/EditorTick.h"
 
 namespace corvel
 {
-namespace
-{
-    constexpr int hoverTrackingMs = 40;
-}
-
 //==============================================================================
 ButtonsPopupMenu::MultipleButtonMenuItem::MultipleButtonMenuItem (juce::Button* const* firstButton, int count)
     : juce::PopupMenu::CustomComponent (false)
@@ -59,7 +55,6 @@ void ButtonsPopupMenu::MultipleButtonMenuItem::paint (juce::Graphics&)
 
     if (! isItemHighlighted())
     {
-        stopTimer();
 
         for (int i = 0; i < buttons.size(); ++i)
             if (auto* button = getButton (i); button != nullptr && button->getState() == juce::Button::buttonOver)
@@ -80,8 +75,18 @@ void ButtonsPopupMenu::MultipleButtonMenuItem::paint (juce::Graphics&)
             setState (*button, start < x && x <= start + columnWidth ? juce::Button::buttonOver : juce::Button::buttonNormal);
     }
 
-    if (! isTimerRunning())
-        startTimer (hoverTrackingMs);
+    // Each tick repaints, which runs this again, until the row is not highlighted any more.
+    if (! hoverTracking.isRegistered())
+        hoverTracking = InstanceTick::Registration (editortick::of (*this), [this]
+        {
+            if (! isItemHighlighted() || ! isShowing())
+                return false;
+
+            repaint();
+            return true;
+        });
+
+    hoverTracking.requestTick();
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
@@ -26,12 +28,11 @@ public:
     /**
         One row of the menu: some of the buttons side by side, in equal columns. The menu does
         not pass mouse moves to components inside a row, so the row keeps its buttons' hover
-        states in step with the mouse itself, every 40 ms while it is highlighted. A click on
+        states in step with the mouse itself, on every tick while it is highlighted. A click on
         the row outside its buttons neither chooses it nor closes the menu. It holds the
         buttons by weak reference: a button that has gone is skipped.
     */
-    class MultipleButtonMenuItem : public juce::PopupMenu::CustomComponent,
-                                   private juce::Timer
+    class MultipleButtonMenuItem : public juce::PopupMenu::CustomComponent
     {
     public:
         MultipleButtonMenuItem (juce::Button* const* firstButton, int count);
@@ -44,10 +45,10 @@ public:
         void getIdealSize (int& idealWidth, int& idealHeight) override;
 
     private:
-        void timerCallback() override { repaint(); }
         int getColumnWidth() const;
 
         juce::Array<juce::WeakReference<juce::Component>> buttons;
+        InstanceTick::Registration hoverTracking;
     };
 
     /** Rows of that many buttons; at least 1. */

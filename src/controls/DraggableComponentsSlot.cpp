@@ -1,4 +1,5 @@
 #include "controls/DraggableComponentsSlot.h"
+#include "editor/EditorTick.h"
 
 #include <utility>
 
@@ -37,7 +38,7 @@ DraggableComponentsSlot::DraggableComponentsSlot (juce::UndoManager* um, int row
 
 DraggableComponentsSlot::~DraggableComponentsSlot()
 {
-    stopTimer();
+    dragFollower.reset();
 }
 
 void DraggableComponentsSlot::setReorderOperation (ReorderOperation operation)
@@ -211,7 +212,12 @@ void DraggableComponentsSlot::dragOperationStarted (const SourceDetails&)
     if (undoManager != nullptr)
         undoManager->beginNewTransaction();
 
-    startTimer (followIntervalMs);
+    dragFollower = InstanceTick::Registration (editortick::of (*this), [this]
+    {
+        followDraggedItem();
+        return true;
+    });
+    dragFollower.requestTick();
 }
 
 void DraggableComponentsSlot::dragOperationEnded (const SourceDetails&)
@@ -219,7 +225,7 @@ void DraggableComponentsSlot::dragOperationEnded (const SourceDetails&)
     for (int i = 0; i < cells.size(); ++i)
         animateTo (*cells.getUnchecked (i), cellBounds[i]);
 
-    stopTimer();
+    dragFollower.reset();
 }
 
 juce::Array<int> DraggableComponentsSlot::findSwaps (juce::Array<NeighbourState> cells, int rows, int columns,
@@ -262,7 +268,7 @@ juce::Array<int> DraggableComponentsSlot::findSwaps (juce::Array<NeighbourState>
     return swaps;
 }
 
-void DraggableComponentsSlot::timerCallback()
+void DraggableComponentsSlot::followDraggedItem()
 {
     for (int i = 0; i < cells.size(); ++i)
     {

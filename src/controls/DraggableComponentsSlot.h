@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DraggableComponent.h"
+#include "core/InstanceTick.h"
 
 #include <functional>
 
@@ -25,8 +26,7 @@ namespace corvel
 */
 class DraggableComponentsSlot : public juce::Component,
                                 public juce::DragAndDropContainer,
-                                public juce::DragAndDropTarget,
-                                private juce::Timer
+                                public juce::DragAndDropTarget
 {
 public:
     struct CorvelLookAndFeelMethods
@@ -68,7 +68,7 @@ public:
         bool operator== (const Cell& other) const noexcept { return row == other.row && column == other.column; }
     };
 
-    /** A cell as the drag timer sees it: the bounds of the item in it now, and whether that
+    /** A cell as a drag step sees it: the bounds of the item in it now, and whether that
         item may be swapped (there is one, it is not the dragged one and it is not sliding). */
     struct NeighbourState
     {
@@ -76,7 +76,6 @@ public:
         bool swappable = false;
     };
 
-    static constexpr int followIntervalMs = 40;
     static constexpr int longestAnimationMs = 120;
 
     /** Rows and columns at least 1; the undo manager (or null) is not owned. */
@@ -112,7 +111,7 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    /** The cells the dragged item swaps with during one timer step, in order. It compares its
+    /** The cells the dragged item swaps with during one drag step, in order. It compares its
         bounds with each neighbour's centre, passing left, right, up and down from its cell;
         after a swap it stands in the neighbour's cell, and the neighbour (now sliding into
         the cell left) is skipped. */
@@ -131,7 +130,8 @@ public:
     void dragOperationEnded (const SourceDetails&) override;
 
 private:
-    void timerCallback() override;
+    /** One step of a drag: swaps the dragged item with the neighbours it passed. */
+    void followDraggedItem();
     void updateLayout (bool animate);
     void animateTo (DraggableComponent&, juce::Rectangle<int>);
     int indexOfItem (const juce::String& itemID) const;
@@ -145,6 +145,7 @@ private:
     juce::Array<juce::Rectangle<int>> cellBounds;
     juce::ComponentAnimator animator;
     ReorderOperation reorderOperation;
+    InstanceTick::Registration dragFollower; // during a drag
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DraggableComponentsSlot)
 };

@@ -1,8 +1,6 @@
 #include "controls/ModulatableSliderControl.h"
 #include "lookandfeel/ColourIds.h"
 
-#include <utility>
-
 namespace qz
 {
 ModulatableSliderControl::ModulatableSliderControl (corvel::PluginProcessor& p, ModulationMatrix& matrix,
@@ -10,27 +8,24 @@ ModulatableSliderControl::ModulatableSliderControl (corvel::PluginProcessor& p, 
                                                     const juce::String& caption)
     : PluginSliderControl (p, juce::StringArray (d.paramID), style, caption),
       dropHandler (matrix, p),
-      destination (d)
+      destination (d),
+      repaintOnTick (p.getTick(), [this]
+                     {
+                         repaint();
+                         return false;
+                     })
 {
     destination.addChangeListener (this);
-    startTimer (repaintIntervalMs);
 }
 
 ModulatableSliderControl::~ModulatableSliderControl()
 {
     destination.removeChangeListener (this);
-    stopTimer();
 }
 
 void ModulatableSliderControl::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    repaintPending = true;
-}
-
-void ModulatableSliderControl::timerCallback()
-{
-    if (std::exchange (repaintPending, false))
-        repaint();
+    repaintOnTick.requestTick();
 }
 
 void ModulatableSliderControl::paintOverChildren (juce::Graphics& g)

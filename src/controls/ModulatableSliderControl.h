@@ -15,7 +15,6 @@ namespace qz
 */
 class ModulatableSliderControl : public PluginSliderControl,
                                  public juce::DragAndDropTarget,
-                                 private juce::Timer,
                                  private juce::ChangeListener
 {
 public:
@@ -36,16 +35,14 @@ public:
     void itemDragExit (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
-    static constexpr int repaintIntervalMs = 40;
-
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void timerCallback() override;
 
     ModulationDropHandler dropHandler;
-    bool repaintPending = false;
     ExtendedParamWithIDModulatable& destination;
     bool dragHovering = false;
+    // Repaints on the editor's tick after the destination announced a change.
+    corvel::InstanceTick::Registration repaintOnTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatableSliderControl)
 };

@@ -169,10 +169,11 @@ void PluginMultiSliderControl::mouseDrag (const juce::MouseEvent& e)
     auto* previousSlider = sliders.getUnchecked (previous);
     previousSlider->mouseUp (e.getEventRelativeTo (previousSlider));
 
+    // The stroke's bars share the transaction its press began: one stroke, one undo step.
     if (target != previous)
     {
         currentGesture.reset();
-        currentGesture = std::make_unique<ParameterGesture> (*this, target, true);
+        currentGesture = std::make_unique<ParameterGesture> (*this, target, false);
         repaint();
     }
 

@@ -14,8 +14,8 @@ namespace qz
     A row of vertical bars, one per parameter, edited by painting across them with the mouse
     (the step levels of a step sequencer, the harmonic gains of the frequency processor). The
     bars take no mouse input themselves: the row hit-tests its own column layout, sets the
-    bars and keeps one change gesture open, on the bar under the mouse, each in a new undo
-    transaction. Shift keeps the bar the drag started on, Alt sets the default, a fast drag
+    bars and keeps one change gesture open, on the bar under the mouse; a whole stroke is one
+    undo transaction, begun by its press. Shift keeps the bar the drag started on, Alt sets the default, a fast drag
     fills the bars it jumps over along a straight line, and the wheel goes to the bar under
     the mouse. Only the leading run of visible bars is laid out (panels hide trailing bars to
     shorten the row), and no position ever reaches a bar that is not laid out.

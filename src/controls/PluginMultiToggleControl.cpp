@@ -19,7 +19,9 @@ PluginMultiToggleControl::PluginMultiToggleControl (corvel::PluginProcessor& pro
         cell->setInterceptsMouseClicks (false, false);
         cell->setTriggeredOnMouseDown (true);
         addAndMakeVisible (cell);
-        attachments.add (new corvel::QzButtonAttachment (valueTreeState, parameter->getParameterID(), *cell));
+        // A stroke is one undo step: it begins the transaction, not each cell it switches.
+        attachments.add (new corvel::QzButtonAttachment (valueTreeState, parameter->getParameterID(), *cell))
+            ->setClickBeginsTransaction (false);
     }
 }
 
@@ -74,6 +76,9 @@ void PluginMultiToggleControl::mouseDown (const juce::MouseEvent& e)
 
     if (! painting)
         return;
+
+    if (valueTreeState.undoManager != nullptr)
+        valueTreeState.undoManager->beginNewTransaction();
 
     paintState = ! cells.getUnchecked (draggedIndex)->getToggleState();
     paintCell (draggedIndex);

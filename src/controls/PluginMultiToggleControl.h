@@ -13,8 +13,9 @@ namespace qz
     cells take no mouse input themselves: the row hit-tests its own column layout (the
     multi-slider's, hidden trailing cells included). A press decides once, from the cell it
     hits, the state of the whole stroke (the opposite of that cell's), and every cell the drag
-    then crosses takes that state, each write one change gesture of its own. Popup-menu clicks
-    change nothing: they are left to the parents.
+    then crosses takes that state, each write one change gesture of its own and the whole
+    stroke one undo transaction. Popup-menu clicks change nothing: they are left to the
+    parents.
 
     Message thread only.
 */

@@ -1,4 +1,5 @@
 #include "controls/PluginTextControl.h"
+#include "editor/EditorTick.h"
 #include "editor/PlatformUi.h"
 
 namespace qz
@@ -21,19 +22,27 @@ namespace
 /** The open call-out and its slider, owned by the control. It closes when the host goes to
     the background, by the rule of the other floating windows (on Linux the host always
     counts as active: JUCE's foreground test follows the X focus of its own windows, which an
-    editor embedded in a host's window rarely has). */
-class PluginTextControl::PopupSlider : private juce::Timer
+    editor embedded in a host's window rarely has); looked at on every tick of the editor's
+    tick while it is open. */
+class PluginTextControl::PopupSlider
 {
 public:
-    PopupSlider (std::unique_ptr<ExtraSliderControl> slider, juce::Rectangle<int> target, juce::Component* parent)
+    PopupSlider (std::unique_ptr<ExtraSliderControl> slider, juce::Rectangle<int> target, juce::Component* parent,
+                 corvel::InstanceTick& tick)
         : content (std::move (slider)), box (std::make_unique<juce::CallOutBox> (*content, target, parent)),
-          targetArea (target)
+          targetArea (target),
+          foregroundWatch (tick, [this]
+                           {
+                               closeInTheBackground();
+                               return false;
+                           }, corvel::InstanceTick::Cadence::everyTick)
     {
-        startTimer (200);
     }
 
-    ~PopupSlider() override
+    ~PopupSlider()
     {
+        foregroundWatch.reset();
+
         // Deleting the box ends its modal state; the manager's late call then finds no control.
         box.reset();
         content.reset();
@@ -51,13 +60,14 @@ public:
     std::unique_ptr<juce::CallOutBox> box;
 
 private:
-    void timerCallback() override
+    void closeInTheBackground()
     {
         if (! corvel::platform::isHostActive())
             box->dismiss();
     }
 
     const juce::Rectangle<int> targetArea;
+    corvel::InstanceTick::Registration foregroundWatch; // last: it calls into the box
 };
 
 //==============================================================================
@@ -140,7 +150,7 @@ void PluginTextControl::openPopupSlider()
     content->setSize (2 * getWidth(), getHeight());
 
     const auto target = editor != nullptr ? editor->getLocalArea (this, getLocalBounds()) : getScreenBounds();
-    popup = std::make_unique<PopupSlider> (std::move (content), target, editor);
+    popup = std::make_unique<PopupSlider> (std::move (content), target, editor, corvel::editortick::of (processor));
 
     auto& box = *popup->box;
     box.setArrowSize ((float) getHeight() * 0.5f);

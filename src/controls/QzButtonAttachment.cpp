@@ -37,12 +37,18 @@ private:
         if ((parameter->getValue() >= 0.5f) == (newValue >= 0.5f))
             return;
 
-        beginNewTransaction();
+        if (clickBeginsTransaction)
+            beginNewTransaction();
+
         parameter->beginChangeGesture();
         setNewUnnormalisedValue (paramID, parameter->convertFrom0to1 (newValue));
-        parameter->endChangeGesture();
+        endChangeGesture (*parameter);
     }
 
+public:
+    bool clickBeginsTransaction = true;
+
+private:
     juce::Button& button;
     bool ignoreCallbacks = false;
 };
@@ -54,4 +60,9 @@ QzButtonAttachment::QzButtonAttachment (juce::AudioProcessorValueTreeState& tree
 }
 
 QzButtonAttachment::~QzButtonAttachment() = default;
+
+void QzButtonAttachment::setClickBeginsTransaction (bool shouldBegin)
+{
+    pimpl->clickBeginsTransaction = shouldBegin;
+}
 }

@@ -22,6 +22,10 @@ public:
     QzButtonAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Button&);
     ~QzButtonAttachment();
 
+    /** With false, a click writes into the undo transaction open at the time: its owner begins
+        one per stroke (a row of step switches). True at first. */
+    void setClickBeginsTransaction (bool shouldBegin);
+
 private:
     class Pimpl;
     std::unique_ptr<Pimpl> pimpl;

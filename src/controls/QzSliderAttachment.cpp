@@ -57,7 +57,7 @@ public:
         inGesture = false;
 
         if (auto* parameter = getAttachedParameter())
-            parameter->endChangeGesture();
+            endChangeGesture (*parameter);
     }
 
 private:

@@ -55,7 +55,7 @@ private:
         {
             parameter->beginChangeGesture();
             setNewUnnormalisedValue (paramID, (float) index);
-            parameter->endChangeGesture();
+            endChangeGesture (*parameter);
         }
     }
 

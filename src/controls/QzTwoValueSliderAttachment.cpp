@@ -62,7 +62,7 @@ private:
 
             parameter->beginChangeGesture();
             setNewUnnormalisedValue (id, (float) value);
-            parameter->endChangeGesture();
+            endChangeGesture (*parameter);
         }
     }
 
@@ -95,7 +95,11 @@ private:
     void endDragGesture()
     {
         if (auto* parameter = getParameter (std::exchange (dragParamID, {})))
-            parameter->endChangeGesture();
+        {
+            // A drag may push the other thumb: both values belong to its transaction.
+            endChangeGesture (*parameter);
+            writeToTree (parameter->getParameterID() == minParamID ? maxParamID : minParamID);
+        }
     }
 
     juce::Slider& slider;

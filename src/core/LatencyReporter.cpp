@@ -2,21 +2,10 @@
 
 namespace corvel
 {
-LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor) : processor (processorToReportFor)
+LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor, InstanceTick& t)
+    : processor (processorToReportFor), tick (t), registration (t, [this] { return reportPending(); })
 {
     latest.store (processor.getLatencySamples());
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        messageThread.store (juce::Thread::getCurrentThreadId());
-
-    // Started here: the audio thread cannot start a timer without taking the timer's lock.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (pollIntervalMs);
-}
-
-LatencyReporter::~LatencyReporter()
-{
-    stopTimer();
 }
 
 void LatencyReporter::reportNow (int latencySamples)
@@ -37,22 +26,23 @@ void LatencyReporter::reportFromProcessing (int latencySamples) noexcept
 
     // A host processing on the message thread, or a tool without one, is not a real-time
     // caller: nothing to hand over to.
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
-        || juce::Thread::getCurrentThreadId() == messageThread.load())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || tick.isMessageThread())
     {
         reportNow (latencySamples);
         return;
     }
 
     pending.store (latencySamples);
+    registration.requestTickFromAudioThread();
 }
 
-void LatencyReporter::timerCallback()
+bool LatencyReporter::reportPending()
 {
-    messageThread.store (juce::Thread::getCurrentThreadId());
     const auto latencySamples = pending.exchange (nothingPending);
 
     if (latencySamples != nothingPending && latencySamples != processor.getLatencySamples())
         processor.setLatencySamples (latencySamples);
+
+    return false;
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -12,14 +14,13 @@ namespace corvel
     Reporting (AudioProcessor::setLatencySamples) goes through the wrappers' listeners, which
     take locks and post messages: fine on the message thread or while the host prepares, not
     in the middle of a block. A latency found while processing is therefore only published
-    through an atomic, and a timer on the message thread reports it; on the message thread, or
-    where no message thread exists, it is reported at once.
+    through an atomic, and the instance's tick reports it on the message thread; on the
+    message thread, or where no message thread exists, it is reported at once.
 */
-class LatencyReporter : private juce::Timer
+class LatencyReporter
 {
 public:
-    explicit LatencyReporter (juce::AudioProcessor& processorToReportFor);
-    ~LatencyReporter() override;
+    LatencyReporter (juce::AudioProcessor& processorToReportFor, InstanceTick& tick);
 
     /** While the host prepares or from the message thread: reports at once. */
     void reportNow (int latencySamples);
@@ -31,17 +32,16 @@ public:
     /** The latency last given to either call, reported or about to be. */
     int getLatestLatency() const noexcept { return latest.load(); }
 
-    static constexpr int pollIntervalMs = 10;
-
 private:
-    void timerCallback() override;
+    bool reportPending();
 
     static constexpr int nothingPending = -1;
 
     juce::AudioProcessor& processor;
-    // Known once this runs on the message thread: asking JUCE takes a lock.
-    std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
+    InstanceTick& tick;
     std::atomic<int> latest { 0 };
     std::atomic<int> pending { nothingPending };
+    // Last: it calls into the members above.
+    InstanceTick::Registration registration;
 };
 }

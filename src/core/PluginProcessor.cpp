@@ -22,7 +22,7 @@ PluginProcessor::PluginProcessor()
     settings = std::make_unique<PluginSettings> (*this, getSettingsFilePath (options), options);
 
     midiMapper = std::make_unique<ParamsMidiMapper> (*this, &paramSet);
-    midiControl = std::make_unique<MidiControlDispatcher> (*this, paramSet, *midiMapper, *midiPrograms);
+    midiControl = std::make_unique<MidiControlDispatcher> (*this, paramSet, *midiMapper, *midiPrograms, instanceTick);
     instancePrefs = std::make_unique<PreferencesStateManager>();
     processorParams = std::make_unique<ProcessorParamsSet> (*this);
 }

@@ -3,6 +3,7 @@
 #include "core/presets/ABStateSlots.h"
 #include "core/state/FrozenPresetStateManager.h"
 #include "core/presets/HostPrograms.h"
+#include "core/InstanceTick.h"
 #include "core/MessageThreadListenerList.h"
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/presets/MidiProgramsCache.h"
@@ -142,6 +143,10 @@ public:
     using juce::AudioProcessor::addListener;
     using juce::AudioProcessor::removeListener;
 
+    /** The instance's one message-thread tick: notices from other threads and everything the
+        editor polls run on it. */
+    InstanceTick& getTick() noexcept { return instanceTick; }
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     PluginSettings& getSettings() noexcept { return *settings; }
@@ -200,10 +205,12 @@ protected:
     // its own thread while the plug-in's message thread runs the tree's flush timer, which
     // walks the tree's parameter table as the product adds to it.
     std::unique_ptr<juce::MessageManagerLock> constructionLock = lockMessageThreadFromElsewhere();
+    // Before every member that registers with it, so it outlives them all.
+    InstanceTick instanceTick { InstanceTick::processorRestIntervalMs };
     // Declared before the tree: the tree is bound to it.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
-    ParamSet paramSet;
+    ParamSet paramSet { instanceTick };
     std::unique_ptr<ProcessorParamsSet> processorParams;
     std::unique_ptr<PluginSettings> settings;
     std::unique_ptr<FrozenPresetStateManager> frozenParams;

@@ -1,4 +1,5 @@
 #include "editor/NoticeWindow.h"
+#include "editor/EditorTick.h"
 
 namespace corvel
 {
@@ -70,12 +71,19 @@ void NoticeWindow::open (std::function<void (int)> closedCallback)
     enterModalState (isOnDesktop() && ! buttons.isEmpty());
 
     if (bar != nullptr)
-        startTimer (pollIntervalMs);
+    {
+        progressPoll = InstanceTick::Registration (editortick::of (*this), [this]
+        {
+            shownProgress = readClamped();
+            return true;
+        });
+        progressPoll.requestTick();
+    }
 }
 
 void NoticeWindow::close()
 {
-    stopTimer();
+    progressPoll.reset();
 
     if (isCurrentlyModal (false))
         exitModalState (0);
@@ -138,11 +146,6 @@ void NoticeWindow::resized()
         b->setTopLeftPosition (x, area.getY());
         x += b->getWidth() + gap;
     }
-}
-
-void NoticeWindow::timerCallback()
-{
-    shownProgress = readClamped();
 }
 
 double NoticeWindow::readClamped() const

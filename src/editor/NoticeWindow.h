@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -10,7 +12,7 @@ namespace corvel
 /**
     A small modal window drawn as the look draws alert boxes: a title, a message, and a
     progress bar or buttons below them, each left out when not asked for. It follows a long
-    task (a bar that reads the task's progress, 0 to 1, every 100 ms while open, and no button:
+    task (a bar that reads the task's progress, 0 to 1, on every active tick while open, and no button:
     whoever runs the task closes it) or tells the user something (a button that closes it).
 
     open() makes it modal, so the editor behind it takes no clicks until it closes, and puts
@@ -18,8 +20,7 @@ namespace corvel
     off the desktop). Until then it is a plain component, which the gallery renders offscreen.
     Message thread only; the look must outlive the window.
 */
-class NoticeWindow : public juce::Component,
-                     private juce::Timer
+class NoticeWindow : public juce::Component
 {
 public:
     NoticeWindow (const juce::String& title, const juce::String& message, juce::LookAndFeel& look);
@@ -48,10 +49,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    static constexpr int pollIntervalMs = 100;
-
 private:
-    void timerCallback() override;
     double readClamped() const;
     void updateLayout();
     juce::TextLayout layoutMessage (int width) const;
@@ -64,6 +62,7 @@ private:
     std::unique_ptr<juce::ProgressBar> bar;
     juce::OwnedArray<juce::TextButton> buttons;
     juce::TextLayout messageLayout;
+    InstanceTick::Registration progressPoll; // while open with a bar
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoticeWindow)
 };

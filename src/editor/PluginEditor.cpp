@@ -84,6 +84,12 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    // Off the screen first. While it shows, every child removed, moved or restyled as the
+    // editor comes apart asks the window system whether the window is minimised, a round trip
+    // each (JUCE's Component::isShowing on Linux): hundreds of them made the Standalone take
+    // a second or more to quit.
+    setVisible (false);
+
     // No result may arrive while the editor comes apart.
     updateChecker.removeListener (this);
     updateChecker.stop();

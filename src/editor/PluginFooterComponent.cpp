@@ -62,7 +62,20 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
     : processor (&p), editor (&e), midiPresetManager (p.getMidiMapManager())
 {
     addAndMakeVisible (tooltipLine);
-    tooltipLine.startTimer (tooltipIntervalMs);
+    tooltipLine.followMouseOver (e, p.getTick());
+    blinkOnTick = InstanceTick::Registration (p.getTick(), [this]
+    {
+        if (! learning)
+            return false;
+
+        if (++blinkTicks >= blinkIntervalMs / InstanceTick::activeIntervalMs)
+        {
+            blinkTicks = 0;
+            blink();
+        }
+
+        return true;
+    });
 
     midiButton = createIconButton (nullptr, loadBuiltInPath (BuiltInPath::midi));
     midiButton->setClickingTogglesState (true);
@@ -128,7 +141,7 @@ PluginFooterComponent::~PluginFooterComponent()
         midiPresetManager->removeListener (this);
 
     confirmDialog->removeListener (this);
-    stopTimer();
+    blinkOnTick.reset();
     cancelPendingUpdate();
 
     for (juce::Button* b : { (juce::Button*) midiButton.get(), (juce::Button*) freezerButton.get(),
@@ -199,18 +212,18 @@ void PluginFooterComponent::setMidiLearnActive (bool active)
     if (active)
     {
         learnTargetFollower = std::make_unique<LearnTargetFollower> (*processor);
-        blinkPhase = false;  // the first tick shows the blink colour
-        startTimer (blinkIntervalMs);
+        blinkPhase = false;  // the first blink shows the blink colour
+        blinkTicks = 0;
+        blinkOnTick.requestTick();
     }
     else
     {
         learnTargetFollower = nullptr;
-        stopTimer();
         stopLearnButton->setColour (juce::TextButton::textColourOffId, findColour (colourIds::barButtonText));
     }
 }
 
-void PluginFooterComponent::timerCallback()
+void PluginFooterComponent::blink()
 {
     stopLearnButton->setColour (juce::TextButton::textColourOffId,
                                 findColour (blinkPhase ? colourIds::barButtonText : colourIds::footerToggleOnText));

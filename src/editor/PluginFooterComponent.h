@@ -36,7 +36,6 @@ class PluginFooterComponent : public juce::Component,
                               private juce::Button::Listener,
                               private ConfirmDialogComponent::Listener,
                               private PresetFileManagerListener,
-                              private juce::Timer,
                               private juce::AsyncUpdater
 {
 public:
@@ -69,8 +68,8 @@ public:
     /** Opens the MIDI menu under the map button. */
     void showMidiMenu();
 
-    /** The blink of the stop button; the 400 ms timer calls it during MIDI learn. */
-    void timerCallback() override;
+    /** The blink of the stop button; the editor's tick calls it every 400 ms during MIDI learn. */
+    void blink();
 
     /** The window that asks before a MIDI map is saved over; null in a bar on its own. */
     NonModalTopWindow* getSaveMidiMapConfirmWindow() noexcept { return confirmWindow.get(); }
@@ -98,7 +97,6 @@ public:
     };
 
     static constexpr int blinkIntervalMs = 400;
-    static constexpr int tooltipIntervalMs = 40;
 
     //==============================================================================
     // PluginProcessor::Listener
@@ -172,10 +170,12 @@ private:
     juce::ComponentBoundsConstrainer confirmConstrainer;
     std::unique_ptr<NonModalTopWindow> confirmWindow;
     bool blinkPhase = false;
+    int blinkTicks = 0;
     bool learning = false;
     bool refreshingColours = false;
     juce::String midiMapLabel;
     std::unique_ptr<LearnTargetFollower> learnTargetFollower;
+    InstanceTick::Registration blinkOnTick;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginFooterComponent)
 };

@@ -30,7 +30,6 @@ namespace
     };
 
     constexpr int stateRadioGroup = 786;
-    constexpr int arrowsTimerMs = 20;
 
     void copyButtonSettings (juce::Button& from, juce::Button& to)
     {
@@ -147,12 +146,12 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
 
     presetManager->addListener (this);
     colourChanged();
-    startTimer (arrowsTimerMs);
+    arrowsFollower.follow (*this, p.getTick(), [this] { updateArrowsVisibility(); });
 }
 
 PluginHeaderComponent::~PluginHeaderComponent()
 {
-    stopTimer();
+    arrowsFollower.stop();
     cancelPendingUpdate();
 
     if (! hasControls())
@@ -427,7 +426,7 @@ void PluginHeaderComponent::setArrowsVisible (bool visible)
     repaint();
 }
 
-void PluginHeaderComponent::timerCallback()
+void PluginHeaderComponent::updateArrowsVisibility()
 {
     setArrowsVisible (isMouseOver (true) && presetNameButton->isEnabled());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFileManager.h"
+#include "editor/EditorTick.h"
 #include "lookandfeel/AnimatedTextButton.h"
 
 #include <functional>
@@ -30,8 +31,7 @@ class PluginHeaderComponent : public juce::Component,
                               private juce::Button::Listener,
                               private juce::ChangeListener,
                               private PresetFileManagerListener,
-                              private juce::AsyncUpdater,
-                              private juce::Timer
+                              private juce::AsyncUpdater
 {
 public:
     /** A bar on its own, without controls, for laying out and drawing. */
@@ -157,7 +157,7 @@ private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void handleAsyncUpdate() override;
-    void timerCallback() override;
+    void updateArrowsVisibility();
 
     void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override;
     void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override;
@@ -197,6 +197,8 @@ private:
     bool currentIsUserPreset = false, currentIsDirty = false;
     bool refreshingColours = false;
     juce::String presetTooltip;
+    // Last: shows the arrows while the pointer is over the bar.
+    PointerFollower arrowsFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginHeaderComponent)
 };

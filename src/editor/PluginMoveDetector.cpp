@@ -1,4 +1,5 @@
 #include "editor/PluginMoveDetector.h"
+#include "editor/EditorTick.h"
 #include "editor/PlatformUi.h"
 
 namespace corvel
@@ -6,12 +7,11 @@ namespace corvel
 PluginMoveDetector::PluginMoveDetector (juce::Component& editorToWatch) : watchedComponent (&editorToWatch)
 {
     check();
-    startTimer (pollIntervalMs);
-}
-
-PluginMoveDetector::~PluginMoveDetector()
-{
-    stopTimer();
+    registration = InstanceTick::Registration (editortick::of (editorToWatch), [this]
+    {
+        check();
+        return false;
+    }, InstanceTick::Cadence::everyTick);
 }
 
 bool PluginMoveDetector::isEvenScaleFactor (double scale) noexcept

@@ -71,6 +71,8 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
 ShardexEditor::~ShardexEditor()
 {
+    // Off the screen before anything is taken apart (see PluginEditor's destructor).
+    setVisible (false);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&showModulationsButton, false);
 
     // Nothing may still use the product's look when it goes.

@@ -30,6 +30,12 @@ std::vector<TooltipMarkupPart> parseTooltipMarkup (const juce::String& tooltip)
     return parts;
 }
 
+void TooltipDisplayComponent::followMouseOver (juce::Component& area, InstanceTick& tick)
+{
+    // A tooltip may also change, or its control be disabled, under a still pointer.
+    pointerFollower.follow (area, tick, [this] { checkUnderMouse(); });
+}
+
 void TooltipDisplayComponent::setDefaultText (const juce::String& newDefaultText)
 {
     defaultText = newDefaultText;
@@ -62,7 +68,7 @@ void TooltipDisplayComponent::setDisplayedText()
     repaint();
 }
 
-void TooltipDisplayComponent::timerCallback()
+void TooltipDisplayComponent::checkUnderMouse()
 {
     auto* c = findComponentUnderMouse();
     const auto tip = findTooltipFor (c);

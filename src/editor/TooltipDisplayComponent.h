@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/EditorTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -22,13 +24,17 @@ struct TooltipMarkupPart
 std::vector<TooltipMarkupPart> parseTooltipMarkup (const juce::String& tooltip);
 
 /** The footer's tooltip line: a one-line area showing the tooltip of the component under the
-    mouse, in place of floating tooltip windows. The owner starts the timer (40 ms). Message
+    mouse, in place of floating tooltip windows. It looks on every tick of the editor's tick,
+    and on the next one after any mouse event over the area its owner gives it. Message
     thread only. */
-class TooltipDisplayComponent : public juce::Component,
-                                public juce::Timer
+class TooltipDisplayComponent : public juce::Component
 {
 public:
     TooltipDisplayComponent() = default;
+
+    /** Starts following the mouse over the area (the editor) on the tick. */
+    void followMouseOver (juce::Component& area, InstanceTick& tick);
+    bool isFollowingPointer() const noexcept { return pointerFollower.isFollowing(); }
 
     /** Shown while no tooltip is; empty unless set. */
     void setDefaultText (const juce::String& newDefaultText);
@@ -37,7 +43,7 @@ public:
     void setDisplayedText();
 
     /** Looks for the tooltip under the mouse and shows it when it or its component changed. */
-    void timerCallback() override;
+    void checkUnderMouse();
 
     /** Replaces the lookup of the component under the main mouse (an empty function: the real
         mouse again), for tests without a pointer. */
@@ -64,6 +70,7 @@ private:
     juce::String currentTip;
     juce::AttributedString text;
     std::function<juce::Component*()> componentUnderMouseFinder;
+    PointerFollower pointerFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
 };

@@ -15,8 +15,15 @@ const juce::StringArray& RandomiserExclusionRule::enableParameterIds()
 }
 
 RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, juce::AudioProcessorValueTreeState& t,
-                                                  const juce::StringArray& frequencyProcessorIds)
-    : randomiser (r), tree (t)
+                                                  const juce::StringArray& frequencyProcessorIds, corvel::InstanceTick& instanceTick)
+    : randomiser (r), tree (t), tick (instanceTick),
+      registration (instanceTick, [this]
+                    {
+                        if (pending.exchange (false))
+                            update();
+
+                        return false;
+                    })
 {
     auto freqIds = frequencyProcessorIds;
     freqIds.removeString (FreqProcessor::activeId);
@@ -38,15 +45,11 @@ RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, j
         pending.store (false);
         update();
     };
-
-    // Running before audio starts, so the flag raised by automation never needs to start it.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (pollIntervalMs);
 }
 
 RandomiserExclusionRule::~RandomiserExclusionRule()
 {
-    stopTimer();
+    registration.reset();
     randomiser.beforeRandomise = nullptr;
 
     for (auto& id : enableParameterIds())
@@ -85,21 +88,20 @@ void RandomiserExclusionRule::update()
 void RandomiserExclusionRule::parameterChanged (const juce::String&, float)
 {
     // Only the five switches are listened to; the new value is read again by update().
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (tick.isMessageThread())
+    {
         update();
-    else
-        pending.store (true);
-}
+        return;
+    }
 
-void RandomiserExclusionRule::timerCallback()
-{
-    if (pending.exchange (false))
-        update();
+    pending.store (true);
+    registration.requestTick();
 }
 
 std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRandomizer& randomiser,
                                                               juce::AudioProcessorValueTreeState& tree,
-                                                              const juce::StringArray& frequencyProcessorIds)
+                                                              const juce::StringArray& frequencyProcessorIds,
+                                                              corvel::InstanceTick& tick)
 {
     auto& excluded = randomiser.getExcludedIds();
 
@@ -133,7 +135,7 @@ std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRand
         randomiser.setParamRange (id, randomiser.getNormalisedParamValue (id, 0.0f), randomiser.getNormalisedParamValue (id, 5.0f));
     }
 
-    auto rule = std::make_unique<RandomiserExclusionRule> (randomiser, tree, frequencyProcessorIds);
+    auto rule = std::make_unique<RandomiserExclusionRule> (randomiser, tree, frequencyProcessorIds, tick);
     rule->update();
     return rule;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InstanceTick.h"
 #include "core/params/ParamsRandomizer.h"
 
 #include <atomic>
@@ -11,17 +12,16 @@
 
     It listens to the five enable switches itself. A switch changed on the message thread
     updates the exclusions at once; one changed elsewhere (host automation on the audio
-    thread) only raises a flag, which the message thread picks up on a timer or right before
-    the next randomisation. The exclusions are therefore only ever edited on the message
-    thread.
+    thread) only raises a flag, which the message thread picks up on the instance's tick or
+    right before the next randomisation. The exclusions are therefore only ever edited on the
+    message thread.
 */
-class RandomiserExclusionRule : private juce::AudioProcessorValueTreeState::Listener,
-                                private juce::Timer
+class RandomiserExclusionRule : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     /** frequencyProcessorIds: the frequency processor's parameter IDs in creation order. */
     RandomiserExclusionRule (corvel::ParamsRandomizer& randomiser, juce::AudioProcessorValueTreeState& tree,
-                             const juce::StringArray& frequencyProcessorIds);
+                             const juce::StringArray& frequencyProcessorIds, corvel::InstanceTick& tick);
     ~RandomiserExclusionRule() override;
 
     /** Brings the exclusions in line with the switches. Message thread. */
@@ -31,8 +31,6 @@ public:
         "freqProcessorActive". */
     static const juce::StringArray& enableParameterIds();
 
-    static constexpr int pollIntervalMs = 20;
-
 private:
     struct Group
     {
@@ -41,12 +39,13 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
 
     corvel::ParamsRandomizer& randomiser;
     juce::AudioProcessorValueTreeState& tree;
     juce::Array<Group> groups;
     std::atomic<bool> pending { false };
+    corvel::InstanceTick& tick;
+    corvel::InstanceTick::Registration registration;
 
     JUCE_DECLARE_NON_COPYABLE (RandomiserExclusionRule)
 };
@@ -59,4 +58,5 @@ private:
 */
 std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRandomizer& randomiser,
                                                               juce::AudioProcessorValueTreeState& tree,
-                                                              const juce::StringArray& frequencyProcessorIds);
+                                                              const juce::StringArray& frequencyProcessorIds,
+                                                              corvel::InstanceTick& tick);

@@ -22,6 +22,7 @@ ShardexProcessor::ShardexProcessor()
     // The empty row that the first added modulation fills.
     modulationTree.appendChild (juce::ValueTree (qz::ModulationIds::connection), nullptr);
     modulationMatrix.setStateLock (&getStateLock());
+    modulationMatrix.setTick (getTick());
 
     inputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::inputFilterName);
     outputFilter = std::make_unique<FiltersProcessor> (*this, modulationMatrix, FiltersProcessor::outputFilterName);
@@ -50,7 +51,7 @@ ShardexProcessor::ShardexProcessor()
     legacyEnvModeReader = qz::NormalisedValueReader (legacyEnvModeParameter);
 
     randomizer = std::make_unique<corvel::ParamsRandomizer> (*this, parameters);
-    randomiserExclusions = configureRandomiser (*randomizer, parameters, freqProcessor->getParameterIDs());
+    randomiserExclusions = configureRandomiser (*randomizer, parameters, freqProcessor->getParameterIDs(), getTick());
     createAndAddInternalParam (1);
 
     // Older filters kept values per type; their presets and connections are rewritten on load.

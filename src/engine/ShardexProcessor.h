@@ -150,7 +150,7 @@ private:
     juce::RangedAudioParameter* legacyEnvModeParameter = nullptr;
     qz::NormalisedValueReader legacyEnvModeReader;  // read every block, audio thread
     std::unique_ptr<RandomiserExclusionRule> randomiserExclusions;
-    corvel::LatencyReporter latencyReporter { *this };
+    corvel::LatencyReporter latencyReporter { *this, getTick() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexProcessor)
 };

@@ -1,5 +1,6 @@
 #include "lookandfeel/ComponentMouseAnimator.h"
 #include "lookandfeel/OpenedModal.h"
+#include "editor/EditorTick.h"
 
 namespace corvel
 {
@@ -56,7 +57,23 @@ void ComponentMouseAnimator::restart (State newState)
 {
     elapsed[(size_t) newState] = 0;
     state = newState;
-    startTimer (tickInterval);
+    startTicking();
+}
+
+void ComponentMouseAnimator::startTicking()
+{
+    ticking = true;
+    auto* c = component.get();
+    auto& tick = c != nullptr ? editortick::of (*c) : InstanceTick::getFreeStanding();
+
+    if (! tickRegistration.isWith (tick))
+        tickRegistration = InstanceTick::Registration (tick, [this]
+        {
+            timerCallback();
+            return ticking;
+        });
+
+    tickRegistration.requestTick();
 }
 
 void ComponentMouseAnimator::startExit()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -10,9 +12,10 @@ namespace corvel
 /**
     Hover, press and show transitions of one widget, which looks read to fade colours. It
     listens to the widget's mouse and visibility events, counts for each kind of event how
-    long ago it last started, and repaints the widget every 40 ms until every transition has
-    run its course; then its timer stops. Time is counted in ticks (40 ms each), not read from
-    a clock. It holds the widget by weak reference and does nothing once the widget is gone.
+    long ago it last started, and repaints the widget on every tick of its editor's tick until
+    every transition has run its course; then it stops asking for ticks. Time is counted in
+    ticks (40 ms each), not read from a clock. It holds the widget by weak reference and does
+    nothing once the widget is gone.
 
     A press that opens a menu (or any other modal component) takes the pointer away: JUCE
     tells the widget nothing of the pointer leaving while the menu is up. So when a press or
@@ -21,8 +24,7 @@ namespace corvel
 
     Message thread only.
 */
-class ComponentMouseAnimator : public juce::Timer,
-                               public juce::MouseListener,
+class ComponentMouseAnimator : public juce::MouseListener,
                                public juce::ComponentListener
 {
 public:
@@ -62,7 +64,10 @@ public:
     /** The mouse-enter fade's own duration, already run out (0 for an instant fade-in). */
     void setEnterDuration (int durationMs);
 
-    void timerCallback() override;
+    /** One tick: what the editor's tick calls while a transition runs. */
+    void timerCallback();
+    /** True while a transition runs (the animator is ticked). */
+    bool isTimerRunning() const noexcept { return ticking; }
     virtual void repaintComponent();
 
     void mouseEnter (const juce::MouseEvent&) override;
@@ -84,13 +89,15 @@ public:
     State getState() const noexcept { return state; }
     bool isHovered() const noexcept { return hoverToken != nullptr; }
 
-    static constexpr int tickIntervalMs = 40;
+    static constexpr int tickIntervalMs = InstanceTick::activeIntervalMs;
 
 private:
     void followModalOpenedByPress();
     void modalClosed();
     void restart (State);
     void startExit();
+    void startTicking();
+    void stopTimer() noexcept { ticking = false; }
     float getFraction (State channel) const noexcept;
 
     juce::WeakReference<juce::Component> component;
@@ -100,6 +107,8 @@ private:
     State state = idle;
     std::unique_ptr<HoverToken> hoverToken;
     juce::WeakReference<juce::Component> followedModal;
+    bool ticking = false;
+    InstanceTick::Registration tickRegistration;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ComponentMouseAnimator)
     JUCE_DECLARE_NON_COPYABLE (ComponentMouseAnimator)

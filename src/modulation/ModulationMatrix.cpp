@@ -256,7 +256,7 @@ ModulationMatrix::ModulationMatrix (juce::ValueTree& matrixTree, juce::UndoManag
 ModulationMatrix::~ModulationMatrix()
 {
     shuttingDown = true;
-    stopTimer();
+    collection.reset();
     cancelPendingUpdate();
     deleteAllObjects();
 
@@ -577,6 +577,7 @@ void ModulationMatrix::publishConnectionList()
     if (shuttingDown)
         return;
 
+    collectRetiredLists();
     auto list = std::make_unique<ConnectionList>();
 
     {
@@ -590,11 +591,15 @@ void ModulationMatrix::publishConnectionList()
 
     // A list the audio thread never took is still ours.
     delete publishedList.exchange (list.release());
+}
 
-    idleTicks = 0;
-
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && ! isTimerRunning())
-        startTimer (100);
+void ModulationMatrix::setTick (corvel::InstanceTick& tick)
+{
+    collection = corvel::InstanceTick::Registration (tick, [this]
+    {
+        collectRetiredLists();
+        return false;
+    });
 }
 
 bool ModulationMatrix::queueForRelease (ConnectionList* list) noexcept
@@ -605,6 +610,7 @@ bool ModulationMatrix::queueForRelease (ConnectionList* list) noexcept
         return false;
 
     returnSlots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = list;
+    collection.requestTickFromAudioThread();
     return true;
 }
 
@@ -633,17 +639,6 @@ void ModulationMatrix::collectRetiredLists()
     const auto ready = returnQueue.getNumReady();
     const auto scope = returnQueue.read (ready);
     scope.forEach ([this] (int index) { delete std::exchange (returnSlots[(size_t) index], nullptr); });
-
-}
-
-void ModulationMatrix::timerCallback()
-{
-    collectRetiredLists();
-
-    // Keep collecting a while after the last change; the audio thread returns lists at its
-    // next blocks.
-    if (publishedList.load() == nullptr && returnQueue.getNumReady() == 0 && ++idleTicks > 50)
-        stopTimer();
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InstanceTick.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/state/PresetStateManager.h"
 #include "modulation/Modulation.h"
@@ -44,8 +45,7 @@ inline const juce::Identifier uuid { "uuid" };
 */
 class ModulationMatrix : public corvel::PresetStateManager,
                          public arbor::ValueTreeObjectList<Modulation, juce::DummyCriticalSection>,
-                         private juce::AsyncUpdater,
-                         private juce::Timer
+                         private juce::AsyncUpdater
 {
 public:
     ModulationMatrix (juce::ValueTree& matrixTree, juce::UndoManager* undoManager);
@@ -98,6 +98,10 @@ public:
     void setStateLock (juce::CriticalSection* lock) noexcept { stateLock = lock; }
     juce::CriticalSection& getEditLock() const noexcept { return stateLock != nullptr ? *stateLock : ownLock; }
 
+    /** The owner's tick, which frees the connection lists the audio thread hands back. Set
+        while the owner is built; without one they are freed when the next list is published. */
+    void setTick (corvel::InstanceTick& tick);
+
     //==============================================================================
     // The state piece.
     void saveState (juce::XmlElement& element) override;
@@ -133,7 +137,7 @@ public:
     juce::ReferenceCountedArray<Modulation> getConnections() const;
 
     /** Frees the connection lists the audio thread has finished with. Message thread; also
-        run by a timer. */
+        run by the tick. */
     void collectRetiredLists();
 
     // Object-list hooks.
@@ -157,7 +161,6 @@ private:
     class PropertyAction;
 
     void handleAsyncUpdate() override;
-    void timerCallback() override;
     void publishConnectionList();
     ConnectionList* acquireConnectionList() noexcept;
     bool queueForRelease (ConnectionList* list) noexcept;
@@ -198,8 +201,8 @@ private:
     ConnectionList* listInUse = nullptr;     // audio thread's
     ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for room in the queue
 
-    int idleTicks = 0;
     bool shuttingDown = false;
+    corvel::InstanceTick::Registration collection; // asked for by the audio thread
 
     // Flat copies of the registered sources (in name order, as the engine runs them) and
     // destinations, made while the processor is built, so a block walks no map.

@@ -1,17 +1,21 @@
 #include "presets_ui/FileTreeFileSelector.h"
+#include "editor/EditorTick.h"
 
 namespace corvel::FileTreeFileSelector
 {
 SelectDeeplyNestedFile::SelectDeeplyNestedFile (juce::FileTreeComponent* treeToSelectIn, const juce::File& file)
     : tree (treeToSelectIn), target (file), attemptsLeft (attemptsFor (file))
 {
-    if (attemptsLeft > 0)
-        startTimer (intervalMs);
+    if (attemptsLeft <= 0 || tree == nullptr)
+        return;
+
+    tickRegistration = InstanceTick::Registration (editortick::of (*tree), [this] { return tryOnce(); });
+    tickRegistration.requestTick();
 }
 
 SelectDeeplyNestedFile::~SelectDeeplyNestedFile()
 {
-    stopTimer();
+    tickRegistration.reset();
 }
 
 int SelectDeeplyNestedFile::attemptsFor (const juce::File& target)
@@ -21,12 +25,12 @@ int SelectDeeplyNestedFile::attemptsFor (const juce::File& target)
     return tokens.size();
 }
 
-void SelectDeeplyNestedFile::timerCallback()
+bool SelectDeeplyNestedFile::tryOnce()
 {
     if (tree == nullptr)
     {
-        stopTimer();
-        return;
+        tickRegistration.reset();
+        return false;
     }
 
     // Each try reaches one level further as the lists below fill. A listener told of the
@@ -35,12 +39,12 @@ void SelectDeeplyNestedFile::timerCallback()
     tree->setSelectedFile (target);
 
     if (self == nullptr)
-        return;
+        return false;
 
     if (tree == nullptr)
     {
-        stopTimer();
-        return;
+        tickRegistration.reset();
+        return false;
     }
 
     auto* firstRow = tree->getItemOnRow (0);
@@ -49,11 +53,13 @@ void SelectDeeplyNestedFile::timerCallback()
         firstRow->setOpen (true);
 
     if (--attemptsLeft > 0)
-        return;
+        return true;
 
-    stopTimer();
+    tickRegistration.reset();
 
     if (auto* shown = tree->getSelectedItem (0) != nullptr ? tree->getSelectedItem (0) : firstRow)
         tree->scrollToKeepItemVisible (shown);
+
+    return false;
 }
 }

@@ -1,40 +1,44 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel::FileTreeFileSelector
 {
 /**
-    Selects a file in a file tree whose lists fill level by level on another thread: every
-    10 ms it asks the tree to select the file (which opens the way as far as the lists are
+    Selects a file in a file tree whose lists fill level by level on another thread: on every
+    active tick of its editor's tick it asks the tree to select the file (which opens the way as far as the lists are
     filled) and opens the root's item, once per "/" token of the file's full path (an absolute
     path counts its empty first token). On the last attempt it scrolls the selected item (or
     the first row) into view and stops for good.
 
-    Its timer runs only while attempts are left; a tree that is gone stops it. Message thread
-    only.
+    It asks for ticks only while attempts are left; a tree that is gone stops it. Message
+    thread only.
 */
-class SelectDeeplyNestedFile : private juce::Timer
+class SelectDeeplyNestedFile
 {
 public:
     SelectDeeplyNestedFile (juce::FileTreeComponent* tree, const juce::File& target);
-    ~SelectDeeplyNestedFile() override;
+    ~SelectDeeplyNestedFile();
 
     const juce::File& getTarget() const noexcept { return target; }
     int getAttemptsLeft() const noexcept { return attemptsLeft; }
-    bool isPending() const noexcept { return isTimerRunning(); }
+    bool isPending() const noexcept { return tickRegistration.isRegistered(); }
 
-    static constexpr int intervalMs = 10;
+    static constexpr int intervalMs = InstanceTick::activeIntervalMs;
 
     /** The attempts for a target: the number of "/" tokens of its full path. */
     static int attemptsFor (const juce::File& target);
 
 private:
-    void timerCallback() override;
+    /** Returns true while attempts are left. */
+    bool tryOnce();
 
     juce::Component::SafePointer<juce::FileTreeComponent> tree;
     const juce::File target;
     int attemptsLeft;
+    InstanceTick::Registration tickRegistration;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SelectDeeplyNestedFile)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SelectDeeplyNestedFile)

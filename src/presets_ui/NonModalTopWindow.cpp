@@ -1,4 +1,5 @@
 #include "presets_ui/NonModalTopWindow.h"
+#include "editor/EditorTick.h"
 #include "editor/PlatformUi.h"
 
 namespace corvel
@@ -15,9 +16,6 @@ NonModalTopWindow::NonModalTopWindow (const juce::String& title, juce::Colour ba
     setOpaque (false);
     setDropShadowEnabled (false);
 
-    if (floatsWithHost)
-        startTimer (hostActivityIntervalMs);
-
     if (shownContent != nullptr)
         setContentNonOwned (shownContent, false);
 
@@ -26,7 +24,7 @@ NonModalTopWindow::NonModalTopWindow (const juce::String& title, juce::Colour ba
 
 NonModalTopWindow::~NonModalTopWindow()
 {
-    stopTimer();
+    hostActivityWatch.reset();
     clearContentComponent();
 }
 
@@ -46,6 +44,16 @@ void NonModalTopWindow::showWindow (bool show)
             setParentBlocked (true);
             setEnabled (true);
             shown = true;
+
+            if (floatsWithHost)
+            {
+                const auto* anchor = owner != nullptr ? owner.getComponent() : parent.getComponent();
+                hostActivityWatch = InstanceTick::Registration (editortick::of (anchor != nullptr ? *anchor : *this), [this]
+                {
+                    followHostActivity();
+                    return false;
+                }, InstanceTick::Cadence::everyTick);
+            }
         }
 
         setVisible (true);
@@ -62,6 +70,7 @@ void NonModalTopWindow::showWindow (bool show)
         setAlwaysOnTop (false);
 
     shown = false;
+    hostActivityWatch.reset();
     setVisible (false);
     setParentBlocked (false);
 }
@@ -88,7 +97,7 @@ void NonModalTopWindow::setParentBlocked (bool blocked)
     }
 }
 
-void NonModalTopWindow::timerCallback()
+void NonModalTopWindow::followHostActivity()
 {
     if (! shown)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/InstanceTick.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
@@ -12,7 +14,8 @@ namespace corvel
     while it shows it keeps its parent's other children disabled, except the one named
     "dialogWorkaroundTb". A window that floats with the host stays on top of its siblings while
     shown and hides while the host application is in the background (asked of the platform
-    layer every 61 ms), coming back when the host is active again. Escape does not close it;
+    layer on every tick of the editor's tick while shown), coming back when the host is active
+    again. Escape does not close it;
     the close button (alone, on the left of a 20-pixel title bar) hides it and tells the
     listeners.
 
@@ -20,8 +23,7 @@ namespace corvel
     creator adds it); only a window with neither is put on the desktop. The content is not
     owned. Message thread only.
 */
-class NonModalTopWindow : public juce::DialogWindow,
-                          private juce::Timer
+class NonModalTopWindow : public juce::DialogWindow
 {
 public:
     struct Listener
@@ -60,10 +62,11 @@ public:
     /** The component name of the parent's child that stays enabled while a window shows. */
     static constexpr const char* keptEnabledChildName = "dialogWorkaroundTb";
 
-    static constexpr int hostActivityIntervalMs = 61;
+    /** Hides or shows again a shown window that floats with the host, by the host's activity.
+        The tick calls it. */
+    void followHostActivity();
 
 private:
-    void timerCallback() override;
     void setParentBlocked (bool blocked);
 
     juce::ListenerList<Listener> listeners;
@@ -71,6 +74,7 @@ private:
     juce::BorderSize<int> extraContentBorder;
     const bool floatsWithHost;
     bool shown = false;
+    InstanceTick::Registration hostActivityWatch; // while shown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NonModalTopWindow)
 };

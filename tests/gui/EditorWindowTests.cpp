@@ -156,15 +156,53 @@ TEST (EditorWindow, AnIdleEditorRepaintsNothing)
     HostWindow window (*editor, { 30, 30 });
     ASSERT_TRUE (moveMouse ({ 5, 5 }));  // not over the editor
     pumpMessages (1000);
+    // Whatever the opening started (fades, notices) has run its course, however slow the
+    // machine: the tick only watches the window.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return p->getTick().getIntervalMs() == corvel::InstanceTick::watchIntervalMs; }, 20000));
 
     auto& header = RepaintCounter::install (editor->getHeader());
     auto& footer = RepaintCounter::install (editor->getFooter());
     auto& whole = RepaintCounter::install (*editor);
+    const auto ticksBefore = corvel::InstanceTick::getNumTicksRun();
     pumpMessages (1000);
 
     EXPECT_EQ (header.repaints, 0);
     EXPECT_EQ (footer.repaints, 0);
     EXPECT_EQ (whole.repaints, 0);  // children's repaints reach it too
+
+    // Nothing is pending, so the instance's tick only watches the window, at its slow rate.
+    EXPECT_EQ (p->getTick().getIntervalMs(), corvel::InstanceTick::watchIntervalMs);
+    EXPECT_LE (corvel::InstanceTick::getNumTicksRun() - ticksBefore, 1000 / corvel::InstanceTick::watchIntervalMs + 2);
+}
+
+// An editor taken apart while on screen makes JUCE ask the window system, for every child
+// removed, moved or restyled, whether the window is minimised (a round trip each): closing
+// the Standalone took a second or more. Its parts go once it is off the screen.
+TEST (EditorWindow, AClosedEditorComesApartOffTheScreen)
+{
+    struct ShowingWhenDeleted : juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component& c) override { showing = c.isShowing() ? 1 : 0; }
+        int showing = -1;
+    };
+
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    juce::Component window;
+    window.addAndMakeVisible (*editor);
+    window.setBounds (editor->getBounds() + juce::Point<int> (30, 30));
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+
+    ShowingWhenDeleted footer, header;
+    editor->getFooter().addComponentListener (&footer);
+    editor->getHeader().addComponentListener (&header);
+    editor.close();
+
+    EXPECT_EQ (footer.showing, 0);
+    EXPECT_EQ (header.showing, 0);
 }
 
 TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)

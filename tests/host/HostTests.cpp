@@ -11,6 +11,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
+
+#include <unistd.h>
 
 namespace
 {
@@ -275,6 +278,72 @@ TEST_P (HostedPlugin, EveryKindOfStateSurvivesARoundTrip)
     }
 }
 
+/** Wake-ups so far (voluntary and forced context switches) of each thread of this process but
+    the calling one, by thread id and name. */
+std::map<juce::String, long long> countWakeUpsOfOtherThreads()
+{
+    const auto self = juce::String ((int) gettid());
+    std::map<juce::String, long long> counts;
+
+    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
+                                                           juce::File::findDirectories))
+    {
+        const auto dir = task.getFile();
+
+        if (dir.getFileName() == self)
+            continue;
+
+        auto& count = counts[dir.getFileName() + " " + dir.getChildFile ("comm").loadFileAsString().trim()];
+
+        for (auto& line : juce::StringArray::fromLines (dir.getChildFile ("status").loadFileAsString()))
+            if (line.contains ("ctxt_switches"))
+                count += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+
+    return counts;
+}
+
+}
+
+// On Linux the wrappers run a message thread of their own, which JUCE's loop woke every
+// millisecond (about 900 times a second) whatever the plug-in did; it sleeps on its event
+// sources instead. Left alone, a loaded instance then wakes the process only for its few timers
+// (each firing wakes JUCE's timer thread and the message thread; the timer thread also looks
+// every 100 ms while any timer runs). (Through the VST3: JUCE's LV2 host runs a worker thread of its own that wakes every
+// millisecond; the wrappers share the patched loop.)
+TEST (HostedVst3, AnIdleInstanceLeavesTheProcessAsleep)
+{
+    juce::String error;
+    auto p = shardex::hosting::createInstance (shardex::hosting::allFormats()[0], 48000.0, 512, error);
+    ASSERT_NE (p, nullptr) << error;
+    p->prepareToPlay (48000.0, 512);
+    // The start-up's own notices, and JUCE's parameter tree slowing its flush timer down.
+    juce::Thread::sleep (3000);
+
+    const auto before = countWakeUpsOfOtherThreads();
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep (2000);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+    const auto after = countWakeUpsOfOtherThreads();
+
+    double perSecond = 0.0;
+    juce::String perThread;
+
+    for (auto& [thread, count] : after)
+    {
+        const auto it = before.find (thread);
+        const auto rate = (double) (count - (it != before.end() ? it->second : 0)) / seconds;
+        perSecond += rate;
+        perThread << thread << ": " << juce::String (rate, 1) << "/s; ";
+    }
+
+    RecordProperty ("wakeUpsPerSecond", juce::String (perSecond, 1).toStdString());
+    EXPECT_LT (perSecond, 150.0) << perThread;
+    p->releaseResources();
+}
+
+namespace
+{
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::hosting::allFormats()),
                           shardex::hosting::formatName);
 

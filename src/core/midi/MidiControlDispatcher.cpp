@@ -7,7 +7,7 @@
 
 namespace corvel
 {
-void MidiControlDispatcher::Table::storeValue (int controller, int value) const noexcept
+bool MidiControlDispatcher::Table::storeValue (int controller, int value) const noexcept
 {
     for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
     {
@@ -24,23 +24,22 @@ void MidiControlDispatcher::Table::storeValue (int controller, int value) const 
         for (auto* listener : target.audioThreadListeners)
             listener->parameterChanged (target.paramID, realValue);
     }
+
+    return first[(size_t) controller] < first[(size_t) controller + 1];
 }
 
 MidiControlDispatcher::MidiControlDispatcher (juce::AudioProcessor& p, ParamSet& framework,
-                                              ParamsMidiMapper& m, MidiProgramsCache& list)
-    : processor (p), frameworkParams (framework), mapper (m), programs (list)
+                                              ParamsMidiMapper& m, MidiProgramsCache& list, InstanceTick& t)
+    : processor (p), frameworkParams (framework), mapper (m), programs (list), tick (t),
+      registration (t, [this] { return applyOnTick(); })
 {
     publish (std::make_unique<Table> (0));
     mapper.addListener (static_cast<ParamsMidiMapper::Listener*> (this));
-
-    // Started here because the audio thread cannot start a timer without a lock.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (pollIntervalMs);
 }
 
 MidiControlDispatcher::~MidiControlDispatcher()
 {
-    stopTimer();
+    registration.reset();
     mapper.removeListener (static_cast<ParamsMidiMapper::Listener*> (this));
 
     // Audio has stopped by now: nothing reads the tables any more.
@@ -72,6 +71,7 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
 {
     const auto* table = acquireTable();
     const auto isLearning = learning.load();
+    bool leftSomething = false;
 
     for (const auto event : midi)
     {
@@ -90,18 +90,25 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
             const int value = event.data[2] & 0x7f;
 
             if (isLearning)
+            {
                 pendingLearn.store (controller * 128 + value);
+                leftSomething = true;
+            }
 
-            table->storeValue (controller, value);
+            leftSomething = table->storeValue (controller, value) || leftSomething;
         }
         else if (kind == 0xc0 && programChangeEnabled)
         {
             // Only the number crosses threads; the message thread finds the file.
             pendingProgram.store (event.data[1] & 0x7f);
+            leftSomething = true;
         }
     }
 
     tableInUse.store (nullptr);
+
+    if (leftSomething)
+        registration.requestTickFromAudioThread();
 }
 
 //==============================================================================
@@ -114,6 +121,14 @@ void MidiControlDispatcher::applyPendingChanges()
         applyTargets (*table);
 
     applyProgramChange();
+}
+
+bool MidiControlDispatcher::applyOnTick()
+{
+    applyPendingChanges();
+
+    const juce::ScopedLock sl (retiredLock);
+    return ! retired.empty();
 }
 
 void MidiControlDispatcher::applyTargets (Table& table)
@@ -285,8 +300,11 @@ void MidiControlDispatcher::publish (std::unique_ptr<Table> table)
             retired.emplace_back (old);
     }
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (tick.isMessageThread())
         reclaimRetiredTables();
+
+    // A table the audio thread still reads is freed by a later tick.
+    registration.requestTick();
 }
 
 void MidiControlDispatcher::reclaimRetiredTables()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InstanceTick.h"
 #include "core/presets/MidiProgramsCache.h"
 #include "core/midi/ParamsMidiMapper.h"
 
@@ -23,7 +24,7 @@ class ParamSet;
     A control change is heard in the block that carries it: on the audio thread the mapped
     parameters of the tree (corvel::TreeParameter, whose setValue only stores the value) take
     the new value, and the engine's listeners registered with addAudioThreadListener hear it
-    at once. Everything else waits for the message thread (a timer, or
+    at once. Everything else waits for the message thread (the instance's tick, or
     applyPendingChanges): the host and the other listeners hear of the change as a host-visible
     gesture, framework parameters are set, the learned controller is mapped and the program
     loaded. The audio thread only reads and writes atomics and calls those listeners: it looks
@@ -35,8 +36,7 @@ class ParamSet;
     swapping one pointer. A replaced table is freed on the message thread once the audio
     thread no longer reads it (it announces the table it reads, hazard-pointer style).
 */
-class MidiControlDispatcher : private ParamsMidiMapper::Listener,
-                              private juce::Timer
+class MidiControlDispatcher : private ParamsMidiMapper::Listener
 {
 public:
     /** Loads the preset of a program change. Message thread; the document belongs to the
@@ -44,15 +44,16 @@ public:
     using ProgramLoader = std::function<void (int program, const juce::String& path, const juce::XmlElement& document)>;
 
     MidiControlDispatcher (juce::AudioProcessor& processor, ParamSet& frameworkParams,
-                           ParamsMidiMapper& mapper, MidiProgramsCache& programs);
+                           ParamsMidiMapper& mapper, MidiProgramsCache& programs, InstanceTick& tick);
     ~MidiControlDispatcher() override;
 
     /** Audio thread: no allocation, no lock. channel 0 = every channel, else 1 to 16. The
         buffer is left as it is. */
     void processMidi (const juce::MidiBuffer& midi, int channel, bool programChangeEnabled) noexcept;
 
-    /** Message thread: applies whatever the audio thread left. A timer calls it; a caller
-        without a running message loop (the console tool) may call it itself. */
+    /** Message thread: applies whatever the audio thread left. The instance's tick calls it
+        when something was left; a caller without a running message loop (the console tool)
+        may call it itself. */
     void applyPendingChanges();
 
     void setProgramLoader (ProgramLoader loader) { programLoader = std::move (loader); }
@@ -73,8 +74,6 @@ public:
     void clearLearnTarget() { setLearnTarget ({}); }
     const juce::String& getLearnTarget() const noexcept { return learnTarget; }
 
-    static constexpr int pollIntervalMs = 10;
-
 private:
     /** Controller number to the parameters it drives, with one pending-value slot each. */
     struct Table
@@ -93,8 +92,8 @@ private:
 
         /** Sets every tree parameter the controller drives that can take a value on the
             audio thread, tells the engine listeners that follow it, and leaves the value in
-            the slot of every parameter for the message thread. */
-        void storeValue (int controller, int value) const noexcept;
+            the slot of every parameter for the message thread. False when it drives none. */
+        bool storeValue (int controller, int value) const noexcept;
 
         // Targets of controller c are targets[first[c]] up to targets[first[c + 1]].
         std::array<int, ParamsMidiMapper::numControllers + 1> first {};
@@ -102,7 +101,8 @@ private:
     };
 
     void mappingChanged (ParamsMidiMapper&, const juce::String&, int) override { rebuildTable(); }
-    void timerCallback() override { applyPendingChanges(); }
+    /** The tick's call: true while a replaced table is still read by the audio thread. */
+    bool applyOnTick();
 
     void rebuildTable();
     std::unique_ptr<Table> buildTable() const;
@@ -132,6 +132,8 @@ private:
     std::atomic<int> pendingProgram { -1 };
     std::atomic<bool> learning { false };
     std::atomic<int> pendingLearn { -1 }; // controller * 128 + value
+    InstanceTick& tick;
+    InstanceTick::Registration registration; // last: it calls into the members above
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiControlDispatcher)
 };

@@ -4,7 +4,7 @@
 
 namespace corvel
 {
-ParamSet::ParamSet() : PresetStateManager ("PARAMS", {})
+ParamSet::ParamSet (InstanceTick& tick) : PresetStateManager ("PARAMS", {}), notifier (*this, tick)
 {
 }
 

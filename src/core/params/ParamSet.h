@@ -15,7 +15,8 @@ class ParamSet : public PresetStateManager,
                  private Param::Listener
 {
 public:
-    ParamSet();
+    /** tick: the instance's, which tells the piece's listeners of changes made elsewhere. */
+    explicit ParamSet (InstanceTick& tick);
     ~ParamSet() override;
 
     /** Takes ownership and listens to the parameter. */
@@ -38,6 +39,6 @@ private:
 
     juce::StringArray paramIDs;
     juce::OwnedArray<Param> params;
-    StateChangeNotifier notifier { *this };
+    StateChangeNotifier notifier;
 };
 }

@@ -7,7 +7,7 @@
 namespace corvel
 {
 ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p)
-    : PresetStateManager ("PARAMS", {}), processor (p), notifier (*this, &p.getStateLock())
+    : PresetStateManager ("PARAMS", {}), processor (p), notifier (*this, p.getTick(), &p.getStateLock())
 {
     processor.addListener (this);
 }

@@ -18,7 +18,7 @@ class PluginProcessor;
     parameters whose value really changes.
 
     Every parameter change marks the state as changed; the piece's listeners hear of it on the
-    message thread only, however the change arrived, within a poll interval of the notifier.
+    message thread only, however the change arrived, on the instance's tick.
 */
 class ProcessorParamsSet : public PresetStateManager,
                            private juce::AudioProcessorListener

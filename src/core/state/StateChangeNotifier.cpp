@@ -2,45 +2,46 @@
 
 namespace corvel
 {
-StateChangeNotifier::StateChangeNotifier (PresetStateManager& p, juce::CriticalSection* lock) : piece (p), stateLock (lock)
+StateChangeNotifier::StateChangeNotifier (PresetStateManager& p, InstanceTick& t, juce::CriticalSection* lock)
+    : piece (p), tick (t), stateLock (lock), registration (t, [this] { return tellPending(); })
 {
-    // The timer must be running before the audio thread may raise the flag: starting it
-    // there would take the timer thread's lock.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (pollIntervalMs);
-}
-
-StateChangeNotifier::~StateChangeNotifier()
-{
-    stopTimer();
 }
 
 void StateChangeNotifier::stateChanged() noexcept
 {
-    if (stateLock == nullptr && juce::MessageManager::existsAndIsCurrentThread())
+    if (stateLock == nullptr && tick.isMessageThread())
+    {
         piece.sendStateChanged();
-    else
-        pending.store (true);
+        return;
+    }
+
+    pending.store (true);
+    registration.requestTick();
 }
 
-void StateChangeNotifier::timerCallback()
+bool StateChangeNotifier::tellPending()
 {
     if (! pending.load())
-        return;
+        return false;
 
     if (stateLock == nullptr)
     {
         if (pending.exchange (false))
             piece.sendStateChanged();
 
-        return;
+        return false;
     }
 
     // A restore in progress holds the lock: try again at the next tick, when it has dropped
     // the changes it made.
     const juce::ScopedTryLock sl (*stateLock);
 
-    if (sl.isLocked() && pending.exchange (false))
+    if (! sl.isLocked())
+        return true;
+
+    if (pending.exchange (false))
         piece.sendStateChanged();
+
+    return false;
 }
 }

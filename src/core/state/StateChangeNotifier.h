@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/InstanceTick.h"
 #include "core/state/PresetStateManager.h"
 
 #include <atomic>
@@ -11,20 +12,19 @@ namespace corvel
 
     Parameter changes arrive on whatever thread made them, the audio thread included when the
     host automates. Listeners (header, footer, browser) are GUI code, so a change from another
-    thread only raises a flag, without lock or allocation; a timer on the message thread picks
-    it up. Without a state lock, a change on the message thread is told at once.
+    thread only raises a flag, without lock or allocation, and the instance's tick picks it up
+    on the message thread. Without a state lock, a change on the message thread is told at once.
 
-    With the processor's state lock every change waits for the timer, which tells the
+    With the processor's state lock every change waits for the tick, which tells the
     listeners while holding that lock (tried, never waited for). A change made inside JUCE's
     parameter callbacks holds the parameter's lock, which a restore takes inside the state
     lock, so it must not take the state lock itself; and a restore drops the changes it made
-    (discardPending) before the timer can tell them as edits.
+    (discardPending) before the tick can tell them as edits.
 */
-class StateChangeNotifier : private juce::Timer
+class StateChangeNotifier
 {
 public:
-    explicit StateChangeNotifier (PresetStateManager& piece, juce::CriticalSection* stateLock = nullptr);
-    ~StateChangeNotifier() override;
+    StateChangeNotifier (PresetStateManager& piece, InstanceTick& tick, juce::CriticalSection* stateLock = nullptr);
 
     /** Any thread. */
     void stateChanged() noexcept;
@@ -35,13 +35,14 @@ public:
     /** Forgets a change still waiting. */
     void discardPending() noexcept { pending.store (false); }
 
-    static constexpr int pollIntervalMs = 40;
-
 private:
-    void timerCallback() override;
+    /** Returns true while a restore holds the lock, to try again on the next tick. */
+    bool tellPending();
 
     PresetStateManager& piece;
+    InstanceTick& tick;
     juce::CriticalSection* const stateLock;
     std::atomic<bool> pending { false };
+    InstanceTick::Registration registration;
 };
 }

@@ -32,7 +32,8 @@ struct LatencyReporting : ::testing::Test
 
     StubProcessor processor;
     LatencyListener listener;
-    corvel::LatencyReporter reporter { processor };
+    corvel::InstanceTick tick { corvel::InstanceTick::processorRestIntervalMs };
+    corvel::LatencyReporter reporter { processor, tick };
 };
 }
 
@@ -69,13 +70,13 @@ TEST_F (LatencyReporting, ProcessingHandsTheReportToTheMessageThread)
     EXPECT_EQ (reporter.getLatestLatency(), 2205);
     EXPECT_EQ (processor.getLatencySamples(), 0);
 
-    pumpMessages (5 * corvel::LatencyReporter::pollIntervalMs);
-    EXPECT_EQ (processor.getLatencySamples(), 2205);
+    // The instance's tick finds it by itself.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getLatencySamples() == 2205; }));
     EXPECT_EQ (listener.notices, 1);
 
     // Nothing new: nothing more to tell.
     std::thread ([&] { reporter.reportFromProcessing (2205); }).join();
-    pumpMessages (5 * corvel::LatencyReporter::pollIntervalMs);
+    tick.tickNow();
     EXPECT_EQ (listener.notices, 1);
 }
 

@@ -268,9 +268,8 @@ TEST (MidiControl, TheMessageThreadAppliesQueuedChangesByItself)
     auto midi = controlChanges ({ juce::MidiMessage::controllerEvent (1, 74, 127) });
     std::thread audio ([&] { p->processMidi (midi); });
     audio.join();
-    pumpMessages (5 * corvel::MidiControlDispatcher::pollIntervalMs);
 
-    EXPECT_FLOAT_EQ (p->levelA->getValue(), 1.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return p->levelA->getValue() == 1.0f; }));
 }
 
 TEST (MidiControl, OnlyAnEnabledProcessorReadsMidi)
@@ -383,7 +382,8 @@ TEST (MidiControl, ABurstOfProgramChangesLoadsOnlyTheLast)
     auto second = controlChanges ({ juce::MidiMessage::programChange (9, 2) });
     p->processMidi (first);
     p->processMidi (second);
-    pumpMessages (5 * corvel::MidiControlDispatcher::pollIntervalMs);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! loader.loads.isEmpty(); }));
+    p->getTick().tickNow();
 
     EXPECT_EQ (loader.loads, juce::StringArray ("2 program 2.qzpreset program 2"));
 }

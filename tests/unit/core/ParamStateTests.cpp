@@ -162,7 +162,7 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
     EXPECT_TRUE (params.hasPendingChange());
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return listener.calls.load() >= 2; }));
-    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
+    pumpMessages (3 * corvel::InstanceTick::activeIntervalMs);
     EXPECT_EQ (listener.calls.load(), 2); // many changes, one notification
     EXPECT_TRUE (listener.onMessageThread);
     EXPECT_FALSE (params.hasPendingChange());
@@ -240,7 +240,8 @@ TEST (FrameworkParam, LockedIgnoresEverythingAndUndoCoalescesOneTransaction)
 
 TEST (FrameworkParam, ParamSetSavesAndLoadsInTwoPasses)
 {
-    corvel::ParamSet set;
+    corvel::InstanceTick tick;
+    corvel::ParamSet set { tick };
     auto* meta = set.addParam (std::make_unique<corvel::Param> ("meta", "Meta", "", 0.0, 10.0, 0.1, 5.0));
     auto* plain = set.addParam (std::make_unique<corvel::Param> ("plain", "Plain", "", 0.0, 10.0, 0.1, 2.0));
     auto* frozen = set.addParam (std::make_unique<corvel::Param> ("frozen", "Frozen", "", 0.0, 10.0, 0.1, 1.0));

@@ -422,7 +422,7 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
     world.set ("dry", -1.0f);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.calls.isEmpty(); }));
     world.set ("dry", -2.0f);
-    pumpMessages (3 * corvel::StateChangeNotifier::pollIntervalMs);
+    pumpMessages (3 * corvel::InstanceTick::activeIntervalMs);
     EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
 
     m->removeListener (&first);

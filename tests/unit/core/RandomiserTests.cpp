@@ -92,9 +92,10 @@ struct ConfiguredRandomiser
 {
     explicit ConfiguredRandomiser (juce::int64 seed = 42) : randomiser (processor, processor.tree, seed)
     {
-        rule = configureRandomiser (randomiser, processor.tree, frequencyProcessorIds);
+        rule = configureRandomiser (randomiser, processor.tree, frequencyProcessorIds, tick);
     }
 
+    corvel::InstanceTick tick { corvel::InstanceTick::processorRestIntervalMs };
     ProductLikeProcessor processor;
     corvel::ParamsRandomizer randomiser;
     std::unique_ptr<RandomiserExclusionRule> rule;
@@ -308,8 +309,7 @@ TEST (ProductRandomiser, HostAutomationOffTheMessageThreadIsAppliedOnIt)
     // And without one, the message thread catches up by itself.
     std::thread again ([&] { p.param ("bitCrusherActive").setValueNotifyingHost (1.0f); });
     again.join();
-    pumpMessages (5 * RandomiserExclusionRule::pollIntervalMs);
-    EXPECT_EQ (r.randomiser.getExcludedIds(), fixedExclusions);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return r.randomiser.getExcludedIds() == fixedExclusions; }));
 }
 
 TEST (ProductRandomiser, TheProductsOwnParametersKeepTheirSwitchesAndSubRanges)
@@ -318,7 +318,7 @@ TEST (ProductRandomiser, TheProductsOwnParametersKeepTheirSwitchesAndSubRanges)
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     auto& tree = p->getParameterTree();
     corvel::ParamsRandomizer randomiser (*p, tree, 5);
-    auto rule = configureRandomiser (randomiser, tree, p->getFreqProcessor().getParameterIDs());
+    auto rule = configureRandomiser (randomiser, tree, p->getFreqProcessor().getParameterIDs(), p->getTick());
     EXPECT_EQ (randomiser.getExcludedIds(), fixedExclusions);
 
     tree.getParameter ("bitCrusherActive")->setValueNotifyingHost (0.0f);

@@ -102,7 +102,7 @@ TEST (Footer, WithoutFrameworkParametersTheMidiPartsStayHiddenUntilMidiIsSwitche
     EXPECT_FALSE (footer.getMidiMapButton()->isVisible());
     EXPECT_FALSE (footer.getStopLearnButton()->isVisible());
     EXPECT_TRUE (footer.getTooltipLine().isVisible());
-    EXPECT_EQ (footer.getTooltipLine().getTimerInterval(), 40);
+    EXPECT_TRUE (footer.getTooltipLine().isFollowingPointer());
     EXPECT_TRUE (footer.getFreezerButton()->isVisible());
     EXPECT_TRUE (footer.getPreferencesButton()->isVisible());
     EXPECT_EQ (footer.getFreezerButton()->getTooltip(), "Freeze Parameters...");
@@ -206,7 +206,7 @@ TEST (Footer, MidiLearnFollowsTheEditedParameterBlinksAndEndsWhenMidiIsSwitchedO
 
     for (int tick = 0; tick < 5; ++tick)
     {
-        footer.timerCallback();
+        footer.blink();
         EXPECT_EQ (stop.findColour (juce::TextButton::textColourOffId), tick % 2 == 0 ? blink : plain) << tick;
     }
 

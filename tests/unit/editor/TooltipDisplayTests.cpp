@@ -57,7 +57,7 @@ struct TooltipLineFixture : ::testing::Test
     /** One tick of the timer; what the line then shows. */
     juce::String tick()
     {
-        line.timerCallback();
+        line.checkUnderMouse();
         return lineText();
     }
 
@@ -80,7 +80,7 @@ struct TooltipLineFixture : ::testing::Test
 TEST_F (TooltipLineFixture, ShowsTheBoldPartsInTheBoldColourAndSizesTheFontToTheLine)
 {
     underMouse = &control;
-    line.timerCallback();
+    line.checkUnderMouse();
 
     const auto& text = line.getDisplayedText();
     ASSERT_EQ (text.getNumAttributes(), 3) << "the empty plain part before the first marker stays as an empty run";
@@ -131,30 +131,30 @@ TEST_F (TooltipLineFixture, RebuildsOnlyWhenTheTipOrItsComponentChanges)
     auto& counter = RepaintCounter::install (line);
 
     underMouse = &control;
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 1);
 
     for (int tick = 0; tick < 5; ++tick)
-        line.timerCallback();
+        line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 1) << "same component, same tip";
 
     underMouse = &other;
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 2) << "the same tip from another component";
 
     other.setTooltip ("Another tip");
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 3);
     EXPECT_EQ (lineText(), "Another tip");
 
     underMouse = &parent;  // no tooltip client
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 4);
     EXPECT_EQ (lineText(), "");
 
     juce::Component plain;
     underMouse = &plain;  // another component, still no tip, nothing shown: nothing to rebuild
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (counter.repaints, 4);
 }
 
@@ -163,7 +163,7 @@ TEST_F (TooltipLineFixture, ClearedOverADisabledControlOrOneInADisabledParent)
     ASSERT_EQ (hover (control), "Drive : how hard");
 
     control.setEnabled (false);
-    line.timerCallback();
+    line.checkUnderMouse();
     EXPECT_EQ (line.getShownText(), "");
     EXPECT_EQ (lineText(), "");
 

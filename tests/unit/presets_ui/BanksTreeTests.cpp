@@ -187,10 +187,9 @@ TEST (BanksTree, ANewBankShowsAfterARescanAndTheSelectedOneStays)
     EXPECT_EQ (tree.getFileTree().getSelectedFile(), banks ("Pads/Newer"));
 }
 
-TEST (BanksTree, TheSelectorTriesOncePerPathTokenEveryTenMillisecondsAndStopsWithItsTree)
+TEST (BanksTree, TheSelectorTriesOncePerPathTokenOnTheTickAndStopsWithItsTree)
 {
     EXPECT_EQ (SelectDeeplyNestedFile::attemptsFor (juce::File ("/Users/x/Library/Presets/Bank")), 6);
-    EXPECT_EQ (SelectDeeplyNestedFile::intervalMs, 10);
 
     struct CountingTree : juce::FileTreeComponent
     {

@@ -87,7 +87,7 @@ public:
                 auto& line = footer.getTooltipLine();
                 auto* name = header.getPresetNameButton();
                 line.setComponentUnderMouseFinder ([name] { return name; });
-                line.timerCallback();
+                line.checkUnderMouse();
                 line.setComponentUnderMouseFinder ({});
 
                 Shot shot;

@@ -1,0 +1,213 @@
+#include "core/PluginProcessor.h"
+#include "engine/ShardexProcessor.h"
+#include "RealTimeBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+// JUCE's own, in juce_linux_Messaging.cpp: dispatches what one look at the run loop finds.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+using namespace shardex::bench;
+
+/** Context switches of every thread of this process so far, from /proc. */
+long long countContextSwitches()
+{
+    long long total = 0;
+
+    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
+                                                           juce::File::findDirectories))
+    {
+        juce::StringArray lines;
+        lines.addLines (task.getFile().getChildFile ("status").loadFileAsString());
+
+        for (auto& line : lines)
+            if (line.startsWith ("voluntary_ctxt_switches") || line.startsWith ("nonvoluntary_ctxt_switches"))
+                total += line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    }
+
+    return total;
+}
+
+/** Runs the message loop for a while as a host's loop does: everything pending, then asleep on
+    the run loop's event sources. (JUCE's runDispatchLoopUntil looks every millisecond instead,
+    which would be most of what this measures.) */
+void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+
+        const auto left = end - juce::Time::getMillisecondCounterHiRes();
+
+        if (left <= 0.0)
+            return;
+
+        std::vector<pollfd> fds;
+
+        for (auto fd : juce::LinuxEventLoopInternal::getRegisteredFds())
+            fds.push_back ({ fd, POLLIN, 0 });
+
+        poll (fds.data(), (nfds_t) fds.size(), (int) std::ceil (left));
+    }
+}
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+           + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
+}
+
+/** Runs the message loop in windows of a quarter second and reports, per second: the ticks
+    of our instance ticks (every timer callback of ours), the context switches of the whole
+    process (JUCE's timer thread and anything else that wakes), and the share of one core the
+    process took (`cpu%`). Nothing else is counted: a busy machine disturbs only cpu%. */
+void measureIdle (benchmark::State& state)
+{
+    constexpr int windowMs = 250;
+    long long ticks = 0, switches = 0;
+    double cpuSeconds = 0.0, wallSeconds = 0.0;
+
+    // Lets what the set-up started settle first (the start-up's own notices).
+    runMessageLoopFor (1000);
+
+    for (auto _ : state)
+    {
+        const auto ticksBefore = corvel::InstanceTick::getNumTicksRun();
+        const auto switchesBefore = countContextSwitches();
+        const auto cpuBefore = processorSeconds();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        runMessageLoopFor (windowMs);
+
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+        ticks += corvel::InstanceTick::getNumTicksRun() - ticksBefore;
+        switches += countContextSwitches() - switchesBefore;
+        cpuSeconds += processorSeconds() - cpuBefore;
+        wallSeconds += seconds;
+        state.SetIterationTime (seconds);
+    }
+
+    state.counters["ticks/s"] = (double) ticks / wallSeconds;
+    state.counters["ctxsw/s"] = (double) switches / wallSeconds;
+    state.counters["cpu%"] = 100.0 * cpuSeconds / wallSeconds;
+}
+
+void prepare (ShardexProcessor& p)
+{
+    p.setRateAndBufferSizeDetails (sampleRate, 256);
+    p.prepareToPlay (sampleRate, 256);
+}
+
+/** A plug-in's copy of JUCE leaves X errors to its host, and Xlib's default handler ends the
+    process. Under Xvfb, with no window manager, JUCE's windows ask for atoms a window manager
+    would have made, and the server refuses them: a host carries on, and so does this. */
+void ignoreXErrorsAsAHostDoes();
+
+// An instance in a host, loaded, not processing, no editor.
+void BM_IdleInstance (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    prepare (*p);
+    measureIdle (state);
+}
+
+// The same while the host plays silence through it in real time (blocks of 256 at 48 kHz on a
+// thread of its own): nothing changes, so nothing of ours should wake more often.
+void BM_IdleInstancePlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    prepare (*p);
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        const auto blockMs = 256.0 * 1000.0 / sampleRate;
+        auto next = juce::Time::getMillisecondCounterHiRes();
+
+        while (running)
+        {
+            block.clear();
+            p->processBlock (block, midi);
+            next += blockMs;
+            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+
+            if (wait > 0)
+                std::this_thread::sleep_for (std::chrono::microseconds ((long long) (wait * 1000.0)));
+        }
+    });
+
+    measureIdle (state);
+    running = false;
+    audio.join();
+}
+
+// The editor open and left alone: on screen when there is a display (run the benchmarks under
+// xvfb-run, or on a desktop), else built offscreen. Panels that poll on the editor's tick
+// show up here.
+void BM_IdleEditor (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    prepare (*p);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+
+    if (onScreen)
+    {
+        ignoreXErrorsAsAHostDoes();
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+
+    measureIdle (state);
+    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
+
+    p->editorBeingDeleted (editor.get());
+    editor = nullptr;
+}
+}
+
+BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_IdleInstancePlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// Last: Xlib defines macros (None, Bool) that the headers above use as names.
+#include <X11/Xlib.h>
+
+namespace
+{
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+void ignoreXErrorsAsAHostDoes()
+{
+    XSetErrorHandler (ignoreXError);
+}
+}

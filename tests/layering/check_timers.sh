@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Idle costs nothing: no control, panel, window or processor object owns a juce::Timer. Each
+# registers with its instance's tick (corvel::InstanceTick), which runs only while something is
+# pending. The tick's own driver and the process-wide settings file's delayed save are the
+# named exceptions. Usage: check_timers.sh SRC_DIR
+set -euo pipefail
+src=$1
+
+allowed='^(core/InstanceTick\.(h|cpp)|core/platform/SharedSettingsFile\.(h|cpp)):'
+
+cd "$src"
+found=$(grep -rnE 'juce::(Timer|MultiTimer|HighResolutionTimer|VBlankAttachment)\b|\bstartTimer(Hz)?[[:space:]]*\(' . \
+            | sed 's|^\./||' | grep -vE "$allowed" || true)
+
+if [ -n "$found" ]; then
+    echo "Timers outside the instance tick (register a callback with corvel::InstanceTick instead):"
+    echo "$found"
+    exit 1
+fi
+
+# The exceptions must still be what they say, or this check guards nothing.
+grep -q 'class InstanceTick::Driver final : public juce::Timer' core/InstanceTick.cpp \
+    || { echo "core/InstanceTick.cpp no longer drives the tick with a juce::Timer of its own"; exit 1; }
+
+echo "timers: only the instance tick and the settings file's delayed save own a juce::Timer"

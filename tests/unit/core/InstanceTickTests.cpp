@@ -1,0 +1,197 @@
+#include "unit/support/RealtimeProbe.h"
+#include "unit/support/TestSupport.h"
+
+#include "core/InstanceTick.h"
+#include "engine/ShardexProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace shardex::test;
+using corvel::InstanceTick;
+
+namespace
+{
+/** A callback that counts its calls and asks to be called again while `more` is above 0. */
+struct CountingClient
+{
+    CountingClient (InstanceTick& tick, InstanceTick::Cadence cadence = InstanceTick::Cadence::whenRequested)
+        : registration (tick, [this]
+                        {
+                            ++calls;
+                            return --more > 0;
+                        }, cadence)
+    {
+    }
+
+    std::atomic<int> calls { 0 };
+    int more = 0;
+    InstanceTick::Registration registration;
+};
+
+/** Lets the tick's hang-over after the last request run out. */
+bool pumpUntilRest (const InstanceTick& tick, int restIntervalMs)
+{
+    return pumpMessagesUntil ([&] { return tick.getIntervalMs() == restIntervalMs; });
+}
+}
+
+// What the tick calls, and when: a request runs its callback once on the next tick; a callback
+// that has more to do is called on every tick until it says it is done; nothing else runs.
+TEST (InstanceTick, RunsWhatWasRequestedAndWhatIsStillBusy)
+{
+    InstanceTick tick;
+    CountingClient idle (tick), once (tick), thrice (tick);
+    EXPECT_EQ (tick.getIntervalMs(), 0) << "a tick with nothing to do and no rest interval does not run";
+
+    once.registration.requestTick();
+    thrice.more = 3;
+    thrice.registration.requestTick();
+    EXPECT_EQ (tick.getIntervalMs(), InstanceTick::activeIntervalMs) << "a request on the message thread starts it";
+
+    for (int i = 0; i < 5; ++i)
+        tick.tickNow();
+
+    EXPECT_EQ (idle.calls, 0);
+    EXPECT_EQ (once.calls, 1);
+    EXPECT_EQ (thrice.calls, 3);
+
+    // With nothing pending it stops by itself once the hang-over is over.
+    EXPECT_TRUE (pumpUntilRest (tick, 0));
+    EXPECT_EQ (once.calls, 1);
+    EXPECT_EQ (thrice.calls, 3);
+}
+
+// Every-tick callbacks keep a tick watching at the watch rate, never faster by themselves.
+TEST (InstanceTick, EveryTickCallbacksWatchAtTheWatchRate)
+{
+    InstanceTick tick (InstanceTick::processorRestIntervalMs);
+    EXPECT_EQ (tick.getIntervalMs(), InstanceTick::processorRestIntervalMs);
+
+    {
+        CountingClient watcher (tick, InstanceTick::Cadence::everyTick);
+        EXPECT_EQ (tick.getIntervalMs(), InstanceTick::watchIntervalMs);
+        tick.tickNow();
+        tick.tickNow();
+        EXPECT_EQ (watcher.calls, 2);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return watcher.calls >= 4; }));
+        EXPECT_EQ (tick.getIntervalMs(), InstanceTick::watchIntervalMs);
+    }
+
+    tick.tickNow();
+    EXPECT_TRUE (pumpUntilRest (tick, InstanceTick::processorRestIntervalMs));
+}
+
+// The audio thread asks without lock or allocation; the tick, resting, finds the request and
+// runs the callback on the message thread.
+TEST (InstanceTick, RequestsFromTheAudioThreadAreFoundAtRest)
+{
+    InstanceTick tick (InstanceTick::processorRestIntervalMs);
+    std::atomic<bool> ranOnMessageThread { false };
+    InstanceTick::Registration registration (tick, [&]
+    {
+        ranOnMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        return false;
+    });
+
+    int allocations = -1, locks = -1;
+    std::thread audio ([&]
+    {
+        const ScopedRealtimeProbe probe;
+
+        for (int block = 0; block < 100; ++block)
+            registration.requestTick();
+
+        allocations = probe.allocations();
+        locks = probe.locks();
+        EXPECT_FALSE (tick.isMessageThread());
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+    EXPECT_TRUE (tick.isMessageThread());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ranOnMessageThread.load(); }));
+}
+
+// Callbacks may end registrations, their own included, and add new ones, while a tick runs.
+TEST (InstanceTick, CallbacksMayEndAndAddRegistrations)
+{
+    InstanceTick tick;
+    auto victim = std::make_unique<CountingClient> (tick);
+    std::unique_ptr<CountingClient> added;
+    std::unique_ptr<InstanceTick::Registration> self;
+    int selfCalls = 0;
+
+    self = std::make_unique<InstanceTick::Registration> (tick, [&]
+    {
+        ++selfCalls;
+        victim.reset();
+        added = std::make_unique<CountingClient> (tick);
+        added->registration.requestTick();
+        self.reset();
+        return true;
+    });
+
+    self->requestTick();
+    victim->registration.requestTick();
+    tick.tickNow();
+    EXPECT_EQ (selfCalls, 1);
+    EXPECT_EQ (victim, nullptr);
+    EXPECT_EQ (self, nullptr);
+
+    tick.tickNow();
+    EXPECT_EQ (selfCalls, 1) << "an ended registration is never called again, whatever it returned";
+    EXPECT_EQ (added->calls, 1);
+}
+
+// A processor a host builds and destroys on its own thread leaves nothing running: its tick's
+// timer goes on the message thread, and no JUCE timer is destroyed elsewhere while it runs.
+TEST (InstanceTick, AProcessorBuiltAndDestroyedOnAHostThreadLeavesNoTimerBehind)
+{
+    ScopedTestFolders folders;
+    const ScopedStderrCapture capture;
+    std::unique_ptr<ShardexProcessor> processor;
+    std::atomic<bool> done { false };
+
+    juce::Thread::launch ([&]
+    {
+        processor = corvel::createPluginInstance<ShardexProcessor>();
+        done = true;
+    });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
+
+    // Busy: a change from another thread keeps its tick running at the active rate.
+    std::thread ([&] { processor->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.3f); }).join();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getTick().getIntervalMs() == InstanceTick::activeIntervalMs; }));
+
+    done = false;
+    juce::Thread::launch ([&]
+    {
+        processor.reset();
+        done = true;
+    });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
+    pumpMessages (2 * InstanceTick::activeIntervalMs);
+
+    EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
+}
+
+// An instance loaded but idle (no editor, nothing changing) wakes our code a few times a second:
+// everything its processor hears from other threads waits on the one resting tick.
+TEST (InstanceTick, AnIdleProcessorTicksAFewTimesASecond)
+{
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    processor->setRateAndBufferSizeDetails (48000.0, 256);
+    processor->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getTick().getIntervalMs() == InstanceTick::processorRestIntervalMs; }));
+
+    const auto before = InstanceTick::getNumTicksRun();
+    pumpMessages (1000);
+    EXPECT_LE (InstanceTick::getNumTicksRun() - before, 1000 / InstanceTick::processorRestIntervalMs + 1);
+    EXPECT_EQ (processor->getTick().getIntervalMs(), InstanceTick::processorRestIntervalMs);
+    processor->releaseResources();
+}
