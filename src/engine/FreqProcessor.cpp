@@ -208,6 +208,13 @@ void FreqProcessor::prepare (double newSampleRate, int newNumChannels, int maxim
 
     for (auto& h : hilbertTransformers)
         h.design (sampleRate);
+
+    // Long enough for the filters' slowest sections to come within a few per cent of where
+    // running all along leaves them.
+    shifterHistory.setSize (2, juce::jmax (1, (int) (sampleRate / 10.0f)));
+    shifterHistory.clear();
+    historyWritePosition = 0;
+    shifterFiltersBehind = false;
 }
 
 void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -345,9 +352,65 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     }
 }
 
+void FreqProcessor::keepInputForShifter (const juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
+{
+    const auto size = shifterHistory.getNumSamples();
+    const auto kept = juce::jmin (n, size);
+    const auto from = n - kept;
+    const auto first = juce::jmin (kept, size - historyWritePosition);
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        const auto* in = buffer.getReadPointer (ch, from);
+        auto* ring = shifterHistory.getWritePointer (ch);
+        std::copy (in, in + first, ring + historyWritePosition);
+        std::copy (in + first, in + kept, ring);
+    }
+
+    historyWritePosition = (historyWritePosition + kept) % size;
+    shifterFiltersBehind = true;
+}
+
+void FreqProcessor::warmUpShifterFilters (int channelsToMix) noexcept
+{
+    const auto size = shifterHistory.getNumSamples();
+    shifterFiltersBehind = false;
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto& filters = hilbertTransformers[(size_t) ch];
+        filters.design (sampleRate);
+
+        // Oldest first, through the block buffers as scratch.
+        for (int done = 0; done < size;)
+        {
+            const auto position = (historyWritePosition + done) % size;
+            const auto n = juce::jmin (capacity, size - done, size - position);
+            auto* i = inPhaseBlock.getWritePointer (ch);
+            auto* q = quadratureBlock.getWritePointer (ch);
+            FVO::copy (i, shifterHistory.getReadPointer (ch, position), n);
+            FVO::copy (q, i, n);
+            filters.process (i, q, n);
+            done += n;
+        }
+    }
+}
+
 void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept
 {
-    // The filters run in both modes, so a mode change finds them settled.
+    if (! shiftMode)
+    {
+        keepInputForShifter (buffer, channelsToMix, n);
+
+        for (int ch = 0; ch < channelsToMix; ++ch)
+            FVO::multiply (buffer.getWritePointer (ch), sineOutput.getReadPointer (ch), n);
+
+        return;
+    }
+
+    if (shifterFiltersBehind)
+        warmUpShifterFilters (channelsToMix);
+
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
         auto* i = inPhaseBlock.getWritePointer (ch);
@@ -359,19 +422,11 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
+        // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
+        // the carrier frequency (down for a negative one).
         auto* out = buffer.getWritePointer (ch);
-
-        if (shiftMode)
-        {
-            // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
-            // the carrier frequency (down for a negative one).
-            FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
-            FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
-        }
-        else
-        {
-            FVO::multiply (out, sineOutput.getReadPointer (ch), n);
-        }
+        FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
+        FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
     }
 }
 

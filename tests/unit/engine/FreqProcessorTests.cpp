@@ -569,7 +569,8 @@ TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrie
     }
 
     // The shift block starts at once, without a crossfade: its carrier stands at phase 0, so it
-    // gives the in-phase filter output, from filters that kept running in ring mode.
+    // gives the in-phase filter output, from filters that take up where running all along
+    // would have left them (after a short ring stretch, exactly there).
     HilbertTransformer reference;
     reference.design ((float) rate);
     auto i = input, q = input;
@@ -577,6 +578,45 @@ TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrie
 
     for (size_t n = 512; n < 1024; ++n)
         ASSERT_EQ (left[n], i[n]) << n;
+}
+
+// Ring modulation does not run the shifter's filters; after a long ring stretch they start
+// from the last input kept meanwhile, close to where running all along leaves them, and soon
+// at the same values.
+TEST (FreqProcessor, ShifterAfterALongRingStretchStartsNearlyWhereItsFiltersWouldBe)
+{
+    Rig rig;
+    rig.set ("Mode", 1.0f);
+    rig.set ("RingModFreq", 100.0f);
+    rig.settleParameters();
+
+    const auto input = noise (3 * second, 67);
+    auto left = input, right = input;
+    const auto switchAt = 2 * second - 2 * second % 512;
+    rig.run (left, right, [&] (int start, int) { rig.set ("Mode", start >= switchAt ? 0.0f : 1.0f); });
+
+    HilbertTransformer reference;
+    reference.design ((float) rate);
+    auto i = input, q = input;
+    reference.process (i.data(), q.data(), (int) input.size());
+
+    auto levelOfDifference = [&] (int from, int to)
+    {
+        double difference = 0.0, signal = 0.0;
+
+        for (int n = from; n < to; ++n)
+        {
+            difference += juce::square ((double) left[(size_t) n] - i[(size_t) n]);
+            signal += juce::square ((double) i[(size_t) n]);
+        }
+
+        return 10.0 * std::log10 (difference / signal);
+    };
+
+    // About -60 dB over the first 10 ms, below -90 dB from 100 ms on, -170 dB after half a second.
+    EXPECT_LT (levelOfDifference (switchAt, switchAt + 480), -50.0);
+    EXPECT_LT (levelOfDifference (switchAt + second / 10, switchAt + second / 5), -90.0);
+    EXPECT_LT (levelOfDifference (switchAt + second / 2, 3 * second), -140.0);
 }
 
 TEST (FreqProcessor, MonoProcessesOnlyTheFirstChannel)
