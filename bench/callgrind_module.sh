@@ -14,7 +14,7 @@ block=${4:?block size}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
-valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no --toggle-collect="${function}*" \
+valgrind --tool=callgrind --callgrind-out-file="$out" --collect-atstart=no --toggle-collect="${function}(*" \
     "$build/bench/shardex_bench" --benchmark_filter="^${filter}(/manual_time)?\$" --benchmark_min_time=0.01 > /dev/null 2>&1
 
 total=$(callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
@@ -28,7 +28,7 @@ for line in sys.stdin:
         callers.append(line)
     elif " * " in line:
         if name in line:
-            calls += sum(int(m) for c in callers for m in re.findall(r"\((\d+)x\)", c))
+            calls += sum(int(m.replace(",", "")) for c in callers for m in re.findall(r"\(([\d,]+)x\)", c))
         callers = []
     elif not line.strip():
         callers = []
