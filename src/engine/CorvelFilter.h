@@ -105,13 +105,19 @@ struct SoftSaturation
         the same results to the bit. */
     __m128 operator() (__m128 x) const noexcept
     {
-        const auto signBit = _mm_castsi128_ps (_mm_set1_epi32 ((int) 0x80000000u));
+        return lanes (x, _mm_set1_ps (positiveDrive), _mm_set1_ps (-negativeDrive));
+    }
+
+    /** The same with a drive pair of each lane's own (the negative drive as its magnitude). */
+    static __m128 lanes (__m128 x, __m128 positiveDrives, __m128 negativeDriveMagnitudes) noexcept
+    {
+        const auto signBit = _mm_set1_ps (-0.0f);
+        const auto magnitude = _mm_andnot_ps (signBit, x);
+        // In this order a NaN stays NaN, as with std::min (magnitude, limit).
+        const auto limited = _mm_min_ps (_mm_set1_ps (largestDistinctInput), magnitude);
         const auto negative = _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (x), 31));
-        const auto drive = _mm_or_ps (_mm_andnot_ps (negative, _mm_set1_ps (positiveDrive)),
-                                      _mm_and_ps (negative, _mm_set1_ps (-negativeDrive)));
-        // std::min (|x|, limit) keeps |x| unless the limit is smaller, as _mm_min_ps (limit, |x|).
-        const auto magnitude = _mm_min_ps (_mm_set1_ps (largestDistinctInput), _mm_andnot_ps (signBit, x));
-        const auto v = _mm_mul_ps (drive, magnitude);
+        const auto drive = _mm_or_ps (_mm_and_ps (negative, negativeDriveMagnitudes), _mm_andnot_ps (negative, positiveDrives));
+        const auto v = _mm_mul_ps (drive, limited);
         const auto v2 = _mm_mul_ps (v, v);
         const auto p = _mm_add_ps (_mm_mul_ps (v2, v), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), v2),
                                                                    _mm_mul_ps (_mm_set1_ps (6.0f), v)));
