@@ -265,18 +265,27 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     for (size_t k = 0; k < (size_t) numHarmonics; ++k)
     {
         auto& block = harmonicBlocks[k];
-        harmonicConstant[k] = harmonics[k]->getNormalisedValuesBlock (block.getArrayOfWritePointers(), 0, n, true);
+        harmonicConstant[k] = harmonics[k]->getNormalisedValuesOrOne (block.getArrayOfWritePointers(), 0, n, true);
 
         if (harmonicConstant[k])
             for (size_t ch = 0; ch < 2; ++ch)
                 forEachActive (ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, block.getSample (0, 0)); });
     }
 
-    const auto inharmonicityConstant = inharmonicity->getNormalisedValuesBlock (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
-    const auto offsetConstant = channelOffset->getRealValuesBlock (offsetBlock.getArrayOfWritePointers(), 0, n, true);
+    // A setting that holds is read as one value; the frequency and the offset are used sample
+    // by sample as soon as either moves, so the one that holds is then spread over the block.
+    const auto inharmonicityConstant = inharmonicity->getNormalisedValuesOrOne (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto offsetConstant = channelOffset->getRealValuesOrOne (offsetBlock.getArrayOfWritePointers(), 0, n, true);
     auto& carrierFrequency = shiftMode ? *shiftFrequency : *ringFrequency;
-    const auto frequencyConstant = carrierFrequency.getRealValuesBlock (frequencyBlock.getArrayOfWritePointers(), 0, n, true)
-                                   && offsetConstant;
+    const auto carrierConstant = carrierFrequency.getRealValuesOrOne (frequencyBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto frequencyConstant = carrierConstant && offsetConstant;
+
+    if (carrierConstant && ! offsetConstant)
+        for (int ch = 0; ch < 2; ++ch)
+            FVO::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
+
+    if (offsetConstant && ! carrierConstant)
+        FVO::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
 
     if (frequencyConstant)
     {
@@ -432,7 +441,7 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
 
 void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
-    const auto constant = dryWet->getNormalisedValuesBlock (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto constant = dryWet->getNormalisedValuesOrOne (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {

@@ -507,7 +507,7 @@ void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, f
     }
 
     for (int done = 0; done < numSamples; done += pieceSize)
-        renderPiece (out + done, partner, partner != nullptr ? partnerOut + done : nullptr,
+        renderPiece (out + done, partner != nullptr ? partnerOut + done : nullptr,
                      juce::jmin (pieceSize, numSamples - done));
 
     if (partner != nullptr)
@@ -542,7 +542,7 @@ const HarmonicOscillator::Rotation& HarmonicOscillator::rotationFor (int partial
     return r;
 }
 
-void HarmonicOscillator::renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
+void HarmonicOscillator::renderPiece (float* out, float* partnerOut, int numSamples) noexcept
 {
     alignas (16) std::array<float, runLength> sineSums, cosineSums;
     std::array<bool, partials> heard {};

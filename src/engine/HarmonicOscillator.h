@@ -100,7 +100,8 @@ private:
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
     void updateRatiosAndIncrements() noexcept;
-    void renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
+    /** partnerOut, unless null, takes the other table's reading. */
+    void renderPiece (float* out, float* partnerOut, int numSamples) noexcept;
 
     /** A partial's turn from sample to sample: by one to four samples in double precision (to
         set four consecutive samples going) and by four in single precision (the step of a

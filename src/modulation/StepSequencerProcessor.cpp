@@ -221,12 +221,12 @@ void StepSequencerProcessor::setStep (const StepParameter& target, float value) 
 
     auto write = [&] (StepChannel& channel)
     {
-        auto& target = channel.steps[(size_t) step];
+        auto& stepState = channel.steps[(size_t) step];
 
         if (isLevel)
-            target.level.exchange (value);
+            stepState.level.exchange (value);
         else
-            target.active.exchange (value >= 0.5f);
+            stepState.active.exchange (value >= 0.5f);
     };
 
     if (isStereo())

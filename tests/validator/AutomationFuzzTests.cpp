@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 namespace shardex::validator
 {
@@ -190,7 +191,9 @@ TEST_P (AutomationFuzz, LongWavesetsAllocateNothingAtEveryRate)
 
 // Host automation of the step sequencers' step levels and switches, in mono and in stereo,
 // every block: the plug-in's parameter listeners take it on the processing thread without
-// allocating.
+// allocating. The values are set from a thread of their own, as a host's automation would be:
+// set from the message thread, JUCE's VST3 host hands them to the edit controller there and
+// then, and the processing thread never sees them change.
 TEST_P (AutomationFuzz, StepAutomationAllocatesNothing)
 {
     auto p = load (48000.0, 256);
@@ -223,8 +226,12 @@ TEST_P (AutomationFuzz, StepAutomationAllocatesNothing)
         render (*p, makeNoise (256 * 40, 5), [] { return 256; },
                 [&] (int, int)
                 {
-                    for (int k = 0; k < 8; ++k)
-                        steps[(size_t) random.nextInt ((int) steps.size())]->setValueNotifyingHost (random.nextFloat());
+                    std::thread automation ([&]
+                    {
+                        for (int k = 0; k < 8; ++k)
+                            steps[(size_t) random.nextInt ((int) steps.size())]->setValueNotifyingHost (random.nextFloat());
+                    });
+                    automation.join();
                 },
                 &counts);
 

@@ -502,11 +502,16 @@ TEST (FreqProcessor, ModulatedShifterFrequencyMovesTheLine)
 
 TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 {
+    // Modulated with zeros: nothing, every destination, the carrier frequencies alone (the
+    // offset that holds is then used sample by sample), the offset alone (the same for the
+    // frequency).
+    enum Modulated { none, all, carrierOnly, offsetOnly };
+
     for (auto mode : { 0.0f, 1.0f })
     {
-        std::array<std::vector<float>, 2> out;
+        std::array<std::vector<float>, 4> out;
 
-        for (int modulated = 0; modulated < 2; ++modulated)
+        for (auto modulated : { none, all, carrierOnly, offsetOnly })
         {
             Rig rig;
             rig.set ("Mode", mode);
@@ -519,10 +524,15 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 
             auto left = noise (3000, 51), right = noise (3000, 52);
             rig.run (left, right, [&] (int, int n) {
-                if (modulated == 0)
-                    return;
                 for (auto* d : rig.freq.getModulatableParameters())
                 {
+                    const auto id = d->parameter->getParameterID();
+                    const auto isCarrier = id.endsWith ("FreqShiftFreq") || id.endsWith ("RingModFreq");
+
+                    if (modulated == none || (modulated == carrierOnly && ! isCarrier)
+                        || (modulated == offsetOnly && ! id.endsWith ("FreqChanOffset")))
+                        continue;
+
                     d->modulationBuffer.setSize (2, n, false, false, true);
                     for (int ch = 0; ch < 2; ++ch)
                         juce::FloatVectorOperations::clear (d->modulationBuffer.getWritePointer (ch), n);
@@ -533,8 +543,9 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
             out[(size_t) modulated].insert (out[(size_t) modulated].end(), right.begin(), right.end());
         }
 
-        for (size_t n = 0; n < out[0].size(); ++n)
-            ASSERT_NEAR (out[0][n], out[1][n], 1.0e-5f) << mode << " " << n;
+        for (auto modulated : { all, carrierOnly, offsetOnly })
+            for (size_t n = 0; n < out[0].size(); ++n)
+                ASSERT_NEAR (out[none][n], out[(size_t) modulated][n], 1.0e-5f) << mode << " " << modulated << " " << n;
     }
 }
 

@@ -462,9 +462,13 @@ TEST (StepSequencer, AutomatedStepLevelsAndSwitchesAllocateNothing)
             const auto heard = stereo || channel == 0;
 
             if (isLevel && heard)
+            {
                 EXPECT_FLOAT_EQ (sequencer.getStepLevel (channel, step), 0.37f) << suffix;
+            }
             else if (heard)
+            {
                 EXPECT_FALSE (sequencer.isStepActive (channel, step)) << suffix;
+            }
         }
     }
 }
