@@ -104,16 +104,7 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
-        int i = 0;
-
-        // Only setDelay starts a fade, and it is not called from here: once stable, the rest
-        // of the block is.
-        for (; i < numSamples && ! state.stable; ++i)
-        {
-            const auto y = feedback (samples[i], readSample (channel, extraDelay));
-            writeSample (channel, y);
-            samples[i] = y;
-        }
+        const auto i = processFading (channel, extraDelay, samples, numSamples, feedback);
 
         if (i >= numSamples)
             return;
@@ -160,10 +151,7 @@ public:
             r = wrapBothWays (i0 + interpolation.whole);
         }
 
-        state.readPosition = r;
-        state.writePosition = w;
-        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
-        bufferIsClear = false;
+        endStableRun (state, r, w, n);
     }
 
    #if SHARDEX_DELAY_LINE_SSE2
@@ -178,14 +166,7 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
-        int i = 0;
-
-        for (; i < numSamples && ! state.stable; ++i)
-        {
-            const auto y = feedback (samples[i], readSample (channel, extraDelay));
-            writeSample (channel, y);
-            samples[i] = y;
-        }
+        const auto i = processFading (channel, extraDelay, samples, numSamples, feedback);
 
         if (i >= numSamples)
             return;
@@ -267,10 +248,7 @@ public:
             r = wrapBothWays (i0 + interpolation.whole);
         }
 
-        state.readPosition = r;
-        state.writePosition = w;
-        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
-        bufferIsClear = false;
+        endStableRun (state, r, w, n);
     }
    #endif
 
@@ -363,6 +341,34 @@ private:
         int fadeCounter = 0;
         int cleanBehind = 0;  // see getCleanSpan
     };
+
+    /** The start of a block that falls in a fade, sample by sample as process describes it;
+        returns how many samples that was. Only setDelay starts a fade, and it is not called
+        from here: once stable, the rest of the block is. */
+    template <typename Feedback>
+    int processFading (int channel, float extraDelay, float* samples, int numSamples, Feedback& feedback) noexcept
+    {
+        const auto& state = channels[(size_t) channel];
+        int i = 0;
+
+        for (; i < numSamples && ! state.stable; ++i)
+        {
+            const auto y = feedback (samples[i], readSample (channel, extraDelay));
+            writeSample (channel, y);
+            samples[i] = y;
+        }
+
+        return i;
+    }
+
+    /** Keeps where a stable run of n samples left the read and write positions. */
+    void endStableRun (ChannelState& state, int readPosition, int writePosition, int n) noexcept
+    {
+        state.readPosition = readPosition;
+        state.writePosition = writePosition;
+        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
+        bufferIsClear = false;
+    }
 
     /** What processMoving works through, and the delay it asked for last. */
     struct Run
