@@ -95,8 +95,20 @@ void ShardexCombFilter::process (float* samples, int numSamples) noexcept
         return;
     }
 
-    delayLine.process (0, fractionalDelay, samples, numSamples,
-                       [gain = feedback, saturate = saturate] (float x, float delayed) noexcept { return x + gain * saturate (delayed); });
+    const auto feedbackOne = [gain = feedback, saturate = saturate] (float x, float delayed) noexcept
+    {
+        return x + gain * saturate (delayed);
+    };
+
+   #if SHARDEX_DELAY_LINE_SSE2 && SHARDEX_FILTER_LANES_SSE2
+    // A period of four samples or more (a cutoff below a quarter of the rate) lets four
+    // samples run at once, each as feedbackOne gives it.
+    delayLine.processFourAtATime (0, fractionalDelay, samples, numSamples, feedbackOne,
+                                  [gains = _mm_set1_ps (feedback), saturate = saturate] (__m128 x, __m128 delayed) noexcept
+                                  { return _mm_add_ps (x, _mm_mul_ps (gains, saturate (delayed))); });
+   #else
+    delayLine.process (0, fractionalDelay, samples, numSamples, feedbackOne);
+   #endif
 }
 
 float ShardexCombFilter::processSample (float sample) noexcept

@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_FILTER_LANES_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_FILTER_LANES_SSE2 0
+#endif
+
 namespace corvel
 {
 /**
@@ -92,6 +99,32 @@ struct SoftSaturation
         const auto drive = floatOf (positive ^ ((positive ^ negative) & negativeMask));
         return std::copysign (shape (drive * std::min (std::abs (x), largestDistinctInput)), x);
     }
+
+   #if SHARDEX_FILTER_LANES_SSE2
+    /** Four inputs at once, each lane with the operations of the one-input form in its order:
+        the same results to the bit. */
+    __m128 operator() (__m128 x) const noexcept
+    {
+        return lanes (x, _mm_set1_ps (positiveDrive), _mm_set1_ps (-negativeDrive));
+    }
+
+    /** The same with a drive pair of each lane's own (the negative drive as its magnitude). */
+    static __m128 lanes (__m128 x, __m128 positiveDrives, __m128 negativeDriveMagnitudes) noexcept
+    {
+        const auto signBit = _mm_set1_ps (-0.0f);
+        const auto magnitude = _mm_andnot_ps (signBit, x);
+        // In this order a NaN stays NaN, as with std::min (magnitude, limit).
+        const auto limited = _mm_min_ps (_mm_set1_ps (largestDistinctInput), magnitude);
+        const auto negative = _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (x), 31));
+        const auto drive = _mm_or_ps (_mm_and_ps (negative, negativeDriveMagnitudes), _mm_andnot_ps (negative, positiveDrives));
+        const auto v = _mm_mul_ps (drive, limited);
+        const auto v2 = _mm_mul_ps (v, v);
+        const auto p = _mm_add_ps (_mm_mul_ps (v2, v), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), v2),
+                                                                   _mm_mul_ps (_mm_set1_ps (6.0f), v)));
+        const auto shaped = _mm_div_ps (p, _mm_add_ps (p, _mm_set1_ps (12.0f)));
+        return _mm_or_ps (_mm_andnot_ps (signBit, shaped), _mm_and_ps (signBit, x));
+    }
+   #endif
 
     /** Beyond this the clipper's output is 1 to float precision; the cubic would overflow to
         inf / inf past about 1e12, and a feedback filter would then stay NaN. */

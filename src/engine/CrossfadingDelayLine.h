@@ -5,6 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_DELAY_LINE_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_DELAY_LINE_SSE2 0
+#endif
+
 /**
     A fractional delay line whose delay never jumps: a new delay crossfades linearly from the
     old read position to the new one over `fadeLength` samples. A delay asked for during a fade
@@ -97,16 +104,7 @@ public:
     {
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
-        int i = 0;
-
-        // Only setDelay starts a fade, and it is not called from here: once stable, the rest
-        // of the block is.
-        for (; i < numSamples && ! state.stable; ++i)
-        {
-            const auto y = feedback (samples[i], readSample (channel, extraDelay));
-            writeSample (channel, y);
-            samples[i] = y;
-        }
+        const auto i = processFading (channel, extraDelay, samples, numSamples, feedback);
 
         if (i >= numSamples)
             return;
@@ -153,11 +151,106 @@ public:
             r = wrapBothWays (i0 + interpolation.whole);
         }
 
-        state.readPosition = r;
-        state.writePosition = w;
-        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
-        bufferIsClear = false;
+        endStableRun (state, r, w, n);
     }
+
+   #if SHARDEX_DELAY_LINE_SSE2
+    /** process, for a feedback that also takes four samples at once: `feedbackFour (x, delayed)`
+        on SSE2 vectors, each lane with the operations of `feedback` in their order. Between
+        fades, where every read of four samples in a row lies behind the writes of those four
+        (a delay of four samples or more), they run side by side; elsewhere, and at the line's
+        wrap, sample by sample. The same output and line as process, to the bit. */
+    template <typename Feedback, typename FeedbackFour>
+    void processFourAtATime (int channel, float extraDelay, float* samples, int numSamples, Feedback&& feedback,
+                             FeedbackFour&& feedbackFour) noexcept
+    {
+        jassert (juce::isPositiveAndBelow (channel, numChannels));
+        auto& state = channels[(size_t) channel];
+        const auto i = processFading (channel, extraDelay, samples, numSamples, feedback);
+
+        if (i >= numSamples)
+            return;
+
+        const auto interpolation = interpolationFor (extraDelay + residue);
+        // The newest sample a read takes was written this many samples before it, the older
+        // tap one more; neither may be one of the three written just before.
+        auto lag = wrapBothWays (state.writePosition - state.readPosition) + interpolation.whole;
+        lag = lag < 0 ? lag + capacity : (lag >= capacity ? lag - capacity : lag);
+
+        if (lag < 4 || lag > capacity - 1)
+        {
+            process (channel, extraDelay, samples + i, numSamples - i, feedback);
+            return;
+        }
+
+        if (interpolation.whole > 1)
+            ensureReachable (channel, interpolation.whole);
+
+        auto* data = buffer.getWritePointer (channel);
+        auto* x = samples + i;
+        const auto n = numSamples - i;
+        auto r = state.readPosition;
+        auto w = state.writePosition;
+        int k = 0;
+
+        if (interpolation.exact)
+        {
+            while (k < n)
+            {
+                if (k + 4 <= n && r + 4 < capacity && w + 4 < capacity)
+                {
+                    const auto y = feedbackFour (_mm_loadu_ps (x + k), _mm_loadu_ps (data + r + 1));
+                    _mm_storeu_ps (data + w + 1, y);
+                    _mm_storeu_ps (x + k, y);
+                    r += 4;
+                    w += 4;
+                    k += 4;
+                    continue;
+                }
+
+                r = wrap (r + 1);
+                const auto y = feedback (x[k], data[r]);
+                w = wrap (w + 1);
+                data[w] = y;
+                x[k++] = y;
+            }
+        }
+        else
+        {
+            const auto fraction = interpolation.fraction;
+            const auto fractions = _mm_set1_ps (fraction);
+            auto i0 = wrapBothWays (r - interpolation.whole);
+
+            while (k < n)
+            {
+                // Each sample's older tap is the last one's newer: i0 .. i0 + 3 and the four after.
+                if (k + 4 <= n && i0 + 4 < capacity && w + 4 < capacity)
+                {
+                    const auto older = _mm_loadu_ps (data + i0), newer = _mm_loadu_ps (data + i0 + 1);
+                    const auto delayed = _mm_add_ps (newer, _mm_mul_ps (_mm_sub_ps (older, newer), fractions));
+                    const auto y = feedbackFour (_mm_loadu_ps (x + k), delayed);
+                    _mm_storeu_ps (data + w + 1, y);
+                    _mm_storeu_ps (x + k, y);
+                    i0 += 4;
+                    w += 4;
+                    k += 4;
+                    continue;
+                }
+
+                const auto i1 = i0;
+                i0 = wrap (i0 + 1);
+                const auto y = feedback (x[k], data[i0] + (data[i1] - data[i0]) * fraction);
+                w = wrap (w + 1);
+                data[w] = y;
+                x[k++] = y;
+            }
+
+            r = wrapBothWays (i0 + interpolation.whole);
+        }
+
+        endStableRun (state, r, w, n);
+    }
+   #endif
 
     /** Runs a block through the line in place where the delay may change every sample: the
         same as per sample `setDelay (channel, delays[i])`, `readSample (channel, extraDelays[i])`,
@@ -248,6 +341,34 @@ private:
         int fadeCounter = 0;
         int cleanBehind = 0;  // see getCleanSpan
     };
+
+    /** The start of a block that falls in a fade, sample by sample as process describes it;
+        returns how many samples that was. Only setDelay starts a fade, and it is not called
+        from here: once stable, the rest of the block is. */
+    template <typename Feedback>
+    int processFading (int channel, float extraDelay, float* samples, int numSamples, Feedback& feedback) noexcept
+    {
+        const auto& state = channels[(size_t) channel];
+        int i = 0;
+
+        for (; i < numSamples && ! state.stable; ++i)
+        {
+            const auto y = feedback (samples[i], readSample (channel, extraDelay));
+            writeSample (channel, y);
+            samples[i] = y;
+        }
+
+        return i;
+    }
+
+    /** Keeps where a stable run of n samples left the read and write positions. */
+    void endStableRun (ChannelState& state, int readPosition, int writePosition, int n) noexcept
+    {
+        state.readPosition = readPosition;
+        state.writePosition = writePosition;
+        state.cleanBehind = juce::jmin (capacity, state.cleanBehind + n);
+        bufferIsClear = false;
+    }
 
     /** What processMoving works through, and the delay it asked for last. */
     struct Run

@@ -152,18 +152,7 @@ struct SaturationPair
 
     __m128 operator() (__m128 x) const noexcept
     {
-        const auto signBit = _mm_set1_ps (-0.0f);
-        const auto magnitude = _mm_andnot_ps (signBit, x);
-        // In this order a NaN stays NaN, as with std::min (magnitude, limit).
-        const auto limited = _mm_min_ps (_mm_set1_ps (corvel::SoftSaturation::largestDistinctInput), magnitude);
-        const auto negative = _mm_castsi128_ps (_mm_srai_epi32 (_mm_castps_si128 (x), 31));
-        const auto drive = _mm_or_ps (_mm_and_ps (negative, negativeDrive), _mm_andnot_ps (negative, positiveDrive));
-        const auto v = _mm_mul_ps (drive, limited);
-        const auto v2 = _mm_mul_ps (v, v);
-        const auto p = _mm_add_ps (_mm_mul_ps (v2, v), _mm_add_ps (_mm_mul_ps (_mm_set1_ps (3.0f), v2),
-                                                                     _mm_mul_ps (_mm_set1_ps (6.0f), v)));
-        const auto shaped = _mm_div_ps (p, _mm_add_ps (p, _mm_set1_ps (12.0f)));
-        return _mm_or_ps (_mm_andnot_ps (signBit, shaped), _mm_and_ps (signBit, x));
+        return corvel::SoftSaturation::lanes (x, positiveDrive, negativeDrive);
     }
 
     __m128 positiveDrive, negativeDrive;

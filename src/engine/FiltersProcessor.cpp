@@ -6,6 +6,8 @@
 #include "engine/FilterKernels.h"
 #include "modulation/ModulationMatrix.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int versionHint = 1;
@@ -166,9 +168,18 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
 
     auto* const* frequencies = frequencyBlock.getArrayOfWritePointers();
     auto* const* resonances = resonanceBlock.getArrayOfWritePointers();
-    const auto frequencyConstant = frequency->getRealValuesBlock (frequencies, 0, n, true);
-    const auto resonanceConstant = resonance->getNormalisedValuesBlock (resonances, 0, n, true);
+    const auto frequencyConstant = frequency->getRealValuesOrOne (frequencies, 0, n, true);
+    const auto resonanceConstant = resonance->getNormalisedValuesOrOne (resonances, 0, n, true);
     const auto blockMode = frequencyConstant && resonanceConstant;
+
+    // A constant block may hold its first value only; the per-sample paths read both whole.
+    if (frequencyConstant != resonanceConstant)
+    {
+        auto* const* held = frequencyConstant ? frequencies : resonances;
+
+        for (int c = 0; c < 2; ++c)
+            std::fill (held[c] + 1, held[c] + n, held[c][0]);
+    }
 
     if (blockMode)
     {

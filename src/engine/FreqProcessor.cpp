@@ -208,6 +208,13 @@ void FreqProcessor::prepare (double newSampleRate, int newNumChannels, int maxim
 
     for (auto& h : hilbertTransformers)
         h.design (sampleRate);
+
+    // Long enough for the filters' slowest sections to come within a few per cent of where
+    // running all along leaves them.
+    shifterHistory.setSize (2, juce::jmax (1, (int) (sampleRate / 10.0f)));
+    shifterHistory.clear();
+    historyWritePosition = 0;
+    shifterFiltersBehind = false;
 }
 
 void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
@@ -258,18 +265,27 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     for (size_t k = 0; k < (size_t) numHarmonics; ++k)
     {
         auto& block = harmonicBlocks[k];
-        harmonicConstant[k] = harmonics[k]->getNormalisedValuesBlock (block.getArrayOfWritePointers(), 0, n, true);
+        harmonicConstant[k] = harmonics[k]->getNormalisedValuesOrOne (block.getArrayOfWritePointers(), 0, n, true);
 
         if (harmonicConstant[k])
             for (size_t ch = 0; ch < 2; ++ch)
                 forEachActive (ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, block.getSample (0, 0)); });
     }
 
-    const auto inharmonicityConstant = inharmonicity->getNormalisedValuesBlock (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
-    const auto offsetConstant = channelOffset->getRealValuesBlock (offsetBlock.getArrayOfWritePointers(), 0, n, true);
+    // A setting that holds is read as one value; the frequency and the offset are used sample
+    // by sample as soon as either moves, so the one that holds is then spread over the block.
+    const auto inharmonicityConstant = inharmonicity->getNormalisedValuesOrOne (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto offsetConstant = channelOffset->getRealValuesOrOne (offsetBlock.getArrayOfWritePointers(), 0, n, true);
     auto& carrierFrequency = shiftMode ? *shiftFrequency : *ringFrequency;
-    const auto frequencyConstant = carrierFrequency.getRealValuesBlock (frequencyBlock.getArrayOfWritePointers(), 0, n, true)
-                                   && offsetConstant;
+    const auto carrierConstant = carrierFrequency.getRealValuesOrOne (frequencyBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto frequencyConstant = carrierConstant && offsetConstant;
+
+    if (carrierConstant && ! offsetConstant)
+        for (int ch = 0; ch < 2; ++ch)
+            FVO::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
+
+    if (offsetConstant && ! carrierConstant)
+        FVO::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
 
     if (frequencyConstant)
     {
@@ -345,9 +361,65 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     }
 }
 
+void FreqProcessor::keepInputForShifter (const juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
+{
+    const auto size = shifterHistory.getNumSamples();
+    const auto kept = juce::jmin (n, size);
+    const auto from = n - kept;
+    const auto first = juce::jmin (kept, size - historyWritePosition);
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        const auto* in = buffer.getReadPointer (ch, from);
+        auto* ring = shifterHistory.getWritePointer (ch);
+        std::copy (in, in + first, ring + historyWritePosition);
+        std::copy (in + first, in + kept, ring);
+    }
+
+    historyWritePosition = (historyWritePosition + kept) % size;
+    shifterFiltersBehind = true;
+}
+
+void FreqProcessor::warmUpShifterFilters (int channelsToMix) noexcept
+{
+    const auto size = shifterHistory.getNumSamples();
+    shifterFiltersBehind = false;
+
+    for (int ch = 0; ch < channelsToMix; ++ch)
+    {
+        auto& filters = hilbertTransformers[(size_t) ch];
+        filters.design (sampleRate);
+
+        // Oldest first, through the block buffers as scratch.
+        for (int done = 0; done < size;)
+        {
+            const auto position = (historyWritePosition + done) % size;
+            const auto n = juce::jmin (capacity, size - done, size - position);
+            auto* i = inPhaseBlock.getWritePointer (ch);
+            auto* q = quadratureBlock.getWritePointer (ch);
+            FVO::copy (i, shifterHistory.getReadPointer (ch, position), n);
+            FVO::copy (q, i, n);
+            filters.process (i, q, n);
+            done += n;
+        }
+    }
+}
+
 void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept
 {
-    // The filters run in both modes, so a mode change finds them settled.
+    if (! shiftMode)
+    {
+        keepInputForShifter (buffer, channelsToMix, n);
+
+        for (int ch = 0; ch < channelsToMix; ++ch)
+            FVO::multiply (buffer.getWritePointer (ch), sineOutput.getReadPointer (ch), n);
+
+        return;
+    }
+
+    if (shifterFiltersBehind)
+        warmUpShifterFilters (channelsToMix);
+
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
         auto* i = inPhaseBlock.getWritePointer (ch);
@@ -359,25 +431,17 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
+        // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
+        // the carrier frequency (down for a negative one).
         auto* out = buffer.getWritePointer (ch);
-
-        if (shiftMode)
-        {
-            // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
-            // the carrier frequency (down for a negative one).
-            FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
-            FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
-        }
-        else
-        {
-            FVO::multiply (out, sineOutput.getReadPointer (ch), n);
-        }
+        FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
+        FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
     }
 }
 
 void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
-    const auto constant = dryWet->getNormalisedValuesBlock (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
+    const auto constant = dryWet->getNormalisedValuesOrOne (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {

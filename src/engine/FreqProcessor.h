@@ -82,6 +82,12 @@ private:
                                                                        const juce::String& suffix);
 
     void renderCarriers (bool shiftMode, int numSamples) noexcept;
+    /** Ring modulation needs no quadrature: the input is only kept, so that the shifter's
+        filters start from it when the mode changes. */
+    void keepInputForShifter (const juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
+    /** Runs the shifter's filters over the input kept while ring modulating, from cleared
+        states: they take up nearly where running all along would have left them. */
+    void warmUpShifterFilters (int numChannelsToMix) noexcept;
     void combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int numChannelsToMix, int numSamples) noexcept;
     void mixDryWet (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
     void applyEnableFade (juce::AudioBuffer<float>& buffer, int numChannelsToMix, int numSamples) noexcept;
@@ -94,6 +100,11 @@ private:
     std::array<HilbertTransformer, 2> hilbertTransformers;
 
     Buffer inPhaseBlock, quadratureBlock;
+    // The last input while ring modulating (a ring per channel, about 100 ms), and whether the
+    // shifter's filters have missed blocks since they last ran.
+    Buffer shifterHistory;
+    int historyWritePosition = 0;
+    bool shifterFiltersBehind = false;
     float sampleRate = 0.0f;
     int numChannels = 0;
     int capacity = 0;

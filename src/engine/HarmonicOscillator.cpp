@@ -38,7 +38,7 @@ template <typename T>
 using RunColumns = std::array<std::array<T, runLength>, partials>;
 
 /** What the renderers do with a pair of partials (0 and 1, 2 and 3) over a run. */
-enum class PairWork { none, step, read };
+enum class PairWork { step, read };
 using PairWorks = std::array<PairWork, 2>;
 
 inline float readAt (const float* table, double phase) noexcept
@@ -63,10 +63,6 @@ void stepAndReadPlain (const float* table, const float* partnerTable, std::array
     for (size_t k = 0; k < partials; ++k)
     {
         const auto pairWork = work[k / 2];
-
-        if (pairWork == PairWork::none)
-            continue;
-
         auto phase = phases[k];
 
         for (int j = 0; j < n; ++j)
@@ -124,9 +120,6 @@ void stepAndReadPairs (const float* table, const float* partnerTable, std::array
 {
     for (size_t pair = 0; pair < 2; ++pair)
     {
-        if (work[pair] == PairWork::none)
-            continue;
-
         const auto k = 2 * pair;
         const auto* increment = increments + k;
         auto phase = _mm_loadu_pd (phases.data() + k);
@@ -231,42 +224,119 @@ void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>
     }
 }
 
-/** Sums the heard partials' readings, each scaled by its constant factor, in partial order:
-    the first heard one's product, then the others added one by one (0 when none is heard). */
-void sumWithConstantFactors (const RunRows<float>& readings, const std::array<float, partials>& factors,
-                             const std::array<bool, partials>& heard, float* dest, int n) noexcept
+//==============================================================================
+// The turning form of renderBlock.
+
+constexpr double radiansPerEntry = 2.0 * juce::MathConstants<double>::pi / period;
+constexpr int quarterPeriod = HarmonicOscillator::tableSize / 4;
+
+/** One period of the sine in double precision, by the table's entries: the first quarter
+    worked out, the rest mirrored from it, so the zeros and peaks are exact. */
+struct PreciseSines
 {
-    int j = 0;
-
-   #if SHARDEX_OSCILLATOR_IN_SSE2
-    for (; j + 4 <= n; j += 4)
+    PreciseSines()
     {
-        __m128 r[partials];
-        loadTransposed (readings, j, r);
-        auto sum = heard[0] ? _mm_mul_ps (r[0], _mm_set1_ps (factors[0])) : _mm_setzero_ps();
+        for (int i = 0; i <= quarterPeriod; ++i)
+        {
+            const auto v = i == quarterPeriod ? 1.0 : std::sin ((double) i * radiansPerEntry);
+            values[(size_t) i] = v;
+            values[(size_t) (2 * quarterPeriod - i)] = v;
+            values[(size_t) ((2 * quarterPeriod + i) % HarmonicOscillator::tableSize)] = -v;
+            values[(size_t) ((4 * quarterPeriod - i) % HarmonicOscillator::tableSize)] = -v;
+        }
 
-        for (size_t k = 1; k < partials; ++k)
-            if (heard[k])
-                sum = _mm_add_ps (sum, _mm_mul_ps (r[k], _mm_set1_ps (factors[k])));
+        values[0] = 0.0;
+        values[(size_t) (2 * quarterPeriod)] = 0.0;
+    }
 
-        _mm_storeu_ps (dest + j, sum);
+    std::array<double, HarmonicOscillator::tableSize> values {};
+};
+
+const PreciseSines preciseSines;
+
+/** Sine and cosine of a phase in [0, period), to double precision: the nearest entry below,
+    turned by the rest of the way (short series, exact well below double rounding). */
+inline void sineAndCosineAt (double phase, double& sine, double& cosine) noexcept
+{
+    const auto i = (int) phase;
+    const auto d = (phase - (double) i) * radiansPerEntry;
+    const auto d2 = d * d;
+    const auto sd = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * 0.05));   // d - d^3/6 + d^5/120
+    const auto cd = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12.0));        // 1 - d^2/2 + d^4/24
+    const auto si = preciseSines.values[(size_t) i];
+    const auto ci = preciseSines.values[(size_t) ((i + quarterPeriod) & (HarmonicOscillator::tableSize - 1))];
+    sine = si * cd + ci * sd;
+    cosine = ci * cd - si * sd;
+}
+
+/** Four consecutive samples of one partial, sine and cosine, as lanes. */
+struct alignas (16) Lanes
+{
+    float sines[4], cosines[4];
+};
+
+/** Adds factor times the partial's sines into sineSums and its cosines into cosineSums (either
+    may be left out) over steps of four samples, turning the lanes by four samples a step; the
+    first partial of a run writes instead of adding. */
+template <bool first, bool toSines, bool toCosines>
+void turnPartial (const Lanes& start, float cosineOfFour, float sineOfFour, float factor, float* sineSums,
+                  float* cosineSums, int steps) noexcept
+{
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    auto s = _mm_load_ps (start.sines), c = _mm_load_ps (start.cosines);
+    const auto turnCosine = _mm_set1_ps (cosineOfFour), turnSine = _mm_set1_ps (sineOfFour), g = _mm_set1_ps (factor);
+
+    auto add = [g] (float* dest, __m128 v)
+    {
+        const auto product = _mm_mul_ps (v, g);
+        _mm_store_ps (dest, first ? product : _mm_add_ps (_mm_load_ps (dest), product));
+    };
+
+    for (int q = 0; q < steps; ++q)
+    {
+        if constexpr (toSines)
+            add (sineSums + 4 * q, s);
+        if constexpr (toCosines)
+            add (cosineSums + 4 * q, c);
+
+        const auto turned = _mm_add_ps (_mm_mul_ps (s, turnCosine), _mm_mul_ps (c, turnSine));
+        c = _mm_sub_ps (_mm_mul_ps (c, turnCosine), _mm_mul_ps (s, turnSine));
+        s = turned;
+    }
+   #else
+    auto lanes = start;
+
+    for (int q = 0; q < steps; ++q)
+    {
+        for (int l = 0; l < 4; ++l)
+        {
+            const auto s = lanes.sines[l], c = lanes.cosines[l];
+
+            if constexpr (toSines)
+                sineSums[4 * q + l] = first ? s * factor : sineSums[4 * q + l] + s * factor;
+            if constexpr (toCosines)
+                cosineSums[4 * q + l] = first ? c * factor : cosineSums[4 * q + l] + c * factor;
+
+            lanes.sines[l] = s * cosineOfFour + c * sineOfFour;
+            lanes.cosines[l] = c * cosineOfFour - s * sineOfFour;
+        }
     }
    #endif
+}
 
-    for (; j < n; ++j)
-    {
-        auto sum = heard[0] ? readings[(size_t) j][0] * factors[0] : 0.0f;
-
-        for (size_t k = 1; k < partials; ++k)
-            if (heard[k])
-                sum += readings[(size_t) j][k] * factors[k];
-
-        dest[j] = sum;
-    }
+template <bool toSines, bool toCosines>
+void turnPartialInto (bool first, const Lanes& start, float cosineOfFour, float sineOfFour, float factor, float* sineSums,
+                      float* cosineSums, int steps) noexcept
+{
+    if (first)
+        turnPartial<true, toSines, toCosines> (start, cosineOfFour, sineOfFour, factor, sineSums, cosineSums, steps);
+    else
+        turnPartial<false, toSines, toCosines> (start, cosineOfFour, sineOfFour, factor, sineSums, cosineSums, steps);
 }
 }
 
 HarmonicOscillator::HarmonicOscillator (Table tableKind)
+    : kind (tableKind)
 {
     const auto offset = tableKind == Table::cosine ? 0.25f : 0.0f;
 
@@ -426,9 +496,9 @@ void HarmonicOscillator::renderBlock (float* out, int numSamples) noexcept
 
 void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
 {
-    // The partner renders in pieces of the same size, as it would on its own; if its pieces
-    // were shorter, it renders on its own.
-    if (partner != nullptr && partner->pieceSize < pieceSize)
+    // The partner renders in pieces of the same size, as it would on its own, and reads the
+    // other table; else it renders on its own.
+    if (partner != nullptr && (partner->pieceSize < pieceSize || partner->kind == kind))
     {
         jassertfalse;
         renderBlock (out, numSamples);
@@ -437,16 +507,44 @@ void HarmonicOscillator::renderBlock (float* out, HarmonicOscillator* partner, f
     }
 
     for (int done = 0; done < numSamples; done += pieceSize)
-        renderPiece (out + done, partner, partner != nullptr ? partnerOut + done : nullptr,
+        renderPiece (out + done, partner != nullptr ? partnerOut + done : nullptr,
                      juce::jmin (pieceSize, numSamples - done));
 
     if (partner != nullptr)
         partner->followState (*this);
 }
 
-void HarmonicOscillator::renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept
+const HarmonicOscillator::Rotation& HarmonicOscillator::rotationFor (int partial) noexcept
 {
-    alignas (16) RunRows<float> readings, partnerReadings;
+    auto& r = rotations[(size_t) partial];
+    const auto increment = increments[(size_t) partial];
+
+    if (r.increment == increment)
+        return r;
+
+    r.increment = increment;
+
+    // The turn by an increment taken to within half a period either way, which is exact; one
+    // that is not finite leaves the phasor where it stands.
+    auto turn = std::remainder (increment, period) * radiansPerEntry;
+
+    if (! std::isfinite (turn))
+        turn = 0.0;
+
+    for (size_t m = 0; m < 4; ++m)
+    {
+        r.cosines[m] = std::cos (turn * (double) (m + 1));
+        r.sines[m] = std::sin (turn * (double) (m + 1));
+    }
+
+    r.cosineOfFour = (float) r.cosines[3];
+    r.sineOfFour = (float) r.sines[3];
+    return r;
+}
+
+void HarmonicOscillator::renderPiece (float* out, float* partnerOut, int numSamples) noexcept
+{
+    alignas (16) std::array<float, runLength> sineSums, cosineSums;
     std::array<bool, partials> heard {};
     std::array<float, partials> factors {};
 
@@ -454,31 +552,64 @@ void HarmonicOscillator::renderPiece (float* out, HarmonicOscillator* partner, f
     {
         heard[k] = gains[k] != 0.0f;
         factors[k] = gains[k] * normalisation;
+
+        if (heard[k])
+            rotationFor ((int) k);
     }
 
-    // A pair with a heard partial steps both sample by sample; the silent partials then keep
-    // their place in time, as a pair that is all silent does, at the cost of one
-    // multiplication per piece.
-    const PairWorks work { heard[0] || heard[1] ? PairWork::read : PairWork::none,
-                           heard[2] || heard[3] ? PairWork::read : PairWork::none };
+    // This oscillator's own table's reading goes to out, the other one's to the partner's.
+    auto* sineDest = kind == Table::sine ? out : partnerOut;
+    auto* cosineDest = kind == Table::cosine ? out : partnerOut;
     const auto startPhases = phases;
-    const auto incrementsInRange = std::all_of (increments.begin(), increments.end(), withinOnePeriod);
-    const auto* partnerTable = partner != nullptr ? partner->table.data() : nullptr;
 
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
-        stepAndRead (table.data(), partnerTable, phases, increments.data(), 0, incrementsInRange, work, readings,
-                     partnerReadings, n);
-        sumWithConstantFactors (readings, factors, heard, out + start, n);
+        const auto steps = (n + 3) / 4;
+        auto first = true;
 
-        if (partner != nullptr)
-            sumWithConstantFactors (partnerReadings, factors, heard, partnerOut + start, n);
+        for (size_t k = 0; k < partials; ++k)
+        {
+            if (! heard[k])
+                continue;
+
+            // Each run sets off afresh from the phase the table form would have reached.
+            const auto& r = rotations[k];
+            const auto phase = start == 0 ? startPhases[k] : wrapPhase (startPhases[k] + increments[k] * (double) start);
+            double sine, cosine;
+            sineAndCosineAt (phase, sine, cosine);
+            Lanes lanes;
+
+            for (size_t m = 0; m < 4; ++m)
+            {
+                lanes.sines[m] = (float) (sine * r.cosines[m] + cosine * r.sines[m]);
+                lanes.cosines[m] = (float) (cosine * r.cosines[m] - sine * r.sines[m]);
+            }
+
+            if (sineDest != nullptr && cosineDest != nullptr)
+                turnPartialInto<true, true> (first, lanes, r.cosineOfFour, r.sineOfFour, factors[k], sineSums.data(), cosineSums.data(), steps);
+            else if (sineDest != nullptr)
+                turnPartialInto<true, false> (first, lanes, r.cosineOfFour, r.sineOfFour, factors[k], sineSums.data(), nullptr, steps);
+            else
+                turnPartialInto<false, true> (first, lanes, r.cosineOfFour, r.sineOfFour, factors[k], nullptr, cosineSums.data(), steps);
+
+            first = false;
+        }
+
+        if (first)
+        {
+            std::fill (sineSums.begin(), sineSums.begin() + n, 0.0f);
+            std::fill (cosineSums.begin(), cosineSums.begin() + n, 0.0f);
+        }
+
+        if (sineDest != nullptr)
+            std::copy (sineSums.begin(), sineSums.begin() + n, sineDest + start);
+        if (cosineDest != nullptr)
+            std::copy (cosineSums.begin(), cosineSums.begin() + n, cosineDest + start);
     }
 
     for (size_t k = 0; k < partials; ++k)
-        if (! heard[k])
-            phases[k] = wrapPhase (startPhases[k] + increments[k] * (double) numSamples);
+        phases[k] = wrapPhase (startPhases[k] + increments[k] * (double) numSamples);
 }
 
 float HarmonicOscillator::renderSample() noexcept

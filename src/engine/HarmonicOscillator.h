@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 
 /**
     A carrier of four sine partials of one fundamental, read from a 2048-point table with
@@ -10,8 +11,16 @@
     crowds (h < 0) the partial series around the harmonic one (h = 0).
 
     A sine table and a cosine table oscillator given the same settings at the same samples stay
-    exactly in quadrature, which is what the frequency shifter relies on. The shifter lets the
-    sine oscillator render its cosine partner along, from the same phases.
+    in quadrature, which is what the frequency shifter relies on. The shifter lets the sine
+    oscillator render its cosine partner along, from the same phases.
+
+    renderSample and renderWithMovingSettings read the table at every sample. With settings
+    that hold, renderBlock reads nothing per sample: each heard partial is a phasor turned by
+    its increment, four samples at a time in single precision, set afresh every 64 samples
+    from the stored phase (the sine and cosine there to double precision). It stays within
+    about -110 dB of the table reading, and the phases end where the table form leaves them
+    (to rounding). A sine and a cosine oscillator rendered alone or as partners give the
+    same numbers.
 
     Audio thread, no allocation. renderBlock works in pieces as long as the longest block
     announced, in which a silent partial advances by one multiplication.
@@ -91,7 +100,20 @@ private:
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;
     void updateRatiosAndIncrements() noexcept;
-    void renderPiece (float* out, HarmonicOscillator* partner, float* partnerOut, int numSamples) noexcept;
+    /** partnerOut, unless null, takes the other table's reading. */
+    void renderPiece (float* out, float* partnerOut, int numSamples) noexcept;
+
+    /** A partial's turn from sample to sample: by one to four samples in double precision (to
+        set four consecutive samples going) and by four in single precision (the step of a
+        run), worked out for one increment. */
+    struct Rotation
+    {
+        double increment = std::numeric_limits<double>::quiet_NaN();   // none yet
+        std::array<double, 4> cosines {}, sines {};
+        float cosineOfFour = 1.0f, sineOfFour = 0.0f;
+    };
+
+    const Rotation& rotationFor (int partial) noexcept;
     /** One run of moving gains into runGains (a column of runLength per partial) and their
         normalisations, taken as setGains takes them; returns which partials the run hears. */
     std::array<bool, numPartials> takeRunGains (const MovingSettings& settings, int start, int n, float* runGains,
@@ -102,7 +124,9 @@ private:
     bool takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept;
     float readTable (double phase) const noexcept;
 
+    Table kind;
     std::array<float, tableSize + 1> table {};
+    std::array<Rotation, numPartials> rotations {};
     std::array<float, numPartials> gains {};
     std::array<double, numPartials> increments {};
     // Depend on the inharmonicity alone, so a moving frequency does not recompute them.

@@ -41,9 +41,6 @@ inline int risingCrossingsOfFour (const float* samples, const float* before) noe
 /** The lowest set bit of each 4-bit value (unused for 0). */
 constexpr int lowestBitOfFour[16] { 0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0 };
 
-/** The highest set bit of each 4-bit value (unused for 0). */
-constexpr int highestBitOfFour[16] { 0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3 };
-
 /** Reads points (one past lastIndex is a guard) at positions k * ratio, k = from .. to - 1,
     linearly interpolated, and hands the values to useFour (k, values of k .. k + 3) in SSE2
     and to useOne (k, value). The positions, their whole parts (at most lastIndex) and
@@ -160,11 +157,6 @@ void Swapper::prepare (double sampleRate, int blockSize)
     finished.clear();
     finished.reserve ((size_t) preparedBlockSize + 1);
 
-    // A rendered waveset ends on a rising zero crossing, so all but the first after a cut are
-    // two samples long at least: this holds every waveset of the delay. (Were it ever full,
-    // the oldest would be rendered at once, which gives the same.)
-    unheard.assign ((size_t) maxWavesetLength / 2 + 2, {});
-
     reset();
 }
 
@@ -178,11 +170,7 @@ void Swapper::reset()
     sampleCount = 0;
     afterCut = false;
     finished.clear();
-    unheardFirst = 0;
-    unheardCount = 0;
-    detectedSamples = 0;
-    lastChangingSample = 0;
-    heard = true;
+    detecting = true;
 
     // The first waveset starts where detection starts, not in the silence ahead of it.
     openRecord = {};
@@ -217,9 +205,6 @@ void Swapper::adoptPendingTable() noexcept
     if (next == nullptr)
         return;
 
-    // Wavesets waiting from unheard blocks were finished under the old table.
-    renderUnheardWavesets();
-
     // The audio thread never frees: the replaced table joins the retired list.
     auto* head = retiredTable.load (std::memory_order_relaxed);
     do
@@ -252,8 +237,9 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
 
     juce::ScopedNoDenormals noDenormals;
     adoptPendingTable();
-    renderUnheardWavesets();
-    heard = true;
+
+    if (! detecting)
+        restartDetection();
 
     // The delay line holds a prepared block plus the delay: longer blocks go in pieces.
     for (int done = 0; done < numSamples;)
@@ -264,25 +250,36 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
     }
 }
 
-void Swapper::processUnheard (const float* samples, int numSamples, const float* squeeze, const float* sync,
-                              const float* morph) noexcept
+void Swapper::passWhileOff (const float* samples, int numSamples) noexcept
 {
     if (delayLine.getNumSamples() == 0 || numSamples <= 0)
         return;
 
-    juce::ScopedNoDenormals noDenormals;
-    adoptPendingTable();
-    heard = false;
+    // The delay keeps the input, and every position moves with it, so that switching on gives
+    // out the delayed input until the first waveset found after the switch; nothing is detected.
+    detecting = false;
+    openRecord = {};
 
     for (int done = 0; done < numSamples;)
     {
         const int n = juce::jmin (preparedBlockSize, numSamples - done);
-        writeAndDetect (samples + done, n, squeeze + done, sync + done, morph + done);
-        outputPos += n;
-        if (outputPos >= delayLine.getNumSamples())
-            outputPos -= delayLine.getNumSamples();
+        copyToDelay (samples + done, writePos, n);
+        writePos = wrapped (writePos + n);
+        detectPos = wrapped (detectPos + n);
+        outputPos = wrapped (outputPos + n);
         done += n;
     }
+}
+
+void Swapper::restartDetection() noexcept
+{
+    // As after reset, from the next sample on: the samples ahead pass unchanged.
+    lastSample = 0.0f;
+    sampleCount = 0;
+    afterCut = false;
+    openRecord = {};
+    openRecord.start = detectPos;
+    detecting = true;
 }
 
 void Swapper::processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept
@@ -317,27 +314,6 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
     if (writePos >= size)
         writePos -= size;
 
-    // Unheard, a waveset at rest that would render unchanged is not kept at all: note the last
-    // sample that would not come back unchanged (the samples detected here are these).
-    if (! heard && ! allWithin (samples, n, largestUnchangedMagnitude))
-        for (int j = n; --j >= 0;)
-            if (! allWithin (samples + j, 1, largestUnchangedMagnitude))
-            {
-                lastChangingSample = detectedSamples + j + 1;
-                break;
-            }
-
-    // Unheard, with the controls at rest all through the block and nothing since the open
-    // waveset began that rendering would change, waitUnheard would drop every waveset finished
-    // here: only where the last one ends matters.
-    if (! heard && lastChangingSample <= detectedSamples - sampleCount && controlsAtRestThroughout (squeeze, sync, morph, n))
-    {
-        detectWithoutKeeping (samples, n);
-        detectPos = wrapped (detectPos + n);
-        detectedSamples += n;
-        return;
-    }
-
     // The samples detected are the ones just written (detection and writing move together),
     // so they are read from the input, with no wrap to watch.
     const int detectStart = detectPos;
@@ -360,7 +336,6 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
         }
 
         afterCut = false;
-        finishedAt = detectedSamples + j + 1;
         finishWaveset (openRecord);
         openRecord = {};
         openRecord.start = positionAfter (j);
@@ -418,107 +393,6 @@ void Swapper::writeAndDetect (const float* samples, int n, const float* squeeze,
     }
 
     detectPos = positionAfter (n - 1);
-    detectedSamples += n;
-}
-
-void Swapper::detectWithoutKeeping (const float* samples, int n) noexcept
-{
-    // The same crossings and cuts as writeAndDetect finds, counted alike; the wavesets they
-    // end are not kept.
-    const float firstBefore[4] { lastSample, samples[0], n > 1 ? samples[1] : 0.0f, n > 2 ? samples[2] : 0.0f };
-    int lastEnd = -1;  // the last sample that ended a waveset
-
-    for (int j = 0; j < n;)
-    {
-        if (j + 4 <= n && sampleCount + 4 < maxWavesetLength)
-        {
-            const auto crossings = risingCrossingsOfFour (samples + j, j > 0 ? samples + j - 1 : firstBefore);
-
-            if (crossings != 0)
-            {
-                const int k = highestBitOfFour[crossings];
-                lastEnd = j + k;
-                sampleCount = 3 - k;
-                afterCut = false;
-            }
-            else
-            {
-                sampleCount += 4;
-            }
-
-            j += 4;
-            continue;
-        }
-
-        ++sampleCount;
-        const float before = j > 0 ? samples[j - 1] : lastSample;
-
-        if (before < 0.0f && samples[j] >= 0.0f)
-        {
-            lastEnd = j;
-            sampleCount = 0;
-            afterCut = false;
-        }
-        else if (sampleCount >= maxWavesetLength)
-        {
-            lastEnd = j;
-            sampleCount = 0;
-            afterCut = true;
-        }
-
-        ++j;
-    }
-
-    lastSample = samples[n - 1];
-
-    if (lastEnd >= 0)
-    {
-        openRecord = {};
-        openRecord.start = wrapped (detectPos + lastEnd + 1);
-    }
-}
-
-bool Swapper::controlsAtRestThroughout (const float* squeeze, const float* sync, const float* morph, int n) noexcept
-{
-    // As controlsAtRest after clampUnit: squeeze at 1 or above, sync and morph not above 0.
-    int i = 0;
-
-   #if SHARDEX_SWAPPER_IN_SSE2
-    const auto one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
-    auto atRest = _mm_cmpeq_ps (zero, zero);
-
-    for (; i + 4 <= n; i += 4)
-    {
-        const auto moved = _mm_or_ps (_mm_cmpgt_ps (_mm_loadu_ps (sync + i), zero), _mm_cmpgt_ps (_mm_loadu_ps (morph + i), zero));
-        atRest = _mm_and_ps (atRest, _mm_andnot_ps (moved, _mm_cmpge_ps (_mm_loadu_ps (squeeze + i), one)));
-    }
-
-    if (_mm_movemask_ps (atRest) != 0xf)
-        return false;
-   #endif
-
-    for (; i < n; ++i)
-        if (! (squeeze[i] >= 1.0f) || sync[i] > 0.0f || morph[i] > 0.0f)
-            return false;
-
-    return true;
-}
-
-void Swapper::renderUnheardWavesets() noexcept
-{
-    for (; unheardCount > 0; --unheardCount)
-    {
-        const auto& waiting = unheard[(size_t) unheardFirst];
-
-        // Given out whole already: nothing of it is read again.
-        if (detectedSamples - waiting.finishedAt < maxWavesetLength)
-            renderWaveset (waiting.record);
-
-        if (++unheardFirst == (int) unheard.size())
-            unheardFirst = 0;
-    }
-
-    unheardFirst = 0;
 }
 
 void Swapper::finishWaveset (const WavesetRecord& record) noexcept
@@ -526,56 +400,12 @@ void Swapper::finishWaveset (const WavesetRecord& record) noexcept
     if (record.bypass)
         return;
 
-    if (! heard)
-    {
-        waitUnheard (record);
-        return;
-    }
-
     // Wavesets do not overlap, so rendering one at once gives the same result when the
     // prepared room is ever full.
     if (finished.size() < finished.capacity())
         finished.push_back (record);
     else
         renderWaveset (record);
-}
-
-void Swapper::waitUnheard (const WavesetRecord& record) noexcept
-{
-    // At rest and with every sample coming back unchanged, rendering it would change nothing.
-    if (controlsAtRest (record) && lastChangingSample <= finishedAt - record.length)
-        return;
-
-    const auto room = (int) unheard.size();
-
-    if (unheardCount == room)
-    {
-        // Full: those given out whole meanwhile are dropped; if none was, the oldest is
-        // rendered now, which gives what rendering it later would.
-        while (unheardCount > 0 && finishedAt - unheard[(size_t) unheardFirst].finishedAt >= maxWavesetLength)
-        {
-            unheardFirst = unheardFirst + 1 == room ? 0 : unheardFirst + 1;
-            --unheardCount;
-        }
-
-        if (unheardCount == room)
-        {
-            if (room == 0)
-            {
-                renderWaveset (record);
-                return;
-            }
-
-            renderWaveset (unheard[(size_t) unheardFirst].record);
-            unheardFirst = unheardFirst + 1 == room ? 0 : unheardFirst + 1;
-            --unheardCount;
-        }
-    }
-
-    auto slot = unheardFirst + unheardCount;
-    slot -= slot >= room ? room : 0;
-    unheard[(size_t) slot] = { record, finishedAt };
-    ++unheardCount;
 }
 
 void Swapper::copyFromDelay (float* dest, int start, int length) const noexcept

@@ -46,13 +46,12 @@ public:
     void process (juce::AudioBuffer<float>& block, const float* squeeze, const float* sync, const float* morph) noexcept;
     void process (float* samples, int numSamples, const float* squeeze, const float* sync, const float* morph) noexcept;
 
-    /** Runs the engine on as process does, for a caller that throws its output away (the block
-        switched off): the samples are taken in and left as they are. The wavesets finished
-        meanwhile are rendered only if a later process call will still give part of them out,
-        and then by that call, before it gives anything out: its output is what it would have
-        been had every call been process. */
-    void processUnheard (const float* samples, int numSamples, const float* squeeze, const float* sync,
-                         const float* morph) noexcept;
+    /** For a caller that throws the output away (the block switched off): the samples go into
+        the delay and every position moves on, but no waveset is looked for. The next process
+        call restarts detection at its first sample, as after reset, and meanwhile gives out
+        the delayed input (what it held before it is rendered already), so switching on
+        continues the signal and changes it from the first waveset found after the switch. */
+    void passWhileOff (const float* samples, int numSamples) noexcept;
 
     /** Takes channel 0 of the wavetable (all its samples) as the table to morph towards. */
     void setWavetable (const juce::AudioBuffer<float>& wavetable);
@@ -73,20 +72,14 @@ private:
 
     void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
     void writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
-    /** Follows the crossings and cuts of samples as writeAndDetect does, for a block whose
-        wavesets would all be dropped unheard. */
-    void detectWithoutKeeping (const float* samples, int n) noexcept;
-    static bool controlsAtRestThroughout (const float* squeeze, const float* sync, const float* morph, int n) noexcept;
+    /** Detection after passWhileOff: a new waveset from the next sample. */
+    void restartDetection() noexcept;
     int wrapped (int position) const noexcept
     {
         const int size = delayLine.getNumSamples();
         return position >= size ? position - size : position;
     }
-    /** Renders the wavesets processUnheard left that are still (partly) to be given out. */
-    void renderUnheardWavesets() noexcept;
     void finishWaveset (const WavesetRecord& record) noexcept;
-    /** Keeps a waveset finished while unheard for a later block that may give it out. */
-    void waitUnheard (const WavesetRecord& record) noexcept;
     void renderWaveset (const WavesetRecord& record) noexcept;
     void lowPass (float* w, int length, float step) noexcept;
     /** True when rendering would give every sample back as it is (the controls at rest and
@@ -114,20 +107,7 @@ private:
     WavesetRecord openRecord;
     std::vector<WavesetRecord> finished;  // capacity fixed by prepare
 
-    // Wavesets finished while unheard, oldest first, in a ring whose room prepare fixes, with
-    // the count of samples detected when each was finished: one is given out completely
-    // maxWavesetLength samples after that, and no longer needs rendering.
-    struct UnheardWaveset
-    {
-        WavesetRecord record;
-        std::int64_t finishedAt = 0;
-    };
-    std::vector<UnheardWaveset> unheard;
-    int unheardFirst = 0, unheardCount = 0;
-    std::int64_t detectedSamples = 0;  // at the start of the chunk under way
-    std::int64_t finishedAt = 0;       // of the waveset being finished
-    std::int64_t lastChangingSample = 0;  // the last unheard one rendering would change, or 0
-    bool heard = true;  // whether finished wavesets go to `finished` (rendered in the block)
+    bool detecting = true;  // false after passWhileOff, until detection restarts
     float lastSample = 0.0f;
     int sampleCount = 0;
     bool afterCut = false;

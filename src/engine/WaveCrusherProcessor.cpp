@@ -6,6 +6,8 @@
 #include "modulation/ModulationMatrix.h"
 #include "modulation/RateParameters.h"
 
+#include <utility>
+
 namespace vec = corvel::platform::vec;
 
 namespace
@@ -144,13 +146,28 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
 
     enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
 
-    // Off and settled, the block gives exactly the aligned input: the engines still take every
-    // sample in, but nothing they give out is heard, so they render only what a later block
-    // will give out.
+    // Off and settled, the block gives exactly the aligned input: the engines only keep the
+    // input in their delays, looking for no waveset, and the controls are not read.
     const bool unheard = enableRamp->atTarget && enableRamp->target == 0.0f;
 
     for (int c = 0; c < 2; ++c)
         dryCopy.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), 0, n);
+
+    if (unheard)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            (c == 0 ? swapperLeft : swapperRight).passWhileOff (buffer.getReadPointer (c), n);
+
+        controlsSkipped = true;
+        qz::delayThroughLine (dryDelay, dryCopy, n);
+        qz::blendEnable (buffer, dryCopy, numChannels, n, nullptr, true, 0.0f);
+        return;
+    }
+
+    // Coming on: the controls' smoothing takes up at their current values.
+    if (std::exchange (controlsSkipped, false))
+        for (auto* parameter : getModulatableParameters())
+            parameter->settleSmoother();
 
     const bool constantMorph = morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);
     const bool constantPulseWidth = pulseWidthParam->getNormalisedValuesBlock (squeezeBuffer.getArrayOfWritePointers(), 0, n, true);
@@ -189,28 +206,14 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
         }
     }
 
-    // Both engines run whether the block is on or off, so switching on finds them filled.
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& swapper = c == 0 ? swapperLeft : swapperRight;
-
-        if (c >= numChannels)
-            continue;
-
-        if (unheard)
-            swapper.processUnheard (buffer.getReadPointer (c), n, squeezeBuffer.getReadPointer (c),
-                                    syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
-        else
-            swapper.process (buffer.getWritePointer (c), n, squeezeBuffer.getReadPointer (c),
-                             syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
-    }
+    for (int c = 0; c < numChannels; ++c)
+        (c == 0 ? swapperLeft : swapperRight).process (buffer.getWritePointer (c), n, squeezeBuffer.getReadPointer (c),
+                                                        syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
 
     qz::delayThroughLine (dryDelay, dryCopy, n);
 
     const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
-
-    if (! unheard)
-        qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
+    qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;

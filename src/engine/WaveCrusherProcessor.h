@@ -106,6 +106,7 @@ private:
     juce::RangedAudioParameter* activeParam = nullptr;
     std::atomic<bool> moduleActive { true };
     std::unique_ptr<qz::EnableRamp> enableRamp;
+    bool controlsSkipped = false;  // audio thread: the block was off and settled, controls unread
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> morphParam, pulseWidthParam, syncParam, dryWetParam;
 
     WavetableLoader loader;

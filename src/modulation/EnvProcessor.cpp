@@ -146,6 +146,15 @@ void EnvProcessor::reset()
         f.envelope = 0.0f;
 }
 
+void EnvProcessor::resumeAfterSkipping() noexcept
+{
+    // Nothing followed the input meanwhile: the envelopes start from silence.
+    reset();
+
+    for (auto* parameter : { attackParam.get(), releaseParam.get(), gain->gainParam.get() })
+        parameter->settleSmoother();
+}
+
 void EnvProcessor::prepare (int blockSize, float sampleRate)
 {
     for (auto& f : followers)

@@ -50,6 +50,9 @@ public:
     /** Never faster than one sample. */
     static float releaseCoefficient (float milliseconds, float sampleRate) noexcept;
 
+protected:
+    void resumeAfterSkipping() noexcept override;
+
 private:
     struct Follower
     {

@@ -224,6 +224,23 @@ void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
     position = pos;
 }
 
+void LfoWaveTableSet::advance (int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (runsOnGrid())
+    {
+        // Modulo 2^64 the product is the sum of the steps, and the mask keeps it modulo the
+        // table: the position render reaches, exactly.
+        const auto steps = (juce::uint64) toGrid (increment) * (juce::uint64) numSamples;
+        position = (double) (juce::int64) (((juce::uint64) toGrid (position) + steps) & (juce::uint64) gridWrapMask) / gridScale;
+        return;
+    }
+
+    position = wrap (position + increment * (double) numSamples);
+}
+
 void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableSet& b, float* outB, int numSamples) noexcept
 {
     if (a.runsOnGrid() && b.runsOnGrid())
@@ -274,6 +291,23 @@ void LfoRandomGenerator::setFrequency (float hz) noexcept
 
     if (hz != 0.0f)
         period = 1.0f / hz;
+}
+
+void LfoRandomGenerator::advance (int numSamples) noexcept
+{
+    if (frequency == 0.0f || numSamples <= 0)
+        return;
+
+    auto t = time + (float) numSamples * inverseSampleRate;
+
+    if (t >= period)
+    {
+        value = random.nextFloat();
+        drawnThisCycle = false;
+        t = std::fmod (t, period);
+    }
+
+    time = t;
 }
 
 float LfoRandomGenerator::nextSample() noexcept

@@ -52,6 +52,10 @@ public:
     /** The next numSamples samples: the same as as many nextSample calls. */
     void render (float* destination, int numSamples) noexcept;
 
+    /** Moves the read position on by numSamples steps without reading: where render would
+        leave it (to the bit on the grid, else within the roundings of the sum). */
+    void advance (int numSamples) noexcept;
+
     /** True when this set and the other would produce the same samples from here on:
         the same shape and range, position, step and phase offset. */
     bool runsInStepWith (const LfoWaveTableSet& other) const noexcept
@@ -164,6 +168,10 @@ public:
     void setPhase (double fraction) noexcept { time = (float) fraction * period; }
 
     float nextSample() noexcept;
+
+    /** Moves the time on by numSamples samples without reading; a cycle that ends meanwhile
+        draws a new level, as reading would (one draw however many cycles end). */
+    void advance (int numSamples) noexcept;
 
     juce::Random random;
 

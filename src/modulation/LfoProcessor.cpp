@@ -135,6 +135,28 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
     reset();
 }
 
+void LfoProcessor::advanceUnheard (int numSamples) noexcept
+{
+    // The phase moves on at the rate in use; a synced channel locks to the host's position
+    // again when it next runs while the host plays.
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        auto& channel = channels[c];
+        applyRate (channel, rates[c].getRateHz());
+
+        if (channel.shapeInUse == randomShape)
+            channel.random.advance (numSamples);
+        else
+            channel.tables.advance (numSamples);
+    }
+}
+
+void LfoProcessor::resumeAfterSkipping() noexcept
+{
+    for (auto* parameter : { freeRate.get(), syncedPeriod.get(), phaseOffset.get(), phaseRight.get(), gain->gainParam.get() })
+        parameter->settleSmoother();
+}
+
 void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
 {
     // The offset seldom moves: the wrap into one cycle is kept for the fraction it came from.

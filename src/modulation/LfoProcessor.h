@@ -64,6 +64,10 @@ public:
     juce::RangedAudioParameter* waveformParam = nullptr;
     std::unique_ptr<SourceGain> gain;
 
+protected:
+    void advanceUnheard (int numSamples) noexcept override;
+    void resumeAfterSkipping() noexcept override;
+
 private:
     static juce::String idPrefix (int index) { return "lfo" + juce::String (index); }
 

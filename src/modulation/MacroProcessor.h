@@ -31,6 +31,9 @@ public:
 
     std::unique_ptr<ExtendedParamWithIDModulatable> valueParam;
 
+protected:
+    void resumeAfterSkipping() noexcept override { valueParam->settleSmoother(); }
+
 private:
     juce::AudioProcessorValueTreeState& parameterTree;
     juce::AudioBuffer<float> valueBuffer;

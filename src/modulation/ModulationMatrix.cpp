@@ -283,6 +283,7 @@ void ModulationMatrix::addSource (ModulationSource* source)
 
     modulatedSources.reserve (sourceList.size());
     plainSources.reserve (sourceList.size());
+    skippedSources.reserve (sourceList.size());
 }
 
 void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter)
@@ -693,6 +694,18 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
 
     modulatedSources.clear();
     plainSources.clear();
+    skippedSources.clear();
+
+    auto* list = acquireConnectionList();
+
+    // A source that no connection reads and no interface shows skips the block.
+    for (auto* source : sourceList)
+        source->readByConnection = false;
+
+    if (list != nullptr)
+        for (auto& connection : list->items)
+            if (auto* source = connection->getSource(); source != nullptr && connection->isContributing())
+                source->readByConnection = true;
 
     // A source runs sample by sample when a connection wrote into one of its own parameters in
     // the last block; with nothing written, no source can be.
@@ -700,6 +713,12 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
 
     for (auto* source : sourceList)
     {
+        if (! source->readByConnection && ! source->isShown())
+        {
+            skippedSources.push_back (source);
+            continue;
+        }
+
         if (source->needsAudioInput || source->needsMidiInput)
             source->setInput (input, midi);
 
@@ -718,13 +737,14 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
     if (numSamples > blockSize)
         return false;
 
+    for (auto* source : skippedSources)
+        source->skipBlock (numSamples);
+
     // The sources render first and their output filters then run side by side.
     for (auto* source : plainSources)
         source->processBlockDeferred (numSamples);
 
     ModulationSource::finishDeferred (plainSources.data(), (int) plainSources.size(), numSamples);
-
-    auto* list = acquireConnectionList();
 
     if (modulatedSources.empty())
     {

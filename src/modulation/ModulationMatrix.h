@@ -33,6 +33,8 @@ inline const juce::Identifier uuid { "uuid" };
     The hub of the modulation system: knows every source by name and every modulatable
     parameter by ID, mirrors the "matrix" tree's "connection" children as Modulation objects,
     runs sources and connections for each block, and saves the tree as the "Modulations" piece.
+    A source that no contributing connection reads and no interface shows skips the block
+    (see ModulationSource).
 
     Threads: tree edits, loading and the connection objects' lifetime belong to the message
     thread. The audio thread works on an immutable list of connections that the message
@@ -210,9 +212,9 @@ private:
     std::vector<ModulationDestination*> destinationList;
 
     // Audio-thread scratch, reserved as sources and destinations are registered: the sources
-    // of this block by kind, and the destinations connections wrote into since the last clear
-    // (each once), the only ones a block has to clear.
-    std::vector<ModulationSource*> modulatedSources, plainSources;
+    // of this block by kind (nothing needs the skipped ones), and the destinations connections
+    // wrote into since the last clear (each once), the only ones a block has to clear.
+    std::vector<ModulationSource*> modulatedSources, plainSources, skippedSources;
     std::vector<ModulationDestination*> writtenDestinations;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)

@@ -31,14 +31,35 @@ void ModulationSource::publishDisplay (int startSample, int numSamples) noexcept
     displayLeft.exchange (knownPeaks[0]);
 }
 
+void ModulationSource::skipBlock (int numSamples) noexcept
+{
+    if (numSamples < 1)
+        return;
+
+    skipping = true;
+    advanceUnheard (numSamples);
+}
+
+void ModulationSource::wakeIfSkipping() noexcept
+{
+    if (! skipping)
+        return;
+
+    skipping = false;
+    settleOutputFilters = true;
+    resumeAfterSkipping();
+}
+
 void ModulationSource::processBlock (int startSample, int numSamples) noexcept
 {
     if (numSamples < 1 || startSample < 0 || ! fitsOutput (startSample, numSamples))
         return;
 
+    wakeIfSkipping();
     output.setNotClear();
     peaksKnown = false;
     process (output.getArrayOfWritePointers(), startSample, numSamples, 2);
+    settleOutputFilters = false;
     publishDisplay (startSample, numSamples);
 }
 
@@ -49,11 +70,13 @@ void ModulationSource::processBlockDeferred (int numSamples) noexcept
     if (numSamples < 1 || ! fitsOutput (0, numSamples))
         return;
 
+    wakeIfSkipping();
     output.setNotClear();
     peaksKnown = false;
     deferring = true;
     process (output.getArrayOfWritePointers(), 0, numSamples, 2);
     deferring = false;
+    settleOutputFilters = false;
 
     if (! tailPending)
         publishDisplay (0, numSamples);
@@ -63,6 +86,12 @@ void ModulationSource::filterAndScale (std::array<SourceOutputFilter, 2>& filter
                                        float* const* outputs, int startSample, int numSamples, int numChannels,
                                        bool identicalInputs, int numOutputChannels) noexcept
 {
+    // After skipped blocks the filter's state belongs to long ago: it starts where its first
+    // input would have kept it.
+    if (settleOutputFilters)
+        for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
+            filters[(size_t) c].settleAt (outputs[c][startSample]);
+
     if (deferring)
     {
         tail = { &filters, &gain, outputs, startSample, numSamples, numChannels, numOutputChannels, identicalInputs, false };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace qz
 {
@@ -20,6 +21,26 @@ class SourceGain;
 
     The engine sizes `output` to the prepared block size before calling prepare; processBlock
     refuses ranges beyond that size, because the kinds' own work buffers are sized the same way.
+
+    A source nothing needs does no per-sample work. Each block the engine asks whether a
+    connection reads it (an active connection with a resolved destination and a depth) or an
+    interface shows it (a DisplayUse lives); when neither, it calls skipBlock instead of
+    processBlock: the kind moves its running state on in a few operations (an LFO's or a
+    sequencer's phase by the block's length at the current rate) and writes no output; the
+    display values keep their last values. The first processBlock after skipped blocks takes
+    up from there: the parameters' smoothing lands on the current values, a synced source
+    locks to the host's position as every block does, the envelope follower starts from
+    silence, and a filtered output starts settled at its first value. A source needed all
+    along gives exactly what it gave before.
+
+    Interface code that shows a source (a modulator frame's LEDs polled from displayLeft and
+    displayRight, a live thumbnail, a sequencer's current step) holds a DisplayUse for as long
+    as it shows it:
+
+        ModulationSource::DisplayUse shown { source };   // message thread, while shown
+
+    Making and dropping one is an atomic count, read by the audio thread without a lock; the
+    block after the first one is made, the source runs again.
 */
 class ModulationSource
 {
@@ -39,6 +60,42 @@ public:
 
     /** Runs process on `output` and publishes the display values. Audio thread. */
     void processBlock (int startSample, int numSamples) noexcept;
+
+    /** A block that nothing needs from the source: its running state moves on by numSamples
+        samples as cheaply as the kind can, nothing is written. Audio thread. */
+    void skipBlock (int numSamples) noexcept;
+
+    /** True when blocks were skipped since the source last ran. Audio thread. */
+    bool isSkipping() const noexcept { return skipping; }
+
+    /** Keeps the source running for an interface that shows it, while it lives. Made and
+        destroyed on any thread but the audio thread (the interface's: the message thread);
+        the source must outlive it. */
+    class DisplayUse
+    {
+    public:
+        explicit DisplayUse (ModulationSource& shownSource) noexcept : source (&shownSource)
+        {
+            source->displayUses.fetch_add (1, std::memory_order_relaxed);
+        }
+
+        ~DisplayUse()
+        {
+            if (source != nullptr)
+                source->displayUses.fetch_sub (1, std::memory_order_relaxed);
+        }
+
+        DisplayUse (DisplayUse&& other) noexcept : source (std::exchange (other.source, nullptr)) {}
+        DisplayUse& operator= (DisplayUse&&) = delete;
+        DisplayUse (const DisplayUse&) = delete;
+        DisplayUse& operator= (const DisplayUse&) = delete;
+
+    private:
+        ModulationSource* source;
+    };
+
+    /** True while any DisplayUse of the source lives. Any thread, lock-free. */
+    bool isShown() const noexcept { return displayUses.load (std::memory_order_relaxed) > 0; }
 
     /** Runs process on `output` for samples [0, numSamples), but a kind that filters its output
         leaves the filter, its gain and the display to finishDeferred, so that the engine can
@@ -60,6 +117,14 @@ public:
     std::atomic<float> displayLeft { 0.0f }, displayRight { 0.0f };
 
 protected:
+    /** Moves the kind's running state on over numSamples samples that nothing hears (see
+        skipBlock); the default has no running state to move. Audio thread. */
+    virtual void advanceUnheard (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
+
+    /** Before the first block the source runs after skipped ones: what the kind must take up
+        anew (its parameters' smoothing, a state that starts from silence). Audio thread. */
+    virtual void resumeAfterSkipping() noexcept {}
+
     /** The end of a kind's process: filters its first numChannels output channels, as
         filterOutputs does, and applies its gain; while the engine defers them, both are left
         for finishDeferred. */
@@ -95,7 +160,11 @@ private:
         bool peaksFromBatch = false;   // the batch found both channels' peaks (before the gain)
     };
 
+    friend class ModulationMatrix;
+
     bool fitsOutput (int startSample, int numSamples) const noexcept;
+    /** Takes up after skipped blocks, once, before a range is processed. */
+    void wakeIfSkipping() noexcept;
     void publishDisplay (int startSample, int numSamples) noexcept;
     void finishTail() noexcept;
 
@@ -104,6 +173,11 @@ private:
     DeferredTail tail;
     std::array<float, 2> knownPeaks {};
     bool peaksKnown = false;
+
+    std::atomic<int> displayUses { 0 };
+    bool skipping = false;            // audio thread
+    bool settleOutputFilters = false; // the block after skipping: filters start at its first values
+    bool readByConnection = false;    // set by the matrix for the block under way
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)
 };

@@ -25,6 +25,10 @@ public:
     void setSampleRate (float sampleRate);
     void reset() noexcept { state = 0.0f; }
 
+    /** A state from which the input value would come out as it is: where a long run of it
+        would have left the filter. */
+    void settleAt (float input) noexcept { state = input - input * b0; }
+
     /** Filters and clips numSamples values in place. */
     void process (float* samples, int numSamples) noexcept;
 

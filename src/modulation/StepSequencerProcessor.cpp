@@ -119,6 +119,8 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
                                                                            levelRange, " %", 1, defaultLevel, false, true, false, 1);
         parameterIDs.add (id + "StepGain" + step + "L");
         parameterIDs.add (id + "StepGain" + step + "R");
+        stepParameters[id + "StepGain" + step + "L"] = { j, true, true };
+        stepParameters[id + "StepGain" + step + "R"] = { j, true, false };
     }
 
     for (auto side : { "L", "R" })
@@ -131,6 +133,7 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
             params[(size_t) j] = ParamsUtils::createAndAddBoolParam (tree, stepID, label + "Step Active " + juce::String (j + 1) + " " + side,
                                                                      true, "Off", "On", false, true, 1);
             parameterIDs.add (stepID);
+            stepParameters[stepID] = { j, false, juce::String (side) == "L" };
         }
     }
 
@@ -204,32 +207,26 @@ void StepSequencerProcessor::parameterChanged (const juce::String& parameterID, 
             seedRequest.exchange (SeedRequest::copyLeft);
         }
     }
-    else if (parameterID.contains ("StepGain"))
+    else if (const auto found = stepParameters.find (parameterID); found != stepParameters.end())
     {
-        setStep (parameterID, true, value * 0.01f);
-    }
-    else if (parameterID.contains ("StepActive"))
-    {
-        setStep (parameterID, false, value);
+        setStep (found->second, found->second.isLevel ? value * 0.01f : value);
     }
 }
 
-void StepSequencerProcessor::setStep (const juce::String& parameterID, bool isLevel, float value)
+void StepSequencerProcessor::setStep (const StepParameter& target, float value) noexcept
 {
-    const auto step = parameterID.fromFirstOccurrenceOf (isLevel ? "StepGain" : "StepActive", false, false).getIntValue();
-    const auto left = parameterID.endsWithChar ('L');
-
-    if (step < 0 || step >= maxSteps)
-        return;
+    const auto step = target.step;
+    const auto left = target.left;
+    const auto isLevel = target.isLevel;
 
     auto write = [&] (StepChannel& channel)
     {
-        auto& target = channel.steps[(size_t) step];
+        auto& stepState = channel.steps[(size_t) step];
 
         if (isLevel)
-            target.level.exchange (value);
+            stepState.level.exchange (value);
         else
-            target.active.exchange (value >= 0.5f);
+            stepState.active.exchange (value >= 0.5f);
     };
 
     if (isStereo())
@@ -307,6 +304,30 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
     gain->prepare (blockSize);
     applySeedRequest();
     reset();
+}
+
+void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
+{
+    // The phase moves on through the cycle at the rate in use; the step is chosen from it when
+    // the sequencer next runs, a synced one locked to the host's position first while it plays.
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        auto& ch = channels[c];
+        ch.rateHz = rates[c].getRateHz();
+        ch.updateIncrement();
+
+        const auto phase = ch.phase + ch.increment * (double) numSamples;
+        ch.phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
+    }
+}
+
+void StepSequencerProcessor::resumeAfterSkipping() noexcept
+{
+    for (auto* parameter : { freeRate.get(), syncedPeriod.get(), gain->gainParam.get() })
+        parameter->settleSmoother();
+
+    for (auto& level : stepGainsL)
+        level->settleSmoother();
 }
 
 //==============================================================================

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 
 namespace corvel
 {
@@ -70,6 +71,10 @@ public:
     std::array<juce::RangedAudioParameter*, maxSteps> stepActiveParamsL {}, stepActiveParamsR {};
     std::unique_ptr<SourceGain> gain;
 
+protected:
+    void advanceUnheard (int numSamples) noexcept override;
+    void resumeAfterSkipping() noexcept override;
+
 private:
     struct SequencerStep
     {
@@ -122,8 +127,22 @@ private:
     void updateRate (int channel, bool synced, float value) noexcept;
     void applySeedRequest() noexcept;
     bool anyStepLevelModulated() const noexcept;
-    /** A level (0..1) or on/off (from 0.5) notification of a step, in either pattern. */
-    void setStep (const juce::String& parameterID, bool isLevel, float value);
+    /** Which step, side and kind a step parameter's ID names. */
+    struct StepParameter
+    {
+        int step = 0;
+        bool isLevel = false, left = false;
+    };
+
+    struct IdHash
+    {
+        size_t operator() (const juce::String& id) const noexcept { return (size_t) id.hashCode64(); }
+    };
+
+    /** A level (0..1) or on/off (from 0.5) notification of a step, in either pattern. Called on
+        whatever thread changes the parameter, the audio thread for host automation: no
+        allocation. */
+    void setStep (const StepParameter& target, float value) noexcept;
     bool isStereo() const noexcept { return stereoMode != nullptr && stereoMode->getValue() >= 0.5f; }
 
     static constexpr int numChannels = 2;
@@ -132,6 +151,8 @@ private:
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
     juce::StringArray parameterIDs;
+    /** The step parameters by ID, made at construction: a notification only looks its ID up. */
+    std::unordered_map<juce::String, StepParameter, IdHash> stepParameters;
     std::atomic<int> direction { forward };
     std::array<SyncedRate, 2> rates;
     std::array<StepChannel, 2> channels;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 namespace shardex::validator
 {
@@ -131,6 +132,7 @@ TEST_P (AutomationFuzz, RandomAutomationAtEveryRateAndBlockSize)
         EXPECT_EQ (findOutputFault (output), "") << label;
         EXPECT_EQ (counts.insideProcessBlockAllocations, 0) << label << "\n" << describeFirstProcessBlockEvents();
         EXPECT_EQ (counts.insideProcessBlockLocks, 0) << label << "\n" << describeFirstProcessBlockEvents();
+        EXPECT_EQ (counts.insideParameterListenerAllocations, 0) << label << "\n" << describeFirstProcessBlockEvents();
 
         if (HasFailure())
             break;
@@ -184,6 +186,58 @@ TEST_P (AutomationFuzz, LongWavesetsAllocateNothingAtEveryRate)
 
         if (HasFailure())
             break;
+    }
+}
+
+// Host automation of the step sequencers' step levels and switches, in mono and in stereo,
+// every block: the plug-in's parameter listeners take it on the processing thread without
+// allocating. The values are set from a thread of their own, as a host's automation would be:
+// set from the message thread, JUCE's VST3 host hands them to the edit controller there and
+// then, and the processing thread never sees them change.
+TEST_P (AutomationFuzz, StepAutomationAllocatesNothing)
+{
+    auto p = load (48000.0, 256);
+    ASSERT_NE (p, nullptr);
+    ASSERT_TRUE (findPluginCode());
+    ASSERT_GT (numParameterListenersFound(), 0) << "no parameter listener found in the plug-in's symbol table";
+
+    std::vector<juce::AudioProcessorParameter*> steps;
+
+    for (auto* parameter : pluginParameters (*p))
+    {
+        const auto name = parameter->getName (100);
+
+        if (name.startsWith ("SEQ ") && (name.contains ("Step Gain") || name.contains ("Step Active")))
+            steps.push_back (parameter);
+    }
+
+    ASSERT_EQ (steps.size(), (size_t) 2 * 64);
+
+    for (auto stereo : { 0.0f, 1.0f })
+    {
+        auto* mode = findParameter (*p, "SEQ 2 - Stereo Mode");
+        ASSERT_NE (mode, nullptr);
+        mode->setValueNotifyingHost (stereo);
+        settle (*p);
+
+        juce::Random random (3);
+        RealtimeCounts counts;
+        forgetProcessBlockEvents();
+        render (*p, makeNoise (256 * 40, 5), [] { return 256; },
+                [&] (int, int)
+                {
+                    std::thread automation ([&]
+                    {
+                        for (int k = 0; k < 8; ++k)
+                            steps[(size_t) random.nextInt ((int) steps.size())]->setValueNotifyingHost (random.nextFloat());
+                    });
+                    automation.join();
+                },
+                &counts);
+
+        EXPECT_EQ (counts.insideParameterListenerAllocations, 0) << (stereo > 0.5f ? "stereo" : "mono") << "\n"
+                                                                 << describeFirstProcessBlockEvents();
+        EXPECT_EQ (counts.insideProcessBlockAllocations, 0) << describeFirstProcessBlockEvents();
     }
 }
 

@@ -36,6 +36,11 @@ struct PluginLibrary
     char path[512] {};
     std::uintptr_t begin = 0, end = 0;                       // every loaded segment
     std::uintptr_t processBlockBegin = 0, processBlockEnd = 0;
+
+    // The plug-in's own parameter listeners' code.
+    static constexpr int maxListeners = 32;
+    std::uintptr_t listenerBegin[maxListeners] {}, listenerEnd[maxListeners] {};
+    int numListeners = 0;
 };
 
 constexpr int maxLibraries = 4;
@@ -53,6 +58,9 @@ thread_local RealtimeCounts* watched = nullptr;
 thread_local bool inHook = false;
 
 constexpr const char* processBlockSymbol = "_ZN6corvel15PluginProcessor12processBlockERN4juce11AudioBufferIfEERNS1_10MidiBufferE";
+// The mangled tail of parameterChanged (const juce::String&, float), which every listener of
+// the parameter tree overrides (JUCE's own listener interface has no body).
+constexpr const char* listenerSymbolTail = "16parameterChangedERKN4juce6StringEf";
 
 void note (bool isLock)
 {
@@ -62,7 +70,7 @@ void note (bool isLock)
     inHook = true;
     void* frames[maxFrames];
     const auto n = ::backtrace (frames, maxFrames);
-    bool inPlugin = false, inProcessBlock = false;
+    bool inPlugin = false, inProcessBlock = false, inListener = false;
 
     for (int i = 0; i < n; ++i)
     {
@@ -77,6 +85,10 @@ void note (bool isLock)
 
             if (address >= lib.processBlockBegin && address < lib.processBlockEnd)
                 inProcessBlock = true;
+
+            for (int k = 0; k < lib.numListeners; ++k)
+                if (address >= lib.listenerBegin[k] && address < lib.listenerEnd[k])
+                    inListener = true;
         }
     }
 
@@ -94,6 +106,18 @@ void note (bool isLock)
             recordedKinds[slot] = isLock ? "lock" : "allocation";
         }
     }
+    else if (inListener)
+    {
+        ++(isLock ? c.insideParameterListenerLocks : c.insideParameterListenerAllocations);
+        const auto slot = isLock ? maxRecorded : numRecorded.fetch_add (1);
+
+        if (slot < maxRecorded)
+        {
+            std::memcpy (recordedStacks[slot], frames, sizeof (void*) * (std::size_t) n);
+            recordedSizes[slot] = n;
+            recordedKinds[slot] = "allocation in a parameter listener";
+        }
+    }
     else if (inPlugin)
         ++(isLock ? c.pluginWrapperLocks : c.pluginWrapperAllocations);
     else
@@ -108,8 +132,10 @@ std::vector<char> readFile (const char* path)
     return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
 }
 
-// The value (offset in the library) and size of a symbol of the static symbol table.
-bool findSymbol (const std::vector<char>& elf, const char* name, std::uintptr_t& value, std::uintptr_t& size)
+/** Calls found (value, size) for every sized symbol of the static symbol table whose name
+    matches; false when the file has no readable table. */
+template <typename Matches, typename Found>
+bool forEachSymbol (const std::vector<char>& elf, Matches&& matches, Found&& found)
 {
     if (elf.size() < sizeof (Elf64_Ehdr) || std::memcmp (elf.data(), ELFMAG, SELFMAG) != 0)
         return false;
@@ -140,16 +166,34 @@ bool findSymbol (const std::vector<char>& elf, const char* name, std::uintptr_t&
             if (symbols[i].st_name >= strings.sh_size || symbols[i].st_size == 0)
                 continue;
 
-            if (std::strcmp (elf.data() + strings.sh_offset + symbols[i].st_name, name) == 0)
-            {
-                value = symbols[i].st_value;
-                size = symbols[i].st_size;
-                return true;
-            }
+            if (matches (elf.data() + strings.sh_offset + symbols[i].st_name))
+                found ((std::uintptr_t) symbols[i].st_value, (std::uintptr_t) symbols[i].st_size);
         }
+
+        return true;
     }
 
     return false;
+}
+
+// The value (offset in the library) and size of a symbol of the static symbol table.
+bool findSymbol (const std::vector<char>& elf, const char* name, std::uintptr_t& value, std::uintptr_t& size)
+{
+    auto seen = false;
+    forEachSymbol (elf, [name] (const char* symbol) { return std::strcmp (symbol, name) == 0; },
+                   [&] (std::uintptr_t v, std::uintptr_t s)
+                   {
+                       value = v;
+                       size = s;
+                       seen = true;
+                   });
+    return seen;
+}
+
+bool endsWith (const char* text, const char* tail)
+{
+    const auto length = std::strlen (text), tailLength = std::strlen (tail);
+    return length >= tailLength && std::strcmp (text + length - tailLength, tail) == 0;
 }
 
 int addLibrary (dl_phdr_info* info, std::size_t, void*)
@@ -184,6 +228,16 @@ int addLibrary (dl_phdr_info* info, std::size_t, void*)
         lib.processBlockEnd = lib.processBlockBegin + size;
     }
 
+    forEachSymbol (elf, [] (const char* symbol) { return endsWith (symbol, listenerSymbolTail); },
+                   [&] (std::uintptr_t v, std::uintptr_t s)
+                   {
+                       if (lib.numListeners < PluginLibrary::maxListeners)
+                       {
+                           lib.listenerBegin[lib.numListeners] = info->dlpi_addr + v;
+                           lib.listenerEnd[lib.numListeners++] = info->dlpi_addr + v + s;
+                       }
+                   });
+
     libraries[numLibraries++] = lib;
     return 0;
 }
@@ -193,6 +247,8 @@ RealtimeCounts& RealtimeCounts::operator+= (const RealtimeCounts& o)
 {
     insideProcessBlockAllocations += o.insideProcessBlockAllocations;
     insideProcessBlockLocks += o.insideProcessBlockLocks;
+    insideParameterListenerAllocations += o.insideParameterListenerAllocations;
+    insideParameterListenerLocks += o.insideParameterListenerLocks;
     pluginWrapperAllocations += o.pluginWrapperAllocations;
     pluginWrapperLocks += o.pluginWrapperLocks;
     hostOnlyAllocations += o.hostOnlyAllocations;
@@ -214,6 +270,16 @@ bool findPluginCode()
             return false;
 
     return numLibraries > 0;
+}
+
+int numParameterListenersFound()
+{
+    int count = 0;
+
+    for (int i = 0; i < numLibraries; ++i)
+        count += libraries[i].numListeners;
+
+    return count;
 }
 
 std::string describeFirstProcessBlockEvents()

@@ -16,6 +16,11 @@ namespace shardex::validator
       table) is on the stack: the plug-in's own audio code. Must stay at zero.
       That includes latency changes: they are reported from the message thread, since JUCE's
       VST3 wrapper posts a restart message (a lock, and an allocation when the queue grows).
+    - insideParameterListener: a frame of one of the plug-in's own parameter listeners
+      (parameterChanged (const juce::String&, float)) is on the stack, none of processBlock:
+      host automation reaches them on the processing thread through the wrapper, before the
+      block. Allocations there must stay at zero; locks are JUCE's listener lists' own and
+      are counted, not refused.
     - pluginWrapper: frames of the plug-in library, none of them in processBlock: JUCE's
       VST3/LV2 wrapper code compiled into the plug-in (the callback lock around each block,
       the parameters' listener locks as host changes are handed over before the block, and in
@@ -26,6 +31,7 @@ namespace shardex::validator
 struct RealtimeCounts
 {
     int insideProcessBlockAllocations = 0, insideProcessBlockLocks = 0;
+    int insideParameterListenerAllocations = 0, insideParameterListenerLocks = 0;
     int pluginWrapperAllocations = 0, pluginWrapperLocks = 0;
     int hostOnlyAllocations = 0, hostOnlyLocks = 0;
 
@@ -36,6 +42,10 @@ struct RealtimeCounts
     address range of their processBlock. Call after loading an instance. False when no loaded
     plug-in library has processBlock in its symbol table (a stripped build). */
 bool findPluginCode();
+
+/** How many of the plug-in's own parameter listeners findPluginCode found (0 in a stripped
+    build: then no event is counted as inside one). */
+int numParameterListenersFound();
 
 /** The call sites (library file and offset, for addr2line) of the first events counted
     inside processBlock, one per line. */

@@ -41,6 +41,14 @@ public:
         return smoother.atTarget;
     }
 
+    /** Aims the smoother at the parameter's value and lands it there at once: for a reader
+        that skipped blocks and takes up where the ramp would have ended. */
+    void settleSmoother() noexcept
+    {
+        updateSmoother();
+        smoother.jumpToTarget();
+    }
+
     juce::String paramID;
     juce::String paramName;
     juce::AudioProcessorValueTreeState* state;

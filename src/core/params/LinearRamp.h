@@ -24,6 +24,14 @@ struct LinearRamp
             moveTarget (newTarget);
     }
 
+    /** Ends any ramp under way: the target from now on, as if the ramp had run its course. */
+    void jumpToTarget() noexcept
+    {
+        current = target;
+        step = 0.0f;
+        atTarget = true;
+    }
+
     /** Writes the next numSamples values. Returns true when the ramp was already at its target,
         so every sample written holds the same value. */
     bool fill (float* destination, int numSamples) noexcept;

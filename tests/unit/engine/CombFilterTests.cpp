@@ -214,11 +214,13 @@ TEST (CrossfadingDelayLine, ClearedLineReadsAsALineThatNeverHeldAnything)
 TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
 {
     // Blocks cross fades, pending delays and the buffer's wrap; whole, fractional (the line
-    // keeps the rounding residue), zero, negative and out-of-range reads.
+    // keeps the rounding residue), zero, negative and out-of-range reads; delays too short
+    // for four samples at a time and long enough. The run four at a time gives the same.
     struct Case { int capacity, fade; float extra; };
     const Case cases[] = {
         { 16, 7, 0.0f }, { 16, 7, 0.25f }, { 3, 1, 0.5f }, { 1000, 256, 0.75f },
-        { 1000, 256, -0.5f }, { 1000, 1, 5000.0f }, { 2, 3, 0.0f },
+        { 1000, 256, -0.5f }, { 1000, 1, 5000.0f }, { 2, 3, 0.0f }, { 64, 16, 0.0f }, { 64, 16, 0.3f },
+        { 64, 16, -0.7f }, { 64, 16, 2.5f },
         { 16, 7, std::numeric_limits<float>::quiet_NaN() },
         { 16, 7, std::numeric_limits<float>::infinity() }, { 16, 7, -std::numeric_limits<float>::infinity() },
     };
@@ -226,12 +228,13 @@ TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
 
     for (const auto& c : cases)
     {
-        CrossfadingDelayLine byBlock (1, c.capacity), bySample (1, c.capacity);
+        CrossfadingDelayLine byBlock (1, c.capacity), bySample (1, c.capacity), byFour (1, c.capacity);
         byBlock.setFadeLength (c.fade);
         bySample.setFadeLength (c.fade);
+        byFour.setFadeLength (c.fade);
         juce::Random random (3);
         auto input = makeNoise (6000);
-        auto expected = input;
+        auto expected = input, four = input;
         int position = 0;
 
         for (int blockIndex = 0; position < (int) input.size(); ++blockIndex)
@@ -244,9 +247,18 @@ TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
                 const auto delay = random.nextFloat() * 1.2f * (float) c.capacity - 0.1f * (float) c.capacity;
                 byBlock.setDelay (0, delay);
                 bySample.setDelay (0, delay);
+                byFour.setDelay (0, delay);
             }
 
             byBlock.process (0, c.extra, input.data() + position, n, feedback);
+           #if SHARDEX_DELAY_LINE_SSE2
+            byFour.processFourAtATime (0, c.extra, four.data() + position, n, feedback, [] (__m128 x, __m128 delayed) noexcept
+                                       { return _mm_add_ps (x, _mm_mul_ps (_mm_set1_ps (0.5f), delayed)); });
+            ASSERT_EQ (byFour.getReadPosition (0), byBlock.getReadPosition (0)) << c.capacity << " " << c.extra;
+            ASSERT_EQ (byFour.getWritePosition (0), byBlock.getWritePosition (0)) << c.capacity << " " << c.extra;
+           #else
+            byFour.process (0, c.extra, four.data() + position, n, feedback);
+           #endif
 
             for (int i = position; i < position + n; ++i)
             {
@@ -261,6 +273,7 @@ TEST (CrossfadingDelayLine, BlockRunMatchesReadingAndWritingSampleBySample)
         }
 
         ASSERT_EQ (0, std::memcmp (input.data(), expected.data(), input.size() * sizeof (float))) << c.capacity << " " << c.extra;
+        ASSERT_EQ (0, std::memcmp (four.data(), expected.data(), input.size() * sizeof (float))) << c.capacity << " " << c.extra;
 
         // Whatever the extra delay, the reads stay inside the stored samples.
         for (auto v : input)
@@ -488,7 +501,8 @@ TEST (CombFilter, BlocksOfAnySizeMatchSampleBySampleThroughCutoffJumps)
 
             auto blockOut = input;
             auto sampleOut = input;
-            const float cutoffs[] = { 1000.0f, 333.0f, 5000.0f, 61.0f, 1000.0f };
+            // Periods of 44.1, 132.4, 8.8, 723 and 2.9 samples (too short for four at a time).
+            const float cutoffs[] = { 1000.0f, 333.0f, 5000.0f, 61.0f, 15000.0f };
 
             for (int start = 0, blockIndex = 0; start < (int) input.size(); start += blockSize, ++blockIndex)
             {

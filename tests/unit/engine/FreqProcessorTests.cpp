@@ -502,11 +502,16 @@ TEST (FreqProcessor, ModulatedShifterFrequencyMovesTheLine)
 
 TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 {
+    // Modulated with zeros: nothing, every destination, the carrier frequencies alone (the
+    // offset that holds is then used sample by sample), the offset alone (the same for the
+    // frequency).
+    enum Modulated { none, all, carrierOnly, offsetOnly };
+
     for (auto mode : { 0.0f, 1.0f })
     {
-        std::array<std::vector<float>, 2> out;
+        std::array<std::vector<float>, 4> out;
 
-        for (int modulated = 0; modulated < 2; ++modulated)
+        for (auto modulated : { none, all, carrierOnly, offsetOnly })
         {
             Rig rig;
             rig.set ("Mode", mode);
@@ -519,10 +524,15 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 
             auto left = noise (3000, 51), right = noise (3000, 52);
             rig.run (left, right, [&] (int, int n) {
-                if (modulated == 0)
-                    return;
                 for (auto* d : rig.freq.getModulatableParameters())
                 {
+                    const auto id = d->parameter->getParameterID();
+                    const auto isCarrier = id.endsWith ("FreqShiftFreq") || id.endsWith ("RingModFreq");
+
+                    if (modulated == none || (modulated == carrierOnly && ! isCarrier)
+                        || (modulated == offsetOnly && ! id.endsWith ("FreqChanOffset")))
+                        continue;
+
                     d->modulationBuffer.setSize (2, n, false, false, true);
                     for (int ch = 0; ch < 2; ++ch)
                         juce::FloatVectorOperations::clear (d->modulationBuffer.getWritePointer (ch), n);
@@ -533,8 +543,9 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
             out[(size_t) modulated].insert (out[(size_t) modulated].end(), right.begin(), right.end());
         }
 
-        for (size_t n = 0; n < out[0].size(); ++n)
-            ASSERT_NEAR (out[0][n], out[1][n], 1.0e-5f) << mode << " " << n;
+        for (auto modulated : { all, carrierOnly, offsetOnly })
+            for (size_t n = 0; n < out[0].size(); ++n)
+                ASSERT_NEAR (out[none][n], out[(size_t) modulated][n], 1.0e-5f) << mode << " " << modulated << " " << n;
     }
 }
 
@@ -569,7 +580,8 @@ TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrie
     }
 
     // The shift block starts at once, without a crossfade: its carrier stands at phase 0, so it
-    // gives the in-phase filter output, from filters that kept running in ring mode.
+    // gives the in-phase filter output, from filters that take up where running all along
+    // would have left them (after a short ring stretch, exactly there).
     HilbertTransformer reference;
     reference.design ((float) rate);
     auto i = input, q = input;
@@ -577,6 +589,45 @@ TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrie
 
     for (size_t n = 512; n < 1024; ++n)
         ASSERT_EQ (left[n], i[n]) << n;
+}
+
+// Ring modulation does not run the shifter's filters; after a long ring stretch they start
+// from the last input kept meanwhile, close to where running all along leaves them, and soon
+// at the same values.
+TEST (FreqProcessor, ShifterAfterALongRingStretchStartsNearlyWhereItsFiltersWouldBe)
+{
+    Rig rig;
+    rig.set ("Mode", 1.0f);
+    rig.set ("RingModFreq", 100.0f);
+    rig.settleParameters();
+
+    const auto input = noise (3 * second, 67);
+    auto left = input, right = input;
+    const auto switchAt = 2 * second - 2 * second % 512;
+    rig.run (left, right, [&] (int start, int) { rig.set ("Mode", start >= switchAt ? 0.0f : 1.0f); });
+
+    HilbertTransformer reference;
+    reference.design ((float) rate);
+    auto i = input, q = input;
+    reference.process (i.data(), q.data(), (int) input.size());
+
+    auto levelOfDifference = [&] (int from, int to)
+    {
+        double difference = 0.0, signal = 0.0;
+
+        for (int n = from; n < to; ++n)
+        {
+            difference += juce::square ((double) left[(size_t) n] - i[(size_t) n]);
+            signal += juce::square ((double) i[(size_t) n]);
+        }
+
+        return 10.0 * std::log10 (difference / signal);
+    };
+
+    // About -60 dB over the first 10 ms, below -90 dB from 100 ms on, -170 dB after half a second.
+    EXPECT_LT (levelOfDifference (switchAt, switchAt + 480), -50.0);
+    EXPECT_LT (levelOfDifference (switchAt + second / 10, switchAt + second / 5), -90.0);
+    EXPECT_LT (levelOfDifference (switchAt + second / 2, 3 * second), -140.0);
 }
 
 TEST (FreqProcessor, MonoProcessesOnlyTheFirstChannel)

@@ -164,23 +164,59 @@ TEST (HarmonicOscillator, PhasesStayInsideTheTableForAnyIncrement)
     }
 }
 
-TEST (HarmonicOscillator, SampleBySampleMatchesBlockRendering)
+// renderBlock turns phasors where renderSample reads the table: over a long run split into
+// uneven blocks (longer than the default piece among them), sample for sample within -110 dB
+// of the table's reading, and the phases end where the table form leaves them.
+TEST (HarmonicOscillator, BlockRenderingStaysWithinTheTableReadingSampleBySample)
 {
-    // 1500 samples is longer than the default scratch, so the block path also works in pieces.
-    HarmonicOscillator a (HarmonicOscillator::Table::cosine), b (HarmonicOscillator::Table::cosine);
+    struct Case { float rate, frequency, inharmonicity; std::array<float, 4> gains; };
+    const Case cases[] = {
+        { 44100.0f, -123.4f, -0.4f, { 0.7f, 0.0f, 0.5f, 0.3f } },
+        { 48000.0f, 200.0f, 0.2f, { 1.0f, 0.5f, 0.25f, 0.0f } },
+        { 96000.0f, 1000.0f, 1.0f, { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { 48000.0f, 0.1f, 0.0f, { 1.0f, 0.0f, 0.0f, 0.0f } },      // very slow
+        { 48000.0f, 19000.0f, 0.5f, { 0.3f, 1.0f, 0.0f, 1.0f } },  // partials beyond half the rate
+        { 48000.0f, 0.0f, 0.0f, { 1.0f, 1.0f, 0.0f, 0.0f } },      // standing
+    };
 
-    for (auto* osc : { &a, &b })
+    for (const auto& c : cases)
     {
-        osc->setSampleRate (44100.0f);
-        osc->setFrequency (-123.4f);
-        osc->setInharmonicity (-0.4f);
-        setGains (*osc, { 0.7f, 0.0f, 0.5f, 0.3f });
+        for (auto table : { HarmonicOscillator::Table::sine, HarmonicOscillator::Table::cosine })
+        {
+            HarmonicOscillator block (table), sample (table);
+
+            for (auto* osc : { &block, &sample })
+            {
+                osc->setSampleRate (c.rate);
+                osc->setFrequencyAndInharmonicity (c.frequency, c.inharmonicity);
+                osc->setGains (c.gains);
+                osc->phases = { 0.0, 511.25, 1023.999, 2047.5 };
+            }
+
+            constexpr int numSamples = 60000;
+            std::vector<float> out (numSamples);
+
+            for (int start = 0, i = 0; start < numSamples; ++i)
+            {
+                const auto n = juce::jmin (std::array<int, 5> { 1, 37, 256, 1500, 63 }[(size_t) i % 5], numSamples - start);
+                block.renderBlock (out.data() + start, n);
+                start += n;
+            }
+
+            auto largest = 0.0f;
+
+            for (int i = 0; i < numSamples; ++i)
+                largest = std::max (largest, std::abs (out[(size_t) i] - sample.renderSample()));
+
+            EXPECT_LT (largest, 3.2e-6f) << c.frequency << " Hz at " << c.rate;
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const auto apart = std::abs (block.phases[k] - sample.phases[k]);
+                EXPECT_LT (std::min (apart, 2048.0 - apart), 1.0e-6) << c.frequency << " Hz, partial " << k;
+            }
+        }
     }
-
-    const auto block = render (a, 1500);
-
-    for (int i = 0; i < 1500; ++i)
-        ASSERT_NEAR (b.renderSample(), block[(size_t) i], 1.0e-6f) << i;
 }
 
 TEST (HarmonicOscillator, SineAndCosineTablesStayInQuadrature)

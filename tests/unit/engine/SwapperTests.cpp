@@ -202,87 +202,92 @@ TEST (Swapper, LongerBlocksThanPreparedGiveTheSameOutput)
     EXPECT_EQ (run (small, signal, 64, c), run (large, signal, 1000, c));
 }
 
-// Off, the wave-crusher runs its engines unheard; what they give out once it is on again must be
-// what they would have given had they been heard all along: wavesets that straddle the switch,
-// moving controls, at-rest stretches with samples that rendering changes (-0, the huge ones),
-// a table handed over while unheard, switches after a short and after a long unheard stretch,
-// and block sizes that do not divide the prepared one.
-TEST (Swapper, UnheardBlocksLeaveTheHeardOutputAsItWouldBe)
+// Off, the wave-crusher only keeps the input in its engines' delays, looking for no waveset.
+// Switched on again, an engine gives out the delayed input (no waveset rendered from before the
+// switch is lost, none from the time off is made up) and from then on what an engine started
+// at the switch gives: wavesets found from the first sample after it. After short and long
+// times off, with a table handed over while off, at block sizes that do not divide the
+// prepared one.
+TEST (Swapper, SwitchingOnAgainRestartsDetectionAndPassesTheDelayedInputMeanwhile)
 {
     const double rate = 48000.0;
     const int prepared = 256;
     auto signal = sine (60000, 173.0, rate, 0.6f);
 
     for (size_t i = 0; i < signal.size(); ++i)
-    {
         signal[i] += 0.2f * (float) std::sin (0.031 * (double) i);  // uneven wavesets
-
-        if (i % 977 == 0)
-            signal[i] = -0.0f;
-        if (i % 4099 == 0)
-            signal[i] = 2.0e38f;
-    }
-
-    // Stretches with no crossing, cut at the longest waveset: one while unheard and at rest.
-    for (size_t i = 16000; i < 21000; ++i)
-        signal[i] = 0.3f;
-    for (size_t i = 40000; i < 43000; ++i)
-        signal[i] = -0.3f;
 
     for (int blockSize : { 37, 256, 1000 })
     {
-        Swapper heard, switched;
-
-        for (auto* s : { &heard, &switched })
+        for (auto [offFrom, onAt] : { std::pair<int, int> { 5000, 5800 }, { 14000, 36000 } })
         {
-            s->prepare (rate, prepared);
-            s->setWavetable (squareTable());
-        }
+            Swapper engine, fresh;
 
-        std::vector<float> squeeze ((size_t) blockSize), sync ((size_t) blockSize), morph ((size_t) blockSize);
-        int block = 0;
-
-        for (size_t done = 0; done < signal.size(); done += (size_t) blockSize, ++block)
-        {
-            const int n = (int) std::min ((size_t) blockSize, signal.size() - done);
-
-            // Controls at rest for a stretch, then moving.
-            for (int i = 0; i < n; ++i)
+            for (auto* s : { &engine, &fresh })
             {
-                const auto t = (double) (done + (size_t) i);
-                const auto atRest = (done / 12000) % 2 == 0;
-                squeeze[(size_t) i] = atRest ? 1.0f : 0.6f + 0.3f * (float) std::sin (t * 0.0007);
-                sync[(size_t) i] = atRest ? 0.0f : 0.5f + 0.4f * (float) std::sin (t * 0.0011);
-                morph[(size_t) i] = atRest ? 0.0f : 0.5f + 0.5f * (float) std::sin (t * 0.0005);
+                s->prepare (rate, prepared);
+                s->setWavetable (squareTable());
             }
 
-            if (done > 30000 && done < 30000 + (size_t) blockSize)
+            const int delay = engine.getMaxWavesetLength();
+            std::vector<float> squeeze ((size_t) blockSize, 0.6f), sync ((size_t) blockSize, 0.5f),
+                morph ((size_t) blockSize, 0.7f);
+            std::vector<float> out, freshOut;
+            int switchedOff = -1, switchedOn = -1;
+
+            for (size_t done = 0; done < signal.size(); done += (size_t) blockSize)
             {
-                juce::AudioBuffer<float> table (1, 333);
-                for (int k = 0; k < 333; ++k)
-                    table.setSample (0, k, std::sin ((float) k * 0.05f));
-                heard.setWavetable (table);
-                switched.setWavetable (table);
+                const int n = (int) std::min ((size_t) blockSize, signal.size() - done);
+                const auto position = (int) done;
+                std::vector<float> a (signal.begin() + (long) done, signal.begin() + (long) done + n), b = a;
+
+                if (position >= offFrom && position < onAt)
+                {
+                    if (position > offFrom + 2 * blockSize && position < offFrom + 3 * blockSize)
+                    {
+                        juce::AudioBuffer<float> table (1, 333);
+                        for (int k = 0; k < 333; ++k)
+                            table.setSample (0, k, std::sin ((float) k * 0.05f));
+                        engine.setWavetable (table);
+                        fresh.setWavetable (table);
+                    }
+
+                    if (switchedOff < 0)
+                        switchedOff = position;
+
+                    engine.passWhileOff (a.data(), n);
+                    continue;
+                }
+
+                engine.process (a.data(), n, squeeze.data(), sync.data(), morph.data());
+
+                if (position >= onAt)
+                {
+                    if (switchedOn < 0)
+                        switchedOn = position;
+
+                    fresh.process (b.data(), n, squeeze.data(), sync.data(), morph.data());
+                    out.insert (out.end(), a.begin(), a.end());
+                    freshOut.insert (freshOut.end(), b.begin(), b.end());
+                }
             }
 
-            std::vector<float> a (signal.begin() + (long) done, signal.begin() + (long) done + n), b = a;
-            heard.process (a.data(), n, squeeze.data(), sync.data(), morph.data());
+            const auto label = "block size " + std::to_string (blockSize) + ", off for " + std::to_string (onAt - offFrom);
+            ASSERT_GE (switchedOff, 0) << label;
 
-            // Unheard in two stretches of blocks: one far shorter than the delay, one far longer.
-            const auto position = (int) done;
-            const auto unheard = (position > 5000 && position < 5800) || (position > 14000 && position < 36000);
+            // Until the delay has passed: the input taken while off, as it went in.
+            for (int i = juce::jmax (0, switchedOff - (switchedOn - delay)); i < delay; ++i)
+                ASSERT_EQ (out[(size_t) i], signal[(size_t) (switchedOn + i - delay)]) << label << ", sample " << i;
 
-            if (unheard)
-            {
-                switched.processUnheard (b.data(), n, squeeze.data(), sync.data(), morph.data());
-                continue;
-            }
+            // Then exactly what an engine started at the switch renders, which changes the signal.
+            for (size_t i = (size_t) delay; i < out.size(); ++i)
+                ASSERT_EQ (0, std::memcmp (&out[i], &freshOut[i], sizeof (float))) << label << ", sample " << i;
 
-            switched.process (b.data(), n, squeeze.data(), sync.data(), morph.data());
-
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ (0, std::memcmp (&a[(size_t) i], &b[(size_t) i], sizeof (float)))
-                    << "block size " << blockSize << ", sample " << done + (size_t) i;
+            EXPECT_GT (rms (out, (size_t) delay + 4000, out.size()), 0.01f);
+            auto changed = false;
+            for (size_t i = (size_t) delay; i < out.size() && ! changed; ++i)
+                changed = out[i] != signal[(size_t) switchedOn + i - (size_t) delay];
+            EXPECT_TRUE (changed) << label;
         }
     }
 }

@@ -470,13 +470,18 @@ TEST_F (MatrixFixture, SourceWithModulatedParametersRunsSampleBySample)
     EXPECT_FLOAT_EQ (values[1], 0.2f);
     EXPECT_FLOAT_EQ (values[2], 0.3f);
 
-    // With no connection at all, every source runs once per block and nothing is written.
+    // With no connection at all, nothing is written, and a source runs once per block only
+    // while it is shown.
     tree.removeAllChildren (nullptr);
     run (0);
     lfo.calls = 0;
     run (0);
-    EXPECT_EQ (lfo.calls, 1);
+    EXPECT_EQ (lfo.calls, 0);
     EXPECT_TRUE (dest (0).modulationBuffer.hasBeenCleared());
+
+    const qz::ModulationSource::DisplayUse shown { lfo };
+    run (0);
+    EXPECT_EQ (lfo.calls, 1);
 }
 
 TEST_F (MatrixFixture, AudioThreadNeitherAllocatesNorLocksNorFreesConnections)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace shardex::test;
 
 namespace
@@ -30,6 +33,7 @@ TEST (SourceEngine, MacroDrivesAnotherSourcesParameterThroughTheMatrix)
     p.matrix.addModulation ("MacroProcessor0", "macro1Value");
     p.setReal ("macro0Value", 30.0f);
     p.setReal ("macro1Value", 10.0f);
+    qz::ModulationSource::DisplayUse shown { *p.macros[1] };
 
     runEngine (rig, 8);
 
@@ -51,8 +55,10 @@ TEST (SourceEngine, SyncedLfoModulatedByAnotherSourceStaysSmooth)
     }
 
     // A macro at 0 % into LFO 1's phase: no change of the shape, but the LFO now runs one
-    // sample at a time while LFO 2 runs in whole blocks.
+    // sample at a time while LFO 2 runs in whole blocks. Both are shown, so both run.
     p.matrix.addModulation ("MacroProcessor0", "lfo0PhaseOffset");
+    qz::ModulationSource::DisplayUse shown[] { qz::ModulationSource::DisplayUse { *p.lfos[0] },
+                                               qz::ModulationSource::DisplayUse { *p.lfos[1] } };
     runEngine (rig, 4);
     rig.head.playing = true;
 
@@ -80,8 +86,14 @@ TEST (SourceEngine, PlayHeadIsReadOnlyWhileProcessing)
     rig.p->prepareToPlay (44100.0, SourceRig::blockSize);
     EXPECT_EQ (rig.head.queries, 0);
 
+    std::vector<qz::ModulationSource::DisplayUse> shown;
+    shown.reserve (rig.p->owned.size());
+
+    for (auto& source : rig.p->owned)
+        shown.emplace_back (*source);
+
     runEngine (rig, 1);
-    EXPECT_EQ (rig.head.queries, 5);  // once per block by each LFO and step sequencer
+    EXPECT_EQ (rig.head.queries, 5);  // once per block by each LFO and step sequencer that runs
 }
 
 TEST (SourceEngine, SourcesNeitherAllocateNorLockWhileProcessing)
@@ -197,4 +209,181 @@ TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
         alone.head.advance (n, SourceRig::sampleRate);
         deferred.head.advance (n, SourceRig::sampleRate);
     }
+}
+
+namespace
+{
+/** Runs the engine for one block of the given input, transport moving. */
+void runEngineOn (SourceRig& rig, juce::AudioBuffer<float>& audio)
+{
+    juce::MidiBuffer midi;
+    rig.p->processBlock (audio, midi);
+    rig.head.advance (audio.getNumSamples(), SourceRig::sampleRate);
+}
+
+std::vector<float> channelOf (const qz::ModulationSource& source, int channel)
+{
+    const auto* data = source.output.getReadPointer (channel);
+    return { data, data + SourceRig::blockSize };
+}
+}
+
+// A source no connection reads and no interface shows does nothing: its output, display and
+// the host's position stay untouched. A display use, or a connection that contributes (active,
+// resolved, with a depth), makes it run; without them it skips again.
+TEST (SourceEngine, OnlySourcesThatAreReadOrShownRun)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+
+    for (auto& source : p.owned)
+    {
+        juce::FloatVectorOperations::fill (source->output.getWritePointer (0), 7.0f, SourceRig::blockSize);
+        source->displayLeft = 7.0f;
+    }
+
+    rig.head.queries = 0;
+    runEngine (rig, 3);
+
+    EXPECT_EQ (rig.head.queries, 0);
+
+    for (auto& source : p.owned)
+    {
+        EXPECT_TRUE (source->isSkipping()) << source->name;
+        EXPECT_EQ (source->output.getSample (0, 5), 7.0f) << source->name;
+        EXPECT_EQ (source->displayLeft.load(), 7.0f) << source->name;
+    }
+
+    {
+        qz::ModulationSource::DisplayUse shown { *p.lfos[1] };
+        auto second = std::move (shown);
+        runEngine (rig, 1);
+        EXPECT_FALSE (p.lfos[1]->isSkipping());
+        EXPECT_NE (p.lfos[1]->displayLeft.load(), 7.0f);
+        EXPECT_EQ (rig.head.queries, 1);
+        EXPECT_TRUE (p.lfos[0]->isSkipping());
+    }
+
+    runEngine (rig, 1);
+    EXPECT_TRUE (p.lfos[1]->isSkipping());
+
+    p.matrix.addModulation ("StepSequencerProcessor1", "lfo0Gain");
+    runEngine (rig, 1);
+    EXPECT_FALSE (p.sequencers[1]->isSkipping());
+    EXPECT_TRUE (p.lfos[0]->isSkipping());  // written into, read by nothing
+
+    auto connection = p.matrix.getTree().getChild (p.matrix.getTree().getNumChildren() - 1);
+
+    for (const auto& [property, value] : { std::pair<juce::Identifier, juce::var> { qz::ModulationIds::active, false },
+                                           { qz::ModulationIds::depth, 0.0 } })
+    {
+        p.matrix.setConnectionProperty (connection, property, value, nullptr);
+        runEngine (rig, 2);
+        EXPECT_TRUE (p.sequencers[1]->isSkipping()) << property.toString();
+        p.matrix.setConnectionProperty (connection, property, property == qz::ModulationIds::active ? juce::var (true) : juce::var (1.0), nullptr);
+        runEngine (rig, 1);
+        EXPECT_FALSE (p.sequencers[1]->isSkipping()) << property.toString();
+    }
+}
+
+// A source that skipped blocks takes up where running all along would have left it: a free
+// LFO's phase moved on by the skipped samples, a synced one from the host's position, a
+// sequencer in the step it would play, the envelope follower from silence. Its output filter
+// starts settled, so after a few samples the two agree to a float rounding or so.
+TEST (SourceEngine, ASkippedSourceTakesUpWhereItWouldHaveBeen)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SourceTestProcessor&)> setUp;
+        std::function<qz::ModulationSource& (SourceTestProcessor&)> source;
+    };
+
+    const Case cases[] = {
+        { "free LFO", [] (auto& p) { p.setReal ("lfo0FreeRate", 3.1f); p.setReal ("lfo0PhaseRight", 20.0f); },
+          [] (auto& p) -> qz::ModulationSource& { return *p.lfos[0]; } },
+        { "free LFO, falling ramp", [] (auto& p) { p.setReal ("lfo2FreeRate", 0.7f); p.setReal ("lfo2Waveform", 5.0f); },
+          [] (auto& p) -> qz::ModulationSource& { return *p.lfos[2]; } },
+        { "synced LFO", [] (auto& p) { p.setReal ("lfo1SyncOrFree", 1.0f); p.setReal ("lfo1SyncedPeriod", 16.0f); },
+          [] (auto& p) -> qz::ModulationSource& { return *p.lfos[1]; } },
+        { "free sequencer", [] (auto& p)
+          {
+              p.setReal ("stepSequencer0FreeRate", 1.0f);
+              p.setReal ("stepSequencer0NumSteps", 4.0f);
+              for (int j = 0; j < 4; ++j)
+                  p.setReal ("stepSequencer0StepGain" + juce::String (j) + "L", 20.0f * (float) (j + 1));
+          },
+          [] (auto& p) -> qz::ModulationSource& { return *p.sequencers[0]; } },
+    };
+
+    constexpr int shownFirst = 4, skipped = 100;  // blocks: then about a second unneeded
+
+    for (const auto& c : cases)
+    {
+        SourceRig always, woken;
+        always.head.playing = woken.head.playing = true;
+        c.setUp (*always.p);
+        c.setUp (*woken.p);
+        juce::AudioBuffer<float> audio (2, SourceRig::blockSize);
+        audio.clear();
+
+        qz::ModulationSource::DisplayUse shownAlways { c.source (*always.p) };
+
+        for (int b = 0; b < shownFirst + skipped + 1; ++b)
+        {
+            std::optional<qz::ModulationSource::DisplayUse> shown;
+
+            if (b < shownFirst || b == shownFirst + skipped)
+                shown.emplace (c.source (*woken.p));
+
+            runEngineOn (always, audio);
+            runEngineOn (woken, audio);
+        }
+
+        ASSERT_FALSE (c.source (*woken.p).isSkipping()) << c.name;
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const auto expected = channelOf (c.source (*always.p), channel);
+            const auto actual = channelOf (c.source (*woken.p), channel);
+
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_NEAR (actual[i], expected[i], i < 64 ? 2.0e-3f : 2.0e-5f) << c.name << ", channel " << channel << ", sample " << i;
+        }
+    }
+}
+
+// The envelope follower nothing needed starts from silence: what a follower just reset gives.
+TEST (SourceEngine, ASkippedEnvelopeFollowerStartsFromSilence)
+{
+    SourceRig woken, fresh;
+    juce::AudioBuffer<float> loud (2, SourceRig::blockSize);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < SourceRig::blockSize; ++i)
+            loud.setSample (c, i, 0.8f * (float) std::sin (0.05 * i + c));
+
+    juce::AudioBuffer<float> silence (2, SourceRig::blockSize);
+    silence.clear();
+
+    // Both run on silence first, their parameters' smoothing settled.
+    for (auto* rig : { &woken, &fresh })
+    {
+        qz::ModulationSource::DisplayUse shown { *rig->p->env };
+
+        for (int b = 0; b < 4; ++b)
+            runEngineOn (*rig, silence);
+    }
+
+    for (int b = 0; b < 20; ++b)
+        runEngineOn (woken, loud);
+
+    for (auto* rig : { &woken, &fresh })
+    {
+        qz::ModulationSource::DisplayUse shown { *rig->p->env };
+        runEngineOn (*rig, loud);
+    }
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (channelOf (*woken.p->env, channel), channelOf (*fresh.p->env, channel));
 }

@@ -1,3 +1,4 @@
+#include "unit/support/RealtimeProbe.h"
 #include "unit/support/SourceTestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -429,5 +430,45 @@ TEST (StepSequencer, BlocksOfAnySizePlayAlike)
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ (0, std::memcmp (played[(size_t) c].data(), expected[(size_t) c].data(), sizeof (float) * length))
                 << "direction " << direction << " channel " << c;
+    }
+}
+
+// Host automation of a step's level or switch reaches the sequencer on the audio thread: taking
+// it allocates nothing, in mono and in stereo, on either side, and the step plays the value.
+TEST (StepSequencer, AutomatedStepLevelsAndSwitchesAllocateNothing)
+{
+    SourceRig rig;
+    auto& p = *rig.p;
+    auto& sequencer = *p.sequencers[0];
+
+    for (auto stereo : { false, true })
+    {
+        p.setReal (id ("StereoMode"), stereo ? 1.0f : 0.0f);
+
+        for (const auto* suffix : { "StepGain5L", "StepGain5R", "StepActive7L", "StepActive7R", "StepGain15L" })
+        {
+            auto* parameter = p.getParameterTree().getParameter (id (suffix));
+            ASSERT_NE (parameter, nullptr) << suffix;
+            const auto isLevel = juce::String (suffix).contains ("Gain");
+            const auto value = isLevel ? 0.37f : 0.0f;
+
+            parameter->setValueNotifyingHost (0.9f);  // first touch outside the probe
+            ScopedRealtimeProbe probe;
+            parameter->setValueNotifyingHost (value);
+            EXPECT_EQ (probe.allocations(), 0) << suffix << (stereo ? " in stereo" : " in mono");
+
+            const auto step = juce::String (suffix).retainCharacters ("0123456789").getIntValue();
+            const auto channel = juce::String (suffix).endsWithChar ('L') ? 0 : 1;
+            const auto heard = stereo || channel == 0;
+
+            if (isLevel && heard)
+            {
+                EXPECT_FLOAT_EQ (sequencer.getStepLevel (channel, step), 0.37f) << suffix;
+            }
+            else if (heard)
+            {
+                EXPECT_FALSE (sequencer.isStepActive (channel, step)) << suffix;
+            }
+        }
     }
 }
