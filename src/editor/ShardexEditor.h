@@ -5,7 +5,6 @@
 #include "editor/ProductDefaultLookAndFeel.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
-#include "panels/SplintPresetConverterComponent.h"
 
 #include <functional>
 #include <memory>
@@ -126,8 +125,6 @@ private:
     ShardexLookAndFeel productLookAndFeel;
     corvel::PreferencesStateManager& instancePrefs;
     std::unique_ptr<ShardexMainComponent> mainPanel;
-    // Above every panel but the modulation area.
-    corvel::SplintPresetConverterComponent splintImportPrompt;
     juce::TextButton showModulationsButton;
     bool showingModulations = false;
     bool defaultThemeDark = true;

@@ -21,6 +21,9 @@
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
+#include "panels/BitCrusherComponent.h"
+#include "panels/FilterComp.h"
+#include "panels/ShardexOutputComponent.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/ProcessOrderRack.h"
 
@@ -45,8 +48,17 @@ struct EditorControls
           steps (p, p.getModulationMatrix(), stepLevels (p)),
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
-          rack (p)
+          rack (p),
+          crusher (p),
+          filter (p, p.getInputFilter()),
+          output (p)
     {
+        // The effect panels follow their switches, which the automation moves, on the
+        // editor's tick.
+        crusher.setBounds (0, 0, 340, 170);
+        filter.setBounds (0, 0, 269, 117);
+        filter.setVisible (true);
+        output.setBounds (0, 0, 271, 117);
         knob.setBounds (0, 0, 60, 60);
         drive.setBounds (0, 0, 60, 60);
         steps.setBounds (0, 0, 160, 60);
@@ -85,13 +97,14 @@ struct EditorControls
     }
 
     /** A user's edit: a knob turned, bars or step switches painted, a tab or a switch clicked,
-        or a process block dragged along the rack. */
+        a process block dragged along the rack, or an effect panel's header, filter type or
+        output switch pressed. */
     void edit (juce::Random& random)
     {
         using shardex::test::mouseEventAt;
         const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
-        switch (random.nextInt (6))
+        switch (random.nextInt (7))
         {
             case 0:
             {
@@ -121,6 +134,16 @@ struct EditorControls
                 switches.mouseDown (mouseEventAt (switches, from, left, from));
                 switches.mouseDrag (mouseEventAt (switches, to, left, from));
                 switches.mouseUp (mouseEventAt (switches, to, {}, from));
+                break;
+            }
+            case 5:
+            {
+                juce::Button* buttons[] = { &crusher.getHeader().getButton(), &filter.getHeader().getButton(),
+                                            filter.getTypeTabs().getTab (random.nextInt (FilterComp::numTypes)),
+                                            &output.getDrySwitch().getButton(), &output.getWetSwitch().getButton() };
+                juce::Component& button = *buttons[random.nextInt ((int) std::size (buttons))];
+                button.mouseDown (mouseEventAt (button, { 2.0f, 2.0f }, left, { 2.0f, 2.0f }));
+                button.mouseUp (mouseEventAt (button, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }));
                 break;
             }
             default:
@@ -158,6 +181,9 @@ struct EditorControls
     qz::PluginToggleControl enable;
     qz::PluginMultiToggleControl switches;
     shardex::test::ProcessOrderRack rack;
+    BitCrusherComponent crusher;
+    FilterComp filter;
+    ShardexOutputComponent output;
     juce::Component tabRow;
     juce::OwnedArray<juce::TextButton> tabs;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;

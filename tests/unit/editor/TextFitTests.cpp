@@ -7,6 +7,8 @@
 #include "editor/ShardexEditor.h"
 #include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"
+#include "panels/ShardexMainComponent.h"
+#include "panels/SplintPresetConverterComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +45,47 @@ TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLangu
                 if (window != nullptr)
                     walk.walk (*window);
 
-            // The offer to import Splint presets, where the editor places it.
-            for (auto* child : product.getChildren())
-                if (auto* prompt = dynamic_cast<corvel::SplintPresetConverterComponent*> (child))
-                {
-                    prompt->setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (
-                        ShardexEditor::getMainArea (size.x, size.y, product.isShowingModulations())));
-                    walk.walk (*prompt);
-                }
+            // The offer to import Splint presets, where the main panel places it and in the look
+            // it is shown with.
+            auto& prompt = product.getMainPanel().getImportPrompt();
+            prompt.setLookAndFeel (&product.getWindowsLookAndFeel());
+            walk.walk (prompt);
 
             for (auto& problem : walk.problems)
                 ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
+        }
+
+        processor->getLocalisation().setLanguage ("en");
+    }
+}
+
+TEST (TextFit, EffectPanelsFitTheirTextsInEveryLanguage)
+{
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        ScopedTestFolders folders;
+        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
+
+        {
+            OpenEditor editor (*processor);
+            auto& product = dynamic_cast<ShardexEditor&> (*editor.get());
+
+            for (bool shown : { true, false })
+            {
+                product.setShowingModulations (shown);
+                product.setSize (1100, shown ? 579 : 418);
+                // The import offer is the other test's.
+                TextFitWalk walk;
+                auto& panel = product.getMainPanel();
+
+                for (auto* child : panel.getChildren())
+                    if (child != &panel.getImportPrompt())
+                        walk.walk (*child);
+
+                for (auto& problem : walk.problems)
+                    ADD_FAILURE() << code << (shown ? " shown: " : " hidden: ") << problem;
+            }
         }
 
         processor->getLocalisation().setLanguage ("en");

@@ -308,9 +308,10 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
 TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
 {
     ShardexLookAndFeel look;
+    shardex::test::ControlRig rig;
     qz::LfoControlsComponent lfoPanel;
     qz::ModConnectionComp connectionRow;
-    ShardexOutputComponent outputPane;
+    ShardexOutputComponent outputPane (*rig.processor);
     juce::Component elsewhere;
 
     struct Case

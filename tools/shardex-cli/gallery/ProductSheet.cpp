@@ -192,17 +192,23 @@ private:
         return b;
     }
 
-    /** A slider inside one of the panels whose class the look recognises. */
-    template <class Panel>
-    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s)
+    /** A slider inside one of the panels whose class the look recognises, made with the
+        arguments given; the panel's own controls are hidden. */
+    template <class Panel, typename... PanelArgs>
+    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s, PanelArgs&&... panelArgs)
     {
         struct Holder : Panel
         {
+            using Panel::Panel;
             void resized() override { child->setBounds (this->getLocalBounds()); }
             std::unique_ptr<juce::Slider> child;
         };
 
-        auto holder = std::make_unique<Holder>();
+        auto holder = std::make_unique<Holder> (std::forward<PanelArgs> (panelArgs)...);
+
+        for (auto* own : holder->getChildren())
+            own->setVisible (false);
+
         holder->child = std::move (s);
         holder->addAndMakeVisible (*holder->child);
         return holder;
@@ -343,7 +349,7 @@ private:
         add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
         add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
         add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7)));
-        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
+        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8), processor));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
         add ("vertical", { 40, 70 }, makeSampleSlider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));

@@ -1,0 +1,358 @@
+#include "unit/support/PanelTestSupport.h"
+#include "unit/support/RealtimeProbe.h"
+
+#include "controls/AnimatedFilledPathButton.h"
+#include "engine/ShardexProcessor.h"
+#include "panels/BitCrusherComponent.h"
+#include "panels/FilterComp.h"
+#include "panels/ShardexOutputComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+using Rect = juce::Rectangle<int>;
+
+namespace
+{
+juce::String boundsOf (juce::Component& c)
+{
+    return c.getBounds().toString();
+}
+
+/** The switch values a host may send, from off to on through the middle. */
+constexpr float switchValues[] = { 0.0f, 0.49f, 0.5f, 0.51f, 1.0f };
+}
+
+// Each knob and slider as the panels set it up: tooltip, value text placed by the look,
+// instant hover, 268 degrees of travel, 125 pixels for the full range.
+TEST (ModulePanels, EveryKnobIsAModulatableControlSetUpAlike)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+    BitCrusherComponent crusher (p);
+    FilterComp filter (p, p.getInputFilter());
+    ShardexOutputComponent output (p);
+
+    struct Case
+    {
+        qz::ModulatableSliderControl& knob;
+        const char* id;
+        const char* caption;
+        const char* tooltip;
+        juce::Slider::TextEntryBoxPosition text;
+    };
+
+    const Case cases[] = {
+        { crusher.getKnob (0), "bitCrusherDrive", "drive", "Adjust the drive level", juce::Slider::TextBoxRight },
+        { crusher.getKnob (1), "bitCrusherCrush", "crush", "Crush : bit depth reduction", juce::Slider::TextBoxRight },
+        { crusher.getKnob (2), "bitCrusherDownsamp", "dwsp", "Downsample : sample rate reduction", juce::Slider::TextBoxRight },
+        { crusher.getDryWet(), "bitCrusherDryWet", "", "Bitcrusher Dry/Wet Control", juce::Slider::NoTextBox },
+        { filter.getFrequencyKnob(), "InputFilterFreq", "freq", "Adjust the filter's cutoff frequency", juce::Slider::TextBoxRight },
+        { filter.getResonanceKnob(), "InputFilterRes", "res", "Adjust the filter's resonance", juce::Slider::TextBoxRight },
+        { output.getDrySlider(), "dry", "", "Amount of dry signal in the output mix", juce::Slider::TextBoxRight },
+        { output.getWetSlider(), "wet", "", "Amount of wet signal in the output mix", juce::Slider::TextBoxRight },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto& slider = c.knob.getSlider();
+        EXPECT_EQ (c.knob.getDestination().paramID, c.id);
+        EXPECT_EQ (c.knob.getLabel().getText(), c.caption);
+        EXPECT_EQ (slider.getTooltip(), c.tooltip);
+        EXPECT_EQ (slider.getTextBoxPosition(), c.text);
+        EXPECT_EQ (slider.getTextBoxWidth(), 0);
+        EXPECT_EQ (slider.getTextBoxHeight(), 0);
+        EXPECT_TRUE (slider.isTextBoxEditable());
+        const auto rotary = slider.getRotaryParameters();
+        EXPECT_FLOAT_EQ (rotary.startAngleRadians, 3.944444f);
+        EXPECT_FLOAT_EQ (rotary.endAngleRadians, 8.621926f);
+        EXPECT_TRUE (rotary.stopAtEnd);
+        EXPECT_EQ (slider.getMouseDragSensitivity(), 125);
+        EXPECT_EQ (slider.getSliderStyle(), juce::String (c.caption).isEmpty() ? juce::Slider::LinearHorizontal
+                                                                                 : juce::Slider::RotaryVerticalDrag);
+
+        // The highlight comes at once.
+        slider.animator.mouseEnter (mouseEventAt (slider, { 1.0f, 1.0f }));
+        EXPECT_FLOAT_EQ (slider.animator.getHoverProgress (true), 1.0f);
+        slider.animator.mouseExit (mouseEventAt (slider, { 1.0f, 1.0f }));
+    }
+
+    EXPECT_EQ (crusher.getHeader().getButton().getButtonText(), "B i t c r u s h");
+    EXPECT_EQ (filter.getHeader().getButton().getButtonText(), "F i l t e r");
+    EXPECT_EQ (output.getDrySwitch().getButton().getButtonText(), "D r y");
+    EXPECT_EQ (output.getWetSwitch().getButton().getButtonText(), "W e t");
+    EXPECT_EQ (output.getDrySwitch().getParamID(), "bypassDrySignal");
+    EXPECT_EQ (output.getWetSwitch().getParamID(), "bypassWetSignal");
+    EXPECT_EQ (filter.getHeader().getParamID(), "InputFilterActive");
+    EXPECT_EQ (crusher.getHeader().getParamID(), "bitCrusherActive");
+}
+
+// Whatever value the host sends, from whatever thread: after the next tick a control is
+// greyed exactly while the engine keeps its signal silent, and the header stays usable.
+TEST (ModulePanels, ControlsAreGreyedExactlyWhileTheirSignalIsSilent)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+    BitCrusherComponent crusher (p);
+    FilterComp inputFilter (p, p.getInputFilter());
+    ShardexOutputComponent output (p);
+    inputFilter.setVisible (true);
+    auto& outputStage = p.getOutputStage();
+
+    for (auto value : switchValues)
+    {
+        SCOPED_TRACE (value);
+
+        // Switched on first, so every value is a change.
+        for (auto* id : { "bitCrusherActive", "InputFilterActive", "bypassDrySignal", "bypassWetSignal" })
+            rig.parameter (id).setValueNotifyingHost (1.0f);
+
+        tickPanels (crusher);
+        tickPanels (inputFilter);
+        tickPanels (output);
+
+        setFromAnotherThread (rig.parameter ("bitCrusherActive"), value);
+        setFromAnotherThread (rig.parameter ("InputFilterActive"), value);
+        setFromAnotherThread (rig.parameter ("bypassDrySignal"), value);
+
+        // Nothing changes before the tick.
+        EXPECT_EQ (enabledStateOfChildrenBut (crusher, &crusher.getHeader()), "enabled");
+        EXPECT_TRUE (output.getDrySlider().isEnabled());
+
+        tickPanels (crusher);
+        tickPanels (inputFilter);
+        tickPanels (output);
+
+        auto expected = [] (bool playing) { return juce::String (playing ? "enabled" : "greyed"); };
+        EXPECT_EQ (enabledStateOfChildrenBut (crusher, &crusher.getHeader()), expected (p.getBitCrusher().isActive()));
+        EXPECT_EQ (enabledStateOfChildrenBut (inputFilter, &inputFilter.getHeader()), expected (p.getInputFilter().isEnabled()));
+        EXPECT_EQ (output.getDrySlider().isEnabled(), ! outputStage.isDryMuted());
+        EXPECT_TRUE (output.getWetSlider().isEnabled()) << "each slider follows its own switch";
+
+        for (auto* header : { &crusher.getHeader(), &inputFilter.getHeader() })
+            EXPECT_TRUE (header->isEnabled());
+
+        EXPECT_TRUE (output.getDrySwitch().isEnabled());
+        EXPECT_TRUE (output.getWetSwitch().isEnabled());
+    }
+
+    // At exactly 0.5 the bit-crusher and the dry signal play, the filter does not.
+    EXPECT_TRUE (BitCrusherProcessor::isSwitchedOn (0.5f));
+    EXPECT_TRUE (qz::DryWetProcessor::isSwitchedOn (0.5f));
+    EXPECT_TRUE (FreqProcessor::isSwitchedOn (0.5f));
+    EXPECT_FALSE (FiltersProcessor::isSwitchedOn (0.5f));
+    EXPECT_FALSE (WaveCrusherProcessor::isSwitchedOn (0.5f));
+}
+
+// A bit-crusher stored off opens greyed; an output switch stored off greys its slider at the
+// first tick.
+TEST (ModulePanels, AStoredOffShowsFromTheStart)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+    rig.parameter ("bitCrusherActive").setValueNotifyingHost (0.0f);
+    rig.parameter ("bypassWetSignal").setValueNotifyingHost (0.0f);
+
+    BitCrusherComponent crusher (p);
+    EXPECT_EQ (enabledStateOfChildrenBut (crusher, &crusher.getHeader()), "greyed");
+    EXPECT_TRUE (crusher.getHeader().isEnabled());
+
+    ShardexOutputComponent output (p);
+    tickPanels (output);
+    EXPECT_FALSE (output.getWetSlider().isEnabled());
+    EXPECT_TRUE (output.getDrySlider().isEnabled());
+
+    // The header switches the module on again: a click, then the tick.
+    crusher.getHeader().getButton().triggerClick();
+    pumpMessages (20);
+    EXPECT_TRUE (p.getBitCrusher().isActive());
+    tickPanels (crusher);
+    EXPECT_EQ (enabledStateOfChildrenBut (crusher, &crusher.getHeader()), "enabled");
+}
+
+TEST (ModulePanels, AFilterSwitchedOffWhileHiddenIsGreyedAtTheFirstTickAfterItShows)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+    FilterComp filter (p, p.getOutputFilter());
+    filter.setVisible (true);
+    tickPanels (filter);
+    EXPECT_EQ (enabledStateOfChildrenBut (filter, &filter.getHeader()), "enabled");
+
+    filter.setVisible (false);
+    setFromAnotherThread (rig.parameter ("OutputFilterActive"), 0.0f);
+
+    for (int i = 0; i < 3; ++i)
+        tickPanels (filter);
+
+    EXPECT_EQ (enabledStateOfChildrenBut (filter, &filter.getHeader()), "enabled") << "a hidden panel waits";
+    EXPECT_TRUE (filter.getSwitchWatch().isPending());
+
+    filter.setVisible (true);
+    tickPanels (filter);
+    EXPECT_EQ (enabledStateOfChildrenBut (filter, &filter.getHeader()), "greyed");
+    EXPECT_TRUE (filter.getHeader().isEnabled());
+}
+
+// A switch change on another thread only raises a flag: nothing beyond what the parameter
+// itself takes to tell its listeners is allocated or locked.
+TEST (ModulePanels, ASwitchChangeOnAnotherThreadNeitherAllocatesNorLocks)
+{
+    ControlRig rig;
+    juce::AudioParameterFloat alone ({ "alone", 1 }, "alone", 0.0f, 1.0f, 1.0f);
+    juce::Component panel;
+    int updates = 0;
+
+    auto costOf = [&alone] (float value)
+    {
+        std::pair<int, int> cost;
+        std::thread host ([&]
+        {
+            ScopedRealtimeProbe probe;
+            alone.sendValueChangedMessageToListeners (value);
+            cost = { probe.allocations(), probe.locks() };
+        });
+        host.join();
+        return cost;
+    };
+
+    const auto withoutWatch = costOf (0.2f);
+    SwitchWatch watch (*rig.processor, panel, SwitchWatch::WhileHidden::update, [&updates] { ++updates; });
+    watch.watch (alone);
+    watch.updateIfDue();
+    EXPECT_EQ (updates, 1) << "the first tick shows the stored value";
+
+    EXPECT_EQ (costOf (0.7f), withoutWatch);
+    EXPECT_EQ (updates, 1);
+    watch.updateIfDue();
+    watch.updateIfDue();
+    EXPECT_EQ (updates, 2) << "one update per change";
+}
+
+TEST (FilterPanel, TypeButtonsShowTheTypeAndSetItAsTheMouseGoesDown)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+    FilterComp filter (p, p.getInputFilter());
+    filter.setBounds (0, 0, 269, 117);
+    filter.setVisible (true);
+    auto& tabs = filter.getTypeTabs();
+    auto& type = rig.parameter ("InputFilterType");
+
+    // Only the four types have a picture, whatever the number of steps.
+    ASSERT_GE (tabs.getNumTabs(), 4);
+
+    for (int i = 4; i < tabs.getNumTabs(); ++i)
+        EXPECT_FALSE (tabs.getTab (i)->isVisible()) << i;
+
+    EXPECT_EQ (tabs.getNumRows(), 2);
+    EXPECT_EQ (tabs.getParamID(), "InputFilterType");
+
+    const char* tooltips[] = { "Set the filter type to **low-pass**", "Set the filter type to **band-pass**",
+                               "Set the filter type to **high-pass**", "Set the filter type to **comb**" };
+    const int insets[] = { 2, 2, 2, 1 };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* icon = dynamic_cast<corvel::AnimatedFilledPathButton*> (tabs.getTab (i));
+        ASSERT_NE (icon, nullptr) << i;
+        EXPECT_TRUE (icon->isVisible());
+        EXPECT_EQ (icon->pathInsets, juce::BorderSize<int> (insets[i])) << i;
+        EXPECT_TRUE (icon->getTriggeredOnMouseDown());
+        tabs.mouseEnter (mouseEventAt (*icon, { 2.0f, 2.0f }));
+        EXPECT_EQ (icon->getTooltip(), tooltips[i]);
+    }
+
+    // Low-pass and band-pass above, high-pass and comb below.
+    auto position = [&tabs] (int i) { return tabs.getTab (i)->getPosition(); };
+    EXPECT_EQ (position (0).y, position (1).y);
+    EXPECT_LT (position (0).x, position (1).x);
+    EXPECT_EQ (position (2).y, position (3).y);
+    EXPECT_GT (position (2).y, position (0).y);
+    EXPECT_EQ (position (2).x, position (0).x);
+
+    // A type set by the host (a preset, automation, undo) shows on the buttons.
+    for (int step : { 3, 1, 0, 2 })
+    {
+        type.setValueNotifyingHost (type.convertTo0to1 ((float) step));
+        tickPanels (filter);
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (tabs.getTab (i)->getToggleState(), i == step) << step << " " << i;
+    }
+
+    // A left press sets the type at once; a right press or a ctrl+left press does nothing.
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    const juce::ModifierKeys ctrlLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+
+    struct Press { int tab; juce::ModifierKeys mods; float expected; };
+
+    for (auto press : { Press { 3, right, 2.0f }, Press { 0, ctrlLeft, 2.0f }, Press { 3, left, 3.0f }, Press { 1, left, 1.0f } })
+    {
+        juce::Component& button = *tabs.getTab (press.tab);
+        button.mouseDown (mouseEventAt (button, { 3.0f, 3.0f }, press.mods, { 3.0f, 3.0f }));
+        EXPECT_EQ (type.convertFrom0to1 (type.getValue()), press.expected) << press.tab;
+        button.mouseUp (mouseEventAt (button, { 3.0f, 3.0f }, {}, { 3.0f, 3.0f }));
+    }
+}
+
+// The panels' own layouts, at their sizes in a 1100 x 579 editor and at edges.
+TEST (ModulePanels, LayoutsPlaceEveryControl)
+{
+    ControlRig rig;
+    auto& p = *rig.processor;
+
+    struct CrusherCase { int w, h; const char *dryWet, *header, *knob0, *knob1, *knob2; };
+
+    BitCrusherComponent crusher (p);
+
+    for (auto c : { CrusherCase { 340, 170, "7 0 326 15", "7 15 195 30", "28 57 94 94", "122 57 94 94", "216 57 94 94" },
+                    // Too low for its knobs: they reach above and below their area.
+                    CrusherCase { 300, 60, "2 0 296 5", "6 5 172 10", "13 -11 91 91", "104 -11 91 91", "195 -11 91 91" },
+                    CrusherCase { 0, 0, "0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0" } })
+    {
+        crusher.setSize (c.w, c.h);
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        EXPECT_EQ (boundsOf (crusher.getDryWet()), c.dryWet);
+        EXPECT_EQ (boundsOf (crusher.getHeader()), c.header);
+        EXPECT_EQ (boundsOf (crusher.getKnob (0)), c.knob0);
+        EXPECT_EQ (boundsOf (crusher.getKnob (1)), c.knob1);
+        EXPECT_EQ (boundsOf (crusher.getKnob (2)), c.knob2);
+    }
+
+    struct FilterCase { int w, h; const char *header, *tabs, *freq, *res; };
+
+    FilterComp filter (p, p.getInputFilter());
+
+    for (auto c : { FilterCase { 269, 117, "0 0 188 21", "9 28 75 83", "88 28 83 83", "171 28 83 83" },
+                    FilterCase { 400, 60, "0 0 280 10", "4 -30 117 130", "127 -30 130 130", "257 -30 130 130" } })
+    {
+        filter.setSize (c.w, c.h);
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        EXPECT_EQ (boundsOf (filter.getHeader()), c.header);
+        EXPECT_EQ (boundsOf (filter.getTypeTabs()), c.tabs);
+        EXPECT_EQ (boundsOf (filter.getFrequencyKnob()), c.freq);
+        EXPECT_EQ (boundsOf (filter.getResonanceKnob()), c.res);
+    }
+
+    struct OutputCase { int w, h; const char *dry, *wet, *drySwitch, *wetSwitch; };
+
+    ShardexOutputComponent output (p);
+
+    for (auto c : { OutputCase { 271, 117, "10 0 229 44", "10 56 229 44", "10 0 84 21", "10 56 84 21" },
+                    OutputCase { 20, 100, "0 0 0 37", "0 48 0 37", "0 0 0 18", "0 48 0 18" } })
+    {
+        output.setSize (c.w, c.h);
+        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
+        EXPECT_EQ (boundsOf (output.getDrySlider()), c.dry);
+        EXPECT_EQ (boundsOf (output.getWetSlider()), c.wet);
+        EXPECT_EQ (boundsOf (output.getDrySwitch()), c.drySwitch);
+        EXPECT_EQ (boundsOf (output.getWetSwitch()), c.wetSwitch);
+    }
+
+    // Each switch lies above its slider.
+    EXPECT_GT (output.getIndexOfChildComponent (&output.getDrySwitch()), output.getIndexOfChildComponent (&output.getDrySlider()));
+    EXPECT_GT (output.getIndexOfChildComponent (&output.getWetSwitch()), output.getIndexOfChildComponent (&output.getWetSlider()));
+}
