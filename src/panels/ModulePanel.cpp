@@ -24,12 +24,12 @@ bool ModulePanel::isModuleOn() const
 
 void ModulePanel::applyEnableRule()
 {
+    // The header is never greyed, not even for a moment: it may be under the mouse that just
+    // switched the module off.
     const auto on = isModuleOn();
 
     for (auto* child : getChildren())
-        child->setEnabled (on);
-
-    header->setEnabled (true);
+        child->setEnabled (on || child == header.get());
 }
 
 void ModulePanel::paint (juce::Graphics& g)

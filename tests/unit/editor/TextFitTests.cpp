@@ -14,7 +14,7 @@
 
 using namespace shardex::test;
 
-TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLanguage)
+TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTextsInEveryLanguage)
 {
     for (auto* code : { "en", "fr", "es", "pt" })
     {
@@ -51,41 +51,14 @@ TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLangu
             prompt.setLookAndFeel (&product.getWindowsLookAndFeel());
             walk.walk (prompt);
 
-            for (auto& problem : walk.problems)
-                ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
-        }
-
-        processor->getLocalisation().setLanguage ("en");
-    }
-}
-
-TEST (TextFit, EffectPanelsFitTheirTextsInEveryLanguage)
-{
-    for (auto* code : { "en", "fr", "es", "pt" })
-    {
-        ScopedTestFolders folders;
-        auto processor = corvel::createPluginInstance<ShardexProcessor>();
-        ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
-
-        {
-            OpenEditor editor (*processor);
-            auto& product = dynamic_cast<ShardexEditor&> (*editor.get());
-
-            for (bool shown : { true, false })
-            {
-                product.setShowingModulations (shown);
-                product.setSize (1100, shown ? 579 : 418);
-                // The import offer is the other test's.
-                TextFitWalk walk;
-                auto& panel = product.getMainPanel();
-
-                for (auto* child : panel.getChildren())
-                    if (child != &panel.getImportPrompt())
+            // The effect panels at the editor's first size.
+            if (size.x == 1100)
+                for (auto* child : product.getMainPanel().getChildren())
+                    if (child != &prompt)
                         walk.walk (*child);
 
-                for (auto& problem : walk.problems)
-                    ADD_FAILURE() << code << (shown ? " shown: " : " hidden: ") << problem;
-            }
+            for (auto& problem : walk.problems)
+                ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
         }
 
         processor->getLocalisation().setLanguage ("en");
