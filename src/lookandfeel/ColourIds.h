@@ -61,6 +61,11 @@ enum : int
     draggableHandle = 0x0c729f25,
     draggableHandleOver = 0x0c729f26,
 
+    // The modulation connection list.
+    connectionRow = 0x01239251,          // a row; its sliders, and its boxes brightened by the row's tint
+    connectionCreationRow = 0x01987001,  // the row that adds a connection
+    connectionColumn = 0x01223541,       // behind a column of rows
+
     // Icon buttons (FilledPathButton names them too).
     iconButtonDown = 0x01320100,
     iconButton = 0x01320101,

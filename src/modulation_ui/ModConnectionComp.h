@@ -1,11 +1,129 @@
 #pragma once
 
+#include "controls/AnimatedFilledPathButton.h"
+#include "controls/ExtendedComboBox.h"
+#include "lookandfeel/AnimatedComponent.h"
+#include "lookandfeel/AnimatedToggleButton.h"
+#include "modulation_ui/DestinationGroups.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvel
+{
+class PluginProcessor;
+}
 
 namespace qz
 {
-/** One row of the modulation connection list. */
-class ModConnectionComp : public juce::Component
+class ModulationMatrix;
+
+/**
+    One row of the modulation connection list: edits one "connection" child of the matrix tree
+    with an on/off switch, source and destination boxes, a balance knob, a depth slider and,
+    while the connection is off, a delete button.
+
+    The row shows only what its tree holds, and follows every change of it, whoever made it (the
+    row, undo, a load, a modulator dropped on a control). Each edit is one undo transaction of
+    the processor's undo manager, written through the matrix (which finds the connection again
+    by its "uuid" when undone after a load replaced the tree), and moves the processor's hidden
+    state-change parameter so the host marks the project as changed. A choice that would repeat
+    a pair another connection has is refused, and both menus are rebuilt whenever any
+    connection changes, comes or goes, so such choices are disabled there.
+
+    Message thread only: the matrix tree changes only there (a restore on another thread hands
+    its connections to the message thread).
+*/
+class ModConnectionComp : public juce::Component,
+                          public juce::SettableTooltipClient,
+                          private juce::ValueTree::Listener,
+                          private juce::ComboBox::Listener,
+                          private juce::Button::Listener,
+                          private juce::Slider::Listener,
+                          private juce::ComponentListener
 {
+public:
+    ModConnectionComp (corvel::PluginProcessor&, ModulationMatrix&, const juce::ValueTree& connection);
+    ~ModConnectionComp() override;
+
+    /** Groups and colours of the destination menu, as the main panel hands them down; rebuilds
+        the menu and the destination's colour. */
+    void setDestinationGroups (const DestinationGroups&);
+    const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
+
+    /** How much brighter than the row colour the boxes are (the list alternates it by row). */
+    void setTint (float);
+    float getTint() const noexcept { return tint; }
+
+    /** Sets every control from the tree. */
+    void updateFromTree();
+    /** Removes the connection once the current event has returned (the list then deletes
+        this row); nothing happens when the row is gone by then. */
+    void removeThisModulation();
+
+    void updateSourceMenu();
+    void updateDestinationMenu();
+    void updateDestinationColour();
+
+    /** The slider texts: depth in percent ("50%", "0.25%"), balance as a side ("25% left",
+        "center", "30% right"). */
+    static juce::String getDepthText (double percent);
+    static juce::String getBalanceText (double percent);
+
+    juce::Button& getActiveButton() noexcept { return activeButton; }
+    juce::ComboBox& getSourceBox() noexcept { return sourceCombo; }
+    juce::ComboBox& getDestinationBox() noexcept { return destinationCombo; }
+    juce::Slider& getDepthSlider() noexcept { return depthSlider; }
+    juce::Slider& getBalanceSlider() noexcept { return balanceSlider; }
+    juce::Button& getDeleteButton() noexcept { return *deleteButton; }
+
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The connection this row edits (the list that holds the rows finds them by it). */
+    const juce::ValueTree state;
+
+private:
+    void componentEnablementChanged (juce::Component&) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void buttonClicked (juce::Button*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void sliderValueChanged (juce::Slider*) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+
+    bool isConnectionActive() const;
+    /** Enables in both menus what no other connection takes: after any connection changed its
+        pair, came or went. */
+    void updateTakenPairs();
+    /** The display name of the current destination, as its box shows it; empty for none. */
+    juce::String getDestinationText() const;
+    void applyRowColours();
+    /** Whether another connection already joins the two; never for an unfinished pair. */
+    bool wouldRepeatAPair (const juce::String& source, const juce::String& destination) const;
+    void write (const juce::Identifier& property, const juce::var& value);
+    void nudgeHost();
+
+    corvel::PluginProcessor& processor;
+    juce::UndoManager& undoManager;
+    ModulationMatrix& matrix;
+    juce::ValueTree matrixTree;
+
+    corvel::AnimatedToggleButton activeButton;
+    corvel::ExtendedComboBox sourceCombo, destinationCombo;
+    std::unique_ptr<corvel::AnimatedFilledPathButton> deleteButton;
+    DestinationGroups groups;
+    const juce::StringArray sourceNames, destinationIds;
+    juce::String currentSource, currentDestination;
+    corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
+    float tint = 0.1f;
+    bool menusBuilt = false;
+    // While a slider gesture runs, its changes belong to the transaction begun at its start.
+    bool gestureInProgress = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModConnectionComp)
 };
 }

@@ -6,19 +6,8 @@ ModulationsComponent::ModulationsComponent (const juce::ValueTree& tree) : matri
 {
 }
 
-void ModulationsComponent::setDestinationGroups (const juce::StringArray& prefixes)
+void ModulationsComponent::setDestinationGroups (const DestinationGroups& newGroups)
 {
-    destinationGroups = prefixes;
-}
-
-void ModulationsComponent::setNestedDestinationGroups (const juce::StringArray& groups)
-{
-    nestedGroups = groups;
-}
-
-void ModulationsComponent::setDestinationGroupColours (const juce::StringArray& groups, const juce::StringArray& colours)
-{
-    colouredGroups = groups;
-    groupColours = colours;
+    groups = newGroups;
 }
 }

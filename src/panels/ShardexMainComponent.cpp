@@ -6,6 +6,7 @@
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/MacrosComponent.h"
+#include "panels/ModuleColours.h"
 #include "panels/RingModComponent.h"
 #include "panels/SplintPresetConverterComponent.h"
 #include "panels/WaveCrusherComponent.h"
@@ -76,8 +77,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
 
     modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor.getModulationTree());
     addAndMakeVisible (*modulationsPanel);
-    modulationsPanel->setDestinationGroups (getDestinationGroups());
-    modulationsPanel->setNestedDestinationGroups (getNestedDestinationGroups());
+    modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
 
     // A click anywhere in the panel reaches mouseDown.
     addMouseListener (this, true);
@@ -111,30 +111,6 @@ BitCrusherComponent& ShardexMainComponent::getBitCrusherPanel() const
 }
 
 //==============================================================================
-const juce::StringArray& ShardexMainComponent::getDestinationGroups()
-{
-    static const juce::StringArray groups { "Input Filter", "Bitcrush", "Wavecrush", "Freq Processor", "Output Filter",
-                                            "MainOutput", "MACROs", "LFOs", "SEQs", "ENVs" };
-    return groups;
-}
-
-const juce::StringArray& ShardexMainComponent::getNestedDestinationGroups()
-{
-    static const juce::StringArray groups { "SEQs > SEQ 1 - Steps", "SEQs > SEQ 2 - Steps" };
-    return groups;
-}
-
-juce::StringPairArray ShardexMainComponent::getDestinationGroupColours()
-{
-    juce::StringPairArray colours (true);
-    colours.set ("Input Filter", "ff5eef86");
-    colours.set ("Output Filter", "ff5eef86");
-    colours.set ("Bitcrush", "ffff3636");
-    colours.set ("Wavecrush", "ffdba300");
-    colours.set ("Freq Processor", "ff5481e4");
-    return colours;
-}
-
 juce::StringArray ShardexMainComponent::getRackItemIDs (const juce::Array<int>& processOrder)
 {
     juce::StringArray ids;
@@ -162,9 +138,7 @@ void ShardexMainComponent::mouseDown (const juce::MouseEvent&)
 void ShardexMainComponent::lookAndFeelChanged()
 {
     applyModuleColours();
-
-    const auto groupColours = getDestinationGroupColours();
-    modulationsPanel->setDestinationGroupColours (groupColours.getAllKeys(), groupColours.getAllValues());
+    modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
 
     // The accent of frozen controls follows the theme everywhere in the panel.
     setColourOnComponentTree (*this, corvel::colourIds::frozenAccent,
@@ -173,18 +147,20 @@ void ShardexMainComponent::lookAndFeelChanged()
 
 void ShardexMainComponent::applyModuleColours()
 {
-    const std::pair<juce::Component*, juce::Colour> modules[] = {
-        { bitCrusherItem, juce::Colour (bitCrusherColour) },
-        { waveCrusherItem, juce::Colour (waveCrusherColour) },
-        { ringModItem, juce::Colour (freqProcessorColour) },
-        { &outputPanel, editor.getProductLookAndFeel().getHighContrastColour() },
-        { inputFilterPanel.get(), juce::Colour (filterColour) },
-        { outputFilterPanel.get(), juce::Colour (filterColour) },
+    using moduleColours::Module;
+    const std::pair<juce::Component*, Module> modules[] = {
+        { bitCrusherItem, Module::bitCrusher },       { waveCrusherItem, Module::waveCrusher },
+        { ringModItem, Module::freqProcessor },       { &outputPanel, Module::outputPanel },
+        { inputFilterPanel.get(), Module::inputFilter }, { outputFilterPanel.get(), Module::outputFilter },
     };
 
-    for (auto& [component, colour] : modules)
+    for (auto& [component, module] : modules)
+    {
+        const auto colour = moduleColours::getColour (module, editor.getProductLookAndFeel());
+
         for (auto id : { corvel::colourIds::accent, corvel::colourIds::iconPathOn })
             setColourOnComponentTree (*component, id, colour);
+    }
 }
 
 void ShardexMainComponent::paint (juce::Graphics& g)

@@ -28,8 +28,10 @@ class ModulationsComponent;
     dragging; along the bottom, while the editor shows it, the modulation area. Over the
     panels, when there is something to import, the offer to import the user's Splint presets.
 
-    It gives each module's panel its module colour, again after every change of look (the
-    editor's theme switch), and listens to the mouse over all its descendants.
+    It gives each module's panel and everything in it its module colour (moduleColours) as
+    colour ids colourIds::accent and colourIds::iconPathOn, again after every change of look
+    (the editor's theme switch), hands the modulation area the destination groups, and
+    listens to the mouse over all its descendants.
 
     Message thread only.
 */
@@ -52,19 +54,6 @@ public:
     ShardexOutputComponent& getOutputPanel() noexcept { return outputPanel; }
     corvel::SplintPresetConverterComponent& getImportPrompt() const noexcept { return *importPrompt; }
     qz::ModulationsComponent& getModulationsPanel() const noexcept { return *modulationsPanel; }
-
-    /** The module colours, which the panels and their children take as colour ids
-        colourIds::accent and colourIds::iconPathOn. The output panel takes the look's
-        high-contrast colour instead. */
-    static constexpr juce::uint32 bitCrusherColour = 0xffff3636, waveCrusherColour = 0xffdba300,
-                                  freqProcessorColour = 0xff5481e4, filterColour = 0xff5eef86;
-
-    /** The parameter-name prefixes by which the destination menus group their entries, in
-        menu order, and the groups shown inside another group. */
-    static const juce::StringArray& getDestinationGroups();
-    static const juce::StringArray& getNestedDestinationGroups();
-    /** The colours of the module groups, as eight hexadecimal digits of ARGB. */
-    static juce::StringPairArray getDestinationGroupColours();
 
     /** The rack item IDs of an order of process blocks (0 bit-crusher, 1 frequency
         processor, 2 wave-crusher); other ids are left out. */

@@ -2,7 +2,7 @@
 // automation, switches of the LFOs' sync mode and MIDI control and program changes, as hosts
 // deliver them inside the block) while a host thread switches programs, sets parameters,
 // saves and restores states, and posts the editor's actions (knob gestures, edits of real
-// controls and modulators dropped on them, edits of live connections, switches, reorders of the
+// controls and modulators dropped on them, edits of live connections and of their rows, switches, reorders of the
 // process blocks, preset loads with undo, undo, redo, the header's randomise, A/B switches and
 // copy, copying and pasting the state, freezing, stepping through and deleting presets, the
 // editor's theme switch and modulation-area button) to the message thread,
@@ -21,9 +21,11 @@
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
+#include "modulation_ui/ModConnectionCreationComp.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/ShardexOutputComponent.h"
+#include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/ProcessOrderRack.h"
 
@@ -49,10 +51,16 @@ struct EditorControls
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
           rack (p),
+          creation (p.getModulationMatrix()),
           crusher (p),
           filter (p, p.getInputFilter()),
           output (p)
     {
+        rowHolder.setSize (400, 2000);
+        rowHolder.addAndMakeVisible (creation);
+        creation.setBounds (0, 1970, 300, 29);
+        rows = std::make_unique<shardex::test::ConnectionRows> (p, p.getModulationMatrix(), rowHolder);
+
         // The effect panels follow their switches, which the automation moves, on the
         // editor's tick.
         crusher.setBounds (0, 0, 340, 170);
@@ -162,6 +170,52 @@ struct EditorControls
         }
     }
 
+    /** What a user does to the connection rows: a depth or balance dragged or reset, a source
+        or destination picked, a connection switched, removed or added. */
+    void editRow (juce::Random& random)
+    {
+        using shardex::test::mouseEventAt;
+        const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        const int action = random.nextInt (7);
+
+        if (action == 6 || rows->getNumRows() == 0)
+        {
+            creation.mouseDown (mouseEventAt (creation, { 20.0f, 10.0f }, left, { 20.0f, 10.0f }));
+            return;
+        }
+
+        auto& row = (*rows)[random.nextInt (rows->getNumRows())];
+        const auto& matrix = processor.getModulationMatrix();
+
+        switch (action)
+        {
+            case 0:
+            {
+                auto& slider = random.nextBool() ? row.getDepthSlider() : row.getBalanceSlider();
+                const juce::Slider::ScopedDragNotification gesture (slider);
+                slider.setValue (random.nextInt (201) - 100, juce::sendNotificationSync);
+                break;
+            }
+            case 1:
+                row.getDepthSlider().mouseDoubleClick (mouseEventAt (row.getDepthSlider(), { 5.0f, 5.0f }));
+                break;
+            case 2:
+                row.getSourceBox().setSelectedId (1 + random.nextInt (matrix.getSourceNames().size()), juce::sendNotificationSync);
+                break;
+            case 3:
+                row.getDestinationBox().setSelectedId (1 + random.nextInt (matrix.getDestinationIDs().size()),
+                                                       juce::sendNotificationSync);
+                break;
+            case 4:
+                row.getActiveButton().setToggleState (! row.getActiveButton().getToggleState(), juce::sendNotificationSync);
+                break;
+            default:
+                // Removed once this action has returned, as the delete button does it.
+                row.removeThisModulation();
+                break;
+        }
+    }
+
     /** A modulator dropped on the knob or on a bar. */
     void drop (juce::Random& random)
     {
@@ -181,22 +235,29 @@ struct EditorControls
     qz::PluginToggleControl enable;
     qz::PluginMultiToggleControl switches;
     shardex::test::ProcessOrderRack rack;
-    BitCrusherComponent crusher;
-    FilterComp filter;
-    ShardexOutputComponent output;
     juce::Component tabRow;
     juce::OwnedArray<juce::TextButton> tabs;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
+    juce::Component rowHolder;
+    qz::ModConnectionCreationComp creation;
+    std::unique_ptr<shardex::test::ConnectionRows> rows;
+    BitCrusherComponent crusher;
+    FilterComp filter;
+    ShardexOutputComponent output;
 };
 
 /** Listens to everything the interface will listen to, and counts calls that do not arrive
     on the message thread. */
 struct InterfaceListener : corvel::PresetStateManager::Listener,
                            corvel::FrozenPresetStateManager::Listener,
-                           corvel::ParamsMidiMapper::Listener
+                           corvel::ParamsMidiMapper::Listener,
+                           juce::ValueTree::Listener
 {
     explicit InterfaceListener (ShardexProcessor& p) : processor (p)
     {
+        // The connection rows listen to the matrix tree.
+        matrixTree.addListener (this);
+
         for (auto* piece : pieces())
             piece->addListener (static_cast<corvel::PresetStateManager::Listener*> (this));
 
@@ -206,6 +267,8 @@ struct InterfaceListener : corvel::PresetStateManager::Listener,
 
     ~InterfaceListener() override
     {
+        matrixTree.removeListener (this);
+
         for (auto* piece : pieces())
             piece->removeListener (static_cast<corvel::PresetStateManager::Listener*> (this));
 
@@ -225,8 +288,12 @@ struct InterfaceListener : corvel::PresetStateManager::Listener,
     void presetStateChanged (corvel::PresetStateManager*) override { heard(); }
     void frozenStateChanged (corvel::FrozenPresetStateManager&, const juce::String&, bool) override { heard(); }
     void mappingChanged (corvel::ParamsMidiMapper&, const juce::String&, int) override { heard(); }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { heard(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { heard(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { heard(); }
 
     ShardexProcessor& processor;
+    juce::ValueTree matrixTree { processor.getModulationMatrix().getTree() };
     std::atomic<long> calls { 0 }, callsOffTheMessageThread { 0 };
 };
 
@@ -296,7 +363,7 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (16))
+            switch (random.nextInt (17))
             {
                 case 0:
                 {
@@ -422,6 +489,13 @@ struct Soak
                             copiedState = corvel::presetclipboard::getStateText (presets);
                         else
                             corvel::presetclipboard::pasteStateText (presets, processor.getUndoManager(), copiedState);
+                    });
+                    break;
+                case 15:
+                    postToEditor ([this, seed = random.nextInt64()]
+                    {
+                        juce::Random r (seed);
+                        controls.editRow (r);
                     });
                     break;
                 default:

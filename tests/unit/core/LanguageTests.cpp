@@ -168,6 +168,9 @@ const char* const interfaceTexts[] = {
     "Wavetable used by the morph control", "Switch between Light/Dark UI theme",
     "Preferences", "Default theme", "Current theme", "Dark", "Light", "Open wavetables folder",
     "The wavetables folder could not be created",
+    // modulation connections
+    "Activate/bypass this modulation slot", "Delete this modulation slot", "Add a new modulation slot", "Modulation depth",
+    "Modulation balance", "source", "target",
 };
 
 // Texts a language still lacks, shown in English there.

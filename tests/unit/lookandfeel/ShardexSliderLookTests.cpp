@@ -1,3 +1,4 @@
+#include "unit/support/BareProcessor.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
@@ -310,7 +311,8 @@ TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
     ShardexLookAndFeel look;
     shardex::test::ControlRig rig;
     qz::LfoControlsComponent lfoPanel;
-    qz::ModConnectionComp connectionRow;
+    shardex::test::BareProcessor processor;
+    qz::ModConnectionComp connectionRow (processor, processor.matrix, juce::ValueTree (qz::ModulationIds::connection));
     ShardexOutputComponent outputPane (*rig.processor);
     juce::Component elsewhere;
 

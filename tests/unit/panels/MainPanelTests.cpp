@@ -133,11 +133,12 @@ TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
 
     // The destination groups the modulation area's menus use.
     auto& modulations = panel.getModulationsPanel();
-    EXPECT_EQ (modulations.getDestinationGroups().joinIntoString (","),
+    const auto& groups = modulations.getDestinationGroups();
+    EXPECT_EQ (groups.names.joinIntoString (","),
                "Input Filter,Bitcrush,Wavecrush,Freq Processor,Output Filter,MainOutput,MACROs,LFOs,SEQs,ENVs");
-    EXPECT_EQ (modulations.getNestedDestinationGroups().joinIntoString (","), "SEQs > SEQ 1 - Steps,SEQs > SEQ 2 - Steps");
-    EXPECT_EQ (modulations.getColouredGroups().joinIntoString (","), "Input Filter,Output Filter,Bitcrush,Wavecrush,Freq Processor");
-    EXPECT_EQ (modulations.getGroupColours().joinIntoString (","), "ff5eef86,ff5eef86,ffff3636,ffdba300,ff5481e4");
+    EXPECT_EQ (groups.nestedGroups.joinIntoString (","), "SEQs > SEQ 1 - Steps,SEQs > SEQ 2 - Steps");
+    EXPECT_EQ (groups.colours.getAllKeys().joinIntoString (","), "Input Filter,Output Filter,Bitcrush,Wavecrush,Freq Processor");
+    EXPECT_EQ (groups.colours.getAllValues().joinIntoString (","), "ff5eef86,ff5eef86,ffff3636,ffdba300,ff5481e4");
 }
 
 // Every module panel and its children take the module's colour, again after a theme switch;

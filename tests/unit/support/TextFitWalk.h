@@ -10,7 +10,8 @@ namespace shardex::test
 /**
     Walks a component tree (hidden children included: they may show later) and lists every
     text that does not fit its space, measured with the font its look draws it with: labels
-    (a combo box's label with each of the box's items), text and toggle buttons, tab buttons
+    (a combo box's label with each of the box's items, as its look shows them, and its text
+    when nothing is chosen), text and toggle buttons, tab buttons
     and the titles of windows. Each entry names the widget, its text and the two widths.
 */
 class TextFitWalk
@@ -74,8 +75,18 @@ private:
         juce::StringArray texts (label.getText());
 
         if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
+        {
             for (int i = 0; i < box->getNumItems(); ++i)
                 texts.add (box->getItemText (i));
+
+            if (box->getSelectedId() == 0)
+                texts.add (box->getTextWhenNothingSelected());
+
+            // The product look shows a box's modulation names shortened.
+            if (dynamic_cast<ShardexLookAndFeel*> (&look) != nullptr)
+                for (auto& text : texts)
+                    text = ShardexLookAndFeel::shortenComboBoxText (text);
+        }
 
         for (auto& text : texts)
             if (text.isNotEmpty())
@@ -103,9 +114,12 @@ private:
     void checkToggle (juce::ToggleButton& toggle)
     {
         // The product's look draws the text after a dot as high as the button, in its regular
-        // font at 0.8 of the height.
+        // font at 0.8 of the height; without a text, only a dot.
         if (dynamic_cast<ShardexLookAndFeel*> (&toggle.getLookAndFeel()) != nullptr)
         {
+            if (toggle.getButtonText().isEmpty())
+                return;
+
             const auto h = (float) toggle.getHeight();
             const int textX = (int) juce::jmin ((float) toggle.getWidth(), h + h / 3.0f);
             const auto font = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>()->regular.withHeight (0.8f * h);

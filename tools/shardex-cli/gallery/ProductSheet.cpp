@@ -192,23 +192,25 @@ private:
         return b;
     }
 
-    /** A slider inside one of the panels whose class the look recognises, made with the
-        arguments given; the panel's own controls are hidden. */
-    template <class Panel, typename... PanelArgs>
-    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s, PanelArgs&&... panelArgs)
+    /** A slider inside one of the panels whose class the look recognises, the panel built
+        with the arguments given; the panel's own children stay out of sight. */
+    template <class Panel, typename... Args>
+    std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s, Args&&... args)
     {
         struct Holder : Panel
         {
             using Panel::Panel;
-            void resized() override { child->setBounds (this->getLocalBounds()); }
+
+            void resized() override
+            {
+                if (child != nullptr)
+                    child->setBounds (this->getLocalBounds());
+            }
+
             std::unique_ptr<juce::Slider> child;
         };
 
-        auto holder = std::make_unique<Holder> (std::forward<PanelArgs> (panelArgs)...);
-
-        for (auto* own : holder->getChildren())
-            own->setVisible (false);
-
+        auto holder = std::make_unique<Holder> (std::forward<Args> (args)...);
         holder->child = std::move (s);
         holder->addAndMakeVisible (*holder->child);
         return holder;
@@ -348,8 +350,10 @@ private:
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
         add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
-        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7)));
-        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8), processor));
+        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7),
+                                                                                   processor, matrix, juce::ValueTree (qz::ModulationIds::connection)));
+        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8),
+                                                                                        processor));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
         add ("vertical", { 40, 70 }, makeSampleSlider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));

@@ -1,0 +1,149 @@
+#include "modulation_ui/ComponentListContainer.h"
+#include "lookandfeel/ColourIds.h"
+
+namespace qz
+{
+ComponentListContainer::ComponentListContainer() = default;
+ComponentListContainer::~ComponentListContainer() = default;
+
+juce::Rectangle<int> ComponentListContainer::getSlotBounds (int index) const
+{
+    const int indent = rowHeight / 4;
+    return { indent, index * rowHeight, juce::jmax (0, getWidth() - 2 * indent), juce::jmin (rowHeight, juce::jmax (0, getHeight())) };
+}
+
+void ComponentListContainer::insertComponent (int index, juce::Component* component, bool slideFromBelow)
+{
+    if (component == nullptr)
+        return;
+
+    dropDeletedItems();
+    const int count = items.size();
+
+    if (index >= 0 && index < count)
+    {
+        items.set (index, component);
+    }
+    else
+    {
+        index = count;
+        items.add (component);
+    }
+
+    addAndMakeVisible (component);
+
+    // It appears one row lower and slides up, or at its slot, transparent, and fades in.
+    if (! slideFromBelow)
+        component->setAlpha (0.0f);
+
+    component->setBounds (getSlotBounds (slideFromBelow ? index + 1 : index));
+    updateLayout();
+    fitHeight();
+}
+
+bool ComponentListContainer::removeComponent (juce::Component* component)
+{
+    dropDeletedItems();
+
+    for (int i = 0; i < items.size(); ++i)
+    {
+        if (items.getReference (i) == component)
+        {
+            items.remove (i);
+            updateLayout();
+            fitHeight();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+void ComponentListContainer::dropDeletedItems()
+{
+    items.removeIf ([] (const auto& pointer) { return pointer == nullptr; });
+}
+
+int ComponentListContainer::getNumItems() const noexcept
+{
+    int count = 0;
+
+    for (auto& pointer : items)
+        count += pointer != nullptr ? 1 : 0;
+
+    return count;
+}
+
+juce::Component* ComponentListContainer::getItem (int index) const noexcept
+{
+    for (auto& pointer : items)
+        if (pointer != nullptr && index-- == 0)
+            return pointer.getComponent();
+
+    return nullptr;
+}
+
+void ComponentListContainer::updateLayout()
+{
+    dropDeletedItems();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    for (int i = 0; i < items.size(); ++i)
+    {
+        auto* item = items.getReference (i).getComponent();
+        const auto slot = getSlotBounds (i);
+
+        // With no room to move into, a row only becomes visible.
+        if (slot.getHeight() < 1)
+            item->setAlpha (1.0f);
+        else
+            animator.animateComponent (item, slot, 1.0f, animationMs, false, 0.0, 1.0);
+    }
+}
+
+void ComponentListContainer::fitHeight()
+{
+    const int wanted = getWantedHeight();
+
+    if (wanted != getHeight())
+    {
+        // Rows keep their slots, unless there was no height to lay them out in before.
+        const juce::ScopedValueSetter<bool> fitting (fittingHeight, getHeight() > 0);
+        setSize (getWidth(), wanted);
+    }
+}
+
+void ComponentListContainer::resized()
+{
+    if (fittingHeight)
+        return;
+
+    dropDeletedItems();
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const int indent = rowHeight / 4;
+    int y = 0, remaining = juce::jmax (0, getHeight());
+
+    for (auto& pointer : items)
+    {
+        auto* item = pointer.getComponent();
+        animator.cancelAnimation (item, false);
+        item->setAlpha (1.0f);
+        const int height = juce::jmin (remaining, rowHeight);
+        item->setBounds (indent, y, juce::jmax (0, getWidth() - 2 * indent), height);
+        y += height;
+        remaining -= height;
+    }
+}
+
+void ComponentListContainer::lookAndFeelChanged()
+{
+    for (auto& pointer : items)
+        if (auto* item = pointer.getComponent())
+            item->setLookAndFeel (&getLookAndFeel());
+}
+
+void ComponentListContainer::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (corvel::colourIds::connectionColumn));
+}
+}

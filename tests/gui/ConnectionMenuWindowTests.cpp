@@ -1,0 +1,94 @@
+// A connection row in the product's editor on a display: its destination box opened with the
+// real pointer shows the coloured groups, and a destination picked from a group's submenu
+// becomes the connection's.
+
+#include "gui/DisplaySupport.h"
+#include "unit/support/ConnectionRowSupport.h"
+#include "unit/support/EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** The menu windows open inside the editor, in the order they opened. */
+std::vector<juce::Component*> openMenus (juce::Component& editor)
+{
+    std::vector<juce::Component*> menus;
+
+    for (auto* child : editor.getChildren())
+        if (child->getName() == "menu" && child->isVisible())
+            menus.push_back (child);
+
+    return menus;
+}
+
+/** A menu window's items, below its scroll arrows, in menu order. */
+std::vector<juce::Component*> itemsOf (juce::Component& menu)
+{
+    std::vector<juce::Component*> items;
+
+    for (auto* child : menu.getChildren())
+        if (child->isVisible() && child->getHeight() > 0)
+            items.push_back (child);
+
+    return items;
+}
+}
+
+TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFromASubmenu)
+{
+    ScopedTestFolders folders;
+    ScopedHostActive hostActive (true);
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto& matrix = processor->getModulationMatrix();
+    OpenEditor editor (*processor);
+
+    // In a focused window of the host's, or JUCE dismisses the menu at once.
+    FocusedOwnerWindow window ({ 40, 40, editor->getWidth(), editor->getHeight() });
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+    pumpMessages (500);  // the window settles; a move closes the editor's menus
+
+    // Rows where the modulation list puts them: along the bottom of the editor.
+    juce::Component column;
+    editor->addAndMakeVisible (column);
+    column.setBounds (10, editor->getHeight() - 160, 342, 3 * 29);
+    ConnectionRows rows (*processor, matrix, column, { 342, 29 });
+    const auto connection = addConnection (matrix, "LfoProcessor0", "bitCrusherDrive", 0.5, -0.25);
+    addConnection (matrix, "StepSequencerProcessor0", "waveCrusherMorph", -0.3, 0.0);
+    auto& box = rows.rowOf (connection)->getDestinationBox();
+
+    ASSERT_TRUE (clickMouse (box.getScreenBounds().getCentre()));
+    std::vector<juce::Component*> menus;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (menus = openMenus (*editor)).size() == 1; }));
+    pumpMessagesUntil ([] { return false; }, 300);
+
+    // One entry per group of the product; the pointer rests on the bit-crusher's, which opens
+    // its submenu.
+    menus = openMenus (*editor);
+    ASSERT_EQ (menus.size(), 1u) << "the menu closed by itself";
+    auto groups = itemsOf (*menus[0]);
+    ASSERT_EQ (groups.size(), 10u);
+    ASSERT_TRUE (moveMouse (groups[1]->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (menus = openMenus (*editor)).size() == 2; }));
+    pumpMessagesUntil ([] { return false; }, 300);
+    saveScreenshot ("connection-destination-menu", menus[0]->getScreenBounds().getUnion (menus[1]->getScreenBounds())
+                                                       .getUnion (column.getScreenBounds()).expanded (10));
+
+    // The bit-crusher's parameters in their order: drive (this connection's, disabled), crush.
+    auto parameters = itemsOf (*menus[1]);
+    ASSERT_EQ (parameters.size(), 4u);
+    ASSERT_TRUE (moveMouse (parameters[1]->getScreenBounds().getCentre()));
+    pumpMessagesUntil ([] { return false; }, 100);
+    ASSERT_TRUE (clickMouse (parameters[1]->getScreenBounds().getCentre()));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return connection[qz::ModulationIds::destination].toString() == "bitCrusherCrush"; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return openMenus (*editor).empty(); }));
+    EXPECT_EQ (box.getText(), "Bitcrush > Crush");
+
+    moveMouse ({ 5, 5 });
+    editor->removeChildComponent (&column);
+    window.removeChildComponent (editor.get());
+}
