@@ -407,10 +407,20 @@ void PluginFooterComponent::userListChanged (PresetFileManager& manager)
         updateMidiMenu();
 }
 
-void PluginFooterComponent::presetRenamed (PresetFileManager& manager, const juce::File&, const juce::File&)
+void PluginFooterComponent::presetRenamed (PresetFileManager& manager, const juce::File& oldFile, const juce::File& newFile)
 {
-    if (isMidiMapManager (manager))
-        updateMidiMenu();
+    if (! isMidiMapManager (manager))
+        return;
+
+    // The current map under its new name, dirty or not as it was.
+    if (oldFile == currentMapFile)
+    {
+        currentMapFile = newFile;
+        refreshMidiMapLabel();
+        setMidiMapButtonText (midiMapLabel);
+    }
+
+    updateMidiMenu();
 }
 
 void PluginFooterComponent::presetDeleted (PresetFileManager& manager, const juce::File& file, const juce::String&)

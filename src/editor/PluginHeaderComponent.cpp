@@ -484,10 +484,20 @@ void PluginHeaderComponent::presetLoaded (PresetFileManager& m, const juce::File
     updatePresetMenu();
 }
 
-void PluginHeaderComponent::presetRenamed (PresetFileManager& m, const juce::File&, const juce::File&)
+void PluginHeaderComponent::presetRenamed (PresetFileManager& m, const juce::File& oldFile, const juce::File& newFile)
 {
-    if (&m == presetManager)
-        updatePresetMenu();
+    if (&m != presetManager)
+        return;
+
+    // The current preset under its new name, its edits and dirty flag as they were.
+    if (oldFile == currentPresetFile)
+    {
+        currentPresetFile = newFile;
+        currentPresetName = newFile.getFileNameWithoutExtension();
+        triggerAsyncUpdate();
+    }
+
+    updatePresetMenu();
 }
 
 void PluginHeaderComponent::presetDeleted (PresetFileManager& m, const juce::File& file, const juce::String&)

@@ -65,7 +65,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     overwriteConfirmWindow->setTitleBarButtonsRequired (0, true);
     addWindow (*overwriteConfirmWindow);
 
-    freezerComponent = std::make_unique<PresetsFreezerComponent>();
+    freezerComponent = std::make_unique<PresetsFreezerComponent> (processor);
     freezerWindow = std::make_unique<NonModalTopWindow> (TRANS ("Freeze Parameters"), transparentWhite, freezerComponent.get(),
                                                          &editor, true, nullptr);
     setLimits (freezerConstrainer, 300, 300, 300, 30, 30, 30);

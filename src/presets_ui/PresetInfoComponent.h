@@ -4,9 +4,17 @@
 
 namespace corvel
 {
-/** The preset information panel; the look-and-feel draws and lays it out. It keeps the font
-    height that the browser's layout gives it, -1 until the first layout. */
-class PresetInfoComponent : public juce::Component
+class PresetFileManager;
+
+/**
+    The name, bank, author and description of one preset, in four display-only fields under
+    their labels; an empty value shows its fallback ("-", "-", "-" and nothing). The owner
+    fills it with the preset it points at (showPreset) or empties it (clear). The look lays it
+    out by the font height that the browser's layout gives it, -1 until then, once per message
+    loop turn however many fields changed. Message thread only.
+*/
+class PresetInfoComponent : public juce::Component,
+                            private juce::AsyncUpdater
 {
 public:
     struct CorvelLookAndFeelMethods
@@ -19,10 +27,46 @@ public:
                                        juce::TextEditor& descriptionValue) = 0;
     };
 
-    void setFontHeight (float height) { fontHeight = height; }
+    /** What a field shows when its value is empty. */
+    struct Fallbacks
+    {
+        juce::String name { "-" }, bank { "-" }, author { "-" }, description;
+    };
+
+    PresetInfoComponent();
+    ~PresetInfoComponent() override;
+
+    /** The preset's name, its folder's name, and the author and description read from the
+        file; a file that is no valid preset has neither. */
+    void showPreset (const PresetFileManager& manager, const juce::File& file);
+    /** Every field back to its fallback. */
+    void clear();
+
+    /** Applies a font of that height to the labels and the fields' text. */
+    void setFontHeight (float height);
     float getFontHeight() const noexcept { return fontHeight; }
 
+    juce::TextEditor& getNameField() noexcept { return nameField; }
+    juce::TextEditor& getBankField() noexcept { return bankField; }
+    juce::TextEditor& getAuthorField() noexcept { return authorField; }
+    juce::TextEditor& getDescriptionField() noexcept { return descriptionField; }
+
+    Fallbacks fallbacks;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
+    void lookAndFeelChanged() override;
+
 private:
+    void handleAsyncUpdate() override;
+    /** The text, or the fallback when it is empty; the layout follows on the next turn. */
+    void setField (juce::TextEditor& field, const juce::String& text, const juce::String& fallback);
+
+    juce::Label nameLabel, bankLabel, authorLabel, descriptionLabel;
+    juce::TextEditor nameField, bankField, authorField, descriptionField;
     float fontHeight = -1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfoComponent)
 };
 }

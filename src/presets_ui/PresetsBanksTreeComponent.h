@@ -1,27 +1,99 @@
 #pragma once
 
+#include "presets_ui/FileTreeFileSelector.h"
+#include "presets_ui/FolderTreeView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace corvel
 {
-/** The folder tree of a preset root's banks. Its file tree carries the folder icon style
-    ("iconFolderStyle") with which the look draws its rows. */
-class PresetsBanksTreeComponent : public juce::Component
+/**
+    The tree of a preset root's banks: the root folder and every folder below it (hidden ones
+    left out), open by default, one selected at a time. Used by the browser's pages and the
+    save window.
+
+    The folders are listed on a "Presets Navigator thread" of the tree's own, which runs while
+    a list fills and stops when none does (and with the tree, within a second). A folder that
+    leads back up the tree (a link such as "up -> ..") shows as a closed item, never opened.
+
+    Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
+    selectFolder asks for a folder that may not be listed yet: a selector tries again every
+    10 ms, as the lists fill, and stops by itself. Message thread only.
+*/
+class PresetsBanksTreeComponent : public juce::Component,
+                                  private juce::FileBrowserListener
 {
 public:
-    explicit PresetsBanksTreeComponent (int iconFolderStyle = 0)
+    struct Listener
     {
-        fileTree.getProperties().set ("iconFolderStyle", iconFolderStyle);
-        addAndMakeVisible (fileTree);
-    }
+        virtual ~Listener() = default;
+        /** The folder chosen in the tree (it exists); on the message thread. */
+        virtual void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) = 0;
+    };
 
-    juce::FileTreeComponent& getFileTree() noexcept { return fileTree; }
+    /** A tree rooted at the folder when it exists (else not rooted); the look draws the
+        folders with the icon of that style ("iconFolderStyle"). */
+    explicit PresetsBanksTreeComponent (const juce::File& root = {}, int iconFolderStyle = 0);
+    ~PresetsBanksTreeComponent() override;
 
-    void resized() override { fileTree.setBounds (getLocalBounds()); }
+    /** Listeners hear from the last added to the first; one added twice hears once. */
+    void addListener (Listener*);
+    void removeListener (Listener*);
+
+    /** Shows the folder and every folder below it. */
+    void setRoot (const juce::File& folder);
+    juce::File getRoot() const { return rootFolder; }
+
+    /** Asks for a folder strictly inside the root to be selected, once the lists show it;
+        false (and nothing changes) for the root itself, a folder outside it or one that does
+        not exist. */
+    bool selectFolder (const juce::File& folder);
+
+    /** The bank last chosen in the tree or asked for by selectFolder. */
+    juce::File getSelectedFolder() const { return currentFolder; }
+
+    /** Lists every folder again (a bank was made or removed) and asks for the selected bank
+        again. Folders still there keep their items. */
+    void rescan();
+
+    FolderTreeView& getFileTree() noexcept { return treeView; }
+
+    /** True while a list of the tree is still filling. */
+    bool isScanning() const { return treeView.isScanning(); }
+    bool isScanThreadRunning() const { return scanThread.isThreadRunning(); }
+
+    /** The selection still being tried; null when none is pending any more. */
+    const FileTreeFileSelector::SelectDeeplyNestedFile* getPendingSelection() const;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
+    void lookAndFeelChanged() override;
+
+    static constexpr const char* scanThreadName = "Presets Navigator thread";
+    static constexpr int threadStopTimeoutMs = 1000;
 
 private:
-    juce::TimeSliceThread scanThread { "Presets Navigator thread" };
-    juce::DirectoryContentsList folderList { nullptr, scanThread };
-    juce::FileTreeComponent fileTree { folderList };
+    void selectionChanged() override;
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override {}
+    void browserRootChanged (const juce::File&) override {}
+
+    void requestSelection (const juce::File& folder);
+    /** Runs the thread exactly while a list fills. */
+    void updateScanThread();
+    void updateOpacity();
+
+    juce::ListenerList<Listener> listeners;
+    const std::unique_ptr<juce::FileFilter> folderFilter;
+    juce::TimeSliceThread scanThread { scanThreadName };
+    juce::DirectoryContentsList folderList { folderFilter.get(), scanThread };
+    juce::File currentFolder, rootFolder;
+    FolderTreeView treeView { folderList };
+    std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> selector;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBanksTreeComponent)
 };
 }

@@ -1,13 +1,32 @@
 #pragma once
 
+#include "controls/ButtonsListBox.h"
+#include "core/state/FrozenPresetStateManager.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
 {
-class ButtonsListBox;
+class PluginProcessor;
 
-/** The parameter freezer; the look-and-feel lays it out. */
-class PresetsFreezerComponent : public juce::Component
+/**
+    The parameter freezer: a tick box per parameter, ticked while the parameter is frozen (a
+    preset load leaves it as it is), and buttons that store the frozen set as the default for
+    new instances, recall that default and clear the set. Inside a NonModalTopWindow it also
+    shows a "Close" button that closes the window.
+
+    Rows are the processor's parameters, in its order, whose name holds an ASCII letter (the
+    hidden state-change parameter "--" has none); a framework parameter gets one only when it
+    may be frozen. Rows are addressed by index: names may repeat.
+
+    The ticks and the frozen set mirror each other both ways. A change of the set made on
+    another thread (a host restoring its project) reaches the ticks on the message thread.
+    Message thread only; the look lays it out.
+*/
+class PresetsFreezerComponent : public juce::Component,
+                                private juce::Button::Listener,
+                                private ButtonsListBox::Listener,
+                                private FrozenPresetStateManager::Listener
 {
 public:
     struct CorvelLookAndFeelMethods
@@ -17,5 +36,47 @@ public:
                                            juce::TextButton& saveAsDefaultButton, juce::TextButton& recallDefaultButton,
                                            juce::TextButton& clearAllButton, juce::TextButton& closeButton) = 0;
     };
+
+    explicit PresetsFreezerComponent (PluginProcessor&);
+    ~PresetsFreezerComponent() override;
+
+    /** The parameter ID of each row, in row order. */
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
+
+    ButtonsListBox& getParameterList() noexcept { return parameterList; }
+    juce::Label& getNoteLabel() noexcept { return noteLabel; }
+    juce::TextButton& getSaveAsDefaultButton() noexcept { return saveAsDefaultButton; }
+    juce::TextButton& getRecallDefaultButton() noexcept { return recallDefaultButton; }
+    juce::TextButton& getClearAllButton() noexcept { return clearAllButton; }
+    juce::TextButton& getCloseButton() noexcept { return closeButton; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void buttonsListBoxItemSelected (ButtonsListBox&, const juce::String&, int) override {}
+    void buttonsListBoxSelectionChanged (ButtonsListBox&, const juce::StringArray& names,
+                                         const juce::Array<bool>& selected) override;
+    void frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen) override;
+
+    void addParameterRows();
+    /** The row's text for the parameter, empty when it gets no row. */
+    juce::String rowNameOf (const juce::String& parameterID) const;
+    void showCloseButtonInsideAWindow();
+
+    PluginProcessor& processor;
+    FrozenPresetStateManager* const frozenState;
+    juce::Label noteLabel;
+    juce::TextButton saveAsDefaultButton, recallDefaultButton, clearAllButton, closeButton;
+    ButtonsListBox parameterList;
+    juce::StringArray parameterIDs;
+    // What each row showed last: a change of the list is told as a whole, and only the rows
+    // that differ from this are the user's own change.
+    juce::Array<bool> shownFrozen;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsFreezerComponent)
 };
 }

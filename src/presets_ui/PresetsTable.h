@@ -1,12 +1,30 @@
 #pragma once
 
+#include "presets_ui/PresetsTableListener.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace corvel
 {
-/** A table of presets; the look-and-feel draws its rows and sets up its header. The list box
-    is reachable so that the browser's layout can size its rows and header. */
-class PresetsTable : public juce::Component
+class NoticeWindow;
+class PresetFileManager;
+class PresetsTableModel;
+
+/**
+    The two-column list (bank, preset name) of the presets in a list that its owner fills and
+    keeps: a bank's presets in the browser, or the recent presets. A click or Return loads the
+    preset, one undo step; a double-click on a user preset's name renames it; the right-click
+    menu renames, deletes (to the Trash), makes the preset the default one or opens its folder.
+    Factory and designer presets are never renamed or deleted.
+
+    The owner changes the list, then calls refreshContent; the selection follows the selected
+    preset's path. The list box is reachable for the owner's layout and selections, the model
+    for its listeners and the search text. Message thread only.
+*/
+class PresetsTable : public juce::Component,
+                     public PresetsTableListener
 {
 public:
     struct CorvelLookAndFeelMethods
@@ -17,9 +35,81 @@ public:
         virtual void setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) = 0;
     };
 
+    /** The context menu's items. */
+    enum MenuItem
+    {
+        renameItem = 1,
+        deleteItem,
+        setAsDefaultItem,
+        revealItem
+    };
+
+    /** The list is read, never changed; it must outlive the table. */
+    PresetsTable (PresetFileManager& manager, const juce::StringArray* files);
+    ~PresetsTable() override;
+
+    /** Rebuilds the rows from the list and the search text, and selects the selected
+        preset's row again, or no row when it is gone. */
+    void refreshContent();
+
+    /** Selects the preset's row (scrolled into view, others deselected); false when it is not
+        shown. */
+    bool selectPath (const juce::String& path);
+
     juce::TableListBox& getListBox() noexcept { return listBox; }
+    PresetsTableModel& getModel() noexcept { return *model; }
+    PresetFileManager& getManager() const noexcept { return manager; }
+    const juce::String& getSelectedPath() const noexcept { return selectedPath; }
+
+    /** Opens the context menu for the preset, at the mouse. */
+    void showContextMenu (const juce::String& path);
+    /** The context menu for the preset, as showContextMenu opens it: renaming and deleting
+        only for a user preset. */
+    const juce::PopupMenu& buildContextMenu (const juce::String& path);
+    /** The height of the menu's items: three quarters of a row. */
+    int getContextMenuItemHeight() const;
+
+    /** What the menu's item does, for the table while it exists. */
+    static void contextMenuResult (int result, PresetsTable* table, const juce::String& path);
+
+    /** Renames a user preset through the manager; false when refused. */
+    static bool renamePresetFile (PresetFileManager& manager, const juce::File& file, const juce::String& newName);
+
+    /** Moves the preset to the Trash through the manager; when that fails, the user is told
+        and the preset stays listed. */
+    void deletePresetFile (const juce::File& file);
+
+    /** The notice of a delete that failed, while it is open. */
+    NoticeWindow* getDeleteFailureNotice() const noexcept { return deleteFailureNotice.get(); }
+
+    void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
+    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override;
+    void returnKeyPressed (PresetsTable*, const juce::String& path) override;
+    void selectionChanged (PresetsTable*, const juce::String& path) override;
+    void rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName) override;
+    void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
+    void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void colourChanged() override;
 
 private:
+    /** The columns, from the look, once. */
+    void setUpHeader();
+    /** Opens the preset's name cell for editing. */
+    void editName (const juce::String& path);
+    void load (const juce::String& path);
+
+    PresetFileManager& manager;
+    juce::String selectedPath;
+    // Before the list box: the cells the list box deletes listen to the model.
+    std::unique_ptr<PresetsTableModel> model;
     juce::TableListBox listBox;
+    juce::PopupMenu contextMenu;
+    std::unique_ptr<NoticeWindow> deleteFailureNotice;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsTable)
 };
 }

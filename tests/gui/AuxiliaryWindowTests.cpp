@@ -7,7 +7,9 @@
 #include "unit/support/TestSupport.h"
 
 #include "controls/ExtendedComboBox.h"
+#include "controls/ButtonListBoxComponent.h"
 #include "editor/AboutComponent.h"
+#include "editor/PluginFooterComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"
@@ -155,4 +157,47 @@ TEST (AuxiliaryWindow, AComboBoxRepaintsAtEveryCrossingOfItsLabelAndItsArrow)
         ASSERT_TRUE (moveMouse (place));
         EXPECT_TRUE (pumpMessagesUntil ([&] { return counter.repaints > 0; }, 2000)) << place.toString();
     }
+}
+
+TEST (AuxiliaryWindow, TheFooterOpensTheFreezerWhoseTicksFreezeAndWhoseCloseButtonHidesIt)
+{
+    ShownEditor shown;
+    auto& holder = shown.editor->getWindowsHolder();
+    auto& window = holder.getFreezerWindow();
+    auto& freezer = holder.getFreezer();
+    auto& frozen = *shown.processor->getFrozenParams();
+
+    auto* footerButton = shown.editor->getFooter().getFreezerButton();
+    ASSERT_NE (footerButton, nullptr);
+    ASSERT_TRUE (clickMouse (footerButton->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isVisible(); }));
+    pumpMessages (300);
+    saveScreenshot ("freezer-window", window.getScreenBounds());
+
+    auto rowCentre = [&] (int row)
+    {
+        auto* component = freezer.getParameterList().getListBox().getComponentForRowNumber (row);
+        return component != nullptr ? component->getScreenBounds().getCentre() : juce::Point<int>();
+    };
+
+    const auto& ids = freezer.getParameterIDs();
+    ASSERT_TRUE (clickMouse (rowCentre (1)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return frozen.isFrozen (ids[1]); }));
+    EXPECT_TRUE (freezer.getParameterList().getListBox().isRowSelected (1));
+
+    // Two quick clicks on another row, whatever JUCE makes of them: tick and set agree.
+    ASSERT_TRUE (clickMouse (rowCentre (2)));
+    ASSERT_TRUE (clickMouse (rowCentre (2)));
+    settle();
+    EXPECT_EQ (freezer.getParameterList().getListBox().isRowSelected (2), frozen.isFrozen (ids[2]));
+
+    // "Clear all", then the window's own "Close".
+    ASSERT_TRUE (clickMouse (freezer.getClearAllButton().getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! frozen.isFrozen (ids[1]); }));
+    EXPECT_FALSE (freezer.getParameterList().getListBox().isRowSelected (1));
+
+    ASSERT_TRUE (freezer.getCloseButton().isShowing());
+    ASSERT_TRUE (clickMouse (freezer.getCloseButton().getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
+    EXPECT_FALSE (window.isShown());
 }

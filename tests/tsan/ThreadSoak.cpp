@@ -1,12 +1,14 @@
 // Thread soak for ThreadSanitizer: the audio thread processes without pause (with host
 // automation, switches of the LFOs' sync mode and MIDI control and program changes, as hosts
-// deliver them inside the block) while a host thread switches programs, sets parameters,
-// saves and restores states, and posts the editor's actions (knob gestures, edits of real
-// controls and modulators dropped on them, edits of live connections and of their rows, switches, reorders of the
-// process blocks, preset loads with undo, undo, redo, the header's randomise, A/B switches and
-// copy, copying and pasting the state, freezing, stepping through and deleting presets, the
-// editor's theme switch and modulation-area button) to the message thread,
-// which keeps pumping its queue and listens as the interface will; the controls hear the automation through their attachments. Every thread does
+// deliver them inside the block) while a host thread switches programs, asks for the current
+// program, sets parameters, saves and restores states, and posts the editor's actions (knob
+// gestures, edits of real controls and modulators dropped on them, edits of live connections
+// and of their rows, switches, reorders of the process blocks, preset loads with undo, undo,
+// redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
+// freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
+// presets table, the editor's theme switch and modulation-area button) to the message thread,
+// which keeps pumping its queue and listens as the interface will; the controls hear the
+// automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
 // interface called on another thread than the message thread.
 //
@@ -19,12 +21,15 @@
 #include "controls/PluginToggleControl.h"
 #include "controls/QzTabAttachment.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModConnectionCreationComp.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/ShardexOutputComponent.h"
+#include "presets_ui/PresetsTable.h"
+#include "presets_ui/PresetsTableModel.h"
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/ProcessOrderRack.h"
@@ -349,6 +354,9 @@ struct Soak
                     processor.processBlock (buffer, midi);
             }
 
+            // Some hosts ask for the program from the audio callback.
+            programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
+
             ++blocks;
         }
 
@@ -363,7 +371,9 @@ struct Soak
 
         while (timeLeft())
         {
-            switch (random.nextInt (17))
+            programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
+
+            switch (random.nextInt (18))
             {
                 case 0:
                 {
@@ -418,10 +428,18 @@ struct Soak
                     postToEditor ([this] { editor.getHeader().getRandomizeButton()->triggerClick(); });
                     break;
                 case 6:
-                    // The freezer: the rates of the LFOs the audio thread switches among them.
-                    postToEditor ([this, id = frozenCandidates[random.nextInt (frozenCandidates.size())], frozen = random.nextBool()]
+                    // The freezer's ticks and buttons: the rates of the LFOs the audio thread
+                    // switches among them, while restores move the ticks back.
+                    postToEditor ([this, id = frozenCandidates[random.nextInt (frozenCandidates.size())], frozen = random.nextBool(),
+                                   choice = random.nextInt (8)]
                     {
-                        processor.getFrozenParams()->setFrozen (id, frozen);
+                        auto& freezer = editor.getWindowsHolder().getFreezer();
+
+                        if (choice < 5)
+                            freezer.getParameterList().setRowSelected (freezer.getParameterIDs().indexOf (id), frozen);
+                        else
+                            (choice == 5 ? freezer.getSaveAsDefaultButton()
+                                         : choice == 6 ? freezer.getRecallDefaultButton() : freezer.getClearAllButton()).triggerClick();
                     });
                     break;
                 case 7:
@@ -498,6 +516,10 @@ struct Soak
                         controls.editRow (r);
                     });
                     break;
+                case 16:
+                    // The browser's table: a preset loaded from a row, or renamed.
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { presetsTableAction (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -515,6 +537,32 @@ struct Soak
         }
 
         --running;
+    }
+
+    /** A table over the user presets, as a browser page has it: a row loaded (one undo step,
+        as a click does) or renamed and later renamed back. Message thread. */
+    void presetsTableAction (int choice)
+    {
+        auto& presets = *processor.getPresetManager();
+        tableFiles = presets.getUserList();
+        presetsTable->refreshContent();
+        auto& model = presetsTable->getModel();
+
+        if (model.getNumRows() == 0)
+            return;
+
+        const auto row = choice % model.getNumRows();
+
+        if ((choice >> 8) % 3 != 0)
+        {
+            model.returnKeyPressed (row);
+            return;
+        }
+
+        const juce::File file (model.getPath (row));
+        const auto name = file.getFileNameWithoutExtension();
+        corvel::PresetsTable::renamePresetFile (presets, file, name.endsWith (" renamed") ? name.dropLastCharacters (8)
+                                                                                          : name + " renamed");
     }
 
     /** What the connection rows do to a live connection: point it at a valid or an unknown
@@ -573,7 +621,10 @@ struct Soak
     std::atomic<int> running { 2 };
     std::atomic<int> pendingEditorActions { 0 };
     juce::String copiedState;  // the message thread's
-    std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 };
+    juce::StringArray tableFiles;  // the message thread's, as the table's list
+    // Released in main before the processor goes.
+    std::unique_ptr<corvel::PresetsTable> presetsTable = std::make_unique<corvel::PresetsTable> (*processor.getPresetManager(), &tableFiles);
+    std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 }, programsAsked { 0 };
 };
 
 juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::MemoryBlock>& states)
@@ -638,12 +689,13 @@ int main (int argc, char** argv)
     audio.join();
     shardex::harness::pumpMessages();
 
-    std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread\n"
+    std::printf ("%ld blocks processed, %ld host actions, %ld actions on the message thread, %ld programs asked\n"
                  "interface listeners called %ld times on the message thread, %ld times elsewhere\n",
-                 soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load(),
+                 soak.blocks.load(), soak.hostActions.load(), soak.editorActions.load(), soak.programsAsked.load(),
                  interface->calls.load(), interface->callsOffTheMessageThread.load());
     const auto passed = soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0
                      && interface->calls.load() > 0 && interface->callsOffTheMessageThread.load() == 0;
+    soak.presetsTable.reset();
     fixture->processor->editorBeingDeleted (editor);
     delete editor;
     controls.reset();

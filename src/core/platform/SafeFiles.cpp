@@ -1,5 +1,7 @@
 #include "core/platform/SafeFiles.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,6 +105,41 @@ bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes)
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    const auto from = source.getFullPathName(), to = target.getFullPathName();
+
+    if (from.isEmpty() || to.isEmpty() || source == target)
+        return false;
+
+    // One call that the kernel refuses when the target exists: no window between a test and
+    // the move in which another file could appear and be lost.
+   #if JUCE_MAC
+    if (::renamex_np (from.toRawUTF8(), to.toRawUTF8(), RENAME_EXCL) == 0)
+        return true;
+
+    if (errno != ENOTSUP)
+        return false;
+   #elif JUCE_LINUX
+    if (::renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+        return true;
+
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+   #endif
+
+    // A file system without that call: a second name, which link() never puts over an
+    // existing one, then the first name removed.
+    if (::link (from.toRawUTF8(), to.toRawUTF8()) != 0)
+        return false;
+
+    if (::unlink (from.toRawUTF8()) == 0)
+        return true;
+
+    ::unlink (to.toRawUTF8());
+    return false;
 }
 
 bool isTemporaryFileName (const juce::String& fileName, const juce::String& extension)

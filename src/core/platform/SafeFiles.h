@@ -32,6 +32,12 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     target are removed first. */
 bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes);
 
+/** Moves a file (or a link, not followed) to a new path on the same file system without ever
+    replacing what is there: false, with both paths as they were, when anything exists at the
+    target, also something that appears there between a test and the move, or when the move
+    fails (no rights, another file system). juce::File::moveFileTo deletes its target first. */
+bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
 /** True for the name of a temporary file that replaceWithData (or juce::TemporaryFile) makes
     for a target with that extension: "[.]NAME_tempHEX.ext". */
 bool isTemporaryFileName (const juce::String& fileName, const juce::String& extension);

@@ -22,9 +22,11 @@ void HostPrograms::refresh()
     list.addArray (manager.userList);
     list.addArray (manager.factoryList);
     list.addArray (manager.designersList);
+    const auto current = manager.currentFile.isEmpty() ? -1 : list.indexOf (manager.currentFile, true);
 
     const juce::ScopedLock sl (lock);
     programs = std::move (list);
+    currentProgram = juce::jmax (0, current);
 }
 
 int HostPrograms::getNumPrograms() const
@@ -39,17 +41,9 @@ int HostPrograms::indexOfPath (const juce::String& path) const
     return path.isEmpty() ? -1 : programs.indexOf (path, true);
 }
 
-int HostPrograms::getCurrentProgram() const
+int HostPrograms::getCurrentProgram() const noexcept
 {
-    juce::String path;
-
-    {
-        // The current preset as it is now, not as the last renewed copy saw it.
-        const juce::ScopedLock stateLock (manager.getStateLock());
-        path = manager.currentFile;
-    }
-
-    return juce::jmax (0, indexOfPath (path));
+    return currentProgram.load();
 }
 
 juce::String HostPrograms::getProgramPath (int index) const

@@ -12,7 +12,8 @@ namespace corvel
 
     Hosts ask from any thread, while the manager's lists change on the message thread: the
     list is kept as a copy under a lock, renewed whenever the manager's lists or its current
-    preset change. Loading always happens on the message thread.
+    preset change. The current program is an atomic index renewed with it, so a host may ask
+    for it from its audio thread. Loading always happens on the message thread.
 */
 class HostPrograms : private PresetFileManagerListener,
                      private juce::AsyncUpdater
@@ -22,8 +23,9 @@ public:
     ~HostPrograms() override;
 
     int getNumPrograms() const;
-    /** The current preset's index (paths compared ignoring case); 0 when it is not listed. */
-    int getCurrentProgram() const;
+    /** The current preset's index (paths compared ignoring case); 0 when it is not listed.
+        Any thread: no lock, no allocation. */
+    int getCurrentProgram() const noexcept;
     juce::String getProgramName (int index) const;
     juce::String getProgramPath (int index) const;
     int indexOfPath (const juce::String& path) const;
@@ -35,7 +37,8 @@ public:
         own program then, after the state) and when the program is the current preset. */
     void loadProgram (int index);
 
-    /** Renews the copy of the list; message thread. */
+    /** Renews the copy of the list and the current program. Any thread but the audio
+        thread: it takes the processor's state lock. */
     void refresh();
 
 private:
@@ -45,17 +48,20 @@ private:
         itself changed): the copy is renewed later on the message thread, with none held. */
     void scheduleRefresh();
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
-    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    // Saves, loads, renames and deletes change the current preset: they tell their listeners
+    // with no lock held but the state lock, so the copy is renewed at once and a host asking
+    // right afterwards hears the new program.
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
+    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
     void factoryFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
     void designersFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
     void userFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
     void factoryListChanged (PresetFileManager&) override { scheduleRefresh(); }
     void designersListChanged (PresetFileManager&) override { scheduleRefresh(); }
     void userListChanged (PresetFileManager&) override { scheduleRefresh(); }
-    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { scheduleRefresh(); }
+    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { refresh(); }
     void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { scheduleRefresh(); }
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
     void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
     void banksUpdated() override {}
     void bankCreated (PresetFileManager&, const juce::File&) override {}
@@ -66,6 +72,8 @@ private:
 
     mutable juce::CriticalSection lock;
     juce::StringArray programs;
+    // The current preset's index in programs (0 when not listed), written with the copy.
+    std::atomic<int> currentProgram { 0 };
     std::atomic<int> requestedProgram { -1 };
     std::atomic<bool> refreshPending { false };
 

@@ -355,6 +355,46 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     return true;
 }
 
+bool PresetFileManager::renamePreset (const juce::File& file, const juce::String& typedName)
+{
+    const auto name = presetfile::makeLegalName (typedName);
+
+    if (name.isEmpty() || ! presetfile::isInside (file, userRoot) || ! file.existsAsFile())
+        return false;
+
+    // Joined as text beside the old file: the legal name holds no separator and no leading
+    // dot, so the preset stays in its bank.
+    const juce::File renamed (file.getParentDirectory().getFullPathName() + "/" + name + extension);
+
+    if (renamed == file || ! isWritableInsideRoots (renamed))
+        return false;
+
+    const auto oldPath = file.getFullPathName(), newPath = renamed.getFullPathName();
+
+    {
+        // A host saving meanwhile stores either the old path with the old file or the new
+        // path with the new file.
+        const juce::ScopedLock sl (processor.getStateLock());
+
+        if (! safefiles::moveWithoutReplacing (file, renamed))
+            return false;
+
+        for (auto& entry : recentList)
+            if (entry == oldPath)
+                entry = newPath;
+
+        recentList.removeDuplicates (false);
+
+        if (currentFile == oldPath)
+            currentFile = newPath;
+    }
+
+    refreshUserList();
+    listeners.call ([=] (PresetFileManagerListener& l) { l.presetRenamed (*this, file, renamed); });
+    saveRecentList();
+    return true;
+}
+
 bool PresetFileManager::setDefaultPreset (const juce::File& file)
 {
     if (settingsFile == nullptr || ! isInsideRoots (file) || ! isValidPresetFile (file))

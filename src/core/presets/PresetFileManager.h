@@ -94,6 +94,14 @@ public:
         below the user root or could not be moved. */
     bool deletePreset (const juce::File& file);
 
+    /** Gives a user preset the name the user typed, in the same bank: the name is made one
+        legal file name as for a save. False, with nothing changed, for a preset that is not
+        below the user root, a name with nothing usable left or naming the same file, a name
+        another file already has, or a failed move; an existing file is never replaced. The
+        current preset and the recent list follow the file, and the state with its dirty flag
+        stays as it is. Message thread. */
+    bool renamePreset (const juce::File& file, const juce::String& typedName);
+
     /** Stores the preset as the one every new instance starts with. False for a file that
         is not a valid preset inside the roots, or without a settings file. */
     bool setDefaultPreset (const juce::File& file);

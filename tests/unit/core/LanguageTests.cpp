@@ -146,6 +146,8 @@ const char* const interfaceTexts[] = {
     "%count% of your %plugin% presets could not be imported. They are in %folder%",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
     "Update preset with current settings",
+    // parameter freezer
+    "Save As Default", "Recall Default", "Clear all",
     // footer bar
     "MIDI...", "MIDI : ", "Stop Midi Learn", "Enable MIDI", "Disable MIDI", "Input", "All Channels", "Channel",
     "MIDI Learn...", "Update midi preset with current mapping",
@@ -157,6 +159,9 @@ const char* const interfaceTexts[] = {
     "Amount of wet signal in the output mix", "Enable or disable the dry signal", "Enable or disable the wet signal",
     "**Drag** to reorder the FX modules", "B i t c r u s h", "F i l t e r", "I n p u t   F i l t e r",
     "O u t p u t   F i l t e r", "D r y", "W e t", "drive", "crush", "dwsp", "freq", "res",
+    // presets table and preset information
+    "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
+    "The preset could not be deleted.",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

@@ -1,4 +1,6 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/LookTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
@@ -7,8 +9,11 @@
 #include "editor/ShardexEditor.h"
 #include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/SplintPresetConverterComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "presets_ui/RecentPresetsTableComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -62,5 +67,43 @@ TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTexts
         }
 
         processor->getLocalisation().setLanguage ("en");
+    }
+}
+
+TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
+{
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        PresetWorld world;
+        writePreset (world.user.getChildFile ("Pads/Warm.qzpreset"));
+        auto& processor = world.start();
+        ASSERT_TRUE (processor.getLocalisation().setLanguage (code));
+        world.manager().loadPresetFile (world.user.getChildFile ("Pads/Warm.qzpreset"), nullptr);
+
+        corvel::PluginWindowsLookAndFeel look;
+        ScopedDefaultLook installed (look);
+        corvel::RecentPresetsTableComponent recent (world.manager());
+
+        // The browser's smallest window and a large one, laid out as the browser does.
+        for (auto size : { juce::Point<int> (590, 250), juce::Point<int> (1000, 520) })
+        {
+            corvel::PresetsBrowserTabbedComponent browser;
+            juce::TextEditor search;
+            juce::TextButton clear;
+            juce::DrawablePath icon;
+            browser.setSize (size.x, size.y);
+            recent.setBounds (0, 30, size.x, size.y - 30);
+            look.layoutPresetsBrowser (browser, search, clear, icon, recent);
+            recent.getPresetsTable().refreshContent();
+            pumpMessages (20);
+
+            TextFitWalk walk;
+            walk.walk (recent);
+
+            for (auto& problem : walk.problems)
+                ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
+        }
+
+        processor.getLocalisation().setLanguage ("en");
     }
 }

@@ -1,7 +1,10 @@
 // Geometry, fonts and backgrounds of the preset windows, as the framework look gives them:
 // pure functions of the windows' sizes.
 
+#include "unit/support/BareProcessor.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
+#include "unit/support/TestSupport.h"
 
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
@@ -108,7 +111,9 @@ TEST (FreezerLayout, HintListAndTwoRowsOfButtons)
 {
     CorvelLookAndFeel look;
     shardex::test::ScopedDefaultLook installed (look);
-    corvel::PresetsFreezerComponent freezer;
+    shardex::test::ScopedTestFolders folders;
+    shardex::test::BareProcessor processor;
+    corvel::PresetsFreezerComponent freezer (processor);
     juce::Label hint;
     corvel::ButtonsListBox list;
     juce::TextButton saveAsDefault ("Save As Default"), recallDefault ("Recall Default"), clearAll ("Clear all"), close ("Close");
@@ -181,8 +186,10 @@ TEST (PresetInfoDrawing, RoundedBodyAndDarkerOutline)
 TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 {
     CorvelLookAndFeel look;
+    shardex::test::PresetWorld world;
+    world.start();
     corvel::PresetsBrowserTabbedComponent browser;
-    corvel::RecentPresetsTableComponent recent;
+    corvel::RecentPresetsTableComponent recent (world.manager());
     juce::TextEditor search;
     juce::TextButton clear;
     juce::DrawablePath icon;
@@ -190,8 +197,8 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
     magnifier.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
     icon.setPath (magnifier);
 
-    browser.getPresetPages().add (new corvel::PresetsBrowserComponent());
-    browser.getPresetPages().add (new corvel::PresetsBrowserComponent());
+    browser.getPresetPages().add (new corvel::PresetsBrowserComponent (world.manager()));
+    browser.getPresetPages().add (new corvel::PresetsBrowserComponent (world.manager()));
     recent.setBounds (0, 35, 800, 465);
     browser.setSize (800, 500);
     look.layoutPresetsBrowser (browser, search, clear, icon, recent);
@@ -250,7 +257,10 @@ TEST (PresetsTableDrawing, RowColoursAndHeaderColumns)
     EXPECT_EQ (row (3, true), juce::Colour (0xff9babda));
     EXPECT_EQ (row (4, true), juce::Colour (0xff9babda));
 
-    corvel::PresetsTable table;
+    shardex::test::PresetWorld world;
+    world.start();
+    juce::StringArray presets;
+    corvel::PresetsTable table (world.manager(), &presets);
     juce::TableHeaderComponent header;
     header.setBounds (5, 6, 300, 40);
     look.setupPresetsTableHeader (table, header);

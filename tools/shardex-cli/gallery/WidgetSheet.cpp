@@ -6,11 +6,14 @@
 #include "controls/DraggableComponentsSlot.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
+#include "lookandfeel/PresetWindowLayouts.h"
+#include "presets_ui/PresetsFreezerComponent.h"
 
 namespace gallery
 {
@@ -212,74 +215,17 @@ private:
     corvel::PresetsBanksTreeComponent tree;
 };
 
-class SheetInfo : public corvel::PresetInfoComponent
+/** The information panel with a preset's texts, as its owner fills it. */
+std::unique_ptr<corvel::PresetInfoComponent> makeSheetInfo()
 {
-public:
-    explicit SheetInfo (CorvelLookAndFeel& l) : look (l)
-    {
-        const char* labels[] = { "Name:", "Bank:", "Author:", "Description:" };
-        const char* values[] = { "Warm Pad", "Pads", "Quenby", "Slow frequency shift over a crushed pad." };
-
-        for (int i = 0; i < 4; ++i)
-        {
-            label[i].setText (labels[i], juce::dontSendNotification);
-            label[i].setColour (juce::Label::textColourId, findColour (corvel::colourIds::presetInfoLabel));
-            value[i].setText (values[i]);
-            value[i].setReadOnly (true);
-            value[i].setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-            addAndMakeVisible (label[i]);
-            addAndMakeVisible (value[i]);
-        }
-
-        value[3].setMultiLine (true);
-        setFontHeight (16.0f);
-
-        for (int i = 0; i < 4; ++i)
-        {
-            label[i].setFont (juce::Font (16.0f));
-            value[i].applyFontToAllText (juce::Font (16.0f));
-        }
-    }
-
-    void resized() override
-    {
-        look.layoutPresetInfo (*this, label[0], value[0], label[1], value[1], label[2], value[2], label[3], value[3]);
-    }
-
-    void paint (juce::Graphics& g) override { look.drawPresetInfo (g, *this); }
-
-private:
-    CorvelLookAndFeel& look;
-    juce::Label label[4];
-    juce::TextEditor value[4];
-};
-
-class SheetFreezer : public corvel::PresetsFreezerComponent
-{
-public:
-    explicit SheetFreezer (CorvelLookAndFeel& l) : look (l)
-    {
-        hint.setText ("Checked parameters will not change when loading presets", juce::dontSendNotification);
-        hint.setJustificationType (juce::Justification::centred);
-        list.setMultipleSelectionEnabled (true);
-
-        for (auto* name : { "Drive", "Crush", "Downsample", "Frequency", "Harmonics", "Morph", "Squeeze", "Dry", "Wet" })
-            list.addItem (name, juce::String (name) == "Crush" || juce::String (name) == "Wet");
-
-        for (juce::Component* c : { (juce::Component*) &hint, (juce::Component*) &list, (juce::Component*) &saveAsDefault,
-                                    (juce::Component*) &recallDefault, (juce::Component*) &clearAll, (juce::Component*) &close })
-            addAndMakeVisible (c);
-    }
-
-    void resized() override { look.layoutPresetsFreezer (*this, hint, list, saveAsDefault, recallDefault, clearAll, close); }
-    void paint (juce::Graphics& g) override { g.fillAll (findColour (corvel::colourIds::presetInfoBackground)); }
-
-private:
-    CorvelLookAndFeel& look;
-    juce::Label hint;
-    corvel::ButtonsListBox list;
-    juce::TextButton saveAsDefault { "Save As Default" }, recallDefault { "Recall Default" }, clearAll { "Clear all" }, close { "Close" };
-};
+    auto info = std::make_unique<corvel::PresetInfoComponent>();
+    info->setFontHeight (16.0f);
+    info->getNameField().setText ("Warm Pad");
+    info->getBankField().setText ("Pads");
+    info->getAuthorField().setText ("Quenby");
+    info->getDescriptionField().setText ("Slow frequency shift over a crushed pad.");
+    return info;
+}
 
 /**
     Every widget the framework look draws, at rest, under the mouse and pressed where a widget
@@ -289,7 +235,7 @@ private:
 class WidgetSheet : public juce::Component
 {
 public:
-    explicit WidgetSheet (CorvelLookAndFeel& l) : look (l)
+    WidgetSheet (CorvelLookAndFeel& l, corvel::PluginProcessor& p) : look (l), processor (p)
     {
         buildLeftColumn();
         buildRightColumn();
@@ -388,7 +334,7 @@ private:
 
         for (int style = 0; style < 4; ++style)
         {
-            auto tree = std::make_unique<corvel::PresetsBanksTreeComponent> (style);
+            auto tree = std::make_unique<corvel::PresetsBanksTreeComponent> (juce::File(), style);
             auto* display = &tree->getFileTree();
             trees.push_back (std::move (tree));
             const char* names[] = { "Factory", "Waves", "Settings", "MIDI Programs" };
@@ -421,8 +367,8 @@ private:
                              windowBackground);
 
         auto& header = add (std::make_unique<juce::TableHeaderComponent>(), { area.getX() + 20, area.getY() + 10, 460, 22 });
-        corvel::PresetsTable table;
-        look.setupPresetsTableHeader (table, header);
+        // What the look's setupPresetsTableHeader gives every presets table.
+        corvel::setupPresetsHeader (header);
         header.setBounds (area.getX() + 20, area.getY() + 10, 460, header.getHeight());
         header.resizeAllColumnsToFit (460);
 
@@ -518,7 +464,7 @@ private:
         add (std::make_unique<SheetSaveForm> (look), { area.getX() + 20, area.getY() + 10, 800, 450 });
 
         area = section (x, y, width, 140, "Preset information panel (500 x 120, font 16)", windowBackground);
-        add (std::make_unique<SheetInfo> (look), { area.getX() + 20, area.getY() + 10, 500, 120 });
+        add (makeSheetInfo(), { area.getX() + 20, area.getY() + 10, 500, 120 });
     }
 
     //==============================================================================
@@ -534,8 +480,12 @@ private:
         buildDialogs (x, y, width);
         buildDragGrid (x, y, width);
 
-        auto area = section (x, y, width, 470, "Parameter freezer (400 x 450)", windowBackground);
-        add (std::make_unique<SheetFreezer> (look), { area.getX() + 20, area.getY() + 10, 400, 450 });
+        auto area = section (x, y, width, 470, "Parameter freezer (400 x 450), the second and fourth rows frozen", windowBackground);
+        auto& freezer = add (std::make_unique<corvel::PresetsFreezerComponent> (processor), { area.getX() + 20, area.getY() + 10, 400, 450 });
+
+        for (int row : { 1, 3 })
+            processor.getFrozenParams()->setFrozen (freezer.getParameterIDs()[row], true);
+
         rightBottom = y;
     }
 
@@ -744,6 +694,7 @@ private:
     }
 
     CorvelLookAndFeel& look;
+    corvel::PluginProcessor& processor;
     Fonts fonts;
     std::vector<Caption> captions;
     std::vector<std::pair<juce::Rectangle<int>, juce::Colour>> panels;
@@ -756,7 +707,9 @@ private:
 
 const SheetRegistration registration ("widgets", [] (SheetContext& context)
 {
-    WidgetSheet sheet (context.look);
+    // The freezer lists a real processor's parameters.
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    WidgetSheet sheet (context.look, *processor);
     return writePng (sheet, context.folder.getChildFile ("widgets.png"));
 });
 }

@@ -1,0 +1,124 @@
+#include "presets_ui/PresetInfoComponent.h"
+#include "core/presets/PresetFileManager.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+
+namespace corvel
+{
+PresetInfoComponent::PresetInfoComponent()
+{
+    // Punctuation added after the translation, untranslated.
+    nameLabel.setText (TRANS ("Name") + ":", juce::dontSendNotification);
+    bankLabel.setText (TRANS ("Bank") + ":", juce::dontSendNotification);
+    authorLabel.setText (TRANS ("Author") + ":", juce::dontSendNotification);
+    descriptionLabel.setText (TRANS ("Description") + ":", juce::dontSendNotification);
+
+    auto rows = { std::pair<juce::Label*, juce::TextEditor*> { &nameLabel, &nameField },
+                  { &bankLabel, &bankField },
+                  { &authorLabel, &authorField },
+                  { &descriptionLabel, &descriptionField } };
+
+    for (auto [label, field] : rows)
+    {
+        label->setJustificationType (juce::Justification::centredLeft);
+        addAndMakeVisible (*label);
+        addAndMakeVisible (*field);
+
+        // Display only: never focused, never edited.
+        field->setEnabled (false);
+        field->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    }
+
+    descriptionField.setMultiLine (true, true);
+    clear();
+    colourChanged();
+}
+
+PresetInfoComponent::~PresetInfoComponent()
+{
+    cancelPendingUpdate();
+}
+
+void PresetInfoComponent::showPreset (const PresetFileManager& manager, const juce::File& file)
+{
+    const bool named = file != juce::File();
+    // Read once for both texts; nothing for a file that is no valid preset.
+    const auto root = named ? manager.readValidPresetFile (file) : nullptr;
+
+    setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
+    setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);
+    setField (authorField, root != nullptr ? manager.readAuthor (*root) : juce::String(), fallbacks.author);
+    setField (descriptionField, root != nullptr ? manager.readDescription (*root) : juce::String(), fallbacks.description);
+}
+
+void PresetInfoComponent::clear()
+{
+    setField (nameField, {}, fallbacks.name);
+    setField (bankField, {}, fallbacks.bank);
+    setField (authorField, {}, fallbacks.author);
+    setField (descriptionField, {}, fallbacks.description);
+}
+
+void PresetInfoComponent::setField (juce::TextEditor& field, const juce::String& text, const juce::String& fallback)
+{
+    field.setText (text.isNotEmpty() ? text : fallback, true);
+    triggerAsyncUpdate();
+}
+
+void PresetInfoComponent::setFontHeight (float height)
+{
+    fontHeight = height;
+    const juce::Font font (height);
+
+    for (auto* label : { &nameLabel, &bankLabel, &authorLabel, &descriptionLabel })
+        label->setFont (font);
+
+    for (auto* field : { &nameField, &bankField, &authorField, &descriptionField })
+        field->applyFontToAllText (font);
+}
+
+//==============================================================================
+void PresetInfoComponent::handleAsyncUpdate()
+{
+    resized();
+}
+
+void PresetInfoComponent::resized()
+{
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->layoutPresetInfo (*this, nameLabel, nameField, bankLabel, bankField, authorLabel, authorField, descriptionLabel,
+                                descriptionField);
+}
+
+void PresetInfoComponent::paint (juce::Graphics& g)
+{
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->drawPresetInfo (g, *this);
+}
+
+void PresetInfoComponent::colourChanged()
+{
+    setOpaque (false);
+
+    // The framework's colour ids: another look has none of them.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) == nullptr)
+        return;
+
+    for (auto* label : { &nameLabel, &bankLabel, &authorLabel, &descriptionLabel })
+        label->setColour (juce::Label::textColourId, findColour (colourIds::presetInfoLabel));
+
+    const auto valueColour = findColour (colourIds::presetInfoValue);
+
+    for (auto* field : { &nameField, &bankField, &authorField, &descriptionField })
+    {
+        field->setColour (juce::TextEditor::textColourId, valueColour);
+        field->applyColourToAllText (valueColour);
+    }
+}
+
+void PresetInfoComponent::lookAndFeelChanged()
+{
+    // The colours come from the look: a new look brings its own.
+    colourChanged();
+}
+}

@@ -1,0 +1,199 @@
+#include "presets_ui/PresetsFreezerComponent.h"
+#include "core/PluginProcessor.h"
+#include "core/params/ParamSet.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/NonModalTopWindow.h"
+
+namespace corvel
+{
+namespace
+{
+bool holdsAsciiLetter (const juce::String& text)
+{
+    for (auto c : text)
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+            return true;
+
+    return false;
+}
+}
+
+PresetsFreezerComponent::PresetsFreezerComponent (PluginProcessor& p)
+    : processor (p), frozenState (p.getFrozenParams()),
+      saveAsDefaultButton (TRANS ("Save As Default")), recallDefaultButton (TRANS ("Recall Default")),
+      clearAllButton (TRANS ("Clear all")), closeButton (TRANS ("Close"))
+{
+    if (frozenState != nullptr)
+        frozenState->addFrozenListener (this);
+
+    noteLabel.setText (TRANS ("Checked parameters will not get changed when loading presets"), juce::dontSendNotification);
+    noteLabel.getProperties().set ("fontScale", 0.5);
+    noteLabel.setJustificationType (juce::Justification::centred);
+    addAndMakeVisible (noteLabel);
+
+    parameterList.setMultipleSelectionEnabled (true);
+    parameterList.addListener (this);
+
+    for (auto* button : { &saveAsDefaultButton, &recallDefaultButton, &clearAllButton, &closeButton })
+    {
+        addChildComponent (button);
+        button->addListener (this);
+    }
+
+    for (auto* button : { &saveAsDefaultButton, &recallDefaultButton, &clearAllButton })
+        button->setVisible (true);
+
+    addAndMakeVisible (parameterList);
+    addParameterRows();
+    setOpaque (false);
+}
+
+PresetsFreezerComponent::~PresetsFreezerComponent()
+{
+    if (frozenState != nullptr)
+        frozenState->removeFrozenListener (this);
+
+    parameterList.removeListener (this);
+}
+
+void PresetsFreezerComponent::addParameterRows()
+{
+    auto& parameters = processor.getParameters();
+    const auto& frameworkIDs = processor.getParamSet().getParamIDs();
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
+        const auto id = hosted != nullptr ? hosted->getParameterID() : frameworkIDs[i];
+        const auto name = rowNameOf (id);
+
+        if (name.isEmpty())
+            continue;
+
+        const bool frozen = frozenState != nullptr && frozenState->isFrozen (id);
+        parameterIDs.add (id);
+        shownFrozen.add (frozen);
+        parameterList.addItem (name, frozen);
+    }
+}
+
+juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id) const
+{
+    auto& frameworkParams = processor.getParamSet();
+
+    if (const int index = frameworkParams.indexOf (id); index >= 0)
+    {
+        const auto* param = frameworkParams.getParam (index);
+        return param != nullptr && param->freezable ? param->name : juce::String();
+    }
+
+    if (auto* param = processor.getParameterTree().getParameter (id); param != nullptr && holdsAsciiLetter (param->name))
+        return param->name;
+
+    return {};
+}
+
+//==============================================================================
+void PresetsFreezerComponent::buttonsListBoxSelectionChanged (ButtonsListBox&, const juce::StringArray&,
+                                                              const juce::Array<bool>& selected)
+{
+    if (frozenState == nullptr)
+        return;
+
+    for (int row = 0; row < parameterIDs.size(); ++row)
+    {
+        const bool ticked = row < selected.size() && selected[row];
+
+        if (ticked != shownFrozen[row])
+        {
+            shownFrozen.set (row, ticked);
+            frozenState->setFrozen (parameterIDs[row], ticked);
+        }
+    }
+}
+
+void PresetsFreezerComponent::frozenStateChanged (FrozenPresetStateManager& state, const juce::String& id, bool)
+{
+    const int row = parameterIDs.indexOf (id);
+
+    if (row < 0)
+        return;
+
+    // The set as it is now, not as it was when the change was told: a change made on another
+    // thread is told later, and another may have come since.
+    const bool frozen = state.isFrozen (id);
+    shownFrozen.set (row, frozen);
+    parameterList.setRowSelected (row, frozen);
+}
+
+void PresetsFreezerComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &closeButton)
+    {
+        if (auto* window = findParentComponentOfClass<NonModalTopWindow>())
+            window->closeButtonPressed();
+
+        return;
+    }
+
+    if (frozenState == nullptr)
+        return;
+
+    if (button == &saveAsDefaultButton)
+        frozenState->saveAsDefault();
+    else if (button == &recallDefaultButton)
+        frozenState->recallDefault();
+    else if (button == &clearAllButton)
+        frozenState->clearAll();
+}
+
+//==============================================================================
+void PresetsFreezerComponent::showCloseButtonInsideAWindow()
+{
+    if (! closeButton.isVisible() && findParentComponentOfClass<NonModalTopWindow>() != nullptr)
+        closeButton.setVisible (true);
+}
+
+void PresetsFreezerComponent::parentHierarchyChanged()
+{
+    showCloseButtonInsideAWindow();
+}
+
+void PresetsFreezerComponent::resized()
+{
+    showCloseButtonInsideAWindow();
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->layoutPresetsFreezer (*this, noteLabel, parameterList, saveAsDefaultButton, recallDefaultButton, clearAllButton,
+                                    closeButton);
+}
+
+void PresetsFreezerComponent::lookAndFeelChanged()
+{
+    resized();
+}
+
+void PresetsFreezerComponent::paint (juce::Graphics& g)
+{
+    const auto base = findColour (colourIds::presetInfoBackground);
+    const auto list = parameterList.getBounds().toFloat();
+    const juce::Rectangle<float> frame (list.getX() - 5.0f, list.getY() - 1.0f, list.getWidth() + 5.0f, list.getHeight() + 2.0f);
+
+    g.setColour (base.darker (0.04f));
+    g.fillRoundedRectangle (frame, 2.0f);
+    g.setColour (base.darker (0.08f));
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+    {
+        const float inset = look->hiResDrawing ? 0.25f : 0.5f, thickness = look->hiResDrawing ? 0.5f : 1.0f;
+        const auto outline = frame.withSizeKeepingCentre (juce::jmax (0.0f, frame.getWidth() - 2.0f * inset),
+                                                          juce::jmax (0.0f, frame.getHeight() - 2.0f * inset));
+        g.drawRoundedRectangle (outline, 2.0f, thickness);
+    }
+    else
+    {
+        g.drawRoundedRectangle (frame, 2.0f, 1.0f);
+    }
+}
+}

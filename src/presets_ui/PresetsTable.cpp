@@ -1,0 +1,260 @@
+#include "presets_ui/PresetsTable.h"
+#include "core/presets/PresetFileManager.h"
+#include "editor/NoticeWindow.h"
+#include "editor/PlatformUi.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "lookandfeel/PopupMenuClick.h"
+#include "presets_ui/PresetsTableModel.h"
+
+namespace corvel
+{
+PresetsTable::PresetsTable (PresetFileManager& m, const juce::StringArray* files)
+    : manager (m),
+      model (std::make_unique<PresetsTableModel> (*this, m, files))
+{
+    setUpHeader();
+    model->updateRows();
+    listBox.setModel (model.get());
+    listBox.setAutoSizeMenuOptionShown (false);
+    addAndMakeVisible (listBox);
+
+    model->addListener (this);
+    colourChanged();
+}
+
+PresetsTable::~PresetsTable()
+{
+    // JUCE's list box asks its rows about the keyboard focus while it is half destroyed: a
+    // focused cell (a name clicked or being edited when the window closes) must let go first.
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
+    model->removeListener (this);
+}
+
+//==============================================================================
+void PresetsTable::refreshContent()
+{
+    // Selecting and deselecting below reports the selection, which rewrites the path.
+    const auto wanted = selectedPath;
+    model->updateRows();
+    listBox.updateContent();
+
+    if (! selectPath (wanted))
+        listBox.deselectAllRows();
+
+    listBox.repaint();
+
+    // A scroll bar that came or went changes the width the columns share.
+    auto& header = listBox.getHeader();
+
+    if (header.isStretchToFitActive())
+        header.resizeAllColumnsToFit (listBox.getVisibleContentWidth());
+}
+
+bool PresetsTable::selectPath (const juce::String& path)
+{
+    const auto row = model->indexOfPath (path);
+
+    if (row < 0)
+        return false;
+
+    listBox.selectRow (row, false, true);
+    return true;
+}
+
+//==============================================================================
+void PresetsTable::rowClicked (const juce::MouseEvent& e, PresetsTable*, const juce::String& path)
+{
+    if (isPopupMenuClick (e))
+        showContextMenu (path);
+    else
+        load (path);
+}
+
+void PresetsTable::returnKeyPressed (PresetsTable*, const juce::String& path)
+{
+    load (path);
+}
+
+void PresetsTable::selectionChanged (PresetsTable*, const juce::String& path)
+{
+    selectedPath = path;
+}
+
+void PresetsTable::rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName)
+{
+    if (path.isNotEmpty())
+        renamePresetFile (manager, juce::File (path), newName);
+
+    // The rows as the owner's list has them now: under the new name, or under the old one
+    // again when the rename was refused.
+    refreshContent();
+}
+
+void PresetsTable::load (const juce::String& path)
+{
+    // The manager begins the undo step itself, and leaves the current preset alone while clean.
+    if (path.isNotEmpty())
+        manager.loadPresetFile (juce::File (path), manager.getUndoManager());
+}
+
+bool PresetsTable::renamePresetFile (PresetFileManager& m, const juce::File& file, const juce::String& newName)
+{
+    return m.isUserFile (file) && m.renamePreset (file, newName);
+}
+
+//==============================================================================
+int PresetsTable::getContextMenuItemHeight() const
+{
+    return juce::roundToInt (0.75f * (float) listBox.getRowHeight());
+}
+
+const juce::PopupMenu& PresetsTable::buildContextMenu (const juce::String& path)
+{
+    const auto forUserFiles = path.isNotEmpty() && manager.isUserFile (juce::File (path));
+
+    contextMenu.clear();
+    contextMenu.addItem (renameItem, TRANS ("Rename"), forUserFiles);
+    contextMenu.addItem (deleteItem, TRANS ("Delete Preset"), forUserFiles);
+    contextMenu.addSeparator();
+    contextMenu.addItem (setAsDefaultItem, TRANS ("Set as default Preset"));
+    contextMenu.addSeparator();
+    contextMenu.addItem (revealItem, TRANS ("Reveal in the finder"));
+    return contextMenu;
+}
+
+void PresetsTable::showContextMenu (const juce::String& path)
+{
+    if (path.isEmpty())
+        return;
+
+    buildContextMenu (path);
+    contextMenu.showMenuAsync (juce::PopupMenu::Options().withStandardItemHeight (getContextMenuItemHeight()),
+                               [safeTable = juce::Component::SafePointer<PresetsTable> (this), path] (int result)
+                               {
+                                   if (safeTable != nullptr)
+                                       contextMenuResult (result, safeTable.getComponent(), path);
+                               });
+}
+
+void PresetsTable::contextMenuResult (int result, PresetsTable* table, const juce::String& path)
+{
+    if (table == nullptr || path.isEmpty())
+        return;
+
+    const juce::File file (path);
+
+    switch (result)
+    {
+        case renameItem:
+            table->editName (path);
+            break;
+
+        case deleteItem:
+            table->deletePresetFile (file);
+            break;
+
+        case setAsDefaultItem:
+            table->manager.setDefaultPreset (file);
+            break;
+
+        case revealItem:
+            // The launcher gets the folder as one argument, never through a shell.
+            platform::openFolder (file.getParentDirectory());
+            break;
+
+        default:
+            break;
+    }
+}
+
+void PresetsTable::editName (const juce::String& path)
+{
+    // Once the menu that asked for it has given the keyboard focus back, or the editor
+    // would lose it at once.
+    juce::MessageManager::callAsync ([safeTable = juce::Component::SafePointer<PresetsTable> (this), path]
+    {
+        if (safeTable == nullptr)
+            return;
+
+        auto& table = *safeTable;
+        const auto row = table.model->indexOfPath (path);
+
+        if (row < 0 || ! table.manager.isUserFile (juce::File (path)))
+            return;
+
+        table.listBox.scrollToEnsureRowIsOnscreen (row);
+
+        if (auto* label = dynamic_cast<juce::Label*> (table.listBox.getCellComponent (PresetsTableModel::nameColumn, row)))
+            if (label->isShowing())
+                label->showEditor();
+    });
+}
+
+void PresetsTable::deletePresetFile (const juce::File& file)
+{
+    // Factory and designer presets: the menu item was disabled, and nothing happens.
+    if (! manager.isUserFile (file) || manager.deletePreset (file))
+        return;
+
+    deleteFailureNotice = std::make_unique<NoticeWindow> (juce::String(), TRANS ("The preset could not be deleted."),
+                                                          getLookAndFeel());
+    deleteFailureNotice->addButton (TRANS ("OK"));
+    deleteFailureNotice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
+    {
+        if (safeTable != nullptr)
+            safeTable->deleteFailureNotice.reset();
+    });
+}
+
+//==============================================================================
+void PresetsTable::setUpHeader()
+{
+    if (listBox.getHeader().getNumColumns (false) > 0)
+        return;
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->setupPresetsTableHeader (*this, listBox.getHeader());
+}
+
+void PresetsTable::lookAndFeelChanged()
+{
+    // Built before a look of ours was around, the table gets its columns from the first one.
+    setUpHeader();
+    contextMenu.setLookAndFeel (&getLookAndFeel());
+    colourChanged();
+}
+
+void PresetsTable::colourChanged()
+{
+    // The framework's colour ids: another look has none of them.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) == nullptr)
+        return;
+
+    const auto background = findColour (colourIds::presetsTableBackground);
+    setOpaque (background.isOpaque() && findColour (juce::ListBox::outlineColourId).isOpaque());
+    listBox.setColour (juce::ListBox::backgroundColourId, background);
+    resized();
+}
+
+void PresetsTable::resized()
+{
+    // Opaque, the outline drawn around it takes the outer pixel.
+    listBox.setBounds (isOpaque() ? getLocalBounds().reduced (1) : getLocalBounds());
+}
+
+void PresetsTable::paint (juce::Graphics& g)
+{
+    const auto outline = findColour (juce::ListBox::outlineColourId);
+    g.setColour (outline);
+    g.drawRect (getLocalBounds(), 1);
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()); look != nullptr && look->hiResDrawing)
+    {
+        g.setColour (outline.brighter (0.9f));
+        g.drawRect (getLocalBounds().toFloat(), 0.5f);
+    }
+}
+}

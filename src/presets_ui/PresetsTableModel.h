@@ -1,0 +1,97 @@
+#pragma once
+
+#include "presets_ui/PresetsTableListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvel
+{
+class PresetFileManager;
+
+/**
+    The rows of a presets table: the paths of the table's list whose name or bank holds the
+    search text (any case), hidden files left out. Each cell is a label, column 1 the bank,
+    column 2 the preset name, editable with a double-click on a user preset. The model hears
+    the labels' mouse and edits and passes them on to the table's listeners as row events,
+    and highlights the row under the mouse. Message thread only.
+*/
+class PresetsTableModel : public juce::TableListBoxModel,
+                          public juce::MouseListener,
+                          public juce::Label::Listener
+{
+public:
+    /** A cell: it knows its row, column and preset, and sizes its font to its height. */
+    class PresetsTableLabel : public juce::Label
+    {
+    public:
+        void resized() override;
+        void focusGained (FocusChangeType) override;
+
+        int row = -1, columnId = 0;
+        juce::String path;
+    };
+
+    static constexpr int bankColumn = 1, nameColumn = 2;
+
+    /** The list is the table's, owned elsewhere; read again by updateRows. */
+    PresetsTableModel (PresetsTable& table, PresetFileManager& manager, const juce::StringArray* files);
+
+    void addListener (PresetsTableListener*);
+    void removeListener (PresetsTableListener*);
+
+    /** Takes effect at the next updateRows (the table's refreshContent). */
+    void setSearchText (const juce::String& text) { searchText = text; }
+    const juce::String& getSearchText() const noexcept { return searchText; }
+
+    /** Rebuilds the rows from the list and the search text. */
+    void updateRows();
+    const juce::StringArray& getRows() const noexcept { return rows; }
+    /** The row's path; empty when the row is out of range. */
+    juce::String getPath (int row) const { return rows[row]; }
+    int indexOfPath (const juce::String& path) const { return path.isEmpty() ? -1 : rows.indexOf (path); }
+
+    /** The name of the folder that holds the preset. */
+    static juce::String getBankName (const juce::String& path);
+
+    /** Lights the cell up as the row under the mouse, or puts it back. */
+    static void setCellHighlight (juce::TableListBox&, int columnId, int row, bool hovered);
+
+    int getNumRows() override { return rows.size(); }
+    void paintRowBackground (juce::Graphics&, int row, int width, int height, bool selected) override;
+    void paintCell (juce::Graphics&, int, int, int, int, bool) override {}
+    juce::Component* refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing) override;
+    void cellClicked (int row, int columnId, const juce::MouseEvent&) override;
+    void cellDoubleClicked (int row, int columnId, const juce::MouseEvent&) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void returnKeyPressed (int lastRowSelected) override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    void labelTextChanged (juce::Label*) override;
+
+private:
+    template <typename Callback>
+    void callListeners (Callback&& callback)
+    {
+        listeners.call ([&] (PresetsTableListener& l) { callback (l, table.getComponent()); });
+    }
+
+    /** The cell label the event happened on and its list box, or nulls. */
+    std::pair<PresetsTableLabel*, juce::TableListBox*> findCell (const juce::MouseEvent&) const;
+    void highlightRow (juce::TableListBox&, int row, bool hovered) const;
+    /** Tells the listeners of the row the mouse entered or left, and lights it up or not. */
+    void hoverChanged (const juce::MouseEvent&, bool entered);
+
+    juce::Component::SafePointer<PresetsTable> table;
+    juce::ListenerList<PresetsTableListener> listeners;
+    PresetFileManager& manager;
+    const juce::StringArray* files;
+    juce::StringArray rows;
+    juce::String searchText;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetsTableModel)
+};
+}

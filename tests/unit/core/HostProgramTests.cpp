@@ -1,0 +1,72 @@
+#include "unit/support/PresetTestSupport.h"
+#include "unit/support/RealtimeProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace shardex::test;
+
+TEST (HostPrograms, TheCurrentProgramIsRightAtOnceAfterEveryChangeOnTheMessageThread)
+{
+    PresetWorld world;
+    const auto u1 = writePreset (world.user.getChildFile ("u1.qzpreset"));
+    const auto u2 = writePreset (world.user.getChildFile ("u2.qzpreset"));
+    const auto f1 = writePreset (world.factory.getChildFile ("f1.qzpreset"));
+    auto& p = world.start();
+    auto& m = world.manager();
+
+    m.loadPresetFile (u2, nullptr);
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    m.loadPresetFile (f1, m.getUndoManager());
+    EXPECT_EQ (p.getCurrentProgram(), 2);
+
+    // A new preset is listed and current at once.
+    ASSERT_TRUE (m.savePreset (m.getUserPresetFile ({}, "u3")));
+    EXPECT_EQ (p.getProgramName (p.getCurrentProgram()), "u3");
+    ASSERT_TRUE (m.renamePreset (m.getUserPresetFile ({}, "u3"), "a0"));
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_EQ (p.getProgramName (0), "a0");
+    m.loadPresetFile (u1, nullptr);
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    ASSERT_TRUE (m.deletePreset (u1));
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+}
+
+TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAllocating)
+{
+    PresetWorld world;
+    writePreset (world.user.getChildFile ("u1.qzpreset"));
+    const auto u2 = writePreset (world.user.getChildFile ("u2.qzpreset"));
+    auto& p = world.start();
+    world.manager().loadPresetFile (u2, nullptr);
+
+    std::atomic<int> answer { -1 };
+    std::atomic<int> allocations { -1 }, locks { -1 };
+    std::thread audio;
+
+    {
+        // The message thread in the middle of a load, a save or a rename.
+        const juce::ScopedLock busy (world.manager().getStateLock());
+        audio = std::thread ([&]
+        {
+            ScopedRealtimeProbe probe;
+            const auto program = p.getCurrentProgram();
+            allocations = probe.allocations();
+            locks = probe.locks();
+            answer = program;
+        });
+
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+        while (answer.load() < 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (1);
+
+        EXPECT_EQ (answer.load(), 1) << "the host's thread waited for the state lock";
+    }
+
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (locks.load(), 0);
+}

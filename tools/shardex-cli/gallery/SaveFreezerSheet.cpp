@@ -1,0 +1,102 @@
+#include "gallery/CaptionedShotsSheet.h"
+#include "gallery/SheetSupport.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/ShardexProcessor.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
+
+namespace gallery
+{
+namespace
+{
+/** A few banks in a folder of their own, removed with the object: two plain banks, one with
+    two sub-banks and a link back to the root, which the tree shows closed. */
+struct SampleBanks
+{
+    SampleBanks()
+    {
+        for (auto* bank : { "Broken Radio", "Crushed Drums", "Textures/Harsh", "Textures/Soft" })
+            root.getChildFile (bank).createDirectory();
+
+        juce::File::createSymbolicLink (root.getChildFile ("Textures/up"), "..", true);
+    }
+
+    ~SampleBanks() { folder.deleteRecursively (false); }
+
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("shardex-gallery-banks", {});
+    const juce::File root = folder.getChildFile ("presets");
+};
+
+bool pumpUntil (const std::function<bool()>& done)
+{
+    for (int waited = 0; ! done(); waited += 10)
+    {
+        if (waited > 5000)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+/** The freezer window as it opens over a 1100 x 579 editor, with a few parameters frozen, and
+    the banks tree in the windows look with a sub-bank selected. */
+class SaveFreezerSheet : public CaptionedShotsSheet
+{
+public:
+    explicit SaveFreezerSheet (ShardexProcessor& processor) : CaptionedShotsSheet (true)
+    {
+        ShardexEditor editor (processor);
+        auto& holder = editor.getWindowsHolder();
+        editor.setSize (1000, 526);
+        editor.setSize (1100, 579);
+
+        const auto& ids = holder.getFreezer().getParameterIDs();
+
+        for (int row : { 0, 2, 3, 6 })
+            processor.getFrozenParams()->setFrozen (ids[row], true);
+
+        holder.showWindowRelativeToEditor();
+        auto& window = holder.getFreezerWindow();
+        addShot (caption ("Freezer window", window) + ", rows 1, 3, 4 and 7 frozen",
+                 window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+        window.showWindow (false);
+
+        SampleBanks banks;
+        corvel::PresetsBanksTreeComponent tree (banks.root, 2);
+        tree.setLookAndFeel (&editor.getWindowsLookAndFeel());
+        tree.getFileTree().setItemHeight (24);
+        tree.setSize (260, 200);
+
+        if (pumpUntil ([&] { return ! tree.isScanning(); }) && tree.selectFolder (banks.root.getChildFile ("Textures/Soft")))
+            pumpUntil ([&] { return tree.getPendingSelection() == nullptr; });
+
+        addShot (caption ("Banks tree", tree) + ", \"Soft\" selected, the link \"up\" back to the root shown closed",
+                 tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f));
+        tree.setLookAndFeel (nullptr);
+
+        fitToShots (600);
+    }
+
+private:
+    static juce::String caption (const juce::String& what, juce::Component& c)
+    {
+        return what + " (" + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()) + ")";
+    }
+};
+
+const SheetRegistration registration ("save-freezer", [] (SheetContext& context)
+{
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+
+    // The sheet's language, without writing it into any settings.
+    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+
+    SaveFreezerSheet sheet (*processor);
+    return writePng (sheet, context.folder.getChildFile ("save-freezer.png"));
+});
+}
+}
