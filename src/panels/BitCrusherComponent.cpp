@@ -12,7 +12,7 @@ BitCrusherComponent::BitCrusherComponent (ShardexProcessor& p)
     addKnob (*parameters[2], TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
     dryWet = &addDryWet (*parameters[3], TRANS ("Bitcrusher Dry/Wet Control"));
 
-    applyEnableRule();
+    getSwitchWatch().updateIfDue();
 }
 
 BitCrusherComponent::~BitCrusherComponent() = default;

@@ -35,6 +35,7 @@ FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter)
 
     addKnob (*filter.getFrequencyDestination(), TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
     addKnob (*filter.getResonanceDestination(), TRANS ("res"), TRANS ("Adjust the filter's resonance"));
+    getSwitchWatch().updateIfDue();
 }
 
 FilterComp::~FilterComp() = default;

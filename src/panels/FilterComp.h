@@ -12,8 +12,8 @@ class FiltersProcessor;
 
     A type button takes effect as the mouse goes down; a type set elsewhere (preset, undo,
     automation) shows on the buttons without a click. Greyed but the header while the filter
-    is off; while the panel is hidden it waits, and shows the filter's state at the first
-    tick after it is shown. Message thread only.
+    is off; while the panel is hidden it waits, and shows the filter's state as it is
+    shown. Message thread only.
 */
 class FilterComp : public ModulePanel
 {

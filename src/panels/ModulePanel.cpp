@@ -8,11 +8,10 @@ ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, Sw
       moduleSwitch (s),
       isSwitchedOn (test),
       header (std::make_unique<qz::PluginToggleControl> (p, s.getParameterID(), h.title, h.tooltipWhenOff, h.tooltipWhenOn)),
-      switchWatch (p, *this, whileHidden, [this] { applyEnableRule(); })
+      switchWatch (p.getParameterTree(), { s.getParameterID() }, *this, whileHidden, [this] { applyEnableRule(); })
 {
     setOpaque (true);
     addAndMakeVisible (*header);
-    switchWatch.watch (moduleSwitch);
 }
 
 ModulePanel::~ModulePanel() = default;

@@ -17,8 +17,8 @@ class ShardexProcessor;
 
     The rule reads the module's switch with the module's own test (the one its processing
     uses), so a control is greyed exactly while its module is silent. The switch may move on
-    any thread; the panel follows it on the editor's tick (SwitchWatch). A panel that waits
-    while hidden applies the rule at the first tick after it is shown.
+    any thread; the panel follows it on the message thread at the next poll of its controls
+    (SwitchWatch). A panel that waits while hidden applies the rule as it is shown.
 
     Subclasses add their controls after the header, lay them out and may paint otherwise.
     Message thread only.
@@ -52,7 +52,8 @@ public:
     void paint (juce::Graphics&) override;
 
 protected:
-    /** Builds the header (the panel's first child) and starts following the switch. */
+    /** Builds the header (the panel's first child) and starts following the switch; the
+        subclass calls getSwitchWatch().updateIfDue() once its controls are in place. */
     ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, const Header&,
                  SwitchWatch::WhileHidden);
 

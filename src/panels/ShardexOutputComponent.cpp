@@ -24,7 +24,8 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
       wetSwitchParameter (parameterOf (p, ShardexProcessor::wetBypassId)),
       drySlider (makeLevelSlider (p, p.getOutputStage().getDryDestination())),
       wetSlider (makeLevelSlider (p, p.getOutputStage().getWetDestination())),
-      switchWatch (p, *this, SwitchWatch::WhileHidden::update, [this] { applyEnableRule(); })
+      switchWatch (p.getParameterTree(), { ShardexProcessor::dryBypassId, ShardexProcessor::wetBypassId }, *this,
+                   SwitchWatch::WhileHidden::update, [this] { applyEnableRule(); })
 {
     addAndMakeVisible (*drySlider);
     setUpModuleKnob (drySlider->getSlider(), TRANS ("Amount of dry signal in the output mix"), ModuleKnobText::right);
@@ -39,9 +40,8 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     wetSwitch = std::make_unique<qz::PluginToggleControl> (p, ShardexProcessor::wetBypassId, TRANS ("W e t"), wetTooltip, wetTooltip);
     addAndMakeVisible (*wetSwitch);
 
-    switchWatch.watch (drySwitchParameter);
-    switchWatch.watch (wetSwitchParameter);
     setOpaque (true);
+    switchWatch.updateIfDue();
 }
 
 ShardexOutputComponent::~ShardexOutputComponent() = default;

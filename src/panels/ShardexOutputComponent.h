@@ -13,7 +13,7 @@ class ShardexProcessor;
     for the wet signal, each with its switch ("D r y", "W e t") over its top-left corner. A
     slider is greyed while its switch mutes its signal (the output stage's own test); the
     switches stay usable. The switches may move on any thread; the panel follows them on the
-    editor's tick, whether it is shown or not.
+    message thread at the next poll of its controls (SwitchWatch), whether it is shown or not.
 
     The product's look recognises the panel by its type and lays its sliders out its own way.
     Message thread only.

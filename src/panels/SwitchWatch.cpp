@@ -1,30 +1,39 @@
 #include "panels/SwitchWatch.h"
 
-SwitchWatch::SwitchWatch (juce::AudioProcessor&, juce::Component& p, WhileHidden hidden, std::function<void()> u)
-    : panel (p), whileHidden (hidden), update (std::move (u))
+SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& switchIDs,
+                          juce::Component& p, WhileHidden hidden, std::function<void()> u)
+    : AttachedParamsControlBase (tree, switchIDs), panel (p), whileHidden (hidden), update (std::move (u))
 {
+    for (auto& id : switchIDs)
+    {
+        auto* parameter = getParameter (id);
+        jassert (parameter != nullptr);
+        watched.add (parameter);
+
+        if (parameter != nullptr)
+            parameter->addListener (this);
+    }
+
     panel.addComponentListener (this);
-    startTimer (intervalMs);
 }
 
 SwitchWatch::~SwitchWatch()
 {
     // Once a parameter's listener is removed, no call of it is running on another thread.
     for (auto* parameter : watched)
-        parameter->removeListener (this);
+        if (parameter != nullptr)
+            parameter->removeListener (this);
 
     panel.removeComponentListener (this);
 }
 
-void SwitchWatch::watch (juce::AudioProcessorParameter& parameter)
+void SwitchWatch::updateIfDue()
 {
-    watched.add (&parameter);
-    parameter.addListener (this);
-    pending.store (true);
-    requestTick();
+    showPendingValues();
+    runIfDue();
 }
 
-void SwitchWatch::updateIfDue()
+void SwitchWatch::runIfDue()
 {
     if (whileHidden == WhileHidden::wait && ! panel.isVisible())
         return;
@@ -34,18 +43,12 @@ void SwitchWatch::updateIfDue()
         update();
 }
 
-void SwitchWatch::parameterValueChanged (int, float)
+void SwitchWatch::parameterValueChanged (int parameterIndex, float newValue)
 {
+    // Raised before the polling hears of it, so the update that follows sees it.
     pending.store (true);
-    requestTick();
-}
 
-void SwitchWatch::componentVisibilityChanged (juce::Component&)
-{
-    if (pending.load())
-        requestTick();
-}
-
-void SwitchWatch::requestTick() noexcept
-{
+    for (int i = 0; i < watched.size(); ++i)
+        if (watched.getUnchecked (i) != nullptr && watched.getUnchecked (i)->getParameterIndex() == parameterIndex)
+            parameterChanged (paramIDs[i], watched.getUnchecked (i)->convertFrom0to1 (newValue));
 }

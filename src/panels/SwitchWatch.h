@@ -1,25 +1,30 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "controls/AttachedParamsControlBase.h"
 
 #include <atomic>
 #include <functional>
 
 /**
-    Follows a panel's on/off parameters for it. A change of any of them, on whatever thread it
-    comes (the audio thread when the host automates), only raises a flag and asks for a tick:
-    no message, no lock, no allocation. On that tick, on the message thread, the flag is taken
-    and the panel's update runs; a change that comes during the update is taken by the next
-    tick. The flag starts raised, so the first tick shows the stored values.
+    Follows a panel's on/off parameters for it and runs the panel's update on the message
+    thread after any of them changed.
 
-    A watch that waits while hidden keeps the flag while its panel is not visible, and runs
-    at the first tick after the panel is shown.
+    Every raw value counts: the tree's own listeners hear a two-state switch only when its
+    snapped value changes, so a host sending 0.5 after 1 (which turns some modules off) would
+    go unheard there. A change on another thread (the audio thread when the host automates)
+    only raises flags, no message, lock or allocation beyond what the parameter itself
+    takes, and is shown by the polling our attachments share (AttachedParamsControlBase): the
+    watch owns no timer. A change on the message thread is shown at once.
+
+    A watch that waits while hidden keeps a change while its panel is not visible and runs
+    the update as the panel is shown. The flag starts raised: the panel calls updateIfDue once
+    its controls are in place (a panel that waits while hidden is then updated as it shows).
 
     Built and destroyed on the message thread.
 */
-class SwitchWatch : private juce::AudioProcessorParameter::Listener,
-                    private juce::ComponentListener,
-                    private juce::Timer
+class SwitchWatch : private corvel::AttachedParamsControlBase,
+                    private juce::AudioProcessorParameter::Listener,
+                    private juce::ComponentListener
 {
 public:
     enum class WhileHidden
@@ -28,32 +33,30 @@ public:
         wait
     };
 
-    /** Ticks with the processor's editor; the panel must outlive the watch. */
-    SwitchWatch (juce::AudioProcessor&, juce::Component& panel, WhileHidden, std::function<void()> update);
+    /** Follows the parameters of those IDs, which must outlive the watch, as the panel, which
+        must also outlive it, needs. */
+    SwitchWatch (juce::AudioProcessorValueTreeState&, const juce::StringArray& switchIDs, juce::Component& panel,
+                 WhileHidden, std::function<void()> update);
     ~SwitchWatch() override;
 
-    /** Follows one more parameter, which must outlive the watch. */
-    void watch (juce::AudioProcessorParameter&);
-
-    /** Runs the update now when a change waits for it and the panel may show it; what a
-        tick does. Message thread. */
+    /** What a tick does: shows what other threads left waiting and runs the update when a
+        change waits for it and the panel may show it. Message thread. */
     void updateIfDue();
 
+    /** Whether a change waits for the update. */
     bool isPending() const noexcept { return pending.load(); }
 
-    static constexpr int intervalMs = 40;
-
 private:
-    void parameterValueChanged (int, float) override;
+    void setValue (const juce::String&, float) override { runIfDue(); }
+    void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
-    void componentVisibilityChanged (juce::Component&) override;
-    void timerCallback() override { updateIfDue(); }
-    void requestTick() noexcept;
+    void componentVisibilityChanged (juce::Component&) override { runIfDue(); }
+    void runIfDue();
 
     juce::Component& panel;
     const WhileHidden whileHidden;
     const std::function<void()> update;
-    juce::Array<juce::AudioProcessorParameter*> watched;
+    juce::Array<juce::RangedAudioParameter*> watched;
     std::atomic<bool> pending { true };
 
     JUCE_DECLARE_NON_COPYABLE (SwitchWatch)

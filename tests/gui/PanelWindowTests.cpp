@@ -100,7 +100,7 @@ TEST (PanelWindow, AHeaderClickGreysItsModuleAndTypeButtonsActOnTheLeftButtonOnl
     {
         ASSERT_TRUE (clickMouse (header.getScreenBounds().getCentre()));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return rig.processor->getBitCrusher().isActive() == on; }));
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return drive.isEnabled() == on; })) << "greyed at the editor's tick";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return drive.isEnabled() == on; })) << "greyed once the switch is shown";
         EXPECT_TRUE (header.isEnabled());
     }
 

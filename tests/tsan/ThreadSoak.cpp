@@ -66,8 +66,8 @@ struct EditorControls
         creation.setBounds (0, 1970, 300, 29);
         rows = std::make_unique<shardex::test::ConnectionRows> (p, p.getModulationMatrix(), rowHolder);
 
-        // The effect panels follow their switches, which the automation moves, on the
-        // editor's tick.
+        // The effect panels follow their switches, which the automation moves, at the
+        // controls' polling.
         crusher.setBounds (0, 0, 340, 170);
         filter.setBounds (0, 0, 269, 117);
         filter.setVisible (true);

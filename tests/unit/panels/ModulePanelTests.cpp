@@ -195,38 +195,41 @@ TEST (ModulePanels, AFilterSwitchedOffWhileHiddenIsGreyedAtTheFirstTickAfterItSh
     EXPECT_TRUE (filter.getHeader().isEnabled());
 }
 
-// A switch change on another thread only raises a flag: nothing beyond what the parameter
-// itself takes to tell its listeners is allocated or locked.
+// A switch change on another thread only raises flags: nothing beyond what the parameter
+// itself takes to tell its listeners is allocated or locked. The controls' polling shows it,
+// once per change, with no call of the panel's.
 TEST (ModulePanels, ASwitchChangeOnAnotherThreadNeitherAllocatesNorLocks)
 {
     ControlRig rig;
-    juce::AudioParameterFloat alone ({ "alone", 1 }, "alone", 0.0f, 1.0f, 1.0f);
+    auto& active = rig.parameter ("bitCrusherActive");
     juce::Component panel;
     int updates = 0;
 
-    auto costOf = [&alone] (float value)
+    auto costOf = [&active] (float value)
     {
         std::pair<int, int> cost;
         std::thread host ([&]
         {
             ScopedRealtimeProbe probe;
-            alone.sendValueChangedMessageToListeners (value);
+            active.setValueNotifyingHost (value);
             cost = { probe.allocations(), probe.locks() };
         });
         host.join();
         return cost;
     };
 
-    const auto withoutWatch = costOf (0.2f);
-    SwitchWatch watch (*rig.processor, panel, SwitchWatch::WhileHidden::update, [&updates] { ++updates; });
-    watch.watch (alone);
+    const auto withoutWatch = costOf (0.0f);
+    SwitchWatch watch (rig.processor->getParameterTree(), { "bitCrusherActive" }, panel, SwitchWatch::WhileHidden::update,
+                       [&updates] { ++updates; });
+    EXPECT_EQ (updates, 0) << "the panel's controls are not in place yet";
     watch.updateIfDue();
-    EXPECT_EQ (updates, 1) << "the first tick shows the stored value";
+    EXPECT_EQ (updates, 1) << "the first update shows the stored value";
 
-    EXPECT_EQ (costOf (0.7f), withoutWatch);
+    EXPECT_EQ (costOf (1.0f), withoutWatch);
     EXPECT_EQ (updates, 1);
-    watch.updateIfDue();
-    watch.updateIfDue();
+    EXPECT_TRUE (watch.isPending());
+    EXPECT_TRUE (pumpMessagesUntil ([&updates] { return updates == 2; }));
+    pumpMessages (100);
     EXPECT_EQ (updates, 2) << "one update per change";
 }
 

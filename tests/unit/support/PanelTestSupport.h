@@ -9,8 +9,8 @@
 
 namespace shardex::test
 {
-/** What the editor's tick does for the panels under the root: each panel's pending switch
-    changes are shown. */
+/** What a poll of the controls does for the panels under the root: each panel's pending
+    switch changes are shown. */
 inline void tickPanels (juce::Component& root)
 {
     if (auto* module = dynamic_cast<ModulePanel*> (&root))

@@ -38,7 +38,7 @@ public:
             for (auto* id : { "bitCrusherActive", "InputFilterActive", "OutputFilterActive", "bypassDrySignal" })
                 setValue (processor, id, on ? 1.0f : 0.0f);
 
-            // What the editor's tick does once the switches moved.
+            // What the next poll of the controls does once the switches moved.
             for (auto* watch : { &panel.getBitCrusherPanel().getSwitchWatch(), &panel.getInputFilterPanel().getSwitchWatch(),
                                  &panel.getOutputFilterPanel().getSwitchWatch(), &panel.getOutputPanel().getSwitchWatch() })
                 watch->updateIfDue();
