@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace shardex::test;
 using Rect = juce::Rectangle<int>;
 
@@ -306,53 +308,46 @@ TEST (ModulePanels, LayoutsPlaceEveryControl)
 {
     ControlRig rig;
     auto& p = *rig.processor;
-
-    struct CrusherCase { int w, h; const char *dryWet, *header, *knob0, *knob1, *knob2; };
-
     BitCrusherComponent crusher (p);
-
-    for (auto c : { CrusherCase { 340, 170, "7 0 326 15", "7 15 195 30", "28 57 94 94", "122 57 94 94", "216 57 94 94" },
-                    // Too low for its knobs: they reach above and below their area.
-                    CrusherCase { 300, 60, "2 0 296 5", "6 5 172 10", "13 -11 91 91", "104 -11 91 91", "195 -11 91 91" },
-                    CrusherCase { 0, 0, "0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0", "0 0 0 0" } })
-    {
-        crusher.setSize (c.w, c.h);
-        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
-        EXPECT_EQ (boundsOf (crusher.getDryWet()), c.dryWet);
-        EXPECT_EQ (boundsOf (crusher.getHeader()), c.header);
-        EXPECT_EQ (boundsOf (crusher.getKnob (0)), c.knob0);
-        EXPECT_EQ (boundsOf (crusher.getKnob (1)), c.knob1);
-        EXPECT_EQ (boundsOf (crusher.getKnob (2)), c.knob2);
-    }
-
-    struct FilterCase { int w, h; const char *header, *tabs, *freq, *res; };
-
     FilterComp filter (p, p.getInputFilter());
-
-    for (auto c : { FilterCase { 269, 117, "0 0 188 21", "9 28 75 83", "88 28 83 83", "171 28 83 83" },
-                    FilterCase { 400, 60, "0 0 280 10", "4 -30 117 130", "127 -30 130 130", "257 -30 130 130" } })
-    {
-        filter.setSize (c.w, c.h);
-        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
-        EXPECT_EQ (boundsOf (filter.getHeader()), c.header);
-        EXPECT_EQ (boundsOf (filter.getTypeTabs()), c.tabs);
-        EXPECT_EQ (boundsOf (filter.getFrequencyKnob()), c.freq);
-        EXPECT_EQ (boundsOf (filter.getResonanceKnob()), c.res);
-    }
-
-    struct OutputCase { int w, h; const char *dry, *wet, *drySwitch, *wetSwitch; };
-
     ShardexOutputComponent output (p);
 
-    for (auto c : { OutputCase { 271, 117, "10 0 229 44", "10 56 229 44", "10 0 84 21", "10 56 84 21" },
-                    OutputCase { 20, 100, "0 0 0 37", "0 48 0 37", "0 0 0 18", "0 48 0 18" } })
+    struct Case
     {
-        output.setSize (c.w, c.h);
-        SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
-        EXPECT_EQ (boundsOf (output.getDrySlider()), c.dry);
-        EXPECT_EQ (boundsOf (output.getWetSlider()), c.wet);
-        EXPECT_EQ (boundsOf (output.getDrySwitch()), c.drySwitch);
-        EXPECT_EQ (boundsOf (output.getWetSwitch()), c.wetSwitch);
+        juce::Component& panel;
+        int w, h;
+        std::vector<std::pair<juce::Component*, const char*>> expected;
+    };
+
+    auto& c = crusher;
+    auto& f = filter;
+    auto& o = output;
+
+    const Case cases[] = {
+        { c, 340, 170, { { &c.getDryWet(), "7 0 326 15" }, { &c.getHeader(), "7 15 195 30" }, { &c.getKnob (0), "28 57 94 94" },
+                         { &c.getKnob (1), "122 57 94 94" }, { &c.getKnob (2), "216 57 94 94" } } },
+        // Too low for its knobs: they reach above and below their area.
+        { c, 300, 60, { { &c.getDryWet(), "2 0 296 5" }, { &c.getHeader(), "6 5 172 10" }, { &c.getKnob (0), "13 -11 91 91" },
+                        { &c.getKnob (1), "104 -11 91 91" }, { &c.getKnob (2), "195 -11 91 91" } } },
+        { c, 0, 0, { { &c.getDryWet(), "0 0 0 0" }, { &c.getHeader(), "0 0 0 0" }, { &c.getKnob (0), "0 0 0 0" },
+                     { &c.getKnob (1), "0 0 0 0" }, { &c.getKnob (2), "0 0 0 0" } } },
+        { f, 269, 117, { { &f.getHeader(), "0 0 188 21" }, { &f.getTypeTabs(), "9 28 75 83" },
+                         { &f.getFrequencyKnob(), "88 28 83 83" }, { &f.getResonanceKnob(), "171 28 83 83" } } },
+        { f, 400, 60, { { &f.getHeader(), "0 0 280 10" }, { &f.getTypeTabs(), "4 -30 117 130" },
+                        { &f.getFrequencyKnob(), "127 -30 130 130" }, { &f.getResonanceKnob(), "257 -30 130 130" } } },
+        { o, 271, 117, { { &o.getDrySlider(), "10 0 229 44" }, { &o.getWetSlider(), "10 56 229 44" },
+                         { &o.getDrySwitch(), "10 0 84 21" }, { &o.getWetSwitch(), "10 56 84 21" } } },
+        { o, 20, 100, { { &o.getDrySlider(), "0 0 0 37" }, { &o.getWetSlider(), "0 48 0 37" },
+                        { &o.getDrySwitch(), "0 0 0 18" }, { &o.getWetSwitch(), "0 48 0 18" } } },
+    };
+
+    for (auto& layout : cases)
+    {
+        layout.panel.setSize (layout.w, layout.h);
+        SCOPED_TRACE (juce::String (layout.w) + " x " + juce::String (layout.h));
+
+        for (auto& [control, bounds] : layout.expected)
+            EXPECT_EQ (boundsOf (*control), bounds);
     }
 
     // Each switch lies above its slider.
