@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <vector>
 
 using namespace shardex::test;
@@ -233,6 +234,48 @@ TEST (ModulePanels, ASwitchChangeOnAnotherThreadNeitherAllocatesNorLocks)
     EXPECT_TRUE (pumpMessagesUntil ([&updates] { return updates == 2; }));
     pumpMessages (100);
     EXPECT_EQ (updates, 2) << "one update per change";
+}
+
+// A Linux plug-in wrapper builds the editor on the host's thread, holding the message
+// manager's lock while JUCE's own message thread runs: a later change on that host thread is
+// still only flagged, and the update runs on the message thread.
+TEST (ModulePanels, BuiltOnAHostThreadUnderTheMessageLockTheUpdateStillRunsOnTheMessageThread)
+{
+    ControlRig rig;
+    juce::Component panel;
+    std::unique_ptr<SwitchWatch> watch;
+    std::mutex guard;
+    juce::Array<juce::Thread::ThreadID> updateThreads;
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        {
+            const juce::MessageManagerLock lock;
+            watch = std::make_unique<SwitchWatch> (rig.processor->getParameterTree(), juce::StringArray { "bitCrusherActive" },
+                                                   panel, SwitchWatch::WhileHidden::update, [&]
+                                                   {
+                                                       const std::lock_guard<std::mutex> l (guard);
+                                                       updateThreads.add (juce::Thread::getCurrentThreadId());
+                                                   });
+        }
+
+        rig.parameter ("bitCrusherActive").setValueNotifyingHost (0.0f);
+        done = true;
+    });
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
+    host.join();
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        const std::lock_guard<std::mutex> l (guard);
+        return ! updateThreads.isEmpty();
+    }));
+
+    const std::lock_guard<std::mutex> l (guard);
+
+    for (auto thread : updateThreads)
+        EXPECT_EQ (thread, juce::Thread::getCurrentThreadId());
 }
 
 TEST (FilterPanel, TypeButtonsShowTheTypeAndSetItAsTheMouseGoesDown)
