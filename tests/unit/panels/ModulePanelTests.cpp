@@ -24,17 +24,23 @@ juce::String boundsOf (juce::Component& c)
 
 /** The switch values a host may send, from off to on through the middle. */
 constexpr float switchValues[] = { 0.0f, 0.49f, 0.5f, 0.51f, 1.0f };
+
+/** The bit-crusher, input filter and output panels on one processor. */
+class EffectPanels : public ::testing::Test
+{
+protected:
+    ControlRig rig;
+    ShardexProcessor& p = *rig.processor;
+    BitCrusherComponent crusher { p };
+    FilterComp filter { p, p.getInputFilter() };
+    ShardexOutputComponent output { p };
+};
 }
 
 // Each knob and slider as the panels set it up: tooltip, value text placed by the look,
 // instant hover, 268 degrees of travel, 125 pixels for the full range.
-TEST (ModulePanels, EveryKnobIsAModulatableControlSetUpAlike)
+TEST_F (EffectPanels, EveryKnobIsAModulatableControlSetUpAlike)
 {
-    ControlRig rig;
-    auto& p = *rig.processor;
-    BitCrusherComponent crusher (p);
-    FilterComp filter (p, p.getInputFilter());
-    ShardexOutputComponent output (p);
 
     struct Case
     {
@@ -93,13 +99,9 @@ TEST (ModulePanels, EveryKnobIsAModulatableControlSetUpAlike)
 
 // Whatever value the host sends, from whatever thread: after the next tick a control is
 // greyed exactly while the engine keeps its signal silent, and the header stays usable.
-TEST (ModulePanels, ControlsAreGreyedExactlyWhileTheirSignalIsSilent)
+TEST_F (EffectPanels, ControlsAreGreyedExactlyWhileTheirSignalIsSilent)
 {
-    ControlRig rig;
-    auto& p = *rig.processor;
-    BitCrusherComponent crusher (p);
-    FilterComp inputFilter (p, p.getInputFilter());
-    ShardexOutputComponent output (p);
+    auto& inputFilter = filter;
     inputFilter.setVisible (true);
     auto& outputStage = p.getOutputStage();
 
@@ -347,13 +349,8 @@ TEST (FilterPanel, TypeButtonsShowTheTypeAndSetItAsTheMouseGoesDown)
 }
 
 // The panels' own layouts, at their sizes in a 1100 x 579 editor and at edges.
-TEST (ModulePanels, LayoutsPlaceEveryControl)
+TEST_F (EffectPanels, LayoutsPlaceEveryControl)
 {
-    ControlRig rig;
-    auto& p = *rig.processor;
-    BitCrusherComponent crusher (p);
-    FilterComp filter (p, p.getInputFilter());
-    ShardexOutputComponent output (p);
 
     struct Case
     {
