@@ -3,9 +3,20 @@
 
 namespace corvel
 {
+namespace
+{
+    juce::Thread::ThreadID messageThreadID()
+    {
+        if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+            return messageManager->getCurrentMessageThread();
+
+        return juce::Thread::getCurrentThreadId();
+    }
+}
+
 AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
                                                       const juce::StringArray& parameterIDs)
-    : state (tree), paramIDs (parameterIDs), messageThread (juce::Thread::getCurrentThreadId()),
+    : state (tree), paramIDs (parameterIDs), messageThread (messageThreadID()),
       lastValues (new std::atomic<float>[(size_t) parameterIDs.size()]),
       tickRegistration (editortick::of (tree.processor), [this]
                         {
@@ -13,7 +24,9 @@ AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueT
                             return false;
                         })
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Linux plug-in wrappers build the editor on the host's thread, holding the message
+    // manager's lock while JUCE's own message thread runs.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
     for (int i = 0; i < paramIDs.size(); ++i)
         lastValues[(size_t) i].store (0.0f);

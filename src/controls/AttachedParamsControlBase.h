@@ -20,7 +20,8 @@ namespace corvel
     made on the message thread is shown at once. (JUCE's own ParameterAttachment posts a message
     from whatever thread changes the parameter, so it is not used here.)
 
-    Built, used and destroyed on the message thread.
+    Built, used and destroyed on the message thread (or under its lock, as a Linux plug-in
+    wrapper builds the editor).
 */
 class AttachedParamsControlBase : public juce::AudioProcessorValueTreeState::Listener
 {
@@ -69,8 +70,9 @@ protected:
     const juce::StringArray paramIDs;
 
 private:
-    // Taken when built (on the message thread): asking JUCE which thread is the message
-    // thread takes a lock, which the audio thread must not.
+    // JUCE's message thread, taken when built (asking JUCE later takes a lock, which the audio
+    // thread must not): a change on any other thread, the host's thread that may have built
+    // the control included, only raises the flag.
     const juce::Thread::ThreadID messageThread;
     std::unique_ptr<std::atomic<float>[]> lastValues;
     std::atomic<bool> valuesPending { false };

@@ -22,8 +22,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     : corvel::PluginEditor (p),
       processor (p),
       aboutBox (std::make_unique<qz::Shardex::AboutComponent> (p)),
-      instancePrefs (p.getInstancePrefs()),
-      splintImportPrompt (p, *p.getPresetManager())
+      instancePrefs (p.getInstancePrefs())
 {
     // The framework's share of the display scale went to the framework looks only.
     productLookAndFeel.hiResDrawing = transparentButtonLookAndFeel.hiResDrawing = getWindowsLookAndFeel().hiResDrawing;
@@ -31,7 +30,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     defaultThemeDark = p.getSettings()->getValue (defaultThemeKey, "0") == "0";
     themeDark = readInstancePreference (themeKey, defaultThemeDark ? "0" : "1") == "0";
 
-    mainPanel = std::make_unique<ShardexMainComponent> (*this);
+    mainPanel = std::make_unique<ShardexMainComponent> (p, *this);
     addAndMakeVisible (*mainPanel);
     mainPanel->sendLookAndFeelChange();
 
@@ -52,8 +51,6 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     createThemeSwitch();
     addPreferencesPage();
 
-    addChildComponent (splintImportPrompt);
-
     aboutBox->setAlwaysOnTop (true);
     addChildComponent (*aboutBox);
 
@@ -65,8 +62,6 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     setTheme (themeDark);
     setLookAndFeel (&productLookAndFeel);
     applyThemeColoursToBars();
-
-    splintImportPrompt.offerImport (getWindowsLookAndFeel());
 }
 
 ShardexEditor::~ShardexEditor()
@@ -260,7 +255,6 @@ void ShardexEditor::resized()
     getFooter().setBounds (0, mainArea.getBottom(), w, footerHeight);
     mainPanel->setBounds (mainArea);
     aboutBox->setBounds (getLocalBounds());
-    splintImportPrompt.setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (mainArea));
 
     placeShowModulationsButton (mainArea, footerHeight);
 

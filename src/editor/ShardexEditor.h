@@ -6,7 +6,6 @@
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "lookandfeel/ShardexTransparentButtonLookAndFeel.h"
-#include "panels/SplintPresetConverterComponent.h"
 
 #include <memory>
 
@@ -130,8 +129,6 @@ private:
     ShardexTransparentButtonLookAndFeel transparentButtonLookAndFeel;
     corvel::PreferencesStateManager& instancePrefs;
     std::unique_ptr<ShardexMainComponent> mainPanel;
-    // Above every panel but the modulation area.
-    corvel::SplintPresetConverterComponent splintImportPrompt;
     juce::TextButton showModulationsButton;
     bool showingModulations = false;
     bool defaultThemeDark = true;

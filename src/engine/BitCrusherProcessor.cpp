@@ -346,7 +346,7 @@ float BitCrusherProcessor::movingQuantiser (float crushAmount) noexcept
 
 bool BitCrusherProcessor::isActive() const noexcept
 {
-    return activeParameter != nullptr && activeParameter->getValue() >= 0.5f;
+    return activeParameter != nullptr && isSwitchedOn (activeParameter->getValue());
 }
 
 //==============================================================================

@@ -88,7 +88,11 @@ public:
         sample: 2^(24 - 22.999 amount^(1/4)) / 2, as the library's power and exp2 give it. */
     static float movingQuantiser (float crushAmount) noexcept;
 
-    /** On while "bitCrusherActive" is at least 0.5. */
+    /** Whether a value of "bitCrusherActive" switches the block on: from 0.5 up. The block
+        and its panel both ask this. */
+    static bool isSwitchedOn (float switchValue) noexcept { return switchValue >= 0.5f; }
+
+    /** On while "bitCrusherActive" switches it on. */
     bool isActive() const noexcept;
 
     /** Drive, Crush, Downsamp and DryWet, in that order. */

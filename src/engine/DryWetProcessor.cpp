@@ -147,9 +147,9 @@ juce::RangedAudioParameter* DryWetProcessor::createToggleParameter (const juce::
 void DryWetProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID == parameterIds[2])
-        dryMuted.store (newValue < 0.5f);
+        dryMuted.store (! isSwitchedOn (newValue));
     else if (parameterID == parameterIds[3])
-        wetMuted.store (newValue < 0.5f);
+        wetMuted.store (! isSwitchedOn (newValue));
 }
 
 //==============================================================================

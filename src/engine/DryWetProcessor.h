@@ -96,6 +96,10 @@ public:
     */
     void process (juce::AudioBuffer<float>& wet, juce::AudioBuffer<float>& dry, int numSamples) noexcept;
 
+    /** Whether a value of a dry or wet switch lets that signal through: from 0.5 up. The
+        stage and its panel both ask this. */
+    static bool isSwitchedOn (float switchValue) noexcept { return switchValue >= 0.5f; }
+
     bool isDryMuted() const noexcept { return dryMuted.load(); }
     bool isWetMuted() const noexcept { return wetMuted.load(); }
 

@@ -109,7 +109,7 @@ void FiltersProcessor::parameterChanged (const juce::String& parameterID, float 
     if (parameterID == watchedIDs[0])
         pendingType.store (juce::jlimit (0, numTypes - 1, (int) newValue));
     else if (parameterID == watchedIDs[1])
-        enabled.store (newValue > 0.5f);
+        enabled.store (isSwitchedOn (newValue));
 }
 
 void FiltersProcessor::prepare (double sampleRate, int maximumBlockSize)

@@ -84,6 +84,10 @@ public:
     int getPendingType() const noexcept { return pendingType.load(); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
+    /** Whether a value of the Active parameter switches the filter on: above 0.5 only. The
+        filter and its panel both ask this. */
+    static bool isSwitchedOn (float switchValue) noexcept { return switchValue > 0.5f; }
+
     /** Type names for the values 0 to 3; higher values act as the last. */
     static const juce::StringArray& getTypeNames();
 

@@ -224,7 +224,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     if (n < 1)
         return;
 
-    const auto on = activeParameter->getValue() >= 0.5f;
+    const auto on = isActive();
     enableRamp.setTarget (on ? 1.0f : 0.0f);
 
     // Off and faded out: the block passes its input untouched, carriers and filters stand still.

@@ -46,6 +46,13 @@ public:
         beyond that size (or any block before prepare) is left untouched. */
     void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
+    /** Whether a value of "freqProcessorActive" switches the block on: from 0.5 up. The block
+        and its panel both ask this. */
+    static bool isSwitchedOn (float switchValue) noexcept { return switchValue >= 0.5f; }
+
+    /** On while "freqProcessorActive" switches it on. */
+    bool isActive() const noexcept { return isSwitchedOn (activeParameter->getValue()); }
+
     //==============================================================================
     juce::RangedAudioParameter& getActiveParameter() const noexcept { return *activeParameter; }
     juce::RangedAudioParameter& getModeParameter() const noexcept { return *modeParameter; }

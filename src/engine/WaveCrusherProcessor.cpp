@@ -82,7 +82,7 @@ void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, fl
     if (parameterID == latencyOptionId)
         latencyOption.store (juce::jlimit (0, 2, (int) std::nearbyint (newValue)));
     else if (parameterID == activeId)
-        moduleActive.store (newValue > 0.5f);
+        moduleActive.store (isSwitchedOn (newValue));
 }
 
 void WaveCrusherProcessor::handWavetableToEngines()

@@ -63,6 +63,10 @@ public:
     int getLatencyOption() const noexcept { return latencyOption.load(); }
     bool isModuleActive() const noexcept { return moduleActive.load(); }
 
+    /** Whether a value of "waveCrusherActive" switches the block on: above 0.5 only. The
+        block and its panel both ask this. */
+    static bool isSwitchedOn (float switchValue) noexcept { return switchValue > 0.5f; }
+
     /** Morph, Pulse Width, Sync and Dry / Wet, registered with the matrix. */
     /** Morph, pulse width, sync and dry/wet; a fixed array, as the audio thread asks every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;

@@ -1,30 +1,166 @@
 #include "panels/ShardexMainComponent.h"
 #include "editor/ShardexEditor.h"
+#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/BitCrusherComponent.h"
+#include "panels/FilterComp.h"
+#include "panels/MacrosComponent.h"
+#include "panels/ModuleColours.h"
+#include "panels/RingModComponent.h"
+#include "panels/SplintPresetConverterComponent.h"
+#include "panels/WaveCrusherComponent.h"
 
-ShardexMainComponent::ShardexMainComponent (ShardexEditor& e) : editor (e)
+namespace
 {
-    setOpaque (true);
+/** Rack item IDs by process block: bit-crusher 0, frequency processor 1, wave-crusher 2. */
+const juce::StringArray& rackItemIDsByBlock()
+{
+    static const juce::StringArray ids { "bitCrusher", "ringMod", "waveCrusher" };
+    return ids;
 }
 
-void ShardexMainComponent::resized()
+std::unique_ptr<FilterComp> makeFilterPanel (ShardexProcessor& p, FiltersProcessor& filter, const char* name,
+                                             const juce::String& title)
 {
-    int w = getWidth(), h = getHeight();
-    const int margin = juce::roundToInt (0.01f * (float) w);
-    modulationsBounds = {};
+    auto panel = std::make_unique<FilterComp> (p, filter);
+    panel->setName (name);
+    auto& button = panel->getHeader().getButton();
 
-    if (editor.isShowingModulations())
+    if (dynamic_cast<juce::ToggleButton*> (&button) != nullptr && button.getButtonText() != title)
     {
-        const int share = juce::jmin (juce::roundToInt (0.33f * (float) h), h);
-        modulationsBounds = { 0, h - share, w, share };
-        h -= share;
+        button.setButtonText (title);
+        button.repaint();
     }
 
-    // Inside the margin, the rack takes what the top row of panels leaves.
-    const int innerWidth = juce::jmax (0, w - 2 * margin), innerHeight = juce::jmax (0, h - 2 * margin);
-    const int topRowHeight = juce::jmin ((int) (0.4f * (float) innerHeight), innerHeight);
-    rackBounds = { margin, margin + topRowHeight, innerWidth, innerHeight - topRowHeight };
-    repaint();
+    return panel;
+}
+}
+
+ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& e)
+    : processor (p),
+      editor (e),
+      rack (&p.getUndoManager(), 1, 3),
+      outputPanel (p)
+{
+    macrosPanel = std::make_unique<MacrosComponent> (processor);
+    macrosPanel->setName ("macrosComponent");
+    addAndMakeVisible (*macrosPanel);
+
+    importPrompt = std::make_unique<corvel::SplintPresetConverterComponent> (processor, *processor.getPresetManager());
+
+    inputFilterPanel = makeFilterPanel (processor, processor.getInputFilter(), "inputFilter", TRANS ("I n p u t   F i l t e r"));
+    addAndMakeVisible (*inputFilterPanel);
+    outputFilterPanel = makeFilterPanel (processor, processor.getOutputFilter(), "outputFilter", TRANS ("O u t p u t   F i l t e r"));
+    addAndMakeVisible (*outputFilterPanel);
+
+    bitCrusherItem = addToRack ("bitCrusher", new BitCrusherComponent (processor));
+    waveCrusherItem = addToRack ("waveCrusher", new WaveCrusherComponent (processor));
+    ringModItem = addToRack ("ringMod", new RingModComponent (processor));
+
+    addAndMakeVisible (outputPanel);
+    outputPanel.setName ("outputComponent");
+
+    rack.addItem (bitCrusherItem, 0, 0);
+    rack.addItem (waveCrusherItem, 0, 1);
+    rack.addItem (ringModItem, 0, 2);
+    addAndMakeVisible (rack);
+
+    // The stored order of the process blocks.
+    rack.arrangeItems (getRackItemIDs (processor.getProcessOrder().get()));
+
+    setOpaque (true);
+
+    // Over every panel but the modulation area, which comes after it.
+    addChildComponent (*importPrompt);
+    importPrompt->offerImport (editor.getWindowsLookAndFeel());
+
+    modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor.getModulationTree());
+    addAndMakeVisible (*modulationsPanel);
+    modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
+
+    // A click anywhere in the panel reaches mouseDown.
+    addMouseListener (this, true);
+}
+
+ShardexMainComponent::~ShardexMainComponent()
+{
+    removeMouseListener (this);
+}
+
+corvel::DraggableComponent* ShardexMainComponent::addToRack (const juce::String& itemID, juce::Component* panel)
+{
+    auto* item = new corvel::DraggableComponent (itemID, panel);
+    item->setTooltip (TRANS ("**Drag** to reorder the FX modules"));
+    addAndMakeVisible (item);
+    return item;
+}
+
+corvel::DraggableComponent* ShardexMainComponent::getRackItem (const juce::String& itemID) const
+{
+    for (auto* item : { bitCrusherItem, waveCrusherItem, ringModItem })
+        if (item->getName() == itemID)
+            return item;
+
+    return nullptr;
+}
+
+BitCrusherComponent& ShardexMainComponent::getBitCrusherPanel() const
+{
+    return *dynamic_cast<BitCrusherComponent*> (bitCrusherItem->getContent());
+}
+
+//==============================================================================
+juce::StringArray ShardexMainComponent::getRackItemIDs (const juce::Array<int>& processOrder)
+{
+    juce::StringArray ids;
+
+    for (auto block : processOrder)
+        if (juce::isPositiveAndBelow (block, rackItemIDsByBlock().size()))
+            ids.add (rackItemIDsByBlock()[block]);
+
+    return ids;
+}
+
+void ShardexMainComponent::setColourOnComponentTree (juce::Component& component, int colourId, juce::Colour colour)
+{
+    component.setColour (colourId, colour);
+
+    for (auto* child : component.getChildren())
+        setColourOnComponentTree (*child, colourId, colour);
+}
+
+//==============================================================================
+void ShardexMainComponent::mouseDown (const juce::MouseEvent&)
+{
+}
+
+void ShardexMainComponent::lookAndFeelChanged()
+{
+    applyModuleColours();
+    modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
+
+    // The accent of frozen controls follows the theme everywhere in the panel.
+    setColourOnComponentTree (*this, corvel::colourIds::frozenAccent,
+                              editor.getProductLookAndFeel().findColour (corvel::colourIds::frozenAccent));
+}
+
+void ShardexMainComponent::applyModuleColours()
+{
+    using moduleColours::Module;
+    const std::pair<juce::Component*, Module> modules[] = {
+        { bitCrusherItem, Module::bitCrusher },       { waveCrusherItem, Module::waveCrusher },
+        { ringModItem, Module::freqProcessor },       { &outputPanel, Module::outputPanel },
+        { inputFilterPanel.get(), Module::inputFilter }, { outputFilterPanel.get(), Module::outputFilter },
+    };
+
+    for (auto& [component, module] : modules)
+    {
+        const auto colour = moduleColours::getColour (module, editor.getProductLookAndFeel());
+
+        for (auto id : { corvel::colourIds::accent, corvel::colourIds::iconPathOn })
+            setColourOnComponentTree (*component, id, colour);
+    }
 }
 
 void ShardexMainComponent::paint (juce::Graphics& g)
@@ -35,9 +171,47 @@ void ShardexMainComponent::paint (juce::Graphics& g)
 void ShardexMainComponent::paintOverChildren (juce::Graphics& g)
 {
     // A hairline along the top of the modulation area.
-    if (! modulationsBounds.isEmpty())
+    if (modulationsPanel->isVisible())
     {
         g.setColour (findColour (corvel::colourIds::panelBackground).contrasting (0.5f));
-        g.fillRect (modulationsBounds.withHeight (1));
+        const auto area = modulationsPanel->getBounds();
+        g.fillRect (area.getX(), area.getY(), area.getWidth(), juce::jmin (1, area.getHeight()));
     }
+}
+
+void ShardexMainComponent::resized()
+{
+    int w = getWidth(), h = getHeight();
+    importPrompt->setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (getLocalBounds()));
+
+    const bool showingModulations = editor.isShowingModulations();
+    modulationsPanel->setVisible (showingModulations);
+    const int margin = juce::roundToInt (0.01f * (float) w);
+
+    if (showingModulations)
+    {
+        const int share = juce::jmin (juce::roundToInt (0.33f * (float) h), h);
+        modulationsPanel->setBounds (0, h - share, w, share);
+        h -= share;
+    }
+
+    // Inside the margin: the top row of panels (a little lower than the margin), the rack below.
+    const int innerWidth = juce::jmax (0, w - 2 * margin), innerHeight = juce::jmax (0, h - 2 * margin);
+    const int topRowHeight = juce::jmin ((int) (0.4f * (float) innerHeight), innerHeight);
+    const int drop = juce::jmin (margin / 2, topRowHeight);
+    const int column = (int) (0.25f * (float) innerWidth);
+    int x = margin, left = innerWidth;
+
+    for (juce::Component* panel : { (juce::Component*) macrosPanel.get(), (juce::Component*) inputFilterPanel.get(),
+                                    (juce::Component*) outputFilterPanel.get() })
+    {
+        const int width = juce::jmin (column, left);
+        panel->setBounds (x, margin + drop, width, topRowHeight - drop);
+        x += width;
+        left -= width;
+    }
+
+    // The output panel takes what the other three leave.
+    outputPanel.setBounds (x, margin + drop, left, topRowHeight - drop);
+    rack.setBounds (margin, margin + topRowHeight, innerWidth, innerHeight - topRowHeight);
 }

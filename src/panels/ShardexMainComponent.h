@@ -1,32 +1,86 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "controls/DraggableComponentsSlot.h"
+#include "panels/ShardexOutputComponent.h"
 
+#include <memory>
+
+class BitCrusherComponent;
+class FilterComp;
+class MacrosComponent;
 class ShardexEditor;
+class ShardexProcessor;
+
+namespace corvel
+{
+class SplintPresetConverterComponent;
+}
+
+namespace qz
+{
+class ModulationsComponent;
+}
 
 /**
-    The central panel between the editor's header and footer bars. For now it holds no panel:
-    it lays out the two areas the editor needs, the modulation area along the bottom while the
-    editor shows it and the rack of the process blocks, and paints the panel's background.
+    The central panel between the editor's header and footer bars: along the top the macros,
+    the input and output filters and the output stage; below them the rack of the three
+    process blocks (bit-crusher, wave-crusher, frequency processor), which the user orders by
+    dragging; along the bottom, while the editor shows it, the modulation area. Over the
+    panels, when there is something to import, the offer to import the user's Splint presets.
+
+    It gives each module's panel and everything in it its module colour (moduleColours) as
+    colour ids colourIds::accent and colourIds::iconPathOn, again after every change of look
+    (the editor's theme switch), hands the modulation area the destination groups, and
+    listens to the mouse over all its descendants.
+
     Message thread only.
 */
 class ShardexMainComponent : public juce::Component
 {
 public:
-    explicit ShardexMainComponent (ShardexEditor&);
+    ShardexMainComponent (ShardexProcessor&, ShardexEditor&);
+    ~ShardexMainComponent() override;
 
     /** The rack of the process blocks, in the panel's coordinates. */
-    juce::Rectangle<int> getRackBounds() const noexcept { return rackBounds; }
-    /** The modulation area along the bottom; empty while the editor hides it. */
-    juce::Rectangle<int> getModulationsBounds() const noexcept { return modulationsBounds; }
+    juce::Rectangle<int> getRackBounds() const noexcept { return rack.getBounds(); }
 
+    corvel::DraggableComponentsSlot& getRack() noexcept { return rack; }
+    /** The rack item of "bitCrusher", "waveCrusher" or "ringMod", or null. */
+    corvel::DraggableComponent* getRackItem (const juce::String& itemID) const;
+    BitCrusherComponent& getBitCrusherPanel() const;
+    FilterComp& getInputFilterPanel() const noexcept { return *inputFilterPanel; }
+    FilterComp& getOutputFilterPanel() const noexcept { return *outputFilterPanel; }
+    MacrosComponent& getMacrosPanel() const noexcept { return *macrosPanel; }
+    ShardexOutputComponent& getOutputPanel() noexcept { return outputPanel; }
+    corvel::SplintPresetConverterComponent& getImportPrompt() const noexcept { return *importPrompt; }
+    qz::ModulationsComponent& getModulationsPanel() const noexcept { return *modulationsPanel; }
+
+    /** The rack item IDs of an order of process blocks (0 bit-crusher, 1 frequency
+        processor, 2 wave-crusher); other ids are left out. */
+    static juce::StringArray getRackItemIDs (const juce::Array<int>& processOrder);
+
+    /** Sets the colour on the component and on every component below it. */
+    static void setColourOnComponentTree (juce::Component&, int colourId, juce::Colour);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
 private:
+    corvel::DraggableComponent* addToRack (const juce::String& itemID, juce::Component* panel);
+    void applyModuleColours();
+
+    ShardexProcessor& processor;
     ShardexEditor& editor;
-    juce::Rectangle<int> rackBounds, modulationsBounds;
+    corvel::DraggableComponentsSlot rack;
+    corvel::DraggableComponent *bitCrusherItem = nullptr, *waveCrusherItem = nullptr, *ringModItem = nullptr;
+    std::unique_ptr<FilterComp> inputFilterPanel, outputFilterPanel;
+    std::unique_ptr<MacrosComponent> macrosPanel;
+    ShardexOutputComponent outputPanel;
+    std::unique_ptr<corvel::SplintPresetConverterComponent> importPrompt;
+    std::unique_ptr<qz::ModulationsComponent> modulationsPanel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexMainComponent)
 };

@@ -25,6 +25,9 @@
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModConnectionCreationComp.h"
+#include "panels/BitCrusherComponent.h"
+#include "panels/FilterComp.h"
+#include "panels/ShardexOutputComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
 #include "unit/support/ConnectionRowSupport.h"
@@ -53,13 +56,22 @@ struct EditorControls
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
           rack (p),
-          creation (p.getModulationMatrix())
+          creation (p.getModulationMatrix()),
+          crusher (p),
+          filter (p, p.getInputFilter()),
+          output (p)
     {
         rowHolder.setSize (400, 2000);
         rowHolder.addAndMakeVisible (creation);
         creation.setBounds (0, 1970, 300, 29);
         rows = std::make_unique<shardex::test::ConnectionRows> (p, p.getModulationMatrix(), rowHolder);
 
+        // The effect panels follow their switches, which the automation moves, at the
+        // controls' polling.
+        crusher.setBounds (0, 0, 340, 170);
+        filter.setBounds (0, 0, 269, 117);
+        filter.setVisible (true);
+        output.setBounds (0, 0, 271, 117);
         knob.setBounds (0, 0, 60, 60);
         drive.setBounds (0, 0, 60, 60);
         steps.setBounds (0, 0, 160, 60);
@@ -98,13 +110,14 @@ struct EditorControls
     }
 
     /** A user's edit: a knob turned, bars or step switches painted, a tab or a switch clicked,
-        or a process block dragged along the rack. */
+        a process block dragged along the rack, or an effect panel's header, filter type or
+        output switch pressed. */
     void edit (juce::Random& random)
     {
         using shardex::test::mouseEventAt;
         const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
 
-        switch (random.nextInt (6))
+        switch (random.nextInt (7))
         {
             case 0:
             {
@@ -134,6 +147,16 @@ struct EditorControls
                 switches.mouseDown (mouseEventAt (switches, from, left, from));
                 switches.mouseDrag (mouseEventAt (switches, to, left, from));
                 switches.mouseUp (mouseEventAt (switches, to, {}, from));
+                break;
+            }
+            case 5:
+            {
+                juce::Button* buttons[] = { &crusher.getHeader().getButton(), &filter.getHeader().getButton(),
+                                            filter.getTypeTabs().getTab (random.nextInt (FilterComp::numTypes)),
+                                            &output.getDrySwitch().getButton(), &output.getWetSwitch().getButton() };
+                juce::Component& button = *buttons[random.nextInt ((int) std::size (buttons))];
+                button.mouseDown (mouseEventAt (button, { 2.0f, 2.0f }, left, { 2.0f, 2.0f }));
+                button.mouseUp (mouseEventAt (button, { 2.0f, 2.0f }, {}, { 2.0f, 2.0f }));
                 break;
             }
             default:
@@ -223,6 +246,9 @@ struct EditorControls
     juce::Component rowHolder;
     qz::ModConnectionCreationComp creation;
     std::unique_ptr<shardex::test::ConnectionRows> rows;
+    BitCrusherComponent crusher;
+    FilterComp filter;
+    ShardexOutputComponent output;
 };
 
 /** Listens to everything the interface will listen to, and counts calls that do not arrive

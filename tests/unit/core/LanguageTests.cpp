@@ -157,6 +157,14 @@ const char* const interfaceTexts[] = {
     // footer bar
     "MIDI...", "MIDI : ", "Stop Midi Learn", "Enable MIDI", "Disable MIDI", "Input", "All Channels", "Channel",
     "MIDI Learn...", "Update midi preset with current mapping",
+    // effect panels
+    "Adjust the drive level", "Crush : bit depth reduction", "Downsample : sample rate reduction",
+    "Adjust the filter's cutoff frequency", "Adjust the filter's resonance", "Set the filter type to **low-pass**",
+    "Set the filter type to **band-pass**", "Set the filter type to **high-pass**", "Set the filter type to **comb**",
+    "Turn on the filter", "Bypass the filter", "Amount of dry signal in the output mix",
+    "Amount of wet signal in the output mix", "Enable or disable the dry signal", "Enable or disable the wet signal",
+    "**Drag** to reorder the FX modules", "B i t c r u s h", "F i l t e r", "I n p u t   F i l t e r",
+    "O u t p u t   F i l t e r", "D r y", "W e t", "drive", "crush", "dwsp", "freq", "res",
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
     "The preset could not be deleted.",

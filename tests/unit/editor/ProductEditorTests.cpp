@@ -12,6 +12,7 @@
 #include "editor/PluginWindowsHolder.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
+#include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
         EXPECT_EQ (editor.getWidth(), 1100);
         EXPECT_EQ (p->getEditorHeight(), step.height);
         EXPECT_EQ (instancePref (*p, "showingModulations"), step.stored);
-        EXPECT_EQ (editor.getMainPanel().getModulationsBounds().isEmpty(), ! step.shown);
+        EXPECT_EQ (editor.getMainPanel().getModulationsPanel().isVisible(), step.shown);
 
         // 15 units of 19 pixels: 285 ms.
         EXPECT_TRUE (animator.isAnimating (&button));

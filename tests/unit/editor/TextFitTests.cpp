@@ -10,6 +10,8 @@
 #include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
+#include "panels/ShardexMainComponent.h"
+#include "panels/SplintPresetConverterComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
@@ -17,7 +19,7 @@
 
 using namespace shardex::test;
 
-TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLanguage)
+TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTextsInEveryLanguage)
 {
     for (auto* code : { "en", "fr", "es", "pt" })
     {
@@ -48,14 +50,17 @@ TEST (TextFit, AboutBoxPreferencesWindowsAndSplintOfferFitTheirTextsInEveryLangu
                 if (window != nullptr)
                     walk.walk (*window);
 
-            // The offer to import Splint presets, where the editor places it.
-            for (auto* child : product.getChildren())
-                if (auto* prompt = dynamic_cast<corvel::SplintPresetConverterComponent*> (child))
-                {
-                    prompt->setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (
-                        ShardexEditor::getMainArea (size.x, size.y, product.isShowingModulations())));
-                    walk.walk (*prompt);
-                }
+            // The offer to import Splint presets, where the main panel places it and in the look
+            // it is shown with.
+            auto& prompt = product.getMainPanel().getImportPrompt();
+            prompt.setLookAndFeel (&product.getWindowsLookAndFeel());
+            walk.walk (prompt);
+
+            // The effect panels at the editor's first size.
+            if (size.x == 1100)
+                for (auto* child : product.getMainPanel().getChildren())
+                    if (child != &prompt)
+                        walk.walk (*child);
 
             for (auto& problem : walk.problems)
                 ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;

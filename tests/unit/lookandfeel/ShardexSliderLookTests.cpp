@@ -325,11 +325,11 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
 TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
 {
     ShardexLookAndFeel look;
+    shardex::test::ControlRig rig;
     qz::LfoControlsComponent lfoPanel;
-    shardex::test::ScopedTestFolders folders;
     shardex::test::BareProcessor processor;
     qz::ModConnectionComp connectionRow (processor, processor.matrix, juce::ValueTree (qz::ModulationIds::connection));
-    ShardexOutputComponent outputPane;
+    ShardexOutputComponent outputPane (*rig.processor);
     juce::Component elsewhere;
 
     struct Case

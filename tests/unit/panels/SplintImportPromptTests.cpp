@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
+#include "modulation_ui/ModulationsComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,12 @@ juce::Rectangle<int> mainArea (OpenEditor& open)
     auto& editor = dynamic_cast<corvel::PluginEditor&> (*open.editor);
     const auto top = editor.getHeader().getBottom();
     return { 0, top, editor.getWidth(), editor.getFooter().getY() - top };
+}
+
+/** Where the component lies in the editor. */
+juce::Rectangle<int> inEditor (OpenEditor& open, juce::Component& c)
+{
+    return open.editor->getLocalArea (&c, c.getLocalBounds());
 }
 
 /** Remembers whether every userListChanged came on the message thread. */
@@ -98,15 +105,15 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         EXPECT_FALSE (prompt->isVisible());
         ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt->isVisible(); }));
         EXPECT_FALSE (prompt->isSearching());
-        const auto& children = open.editor->getChildren();
-
-        for (auto i = children.indexOf (prompt) + 1; i < children.size(); ++i)
-            EXPECT_TRUE (children[i]->isAlwaysOnTop()) << "only the resize corner lies above the prompt";
+        auto& panel = dynamic_cast<ShardexEditor&> (*open.editor).getMainPanel();
+        const auto& children = panel.getChildren();
+        EXPECT_EQ (children.indexOf (prompt), children.size() - 2);
+        EXPECT_EQ (children.getLast(), &panel.getModulationsPanel()) << "only the modulation area lies above the prompt";
 
         EXPECT_EQ (&prompt->getLookAndFeel(), &dynamic_cast<corvel::PluginEditor&> (*open.editor).getWindowsLookAndFeel())
             << "the editor's windows look";
         EXPECT_EQ (prompt->getCandidates().size(), 2);
-        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
+        EXPECT_EQ (inEditor (open, *prompt), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
 
         // In the interface language, the tick box followed by a full stop.
         EXPECT_EQ (prompt->getDialog().getMessageLabel().getText(),
@@ -117,7 +124,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
         EXPECT_FALSE (prompt->getDontAskAgainBox().getToggleState());
 
         open.editor->setSize (1300, 684);
-        EXPECT_EQ (prompt->getBounds(), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
+        EXPECT_EQ (inEditor (open, *prompt), SplintPresetConverterComponent::getBoundsInMainArea (mainArea (open)));
     }
 
     // Declined for good: made, never shown.

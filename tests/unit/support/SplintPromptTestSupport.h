@@ -3,7 +3,9 @@
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/SplintTestSupport.h"
 
+#include "editor/ShardexEditor.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "panels/ShardexMainComponent.h"
 #include "panels/SplintPresetConverterComponent.h"
 
 namespace shardex::test
@@ -25,12 +27,13 @@ struct OpenEditor
         }
     }
 
-    /** The import prompt among the editor's children, or null. */
+    /** The import prompt among the main panel's children, or null. */
     corvel::SplintPresetConverterComponent* prompt() const
     {
-        for (auto* child : editor->getChildren())
-            if (auto* p = dynamic_cast<corvel::SplintPresetConverterComponent*> (child))
-                return p;
+        if (auto* product = dynamic_cast<ShardexEditor*> (editor))
+            for (auto* child : product->getMainPanel().getChildren())
+                if (auto* p = dynamic_cast<corvel::SplintPresetConverterComponent*> (child))
+                    return p;
 
         return nullptr;
     }

@@ -113,6 +113,21 @@ private:
 
     void checkToggle (juce::ToggleButton& toggle)
     {
+        // The product's look draws the text after a dot as high as the button, in its regular
+        // font at 0.8 of the height; without a text, only a dot.
+        if (dynamic_cast<ShardexLookAndFeel*> (&toggle.getLookAndFeel()) != nullptr)
+        {
+            if (toggle.getButtonText().isEmpty())
+                return;
+
+            const auto h = (float) toggle.getHeight();
+            const int textX = (int) juce::jmin ((float) toggle.getWidth(), h + h / 3.0f);
+            const auto font = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>()->regular.withHeight (0.8f * h);
+            report (toggle, toggle.getButtonText(), font.getStringWidthFloat (toggle.getButtonText()),
+                    (float) (toggle.getWidth() - textX - 2));
+            return;
+        }
+
         // The framework looks draw the text beside a tick box of 1.1 font heights, the font
         // half the button's height.
         const auto fontHeight = (float) juce::roundToInt (0.5f * (float) toggle.getHeight());

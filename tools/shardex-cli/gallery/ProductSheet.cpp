@@ -351,7 +351,8 @@ private:
         add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
         add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7),
                                                                                    processor, matrix, juce::ValueTree (qz::ModulationIds::connection)));
-        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8)));
+        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8),
+                                                                                        processor));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
         add ("vertical", { 40, 70 }, makeSampleSlider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));

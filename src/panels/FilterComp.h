@@ -1,0 +1,38 @@
+#pragma once
+
+#include "controls/PluginTabControl.h"
+#include "panels/ModulePanel.h"
+
+class FiltersProcessor;
+
+/**
+    The panel of one of the chain's two fixed filters: its switch in the header (titled
+    "F i l t e r" until the owner names it), four filter-type buttons in two rows (low-pass
+    and band-pass above, high-pass and comb below) and the cutoff and resonance knobs.
+
+    A type button takes effect as the mouse goes down; a type set elsewhere (preset, undo,
+    automation) shows on the buttons without a click. Greyed but the header while the filter
+    is off; while the panel is hidden it waits, and shows the filter's state as it is
+    shown. Message thread only.
+*/
+class FilterComp : public ModulePanel
+{
+public:
+    FilterComp (ShardexProcessor&, FiltersProcessor&);
+    ~FilterComp() override;
+
+    qz::PluginTabControl& getTypeTabs() noexcept { return *typeTabs; }
+    qz::ModulatableSliderControl& getFrequencyKnob() const noexcept { return *getKnobs()[0]; }
+    qz::ModulatableSliderControl& getResonanceKnob() const noexcept { return *getKnobs()[1]; }
+
+    void resized() override;
+
+    static constexpr int numTypes = 4;
+
+private:
+    void addTypeButtons();
+
+    std::unique_ptr<qz::PluginTabControl> typeTabs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterComp)
+};

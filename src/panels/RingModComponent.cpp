@@ -1,0 +1,6 @@
+#include "panels/RingModComponent.h"
+
+RingModComponent::RingModComponent (ShardexProcessor&)
+{
+    setOpaque (false);
+}

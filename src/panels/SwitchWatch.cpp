@@ -1,0 +1,54 @@
+#include "panels/SwitchWatch.h"
+
+SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& switchIDs,
+                          juce::Component& p, WhileHidden hidden, std::function<void()> u)
+    : AttachedParamsControlBase (tree, switchIDs), panel (p), whileHidden (hidden), update (std::move (u))
+{
+    for (auto& id : switchIDs)
+    {
+        auto* parameter = getParameter (id);
+        jassert (parameter != nullptr);
+        watched.add (parameter);
+
+        if (parameter != nullptr)
+            parameter->addListener (this);
+    }
+
+    panel.addComponentListener (this);
+}
+
+SwitchWatch::~SwitchWatch()
+{
+    // Once a parameter's listener is removed, no call of it is running on another thread.
+    for (auto* parameter : watched)
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+
+    panel.removeComponentListener (this);
+}
+
+void SwitchWatch::updateIfDue()
+{
+    showPendingValues();
+    runIfDue();
+}
+
+void SwitchWatch::runIfDue()
+{
+    if (whileHidden == WhileHidden::wait && ! panel.isVisible())
+        return;
+
+    // Taken before the values are read: a change from now on is shown by the next tick.
+    if (pending.exchange (false))
+        update();
+}
+
+void SwitchWatch::parameterValueChanged (int parameterIndex, float newValue)
+{
+    // Raised before the polling hears of it, so the update that follows sees it.
+    pending.store (true);
+
+    for (int i = 0; i < watched.size(); ++i)
+        if (watched.getUnchecked (i) != nullptr && watched.getUnchecked (i)->getParameterIndex() == parameterIndex)
+            parameterChanged (paramIDs[i], watched.getUnchecked (i)->convertFrom0to1 (newValue));
+}
