@@ -38,9 +38,16 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
     setUp (noBankMessage, TRANS ("No presets bank selected!"), juce::Justification::centred);
     setUp (noBankHint, TRANS ("Please select an existing one if any, or create\na new one with the \"new bank\" button."),
            juce::Justification::centred);
-    // A sentence wrapped over several lines of the tall space the look gives it: the windows
-    // look draws a label's text at a share of its height.
-    noBankHint.getProperties().set ("fontScale", 0.25);
+    // The windows look draws a label's text at a share of its height: the panels' messages
+    // bold at the size the layout means, the hint a little smaller, wrapped over the tall
+    // space the layout gives it.
+    for (auto* message : { &noBankMessage, &failureMessage })
+    {
+        message->getProperties().set ("fontScale", 1.3);
+        message->getProperties().set ("bold", true);
+    }
+
+    noBankHint.getProperties().set ("fontScale", 0.17);
     setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
     setUp (failureDetail, {}, juce::Justification::centred);
 
