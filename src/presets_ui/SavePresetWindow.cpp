@@ -10,6 +10,8 @@ SavePresetWindow::SavePresetWindow (PresetFileManager* manager, int style, const
     setContentNonOwned (&dialog, false);
     setResizable (true, false);
     setResizeLimits (240, 200, 2000, 2000);
+    // Brought to the front with the focus, the window passes it on: the name field keeps it.
+    setWantsKeyboardFocus (false);
     dialog.addListener (this);
 }
 

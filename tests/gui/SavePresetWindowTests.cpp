@@ -1,6 +1,7 @@
 // The save-preset window as a user reaches it: "Save as..." in the header's preset menu, a bank
-// clicked in the tree, a name typed on the keyboard and a click on "save", all with the real
-// pointer and keyboard (xdotool).
+// clicked in the tree, a name typed on the keyboard and a click on "save", the no-bank and
+// replace panels answered, a bank made in the sliding panel, all with the real pointer and
+// keyboard (xdotool).
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
@@ -11,6 +12,7 @@
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
+#include "presets_ui/SavePresetWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +20,6 @@ using namespace shardex::test;
 
 namespace
 {
-/** The menu's items as its window shows them, in menu order. */
-std::vector<juce::Component*> itemsOf (juce::Component& menu)
-{
-    std::vector<juce::Component*> items;
-
-    for (auto* child : menu.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            items.push_back (child);
-
-    return items;
-}
-
 bool menuLists (const juce::PopupMenu& menu, const juce::String& text)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
@@ -38,6 +28,30 @@ bool menuLists (const juce::PopupMenu& menu, const juce::String& text)
 
     return false;
 }
+
+/** An editor in a focused window of the host's, its save window shown and its tree listed. */
+struct ShownSaveWindow
+{
+    explicit ShownSaveWindow (PresetWorld& world) : editor (world.start())
+    {
+        host.addAndMakeVisible (*editor);
+        editor->setTopLeftPosition (0, 0);
+        pumpMessagesUntil ([this] { return editor->isShowing(); });
+        // The window settles and its focus arrives, as before a user's first click.
+        pumpMessages (500);
+        editor->getWindowsHolder().showSaveWindow (window);
+        shown = pumpMessagesUntil ([this] { return window.isShowing() && ! dialog.getBanksTree().isScanning(); });
+        pumpMessages (200);
+    }
+
+    ~ShownSaveWindow() { host.removeChildComponent (editor.get()); }
+
+    OpenEditor editor;
+    FocusedOwnerWindow host { { 40, 40, editor->getWidth(), editor->getHeight() } };
+    corvel::SavePresetWindow& window = editor->getWindowsHolder().getSavePresetWindow();
+    corvel::SavePresetComponent& dialog = window.getDialog();
+    bool shown = false;
+};
 
 juce::Point<int> rowCentre (corvel::PresetsBanksTreeComponent& tree, const juce::File& folder)
 {
@@ -117,20 +131,11 @@ TEST (SavePresetWindow, ANewBankTypedInTheSlidingPanelIsMadeAndChosen)
 {
     ScopedHostActive hostActive (true);
     PresetWorld world;
-    auto& processor = world.start();
-    OpenEditor editor (processor);
-    auto& holder = editor->getWindowsHolder();
-    auto& window = holder.getSavePresetWindow();
-    auto& dialog = window.getDialog();
+    ShownSaveWindow shown (world);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& dialog = shown.dialog;
     auto& panel = dialog.getCreateBankPanel();
-
-    FocusedOwnerWindow host ({ 40, 40, editor->getWidth(), editor->getHeight() });
-    host.addAndMakeVisible (*editor);
-    editor->setTopLeftPosition (0, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
-    holder.showSaveWindow (window);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && ! dialog.getBanksTree().isScanning(); }));
-    pumpMessages (200);
 
     ASSERT_TRUE (clickMouse (dialog.getNewBankButton().getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getHeight() > 0 && ! dialog.getAnimator().isAnimating (&panel); }));
@@ -147,5 +152,57 @@ TEST (SavePresetWindow, ANewBankTypedInTheSlidingPanelIsMadeAndChosen)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getHeight() == 0; }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
 
-    host.removeChildComponent (editor.get());
+}
+
+TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
+{
+    ScopedHostActive hostActive (true);
+    PresetWorld world;
+    const auto bank = world.user.getChildFile ("Bank");
+    const auto lead = writePreset (bank.getChildFile ("Lead.qzpreset"));
+    const auto before = lead.loadFileAsString();
+    ShownSaveWindow shown (world);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& dialog = shown.dialog;
+    using Mode = corvel::SavePresetComponent::Mode;
+
+    auto click = [] (juce::Component& c) { return clickMouse (c.getScreenBounds().getCentre()); };
+
+    // Shown, the name field has the focus. A name but no bank: the no-bank panel, and "OK"
+    // the form again.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
+    ASSERT_TRUE (click (dialog.getNameEditor()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "Lead" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getSaveButton().isEnabled(); }));
+    ASSERT_TRUE (click (dialog.getSaveButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getMode() == Mode::noBank; }));
+    pumpMessages (100);
+    saveScreenshot ("save-no-bank-panel", window.getScreenBounds());
+    ASSERT_TRUE (click (dialog.getNoBankOkButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getMode() == Mode::form && dialog.getBanksTree().isShowing(); }));
+
+    // The bank clicked, "save": the name is taken, the replace panel asks and "cancel" keeps the file.
+    ASSERT_TRUE (clickMouse (rowCentre (dialog.getBanksTree(), bank)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == bank; }));
+    ASSERT_TRUE (click (dialog.getSaveButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getMode() == Mode::replace; }));
+    pumpMessages (100);
+    saveScreenshot ("save-replace-panel", window.getScreenBounds());
+    ASSERT_TRUE (click (dialog.getReplaceCancelButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getMode() == Mode::form; }));
+    pumpMessages (100);
+    EXPECT_EQ (lead.loadFileAsString(), before);
+    EXPECT_TRUE (window.isVisible());
+
+    // Asked again, "replace" writes over it and the window goes.
+    ASSERT_TRUE (click (dialog.getSaveButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getMode() == Mode::replace; }));
+    ASSERT_TRUE (click (dialog.getReplaceButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
+    EXPECT_NE (lead.loadFileAsString(), before);
+    EXPECT_EQ (world.manager().getCurrentFile(), lead.getFullPathName());
+    EXPECT_FALSE (world.manager().isDirty());
+
 }
