@@ -101,6 +101,8 @@ TEST (SavePresetWindow, SaveAsFromTheHeaderMenuWritesTheTypedNameWhichTheMenuThe
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isVisible(); }));
     EXPECT_EQ (window.getWidth(), 450);
     EXPECT_EQ (window.getHeight(), 347);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }))
+        << "opened from the editor, the name field has the focus";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getBanksTree().isScanning(); }));
     pumpMessages (200);
 
@@ -169,9 +171,7 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
 
     auto click = [] (juce::Component& c) { return clickMouse (c.getScreenBounds().getCentre()); };
 
-    // Shown, the name field has the focus. A name but no bank: the no-bank panel, and "OK"
-    // the form again.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
+    // A name but no bank: the no-bank panel, and "OK" the form again.
     ASSERT_TRUE (click (dialog.getNameEditor()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "Lead" }));
