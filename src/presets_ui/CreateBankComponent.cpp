@@ -32,7 +32,9 @@ CreateBankComponent::~CreateBankComponent()
 void CreateBankComponent::focusBankName()
 {
     bankNameEditor.selectAll();
-    bankNameEditor.grabKeyboardFocus();
+
+    if (bankNameEditor.isShowing())
+        bankNameEditor.grabKeyboardFocus();
 }
 
 //==============================================================================

@@ -248,7 +248,10 @@ void SavePresetComponent::openCreateBankPanel()
 void SavePresetComponent::closeCreateBankPanel()
 {
     slideCreateBankPanel (0);
-    nameEditor.grabKeyboardFocus();
+
+    // Only what is on screen can take the focus (a dialog drawn offscreen is not).
+    if (nameEditor.isShowing())
+        nameEditor.grabKeyboardFocus();
 }
 
 void SavePresetComponent::createBank (const juce::String& typedName)

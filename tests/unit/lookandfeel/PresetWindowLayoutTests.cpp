@@ -78,6 +78,7 @@ TEST (SavePresetLayout, FormOfAnEightHundredByFourHundredAndFiftyDialog)
 TEST (SavePresetLayout, ReplaceAndNoBankPanels)
 {
     CorvelLookAndFeel look;
+    shardex::test::ScopedDefaultLook installed (look);
     corvel::SavePresetComponent dialog (nullptr);
     juce::Label exists, question, noBank, pleaseSelect;
     juce::TextButton cancel ("cancel"), replace ("replace"), ok ("OK");
