@@ -115,9 +115,16 @@ void layoutNoBankPanel (juce::Component& dialog, juce::Label& noBankLabel, juce:
 
     noBankLabel.setBounds (d, 2 * c, w - d, e);
     noBankLabel.setFont (juce::Font (0.9f * (float) e));
-    pleaseSelectLabel.setBounds (4 * d, scaled (0.267f, h), w - 8 * d, 2 * e);
-    pleaseSelectLabel.setFont (juce::Font (1.8f * (float) e));
-    okButton.setBounds (scaled (0.5f, w) - 3 * d, scaled (0.7f, h), 6 * d, c);
+
+    // The hint is a sentence: it wraps over the room down to the button, in the message's
+    // font (twice that size it would not fit one line of any language).
+    const int hintY = scaled (0.267f, h), okY = scaled (0.7f, h);
+    pleaseSelectLabel.setBounds (4 * d, hintY, juce::jmax (0, w - 8 * d), juce::jmax (2 * e, okY - c / 2 - hintY));
+    pleaseSelectLabel.setFont (juce::Font (juce::jmax (0.1f, 0.9f * (float) e)));
+
+    // At least as wide as "OK" needs in the language shown, centred.
+    const int okWidth = juce::jmin (w, juce::jmax (6 * d, fitToHeight (okButton, c)));
+    okButton.setBounds (scaled (0.5f, w) - okWidth / 2, okY, okWidth, c);
 }
 
 void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list, const FreezerButtons& buttons)

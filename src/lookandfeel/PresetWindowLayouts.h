@@ -39,6 +39,7 @@ void layoutSaveForm (juce::Component& dialog, const SaveFormParts&);
 void layoutReplacePanel (juce::Component& dialog, juce::Label& existsLabel, juce::Label& questionLabel,
                          juce::TextButton& cancelButton, juce::TextButton& replaceButton);
 
+/** The message over a wrapped hint, "OK" centred under them. */
 void layoutNoBankPanel (juce::Component& dialog, juce::Label& noBankLabel, juce::Label& pleaseSelectLabel,
                         juce::TextButton& okButton);
 

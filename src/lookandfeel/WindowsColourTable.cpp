@@ -41,6 +41,8 @@ std::vector<std::pair<int, juce::Colour>> getWindowsColourTable (juce::Colour ac
         { juce::ComboBox::arrowColourId, black },
         { juce::CaretComponent::caretColourId, grey },
         { FilledPathButton::pathOnColourId, accent.darker (0.4f) },
+        // Typed text on the light fields.
+        { juce::TextEditor::textColourId, black },
     };
 }
 }

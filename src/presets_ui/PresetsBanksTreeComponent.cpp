@@ -19,7 +19,12 @@ struct VisibleFoldersFilter : juce::FileFilter
 PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, int iconFolderStyle)
     : folderFilter (std::make_unique<VisibleFoldersFilter>())
 {
-    treeView.onScanStarted = treeView.onListChanged = [this] { updateScanThread(); };
+    treeView.onScanStarted = [this] { updateScanThread(); };
+    treeView.onListChanged = [this]
+    {
+        updateScanThread();
+        selectWantedFolder();
+    };
     treeView.setRootItemVisible (true);
     treeView.setDefaultOpenness (true);
     treeView.setIndentSize (10);
@@ -66,8 +71,9 @@ bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! presetfile::isInside (folder, rootFolder))
         return false;
 
-    // A folder no item shows yet may be new: list again (the lists that are filling will show it).
-    if (treeView.findItemFor (folder) == nullptr && ! treeView.isScanning())
+    // A folder no item shows yet may be new: list again. A list still filling may have
+    // been read before the folder was made, so it starts again too.
+    if (treeView.findItemFor (folder) == nullptr)
         treeView.rescan();
 
     updateScanThread();
@@ -85,7 +91,27 @@ void PresetsBanksTreeComponent::rescan()
 void PresetsBanksTreeComponent::requestSelection (const juce::File& folder)
 {
     currentFolder = folder;
+    wantedFolder = folder;
     selector = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (&treeView, folder);
+}
+
+void PresetsBanksTreeComponent::selectWantedFolder()
+{
+    if (wantedFolder == juce::File() || treeView.isScanning() || getPendingSelection() != nullptr)
+        return;
+
+    if (! wantedFolder.isDirectory())
+    {
+        wantedFolder = juce::File();
+        return;
+    }
+
+    // Opens the way as far as it is listed; a folder it opens fills its list and brings
+    // us back here, one level further.
+    treeView.setSelectedFile (wantedFolder);
+
+    if (auto* item = treeView.findItemFor (wantedFolder); item != nullptr && item->isSelected())
+        treeView.scrollToKeepItemVisible (item);
 }
 
 const FileTreeFileSelector::SelectDeeplyNestedFile* PresetsBanksTreeComponent::getPendingSelection() const
@@ -109,7 +135,12 @@ void PresetsBanksTreeComponent::selectionChanged()
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
+    // The folder chosen now wins over one still asked for.
+    if (selector != nullptr && selector->getTarget() != folder)
+        selector.reset();
+
     currentFolder = folder;
+    wantedFolder = juce::File();
     listeners.call ([this, &folder] (Listener& l) { l.bankSelected (*this, folder); });
 }
 

@@ -20,7 +20,9 @@ namespace corvel
 
     Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
     selectFolder asks for a folder that may not be listed yet: a selector tries again every
-    10 ms, as the lists fill, and stops by itself. Message thread only.
+    10 ms, as the lists fill, and stops by itself; a folder still not selected then is
+    selected once the lists have all filled (a slow disk, a busy machine), unless the user
+    chose another one meanwhile. Message thread only.
 */
 class PresetsBanksTreeComponent : public juce::Component,
                                   private juce::FileBrowserListener
@@ -84,6 +86,8 @@ private:
     void requestSelection (const juce::File& folder);
     /** Runs the thread exactly while a list fills. */
     void updateScanThread();
+    /** The lists have all filled: the folder asked for, when the selector gave up on it. */
+    void selectWantedFolder();
     void updateOpacity();
 
     juce::ListenerList<Listener> listeners;
@@ -91,6 +95,8 @@ private:
     juce::TimeSliceThread scanThread { scanThreadName };
     juce::DirectoryContentsList folderList { folderFilter.get(), scanThread };
     juce::File currentFolder, rootFolder;
+    // Asked for and not selected yet; empty once selected or another folder was chosen.
+    juce::File wantedFolder;
     FolderTreeView treeView { folderList };
     std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> selector;
 

@@ -2,12 +2,44 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace corvel
 {
+class CreateBankComponent;
+class PresetFileManager;
 class PresetsBanksTreeComponent;
+class SavePresetComponent;
 
-/** The save-preset dialog; the look-and-feel lays out its form and panels. */
-class SavePresetComponent : public juce::Component
+/** Hears that the save dialog is done: after a save, and on "cancel". Message thread. */
+class SavePresetComponentListener
+{
+public:
+    virtual ~SavePresetComponentListener() = default;
+    virtual void saveFinished (SavePresetComponent&) = 0;
+};
+
+/**
+    The dialog that saves the current state as a preset (or a MIDI map) of its manager: a
+    name, a bank chosen in the tree of the user folder, an author and a description. "save"
+    (enabled while a name is typed; return in the name or author field does the same) writes
+    the file into the chosen bank under the typed name made one legal file name, so it never
+    lands outside that bank; nothing is created before the save itself.
+
+    Instead of the form it shows a panel: before replacing a file of that name (replace
+    panel), when no bank is chosen or the chosen one is gone (no-bank panel), and when the
+    save failed (failure panel: the window stays open, the manager's author, description and
+    dirty flag are as they were). "new bank..." slides up the create-bank panel, which makes
+    a bank in the chosen one (or in the user folder) and selects it in the tree.
+
+    The typed texts stay between uses; resetToForm brings back the form with the create-bank
+    panel collapsed, as the window does whenever it shows or hides. The look lays it out.
+    Message thread only.
+*/
+class SavePresetComponent : public juce::Component,
+                            private juce::Button::Listener,
+                            private juce::TextEditor::Listener,
+                            private juce::ChangeListener
 {
 public:
     struct CorvelLookAndFeelMethods
@@ -26,5 +58,102 @@ public:
                                                   juce::Label& pleaseSelectLabel, juce::TextButton& okButton) = 0;
         virtual int getCreateBankPanelHeight (SavePresetComponent&) = 0;
     };
+
+    enum class Mode
+    {
+        form = 1,
+        replace,
+        noBank,
+        saveFailed
+    };
+
+    /** A dialog on the manager's user folder, its folders drawn in the icon style given; a
+        null manager gives a dialog that saves nothing (for pictures of the layout). */
+    explicit SavePresetComponent (PresetFileManager* manager, int iconFolderStyle = 0);
+    ~SavePresetComponent() override;
+
+    void addListener (SavePresetComponentListener*);
+    void removeListener (SavePresetComponentListener*);
+
+    /** The form again, the create-bank panel collapsed, the keyboard focus in the name field
+        when the dialog shows. */
+    void resetToForm();
+
+    Mode getMode() const noexcept { return mode; }
+    /** The bank last chosen for a save or made by the create-bank panel. */
+    const juce::File& getCurrentFolder() const noexcept { return currentFolder; }
+    /** The file that "replace" writes over. */
+    const juce::File& getPendingFile() const noexcept { return pendingFile; }
+
+    /** Slides the create-bank panel up, to make a bank in the bank chosen in the tree (the
+        user folder when none is). */
+    void openCreateBankPanel();
+    /** Slides it back down; the name field takes the keyboard focus. */
+    void closeCreateBankPanel();
+    /** Makes the bank typed in the panel in the current bank, selects it in the tree, and
+        slides the panel back. */
+    void createBank (const juce::String& typedName);
+
+    PresetsBanksTreeComponent& getBanksTree() noexcept { return *banksTree; }
+    CreateBankComponent& getCreateBankPanel() noexcept { return *createBankPanel; }
+    juce::ComponentAnimator& getAnimator() noexcept { return animator; }
+    juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
+    juce::TextEditor& getAuthorEditor() noexcept { return authorEditor; }
+    juce::TextEditor& getDescriptionEditor() noexcept { return descriptionEditor; }
+    juce::TextButton& getNewBankButton() noexcept { return newBankButton; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    juce::TextButton& getReplaceButton() noexcept { return replaceButton; }
+    juce::TextButton& getReplaceCancelButton() noexcept { return replaceCancelButton; }
+    juce::TextButton& getNoBankOkButton() noexcept { return noBankOkButton; }
+    juce::TextButton& getFailureOkButton() noexcept { return failureOkButton; }
+    juce::Label& getFailureMessage() noexcept { return failureMessage; }
+
+    static constexpr int panelSlideMs = 200;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void lookAndFeelChanged() override;
+    void colourChanged() override;
+
+private:
+    void buttonClicked (juce::Button*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    /** The animator is done: a collapsed panel hides, so that nothing in it takes the focus. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    void save();
+    /** Writes the preset with the typed author and description; the failure panel when the
+        manager could not, with its author and description as they were. */
+    void saveInto (const juce::File& target);
+    void setMode (Mode);
+    void slideCreateBankPanel (int height);
+    void updateColours();
+    juce::File getChosenBank() const;
+
+    juce::ListenerList<SavePresetComponentListener> listeners;
+    PresetFileManager* const presetManager;
+    const juce::File rootFolder;
+
+    juce::Label nameLabel, bankLabel, authorLabel, descriptionLabel;
+    juce::TextEditor nameEditor, authorEditor, descriptionEditor;
+    std::unique_ptr<PresetsBanksTreeComponent> banksTree;
+    juce::TextButton newBankButton, saveButton, cancelButton;
+    juce::Label replaceMessage, replaceQuestion;
+    juce::TextButton replaceCancelButton, replaceButton;
+    juce::Label noBankMessage, noBankHint;
+    juce::TextButton noBankOkButton;
+    // A save that failed: the message, a second line left empty, and "OK".
+    juce::Label failureMessage, failureDetail;
+    juce::TextButton failureOkButton;
+    std::unique_ptr<CreateBankComponent> createBankPanel;
+    int createBankPanelHeight = 0;
+    juce::ComponentAnimator animator;
+
+    juce::File currentFolder, pendingFile;
+    Mode mode = Mode::form;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetComponent)
 };
 }

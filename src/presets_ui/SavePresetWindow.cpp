@@ -5,13 +5,30 @@ namespace corvel
 SavePresetWindow::SavePresetWindow (PresetFileManager* manager, int style, const juce::String& title,
                                     juce::Colour backgroundColour, juce::Component* owner)
     : NonModalTopWindow (title, backgroundColour, nullptr, owner, true, nullptr),
-      presetManager (manager), iconFolderStyle (style)
+      presetManager (manager), iconFolderStyle (style), dialog (manager, style)
 {
     setContentNonOwned (&dialog, false);
+    setResizable (true, false);
+    setResizeLimits (240, 200, 2000, 2000);
+    // Brought to the front with the focus, the window passes it on: the name field keeps it.
+    setWantsKeyboardFocus (false);
+    dialog.addListener (this);
 }
 
 SavePresetWindow::~SavePresetWindow()
 {
+    dialog.removeListener (this);
     clearContentComponent();
+}
+
+void SavePresetWindow::visibilityChanged()
+{
+    NonModalTopWindow::visibilityChanged();
+    dialog.resetToForm();
+}
+
+void SavePresetWindow::saveFinished (SavePresetComponent&)
+{
+    showWindow (false);
 }
 }

@@ -8,10 +8,10 @@ namespace corvel
 class PresetFileManager;
 
 /** The window that saves a preset (or a MIDI map) into a bank: a window floating with the host,
-    centred on its owner, around the save dialog of its preset manager.
-
-    For now the dialog is an empty stand-in: the form comes with the save dialog itself. */
-class SavePresetWindow : public NonModalTopWindow
+    centred on its owner, around the save dialog of its preset manager. It hides once the
+    dialog is done, and brings back the dialog's form whenever it shows or hides. */
+class SavePresetWindow : public NonModalTopWindow,
+                         private SavePresetComponentListener
 {
 public:
     SavePresetWindow (PresetFileManager* manager, int iconFolderStyle, const juce::String& title,
@@ -22,7 +22,11 @@ public:
     PresetFileManager* getPresetManager() const noexcept { return presetManager; }
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
 
+    void visibilityChanged() override;
+
 private:
+    void saveFinished (SavePresetComponent&) override;
+
     PresetFileManager* presetManager;
     const int iconFolderStyle;
     SavePresetComponent dialog;

@@ -23,18 +23,6 @@ std::vector<juce::Component*> openMenus (juce::Component& editor)
 
     return menus;
 }
-
-/** A menu window's items, below its scroll arrows, in menu order. */
-std::vector<juce::Component*> itemsOf (juce::Component& menu)
-{
-    std::vector<juce::Component*> items;
-
-    for (auto* child : menu.getChildren())
-        if (child->isVisible() && child->getHeight() > 0)
-            items.push_back (child);
-
-    return items;
-}
 }
 
 TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFromASubmenu)

@@ -145,6 +145,17 @@ juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::Str
     return nullptr;
 }
 
+std::vector<juce::Component*> itemsOf (juce::Component& menu)
+{
+    std::vector<juce::Component*> items;
+
+    for (auto* child : menu.getChildren())
+        if (child->isVisible() && child->getHeight() > 0)
+            items.push_back (child);
+
+    return items;
+}
+
 FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
 {
     setWantsKeyboardFocus (true);

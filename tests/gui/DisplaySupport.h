@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace shardex::test
 {
@@ -36,6 +37,9 @@ juce::Component* findDesktopComponentNamed (const juce::String& name);
 
 /** The visible child of that name (an editor's popup menu is its child "menu"), or null. */
 juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::String& name);
+
+/** A popup menu window's items, below its scroll arrows, in menu order. */
+std::vector<juce::Component*> itemsOf (juce::Component& menu);
 
 template <class Type>
 Type* findDesktopComponent()

@@ -6,7 +6,8 @@
 // and of their rows, switches, reorders of the process blocks, preset loads with undo, undo,
 // redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
 // freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
-// presets table, the editor's theme switch and modulation-area button) to the message thread,
+// presets table, saves through the save window with an author and a description, the
+// editor's theme switch and modulation-area button) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the
 // automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
@@ -373,7 +374,7 @@ struct Soak
         {
             programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
 
-            switch (random.nextInt (18))
+            switch (random.nextInt (19))
             {
                 case 0:
                 {
@@ -520,6 +521,10 @@ struct Soak
                     // The browser's table: a preset loaded from a row, or renamed.
                     postToEditor ([this, choice = random.nextInt (1 << 16)] { presetsTableAction (choice); });
                     break;
+                case 17:
+                    // The save window sets the author and the description a restore writes.
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { saveThroughTheWindow (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -563,6 +568,31 @@ struct Soak
         const auto name = file.getFileNameWithoutExtension();
         corvel::PresetsTable::renamePresetFile (presets, file, name.endsWith (" renamed") ? name.dropLastCharacters (8)
                                                                                           : name + " renamed");
+    }
+
+    /** The save window's form filled in and "save" clicked, into the soak bank; a name
+        already there asks first, and the next time round "replace" answers. Message thread. */
+    void saveThroughTheWindow (int choice)
+    {
+        auto& dialog = editor.getWindowsHolder().getSavePresetWindow().getDialog();
+        const auto bank = processor.getPresetManager()->userRoot.getChildFile ("soak");
+
+        if (dialog.getMode() == corvel::SavePresetComponent::Mode::replace)
+        {
+            dialog.getReplaceButton().triggerClick();
+            return;
+        }
+
+        if (dialog.getMode() != corvel::SavePresetComponent::Mode::form)
+            dialog.resetToForm();
+
+        if (dialog.getBanksTree().getFileTree().getSelectedFile() != bank)
+            dialog.getBanksTree().selectFolder (bank);
+
+        dialog.getNameEditor().setText ("window " + juce::String (choice % 3));
+        dialog.getAuthorEditor().setText ("author " + juce::String (choice % 5));
+        dialog.getDescriptionEditor().setText ("description " + juce::String (choice % 7));
+        dialog.getSaveButton().triggerClick();
     }
 
     /** What the connection rows do to a live connection: point it at a valid or an unknown

@@ -692,8 +692,8 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
     if (action == "save")
     {
         const auto bank = a.takeValue ("--bank");
-        m->presetAuthor = a.takeValue ("--author");
-        m->presetDescription = a.takeValue ("--description");
+        const auto author = a.takeValue ("--author");
+        m->setPresetInfo (author, a.takeValue ("--description"));
 
         if (! applySettings (processor, a.takeAll ("--set")))
             return 2;

@@ -159,26 +159,46 @@ bool PresetFileManager::isWritableInsideRoots (const juce::File& file) const
 
 juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const
 {
-    const auto name = presetfile::makeLegalName (presetName);
-
-    if (name.isEmpty() || userRoot == juce::File())
+    if (userRoot == juce::File())
         return {};
 
+    if (bankName.trim().isEmpty())
+        return getUserPresetFileIn (userRoot, presetName);
+
+    const auto bank = presetfile::makeLegalName (bankName);
+
     // Joined as text: getChildFile would take a name starting with "~" for a home path.
-    auto path = userRoot.getFullPathName();
+    return bank.isEmpty() ? juce::File() : getUserPresetFileIn (juce::File (userRoot.getFullPathName() + "/" + bank), presetName);
+}
 
-    if (bankName.trim().isNotEmpty())
-    {
-        const auto bank = presetfile::makeLegalName (bankName);
+juce::File PresetFileManager::getUserPresetFileIn (const juce::File& bank, const juce::String& presetName) const
+{
+    const auto name = presetfile::makeLegalName (presetName);
 
-        if (bank.isEmpty())
-            return {};
+    if (name.isEmpty() || userRoot == juce::File() || (bank != userRoot && ! presetfile::isInside (bank, userRoot)))
+        return {};
 
-        path << "/" << bank;
-    }
-
-    const juce::File file (path + "/" + name + extension);
+    // The legal name holds no separator and no leading dot: the file lies in the bank.
+    const juce::File file (bank.getFullPathName() + "/" + name + extension);
     return presetfile::isInside (file, userRoot) ? file : juce::File();
+}
+
+juce::File PresetFileManager::createBank (const juce::File& parent, const juce::String& typedName)
+{
+    const auto name = presetfile::makeLegalName (typedName);
+
+    if (name.isEmpty() || userRoot == juce::File() || (parent != userRoot && ! presetfile::isInside (parent, userRoot)))
+        return {};
+
+    const juce::File bank (parent.getFullPathName() + "/" + name);
+
+    // Only in a parent that is there: createDirectory would make missing parents too.
+    if (parent.isDirectory() && isWritableInsideRoots (bank))
+        bank.createDirectory();
+
+    // Told also when nothing could be made: the trees list their folders again either way.
+    listeners.call ([this, bank] (PresetFileManagerListener& l) { l.bankCreated (*this, bank); });
+    return bank.isDirectory() ? bank : juce::File();
 }
 
 juce::File PresetFileManager::getInitPresetFile() const
@@ -187,6 +207,25 @@ juce::File PresetFileManager::getInitPresetFile() const
 }
 
 //==============================================================================
+void PresetFileManager::setPresetInfo (const juce::String& author, const juce::String& description)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    presetAuthor = author;
+    presetDescription = description;
+}
+
+juce::String PresetFileManager::getPresetAuthor() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return presetAuthor;
+}
+
+juce::String PresetFileManager::getPresetDescription() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return presetDescription;
+}
+
 juce::CriticalSection& PresetFileManager::getStateLock() const noexcept
 {
     return processor.getStateLock();

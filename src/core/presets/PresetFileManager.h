@@ -112,6 +112,20 @@ public:
         result always lies below the user root; an empty File when a name is unusable. */
     juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const;
 
+    /** The file for a preset name typed by the user, in a bank given as a folder: the user
+        root or a folder below it. The name is made one legal file name, so the file lies in
+        that folder; an empty File when the name is unusable or the bank lies elsewhere.
+        Nothing is created. */
+    juce::File getUserPresetFileIn (const juce::File& bank, const juce::String& presetName) const;
+
+    /** Makes a bank named as the user typed (made one legal file name, as preset names are)
+        in the parent, the user root or a folder below it, and tells the listeners
+        bankCreated, also when the folder could not be made. Nothing is made, and nobody
+        told, for a name with nothing usable left or a parent elsewhere; a folder whose
+        write would land outside the user root (through a link) is never made. Returns the
+        bank when it exists now (made, or there already), else an empty File. Message thread. */
+    juce::File createBank (const juce::File& parent, const juce::String& typedName);
+
     void refreshUserList();
     void saveRecentList();
 
@@ -219,9 +233,16 @@ public:
     void applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& undoManager);
 
     //==============================================================================
-    // The save dialog sets the first two. Hold the state lock to use the others directly:
-    // a host's restore writes them on its own thread.
-    juce::String presetDescription, presetAuthor;
+    /** The author and the description the next save writes, as a restore or a load left
+        them or the save dialog set them. Taken and set under the state lock, since a host's
+        restore writes them on its own thread; setting them marks nothing dirty. */
+    void setPresetInfo (const juce::String& author, const juce::String& description);
+    juce::String getPresetAuthor() const;
+    juce::String getPresetDescription() const;
+
+    //==============================================================================
+    // Hold the state lock to use these directly: a host's restore writes them on its own
+    // thread.
     juce::String currentFile;
     juce::StringArray factoryList, designersList, userList, recentList;
     juce::File factoryRoot, designersRoot, userRoot;
@@ -281,6 +302,8 @@ private:
 
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
+    // Under the state lock, through setPresetInfo and the getters.
+    juce::String presetDescription, presetAuthor;
     MessageThreadListenerList<PresetFileManagerListener> listeners;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;

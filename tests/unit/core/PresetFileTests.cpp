@@ -32,8 +32,7 @@ TEST (PresetFiles, SavedBytesAreTheRootAttributesInOrderThenOneElementPerPiece)
     SmallManager small (world);
     auto& m = small.manager;
 
-    m.presetAuthor = "Ann Example-Writer";
-    m.presetDescription = "Warm pad";
+    m.setPresetInfo ("Ann Example-Writer", "Warm pad");
     auto file = world.user.getChildFile ("A.qzpreset");
     ASSERT_TRUE (m.savePreset (file));
 
@@ -46,8 +45,7 @@ TEST (PresetFiles, SavedBytesAreTheRootAttributesInOrderThenOneElementPerPiece)
                "  <BETA value=\"2\" type=\"KIND\"/>\r\n"
                "</Shardex>\r\n");
 
-    m.presetAuthor = {};
-    m.presetDescription = {};
+    m.setPresetInfo ({}, {});
     auto plain = world.user.getChildFile ("B.qzpreset");
     ASSERT_TRUE (m.savePreset (plain));
     EXPECT_TRUE (plain.loadFileAsString().contains ("<Shardex company=\"Quenby\" version=\"1.1.4\">\r\n"));

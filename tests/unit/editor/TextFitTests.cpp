@@ -12,6 +12,7 @@
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/SplintPresetConverterComponent.h"
+#include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
@@ -105,5 +106,36 @@ TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
         }
 
         processor.getLocalisation().setLanguage ("en");
+    }
+}
+
+TEST (TextFit, SaveWindowWithItsCreateBankPanelOpenFitsItsTextsInEveryLanguage)
+{
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        ScopedTestFolders folders;
+        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
+        OpenEditor editor (*processor);
+        auto& holder = editor->getWindowsHolder();
+
+        for (auto* window : { &holder.getSavePresetWindow(), &holder.getSaveMidiPresetWindow() })
+        {
+            holder.showSaveWindow (*window);
+            auto& dialog = window->getDialog();
+            dialog.openCreateBankPanel();
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&dialog.getCreateBankPanel()); }));
+            ASSERT_GT (dialog.getCreateBankPanel().getHeight(), 0);
+
+            TextFitWalk walk;
+            walk.walk (*window);
+
+            for (auto& problem : walk.problems)
+                ADD_FAILURE() << code << ": " << problem;
+
+            window->showWindow (false);
+        }
+
+        processor->getLocalisation().setLanguage ("en");
     }
 }

@@ -37,7 +37,7 @@ TEST (SavePresetLayout, FormOfAnEightHundredByFourHundredAndFiftyDialog)
 {
     CorvelLookAndFeel look;
     shardex::test::ScopedDefaultLook installed (look);
-    corvel::SavePresetComponent dialog;
+    corvel::SavePresetComponent dialog (nullptr);
     dialog.setSize (800, 450);
     SaveForm f;
     f.layOut (look, dialog);
@@ -78,7 +78,8 @@ TEST (SavePresetLayout, FormOfAnEightHundredByFourHundredAndFiftyDialog)
 TEST (SavePresetLayout, ReplaceAndNoBankPanels)
 {
     CorvelLookAndFeel look;
-    corvel::SavePresetComponent dialog;
+    shardex::test::ScopedDefaultLook installed (look);
+    corvel::SavePresetComponent dialog (nullptr);
     juce::Label exists, question, noBank, pleaseSelect;
     juce::TextButton cancel ("cancel"), replace ("replace"), ok ("OK");
 
@@ -101,9 +102,14 @@ TEST (SavePresetLayout, ReplaceAndNoBankPanels)
     look.layoutSavePresetNoBankPanel (dialog, noBank, pleaseSelect, ok);
     EXPECT_EQ (noBank.getBounds(), Rectangle<int> (18, 72, 782, 24));
     EXPECT_FLOAT_EQ (noBank.getFont().getHeight(), 21.6f);
-    EXPECT_EQ (pleaseSelect.getBounds(), Rectangle<int> (72, 120, 656, 48));
-    EXPECT_FLOAT_EQ (pleaseSelect.getFont().getHeight(), 43.2f);
+    // The hint wraps in the message's font down to the button; "OK" is 6 d wide at least.
+    EXPECT_EQ (pleaseSelect.getBounds(), Rectangle<int> (72, 120, 656, 177));
+    EXPECT_FLOAT_EQ (pleaseSelect.getFont().getHeight(), 21.6f);
     EXPECT_EQ (ok.getBounds(), Rectangle<int> (346, 315, 108, 36));
+    juce::TextButton wide ("Aceptar");
+    look.layoutSavePresetNoBankPanel (dialog, noBank, pleaseSelect, wide);
+    EXPECT_GE (wide.getWidth(), wide.getBestWidthForHeight (36));
+    EXPECT_EQ (wide.getBounds().getCentreX(), 400);
     EXPECT_EQ (look.getCreateBankPanelHeight (dialog), 57);
 }
 

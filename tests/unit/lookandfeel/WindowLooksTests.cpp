@@ -68,7 +68,7 @@ juce::Colour darkestPixel (const juce::Image& image, juce::Rectangle<int> area)
 TEST (WindowLooks, ColourTablesAreTheOnesKeptInTheDataFiles)
 {
     const auto windows = shardex::test::readColourTableFile ("windows_look_colours.txt");
-    ASSERT_EQ (windows.size(), 25u);
+    ASSERT_EQ (windows.size(), 26u);
     EXPECT_EQ (shardex::test::asRows (corvel::getWindowsColourTable (accent)), windows);
 
     // Set after the flat table, so they win; the accent itself stays the flat one.

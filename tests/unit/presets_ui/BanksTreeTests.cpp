@@ -230,3 +230,37 @@ TEST (BanksTree, ItsThreadStopsWhenTheTreeGoesWhileItLists)
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return threadsOfThisProcess() <= before; }));
 }
+
+TEST (BanksTree, ABankAskedForRightAfterItWasMadeEndsSelectedHoweverLongTheListingTakes)
+{
+    Banks banks { "Bank" };
+    PresetsBanksTreeComponent tree (banks.root);
+    BankRecorder recorder;
+    tree.addListener (&recorder);
+
+    // Asked for while the first lists are still filling, and many levels below them: each
+    // level is listed in turn, long after the selector's last try.
+    juce::String path ("Bank");
+
+    for (int level = 0; level < 40; ++level)
+        path << "/Level " << level;
+
+    const auto deep = banks (path.toRawUTF8());
+    ASSERT_TRUE (deep.createDirectory());
+    ASSERT_TRUE (tree.selectFolder (deep));
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return tree.getFileTree().getSelectedFile() == deep; }, 30000));
+    EXPECT_EQ (recorder.banks.getLast(), deep);
+
+    // A folder chosen by the user meanwhile wins over one still asked for.
+    const auto other = banks ("Bank/Level 0");
+    const auto deeper = deep.getChildFile ("Deeper");
+    ASSERT_TRUE (deeper.createDirectory());
+    ASSERT_TRUE (tree.selectFolder (deeper));
+    tree.getFileTree().findItemFor (other)->setSelected (true, true);
+    ASSERT_TRUE (scanned (tree));
+    ASSERT_TRUE (selectionSettled (tree));
+    pumpMessages (50);
+    EXPECT_EQ (tree.getFileTree().getSelectedFile(), other);
+    tree.removeListener (&recorder);
+}

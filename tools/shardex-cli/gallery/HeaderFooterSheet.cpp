@@ -201,7 +201,8 @@ juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 
     for (auto [bank, name] : { std::pair ("", "Bass Grit"), std::pair ("Pads", "Warm Pad"), std::pair ("Pads", "Glass Pad") })
     {
-        presets.presetDescription = juce::String (name) == "Glass Pad" ? "Bright glassy pad\r\nwith a slow waveset morph" : "";
+        presets.setPresetInfo (presets.getPresetAuthor(),
+                               juce::String (name) == "Glass Pad" ? "Bright glassy pad\r\nwith a slow waveset morph" : "");
         const auto file = presets.getUserPresetFile (bank, name);
         file.getParentDirectory().createDirectory();
 

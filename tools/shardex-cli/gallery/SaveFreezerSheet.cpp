@@ -4,7 +4,9 @@
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
+#include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
+#include "presets_ui/SavePresetWindow.h"
 
 namespace gallery
 {
@@ -42,8 +44,9 @@ bool pumpUntil (const std::function<bool()>& done)
     return true;
 }
 
-/** The freezer window as it opens over a 1100 x 579 editor, with a few parameters frozen, and
-    the banks tree in the windows look with a sub-bank selected. */
+/** The freezer window as it opens over a 1100 x 579 editor, with a few parameters frozen, the
+    banks tree in the windows look with a sub-bank selected, and the save window at the size
+    it opens at, in each of its modes and with its create-bank panel open. */
 class SaveFreezerSheet : public CaptionedShotsSheet
 {
 public:
@@ -78,10 +81,83 @@ public:
                  tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f));
         tree.setLookAndFeel (nullptr);
 
+        addSaveWindowShots (processor, editor, banks);
         fitToShots (600);
     }
 
 private:
+    /** A save window like the editor's, on a presets manager of the sample banks (the real
+        user folder is the user's own), sized as the editor's opens. */
+    void addSaveWindowShots (ShardexProcessor& processor, ShardexEditor& editor, const SampleBanks& banks)
+    {
+        corvel::PresetFileManager manager (processor, processor.getProcessorParamsSet(), {}, {}, banks.root.getFullPathName(),
+                                           ".qzpreset", nullptr);
+        auto& holder = editor.getWindowsHolder();
+        holder.showSaveWindow (holder.getSavePresetWindow());
+        const auto size = holder.getSavePresetWindow().getBounds().withZeroOrigin();
+        holder.getSavePresetWindow().showWindow (false);
+
+        corvel::SavePresetWindow window (&manager, 2, holder.getSavePresetWindow().getName(),
+                                         holder.getSavePresetWindow().findColour (juce::ResizableWindow::backgroundColourId),
+                                         &editor);
+        window.setLookAndFeel (&editor.getWindowsLookAndFeel());
+        editor.addChildComponent (window);
+        window.setBounds (size);
+        window.showWindow (true);
+
+        auto& dialog = window.getDialog();
+        const auto bank = banks.root.getChildFile ("Textures/Soft");
+        manager.savePreset (bank.getChildFile ("Warm Pad.qzpreset"));
+
+        if (pumpUntil ([&] { return ! dialog.getBanksTree().isScanning(); }) && dialog.getBanksTree().selectFolder (bank))
+            pumpUntil ([&] { return dialog.getBanksTree().getPendingSelection() == nullptr; });
+
+        dialog.getNameEditor().setText ("Warm Pad");
+        dialog.getAuthorEditor().setText ("Quenby");
+        dialog.getDescriptionEditor().setText ("Slow frequency shift over a crushed pad.");
+        runDispatchLoop (50);
+
+        auto shot = [&] (const juce::String& what)
+        {
+            addShot (caption ("Save window", window) + ", " + what, window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+        };
+
+        auto& panel = dialog.getCreateBankPanel();
+        dialog.getNewBankButton().triggerClick();
+        runDispatchLoop (20);
+        panel.getBankNameEditor().setText ("Drones");
+        pumpUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); });
+        shot ("the form with the create-bank panel open");
+        panel.getCancelButton().triggerClick();
+        pumpUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel) && ! panel.isVisible(); });
+
+        dialog.getSaveButton().triggerClick();
+        runDispatchLoop (20);
+        shot ("\"Warm Pad\" is in the bank already: the replace panel");
+
+        dialog.getReplaceCancelButton().triggerClick();
+        dialog.getBanksTree().getFileTree().clearSelectedItems();
+        dialog.getSaveButton().triggerClick();
+        runDispatchLoop (20);
+        shot ("no bank chosen: the no-bank panel");
+
+        dialog.getNoBankOkButton().triggerClick();
+        dialog.getNameEditor().setText ("..");
+        dialog.getBanksTree().getFileTree().findItemFor (bank)->setSelected (true, true);
+        dialog.getSaveButton().triggerClick();
+        runDispatchLoop (20);
+        shot ("a name with nothing usable: the failure panel");
+
+        window.showWindow (false);
+        editor.removeChildComponent (&window);
+        window.setLookAndFeel (nullptr);
+    }
+
+    static void runDispatchLoop (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
     static juce::String caption (const juce::String& what, juce::Component& c)
     {
         return what + " (" + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()) + ")";

@@ -139,42 +139,15 @@ corvel::DraggableComponent* makeSheetDraggable (const juce::String& name)
     return new corvel::DraggableComponent (name, content);
 }
 
-class SheetSaveForm : public corvel::SavePresetComponent
+/** The save dialog's form, without a preset manager, with a preset's texts typed in. */
+std::unique_ptr<corvel::SavePresetComponent> makeSheetSaveForm()
 {
-public:
-    explicit SheetSaveForm (CorvelLookAndFeel& l) : look (l)
-    {
-        for (auto* label : { &nameLabel, &authorLabel, &descriptionLabel, &bankLabel })
-            addAndMakeVisible (label);
-
-        for (auto* editor : { &nameEditor, &authorEditor, &descriptionEditor })
-            addAndMakeVisible (editor);
-
-        for (auto* button : { &newBank, &save, &cancel })
-            addAndMakeVisible (button);
-
-        addAndMakeVisible (tree);
-        nameEditor.setText ("Warm Pad");
-        authorEditor.setText ("Quenby");
-        descriptionEditor.setMultiLine (true);
-        descriptionEditor.setText ("Slow frequency shift over a crushed pad.");
-    }
-
-    void resized() override
-    {
-        look.layoutSavePresetForm (*this, nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
-                                   newBank, save, cancel, bankLabel, &tree);
-    }
-
-private:
-    CorvelLookAndFeel& look;
-    // The texts the product translates go through the translation, as they will in the window.
-    juce::Label nameLabel { {}, "Name" }, authorLabel { {}, "Author" }, descriptionLabel { {}, "Description" },
-        bankLabel { {}, juce::translate ("Bank") };
-    juce::TextEditor nameEditor, authorEditor, descriptionEditor;
-    juce::TextButton newBank { "new bank" }, save { juce::translate ("save") }, cancel { juce::translate ("cancel") };
-    corvel::PresetsBanksTreeComponent tree;
-};
+    auto form = std::make_unique<corvel::SavePresetComponent> (nullptr);
+    form->getNameEditor().setText ("Warm Pad");
+    form->getAuthorEditor().setText ("Quenby");
+    form->getDescriptionEditor().setText ("Slow frequency shift over a crushed pad.");
+    return form;
+}
 
 /** The information panel with a preset's texts, as its owner fills it. */
 std::unique_ptr<corvel::PresetInfoComponent> makeSheetInfo()
@@ -419,7 +392,7 @@ private:
     void buildPresetWindows (int x, int& y, int width)
     {
         auto area = section (x, y, width, 470, "Save-preset form (800 x 450)", windowBackground);
-        add (std::make_unique<SheetSaveForm> (look), { area.getX() + 20, area.getY() + 10, 800, 450 });
+        add (makeSheetSaveForm(), { area.getX() + 20, area.getY() + 10, 800, 450 });
 
         area = section (x, y, width, 140, "Preset information panel (500 x 120, font 16)", windowBackground);
         add (makeSheetInfo(), { area.getX() + 20, area.getY() + 10, 500, 120 });

@@ -1,0 +1,107 @@
+#include "presets_ui/CreateBankComponent.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/SavePresetComponent.h"
+
+namespace corvel
+{
+CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
+    : createButton (TRANS ("create bank")), cancelButton (TRANS ("cancel")), dialog (&owner)
+{
+    bankNameEditor.addListener (this);
+    addAndMakeVisible (bankNameEditor);
+
+    for (auto* button : { &createButton, &cancelButton })
+    {
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
+
+    createButton.setEnabled (false);
+    lookAndFeelChanged();
+}
+
+CreateBankComponent::~CreateBankComponent()
+{
+    bankNameEditor.removeListener (this);
+
+    for (auto* button : { &createButton, &cancelButton })
+        button->removeListener (this);
+}
+
+void CreateBankComponent::focusBankName()
+{
+    bankNameEditor.selectAll();
+
+    if (bankNameEditor.isShowing())
+        bankNameEditor.grabKeyboardFocus();
+}
+
+//==============================================================================
+void CreateBankComponent::buttonClicked (juce::Button* button)
+{
+    if (dialog == nullptr)
+        return;
+
+    if (button == &createButton)
+        dialog->createBank (bankNameEditor.getText());
+    else if (button == &cancelButton)
+        dialog->closeCreateBankPanel();
+}
+
+void CreateBankComponent::textEditorTextChanged (juce::TextEditor&)
+{
+    createButton.setEnabled (bankNameEditor.getTotalNumChars() > 0);
+}
+
+void CreateBankComponent::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    if (createButton.isEnabled())
+        buttonClicked (&createButton);
+}
+
+//==============================================================================
+void CreateBankComponent::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int buttonHeight = juce::roundToInt (0.685f * (float) h), margin = juce::roundToInt (0.13f * (float) h);
+    const int top = (int) ((float) (h - buttonHeight) * 0.5f);
+    const int rowHeight = juce::jmax (h - 2 * top, 0), usable = juce::jmax (w - 2 * margin, 0);
+
+    const int cancelWidth = juce::jmin (cancelButton.getBestWidthForHeight (buttonHeight), usable);
+    cancelButton.setBounds (margin + usable - cancelWidth, top, cancelWidth, rowHeight);
+
+    const int left = usable - cancelWidth < margin ? 0 : usable - cancelWidth - margin;
+    const int createWidth = juce::jmin (createButton.getBestWidthForHeight (buttonHeight), left);
+    createButton.setBounds (margin + left - createWidth, top, createWidth, rowHeight);
+
+    bankNameEditor.setBounds (margin, top, juce::jmax (left - createWidth - margin, 0), rowHeight);
+    const juce::Font font (juce::jlimit (0.1f, 10000.0f, 0.9f * (float) rowHeight));
+    bankNameEditor.setFont (font);
+    bankNameEditor.applyFontToAllText (font);
+}
+
+void CreateBankComponent::lookAndFeelChanged()
+{
+    bankNameEditor.setTextToShowWhenEmpty (TRANS ("new bank name"), findColour (colourIds::accent).darker (0.2f));
+    bankNameEditor.setColour (juce::TextEditor::outlineColourId, findColour (juce::TextEditor::outlineColourId).darker (0.4f));
+    bankNameEditor.applyColourToAllText (bankNameEditor.findColour (juce::TextEditor::textColourId));
+}
+
+void CreateBankComponent::paint (juce::Graphics& g)
+{
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+
+    if (look == nullptr)
+        return;
+
+    const float w = (float) getWidth(), h = (float) getHeight();
+    juce::Path body;
+    body.addRoundedRectangle (0.0f, 1.0f, w, juce::jmax (h - 1.0f, 0.0f), 4.0f, 4.0f, false, false, true, true);
+    g.setColour (juce::Colours::lightgrey.darker (0.1f));
+    g.fillPath (body);
+
+    g.setColour (juce::Colours::lightgrey.darker (0.3f));
+    g.fillRect (0.0f, 0.0f, w, look->hiResDrawing ? 0.5f : 1.0f);
+}
+}

@@ -1,0 +1,344 @@
+#include "presets_ui/SavePresetComponent.h"
+#include "core/presets/PresetFileManager.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
+
+namespace corvel
+{
+namespace
+{
+juce::File userRootOf (const PresetFileManager* manager)
+{
+    return manager != nullptr ? manager->userRoot : juce::File();
+}
+
+void setUp (juce::Label& label, const juce::String& text, juce::Justification justification)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setJustificationType (justification);
+}
+}
+
+SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFolderStyle)
+    : presetManager (manager), rootFolder (userRootOf (manager)),
+      banksTree (std::make_unique<PresetsBanksTreeComponent> (rootFolder, iconFolderStyle)),
+      newBankButton (TRANS ("new bank") + "..."), saveButton (TRANS ("save")), cancelButton (TRANS ("cancel")),
+      replaceCancelButton (TRANS ("cancel")), replaceButton (TRANS ("replace")), noBankOkButton (TRANS ("OK")),
+      failureOkButton (TRANS ("OK")), createBankPanel (std::make_unique<CreateBankComponent> (*this)),
+      currentFolder (rootFolder)
+{
+    setUp (nameLabel, TRANS ("Name") + ":", juce::Justification::centredLeft);
+    setUp (bankLabel, TRANS ("Bank") + ":", juce::Justification::centredLeft);
+    setUp (authorLabel, TRANS ("Author") + ":", juce::Justification::centredLeft);
+    setUp (descriptionLabel, TRANS ("Description") + ":", juce::Justification::centredLeft);
+    setUp (replaceMessage, TRANS ("A preset with this name already exists!"), juce::Justification::centred);
+    setUp (replaceQuestion, TRANS ("Do you want to replace it?"), juce::Justification::centred);
+    setUp (noBankMessage, TRANS ("No presets bank selected!"), juce::Justification::centred);
+    setUp (noBankHint, TRANS ("Please select an existing one if any, or create\na new one with the \"new bank\" button."),
+           juce::Justification::centred);
+    // The windows look draws a label's text at a share of its height: the panels' messages
+    // bold at the size the layout means, the hint a little smaller, wrapped over the tall
+    // space the layout gives it.
+    for (auto* message : { &noBankMessage, &failureMessage })
+    {
+        message->getProperties().set ("fontScale", 1.3);
+        message->getProperties().set ("bold", true);
+    }
+
+    noBankHint.getProperties().set ("fontScale", 0.17);
+    setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
+    setUp (failureDetail, {}, juce::Justification::centred);
+
+    descriptionEditor.setMultiLine (true, true);
+    // A new line in the description, not a save.
+    descriptionEditor.setReturnKeyStartsNewLine (true);
+
+    for (auto* editor : { &nameEditor, &authorEditor })
+        editor->addListener (this);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &nameEditor, &authorLabel, &authorEditor,
+                                                             &descriptionLabel, &descriptionEditor, &bankLabel,
+                                                             banksTree.get(), &newBankButton, &saveButton, &cancelButton,
+                                                             &replaceMessage, &replaceQuestion, &replaceCancelButton,
+                                                             &replaceButton, &noBankMessage, &noBankHint, &noBankOkButton,
+                                                             &failureMessage, &failureDetail, &failureOkButton })
+        addChildComponent (c);
+
+    for (auto* button : { &newBankButton, &saveButton, &cancelButton, &replaceCancelButton, &replaceButton, &noBankOkButton,
+                          &failureOkButton })
+        button->addListener (this);
+
+    saveButton.setEnabled (false);
+    addChildComponent (*createBankPanel);
+    animator.addChangeListener (this);
+
+    setMode (Mode::form);
+    lookAndFeelChanged();
+}
+
+SavePresetComponent::~SavePresetComponent()
+{
+    animator.removeChangeListener (this);
+    animator.cancelAllAnimations (false);
+
+    for (auto* editor : { &nameEditor, &authorEditor })
+        editor->removeListener (this);
+
+    for (auto* button : { &newBankButton, &saveButton, &cancelButton, &replaceCancelButton, &replaceButton, &noBankOkButton,
+                          &failureOkButton })
+        button->removeListener (this);
+}
+
+void SavePresetComponent::addListener (SavePresetComponentListener* listener)
+{
+    listeners.add (listener);
+}
+
+void SavePresetComponent::removeListener (SavePresetComponentListener* listener)
+{
+    listeners.remove (listener);
+}
+
+//==============================================================================
+void SavePresetComponent::resetToForm()
+{
+    // A user folder made after the dialog (by the system, or by the user again) is shown.
+    if (banksTree->getRoot() != rootFolder && rootFolder.isDirectory())
+        banksTree->setRoot (rootFolder);
+
+    setMode (Mode::form);
+    animator.cancelAnimation (createBankPanel.get(), false);
+    createBankPanel->setBounds (0, getHeight(), getWidth(), 0);
+    createBankPanel->setVisible (false);
+
+    if (isShowing())
+        nameEditor.grabKeyboardFocus();
+}
+
+void SavePresetComponent::setMode (Mode newMode)
+{
+    mode = newMode;
+
+    for (auto* c : std::initializer_list<juce::Component*> { &nameLabel, &nameEditor, &authorLabel, &authorEditor,
+                                                             &descriptionLabel, &descriptionEditor, &bankLabel,
+                                                             banksTree.get(), &newBankButton, &saveButton, &cancelButton })
+        c->setVisible (mode == Mode::form);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &replaceMessage, &replaceQuestion, &replaceCancelButton, &replaceButton })
+        c->setVisible (mode == Mode::replace);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &noBankMessage, &noBankHint, &noBankOkButton })
+        c->setVisible (mode == Mode::noBank);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &failureMessage, &failureDetail, &failureOkButton })
+        c->setVisible (mode == Mode::saveFailed);
+}
+
+juce::File SavePresetComponent::getChosenBank() const
+{
+    return banksTree->getFileTree().getSelectedFile (0);
+}
+
+//==============================================================================
+void SavePresetComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &saveButton)
+        save();
+    else if (button == &cancelButton)
+        listeners.call ([this] (SavePresetComponentListener& l) { l.saveFinished (*this); });
+    else if (button == &replaceButton)
+        saveInto (pendingFile);
+    else if (button == &newBankButton)
+        openCreateBankPanel();
+    else if (button == &replaceCancelButton || button == &noBankOkButton || button == &failureOkButton)
+        setMode (Mode::form);
+}
+
+void SavePresetComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor == &nameEditor)
+        saveButton.setEnabled (nameEditor.getTotalNumChars() > 0);
+}
+
+void SavePresetComponent::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    if (mode == Mode::form && nameEditor.getTotalNumChars() > 0)
+        save();
+}
+
+void SavePresetComponent::save()
+{
+    if (presetManager == nullptr || nameEditor.getTotalNumChars() == 0)
+        return;
+
+    currentFolder = getChosenBank();
+
+    if (currentFolder == juce::File() || ! currentFolder.isDirectory())
+    {
+        setMode (Mode::noBank);
+        return;
+    }
+
+    // The typed name, made one legal file name, in the chosen bank: never a path of its own.
+    const auto target = presetManager->getUserPresetFileIn (currentFolder, nameEditor.getText());
+
+    if (target == juce::File())
+    {
+        setMode (Mode::saveFailed);
+        return;
+    }
+
+    if (target.exists())
+    {
+        pendingFile = target;
+        setMode (Mode::replace);
+        return;
+    }
+
+    saveInto (target);
+}
+
+void SavePresetComponent::saveInto (const juce::File& target)
+{
+    if (presetManager == nullptr)
+        return;
+
+    bool saved;
+
+    {
+        // A host's restore writes the author and the description on its own thread: it sees
+        // them either as they were or with the preset saved.
+        const juce::ScopedLock sl (presetManager->getStateLock());
+        const auto previousAuthor = presetManager->getPresetAuthor();
+        const auto previousDescription = presetManager->getPresetDescription();
+        presetManager->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
+        saved = presetManager->savePreset (target);
+
+        if (! saved)
+            presetManager->setPresetInfo (previousAuthor, previousDescription);
+    }
+
+    if (! saved)
+    {
+        setMode (Mode::saveFailed);
+        return;
+    }
+
+    setMode (Mode::form);
+    listeners.call ([this] (SavePresetComponentListener& l) { l.saveFinished (*this); });
+}
+
+//==============================================================================
+void SavePresetComponent::openCreateBankPanel()
+{
+    currentFolder = getChosenBank();
+
+    if (currentFolder == juce::File() || ! currentFolder.exists())
+        currentFolder = rootFolder;
+
+    if (! currentFolder.isDirectory())
+        return;
+
+    slideCreateBankPanel (juce::jmin (getHeight(), createBankPanelHeight));
+    createBankPanel->focusBankName();
+}
+
+void SavePresetComponent::closeCreateBankPanel()
+{
+    slideCreateBankPanel (0);
+
+    // Only what is on screen can take the focus (a dialog drawn offscreen is not).
+    if (nameEditor.isShowing())
+        nameEditor.grabKeyboardFocus();
+}
+
+void SavePresetComponent::createBank (const juce::String& typedName)
+{
+    if (presetManager != nullptr && typedName.isNotEmpty())
+    {
+        const auto bank = presetManager->createBank (currentFolder, typedName);
+
+        if (bank != juce::File())
+        {
+            currentFolder = bank;
+            banksTree->selectFolder (bank);
+        }
+    }
+
+    closeCreateBankPanel();
+}
+
+void SavePresetComponent::slideCreateBankPanel (int height)
+{
+    createBankPanel->setVisible (true);
+    animator.animateComponent (createBankPanel.get(), { 0, getHeight() - height, getWidth(), height }, 1.0f, panelSlideMs,
+                               false, 1.0, 0.0);
+}
+
+void SavePresetComponent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    if (! animator.isAnimating (createBankPanel.get()) && createBankPanel->getHeight() < 1)
+        createBankPanel->setVisible (false);
+}
+
+//==============================================================================
+void SavePresetComponent::resized()
+{
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+
+    if (look != nullptr)
+        createBankPanelHeight = look->getCreateBankPanelHeight (*this);
+
+    // A slide in progress ends where it was going; an open panel stays open at its height.
+    if (animator.isAnimating (createBankPanel.get()))
+        animator.cancelAnimation (createBankPanel.get(), true);
+
+    const int panelHeight = createBankPanel->getHeight() < 1 ? 0 : juce::jmin (getHeight(), createBankPanelHeight);
+    createBankPanel->setBounds (0, getHeight() - panelHeight, getWidth(), panelHeight);
+
+    if (look == nullptr)
+        return;
+
+    look->layoutSavePresetForm (*this, nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
+                                newBankButton, saveButton, cancelButton, bankLabel, banksTree.get());
+    look->layoutSavePresetReplacePanel (*this, replaceMessage, replaceQuestion, replaceCancelButton, replaceButton);
+    look->layoutSavePresetNoBankPanel (*this, noBankMessage, noBankHint, noBankOkButton);
+    look->layoutSavePresetNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
+}
+
+void SavePresetComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (colourIds::savePresetBackground));
+}
+
+void SavePresetComponent::colourChanged()
+{
+    updateColours();
+}
+
+void SavePresetComponent::lookAndFeelChanged()
+{
+    updateColours();
+    nameEditor.setTextToShowWhenEmpty (TRANS ("new preset"), findColour (colourIds::accent).darker (0.2f));
+
+    // Text typed before the look came keeps the colour it was typed in.
+    for (auto* editor : { &nameEditor, &authorEditor, &descriptionEditor })
+        editor->applyColourToAllText (editor->findColour (juce::TextEditor::textColourId));
+
+    resized();
+}
+
+void SavePresetComponent::updateColours()
+{
+    setOpaque (findColour (colourIds::savePresetBackground).getAlpha() == 255);
+    const auto text = findColour (colourIds::savePresetLabelText);
+
+    for (auto* label : { &nameLabel, &bankLabel, &authorLabel, &descriptionLabel, &replaceMessage, &replaceQuestion,
+                         &noBankMessage, &noBankHint, &failureMessage, &failureDetail })
+        label->setColour (juce::Label::textColourId, text);
+
+    repaint();
+}
+}

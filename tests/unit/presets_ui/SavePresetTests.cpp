@@ -1,0 +1,426 @@
+// The save-preset window of the editor, as the header's "Save as..." opens it: the form, its
+// panels, the create-bank panel, and what reaches the disk.
+
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
+#include "unit/support/TestSupport.h"
+
+#include "editor/PluginWindowsHolder.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/SavePresetWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+using Mode = corvel::SavePresetComponent::Mode;
+
+namespace
+{
+/** A product instance with a user bank "Bank", its editor, and the save window shown. */
+struct SaveWorld
+{
+    SaveWorld()
+    {
+        bank.createDirectory();
+        world.start();
+        editor = std::make_unique<OpenEditor> (*world.processor);
+        holder().showSaveWindow (window());
+        pumpMessagesUntil ([this] { return ! dialog().getBanksTree().isScanning(); });
+    }
+
+    corvel::PluginWindowsHolder& holder() { return (*editor)->getWindowsHolder(); }
+    corvel::SavePresetWindow& window() { return holder().getSavePresetWindow(); }
+    corvel::SavePresetComponent& dialog() { return window().getDialog(); }
+    corvel::PresetFileManager& manager() { return world.manager(); }
+    juce::File chosenBank() { return dialog().getBanksTree().getFileTree().getSelectedFile(); }
+
+    bool choose (const juce::File& folder)
+    {
+        return dialog().getBanksTree().selectFolder (folder) && pumpMessagesUntil ([&] { return chosenBank() == folder; });
+    }
+
+    static void type (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.setText (text);
+        pumpMessages (20);
+    }
+
+    static void click (juce::Button& button)
+    {
+        button.triggerClick();
+        pumpMessages (20);
+    }
+
+    void fill (const juce::String& name, const juce::String& author, const juce::String& description)
+    {
+        type (dialog().getNameEditor(), name);
+        type (dialog().getAuthorEditor(), author);
+        type (dialog().getDescriptionEditor(), description);
+    }
+
+    /** Every file and folder below the user root, as paths from it. */
+    juce::StringArray userFiles()
+    {
+        juce::StringArray paths;
+
+        // Hidden files too: no name may make one.
+        for (const auto& entry : juce::RangedDirectoryIterator (world.folders.userData, true, "*", juce::File::findFilesAndDirectories))
+            paths.add (entry.getFile().getRelativePathFrom (world.folders.userData));
+
+        paths.sort (false);
+        return paths;
+    }
+
+    PresetWorld world;
+    const juce::File bank = world.user.getChildFile ("Bank");
+    std::unique_ptr<OpenEditor> editor;
+};
+
+/** What a save of the current state writes, as the preset format has it. */
+juce::String presetText (corvel::PluginProcessor& processor, corvel::PresetFileManager& manager, const juce::File& file,
+                         const juce::String& author, const juce::String& description)
+{
+    auto root = processor.createPresetRootElement (file);
+    root->setAttribute ("author", author);
+    root->setAttribute ("description", description);
+
+    for (auto& piece : manager.getStateManagers())
+        if (auto* alive = piece.get())
+            alive->appendStateTo (*root);
+
+    return root->toString();
+}
+}
+
+TEST (SavePresetWindow, SavesIntoTheChosenBankWithAuthorAndDescriptionThenHides)
+{
+    SaveWorld w;
+    ASSERT_TRUE (w.window().isVisible());
+    ASSERT_TRUE (w.choose (w.bank));
+    w.fill ("Lead", "Me", "Desc");
+    ASSERT_TRUE (w.dialog().getSaveButton().isEnabled());
+
+    w.click (w.dialog().getSaveButton());
+
+    const auto lead = w.bank.getChildFile ("Lead.qzpreset");
+    ASSERT_TRUE (lead.existsAsFile());
+    EXPECT_EQ (lead.loadFileAsString(), presetText (*w.world.processor, w.manager(), lead, "Me", "Desc"));
+    EXPECT_TRUE (lead.loadFileAsString().contains ("\r\n"));
+    EXPECT_FALSE (w.window().isVisible());
+    EXPECT_EQ (w.manager().getCurrentFile(), lead.getFullPathName());
+    EXPECT_FALSE (w.manager().isDirty());
+    EXPECT_EQ (w.manager().getPresetAuthor(), "Me");
+    EXPECT_EQ (w.manager().getPresetDescription(), "Desc");
+    EXPECT_TRUE (w.manager().getUserList().contains (lead.getFullPathName()));
+    EXPECT_EQ (w.dialog().getCurrentFolder(), w.bank);
+
+    // Shown again: the typed texts are still there.
+    w.holder().showSaveWindow (w.window());
+    EXPECT_EQ (w.dialog().getNameEditor().getText(), "Lead");
+    EXPECT_EQ (w.dialog().getAuthorEditor().getText(), "Me");
+    EXPECT_EQ (w.dialog().getDescriptionEditor().getText(), "Desc");
+}
+
+TEST (SavePresetWindow, AnExistingPresetIsReplacedOnlyAfterTheReplacePanel)
+{
+    SaveWorld w;
+    ASSERT_TRUE (w.choose (w.bank));
+    w.fill ("Lead", "Me", "Desc");
+    w.click (w.dialog().getSaveButton());
+    const auto lead = w.bank.getChildFile ("Lead.qzpreset");
+    const auto first = lead.loadFileAsString();
+
+    w.holder().showSaveWindow (w.window());
+    w.type (w.dialog().getAuthorEditor(), "Someone else");
+    w.click (w.dialog().getSaveButton());
+    EXPECT_EQ (w.dialog().getMode(), Mode::replace);
+    EXPECT_TRUE (w.dialog().getReplaceButton().isVisible());
+    EXPECT_FALSE (w.dialog().getSaveButton().isVisible());
+    EXPECT_EQ (w.dialog().getPendingFile(), lead);
+    EXPECT_EQ (lead.loadFileAsString(), first) << "nothing written before the answer";
+
+    // "cancel" goes back to the form; the file stays as it was.
+    w.click (w.dialog().getReplaceCancelButton());
+    EXPECT_EQ (w.dialog().getMode(), Mode::form);
+    EXPECT_TRUE (w.window().isVisible());
+    EXPECT_EQ (lead.loadFileAsString(), first);
+
+    w.click (w.dialog().getSaveButton());
+    w.click (w.dialog().getReplaceButton());
+    EXPECT_TRUE (lead.loadFileAsString().contains ("author=\"Someone else\""));
+    EXPECT_FALSE (w.window().isVisible());
+    EXPECT_EQ (w.dialog().getMode(), Mode::form);
+}
+
+TEST (SavePresetWindow, WithoutABankTheNoBankPanelShowsAndOkBringsBackTheForm)
+{
+    SaveWorld w;
+    w.fill ("Lead", "", "");
+    const auto before = w.userFiles();
+
+    // Nothing chosen, then a chosen bank removed behind the tree's back.
+    auto nothingChosen = [&] { return true; };
+    auto bankRemoved = [&] { return w.choose (w.bank) && w.bank.deleteRecursively(); };
+
+    for (auto& prepare : { std::function<bool()> (nothingChosen), std::function<bool()> (bankRemoved) })
+    {
+        ASSERT_TRUE (prepare());
+        w.click (w.dialog().getSaveButton());
+        EXPECT_EQ (w.dialog().getMode(), Mode::noBank);
+        EXPECT_TRUE (w.dialog().getNoBankOkButton().isVisible());
+        EXPECT_FALSE (w.dialog().getBanksTree().isVisible());
+        EXPECT_TRUE (w.window().isVisible());
+
+        w.click (w.dialog().getNoBankOkButton());
+        EXPECT_EQ (w.dialog().getMode(), Mode::form);
+        EXPECT_TRUE (w.dialog().getBanksTree().isVisible());
+    }
+
+    auto after = w.userFiles();
+    after.add ("Quenby/Shardex/presets/Bank");
+    after.sort (false);
+    EXPECT_EQ (after, before) << "nothing written";
+}
+
+TEST (SavePresetWindow, SaveIsDisabledWhileTheNameIsEmpty)
+{
+    SaveWorld w;
+    ASSERT_TRUE (w.choose (w.bank));
+    auto& save = w.dialog().getSaveButton();
+    EXPECT_FALSE (save.isEnabled());
+
+    w.type (w.dialog().getAuthorEditor(), "Me");
+    EXPECT_FALSE (save.isEnabled()) << "an author is no name";
+    w.type (w.dialog().getNameEditor(), "x");
+    EXPECT_TRUE (save.isEnabled());
+    w.type (w.dialog().getNameEditor(), "");
+    EXPECT_FALSE (save.isEnabled());
+
+    // A click on the disabled button, and return in the empty name field, save nothing.
+    w.click (save);
+    w.dialog().getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (20);
+    EXPECT_EQ (w.bank.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (w.window().isVisible());
+
+    // Return in the name field saves as the button does.
+    w.type (w.dialog().getNameEditor(), "By return");
+    w.dialog().getNameEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessages (20);
+    EXPECT_TRUE (w.bank.getChildFile ("By return.qzpreset").existsAsFile());
+    EXPECT_FALSE (w.window().isVisible());
+}
+
+TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
+{
+    SaveWorld w;
+    ASSERT_TRUE (w.choose (w.bank));
+
+    struct Case { const char* typed; const char* saved; };
+    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr },
+                           { "..\\..\\y", "y" }, { ".hidden", "hidden" } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto before = w.userFiles();
+        w.holder().showSaveWindow (w.window());
+        ASSERT_TRUE (w.choose (w.bank));
+        w.fill (c.typed, "", "");
+        w.click (w.dialog().getSaveButton());
+
+        auto expected = before;
+
+        if (c.saved != nullptr)
+        {
+            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.saved) + ".qzpreset");
+            expected.sort (false);
+            EXPECT_FALSE (w.window().isVisible());
+        }
+        else
+        {
+            EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed) << "a name with nothing usable left saves nothing";
+            EXPECT_TRUE (w.window().isVisible());
+        }
+
+        EXPECT_EQ (w.userFiles(), expected);
+    }
+}
+
+TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
+{
+    SaveWorld w;
+    const auto kept = writePreset (w.bank.getChildFile ("Kept.qzpreset"));
+    w.manager().refreshUserList();
+    w.manager().loadPresetFile (kept, nullptr);
+    w.manager().setPresetInfo ("Old author", "Old description");
+    ASSERT_FALSE (w.manager().isDirty());
+
+    ASSERT_TRUE (w.choose (w.bank));
+    w.fill ("Lead", "Me", "Desc");
+    RecordingPresetListener heard;
+    w.manager().addListener (&heard);
+    heard.calls.clear();
+
+    {
+        ScopedReadOnlyFolder readOnly (w.bank);
+        ASSERT_TRUE (readOnly.isReadOnly());
+        w.click (w.dialog().getSaveButton());
+    }
+
+    pumpMessages (20);
+    w.manager().removeListener (&heard);
+    EXPECT_TRUE (w.window().isVisible());
+    EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+    EXPECT_TRUE (w.dialog().getFailureMessage().isVisible());
+    EXPECT_FALSE (w.bank.getChildFile ("Lead.qzpreset").exists());
+    EXPECT_EQ (w.manager().getPresetAuthor(), "Old author");
+    EXPECT_EQ (w.manager().getPresetDescription(), "Old description");
+    EXPECT_FALSE (w.manager().isDirty());
+    EXPECT_EQ (w.manager().getCurrentFile(), kept.getFullPathName());
+    EXPECT_TRUE (heard.calls.isEmpty()) << heard.calls.joinIntoString (", ");
+
+    // "OK": the form with the typed texts, ready to try again.
+    w.click (w.dialog().getFailureOkButton());
+    EXPECT_EQ (w.dialog().getMode(), Mode::form);
+    EXPECT_EQ (w.dialog().getNameEditor().getText(), "Lead");
+}
+
+TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelectsIt)
+{
+    SaveWorld w;
+    auto& dialog = w.dialog();
+    auto& panel = dialog.getCreateBankPanel();
+    auto* look = dynamic_cast<corvel::CorvelLookAndFeel*> (&dialog.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    RecordingPresetListener heard;
+    w.manager().addListener (&heard);
+    heard.calls.clear();
+
+    EXPECT_EQ (panel.getHeight(), 0);
+    EXPECT_FALSE (panel.getCreateButton().isEnabled());
+    ASSERT_TRUE (w.choose (w.bank));
+    w.click (dialog.getNewBankButton());
+    EXPECT_TRUE (dialog.getAnimator().isAnimating (&panel));
+    EXPECT_EQ (dialog.getAnimator().getComponentDestination (&panel),
+               juce::Rectangle<int> (0, dialog.getHeight() - look->getCreateBankPanelHeight (dialog), dialog.getWidth(),
+                                     look->getCreateBankPanelHeight (dialog)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
+    EXPECT_EQ (panel.getHeight(), look->getCreateBankPanelHeight (dialog));
+    EXPECT_TRUE (panel.isVisible());
+
+    // A resize keeps it open at the look's height for the new size.
+    w.window().setSize (w.window().getWidth() + 40, w.window().getHeight() + 60);
+    EXPECT_EQ (panel.getHeight(), look->getCreateBankPanelHeight (dialog));
+    EXPECT_EQ (panel.getBottom(), dialog.getHeight());
+
+    w.type (panel.getBankNameEditor(), "My/Bank:1");
+    EXPECT_TRUE (panel.getCreateButton().isEnabled());
+    w.click (panel.getCreateButton());
+
+    const auto made = w.bank.getChildFile ("MyBank1");
+    EXPECT_TRUE (made.isDirectory());
+    EXPECT_TRUE (heard.calls.contains ("L:bank")) << heard.calls.joinIntoString (", ");
+    EXPECT_EQ (dialog.getCurrentFolder(), made);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return w.chosenBank() == made; })) << "the tree selects the new bank";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
+    EXPECT_EQ (panel.getHeight(), 0) << "the panel slid back";
+    EXPECT_FALSE (panel.isVisible());
+
+    // With nothing chosen the bank goes straight into the user folder; "cancel" only slides back.
+    dialog.getBanksTree().getFileTree().clearSelectedItems();
+    w.click (dialog.getNewBankButton());
+    w.type (panel.getBankNameEditor(), "Top");
+    w.click (panel.getCreateButton());
+    EXPECT_TRUE (w.world.user.getChildFile ("Top").isDirectory());
+
+    w.click (dialog.getNewBankButton());
+    w.type (panel.getBankNameEditor(), "Never");
+    w.click (panel.getCancelButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
+    EXPECT_FALSE (w.world.user.getChildFile ("Never").exists());
+    EXPECT_EQ (panel.getHeight(), 0);
+
+    // Hiding the window collapses an open panel at once.
+    w.click (dialog.getNewBankButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
+    w.window().showWindow (false);
+    EXPECT_EQ (panel.getHeight(), 0);
+    w.manager().removeListener (&heard);
+}
+
+TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
+{
+    SaveWorld w;
+    auto& panel = w.dialog().getCreateBankPanel();
+    ASSERT_TRUE (w.choose (w.bank));
+
+    struct Case { const char* typed; const char* made; };
+    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr } };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto before = w.userFiles();
+        w.click (w.dialog().getNewBankButton());
+        w.type (panel.getBankNameEditor(), c.typed);
+        w.click (panel.getCreateButton());
+
+        auto expected = before;
+
+        if (c.made != nullptr)
+        {
+            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.made));
+            expected.sort (false);
+        }
+
+        EXPECT_EQ (w.userFiles(), expected);
+        // The next bank goes into the chosen one again.
+        ASSERT_TRUE (w.choose (w.bank));
+    }
+}
+
+TEST (SavePresetWindow, ShowingOrHidingBringsBackTheForm)
+{
+    SaveWorld w;
+    w.fill ("Lead", "", "");
+    w.click (w.dialog().getSaveButton());
+    ASSERT_EQ (w.dialog().getMode(), Mode::noBank);
+
+    w.window().showWindow (false);
+    EXPECT_EQ (w.dialog().getMode(), Mode::form);
+    EXPECT_TRUE (w.dialog().getNameEditor().isVisible());
+    EXPECT_FALSE (w.dialog().getNoBankOkButton().isVisible());
+
+    // "cancel" of the form hides the window and saves nothing.
+    w.holder().showSaveWindow (w.window());
+    ASSERT_TRUE (w.window().isVisible());
+    w.click (w.dialog().getCancelButton());
+    EXPECT_FALSE (w.window().isVisible());
+    EXPECT_EQ (w.bank.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (SavePresetWindow, TheMidiMapWindowSavesMapsOfItsOwnManager)
+{
+    SaveWorld w;
+    auto* maps = w.world.processor->getMidiMapManager();
+    ASSERT_NE (maps, nullptr);
+    auto& window = w.holder().getSaveMidiPresetWindow();
+    auto& dialog = window.getDialog();
+    EXPECT_EQ (dialog.getBanksTree().getRoot(), maps->userRoot);
+
+    ASSERT_TRUE (maps->userRoot.getChildFile ("Live").createDirectory());
+    w.holder().showSaveWindow (window);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getBanksTree().isScanning(); }));
+    ASSERT_TRUE (dialog.getBanksTree().selectFolder (maps->userRoot.getChildFile ("Live")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == maps->userRoot.getChildFile ("Live"); }));
+    SaveWorld::type (dialog.getNameEditor(), "Faders");
+    SaveWorld::click (dialog.getSaveButton());
+
+    const auto map = maps->userRoot.getChildFile ("Live/Faders" + maps->getExtension());
+    EXPECT_TRUE (map.existsAsFile());
+    EXPECT_EQ (maps->getCurrentFile(), map.getFullPathName());
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_EQ (w.manager().getCurrentFile(), juce::String()) << "the presets manager saved nothing";
+}
