@@ -45,7 +45,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     savePresetWindow->setSize (450, 300);
     addWindow (*savePresetWindow);
 
-    presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (presetManager, 2, 15);
+    presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*presetManager, 2, 15);
     presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
                                                                 presetsBrowser.get(), &editor, true, nullptr);
     presetsBrowserWindow->setResizable (true, false);
@@ -80,7 +80,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     saveMidiPresetWindow->setSize (450, 300);
     addWindow (*saveMidiPresetWindow);
 
-    midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (midiMaps, 3, 12);
+    midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*midiMaps, 3, 12);
     midiBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), transparentWhite,
                                                              midiBrowser.get(), &editor, true, nullptr);
     midiBrowserWindow->setConstrainer (&saveConstrainer);

@@ -19,7 +19,12 @@ struct VisibleFoldersFilter : juce::FileFilter
 PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, int iconFolderStyle)
     : folderFilter (std::make_unique<VisibleFoldersFilter>())
 {
-    treeView.onScanStarted = treeView.onListChanged = [this] { updateScanThread(); };
+    treeView.onScanStarted = [this] { updateScanThread(); };
+    treeView.onListChanged = [this]
+    {
+        updateScanThread();
+        retryUnlandedSelection();
+    };
     treeView.setRootItemVisible (true);
     treeView.setDefaultOpenness (true);
     treeView.setIndentSize (10);
@@ -84,8 +89,20 @@ void PresetsBanksTreeComponent::rescan()
 
 void PresetsBanksTreeComponent::requestSelection (const juce::File& folder)
 {
-    currentFolder = folder;
+    currentFolder = requestedFolder = folder;
     selector = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (&treeView, folder);
+}
+
+void PresetsBanksTreeComponent::retryUnlandedSelection()
+{
+    // The selector's tries may all come before a slow disk has listed the way to the folder:
+    // once every list is in, it is asked for again. Each new try opens the way further or
+    // finds nothing more to list, so this ends.
+    if (requestedFolder == juce::File() || treeView.isScanning() || getPendingSelection() != nullptr
+        || treeView.getSelectedFile() == requestedFolder)
+        return;
+
+    selector = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (&treeView, requestedFolder);
 }
 
 const FileTreeFileSelector::SelectDeeplyNestedFile* PresetsBanksTreeComponent::getPendingSelection() const
@@ -109,7 +126,9 @@ void PresetsBanksTreeComponent::selectionChanged()
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
+    // Asked for or clicked: nothing is pending any more.
     currentFolder = folder;
+    requestedFolder = juce::File();
     listeners.call ([this, &folder] (Listener& l) { l.bankSelected (*this, folder); });
 }
 

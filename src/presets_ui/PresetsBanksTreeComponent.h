@@ -20,7 +20,8 @@ namespace corvel
 
     Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
     selectFolder asks for a folder that may not be listed yet: a selector tries again every
-    10 ms, as the lists fill, and stops by itself. Message thread only.
+    10 ms, as the lists fill, and stops by itself; when its tries run out before the lists are
+    in (a slow disk), it is started again once they are. Message thread only.
 */
 class PresetsBanksTreeComponent : public juce::Component,
                                   private juce::FileBrowserListener
@@ -82,6 +83,8 @@ private:
     void browserRootChanged (const juce::File&) override {}
 
     void requestSelection (const juce::File& folder);
+    /** Asks again for a folder whose selection has not landed, once every list is in. */
+    void retryUnlandedSelection();
     /** Runs the thread exactly while a list fills. */
     void updateScanThread();
     void updateOpacity();
@@ -91,6 +94,8 @@ private:
     juce::TimeSliceThread scanThread { scanThreadName };
     juce::DirectoryContentsList folderList { folderFilter.get(), scanThread };
     juce::File currentFolder, rootFolder;
+    // The folder asked for whose selection has not landed yet.
+    juce::File requestedFolder;
     FolderTreeView treeView { folderList };
     std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> selector;
 

@@ -104,6 +104,11 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimes)
         pumpFor (20);
     }
 
+    // The browsers' banks trees list their folders on threads of their own, which go with
+    // the editors that made them.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return shardex::test::countThreadsNamed ("Presets Navigator thread") == 0; }))
+        << shardex::test::countThreadsNamed ("Presets Navigator thread") << " scan threads left";
+
     // The instance still works once its editor has come and gone.
     settle (*p);
 }

@@ -154,6 +154,8 @@ const char* const interfaceTexts[] = {
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
     "The preset could not be deleted.",
+    // presets browser tabs
+    "factory", "designers", "user", "recent",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

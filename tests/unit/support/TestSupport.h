@@ -71,6 +71,9 @@ private:
     programs on a busy machine must not stretch. */
 double threadCpuMilliseconds();
 
+/** The threads of this process with that name (the system keeps its first 15 bytes). */
+int countThreadsNamed (const juce::String& name);
+
 /** Writes past this many bytes fail for the lifetime of the object, as on a nearly full disk
     (the size-limit signal is ignored, so a write just reports the error). */
 class ScopedFileSizeLimit
