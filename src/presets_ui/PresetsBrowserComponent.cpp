@@ -1,6 +1,9 @@
 #include "presets_ui/PresetsBrowserComponent.h"
+#include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "presets_ui/PresetsTableModel.h"
+
+#include <set>
 
 namespace corvel
 {
@@ -70,15 +73,45 @@ void PresetsBrowserComponent::refillList()
 {
     files.clearQuick();
 
-    // Every preset below the bank, sub-banks included, each file once however links lead
-    // back to its folders. The manager's test also leaves out what is no regular file.
+    // Every preset below the bank, sub-banks included; the manager's test also leaves out
+    // what is no regular file.
     if (bankFolder.isNotEmpty())
-        for (auto& file : presetfile::findFiles (juce::File (bankFolder), manager.getExtension()))
+        for (auto& file : listedOnce (presetfile::findFiles (juce::File (bankFolder), manager.getExtension())))
             if (manager.isValidPresetFile (file))
                 files.add (file.getFullPathName());
 
     presetsTable.refreshContent();
     selectCurrentRow();
+}
+
+juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<juce::File>& found)
+{
+    // A link back up the folders ("up -> ..") reaches files a second time under a longer path:
+    // each file is kept once, at its own path when no link leads to it, else at the first.
+    std::set<juce::String> direct, kept;
+    juce::Array<juce::File> realFiles, once;
+
+    for (auto& file : found)
+    {
+        const auto real = safefiles::resolveLinks (file);
+        realFiles.add (real);
+
+        if (real == file)
+            direct.insert (real.getFullPathName());
+    }
+
+    for (int i = 0; i < found.size(); ++i)
+    {
+        const auto real = realFiles.getReference (i).getFullPathName();
+        const bool isDirect = realFiles.getReference (i) == found.getReference (i);
+
+        if (real.isEmpty() || (! isDirect && direct.count (real) != 0) || ! kept.insert (real).second)
+            continue;
+
+        once.add (found.getReference (i));
+    }
+
+    return once;
 }
 
 void PresetsBrowserComponent::selectCurrentRow()

@@ -69,6 +69,8 @@ public:
     };
 
 private:
+    /** The files, each real file once (links may reach one by several paths), in order. */
+    static juce::Array<juce::File> listedOnce (const juce::Array<juce::File>& found);
     void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override;
     void selectCurrentRow();
 

@@ -279,7 +279,9 @@ TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)
     auto& recent = browser.getRecentPage().getPresetsTable();
     EXPECT_EQ (fileNames (recent.getModel().getRows()).joinIntoString (","), "Full Moon,x,Cold");
 
+    // The field tells of its change by a message.
     browser.getSearchField().setText ("bA", true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return recent.getModel().getRows().size() == 2; }));
     EXPECT_EQ (shownRows (user).joinIntoString (","), "Cold,Warm,x") << "a bank's name counts";
     EXPECT_EQ (shownRows (factory).joinIntoString (","), "Bass,Lead");
     EXPECT_EQ (fileNames (recent.getModel().getRows()).joinIntoString (","), "x,Cold");
@@ -347,13 +349,16 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
         writePreset (world.user.getChildFile ("Bank " + juce::String (i) + "/Sub/p.qzpreset"));
 
     world.start();
-    const auto threadName = PresetsBanksTreeComponent::scanThreadName;
-    ASSERT_EQ (countThreadsNamed (threadName), 0);
-
     auto browser = std::make_unique<Browser> (world.manager(), 2, 15);
     ASSERT_TRUE (pageOf (*browser, Browser::userTab).getBanksTree().isScanning());
-    EXPECT_GE (countThreadsNamed (threadName), 1);
+    int listing = 0;
+
+    for (auto* page : browser->getPresetPages())
+        listing += page->getBanksTree().isScanThreadRunning() ? 1 : 0;
+
+    ASSERT_GE (listing, 1);
+    const int threads = countThreads();
     browser.reset();
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return countThreadsNamed (threadName) == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return countThreads() == threads - listing; })) << countThreads() << " threads";
 }

@@ -118,16 +118,9 @@ double threadCpuMilliseconds()
     return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
 }
 
-int countThreadsNamed (const juce::String& name)
+int countThreads()
 {
-    const auto kept = juce::String::fromUTF8 (name.toRawUTF8(), juce::jmin (15, (int) name.getNumBytesAsUTF8()));
-    int count = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
-        if (entry.getFile().getChildFile ("comm").loadFileAsString().trimEnd() == kept)
-            ++count;
-
-    return count;
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit (long long bytes)
