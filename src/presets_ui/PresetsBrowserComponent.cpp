@@ -145,10 +145,8 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
 //==============================================================================
 void PresetsBrowserComponent::showPresetInfo (const juce::String& path)
 {
-    if (path.isEmpty())
-        infoPanel.clear();
-    else
-        infoPanel.showPreset (manager, juce::File (path));
+    // An empty path is no file: the panel shows its fallbacks.
+    infoPanel.showPreset (manager, juce::File (path));
 }
 
 void PresetsBrowserComponent::presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&)

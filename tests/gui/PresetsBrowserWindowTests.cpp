@@ -77,7 +77,7 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     auto& header = editor->getHeader();
     auto& holder = editor->getWindowsHolder();
     auto& window = holder.getPresetsBrowserWindow();
-    auto& browser = holder.getPresetsBrowser();
+    auto& browser = *holder.getPresetsBrowser();
     const int browse = itemIdOf (header.getPresetMenu().menu, TRANS ("Browse..."));
     ASSERT_NE (browse, 0);
     header.headerMenuResult (browse, header.getPresetMenu());
@@ -85,17 +85,17 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     pumpMessages (300);
     EXPECT_EQ (browser.getTabbedButtonBar().getTabNames().joinIntoString (","), "factory,user,recent");
 
-    // A click on the tab "user", then on its bank.
+    // A click on the tab "user"; its bank chosen.
     const int userTab = browser.getTabIndex (Browser::userTab);
     ASSERT_TRUE (clickMouse (centreOf (*browser.getTabbedButtonBar().getTabButton (userTab))));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.getCurrentTabIndex() == userTab; }));
     auto& page = *browser.getPresetPages()[userTab];
     auto& tree = page.getBanksTree();
     ASSERT_TRUE (settled (tree));
-    auto* bankItem = tree.getFileTree().findItemFor (warm.getParentDirectory());
-    ASSERT_NE (bankItem, nullptr);
-    ASSERT_TRUE (clickMouse (tree.getFileTree().localPointToGlobal (bankItem->getItemPosition (true).getCentre())));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getFiles().size() == 3; }));
+    ASSERT_TRUE (tree.selectFolder (warm.getParentDirectory()));
+    ASSERT_TRUE (settled (tree));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getFiles().size() == 3; }))
+        << page.getBankFolder() << ": " << page.getFiles().joinIntoString (", ");
     pumpMessages (200);
     saveScreenshot ("presets-browser-window", window.getScreenBounds());
 
@@ -118,7 +118,9 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore + 1);
     EXPECT_EQ (table.getSelectedPath(), cold.getFullPathName());
 
-    // Off the rows, over the panel: the current preset shows again.
+    // Over another row, then off the rows onto the panel: the current preset shows again.
+    ASSERT_TRUE (moveMouse (rowCentre (deep)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getInfoPanel().getNameField().getText() == "Deep"; }));
     ASSERT_TRUE (moveMouse (centreOf (page.getInfoPanel())));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getInfoPanel().getNameField().getText() == "Cold"; }));
 

@@ -47,7 +47,7 @@ public:
         editor.setSize (1100, 579);
 
         auto& window = holder.getPresetsBrowserWindow();
-        auto& browser = holder.getPresetsBrowser();
+        auto& browser = *holder.getPresetsBrowser();
         holder.showBrowserWindow (window);
 
         auto& manager = *processor.getPresetManager();
@@ -71,14 +71,15 @@ public:
         }
 
         browser.setCurrentTabIndex (browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab));
-        browser.getSearchField().setText ("moon", true);
-        settle (browser);
-        addShot ("Searching for \"moon\" (a preset's name or its bank's) on the tab \"user\"",
+        // The field tells of its change by a message.
+        browser.getSearchField().setText ("pad", true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        addShot ("Searching for \"pad\" (a preset's name or its bank's) on the tab \"user\"",
                  window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
 
         browser.getSearchField().clear();
         window.showWindow (false);
-        fitToShots (600);
+        fitToShots (window.getWidth());
     }
 };
 
