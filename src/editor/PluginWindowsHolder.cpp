@@ -45,7 +45,10 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     savePresetWindow->setSize (450, 300);
     addWindow (*savePresetWindow);
 
-    presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (presetManager, 2, 15);
+    // A processor without preset managers (a bare one, for pictures) gets empty browser windows.
+    if (presetManager != nullptr)
+        presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*presetManager, 2, 15);
+
     presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
                                                                 presetsBrowser.get(), &editor, true, nullptr);
     presetsBrowserWindow->setResizable (true, false);
@@ -80,7 +83,9 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     saveMidiPresetWindow->setSize (450, 300);
     addWindow (*saveMidiPresetWindow);
 
-    midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (midiMaps, 3, 12);
+    if (midiMaps != nullptr)
+        midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*midiMaps, 3, 12);
+
     midiBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), transparentWhite,
                                                              midiBrowser.get(), &editor, true, nullptr);
     midiBrowserWindow->setConstrainer (&saveConstrainer);
@@ -243,7 +248,7 @@ void PluginWindowsHolder::componentMovedOrResized (juce::Component&, bool, bool 
         for (juce::TabbedComponent* tabs : { static_cast<juce::TabbedComponent*> (aboutAndPrefsTabs.get()),
                                              static_cast<juce::TabbedComponent*> (midiBrowser.get()),
                                              static_cast<juce::TabbedComponent*> (presetsBrowser.get()) })
-            if (tabs->getTabBarDepth() != depth)
+            if (tabs != nullptr && tabs->getTabBarDepth() != depth)
                 tabs->setTabBarDepth (depth);
     }
 }

@@ -79,14 +79,15 @@ public:
     void showBrowserWindow (NonModalTopWindow&);
 
     SavePresetWindow& getSavePresetWindow() noexcept { return *savePresetWindow; }
-    PresetsBrowserTabbedComponent& getPresetsBrowser() noexcept { return *presetsBrowser; }
+    /** The browsers; null for a processor without that preset manager. */
+    PresetsBrowserTabbedComponent* getPresetsBrowser() noexcept { return presetsBrowser.get(); }
     NonModalTopWindow& getPresetsBrowserWindow() noexcept { return *presetsBrowserWindow; }
     PresetsFreezerComponent& getFreezer() noexcept { return *freezerComponent; }
     NonModalTopWindow& getFreezerWindow() noexcept { return *freezerWindow; }
     ConfirmDialogComponent& getOverwriteConfirm() noexcept { return *overwriteConfirm; }
     NonModalTopWindow& getOverwriteConfirmWindow() noexcept { return *overwriteConfirmWindow; }
     SavePresetWindow& getSaveMidiPresetWindow() noexcept { return *saveMidiPresetWindow; }
-    PresetsBrowserTabbedComponent& getMidiBrowser() noexcept { return *midiBrowser; }
+    PresetsBrowserTabbedComponent* getMidiBrowser() noexcept { return midiBrowser.get(); }
     NonModalTopWindow& getMidiBrowserWindow() noexcept { return *midiBrowserWindow; }
     AnimatedTabbedComponent& getAboutAndPrefsTabs() noexcept { return *aboutAndPrefsTabs; }
     NonModalTopWindow& getAboutAndPrefsTopWindow() noexcept { return *aboutAndPrefsWindow; }

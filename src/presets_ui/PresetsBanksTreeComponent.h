@@ -19,8 +19,8 @@ namespace corvel
     leads back up the tree (a link such as "up -> ..") shows as a closed item, never opened.
 
     Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
-    selectFolder asks for a folder that may not be listed yet: a selector tries again every
-    10 ms, as the lists fill, and stops by itself; a folder still not selected then is
+    selectFolder asks for a folder that may not be listed yet: a selector tries again on
+    every active tick, as the lists fill, and stops by itself; a folder still not selected then is
     selected once the lists have all filled (a slow disk, a busy machine), unless the user
     chose another one meanwhile. Message thread only.
 */

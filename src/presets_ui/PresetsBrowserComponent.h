@@ -1,28 +1,114 @@
 #pragma once
 
+#include "core/presets/PresetFileManager.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsTable.h"
 
 namespace corvel
 {
-class PresetFileManager;
+/**
+    One page of the preset browser: a preset root's banks tree on the left, and on the right
+    the presets table over the preset information panel, with dividers to drag between them.
 
-/** One page of the preset browser: a preset root's banks tree, its presets table over the
-    page's list of presets, and the preset information panel. */
-class PresetsBrowserComponent : public juce::Component
+    Choosing a bank lists every valid preset below it, sub-banks included, in natural order of
+    their full paths, so that a sub-bank's presets come at the sub-bank's place. The page
+    follows the manager: a load makes that preset the page's current one (shown in the panel,
+    its row selected whenever it is listed), and a save, rename or delete lists the bank again.
+    The panel shows the selected or hovered preset, and the current one again when the pointer
+    leaves a row. Message thread only.
+*/
+class PresetsBrowserComponent : public juce::Component,
+                                private PresetsBanksTreeComponent::Listener,
+                                private PresetFileManagerListener,
+                                private PresetsTableListener
 {
 public:
-    explicit PresetsBrowserComponent (PresetFileManager& manager) : presetsTable (manager, &files) {}
+    /** A page without a root; its tree's folders are drawn with the icon of that style. */
+    explicit PresetsBrowserComponent (PresetFileManager& manager, int iconFolderStyle = 0);
+    ~PresetsBrowserComponent() override;
 
     PresetsBanksTreeComponent& getBanksTree() noexcept { return banksTree; }
     PresetsTable& getPresetsTable() noexcept { return presetsTable; }
     PresetInfoComponent& getInfoPanel() noexcept { return infoPanel; }
 
+    /** The presets of the bank chosen in the tree, in listing order (before any search). */
+    const juce::StringArray& getFiles() const noexcept { return files; }
+    /** The bank the list shows; empty until the tree reports one. */
+    const juce::String& getBankFolder() const noexcept { return bankFolder; }
+    /** The preset the manager loaded last. */
+    const juce::String& getCurrentFile() const noexcept { return currentFile; }
+
+    /** Brings the preset into view: asks the tree for its bank when another one is shown,
+        and selects its row when it is listed. The row follows once the bank's list is in. */
+    void revealPreset (const juce::File& file);
+
+    /** Filters the table by the text (a preset's name or its bank's). The selected row stays
+        when it is still shown; else the current preset's row is selected when it is. */
+    void setSearchText (const juce::String& text);
+
+    /** Lists the bank's presets again and selects the current preset's row when listed. */
+    void refillList();
+
+    /** Fills the information panel with the preset (the fallbacks for an empty path). */
+    void showPresetInfo (const juce::String& path);
+
+    void resized() override;
+
+    /** The table over the information panel, with a divider between them. */
+    class SmallVerticalCompHolder : public juce::Component
+    {
+    public:
+        SmallVerticalCompHolder (juce::Component& top, juce::Component& bottom);
+        void resized() override;
+
+    private:
+        juce::Component &top, &bottom;
+        juce::StretchableLayoutManager layout;
+        juce::StretchableLayoutResizerBar divider { &layout, 1, false };
+    };
+
 private:
+    /** The files, each real file once (links may reach one by several paths), in order. */
+    static juce::Array<juce::File> listedOnce (const juce::Array<juce::File>& found);
+    void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override;
+    void selectCurrentRow();
+
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { refillList(); }
+    void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
+    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
+    void factoryListChanged (PresetFileManager&) override {}
+    void designersListChanged (PresetFileManager&) override {}
+    void userListChanged (PresetFileManager&) override {}
+    void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) override;
+    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { refillList(); }
+    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
+    void banksUpdated() override {}
+    void bankCreated (PresetFileManager&, const juce::File&) override { banksTree.rescan(); }
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
+
+    void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
+    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
+    void returnKeyPressed (PresetsTable*, const juce::String&) override {}
+    void selectionChanged (PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
+    void rowRenamed (PresetsTable*, const juce::String&, const juce::String&) override {}
+    void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
+    void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override;
+
+    PresetFileManager& manager;
     PresetsBanksTreeComponent banksTree;
+    juce::String bankFolder, currentFile;
     juce::StringArray files;
-    PresetsTable presetsTable;
+    PresetsTable presetsTable { manager, &files };
     PresetInfoComponent infoPanel;
+    juce::StretchableLayoutManager layout;
+    juce::StretchableLayoutResizerBar divider { &layout, 1, true };
+    // Goes first: it holds the table and the panel without owning them.
+    SmallVerticalCompHolder rightColumn { presetsTable, infoPanel };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserComponent)
 };
 }

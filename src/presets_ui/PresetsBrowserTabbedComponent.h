@@ -1,19 +1,24 @@
 #pragma once
 
+#include "core/presets/PresetFileManager.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
+#include "presets_ui/RecentPresetsTableComponent.h"
 
 namespace corvel
 {
-class PresetFileManager;
-class RecentPresetsTableComponent;
+/**
+    The content of a preset browser window: one page per preset root that holds presets
+    ("factory", "designers", "user", in that order) and the recent presets last, with a search
+    field over the tabs that filters every table at once. The look places the search field,
+    its clear button and magnifier, and sizes the pages' rows.
 
-/** The preset browser window's content: one page per preset root and the recent presets;
-    the look-and-feel places its search box and sizes the pages' rows.
-
-    For now it keeps what it is made for (the preset manager, the banks trees' folder icon
-    style, the tabs to show) and shows no tab: the pages come with the browser itself. */
-class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent
+    It follows the manager: a load shows the preset's tab, bank and row (unless the recent tab
+    is showing, which then stays), and a root that gets its first preset gets its tab, before
+    the recent one. Tabs are never removed. Message thread only.
+*/
+class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent,
+                                      private PresetFileManagerListener
 {
 public:
     /** The tab flags: which preset roots get a page, and the recent presets. */
@@ -25,16 +30,27 @@ public:
         recentTab = 8
     };
 
-    PresetsBrowserTabbedComponent() = default;
+    /** The banks trees draw their folders with the icon of that style. */
+    PresetsBrowserTabbedComponent (PresetFileManager& manager, int iconFolderStyle, int tabFlags);
+    ~PresetsBrowserTabbedComponent() override;
 
-    PresetsBrowserTabbedComponent (PresetFileManager* manager, int iconStyle, int tabsToShow)
-        : presetManager (manager), iconFolderStyle (iconStyle), tabFlags (tabsToShow)
-    {
-    }
+    /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
+    int addPresetsPage (const juce::String& rootPath, const juce::String& tabName, juce::Colour tabColour);
 
-    PresetFileManager* getPresetManager() const noexcept { return presetManager; }
+    PresetFileManager& getManager() const noexcept { return manager; }
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
     int getTabFlags() const noexcept { return tabFlags; }
+
+    /** The pages of the preset roots, in tab order, and their roots. */
+    const juce::OwnedArray<PresetsBrowserComponent>& getPresetPages() const noexcept { return presetPages; }
+    const juce::StringArray& getRootFolders() const noexcept { return rootFolders; }
+
+    RecentPresetsTableComponent& getRecentPage() noexcept { return recentPage; }
+    juce::TextEditor& getSearchField() noexcept { return searchField; }
+    juce::Button& getClearButton() noexcept { return clearButton; }
+
+    /** The tab of a kind (one of TabFlags); -1 while there is none. */
+    int getTabIndex (TabFlags kind) const noexcept;
 
     struct CorvelLookAndFeelMethods
     {
@@ -44,12 +60,56 @@ public:
                                            RecentPresetsTableComponent& recentPage) = 0;
     };
 
-    /** The pages of the preset roots, in tab order. */
-    juce::OwnedArray<PresetsBrowserComponent>& getPresetPages() noexcept { return presetPages; }
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void colourChanged() override;
+    void lookAndFeelChanged() override;
 
 private:
-    PresetFileManager* presetManager = nullptr;
-    int iconFolderStyle = 0, tabFlags = 0;
+    static constexpr TabFlags rootKinds[] = { factoryTab, designersTab, userTab };
+
+    static juce::String tabNameOf (TabFlags kind);
+    juce::File getRoot (TabFlags kind) const;
+    int& tabIndexOf (TabFlags kind);
+    bool rootHoldsPresets (TabFlags kind) const;
+    /** The tab's colour from the look, light grey when the look has none. */
+    juce::Colour tabColour (TabFlags kind) const;
+    void addRootTab (TabFlags kind);
+    /** The tab of a root that got its first presets, before the recent one. */
+    void addTabForNewPresets (TabFlags kind);
+    void rootFolderChanged (TabFlags kind, const juce::File& folder);
+    /** Pages whose root holds the file. */
+    juce::Array<int> pagesHolding (const juce::File& file) const;
+    void rescanBanksHolding (const juce::File& file);
+    void search();
+    void updateIconColours();
+
+    void presetSaved (PresetFileManager&, const juce::File& file, const juce::String&) override { rescanBanksHolding (file); }
+    void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
+    void factoryFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (factoryTab, folder); }
+    void designersFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (designersTab, folder); }
+    void userFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (userTab, folder); }
+    void factoryListChanged (PresetFileManager&) override { addTabForNewPresets (factoryTab); }
+    void designersListChanged (PresetFileManager&) override { addTabForNewPresets (designersTab); }
+    void userListChanged (PresetFileManager&) override { addTabForNewPresets (userTab); }
+    void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File&) override { rescanBanksHolding (oldFile); }
+    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
+    void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String&) override { rescanBanksHolding (file); }
+    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
+    void banksUpdated() override {}
+    void bankCreated (PresetFileManager&, const juce::File&) override {}
+    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
+
+    PresetFileManager& manager;
+    const int iconFolderStyle, tabFlags;
     juce::OwnedArray<PresetsBrowserComponent> presetPages;
+    juce::StringArray rootFolders, tabNames;
+    RecentPresetsTableComponent recentPage { manager };
+    juce::DrawableButton clearButton { "clearSearch", juce::DrawableButton::ImageFitted };
+    juce::TextEditor searchField { "search" };
+    juce::DrawablePath searchIcon;
+    int factoryIndex = -1, designersIndex = -1, userIndex = -1, recentIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserTabbedComponent)
 };
 }

@@ -70,6 +70,7 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimes)
     ASSERT_TRUE (p->hasEditor());
 
     const juce::Point<int> sizes[] = { { 1100, 579 }, { 800, 421 }, { 1300, 684 } };
+    int threadsAfterFirstEditor = 0;
 
     for (int round = 0; round < 20; ++round)
     {
@@ -102,7 +103,15 @@ TEST_P (HostedEditor, OpensResizesAndClosesTwentyTimes)
 
         closeEditor (*p, editor);
         pumpFor (20);
+
+        if (round == 0)
+            threadsAfterFirstEditor = shardex::test::countThreads();
     }
+
+    // The browsers' banks trees list their folders on threads of their own, which go with
+    // the editors that made them: no thread is left that the first editor did not leave.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shardex::test::countThreads() <= threadsAfterFirstEditor; }))
+        << shardex::test::countThreads() << " threads, " << threadsAfterFirstEditor << " after the first editor";
 
     // The instance still works once its editor has come and gone.
     settle (*p);

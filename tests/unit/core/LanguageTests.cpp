@@ -171,6 +171,8 @@ const char* const interfaceTexts[] = {
     // save-preset window and create-bank panel
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",
+    // presets browser tabs
+    "factory", "designers", "user", "recent",
     // product
     "Morph the incoming audio wavesets with the selected wavetable", "Squeeze the incoming audio wavesets",
     "Repeat the wavesets playing them at a faster rate", "Freq Processor enabled", "Freq Processor disabled",

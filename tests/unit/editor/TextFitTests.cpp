@@ -88,7 +88,7 @@ TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
         // The browser's smallest window and a large one, laid out as the browser does.
         for (auto size : { juce::Point<int> (590, 250), juce::Point<int> (1000, 520) })
         {
-            corvel::PresetsBrowserTabbedComponent browser;
+            corvel::PresetsBrowserTabbedComponent browser (world.manager(), 2, 0);
             juce::TextEditor search;
             juce::TextButton clear;
             juce::DrawablePath icon;

@@ -95,8 +95,8 @@ TEST (WindowsHolder, BuildsTheSevenWindowsAsHiddenChildrenWithTheirTitlesLimitsA
     EXPECT_EQ (h.getOverwriteConfirm().getMessageLabel().getText(), "Update preset with current settings?");
     EXPECT_EQ (h.getOverwriteConfirm().getFirstButton().getButtonText(), "cancel");
     EXPECT_EQ (h.getOverwriteConfirm().getSecondButton().getButtonText(), "ok");
-    EXPECT_EQ (h.getPresetsBrowser().getTabFlags(), 15);
-    EXPECT_EQ (h.getMidiBrowser().getTabFlags(), 12);
+    EXPECT_EQ (h.getPresetsBrowser()->getTabFlags(), 15);
+    EXPECT_EQ (h.getMidiBrowser()->getTabFlags(), 12);
     EXPECT_EQ (h.getPresetsBrowserWindow().getExtraContentBorder().getTop(), 5);
     EXPECT_EQ (h.getMidiBrowserWindow().getExtraContentBorder().getLeft(), 10);
     EXPECT_EQ (h.getAboutAndPrefsTopWindow().getExtraContentBorder().getBottom(), 2);
@@ -192,8 +192,8 @@ TEST (WindowsHolder, WithTheProductsFactorsWindowsTitleBarsAndTabBarsFollowTheEd
         EXPECT_EQ (dynamic_cast<juce::DocumentWindow*> (window.getComponent())->getTitleBarHeight(), 25) << window->getName();
 
     EXPECT_EQ (h.getAboutAndPrefsTabs().getTabBarDepth(), 38);
-    EXPECT_EQ (h.getPresetsBrowser().getTabBarDepth(), 38);
-    EXPECT_EQ (h.getMidiBrowser().getTabBarDepth(), 38);
+    EXPECT_EQ (h.getPresetsBrowser()->getTabBarDepth(), 38);
+    EXPECT_EQ (h.getMidiBrowser()->getTabBarDepth(), 38);
 
     // At the smallest editor the title bars keep 20 pixels and the windows their minimum.
     f.editor->setSize (300, 158);

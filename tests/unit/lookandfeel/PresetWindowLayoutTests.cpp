@@ -193,8 +193,12 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 {
     CorvelLookAndFeel look;
     shardex::test::PresetWorld world;
+    shardex::test::writePreset (world.factory.getChildFile ("Bank/a.qzpreset"));
+    shardex::test::writePreset (world.user.getChildFile ("Bank/b.qzpreset"));
     world.start();
-    corvel::PresetsBrowserTabbedComponent browser;
+    using Tabs = corvel::PresetsBrowserTabbedComponent;
+    Tabs browser (world.manager(), 2, Tabs::factoryTab | Tabs::userTab);
+    ASSERT_EQ (browser.getPresetPages().size(), 2);
     corvel::RecentPresetsTableComponent recent (world.manager());
     juce::TextEditor search;
     juce::TextButton clear;
@@ -203,8 +207,6 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
     magnifier.addEllipse (0.0f, 0.0f, 10.0f, 10.0f);
     icon.setPath (magnifier);
 
-    browser.getPresetPages().add (new corvel::PresetsBrowserComponent (world.manager()));
-    browser.getPresetPages().add (new corvel::PresetsBrowserComponent (world.manager()));
     recent.setBounds (0, 35, 800, 465);
     browser.setSize (800, 500);
     look.layoutPresetsBrowser (browser, search, clear, icon, recent);

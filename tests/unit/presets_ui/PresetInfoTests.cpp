@@ -7,16 +7,6 @@
 
 using namespace shardex::test;
 
-namespace
-{
-/** Name, bank, author and description as the panel shows them. */
-juce::String shownIn (corvel::PresetInfoComponent& info)
-{
-    return info.getNameField().getText() + " | " + info.getBankField().getText() + " | " + info.getAuthorField().getText()
-           + " | " + info.getDescriptionField().getText();
-}
-}
-
 TEST (PresetInfo, ShowsWhatThePresetHoldsAndFallbacksForWhatItLacks)
 {
     BrowserWorld world;

@@ -4,6 +4,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
+#include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
 
@@ -86,6 +87,13 @@ struct TableOwner : RecordingPresetListener
     juce::StringArray files;
     corvel::PresetsTable table { manager, &files };
 };
+
+/** Name, bank, author and description as the panel shows them. */
+inline juce::String shownIn (corvel::PresetInfoComponent& info)
+{
+    return info.getNameField().getText() + " | " + info.getBankField().getText() + " | " + info.getAuthorField().getText()
+           + " | " + info.getDescriptionField().getText();
+}
 
 /** A press of the left (or right) button on a cell, as the cell's mouse listeners hear it. */
 inline juce::MouseEvent pressOn (juce::Component& cell, bool rightButton = false)

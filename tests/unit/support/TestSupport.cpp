@@ -118,6 +118,11 @@ double threadCpuMilliseconds()
     return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
 }
 
+int countThreads()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit (long long bytes)
 {
     previousHandler = std::signal (SIGXFSZ, SIG_IGN);

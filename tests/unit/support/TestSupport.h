@@ -71,6 +71,10 @@ private:
     programs on a busy machine must not stretch. */
 double threadCpuMilliseconds();
 
+/** The threads of this process now. (Names cannot tell them apart: the system refuses a
+    thread name longer than 15 bytes, so JUCE's longer names are never set.) */
+int countThreads();
+
 /** Writes past this many bytes fail for the lifetime of the object, as on a nearly full disk
     (the size-limit signal is ignored, so a write just reports the error). */
 class ScopedFileSizeLimit

@@ -1,3 +1,4 @@
+#include "gallery/SamplePresetFolders.h"
 #include "gallery/SheetSupport.h"
 #include "core/presets/PresetFileManager.h"
 #include "engine/ShardexLocalisedStringsManager.h"
@@ -9,73 +10,10 @@
 #include "presets_ui/PresetsTableModel.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
-#include <cstdlib>
-#include <iterator>
-
 namespace gallery
 {
 namespace
 {
-/** Points the plug-in's folders into a temporary folder while it lives, so the sheet shows
-    sample presets of its own whatever the user's folders hold. */
-class SamplePresetFolders
-{
-public:
-    SamplePresetFolders()
-    {
-        for (auto* name : names)
-            saved.add (std::getenv (name) != nullptr ? juce::String (std::getenv (name)) : juce::String());
-
-        root.createDirectory();
-        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
-
-        const auto user = root.getChildFile ("data/Quenby/Shardex/presets");
-        const auto factory = root.getChildFile ("system/presets");
-        write (factory.getChildFile ("Basics/Init.qzpreset"), {}, {});
-        write (factory.getChildFile ("Basics/Broken Radio.qzpreset"), "Quenby", "Ring modulation at a low frequency.");
-        write (factory.getChildFile ("Pads/Glass Bells.qzpreset"), "Quenby", "Bright harmonics over a soft wave-crusher.");
-        write (user.getChildFile ("My Bank/Warm Pad.qzpreset"), "Ann",
-               "Slow frequency shift over a crushed pad, the output filter half open.");
-        write (user.getChildFile ("My Bank/Cold Lead.qzpreset"), {}, {});
-        write (user.getChildFile ("MoonBank/Tides.qzpreset"), "Ann", "Two LFOs against each other.");
-        write (user.getChildFile ("Live/Full Moon.qzpreset"), "Bo", {});
-    }
-
-    ~SamplePresetFolders()
-    {
-        for (int i = 0; i < (int) std::size (names); ++i)
-            if (saved[i].isEmpty())
-                ::unsetenv (names[i]);
-            else
-                ::setenv (names[i], saved[i].toRawUTF8(), 1);
-
-        root.deleteRecursively();
-    }
-
-private:
-    static void write (const juce::File& file, const juce::String& author, const juce::String& description)
-    {
-        juce::XmlElement preset ("Shardex");
-
-        if (author.isNotEmpty())
-            preset.setAttribute ("author", author);
-
-        if (description.isNotEmpty())
-            preset.setAttribute ("description", description);
-
-        preset.createNewChildElement ("PARAMS");
-        file.getParentDirectory().createDirectory();
-        preset.writeTo (file);
-    }
-
-    static constexpr const char* names[] = { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "SHARDEX_SYSTEM_DATA_DIR" };
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("shardex-gallery-presets", {}, false);
-    juce::StringArray saved;
-};
-
 /** The presets table and the information panel as the browser sizes them (a browser of
     760 x 420), in the windows look: a bank's table with a selection and a hovered row, the
     same table filtered by a search, the panel of the selected preset, and the recent tab. */
@@ -88,7 +26,7 @@ public:
         setLookAndFeel (&windowsLook);
 
         // The row heights and font the browser's layout gives its pages.
-        corvel::PresetsBrowserTabbedComponent browser;
+        corvel::PresetsBrowserTabbedComponent browser (manager, 2, 0);
         juce::TextEditor search;
         juce::TextButton clear;
         juce::DrawablePath icon;

@@ -1,0 +1,271 @@
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
+#include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/PresetsTableModel.h"
+
+namespace corvel
+{
+namespace
+{
+std::unique_ptr<juce::Drawable> makeFilledPath (const juce::Path& path, juce::Colour colour)
+{
+    auto drawable = std::make_unique<juce::DrawablePath>();
+    drawable->setPath (path);
+    drawable->setFill (colour);
+    return drawable;
+}
+}
+
+PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager& m, int folderStyle, int tabsToShow)
+    : manager (m), iconFolderStyle (folderStyle), tabFlags (tabsToShow)
+{
+    searchIcon.setPath (loadBuiltInPath (BuiltInPath::search));
+    addAndMakeVisible (searchIcon);
+
+    searchField.setSelectAllWhenFocused (true);
+    searchField.setExplicitFocusOrder (-1);
+    searchField.onTextChange = [this] { search(); };
+    addAndMakeVisible (searchField);
+
+    const auto cross = loadBuiltInPath (BuiltInPath::clearCross);
+    const auto normal = makeFilledPath (cross, juce::Colours::grey);
+    const auto over = makeFilledPath (cross, juce::Colours::darkgrey);
+    const auto down = makeFilledPath (cross, juce::Colours::grey.brighter (0.4f));
+    clearButton.setImages (normal.get(), over.get(), down.get());
+    clearButton.onClick = [this] { searchField.setText ({}, true); };
+    addAndMakeVisible (clearButton);
+
+    // Only the roots that hold presets get a page.
+    for (auto kind : rootKinds)
+        if ((tabFlags & kind) != 0 && rootHoldsPresets (kind))
+            addRootTab (kind);
+
+    if ((tabFlags & recentTab) != 0)
+    {
+        addTab (tabNameOf (recentTab), tabColour (recentTab), &recentPage, false);
+        recentIndex = getNumTabs() - 1;
+    }
+
+    // Tells at once of the current preset, which the pages then show.
+    manager.addListener (this);
+    colourChanged();
+}
+
+PresetsBrowserTabbedComponent::~PresetsBrowserTabbedComponent()
+{
+    manager.removeListener (this);
+    clearTabs();
+}
+
+//==============================================================================
+int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath, const juce::String& tabName, juce::Colour colour)
+{
+    if (rootFolders.contains (rootPath))
+        return -1;
+
+    rootFolders.add (rootPath);
+    tabNames.add (tabName);
+
+    auto* page = presetPages.add (new PresetsBrowserComponent (manager, iconFolderStyle));
+    page->setSearchText (searchField.getText());
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        page->setLookAndFeel (look);
+
+    const juce::File root (rootPath);
+
+    if (rootPath.isNotEmpty() && root.isDirectory())
+        page->getBanksTree().setRoot (root);
+
+    addTab (tabName, colour, page, false);
+    return getNumTabs() - 1;
+}
+
+void PresetsBrowserTabbedComponent::addRootTab (TabFlags kind)
+{
+    tabIndexOf (kind) = addPresetsPage (getRoot (kind).getFullPathName(), tabNameOf (kind), tabColour (kind));
+}
+
+void PresetsBrowserTabbedComponent::addTabForNewPresets (TabFlags kind)
+{
+    if (tabIndexOf (kind) >= 0 || (tabFlags & kind) == 0 || ! rootHoldsPresets (kind))
+        return;
+
+    addRootTab (kind);
+
+    if (tabIndexOf (kind) < 0)
+        return;
+
+    // The recent tab stays last; the one showing stays the one showing.
+    if (recentIndex >= 0)
+    {
+        moveTab (recentIndex, getNumTabs() - 1, false);
+        recentIndex = getNumTabs() - 1;
+        tabIndexOf (kind) = getNumTabs() - 2;
+    }
+
+    resized();
+}
+
+juce::String PresetsBrowserTabbedComponent::tabNameOf (TabFlags kind)
+{
+    switch (kind)
+    {
+        case factoryTab:   return TRANS ("factory");
+        case designersTab: return TRANS ("designers");
+        case userTab:      return TRANS ("user");
+        case recentTab:    break;
+    }
+
+    return TRANS ("recent");
+}
+
+juce::Colour PresetsBrowserTabbedComponent::tabColour (TabFlags kind) const
+{
+    const int colourId = kind == recentTab ? colourIds::browserRecentTab
+                                           : kind == userTab ? colourIds::browserUserTab : colourIds::browserFactoryTab;
+
+    if (isColourSpecified (colourId) || getLookAndFeel().isColourSpecified (colourId))
+        return findColour (colourId);
+
+    return juce::Colours::lightgrey;
+}
+
+juce::File PresetsBrowserTabbedComponent::getRoot (TabFlags kind) const
+{
+    switch (kind)
+    {
+        case factoryTab:   return manager.factoryRoot;
+        case designersTab: return manager.designersRoot;
+        case userTab:      return manager.userRoot;
+        case recentTab:    break;
+    }
+
+    return {};
+}
+
+int& PresetsBrowserTabbedComponent::tabIndexOf (TabFlags kind)
+{
+    switch (kind)
+    {
+        case factoryTab:   return factoryIndex;
+        case designersTab: return designersIndex;
+        case userTab:      return userIndex;
+        case recentTab:    break;
+    }
+
+    return recentIndex;
+}
+
+int PresetsBrowserTabbedComponent::getTabIndex (TabFlags kind) const noexcept
+{
+    return const_cast<PresetsBrowserTabbedComponent*> (this)->tabIndexOf (kind);
+}
+
+bool PresetsBrowserTabbedComponent::rootHoldsPresets (TabFlags kind) const
+{
+    return folderContainsFiles (getRoot (kind), "*" + manager.getExtension(), true);
+}
+
+void PresetsBrowserTabbedComponent::rootFolderChanged (TabFlags kind, const juce::File& folder)
+{
+    const int index = tabIndexOf (kind);
+    auto* page = presetPages[index];
+
+    if (page == nullptr || folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+        return;
+
+    rootFolders.set (index, folder.getFullPathName());
+    page->getBanksTree().setRoot (folder);
+}
+
+//==============================================================================
+juce::Array<int> PresetsBrowserTabbedComponent::pagesHolding (const juce::File& file) const
+{
+    juce::Array<int> holding;
+
+    for (int i = 0; i < rootFolders.size(); ++i)
+        if (presetfile::isInside (file, juce::File (rootFolders[i])))
+            holding.add (i);
+
+    return holding;
+}
+
+void PresetsBrowserTabbedComponent::rescanBanksHolding (const juce::File& file)
+{
+    // Each page lists its bank again by itself; its tree shows any bank that came meanwhile.
+    for (auto index : pagesHolding (file))
+        presetPages[index]->getBanksTree().rescan();
+}
+
+void PresetsBrowserTabbedComponent::presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&)
+{
+    // The recent tab shows the preset itself, and stays where the user is.
+    if (recentIndex >= 0 && getCurrentTabIndex() == recentIndex)
+        return;
+
+    for (auto index : pagesHolding (file))
+    {
+        presetPages[index]->revealPreset (file);
+        setCurrentTabIndex (index);
+    }
+}
+
+//==============================================================================
+void PresetsBrowserTabbedComponent::search()
+{
+    const auto text = searchField.getText();
+    auto& recentTable = recentPage.getPresetsTable();
+    recentTable.getModel().setSearchText (text);
+    recentTable.refreshContent();
+
+    for (auto* page : presetPages)
+        page->setSearchText (text);
+}
+
+//==============================================================================
+void PresetsBrowserTabbedComponent::resized()
+{
+    AnimatedTabbedComponent::resized();
+
+    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
+        look->layoutPresetsBrowser (*this, searchField, clearButton, searchIcon, recentPage);
+}
+
+void PresetsBrowserTabbedComponent::colourChanged()
+{
+    for (auto kind : { factoryTab, designersTab, userTab, recentTab })
+    {
+        const int index = tabIndexOf (kind);
+
+        if (juce::isPositiveAndBelow (index, getNumTabs()))
+            setTabBackgroundColour (index, tabColour (kind));
+    }
+
+    updateIconColours();
+    repaint();
+}
+
+void PresetsBrowserTabbedComponent::lookAndFeelChanged()
+{
+    AnimatedTabbedComponent::lookAndFeelChanged();
+
+    // Pages that are not showing are no children, so they are given the look themselves.
+    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+    recentPage.setLookAndFeel (look);
+
+    for (auto* page : presetPages)
+        page->setLookAndFeel (look);
+
+    colourChanged();
+    resized();
+}
+
+void PresetsBrowserTabbedComponent::updateIconColours()
+{
+    searchIcon.setFill (findColour (juce::Label::textColourId).brighter (0.4f));
+}
+}

@@ -1,0 +1,102 @@
+#include "gallery/CaptionedShotsSheet.h"
+#include "gallery/SamplePresetFolders.h"
+#include "gallery/SheetSupport.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "engine/ShardexLocalisedStringsManager.h"
+#include "engine/ShardexProcessor.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+
+namespace gallery
+{
+namespace
+{
+/** Lets every banks tree of the browser list its folders and land its selection. */
+bool settle (corvel::PresetsBrowserTabbedComponent& browser)
+{
+    auto settled = [&]
+    {
+        for (auto* page : browser.getPresetPages())
+            if (page->getBanksTree().isScanning() || page->getBanksTree().getPendingSelection() != nullptr)
+                return false;
+
+        return true;
+    };
+
+    for (int waited = 0; ! settled(); waited += 10)
+    {
+        if (waited > 5000)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+/** The presets browser window as "Browse..." opens it over a 1100 x 579 editor, each of its
+    tabs after a user preset was loaded, and a search in progress. */
+class BrowserSheet : public CaptionedShotsSheet
+{
+public:
+    explicit BrowserSheet (ShardexProcessor& processor) : CaptionedShotsSheet (true)
+    {
+        ShardexEditor editor (processor);
+        auto& holder = editor.getWindowsHolder();
+        editor.setSize (1000, 526);
+        editor.setSize (1100, 579);
+
+        auto& window = holder.getPresetsBrowserWindow();
+        auto& browser = *holder.getPresetsBrowser();
+        holder.showBrowserWindow (window);
+
+        auto& manager = *processor.getPresetManager();
+        // A factory preset, then a user one: both in the recent list, the user one current.
+        manager.loadPresetFile (juce::File (manager.getFactoryList()[0]), nullptr);
+        settle (browser);
+
+        for (auto& path : manager.getUserList())
+            if (path.endsWith ("Warm Pad" + manager.getExtension()))
+                manager.loadPresetFile (juce::File (path), nullptr);
+
+        settle (browser);
+        const auto size = juce::String (window.getWidth()) + " x " + juce::String (window.getHeight());
+
+        for (int tab = 0; tab < browser.getNumTabs(); ++tab)
+        {
+            browser.setCurrentTabIndex (tab);
+            settle (browser);
+            addShot ("Presets browser (" + size + "), tab \"" + browser.getTabNames()[tab] + "\"",
+                     window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+        }
+
+        browser.setCurrentTabIndex (browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab));
+        // The field tells of its change by a message.
+        browser.getSearchField().setText ("pad", true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        addShot ("Searching for \"pad\" (a preset's name or its bank's) on the tab \"user\"",
+                 window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f));
+
+        browser.getSearchField().clear();
+        window.showWindow (false);
+        fitToShots (window.getWidth());
+    }
+};
+
+const SheetRegistration registration ("browser", [] (SheetContext& context)
+{
+    SamplePresetFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+
+    // The sheet's language, without writing it into any settings.
+    ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
+
+    bool written = false;
+    {
+        BrowserSheet sheet (*processor);
+        written = writePng (sheet, context.folder.getChildFile ("browser.png"));
+    }
+    return written;
+});
+}
+}
