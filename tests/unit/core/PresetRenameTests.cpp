@@ -73,7 +73,8 @@ TEST (PresetRename, ARenameMovesTheFileAndTellsTheListenersOrChangesNothing)
     EXPECT_TRUE (hot.existsAsFile());
     EXPECT_EQ (m.getCurrentFile(), hot.getFullPathName());
     EXPECT_EQ (m.getRecentList(), juce::StringArray (hot.getFullPathName()));
-    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot,Outside");
+    // A bank linked in from outside the user's folder is not listed.
+    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot");
     EXPECT_TRUE (cold.existsAsFile());
     m.removeListener (&listener);
 }
