@@ -40,12 +40,25 @@ struct InstanceTick::Core
 
         if (mayStartTimer && isMessageThread())
         {
-            const juce::ScopedLock sl (lock);
+            // Only tried: a parameter's listener asks from inside JUCE's listener lock, and a
+            // tick's callback may take that lock under ours. Both happen on this thread, but a
+            // waiting lock here would order the two locks both ways. When another thread holds
+            // ours (it adds or ends a registration), it starts the active rate as it lets go.
+            const juce::ScopedTryLock sl (lock);
 
-            // A request made by a callback is seen when the tick in progress ends.
-            if (runDepth == 0)
+            if (! sl.isLocked())
+                activeRateWanted.store (true, std::memory_order_release);
+            else if (runDepth == 0) // a request made by a callback is seen when the tick ends
                 applyInterval (InstanceTick::activeIntervalMs);
         }
+    }
+
+    /** Under the lock, as another thread lets go of it: a request the message thread could
+        not lock for. */
+    void applyWantedActiveRate()
+    {
+        if (activeRateWanted.exchange (false, std::memory_order_acq_rel) && runDepth == 0)
+            applyInterval (InstanceTick::activeIntervalMs);
     }
 
     void add (const std::shared_ptr<Entry>& entry)
@@ -55,6 +68,8 @@ struct InstanceTick::Core
 
         if (entry->cadence == Cadence::everyTick && ++everyTickCount == 1 && runDepth == 0)
             applyInterval (chooseInterval (false));
+
+        applyWantedActiveRate();
     }
 
     void remove (Entry& entry)
@@ -75,6 +90,8 @@ struct InstanceTick::Core
             needsCompaction = true;
         else
             compact();
+
+        applyWantedActiveRate();
     }
 
     void run()
@@ -85,6 +102,7 @@ struct InstanceTick::Core
             return;
 
         messageThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_release);
+        activeRateWanted.store (false, std::memory_order_relaxed); // the doorbell tells this tick
         ticksRun.fetch_add (1, std::memory_order_relaxed);
         const bool rung = doorbell.exchange (false, std::memory_order_acq_rel);
         bool anyBusy = false;
@@ -162,6 +180,7 @@ struct InstanceTick::Core
     juce::Timer* timer = nullptr; // the tick's timer while the tick lives
     const int restIntervalMs;
     std::atomic<bool> doorbell { false };
+    std::atomic<bool> activeRateWanted { false };
     std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
 };
 

@@ -10,21 +10,6 @@
 
 using namespace shardex::test;
 
-namespace
-{
-/** The menu windows open inside the editor, in the order they opened. */
-std::vector<juce::Component*> openMenus (juce::Component& editor)
-{
-    std::vector<juce::Component*> menus;
-
-    for (auto* child : editor.getChildren())
-        if (child->getName() == "menu" && child->isVisible())
-            menus.push_back (child);
-
-    return menus;
-}
-}
-
 TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFromASubmenu)
 {
     ScopedTestFolders folders;

@@ -156,6 +156,17 @@ std::vector<juce::Component*> itemsOf (juce::Component& menu)
     return items;
 }
 
+std::vector<juce::Component*> openMenus (juce::Component& editor)
+{
+    std::vector<juce::Component*> menus;
+
+    for (auto* child : editor.getChildren())
+        if (child->getName() == "menu" && child->isVisible())
+            menus.push_back (child);
+
+    return menus;
+}
+
 FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
 {
     setWantsKeyboardFocus (true);

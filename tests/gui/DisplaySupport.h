@@ -41,6 +41,10 @@ juce::Component* findVisibleChildNamed (juce::Component& parent, const juce::Str
 /** A popup menu window's items, below its scroll arrows, in menu order. */
 std::vector<juce::Component*> itemsOf (juce::Component& menu);
 
+/** The editor's open menus, which the product's look makes children of the editor, in the
+    order they opened (a submenu after its parent). */
+std::vector<juce::Component*> openMenus (juce::Component& editor);
+
 template <class Type>
 Type* findDesktopComponent()
 {

@@ -20,19 +20,6 @@ using namespace shardex::test;
 
 namespace
 {
-/** The editor's open menus (a submenu after its parent), which the product's look makes
-    children of the editor. */
-std::vector<juce::Component*> openMenus (juce::Component& editor)
-{
-    std::vector<juce::Component*> menus;
-
-    for (auto* child : editor.getChildren())
-        if (child->getName() == "menu" && child->isVisible())
-            menus.push_back (child);
-
-    return menus;
-}
-
 /** The item of that text on a menu's window: the window's children below its scroll arrows
     are the menu's items in order (headers and separators included). Also gives its submenu. */
 juce::Component* findItem (juce::Component& window, const juce::PopupMenu& menu, const juce::String& text,
