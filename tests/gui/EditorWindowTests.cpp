@@ -213,18 +213,25 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     juce::String window;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = visibleWindowsNamed ("^Shardex$")[0]).isNotEmpty(); }, 20000));
 
-    juce::StringPairArray geometry;
-    for (auto& line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))
-        geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+    int x = 0, y = 0;
+    const auto readPosition = [&]
+    {
+        juce::StringPairArray geometry;
+        for (auto& line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))
+            geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
 
-    const int x = geometry["X"].getIntValue(), y = geometry["Y"].getIntValue();
+        x = geometry["X"].getIntValue();
+        y = geometry["Y"].getIntValue();
+    };
 
     // The Standalone's "Options" button in its title bar opens a popup menu. On a loaded
-    // machine the window can be mapped before the program takes clicks, so a click that
-    // opened nothing is tried again.
+    // machine the window can be mapped before the program takes clicks, and the program may
+    // place its window again once it is mapped, so a click that opened nothing is tried again
+    // where the window is now.
     const auto menuShows = [] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); };
-    for (int attempt = 0; attempt < 3 && ! menuShows(); ++attempt)
+    for (int attempt = 0; attempt < 4 && ! menuShows(); ++attempt)
     {
+        readPosition();
         runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
         pumpMessagesUntil (menuShows, 5000);
     }

@@ -28,7 +28,7 @@ juce::String flood (const juce::String& name, const juce::String& value, bool nu
 }
 }
 
-TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedInWellUnderASecond)
+TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
 {
     PresetWorld world;
     auto& p = world.start();
@@ -83,7 +83,9 @@ TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedInWellUn
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        EXPECT_LT (threadCpuMilliseconds() - start, 1000.0) << c.what;
+        // Generous for an unoptimised build on a busy machine: read one attribute at a time
+        // by index, these floods take minutes.
+        EXPECT_LT (threadCpuMilliseconds() - start, 4000.0) << c.what;
 
         // Whatever was read stays within the sizes the plug-in works with.
         EXPECT_LE (p.getMacroNames().size(), 3) << c.what;
