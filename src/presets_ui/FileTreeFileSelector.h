@@ -26,8 +26,6 @@ public:
     int getAttemptsLeft() const noexcept { return attemptsLeft; }
     bool isPending() const noexcept { return tickRegistration.isRegistered(); }
 
-    static constexpr int intervalMs = InstanceTick::activeIntervalMs;
-
     /** The attempts for a target: the number of "/" tokens of its full path. */
     static int attemptsFor (const juce::File& target);
 
