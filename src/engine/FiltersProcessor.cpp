@@ -205,7 +205,7 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     }
 
     if (numChannels == 2
-        && corvel::SwitchableFilter::processFollowingPair (channelFilters[0], channelFilters[1], buffer.getWritePointer (0, start),
+        && corvel::SwitchableFilter::processBothFollowing (channelFilters[0], channelFilters[1], buffer.getWritePointer (0, start),
                                                            buffer.getWritePointer (1, start), frequencies, resonances, n,
                                                            lowestCutoff))
         return;

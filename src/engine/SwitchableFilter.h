@@ -46,7 +46,7 @@ public:
         bypassed), which then gives the same as its per-sample setters and processSample.
         False when it cannot: then nothing was processed. */
     bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
-                           float lowestCutoff) noexcept
+                           float lowestCutoff) noexcept override
     {
         return isSteady() && currentKernel->processFollowing (samples, cutoffs, resonances, numSamples, lowestCutoff);
     }
@@ -55,7 +55,7 @@ public:
         of kernel steadily and the kernel can; the same result as one after the other. False
         when it cannot: then nothing was processed. cutoffs and resonances hold one array per
         channel. */
-    static bool processFollowingPair (SwitchableFilter& first, SwitchableFilter& second, float* firstSamples,
+    static bool processBothFollowing (SwitchableFilter& first, SwitchableFilter& second, float* firstSamples,
                                       float* secondSamples, const float* const* cutoffs, const float* const* resonances,
                                       int numSamples, float lowestCutoff) noexcept
     {

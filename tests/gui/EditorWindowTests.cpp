@@ -224,16 +224,37 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
         y = geometry["Y"].getIntValue();
     };
 
-    // The Standalone's "Options" button in its title bar opens a popup menu. On a loaded
-    // machine the window can be mapped before the program takes clicks, and the program may
-    // place its window again once it is mapped, so a click that opened nothing is tried again
-    // where the window is now.
+    // The Standalone's "Options" button in its title bar opens a popup menu. The program may
+    // place its window again once it is mapped, so the click waits for a position that holds.
+    // A slow program takes the click late but takes it: clicking again while it catches up
+    // would close the menu the first click opened, so a second click goes only where the
+    // window has moved since.
     const auto menuShows = [] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); };
-    for (int attempt = 0; attempt < 4 && ! menuShows(); ++attempt)
+    const auto settledPosition = [&]
     {
-        readPosition();
+        juce::Point<int> previous { -1, -1 };
+
+        for (int look = 0; look < 40; ++look)
+        {
+            readPosition();
+
+            if (juce::Point<int> (x, y) == previous)
+                break;
+
+            previous = { x, y };
+            pumpMessages (250);
+        }
+
+        return juce::Point<int> (x, y);
+    };
+
+    for (int attempt = 0; attempt < 3 && ! menuShows(); ++attempt)
+    {
+        const auto clickedAt = settledPosition();
         runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
-        pumpMessagesUntil (menuShows, 5000);
+
+        if (pumpMessagesUntil (menuShows, 20000) || settledPosition() == clickedAt)
+            break;
     }
     ASSERT_TRUE (menuShows());
     saveScreenshot ("standalone-options-menu");
