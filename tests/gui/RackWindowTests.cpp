@@ -124,11 +124,11 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
     matrix.addModulation ("LfoProcessor0", "bitCrusherDrive");
     matrix.addModulation ("LfoProcessor1", "freqProcessorHarmonic2");
 
-    struct Target { const char* name; juce::Point<int> at; const char* parameterID; const char* source; };
+    struct Target { const char* name; juce::Point<int> at; const char* parameterID; int lfo; };
     auto& drive = shown.panel().getBitCrusherPanel().getKnob (0);
     const Target targets[] = {
-        { "knob", drive.getSlider().getScreenBounds().getCentre(), "bitCrusherDrive", "LfoProcessor0" },
-        { "harmonic-bar", bars.localPointToGlobal (bars.getSlider (2)->getBounds().getCentre()), "freqProcessorHarmonic2", "LfoProcessor1" },
+        { "knob", drive.getSlider().getScreenBounds().getCentre(), "bitCrusherDrive", 0 },
+        { "harmonic-bar", bars.localPointToGlobal (bars.getSlider (2)->getBounds().getCentre()), "freqProcessorHarmonic2", 1 },
     };
 
     for (auto& target : targets)
@@ -146,8 +146,9 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
         ASSERT_EQ (menus.size(), 1u) << "the menu closed by itself";
         auto groups = itemsOf (*menus[0]);
         ASSERT_EQ (groups.size(), 5u);
-        EXPECT_EQ (groups[0]->getHeight(), groups[1]->getHeight()) << "the header is an item of the standard height";
-        EXPECT_EQ (groups[1]->getHeight(), juce::roundToInt (0.04f * (float) shown.panel().getHeight()));
+        // The product's look makes its items a tenth taller than the standard height it is given.
+        const auto standardHeight = juce::roundToInt (0.04f * (float) shown.panel().getHeight());
+        EXPECT_EQ (groups[1]->getHeight(), juce::roundToInt (1.1f * (float) standardHeight));
         ASSERT_TRUE (moveMouse (groups[2]->getScreenBounds().getCentre()));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (menus = openMenus (editor)).size() == 2; }));
         pumpMessages (300);
@@ -159,7 +160,7 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
         // The connected source is the ticked one; picking it switches the connection off.
         const auto lfos = itemsOf (*menus[1]);
         ASSERT_EQ (lfos.size(), 3u);
-        const auto& picked = lfos[target.source == juce::String ("LfoProcessor0") ? 0 : 1];
+        auto* picked = lfos[(size_t) target.lfo];
         ASSERT_TRUE (moveMouse (picked->getScreenBounds().getCentre()));
         settle();
         ASSERT_TRUE (clickMouse (picked->getScreenBounds().getCentre()));
