@@ -72,8 +72,9 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     addAndMakeVisible (*modulationsPanel);
     modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
 
-    // A click anywhere in the panel reaches mouseDown.
     modulationMenu = std::make_unique<ModulationMenu> (processor, *this, editor);
+
+    // A click anywhere in the panel reaches mouseDown.
     addMouseListener (this, true);
 }
 
