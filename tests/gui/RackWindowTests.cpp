@@ -43,13 +43,19 @@ struct EditorInWindow
     FocusedOwnerWindow window;
 };
 
+/** No item held, dragged or sliding: each in its cell (a drop ends the drag a moment after
+    the button is up, and only then do the items slide home). */
 bool isSettled (corvel::DraggableComponentsSlot& rack)
 {
-    for (auto* item : rack.getCells())
-        if (item->isMouseButtonDown (false))
-            return false;
+    for (int i = 0; i < rack.getCells().size(); ++i)
+    {
+        auto* item = rack.getCells()[i];
 
-    return ! rack.getAnimator().isAnimating() && ! juce::Desktop::getInstance().getAnimator().isAnimating();
+        if (item->isMouseButtonDown (false) || item->isDragStarted() || item->getBounds() != rack.getCellBounds()[i])
+            return false;
+    }
+
+    return ! rack.getAnimator().isAnimating();
 }
 
 void settle() { pumpMessages (80); }
