@@ -23,8 +23,19 @@ void ModulationDropHandler::connect (const juce::DragAndDropTarget::SourceDetail
     if (! isModulationSource (details))
         return;
 
-    const juce::ScopedLock sl (processor.getStateLock());
-    processor.getUndoManager().beginNewTransaction();
-    matrix.addModulation (details.description.toString(), parameterID);
+    const auto sourceName = details.description.toString();
+    bool added = false;
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        processor.getUndoManager().beginNewTransaction();
+        const auto wasConnected = ModulationMatrix::findModulation (matrix.getTree(), sourceName, parameterID);
+        matrix.addModulation (sourceName, parameterID);
+        added = ! wasConnected && ModulationMatrix::findModulation (matrix.getTree(), sourceName, parameterID);
+    }
+
+    // A new connection is a change of the project the host must see, or it may not save it.
+    if (added)
+        processor.notifyHostOfStateChange();
 }
 }

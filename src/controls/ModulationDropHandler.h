@@ -13,7 +13,8 @@ namespace qz
     while it hovers over a control, and a drop connects the source to the parameter in an
     undo transaction of its own (the matrix begins none, and the last knob drag would
     otherwise be undone with it), under the processor's state lock, as the host may save the
-    connections on its own thread meanwhile. Anything else is refused.
+    connections on its own thread meanwhile, and tells the host the project changed. Anything
+    else is refused.
 
     Message thread only.
 */
@@ -27,7 +28,8 @@ public:
     /** The copying cursor on the drag's source while over a control, the dragging hand after. */
     static void showSourceCursor (const juce::DragAndDropTarget::SourceDetails&, bool overControl);
 
-    /** Connects the dropped source to the parameter (the matrix keeps one connection per pair). */
+    /** Connects the dropped source to the parameter (the matrix keeps one connection per pair)
+        and, when that added a connection, moves "internalParam" once for the host. */
     void connect (const juce::DragAndDropTarget::SourceDetails&, const juce::String& parameterID);
 
 private:

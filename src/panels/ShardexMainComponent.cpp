@@ -13,13 +13,6 @@
 
 namespace
 {
-/** Rack item IDs by process block: bit-crusher 0, frequency processor 1, wave-crusher 2. */
-const juce::StringArray& rackItemIDsByBlock()
-{
-    static const juce::StringArray ids { "bitCrusher", "ringMod", "waveCrusher" };
-    return ids;
-}
-
 std::unique_ptr<FilterComp> makeFilterPanel (ShardexProcessor& p, FiltersProcessor& filter, const char* name,
                                              const juce::String& title)
 {
@@ -66,8 +59,8 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     rack.addItem (ringModItem, 0, 2);
     addAndMakeVisible (rack);
 
-    // The stored order of the process blocks.
-    rack.arrangeItems (getRackItemIDs (processor.getProcessOrder().get()));
+    // The stored order of the process blocks, now and after every change of it.
+    processOrderLink = std::make_unique<ProcessOrderLink> (processor, rack);
 
     setOpaque (true);
 
@@ -78,6 +71,8 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor.getModulationTree());
     addAndMakeVisible (*modulationsPanel);
     modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
+
+    modulationMenu = std::make_unique<ModulationMenu> (processor, *this, editor);
 
     // A click anywhere in the panel reaches mouseDown.
     addMouseListener (this, true);
@@ -111,17 +106,6 @@ BitCrusherComponent& ShardexMainComponent::getBitCrusherPanel() const
 }
 
 //==============================================================================
-juce::StringArray ShardexMainComponent::getRackItemIDs (const juce::Array<int>& processOrder)
-{
-    juce::StringArray ids;
-
-    for (auto block : processOrder)
-        if (juce::isPositiveAndBelow (block, rackItemIDsByBlock().size()))
-            ids.add (rackItemIDsByBlock()[block]);
-
-    return ids;
-}
-
 void ShardexMainComponent::setColourOnComponentTree (juce::Component& component, int colourId, juce::Colour colour)
 {
     component.setColour (colourId, colour);
@@ -131,8 +115,9 @@ void ShardexMainComponent::setColourOnComponentTree (juce::Component& component,
 }
 
 //==============================================================================
-void ShardexMainComponent::mouseDown (const juce::MouseEvent&)
+void ShardexMainComponent::mouseDown (const juce::MouseEvent& e)
 {
+    modulationMenu->showFor (e);
 }
 
 void ShardexMainComponent::lookAndFeelChanged()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/DraggableComponentsSlot.h"
+#include "panels/ModulationMenu.h"
+#include "panels/ProcessOrderLink.h"
 #include "panels/ShardexOutputComponent.h"
 
 #include <memory>
@@ -31,7 +33,9 @@ class ModulationsComponent;
     It gives each module's panel and everything in it its module colour (moduleColours) as
     colour ids colourIds::accent and colourIds::iconPathOn, again after every change of look
     (the editor's theme switch), hands the modulation area the destination groups, and
-    listens to the mouse over all its descendants.
+    listens to the mouse over all its descendants: a right-click on a modulatable control
+    opens its modulation menu. The rack follows the processor's process order, which its
+    drags write (ProcessOrderLink).
 
     Message thread only.
 */
@@ -55,9 +59,10 @@ public:
     corvel::SplintPresetConverterComponent& getImportPrompt() const noexcept { return *importPrompt; }
     qz::ModulationsComponent& getModulationsPanel() const noexcept { return *modulationsPanel; }
 
-    /** The rack item IDs of an order of process blocks (0 bit-crusher, 1 frequency
-        processor, 2 wave-crusher); other ids are left out. */
-    static juce::StringArray getRackItemIDs (const juce::Array<int>& processOrder);
+    /** Keeps the rack and the processor's process order in step. */
+    ProcessOrderLink& getProcessOrderLink() const noexcept { return *processOrderLink; }
+    /** The right-click menu of the modulatable controls, which mouseDown opens. */
+    ModulationMenu& getModulationMenu() const noexcept { return *modulationMenu; }
 
     /** Sets the colour on the component and on every component below it. */
     static void setColourOnComponentTree (juce::Component&, int colourId, juce::Colour);
@@ -81,6 +86,8 @@ private:
     ShardexOutputComponent outputPanel;
     std::unique_ptr<corvel::SplintPresetConverterComponent> importPrompt;
     std::unique_ptr<qz::ModulationsComponent> modulationsPanel;
+    std::unique_ptr<ProcessOrderLink> processOrderLink;
+    std::unique_ptr<ModulationMenu> modulationMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexMainComponent)
 };

@@ -164,7 +164,7 @@ const char* const interfaceTexts[] = {
     "Turn on the filter", "Bypass the filter", "Amount of dry signal in the output mix",
     "Amount of wet signal in the output mix", "Enable or disable the dry signal", "Enable or disable the wet signal",
     "**Drag** to reorder the FX modules", "B i t c r u s h", "F i l t e r", "I n p u t   F i l t e r",
-    "O u t p u t   F i l t e r", "D r y", "W e t", "drive", "crush", "dwsp", "freq", "res",
+    "O u t p u t   F i l t e r", "D r y", "W e t", "drive", "crush", "dwsp", "freq", "res", "Modulations",
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
     "The preset could not be deleted.",
