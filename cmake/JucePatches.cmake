@@ -1,8 +1,10 @@
-# Small fixes of JUCE's plug-in wrappers, applied at configure time to a copy of the one module
-# they live in (juce_audio_plugin_client) in the build folder; JUCE itself stays as installed.
-# Each patch in cmake/juce-patches is a unified diff relative to the modules folder. The
-# wrappers of the listed formats compile from the patched copy; a patch that no longer applies
-# (another JUCE version) stops the configuration.
+# Small fixes of JUCE, applied at configure time to copies of the modules they live in
+# (juce_audio_plugin_client, juce_gui_basics) in the build folder; JUCE itself stays as installed.
+# Each patch in cmake/juce-patches is a unified diff relative to the modules folder. Every target
+# that compiles a patched module compiles it from the copy, so no program mixes the installed
+# module's code with the patched one (the `layering.juce_copies` test checks the build's
+# compile commands); a patch that no longer applies (another JUCE version) stops the
+# configuration.
 #
 # linux-message-thread-waits.patch: on Linux the VST3 and LV2 wrappers run a message thread of
 # their own, which looked for messages every millisecond (about 900 wake-ups a second per
@@ -11,13 +13,27 @@
 # the run loop's lock while asleep, stalling a VST3 host attaching its run loop, and could not
 # be woken once the dispatch loop had been told to stop.) The VST3 wrapper's own include of the
 # event loop's internal header moves into the patched header, which now needs it first.
+#
+# linux-vblank-timer-on-demand.patch: every Linux window ran a timer at the display's refresh
+# rate (100 Hz where the display names none, as under Xvfb) for as long as it existed, only to
+# hand out vblank callbacks nobody had asked for and paint regions that were rarely there. The
+# timer now runs only while the window has vblank listeners or its repainter has work: a region
+# to paint, a shared-memory paint in flight, or the back buffer JUCE releases 3 s after its last
+# paint. It stops from its own callback once none is left; a repaint of the window, or a
+# VBlankAttachment joining it, starts it again (ComponentPeer::addVBlankListener is inline and
+# not virtual, so listeners must come through a VBlankAttachment, as all of JUCE's own do).
+# JUCE's own check of the running rate compared an interval with a frequency, restarting the
+# timer on every move of the window; it compares intervals now.
 
 set(SHARDEX_PATCHED_JUCE_MODULES ${CMAKE_BINARY_DIR}/juce-patched)
-set(shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-message-thread-waits.patch)
+set(shardex_patched_juce_modules juce_audio_plugin_client juce_gui_basics)
+set(shardex_juce_patches
+    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-message-thread-waits.patch
+    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-vblank-timer-on-demand.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.
-set(shardex_patch_stamp "${JUCE_MODULES_DIR};${JUCE_VERSION}")
+set(shardex_patch_stamp "${JUCE_MODULES_DIR};${JUCE_VERSION};${shardex_patched_juce_modules}")
 foreach(patch_file IN LISTS shardex_juce_patches)
     file(SHA256 ${patch_file} patch_hash)
     string(APPEND shardex_patch_stamp ";${patch_hash}")
@@ -31,7 +47,9 @@ endif()
 
 if(NOT shardex_previous_stamp STREQUAL shardex_patch_stamp)
     file(REMOVE_RECURSE ${SHARDEX_PATCHED_JUCE_MODULES})
-    file(COPY ${JUCE_MODULES_DIR}/juce_audio_plugin_client DESTINATION ${SHARDEX_PATCHED_JUCE_MODULES})
+    foreach(module IN LISTS shardex_patched_juce_modules)
+        file(COPY ${JUCE_MODULES_DIR}/${module} DESTINATION ${SHARDEX_PATCHED_JUCE_MODULES})
+    endforeach()
     find_program(SHARDEX_PATCH_PROGRAM patch REQUIRED)
 
     foreach(patch_file IN LISTS shardex_juce_patches)
@@ -48,6 +66,27 @@ if(NOT shardex_previous_stamp STREQUAL shardex_patch_stamp)
 
     file(WRITE ${shardex_patch_stamp_file} "${shardex_patch_stamp}")
 endif()
+
+# The vblank patch changes only files compiled inside juce_gui_basics' own translation unit;
+# its headers must stay as installed, since every other translation unit (ours, the other
+# modules') includes them from the installed folder. Were a patch to change one, those would
+# see other definitions than the module was compiled with: stop here instead.
+file(GLOB_RECURSE shardex_gui_headers RELATIVE ${JUCE_MODULES_DIR}/juce_gui_basics
+     ${JUCE_MODULES_DIR}/juce_gui_basics/*.h)
+foreach(header IN LISTS shardex_gui_headers)
+    file(SHA256 ${JUCE_MODULES_DIR}/juce_gui_basics/${header} installed_hash)
+    file(SHA256 ${SHARDEX_PATCHED_JUCE_MODULES}/juce_gui_basics/${header} patched_hash)
+    if(NOT installed_hash STREQUAL patched_hash)
+        message(FATAL_ERROR "A JUCE patch changes juce_gui_basics/${header}: every target would have to "
+                            "find the patched copy's headers first, not only the wrappers")
+    endif()
+endforeach()
+
+# Every target that links juce_gui_basics (the shared code, the host programs of the tests)
+# compiles it from the copy.
+get_target_property(gui_sources juce_gui_basics INTERFACE_SOURCES)
+list(TRANSFORM gui_sources REPLACE "^${JUCE_MODULES_DIR}/" "${SHARDEX_PATCHED_JUCE_MODULES}/")
+set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${gui_sources}")
 
 foreach(format VST3 LV2)
     get_target_property(wrapper_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
