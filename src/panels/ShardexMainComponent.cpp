@@ -110,6 +110,16 @@ BitCrusherComponent& ShardexMainComponent::getBitCrusherPanel() const
     return *dynamic_cast<BitCrusherComponent*> (bitCrusherItem->getContent());
 }
 
+WaveCrusherComponent& ShardexMainComponent::getWaveCrusherPanel() const
+{
+    return *dynamic_cast<WaveCrusherComponent*> (waveCrusherItem->getContent());
+}
+
+RingModComponent& ShardexMainComponent::getRingModPanel() const
+{
+    return *dynamic_cast<RingModComponent*> (ringModItem->getContent());
+}
+
 //==============================================================================
 juce::StringArray ShardexMainComponent::getRackItemIDs (const juce::Array<int>& processOrder)
 {
