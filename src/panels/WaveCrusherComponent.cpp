@@ -82,10 +82,10 @@ void WaveCrusherComponent::resized()
     const int strip = juce::jmin (2 * unit, frame.restWidth);
     settingsButton->setBounds (frame.margin + frame.restWidth - strip + (strip - unit) / 2, top + (row - unit) / 2, unit, unit);
 
-    // The header, a gap and the display.
+    // The header, a gap and the display, left of the settings button's strip.
     const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * 0.64f), frame.restWidth - strip);
     getHeader().setBounds (frame.margin, top, headerWidth, row);
-    int rest = frame.restWidth - headerWidth;
+    int rest = frame.restWidth - strip - headerWidth;
     const int gap = juce::jmin (unit / 4, rest);
     rest -= gap;
     display->setBounds (frame.margin + headerWidth + gap, top, (int) (0.8f * (float) rest), row);

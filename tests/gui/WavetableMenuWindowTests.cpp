@@ -7,6 +7,7 @@
 #include "unit/support/WavetableFiles.h"
 
 #include "editor/ShardexEditor.h"
+#include "engine/ShardexProcessor.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/WaveCrusherComponent.h"
 
