@@ -236,7 +236,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     for (int ch = 0; ch < channelsToMix; ++ch)
         dryBlock.copyFrom (ch, 0, buffer, ch, 0, n);
 
-    const auto shiftMode = modeParameter->getValue() <= 0.5f;
+    const auto shiftMode = isShiftMode (modeParameter->getValue());
 
     renderCarriers (shiftMode, n);
     combine (buffer, shiftMode, channelsToMix, n);

@@ -50,6 +50,10 @@ public:
         and its panel both ask this. */
     static bool isSwitchedOn (float switchValue) noexcept { return switchValue >= 0.5f; }
 
+    /** Whether a normalised value of "freqProcessorMode" selects the frequency shifter (at
+        most 0.5) rather than the ring modulator. The block and its panel both ask this. */
+    static bool isShiftMode (float normalisedMode) noexcept { return normalisedMode <= 0.5f; }
+
     /** On while "freqProcessorActive" switches it on. */
     bool isActive() const noexcept { return isSwitchedOn (activeParameter->getValue()); }
 

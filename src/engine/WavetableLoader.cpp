@@ -161,18 +161,29 @@ void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
     current = std::move (newCurrent);
 }
 
+juce::Array<juce::File> WavetableLoader::findWavetableFiles()
+{
+    const auto folder = fileForPath (wavesFolder);
+
+    if (folder == juce::File())
+        return {};
+
+    // Hidden files count, as they always have; links are followed only inside the folder.
+    // The names are judged by isWavetableFile, without regard to case ("BELL.WAV"): the walk's
+    // own wildcards would match case as this file system does.
+    corvel::folderscan::Options options;
+    options.includeHidden = true;
+    auto files = corvel::folderscan::findFilesSorted (folder, options);
+
+    files.removeIf ([this] (const juce::File& f) { return ! isWavetableFile (f); });
+    return files;
+}
+
 juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
 {
     releaseCurrentWavetable();
     setWavesFolder (waves);
-
-    // Hidden files count, as they always have; links are followed only inside the folder.
-    corvel::folderscan::Options options;
-    options.wildcards = getWavetableWildcards();
-    options.includeHidden = true;
-    auto files = corvel::folderscan::findFilesSorted (waves, options);
-
-    files.removeIf ([this] (const juce::File& f) { return ! isWavetableFile (f); });
+    const auto files = findWavetableFiles();
 
     // Every file starts loading now, so the menu finds its thumbnails ready.
     for (auto& f : files)

@@ -61,10 +61,16 @@ public:
     const juce::String& getWavesFolder() const noexcept     { return wavesFolder; }
     const juce::String& getRestoredFolder() const noexcept  { return restoredFolder; }
 
+    /** Every wavetable file of the waves folder, sub-folders included, in natural path order:
+        the folder's one walk (bounded, never round a link loop, links followed only inside the
+        folder; see corvel::folderscan), hidden files included, each file by isWavetableFile.
+        Empty when the folder is not set or missing. The start-up and the wavetable menu both
+        list these. Message thread. */
+    juce::Array<juce::File> findWavetableFiles();
+
     /** Start-up: drops the current wavetable, takes both folders, starts loading every
-        wavetable file of the waves folder (sub-folders included, in natural path order) and
-        makes the first one current without undo (the empty path when there is none). Returns
-        the files. */
+        wavetable file of the waves folder (findWavetableFiles) and makes the first one current
+        without undo (the empty path when there is none). Returns the files. */
     juce::Array<juce::File> setUpFolders (const juce::File& waves, const juce::File& restored);
 
     /** Drops the current wavetable (the cache keeps it). */

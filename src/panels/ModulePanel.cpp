@@ -2,13 +2,23 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 
+namespace
+{
+juce::StringArray withSwitchFirst (const juce::String& switchID, juce::StringArray others)
+{
+    others.insert (0, switchID);
+    return others;
+}
+}
+
 ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, SwitchTest test, const Header& h,
-                          SwitchWatch::WhileHidden whileHidden)
+                          SwitchWatch::WhileHidden whileHidden, const juce::StringArray& alsoWatchedIDs)
     : processor (p),
       moduleSwitch (s),
       isSwitchedOn (test),
       header (std::make_unique<qz::PluginToggleControl> (p, s.getParameterID(), h.title, h.tooltipWhenOff, h.tooltipWhenOn)),
-      switchWatch (p.getParameterTree(), { s.getParameterID() }, *this, whileHidden, [this] { applyEnableRule(); })
+      switchWatch (p.getParameterTree(), withSwitchFirst (s.getParameterID(), alsoWatchedIDs), *this, whileHidden,
+                   [this] { updateFromSwitches(); })
 {
     setOpaque (true);
     addAndMakeVisible (*header);
@@ -58,4 +68,40 @@ qz::ModulatableSliderControl& ModulePanel::keep (std::unique_ptr<qz::Modulatable
     addAndMakeVisible (*knob);
     setUpModuleKnob (knob->getSlider(), tooltip, text);
     return *knobs.add (std::move (knob));
+}
+
+//==============================================================================
+ModulePanel::Frame::Frame (int w, int h)
+    : width (w),
+      unit ((int) ((float) h * 0.18f)),
+      margin (juce::roundToInt ((float) w * 0.02f)),
+      strip (juce::jmin (unit / 2, h)),
+      restWidth (juce::jmax (0, w - 2 * margin)),
+      restHeight (juce::jmax (0, h - strip - margin)),
+      headerHeight (juce::jmin (unit, restHeight))
+{
+}
+
+void ModulePanel::placeDryWet (juce::Component& dryWet, const Frame& f)
+{
+    dryWet.setBounds (f.unit / 4, 0, juce::jmax (0, f.width - 2 * (f.unit / 4)), f.strip);
+}
+
+void ModulePanel::placeKnobRow (const juce::Array<juce::Component*>& knobs, const Frame& f)
+{
+    if (knobs.isEmpty())
+        return;
+
+    const int rowWidth = juce::jmax (0, f.restWidth - 2 * f.inset());
+    const int side = (int) ((float) rowWidth * (1.0f / (float) knobs.size()));
+    const int top = f.areaTop() + (f.areaHeight() - side) / 2;
+    int x = f.margin + f.inset(), left = rowWidth;
+
+    for (auto* knob : knobs)
+    {
+        const int width = juce::jmin (side, left);
+        knob->setBounds (x, top, width, side);
+        x += width;
+        left -= width;
+    }
 }

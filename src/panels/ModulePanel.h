@@ -55,7 +55,11 @@ protected:
     /** Builds the header (the panel's first child) and starts following the switch; the
         subclass calls getSwitchWatch().updateIfDue() once its controls are in place. */
     ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, const Header&,
-                 SwitchWatch::WhileHidden);
+                 SwitchWatch::WhileHidden, const juce::StringArray& alsoWatchedIDs = {});
+
+    /** What the watch runs after the switch (or one of the other watched parameters) moved:
+        the enable rule. A panel with more to follow (a mode switch, an overlay) adds it. */
+    virtual void updateFromSwitches() { applyEnableRule(); }
 
     /** A rotary knob with a short lower-case caption, added, set up and kept. */
     qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&, const juce::String& caption,
@@ -63,6 +67,27 @@ protected:
 
     /** A horizontal dry/wet slider without caption or value text, added, set up and kept. */
     qz::ModulatableSliderControl& addDryWet (qz::ExtendedParamWithIDModulatable&, const juce::String& tooltip);
+
+    /** The common frame of a panel of width w and height h: the unit (18 % of the height),
+        the side margin (2 % of the width), the dry/wet strip along the top, and below it, inside
+        the margin (none at the top), the rest's width and height and its header row. */
+    struct Frame
+    {
+        Frame (int width, int height);
+
+        int width, unit, margin, strip, restWidth, restHeight, headerHeight;
+        int areaTop() const noexcept { return strip + headerHeight; }
+        int areaHeight() const noexcept { return restHeight - headerHeight; }
+        /** The knob row's inset on either side. */
+        int inset() const noexcept { return (int) ((float) areaHeight() * 0.18f); }
+    };
+
+    /** Puts the dry/wet slider in the strip along the top, a quarter unit in from either side. */
+    static void placeDryWet (juce::Component& dryWet, const Frame&);
+
+    /** Lays the knobs out in a row of equal squares centred in the area under the header, the
+        frame's inset in from either side. */
+    static void placeKnobRow (const juce::Array<juce::Component*>& knobs, const Frame&);
 
     ShardexProcessor& processor;
 

@@ -1,6 +1,134 @@
 #include "panels/RingModComponent.h"
+#include "engine/ShardexProcessor.h"
+#include "lookandfeel/BuiltInPaths.h"
 
-RingModComponent::RingModComponent (ShardexProcessor&)
+namespace
 {
+std::unique_ptr<juce::Button> makeModeButton()
+{
+    auto button = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::freqMode),
+                                                        corvel::IconInset { 0 }, 120);
+    button->setClickingTogglesState (true);
+    return button;
+}
+
+juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (FreqProcessor& module)
+{
+    juce::Array<qz::ExtendedParamWithIDModulatable*> gains;
+
+    for (int j = 0; j < FreqProcessor::numHarmonics; ++j)
+        gains.add (&module.getHarmonic (j));
+
+    return gains;
+}
+}
+
+RingModComponent::RingModComponent (ShardexProcessor& p)
+    : ModulePanel (p, p.getFreqProcessor().getActiveParameter(), FreqProcessor::isSwitchedOn,
+                   { TRANS ("F r e q   S h i f t"), TRANS ("Freq Processor disabled"), TRANS ("Freq Processor enabled") },
+                   SwitchWatch::WhileHidden::update, { p.getFreqProcessor().getModeParameter().getParameterID() }),
+      modeParameter (p.getFreqProcessor().getModeParameter())
+{
+    auto& module = p.getFreqProcessor();
+    const auto modeTooltip = TRANS ("Switch between 'Freq Shift' and 'Ring Modulation' modes");
+    modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter.getParameterID(), makeModeButton().release(),
+                                                            modeTooltip, modeTooltip);
+    addAndMakeVisible (*modeSwitch);
+
+    ringFrequency = &addKnob (module.getRingFrequency(), TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
+    shiftFrequency = &addKnob (module.getShiftFrequency(), TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
+    shiftFrequency->getSlider().getProperties().set ("centered", true);
+
+    offset = &addDryWet (module.getChannelOffset(), TRANS ("Right channel frequency offset"));
+    offset->getSlider().setPopupDisplayEnabled (true, true, this, 2000);
+    offset->getSlider().getProperties().set ("PopupOnRight", true);
+
+    inharmonicity = &addKnob (module.getInharmonicity(), TRANS ("inharm"),
+                              TRANS ("Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)"));
+    inharmonicity->getSlider().getProperties().set ("centered", true);
+
+    dryWet = &addDryWet (module.getDryWet(), TRANS ("Freq Processor Dry/Wet Control"));
+
+    // The main panel's right-click menu finds the bars by this name.
+    harmonics = std::make_unique<qz::ModulatableMultiSliderControl> (p, p.getModulationMatrix(), harmonicsOf (module));
+    harmonics->setName ("harmonicsSliders");
+    harmonics->setTooltip (TRANS ("Gains of the harmonics"));
+    addAndMakeVisible (*harmonics);
+
+    harmonicsCaption.setText (TRANS ("harmonics"), juce::dontSendNotification);
+    harmonicsCaption.setJustificationType (juce::Justification::centredLeft);
+    harmonicsCaption.setBorderSize ({ 0, 0, 0, 0 });
+    addAndMakeVisible (harmonicsCaption);
+
+    display = std::make_unique<RingModWaveformDisplay> (p.getParameterTree(), module);
+    addAndMakeVisible (*display);
+
     setOpaque (false);
+    getSwitchWatch().updateIfDue();
+}
+
+RingModComponent::~RingModComponent() = default;
+
+bool RingModComponent::isRingModMode() const
+{
+    return ! FreqProcessor::isShiftMode (modeParameter.getValue());
+}
+
+void RingModComponent::updateFromSwitches()
+{
+    const auto ring = isRingModMode();
+    auto& title = getHeader().getButton();
+    const auto text = ring ? TRANS ("R i n g   M o d") : TRANS ("F r e q   S h i f t");
+
+    if (title.getButtonText() != text)
+    {
+        title.setButtonText (text);
+        title.repaint();
+    }
+
+    ringFrequency->setVisible (ring);
+    shiftFrequency->setVisible (! ring);
+    applyEnableRule();
+}
+
+void RingModComponent::resized()
+{
+    const Frame frame (getWidth(), getHeight());
+    const int unit = frame.unit, top = frame.strip, row = frame.headerHeight;
+    placeDryWet (*dryWet, frame);
+
+    // The header, then to its right the display and, half a unit in from the right edge, the
+    // mode switch.
+    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * 0.62f), frame.restWidth);
+    getHeader().setBounds (frame.margin, top, headerWidth, row);
+    const int right = frame.restWidth - headerWidth, rightX = frame.margin + headerWidth;
+    const int beforeSwitch = juce::jmax (0, right - unit / 2);
+    const int switchWidth = juce::jmin (unit, beforeSwitch);
+    modeSwitch->setBounds (rightX + beforeSwitch - switchWidth, top, switchWidth, row);
+    display->setBounds (rightX, top, juce::jmin ((int) ((float) right * 0.4f), right), row);
+
+    // The lower area: the frequency knob over the offset slider, then the bars with their
+    // caption, then the inharmonicity knob at the right end.
+    const int areaTop = frame.areaTop(), areaHeight = frame.areaHeight();
+    const int rowWidth = juce::jmax (0, frame.restWidth - 2 * frame.inset());
+    const int left = frame.margin + frame.inset();
+    const int knob = juce::jmin ((int) ((float) rowWidth * 0.33333334f), areaHeight);
+    const int knobTop = areaTop + (areaHeight - knob) / 2;
+    const int column = juce::jmin (knob, rowWidth);
+
+    ringFrequency->setBounds (left, knobTop, column, knob);
+    shiftFrequency->setBounds (left, knobTop, column, knob);
+    offset->setBounds (left, knobTop + knob, column, juce::jmax (0, areaTop + areaHeight - (knobTop + knob)));
+
+    const int free = rowWidth - column;
+    const int gap = juce::jmin (knob / 8, free);
+    const int inharmonicityWidth = juce::jmin (juce::roundToInt (0.8f * (float) knob), free);
+    inharmonicity->setBounds (left + rowWidth - inharmonicityWidth, knobTop, inharmonicityWidth, knob);
+
+    const int barsX = left + column + gap;
+    const int barsWidth = juce::jmax (0, free - gap - inharmonicityWidth - knob / 16);
+    const int captionHeight = juce::jmin ((int) ((float) knob * 0.25f), knob);
+    harmonicsCaption.setBounds (barsX, knobTop + knob - captionHeight, barsWidth, captionHeight);
+    const int barsTop = juce::jmin ((int) juce::jmin (0.99f * (float) knob, 0.99f * (float) barsWidth) / 8, knob - captionHeight);
+    harmonics->setBounds (barsX, knobTop + barsTop, barsWidth, knob - captionHeight - barsTop);
 }

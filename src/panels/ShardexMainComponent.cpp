@@ -105,6 +105,16 @@ BitCrusherComponent& ShardexMainComponent::getBitCrusherPanel() const
     return *dynamic_cast<BitCrusherComponent*> (bitCrusherItem->getContent());
 }
 
+WaveCrusherComponent& ShardexMainComponent::getWaveCrusherPanel() const
+{
+    return *dynamic_cast<WaveCrusherComponent*> (waveCrusherItem->getContent());
+}
+
+RingModComponent& ShardexMainComponent::getRingModPanel() const
+{
+    return *dynamic_cast<RingModComponent*> (ringModItem->getContent());
+}
+
 //==============================================================================
 void ShardexMainComponent::setColourOnComponentTree (juce::Component& component, int colourId, juce::Colour colour)
 {

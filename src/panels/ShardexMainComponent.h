@@ -10,8 +10,10 @@
 class BitCrusherComponent;
 class FilterComp;
 class MacrosComponent;
+class RingModComponent;
 class ShardexEditor;
 class ShardexProcessor;
+class WaveCrusherComponent;
 
 namespace corvel
 {
@@ -52,6 +54,8 @@ public:
     /** The rack item of "bitCrusher", "waveCrusher" or "ringMod", or null. */
     corvel::DraggableComponent* getRackItem (const juce::String& itemID) const;
     BitCrusherComponent& getBitCrusherPanel() const;
+    WaveCrusherComponent& getWaveCrusherPanel() const;
+    RingModComponent& getRingModPanel() const;
     FilterComp& getInputFilterPanel() const noexcept { return *inputFilterPanel; }
     FilterComp& getOutputFilterPanel() const noexcept { return *outputFilterPanel; }
     MacrosComponent& getMacrosPanel() const noexcept { return *macrosPanel; }

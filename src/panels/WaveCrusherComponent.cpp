@@ -1,12 +1,105 @@
 #include "panels/WaveCrusherComponent.h"
-#include "lookandfeel/ColourIds.h"
+#include "editor/EditorTick.h"
+#include "engine/ShardexProcessor.h"
+#include "lookandfeel/BuiltInPaths.h"
 
-WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor&)
+WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
+    : ModulePanel (p, *p.getParameterTree().getParameter (WaveCrusherProcessor::activeId), WaveCrusherProcessor::isSwitchedOn,
+                   { TRANS ("W a v e c r u s h"), TRANS ("Wavecrusher disabled"), TRANS ("Wavecrusher enabled") },
+                   SwitchWatch::WhileHidden::update),
+      settings (p.getParameterTree(), p.getWaveCrusher())
 {
-    setOpaque (true);
+    settings.addComponentListener (this);
+
+    settingsButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::waveCrusherSettings),
+                                                           corvel::IconInset { 1 }, 120);
+    settingsButton->addListener (this);
+    settingsButton->setTooltip (TRANS ("settings"));
+    addAndMakeVisible (*settingsButton);
+
+    auto& module = p.getWaveCrusher();
+    const auto parameters = module.getModulatableParameters();
+    addKnob (*parameters[0], TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
+    addKnob (*parameters[2], TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
+    addKnob (*parameters[1], TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
+    dryWet = &addDryWet (*parameters[3], TRANS ("Wavecrusher Dry/Wet Control"));
+
+    chooser = std::make_unique<FilesMenuComponent> (module.getLoader(), &p.getUndoManager(), corvel::editortick::of (p),
+                                                    "morph wave");
+    chooser->setChooserTooltip (TRANS ("Wavetable used by the morph control") + ". " + TRANS ("**Click** to open a menu") + ".");
+    addAndMakeVisible (*chooser);
+
+    addChildComponent (settings);
+
+    display = std::make_unique<WaveCrusherWaveformDisplay> (p.getParameterTree(), module.getLoader());
+    addAndMakeVisible (*display);
+
+    getSwitchWatch().updateIfDue();
 }
 
-void WaveCrusherComponent::paint (juce::Graphics& g)
+WaveCrusherComponent::~WaveCrusherComponent()
 {
-    g.fillAll (findColour (corvel::colourIds::panelBackground));
+    settings.removeComponentListener (this);
+    settingsButton->removeListener (this);
+}
+
+void WaveCrusherComponent::openSettings()
+{
+    for (auto* child : getChildren())
+        child->setEnabled (false);
+
+    settings.setEnabled (true);
+    settings.setVisible (true);
+}
+
+void WaveCrusherComponent::buttonClicked (juce::Button* button)
+{
+    if (button == settingsButton.get())
+        openSettings();
+}
+
+void WaveCrusherComponent::componentVisibilityChanged (juce::Component& component)
+{
+    if (&component == &settings && ! settings.isVisible())
+        applyEnableRule();
+}
+
+void WaveCrusherComponent::updateFromSwitches()
+{
+    // While the settings are open, the switch moving (automation) leaves the panel as it is:
+    // closing them applies the rule.
+    if (! settings.isVisible())
+        applyEnableRule();
+}
+
+void WaveCrusherComponent::resized()
+{
+    const Frame frame (getWidth(), getHeight());
+    const int unit = frame.unit, top = frame.strip, row = frame.headerHeight;
+    placeDryWet (*dryWet, frame);
+
+    // The settings button centred in a strip of two units at the header row's right end.
+    const int strip = juce::jmin (2 * unit, frame.restWidth);
+    settingsButton->setBounds (frame.margin + frame.restWidth - strip + (strip - unit) / 2, top + (row - unit) / 2, unit, unit);
+
+    // The header, a gap and the display, left of the settings button's strip.
+    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * 0.64f), frame.restWidth - strip);
+    getHeader().setBounds (frame.margin, top, headerWidth, row);
+    int rest = frame.restWidth - strip - headerWidth;
+    const int gap = juce::jmin (unit / 4, rest);
+    rest -= gap;
+    display->setBounds (frame.margin + headerWidth + gap, top, (int) (0.8f * (float) rest), row);
+
+    settings.setBounds (frame.margin + unit / 2, top + row, juce::jmax (0, frame.restWidth - 3 * (unit / 2)),
+                        juce::jmax (0, frame.restHeight - row - unit / 2));
+
+    placeKnobRow ({ &getKnob (0), &getKnob (1), &getKnob (2) }, frame);
+
+    // The chooser over the morph knob's lower edge.
+    const auto morph = getKnob (0).getBounds();
+    const int k = morph.getHeight();
+    const int q = (int) ((float) k * 0.25f);
+    const int height = juce::jmin (frame.inset(), k);
+    chooser->setBounds (morph.getX() + q / 2, morph.getY() + juce::roundToInt ((float) q * 0.75f) + k - height,
+                        juce::jmax (0, morph.getWidth() - 2 * (q / 2)), height);
 }

@@ -160,7 +160,10 @@ rm "$splint/Broken.qzpreset"
 refused_with_usage preset import-splint --no-such-option
 
 # The gallery renders its sheets without a display (the controls sheet on a processor of its
-# own, in the given folders); the pictures stay in the build tree.
+# own, in the given folders); the pictures stay in the build tree. Three shipped tables in the
+# waves folder give the wave-crusher's sheet its pictures.
+mkdir -p "$work/system/presets/waves"
+cp "$waves/01-sine.wav" "$waves/04-square.wav" "$waves/10-organ.wav" "$work/system/presets/waves/"
 "$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi

@@ -244,7 +244,11 @@ juce::Array<juce::File> findFilesSorted (const juce::File& folder, const Options
     {
         int compareElements (const juce::File& a, const juce::File& b) const
         {
-            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+            // Names that differ only in letter case are different files here: they keep one
+            // order from scan to scan (JUCE's sort is not stable, and the scan's order is the
+            // file system's).
+            const auto natural = a.getFullPathName().compareNatural (b.getFullPathName(), false);
+            return natural != 0 ? natural : a.getFullPathName().compare (b.getFullPathName());
         }
     };
 

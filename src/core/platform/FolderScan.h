@@ -56,6 +56,6 @@ struct Entry
 juce::Array<Entry> scan (const juce::File& folder, const Options& options);
 
 /** The files of scan, as Files sorted by full path in natural order (numbers by value, case
-    ignored). */
+    ignored, then exact: names equal but for letter case keep one order). */
 juce::Array<juce::File> findFilesSorted (const juce::File& folder, const Options& options);
 }

@@ -108,10 +108,10 @@ TEST (Language, TranslationsUseProductTextOverFrameworkAndCaseFallback)
         << "framework keys are found without regard to case";
     EXPECT_EQ (TRANS ("Bitcrusher enabled"), "Activer/contourner le Bitcrusher");
     EXPECT_EQ (TRANS ("BITCRUSHER ENABLED"), "BITCRUSHER ENABLED") << "product keys are exact";
-    EXPECT_EQ (TRANS ("Wavetable used by the morph control"), "Wavetable used by the morph control");
+    EXPECT_EQ (TRANS ("Wavetable used by the morph control"), juce::String::fromUTF8 ("Table d'ondes utilis\u00e9e par le r\u00e9glage 'morph'"));
 
     ASSERT_TRUE (l10n.setLanguage ("es"));
-    EXPECT_EQ (TRANS ("Freq Processor disabled"), "Freq Processor disabled");
+    EXPECT_EQ (TRANS ("Freq Processor disabled"), "Activar/omitir el Freq Processor");
     ASSERT_TRUE (l10n.setLanguage ("pt"));
     EXPECT_EQ (TRANS ("Gains of the partials"), "Ganhos dos parciais");
 }
@@ -165,6 +165,9 @@ const char* const interfaceTexts[] = {
     "Amount of wet signal in the output mix", "Enable or disable the dry signal", "Enable or disable the wet signal",
     "**Drag** to reorder the FX modules", "B i t c r u s h", "F i l t e r", "I n p u t   F i l t e r",
     "O u t p u t   F i l t e r", "D r y", "W e t", "drive", "crush", "dwsp", "freq", "res", "Modulations",
+    "Right channel frequency offset", "**Click** to open a menu", "settings", "Report Latency", "Always", "Never",
+    "Only when %modulename% is active", "F r e q   S h i f t", "R i n g   M o d", "W a v e c r u s h", "inharm",
+    "harmonics", "morph", "sync", "width",
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
     "The preset could not be deleted.",
@@ -187,15 +190,6 @@ const char* const interfaceTexts[] = {
     // modulation connections
     "Activate/bypass this modulation slot", "Delete this modulation slot", "Add a new modulation slot", "Modulation depth",
     "Modulation balance", "source", "target",
-};
-
-// Texts a language still lacks, shown in English there.
-const std::pair<const char*, const char*> knownGaps[] = {
-    { "fr", "Wavetable used by the morph control" },
-    { "es", "Wavetable used by the morph control" },
-    { "es", "Freq Processor disabled" },
-    { "pt", "Wavetable used by the morph control" },
-    { "pt", "Freq Processor disabled" },
 };
 
 /** What a translation must keep of the English shown text: bold markers, placeholders and
@@ -295,10 +289,7 @@ TEST (Language, EveryInterfaceTextIsTranslatedInEveryLanguageWithItsMarkup)
         for (auto* source : interfaceTexts)
         {
             const juce::String key (source);
-            const bool gap = std::any_of (std::begin (knownGaps), std::end (knownGaps),
-                                          [&] (auto& g) { return juce::String (g.first) == code && key == g.second; });
-
-            EXPECT_NE (texts.containsKey (key), gap) << code << (gap ? " now translates " : " lacks ") << key;
+            EXPECT_TRUE (texts.containsKey (key)) << code << " lacks " << key;
 
             if (! texts.containsKey (key) || ! english.containsKey (key))
                 continue;

@@ -173,7 +173,9 @@ TEST (MainPanel, ModuleColoursAreStampedAgainAfterEveryThemeSwitch)
             {
                 // A widget a look change made anew (a slider's value box) finds it on its parent.
                 EXPECT_EQ (c.findColour (accent, true), m.colour) << m.root->getName();
-                EXPECT_EQ (c.findColour (iconPathOn, true), m.colour) << m.root->getName();
+                // The wave-crusher settings' close button keeps the theme's high contrast.
+                const auto icon = c.getName() == "topRightCloseButton" ? look.getHighContrastColour() : m.colour;
+                EXPECT_EQ (c.findColour (iconPathOn, true), icon) << m.root->getName();
 
                 for (auto* child : c.getChildren())
                     check (*child);

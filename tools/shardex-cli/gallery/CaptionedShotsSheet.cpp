@@ -6,6 +6,12 @@ CaptionedShotsSheet::CaptionedShotsSheet (bool hasFrames) : framed (hasFrames)
 {
 }
 
+void CaptionedShotsSheet::addShotOf (const juce::String& caption, juce::Component& c)
+{
+    addShot (caption + ": " + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()),
+             c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f));
+}
+
 void CaptionedShotsSheet::addShot (const juce::String& caption, const juce::Image& snapshot)
 {
     const int top = origins.isEmpty() ? margin : origins.getLast().y + images.getLast().getHeight() + margin;

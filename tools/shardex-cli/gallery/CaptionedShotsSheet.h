@@ -17,6 +17,8 @@ protected:
     explicit CaptionedShotsSheet (bool framed);
 
     void addShot (const juce::String& caption, const juce::Image& snapshot);
+    /** A snapshot of the whole component, its size appended to the caption. */
+    void addShotOf (const juce::String& caption, juce::Component&);
 
     /** Notes that the pixel at that point of the last shot must be of that colour: a claim the
         gallery's check reads from the sheet's .tsv (see writeProbes). */

@@ -26,17 +26,17 @@ public:
         auto& panel = editor.getMainPanel();
 
         // Knob values that show their arcs and texts.
-        setValue (processor, "bitCrusherDrive", 0.6f);
-        setValue (processor, "bitCrusherCrush", 0.35f);
-        setValue (processor, "InputFilterFreq", 0.7f);
-        setValue (processor, "OutputFilterRes", 0.4f);
+        setNormalisedValue (processor, "bitCrusherDrive", 0.6f);
+        setNormalisedValue (processor, "bitCrusherCrush", 0.35f);
+        setNormalisedValue (processor, "InputFilterFreq", 0.7f);
+        setNormalisedValue (processor, "OutputFilterRes", 0.4f);
         auto& outputType = *processor.getParameterTree().getParameter ("OutputFilterType");
         outputType.setValueNotifyingHost (outputType.convertTo0to1 (1.0f));
 
         for (bool on : { true, false })
         {
             for (auto* id : { "bitCrusherActive", "InputFilterActive", "OutputFilterActive", "bypassDrySignal" })
-                setValue (processor, id, on ? 1.0f : 0.0f);
+                setNormalisedValue (processor, id, on ? 1.0f : 0.0f);
 
             // What the next poll of the controls does once the switches moved.
             for (auto* watch : { &panel.getBitCrusherPanel().getSwitchWatch(), &panel.getInputFilterPanel().getSwitchWatch(),
@@ -44,25 +44,13 @@ public:
                 watch->updateIfDue();
 
             const juce::String state (on ? ", on" : ", off");
-            shoot ("bit-crusher in its rack cell" + state, *panel.getRackItem ("bitCrusher"));
-            shoot ("input filter" + state, panel.getInputFilterPanel());
-            shoot ("output filter, band-pass" + state, panel.getOutputFilterPanel());
-            shoot (juce::String ("output") + (on ? ", both signals on" : ", dry signal off"), panel.getOutputPanel());
+            addShotOf ("bit-crusher in its rack cell" + state, *panel.getRackItem ("bitCrusher"));
+            addShotOf ("input filter" + state, panel.getInputFilterPanel());
+            addShotOf ("output filter, band-pass" + state, panel.getOutputFilterPanel());
+            addShotOf (juce::String ("output") + (on ? ", both signals on" : ", dry signal off"), panel.getOutputPanel());
         }
 
         fitToShots (500);
-    }
-
-private:
-    static void setValue (ShardexProcessor& processor, const char* id, float normalised)
-    {
-        processor.getParameterTree().getParameter (id)->setValueNotifyingHost (normalised);
-    }
-
-    void shoot (const juce::String& caption, juce::Component& c)
-    {
-        addShot (caption + ": " + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()),
-                 c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f));
     }
 };
 

@@ -38,6 +38,12 @@ std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext& contex
     return processor;
 }
 
+void setNormalisedValue (ShardexProcessor& processor, const char* parameterID, float normalised)
+{
+    if (auto* parameter = processor.getParameterTree().getParameter (parameterID))
+        parameter->setValueNotifyingHost (normalised);
+}
+
 void setSampleStepLevels (ShardexProcessor& processor, int sequencer)
 {
     for (int i = 0; i < 16; ++i)

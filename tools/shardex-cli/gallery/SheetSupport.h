@@ -34,6 +34,10 @@ void applySheetLanguage (const SheetContext&);
     localisation is what the preferences page shows). */
 std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext&);
 
+/** Sets the parameter of that ID, if the processor has one, to a normalised value as a host
+    would. */
+void setNormalisedValue (ShardexProcessor&, const char* parameterID, float normalised);
+
 /** Step levels of a step sequencer that show the bars' fill at many heights. */
 void setSampleStepLevels (ShardexProcessor&, int sequencer);
 
