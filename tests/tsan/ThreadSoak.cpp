@@ -601,17 +601,12 @@ struct Soak
         dialog.getSaveButton().triggerClick();
     }
 
-    /** Types a name into a macro's caption, as the user does. Message thread. */
+    /** A name typed into a macro's caption, as its editor leaves it. Message thread. */
     void renameMacro (int choice)
     {
         auto& macros = editor.getMainPanel().getMacrosPanel();
         auto& caption = macros.getMacro (choice % macros.getNumMacros()).getNameLabel();
-        caption.showEditor();
-
-        if (auto* typing = caption.getCurrentTextEditor())
-            typing->setText ("soak " + juce::String ((choice >> 2) % 4), false);
-
-        caption.hideEditor (false);
+        caption.setText ("soak " + juce::String ((choice >> 2) % 4), juce::sendNotificationSync);
     }
 
     /** What the connection rows do to a live connection: point it at a valid or an unknown

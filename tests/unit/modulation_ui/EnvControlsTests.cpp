@@ -15,6 +15,13 @@ using namespace shardex::test;
 
 namespace
 {
+/** A click on the icon button: it fires on a message of its own. */
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages (20);
+}
+
 struct EnvRig
 {
     EnvRig()
@@ -55,18 +62,18 @@ TEST (EnvelopePanel, TheOpenOverlayGreysTheRestUntilClosedAndMinimizingEnablesIt
     EXPECT_FALSE (settings.isVisible());
     EXPECT_EQ (enabledStateOfChildrenBut (panel, &settings), "enabled");
 
-    panel.getSettingsButton().triggerClick();
+    click (panel.getSettingsButton());
     EXPECT_TRUE (settings.isVisible());
     EXPECT_TRUE (settings.isEnabled());
     EXPECT_EQ (enabledStateOfChildrenBut (panel, &settings), "greyed");
 
-    settings.getCloseButton().triggerClick();
+    click (settings.getCloseButton());
     EXPECT_FALSE (settings.isVisible());
     EXPECT_EQ (enabledStateOfChildrenBut (panel, &settings), "enabled");
 
     // Minimized with the overlay open, then shown again: still open, the rest usable.
-    panel.getSettingsButton().triggerClick();
-    env.frame.getMinimizeButton().triggerClick();
+    click (panel.getSettingsButton());
+    click (env.frame.getMinimizeButton());
     env.frame.setVisible (true);
     EXPECT_TRUE (settings.isVisible());
     EXPECT_EQ (enabledStateOfChildrenBut (panel, &settings), "enabled");

@@ -132,6 +132,7 @@ TEST (ModulatorFrame, MinimizeHidesTheFrameAndStopsItsPoll)
     EXPECT_TRUE (frame.isPolling());
 
     frame.getMinimizeButton().triggerClick();
+    pumpMessages (20);
     EXPECT_FALSE (frame.isVisible());
     EXPECT_FALSE (frame.isPolling());
     EXPECT_FALSE (f.source().isShown());

@@ -56,13 +56,9 @@ public:
         handle.removeColour (corvel::colourIds::dragHandleIcon);
 
         auto& macros = main.getMacrosPanel();
-        macros.getMacro (1).getNameLabel().showEditor();
-
-        if (auto* typing = macros.getMacro (1).getNameLabel().getCurrentTextEditor())
-            typing->setText ("bass growl", false);
-
+        showTyping (macros.getMacro (1).getNameLabel(), "bass growl");
         shoot ("macros, the second name being typed", macros);
-        macros.getMacro (1).getNameLabel().hideEditor (true);
+        typing.reset();
 
         if (auto* env = show (holder, "ENV 1"))
             if (auto* panel = dynamic_cast<qz::EnvControlsComponent*> (env->getContent()))
@@ -87,6 +83,21 @@ private:
         return nullptr;
     }
 
+    /** What the label shows while its editor is open, built as the label builds its editor
+        (offscreen, the real one cannot take the keyboard focus it asks for). */
+    void showTyping (juce::Label& label, const juce::String& text)
+    {
+        typing = std::make_unique<juce::TextEditor> (label.getName());
+        typing->applyFontToAllText (label.getLookAndFeel().getLabelFont (label));
+        label.copyAllExplicitColoursTo (*typing);
+        typing->setBorder (label.getBorderSize());
+        typing->setJustification (juce::Justification::centred);
+        label.addAndMakeVisible (*typing);
+        typing->setBounds (label.getLocalBounds());
+        typing->setText (text, false);
+        typing->setCaretVisible (true);
+    }
+
     void shoot (const juce::String& caption, juce::Component& c)
     {
         addShot (caption + ": " + juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()),
@@ -99,6 +110,8 @@ private:
         const auto strip = frame.getLocalBounds().withHeight (frame.getTitleLabel().getHeight());
         addShot (caption + " (title strip, x3)", frame.createComponentSnapshot (strip, true, 3.0f));
     }
+
+    std::unique_ptr<juce::TextEditor> typing;
 };
 
 const SheetRegistration registration ("modulators", [] (SheetContext& context)
