@@ -58,16 +58,26 @@ void DragStarterComponent::mouseDrag (const juce::MouseEvent&)
     repaint();
 }
 
+juce::Colour DragStarterComponent::findColourOr (int colourId, juce::Colour fallback) const
+{
+    // A look without the handle's colours (none of ours) would assert on them.
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (c->isColourSpecified (colourId))
+            return c->findColour (colourId);
+
+    return getLookAndFeel().isColourSpecified (colourId) ? getLookAndFeel().findColour (colourId) : fallback;
+}
+
 void DragStarterComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (findColour (corvel::colourIds::dragHandleBackground));
+    g.fillAll (findColourOr (corvel::colourIds::dragHandleBackground, juce::Colours::transparentBlack));
 
     if (icon.isEmpty())
         return;
 
     const auto area = getLocalBounds().toFloat();
     const auto active = isEnabled() && (isMouseOverOrDragging() || isMouseButtonDown());
-    g.setColour (findColour (active ? corvel::colourIds::dragHandleIconOver : corvel::colourIds::dragHandleIcon));
+    g.setColour (findColourOr (active ? corvel::colourIds::dragHandleIconOver : corvel::colourIds::dragHandleIcon, juce::Colours::grey));
     g.fillPath (icon, icon.getTransformToScaleToFit (area, true, juce::Justification::centred));
 }
 }

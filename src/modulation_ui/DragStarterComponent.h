@@ -33,6 +33,8 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    juce::Colour findColourOr (int colourId, juce::Colour fallback) const;
+
     juce::Component* const componentToSnapshot;
     const juce::String sourceName;
     const juce::Path icon;

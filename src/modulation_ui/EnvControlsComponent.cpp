@@ -25,6 +25,9 @@ EnvControlsComponent::SettingsComponent::SettingsComponent (corvel::PluginProces
 
 void EnvControlsComponent::SettingsComponent::paint (juce::Graphics& g)
 {
+    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::envelopePanel))
+        return;
+
     g.fillAll (findColour (corvel::colourIds::envelopePanel));
     g.setColour (closeButton->findColour (corvel::colourIds::iconPathOn));
     g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (getWidth() - 1, 0), (float) juce::jmax (getHeight() - 1, 0), 2.0f, 1.0f);

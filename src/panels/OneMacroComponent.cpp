@@ -25,7 +25,13 @@ OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::Mo
     {
         auto* editor = name.getCurrentTextEditor();
 
-        if (editor != nullptr && editor->getJustificationType() != juce::Justification::centred)
+        if (editor == nullptr)
+            return;
+
+        // The label's editing colour, which the label passes on only when set on the label itself.
+        editor->applyColourToAllText (name.findColour (juce::Label::textWhenEditingColourId), true);
+
+        if (editor->getJustificationType() != juce::Justification::centred)
         {
             editor->setJustification (juce::Justification::centred);
             editor->resized();

@@ -7,6 +7,8 @@
 #include "engine/ShardexProcessor.h"
 #include "panels/MacrosComponent.h"
 
+#include "lookandfeel/ShardexLookAndFeel.h"
+
 #include <gtest/gtest.h>
 
 using namespace shardex::test;
@@ -14,7 +16,10 @@ using namespace shardex::test;
 TEST (MacrosWindow, AnEmptiedNameIsClickedOnceAndTypedAgain)
 {
     ControlRig rig;
+    ShardexLookAndFeel look;
+    look.applyTheme (look, 0);
     FocusedOwnerWindow window ({ 40, 40, 400, 180 });
+    window.setLookAndFeel (&look);
     MacrosComponent panel (*rig.processor);
     window.addAndMakeVisible (panel);
     panel.setBounds (window.getLocalBounds());
@@ -30,8 +35,11 @@ TEST (MacrosWindow, AnEmptiedNameIsClickedOnceAndTypedAgain)
     EXPECT_EQ (caption.getCurrentTextEditor()->getJustificationType(), juce::Justification::centred);
 
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "lead" }));
+    pumpMessagesUntil ([&] { return caption.getCurrentTextEditor()->getText() == "lead"; });
+    saveScreenshot ("macros-name-being-typed", window.getScreenBounds());
     ASSERT_TRUE (runXdotool ({ "key", "Return" }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rig.processor->getMacroNames()[2] == "lead"; }));
     EXPECT_FALSE (caption.isBeingEdited());
     EXPECT_EQ (caption.getText(), "lead");
+    window.setLookAndFeel (nullptr);
 }

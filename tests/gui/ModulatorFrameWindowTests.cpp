@@ -12,6 +12,8 @@
 #include "panels/BitCrusherComponent.h"
 #include "panels/ShardexMainComponent.h"
 
+#include "lookandfeel/ShardexLookAndFeel.h"
+
 #include <gtest/gtest.h>
 
 using namespace shardex::test;
@@ -38,6 +40,8 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
         : frame (new qz::LfoControlsComponent (&p.getLfo (0)), "LFO 1"),
           drive (p, p.getModulationMatrix(), *p.getBitCrusher().getModulatableParameters()[0], juce::Slider::RotaryVerticalDrag, "drive")
     {
+        look.applyTheme (look, 0);
+        setLookAndFeel (&look);
         addAndMakeVisible (frame);
         addAndMakeVisible (drive);
         frame.setBounds (10, 10, 368, 170);
@@ -47,16 +51,15 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
         setVisible (true);
     }
 
-    ~ContainerWindow() override { removeFromDesktop(); }
-
-    void mouse (juce::Point<int> at, bool buttonDown)
+    ~ContainerWindow() override
     {
-        const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                     juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+        removeFromDesktop();
+        setLookAndFeel (nullptr);
     }
 
-    juce::Point<int> handleCentre() const { return frame.getDragHandle().getBounds().getCentre() + frame.getPosition(); }
+    void mouse (juce::Point<int> at, bool buttonDown) { sendPeerMouse (*this, at, buttonDown); }
+
+    juce::Point<int> handleCentre() { return frame.getDragHandle().getBounds().getCentre() + frame.getPosition(); }
 
     void dragHandleTo (juce::Point<int> to, bool release = true)
     {
@@ -72,6 +75,7 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
         }
     }
 
+    ShardexLookAndFeel look;
     qz::FramedModulationComponent frame;
     qz::ModulatableSliderControl drive;
 };
@@ -118,6 +122,7 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     ASSERT_EQ (frame->getName(), "LFO 1");
     auto& drive = main.getBitCrusherPanel().getKnob (0);
 
+    saveScreenshot ("modulator-frame-in-editor", window.getScreenBounds());
     const auto from = frame->getDragHandle().getScreenBounds().getCentre();
     const auto to = drive.getScreenBounds().getCentre();
     ASSERT_TRUE (moveMouse (from));
