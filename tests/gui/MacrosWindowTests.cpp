@@ -36,6 +36,7 @@ TEST (MacrosWindow, AnEmptiedNameIsClickedOnceAndTypedAgain)
 
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "lead" }));
     pumpMessagesUntil ([&] { return caption.getCurrentTextEditor()->getText() == "lead"; });
+    pumpMessages (200);  // on the screen
     saveScreenshot ("macros-name-being-typed", window.getScreenBounds());
     ASSERT_TRUE (runXdotool ({ "key", "Return" }));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rig.processor->getMacroNames()[2] == "lead"; }));

@@ -137,6 +137,7 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     }
 
     EXPECT_TRUE (drive.isDragHovering());
+    pumpMessages (200);  // on the screen
     saveScreenshot ("modulator-drag-onto-drive", window.getScreenBounds());
     ASSERT_TRUE (releaseMouse());
     pumpMessagesUntil ([&] { return ! rig.savedConnections().isEmpty(); });
