@@ -51,7 +51,7 @@ void DragStarterComponent::mouseDrag (const juce::MouseEvent&)
 
     auto& shown = componentToSnapshot != nullptr ? *componentToSnapshot : (juce::Component&) *this;
     const auto scale = getSnapshotScale();
-    const auto picture = shown.createComponentSnapshot (shown.getLocalBounds(), true, scale);
+    const auto picture = shown.createComponentSnapshot (shown.getLocalBounds(), false, scale);
     const juce::Point<int> topLeftAtMouse;
 
     container->startDragging (juce::var (sourceName), this, juce::ScaledImage (picture, scale), false, &topLeftAtMouse);

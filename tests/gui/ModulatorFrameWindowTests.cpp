@@ -143,6 +143,7 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     pumpMessagesUntil ([&] { return ! rig.savedConnections().isEmpty(); });
     pumpMessages (400);
 
+    saveScreenshot ("modulator-after-drop", window.getScreenBounds());
     EXPECT_TRUE (qz::ModulationMatrix::findModulation (rig.processor->getModulationMatrix().getTree(), "LfoProcessor0", "bitCrusherDrive"));
     EXPECT_EQ (rig.savedConnections(), juce::StringArray ("LfoProcessor0>bitCrusherDrive 1.0 0.0"));
     window.removeFromDesktop();

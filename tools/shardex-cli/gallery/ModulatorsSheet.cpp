@@ -31,7 +31,10 @@ public:
 
         for (auto* title : { "LFO 1", "SEQ 1", "ENV 1" })
             if (auto* frame = show (holder, title))
+            {
+                frame->updateLed();  // what its first tick on the screen shows
                 shoot (juce::String ("frame ") + title, *frame);
+            }
 
         auto* lfo = show (holder, "LFO 1");
 
@@ -46,24 +49,29 @@ public:
             lfo->getSource()->displayLeft = led.left;
             lfo->getSource()->displayRight = led.right;
             lfo->updateLed();
-            shootTitle (juce::String ("LED, ") + led.what, *lfo);
+            shootEnlarged (juce::String ("LED, ") + led.what, *lfo, lfo->getLed().getBounds());
         }
 
         // What the mouse over the handle shows.
         auto& handle = lfo->getDragHandle();
+        shootEnlarged ("drag handle at rest", *lfo, handle.getBounds());
         handle.setColour (corvel::colourIds::dragHandleIcon, handle.findColour (corvel::colourIds::dragHandleIconOver));
-        shootTitle ("drag handle under the mouse", *lfo);
+        shootEnlarged ("drag handle under the mouse", *lfo, handle.getBounds());
         handle.removeColour (corvel::colourIds::dragHandleIcon);
 
         auto& macros = main.getMacrosPanel();
-        showTyping (macros.getMacro (1).getNameLabel(), "bass growl");
+        auto& name = macros.getMacro (1).getNameLabel();
+        const auto stored = name.getText();
+        name.setText ({}, juce::dontSendNotification);  // a label hides its text while its editor shows
+        showTyping (name, "bass growl");
         shoot ("macros, the second name being typed", macros);
         typing.reset();
+        name.setText (stored, juce::dontSendNotification);
 
         if (auto* env = show (holder, "ENV 1"))
             if (auto* panel = dynamic_cast<qz::EnvControlsComponent*> (env->getContent()))
             {
-                panel->getSettingsButton().triggerClick();
+                panel->getSettingsButton().onClick();  // as its mouse-down does
                 shoot ("envelope, settings open", *env);
             }
 
@@ -92,6 +100,7 @@ private:
         label.copyAllExplicitColoursTo (*typing);
         typing->setBorder (label.getBorderSize());
         typing->setJustification (juce::Justification::centred);
+        typing->applyColourToAllText (label.findColour (juce::Label::textWhenEditingColourId), true);
         label.addAndMakeVisible (*typing);
         typing->setBounds (label.getLocalBounds());
         typing->setText (text, false);
@@ -104,11 +113,10 @@ private:
                  c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f));
     }
 
-    /** The frame's title strip, three times enlarged. */
-    void shootTitle (const juce::String& caption, qz::FramedModulationComponent& frame)
+    /** A part of the frame and a few pixels around it, six times enlarged. */
+    void shootEnlarged (const juce::String& caption, juce::Component& frame, juce::Rectangle<int> part)
     {
-        const auto strip = frame.getLocalBounds().withHeight (frame.getTitleLabel().getHeight());
-        addShot (caption + " (title strip, x3)", frame.createComponentSnapshot (strip, true, 3.0f));
+        addShot (caption + " (x6)", frame.createComponentSnapshot (part.expanded (4), true, 6.0f));
     }
 
     std::unique_ptr<juce::TextEditor> typing;
