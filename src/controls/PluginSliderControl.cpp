@@ -154,7 +154,7 @@ void PluginSliderControl::resized()
         return;
     }
 
-    if (label.getText().isEmpty())
+    if (label.getText().isEmpty() && ! (bool) getProperties().getWithDefault ("keepCaptionPlace", false))
     {
         slider.setBounds (getLocalBounds());
         return;

@@ -72,6 +72,14 @@ enum : int
     iconButtonOver = 0x01320102,
     iconPathOn = 0x01320103,           // also the module colour of the product's panels
     iconPath = 0x01320104,
-    iconPathOver = 0x01320105
+    iconPathOver = 0x01320105,
+
+    // The modulators' frames, panels and drag handles.
+    modulatorFrame = 0x0123f002,         // a titled frame: its background and title text
+    modulationFrame = 0x01232095,        // a modulator's frame, and its LED's base
+    envelopePanel = 0x0123f241,          // the envelope panel and its settings overlay
+    dragHandleBackground = 0x01292195,
+    dragHandleIconOver = 0x01292191,     // under the mouse or dragging
+    dragHandleIcon = 0x01292193
 };
 }

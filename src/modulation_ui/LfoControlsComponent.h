@@ -1,11 +1,14 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "modulation_ui/ModulationSourceComponent.h"
 
 namespace qz
 {
-/** The LFO panel. */
-class LfoControlsComponent : public juce::Component
+/** The LFO panel; for now an empty panel of its source, which the product look finds by
+    type. */
+class LfoControlsComponent : public ModulationSourceComponent
 {
+public:
+    using ModulationSourceComponent::ModulationSourceComponent;
 };
 }

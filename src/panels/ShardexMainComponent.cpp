@@ -3,6 +3,7 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/ModulationsComponent.h"
+#include "modulation_ui/ModulatorFrames.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/MacrosComponent.h"
@@ -71,6 +72,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor.getModulationTree());
     addAndMakeVisible (*modulationsPanel);
     modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
+    qz::addModulatorFrames (processor, modulationsPanel->getFramesHolder());
 
     modulationMenu = std::make_unique<ModulationMenu> (processor, *this, editor);
 

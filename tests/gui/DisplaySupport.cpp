@@ -125,6 +125,13 @@ bool clickMouse (juce::Point<int> screenPosition)
     return moveMouse (screenPosition) && runXdotool ({ "click", "1" });
 }
 
+void sendPeerMouse (juce::Component& window, juce::Point<int> at, bool buttonDown)
+{
+    const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
+                                        juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
+}
+
 juce::Component* findDesktopComponentNamed (const juce::String& name)
 {
     auto& desktop = juce::Desktop::getInstance();

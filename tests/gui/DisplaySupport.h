@@ -27,6 +27,10 @@ bool pressMouse();
 bool releaseMouse();
 bool clickMouse (juce::Point<int> screenPosition);
 
+/** One mouse event at a point of a window on the desktop, with the left button down or not,
+    handed to its peer as the windowing system hands it over. */
+void sendPeerMouse (juce::Component& window, juce::Point<int> at, bool buttonDown);
+
 /** The visible window of that name on the desktop (JUCE names a popup menu's "menu").
 
     Conditions polled after a pointer or key action ask the X server nothing (no isShowing,

@@ -10,7 +10,10 @@
 
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,11 @@ TEST (EditorWindow, AnIdleEditorRepaintsNothing)
     // Whatever the opening started (fades, notices) has run its course, however slow the
     // machine: the tick only watches the window.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return p->getTick().getIntervalMs() == corvel::InstanceTick::watchIntervalMs; }, 20000));
+
+    // The modulation area shows LFO 1's frame, whose LED polls its source on every tick.
+    auto* frame = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getFramesHolder().getShownModulator();
+    ASSERT_NE (frame, nullptr);
+    ASSERT_TRUE (frame->isPolling());
 
     auto& header = RepaintCounter::install (editor->getHeader());
     auto& footer = RepaintCounter::install (editor->getFooter());

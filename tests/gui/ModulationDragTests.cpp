@@ -1,14 +1,17 @@
 // A modulator's handle dragged for real onto a knob and a row of bars, in a window on the
 // display, with the mouse driven through the window's peer as the windowing system drives it.
 
+#include "gui/DisplaySupport.h"
+#include "unit/support/ControlTestSupport.h"
+
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
-#include "unit/support/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
 
 using shardex::test::ControlRig;
 using shardex::test::pumpMessages;
+using shardex::test::sendPeerMouse;
 
 namespace
 {
@@ -51,12 +54,7 @@ struct Window : juce::Component, juce::DragAndDropContainer
     }
 
     /** One mouse event at a point of the window, with the left button down or not. */
-    void mouse (juce::Point<int> at, bool buttonDown)
-    {
-        const auto mods = buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-        getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), mods,
-                                     juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<int> at, bool buttonDown) { sendPeerMouse (*this, at, buttonDown); }
 
     /** Presses on the handle and drags to each point in turn, without releasing. */
     void dragFromHandle (const juce::String& source, std::initializer_list<juce::Point<int>> path)

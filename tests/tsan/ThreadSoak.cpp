@@ -7,7 +7,7 @@
 // redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
 // freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
 // presets table, saves through the save window with an author and a description, the
-// editor's theme switch and modulation-area button) to the message thread,
+// editor's theme switch and modulation-area button, renames of the macros) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the
 // automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
@@ -28,6 +28,8 @@
 #include "modulation_ui/ModConnectionCreationComp.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
+#include "panels/MacrosComponent.h"
+#include "panels/ShardexMainComponent.h"
 #include "panels/ShardexOutputComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
@@ -374,7 +376,7 @@ struct Soak
         {
             programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
 
-            switch (random.nextInt (19))
+            switch (random.nextInt (20))
             {
                 case 0:
                 {
@@ -525,6 +527,10 @@ struct Soak
                     // The save window sets the author and the description a restore writes.
                     postToEditor ([this, choice = random.nextInt (1 << 16)] { saveThroughTheWindow (choice); });
                     break;
+                case 18:
+                    // A macro renamed in its caption, while the host saves and restores the names.
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { renameMacro (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -593,6 +599,14 @@ struct Soak
         dialog.getAuthorEditor().setText ("author " + juce::String (choice % 5));
         dialog.getDescriptionEditor().setText ("description " + juce::String (choice % 7));
         dialog.getSaveButton().triggerClick();
+    }
+
+    /** A name typed into a macro's caption, as its editor leaves it. Message thread. */
+    void renameMacro (int choice)
+    {
+        auto& macros = editor.getMainPanel().getMacrosPanel();
+        auto& caption = macros.getMacro (choice % macros.getNumMacros()).getNameLabel();
+        caption.setText ("soak " + juce::String ((choice >> 2) % 4), juce::sendNotificationSync);
     }
 
     /** What the connection rows do to a live connection: point it at a valid or an unknown

@@ -11,6 +11,18 @@ StringArrayStateManager::StringArrayStateManager (const juce::String& i, const j
 {
 }
 
+void StringArrayStateManager::setValues (const juce::StringArray& newValues)
+{
+    const juce::ScopedLock sl (lock);
+    values = newValues;
+}
+
+juce::StringArray StringArrayStateManager::getValues() const
+{
+    const juce::ScopedLock sl (lock);
+    return values;
+}
+
 void StringArrayStateManager::saveState (juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);

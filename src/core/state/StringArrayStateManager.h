@@ -22,11 +22,19 @@ public:
     bool restoreDefaultState() override;
     void loadState (const juce::XmlElement& element) override;
 
+    /** Replaces the whole list under the piece's lock, so a save running on another thread
+        (a host's) sees either the old list or the new one, never half of each. Tells no one:
+        the caller sends the change when it is done. Any thread. */
+    void setValues (const juce::StringArray& newValues);
+
+    /** A copy of the list, taken under the piece's lock. Any thread. */
+    juce::StringArray getValues() const;
+
     /** What restoreDefaultState puts in place; empty means "keep the current list". */
     juce::StringArray defaults;
 
 private:
-    juce::CriticalSection lock;
+    mutable juce::CriticalSection lock;
     juce::StringArray& values;
     const int maxSize;
 };

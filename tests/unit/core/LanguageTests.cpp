@@ -190,6 +190,10 @@ const char* const interfaceTexts[] = {
     // modulation connections
     "Activate/bypass this modulation slot", "Delete this modulation slot", "Add a new modulation slot", "Modulation depth",
     "Modulation balance", "source", "target",
+    // modulator frames, macros and envelope panels
+    "**Drag** this to other controls to map %source% to a desired control", "LED indicating the LFO output state",
+    "LED indicating the SEQ output state", "LED indicating the ENV output state", "LED indicating the modulator output state",
+    "Minimize", "Macro ", "M a c r o s", "Attack", "Release", "attack", "release", "Gain", "Legacy Mode",
 };
 
 /** What a translation must keep of the English shown text: bold markers, placeholders and

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "controls/AnimatedFilledPathButton.h"
+#include "controls/ModulatableSliderControl.h"
+#include "controls/PluginToggleControl.h"
+#include "modulation/EnvProcessor.h"
+#include "modulation_ui/GainSliderComponent.h"
+#include "modulation_ui/ModulationSourceComponent.h"
+
+#include <memory>
+
+namespace qz
+{
+/**
+    The envelope follower's panel: attack and release knobs, the gain slider in the right
+    column and, behind the gear in the bottom-left corner, an overlay with the processor's
+    "Legacy Mode" switch. While the overlay is open the panel's other children are disabled;
+    its close button shuts it. Hiding the panel, or the frame around it, enables them again
+    but leaves the overlay open.
+
+    Message thread only.
+*/
+class EnvControlsComponent : public ModulationSourceComponent,
+                             private juce::ComponentListener
+{
+public:
+    /** The overlay with the legacy switch. */
+    class SettingsComponent : public juce::Component
+    {
+    public:
+        explicit SettingsComponent (corvel::PluginProcessor&);
+
+        PluginToggleControl& getLegacyToggle() noexcept { return *legacyToggle; }
+        corvel::AnimatedFilledPathButton& getCloseButton() noexcept { return *closeButton; }
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+    private:
+        std::unique_ptr<PluginToggleControl> legacyToggle;
+        std::unique_ptr<corvel::AnimatedFilledPathButton> closeButton;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
+    };
+
+    EnvControlsComponent (corvel::PluginProcessor&, ModulationMatrix&, EnvProcessor&);
+    ~EnvControlsComponent() override;
+
+    ModulatableSliderControl& getAttackKnob() noexcept { return *attackKnob; }
+    ModulatableSliderControl& getReleaseKnob() noexcept { return *releaseKnob; }
+    GainSliderComponent& getGainSlider() noexcept { return *gain; }
+    corvel::AnimatedFilledPathButton& getSettingsButton() noexcept { return *settingsButton; }
+    SettingsComponent& getSettings() noexcept { return settings; }
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void componentVisibilityChanged (juce::Component&) override;
+    void openSettings();
+    void enableAllChildren();
+
+    std::unique_ptr<corvel::AnimatedFilledPathButton> settingsButton;
+    SettingsComponent settings;
+    std::unique_ptr<ModulatableSliderControl> attackKnob, releaseKnob;
+    std::unique_ptr<GainSliderComponent> gain;
+    // The frame around the panel: minimizing it counts as hiding the panel.
+    juce::Component::SafePointer<juce::Component> watchedParent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvControlsComponent)
+};
+}

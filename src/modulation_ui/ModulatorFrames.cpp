@@ -1,0 +1,37 @@
+#include "modulation_ui/ModulatorFrames.h"
+#include "engine/ShardexProcessor.h"
+#include "modulation_ui/EnvControlsComponent.h"
+#include "modulation_ui/LfoControlsComponent.h"
+#include "modulation_ui/ModulatorFramesHolder.h"
+#include "modulation_ui/StepSequencerControlsComponent.h"
+
+namespace qz
+{
+namespace
+{
+template <typename Kind, typename MakePanel>
+void addFramesOfKind (ShardexProcessor& processor, ModulatorFramesHolder& holder, const juce::String& titlePrefix,
+                      MakePanel&& makePanel)
+{
+    int number = 0;
+
+    for (auto* source : processor.getAllSources())
+        if (auto* kind = dynamic_cast<Kind*> (source))
+            holder.addModulator (std::make_unique<FramedModulationComponent> (makePanel (*kind),
+                                                                              titlePrefix + juce::String (++number)));
+}
+}
+
+void addModulatorFrames (ShardexProcessor& processor, ModulatorFramesHolder& holder)
+{
+    auto& matrix = processor.getModulationMatrix();
+
+    addFramesOfKind<LfoProcessor> (processor, holder, "LFO ", [] (LfoProcessor& lfo) { return new LfoControlsComponent (&lfo); });
+    addFramesOfKind<StepSequencerProcessor> (processor, holder, "SEQ ",
+                                             [] (StepSequencerProcessor& seq) { return new StepSequencerControlsComponent (&seq); });
+    addFramesOfKind<EnvProcessor> (processor, holder, "ENV ", [&] (EnvProcessor& env)
+    {
+        return new EnvControlsComponent (processor, matrix, env);
+    });
+}
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+class ShardexProcessor;
+
+namespace qz
+{
+class ModulatorFramesHolder;
+
+/** Builds one frame per modulator of the processor around its panel, titled "LFO ", "SEQ "
+    or "ENV " and its number: the LFOs first, then the step sequencers, then the envelope
+    followers, and hands each to the holder. Message thread. */
+void addModulatorFrames (ShardexProcessor&, ModulatorFramesHolder&);
+}
