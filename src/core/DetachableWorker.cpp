@@ -1,4 +1,5 @@
 #include "core/DetachableWorker.h"
+#include "core/platform/Platform.h"
 
 #include <atomic>
 #include <system_error>
@@ -39,7 +40,7 @@ bool DetachableWorker::start (Job job, std::function<void()> whenDone)
 
     try
     {
-        std::thread ([state, job = std::move (job), name = threadName]
+        thread = std::thread ([state, job = std::move (job), name = threadName]
         {
             juce::Thread::setCurrentThreadName (name);
             job ([state] { return state->stopRequested.load(); });
@@ -49,7 +50,7 @@ bool DetachableWorker::start (Job job, std::function<void()> whenDone)
 
             if (state->owner != nullptr)
                 state->owner->triggerAsyncUpdate();
-        }).detach();
+        });
     }
     catch (const std::system_error&)
     {
@@ -79,6 +80,19 @@ bool DetachableWorker::stop (int waitMs)
     cancelPendingUpdate();
     shared = nullptr;
     onDone = nullptr;
+
+    if (ended)
+    {
+        // Its last steps (letting go of the lock and of what the job held) take no time.
+        thread.join();
+    }
+    else
+    {
+        // It runs on in this module's code, possibly after the host unloaded the plug-in.
+        platform::keepThisModuleLoaded();
+        thread.detach();
+    }
+
     return ended;
 }
 
@@ -88,6 +102,7 @@ void DetachableWorker::handleAsyncUpdate()
         return;
 
     shared = nullptr;
+    thread.join();
 
     if (auto done = std::exchange (onDone, nullptr))
         done();

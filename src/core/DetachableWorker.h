@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace corvel
 {
@@ -14,7 +15,9 @@ namespace corvel
     the thread is inside a read that blocks (a network or FUSE folder). Here stopping asks the
     job to stop, waits a little, and then lets go: a job still running finishes on its own,
     and nobody hears of it. So the job must own everything it touches (copies, shared
-    pointers), never its owner.
+    pointers), never its owner. A job that was let go may outlive the plug-in's instances, so
+    the plug-in's module then stays loaded until the process ends; a job that returned is
+    joined, so none of its code runs on once stop or onDone have come.
 
     start, stop and the destructor: message thread (or a thread holding the message manager's
     lock). The job runs on the worker; onDone on the message thread.
@@ -53,6 +56,7 @@ private:
     void handleAsyncUpdate() override;
 
     const juce::String threadName;
+    std::thread thread;
     std::shared_ptr<Shared> shared;
     std::function<void()> onDone;
 

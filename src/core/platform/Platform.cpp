@@ -8,6 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
+
 namespace corvel::platform
 {
 juce::String getEnvironmentVariable (const char* name)
@@ -223,5 +229,28 @@ juce::StringArray getPreferredLanguages()
     tags.removeEmptyStrings();
     tags.removeDuplicates (false);
     return tags;
+}
+
+bool keepThisModuleLoaded()
+{
+    static const bool kept = []
+    {
+       #if JUCE_WINDOWS
+        HMODULE module = nullptr;
+        return GetModuleHandleExW (GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                   reinterpret_cast<LPCWSTR> (&keepThisModuleLoaded), &module) != 0;
+       #else
+        Dl_info info {};
+
+        if (dladdr (reinterpret_cast<void*> (&keepThisModuleLoaded), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+
+        // Opening the module that is already loaded, marked never to be unloaded; the handle
+        // is deliberately never closed.
+        return dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+       #endif
+    }();
+
+    return kept;
 }
 }

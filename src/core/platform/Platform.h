@@ -43,6 +43,12 @@ namespace corvel::platform
     /** Turns a POSIX locale name ("fr_CA.UTF-8@euro") into a language tag ("fr-CA"). */
     juce::String localeNameToLanguageTag (const juce::String& localeName);
 
+    /** Keeps the module that holds this code (the plug-in's shared library) loaded until the
+        process ends, even when the host unloads it: for a thread of ours that was let go and
+        may still run in it. Any thread; later calls do nothing more. True when the module
+        is (or, as the program itself, always was) kept. */
+    bool keepThisModuleLoaded();
+
     /** Element-wise float vector operations used by the DSP code. */
     namespace vec
     {

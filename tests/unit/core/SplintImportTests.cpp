@@ -399,3 +399,48 @@ TEST (DetachableWorker, StoppingNeverKillsAJobThatDoesNotStopItFinishesOnItsOwn)
     EXPECT_TRUE (worker.stop (5000));
     EXPECT_TRUE (sawStop);
 }
+
+// What a job holds goes with its thread; a host may unload the plug-in as soon as the worker
+// was stopped or said it was done, so none of the job's code may still run then.
+TEST (DetachableWorker, AJobThatReturnedHasLetGoOfAllItHeldByTheTimeStopOrOnDoneComes)
+{
+    struct SlowToLetGo
+    {
+        explicit SlowToLetGo (std::shared_ptr<std::atomic<bool>> f) : released (std::move (f)) {}
+        SlowToLetGo (const SlowToLetGo&) = default;
+
+        ~SlowToLetGo()
+        {
+            if (armed)
+            {
+                juce::Thread::sleep (300);
+                *released = true;
+            }
+        }
+
+        std::shared_ptr<std::atomic<bool>> released;
+        bool armed = false;
+    };
+
+    const auto jobHolding = [] (std::shared_ptr<std::atomic<bool>> released)
+    {
+        auto held = std::make_shared<SlowToLetGo> (released);
+        held->armed = true;
+        return [held] (const corvel::DetachableWorker::ShouldStop&) {};
+    };
+
+    for (const bool stopped : { true, false })
+    {
+        auto released = std::make_shared<std::atomic<bool>> (false);
+        bool done = false;
+        corvel::DetachableWorker worker ("test");
+        worker.start (jobHolding (released), [&] { done = true; });
+
+        if (stopped)
+            EXPECT_TRUE (worker.stop (5000));
+        else
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return done; }, 5000));
+
+        EXPECT_TRUE (*released) << (stopped ? "after stop" : "when onDone came");
+    }
+}
