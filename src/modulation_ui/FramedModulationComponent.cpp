@@ -21,9 +21,7 @@ FramedModulationComponent::FramedModulationComponent (ModulationSourceComponent*
       source (sourceOf (panel)),
       dragHandle (this, source != nullptr ? source->name : juce::String())
 {
-    const auto shownName = source != nullptr ? source->displayName : juce::String();
-    dragHandle.setTooltip (TRANS ("**Drag** this to other controls to map %source% to a desired control")
-                               .replace ("%source%", "**" + shownName + "**"));
+    dragHandle.setTooltip (getDragHandleTooltip (source));
     addAndMakeVisible (dragHandle);
 
     led.setTooltip (getLedTooltip (source));
@@ -33,6 +31,12 @@ FramedModulationComponent::FramedModulationComponent (ModulationSourceComponent*
 FramedModulationComponent::~FramedModulationComponent()
 {
     poll.reset();
+}
+
+juce::String FramedModulationComponent::getDragHandleTooltip (const ModulationSource* s)
+{
+    const auto shownName = s != nullptr ? s->displayName : juce::String();
+    return TRANS ("**Drag** this to other controls to map %source% to a desired control").replace ("%source%", "**" + shownName + "**");
 }
 
 juce::String FramedModulationComponent::getLedTooltip (const ModulationSource* s)
@@ -51,45 +55,26 @@ juce::String FramedModulationComponent::getLedTooltip (const ModulationSource* s
 
 juce::Colour FramedModulationComponent::getLedColourFor (float value) const
 {
-    const auto amount = source == nullptr || source->outputRange == 2 ? value : 0.5f * value + 0.5f;
-    // A peak can exceed 1 (a gain above unity); JUCE takes only 0..1.
-    return baseColour.contrasting (juce::jlimit (0.0f, 1.0f, amount));
-}
-
-bool FramedModulationComponent::followValue (float value, float& last, int segment)
-{
-    if (! (std::abs (value - last) > 0.01f))
-        return false;
-
-    last = value;
-    led.setSegmentColour (segment, getLedColourFor (value));  // repaints only on a new colour
-    return true;
+    return SourceLedFollower::colourFor (baseColour, source, value);
 }
 
 bool FramedModulationComponent::updateLed()
 {
-    if (source == nullptr)
-        return false;
-
-    const auto rightMoved = followValue (source->displayRight.load (std::memory_order_relaxed), lastRight, 2);
-    const auto leftMoved = followValue (source->displayLeft.load (std::memory_order_relaxed), lastLeft, 1);
-    return rightMoved || leftMoved;
+    return ledFollower.update (led, source, baseColour);
 }
 
-bool FramedModulationComponent::isOnScreen() const
+bool FramedModulationComponent::isOnScreen (const juce::Component& component)
 {
-    // Without asking the window system whether the window is minimised, as isShowing does:
-    // this runs on every tick.
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;
 
-    return getTopLevelComponent()->isOnDesktop();
+    return component.getTopLevelComponent()->isOnDesktop();
 }
 
 bool FramedModulationComponent::pollOnTick()
 {
-    if (! isOnScreen())
+    if (! isOnScreen (*this))
     {
         displayUse.reset();
         return false;
@@ -141,7 +126,7 @@ void FramedModulationComponent::lookAndFeelChanged()
     led.setBackgroundColour (baseColour);
     led.setSegmentColour (0, baseColour);
     // The segments were contrasted against the old colour: the next poll redoes them.
-    lastLeft = lastRight = -1.0f;
+    ledFollower.forget();
     sendChangeMessage();
 }
 

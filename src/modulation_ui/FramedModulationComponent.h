@@ -6,6 +6,7 @@
 #include "modulation_ui/FramedComponent.h"
 #include "modulation_ui/Led.h"
 #include "modulation_ui/ModulationSourceComponent.h"
+#include "modulation_ui/SourceLedFollower.h"
 
 #include <optional>
 
@@ -57,16 +58,20 @@ public:
     void resized() override;
 
     static juce::String getLedTooltip (const ModulationSource*);
+    static juce::String getDragHandleTooltip (const ModulationSource*);
+
+    /** True when the component and its parents are visible and its window is on the desktop,
+        without asking the window system whether the window is minimised, as isShowing does:
+        for what runs on every tick. */
+    static bool isOnScreen (const juce::Component&);
 
 private:
-    bool followValue (float value, float& last, int segment);
     void updatePolling();
     bool pollOnTick();
-    bool isOnScreen() const;
 
     ModulationSource* const source;
     juce::Colour baseColour { juce::Colours::transparentBlack };
-    float lastLeft = -1.0f, lastRight = -1.0f;
+    SourceLedFollower ledFollower;
     DragStarterComponent dragHandle;
     Led led { 2 };
     corvel::InstanceTick::Registration poll;

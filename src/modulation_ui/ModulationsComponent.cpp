@@ -4,7 +4,9 @@ namespace qz
 {
 ModulationsComponent::ModulationsComponent (const juce::ValueTree& tree) : matrixTree (tree)
 {
-    addAndMakeVisible (framesHolder);
+    gallery.setOpaque (true);
+    addChildComponent (tabs);
+    addAndMakeVisible (gallery);
 }
 
 void ModulationsComponent::resized()
@@ -15,7 +17,11 @@ void ModulationsComponent::resized()
     const auto e = (int) (0.05f * (float) h);
     const auto third = (int) ((float) w * 0.33333334f);
     const auto left = juce::jmin (third, w), right = juce::jmin (third, w - left);
-    framesHolder.setBounds (left, 1 + e, w - left - right, juce::jmax (0, h - 2 * e));
+    const auto top = 1 + e, height = juce::jmax (0, h - 2 * e), middle = w - left - right;
+    gallery.setBounds (left, top, middle, height);
+    // The tab strip stands against the gallery's left edge, over the left column.
+    const auto tabsWidth = juce::jmin ((int) (0.16f * (float) middle), middle);
+    tabs.setBounds (left - tabsWidth, top, tabsWidth, height);
 }
 
 void ModulationsComponent::setDestinationGroups (const DestinationGroups& newGroups)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "modulation_ui/DestinationGroups.h"
-#include "modulation_ui/ModulatorFramesHolder.h"
+#include "modulation_ui/ModulatorsDynamicTabs.h"
+#include "modulation_ui/ModulatorsGallery.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,8 +11,8 @@ namespace qz
 /**
     The modulation area along the bottom of the main panel, over the matrix's value tree. For
     now it keeps the destination groups the main panel gives it for its connection rows'
-    menus and shows the modulator frames in its middle third, one at a time; the modulators'
-    gallery and the list of connections come later.
+    menus, and shows the modulators' gallery in its middle third with the modulator tabs at
+    the gallery's left edge; the list of connections comes later.
     Message thread only.
 */
 class ModulationsComponent : public juce::Component
@@ -24,14 +25,16 @@ public:
     const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
 
     /** Where the main panel hands the modulator frames. */
-    ModulatorFramesHolder& getFramesHolder() noexcept { return framesHolder; }
+    ModulatorsGallery& getGallery() noexcept { return gallery; }
+    ModulatorsDynamicTabs& getModulatorTabs() noexcept { return tabs; }
 
     void resized() override;
 
 private:
     juce::ValueTree matrixTree;
     DestinationGroups groups;
-    ModulatorFramesHolder framesHolder;
+    ModulatorsGallery gallery;
+    ModulatorsDynamicTabs tabs { gallery };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationsComponent)
 };

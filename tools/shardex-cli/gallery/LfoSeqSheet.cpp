@@ -45,7 +45,7 @@ public:
         editor.setTheme (theme == 0);
         editor.setShowingModulations (true);
         editor.setSize (1100, 579);
-        auto& holder = editor.getMainPanel().getModulationsPanel().getFramesHolder();
+        auto& holder = editor.getMainPanel().getModulationsPanel().getGallery();
         processor.setPlayHead (&host);
         processor.prepareToPlay (sampleRate, blockSize);
 
@@ -91,7 +91,7 @@ private:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    static qz::FramedModulationComponent* show (qz::ModulatorFramesHolder& holder, const juce::String& title)
+    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& holder, const juce::String& title)
     {
         for (int i = 0; i < holder.getNumModulators(); ++i)
             if (holder.getModulator (i)->getName() == title)

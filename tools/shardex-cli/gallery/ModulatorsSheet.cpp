@@ -27,7 +27,7 @@ public:
         editor.setShowingModulations (true);
         editor.setSize (1100, 579);
         auto& main = editor.getMainPanel();
-        auto& holder = main.getModulationsPanel().getFramesHolder();
+        auto& holder = main.getModulationsPanel().getGallery();
 
         for (auto* title : { "LFO 1", "SEQ 1", "ENV 1" })
             if (auto* frame = show (holder, title))
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    static qz::FramedModulationComponent* show (qz::ModulatorFramesHolder& holder, const juce::String& title)
+    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& holder, const juce::String& title)
     {
         for (int i = 0; i < holder.getNumModulators(); ++i)
             if (holder.getModulator (i)->getName() == title)
