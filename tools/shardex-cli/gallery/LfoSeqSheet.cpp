@@ -45,11 +45,11 @@ public:
         editor.setTheme (theme == 0);
         editor.setShowingModulations (true);
         editor.setSize (1100, 579);
-        auto& holder = editor.getMainPanel().getModulationsPanel().getGallery();
+        auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
         processor.setPlayHead (&host);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        if (auto* lfo = show (holder, "LFO 1"))
+        if (auto* lfo = show (gallery, "LFO 1"))
         {
             shoot ("LFO 1, free", *lfo);
             setAndShow (*processor.getLfo (0).syncOrFree, 1.0f, *lfo);
@@ -59,7 +59,7 @@ public:
                 shootHoveredTabs ("LFO 1", *panel->getRateControls().getSyncTabs().getTab (0), *lfo);
         }
 
-        if (auto* seq = show (holder, "SEQ 1"))
+        if (auto* seq = show (gallery, "SEQ 1"))
             if (auto* panel = dynamic_cast<qz::StepSequencerControlsComponent*> (seq->getContent()))
             {
                 auto& sequencer = processor.getStepSequencer (0);
@@ -91,13 +91,13 @@ private:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& holder, const juce::String& title)
+    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& gallery, const juce::String& title)
     {
-        for (int i = 0; i < holder.getNumModulators(); ++i)
-            if (holder.getModulator (i)->getName() == title)
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            if (gallery.getModulator (i)->getName() == title)
             {
-                holder.showModulator (i);
-                return holder.getModulator (i);
+                gallery.showModulator (i);
+                return gallery.getModulator (i);
             }
 
         return nullptr;
