@@ -19,18 +19,14 @@ ModulationSource* sourceOf (ModulationSourceComponent* content)
 FramedModulationComponent::FramedModulationComponent (ModulationSourceComponent* panel, const juce::String& title)
     : FramedComponent (panel, title),
       source (sourceOf (panel)),
-      dragHandle (this, source != nullptr ? source->name : juce::String())
+      dragHandle (this, source != nullptr ? source->name : juce::String()),
+      poll (*this, source, [this] { return updateLed(); })
 {
     dragHandle.setTooltip (getDragHandleTooltip (source));
     addAndMakeVisible (dragHandle);
 
     led.setTooltip (getLedTooltip (source));
     addAndMakeVisible (led);
-}
-
-FramedModulationComponent::~FramedModulationComponent()
-{
-    poll.reset();
 }
 
 juce::String FramedModulationComponent::getDragHandleTooltip (const ModulationSource* s)
@@ -63,56 +59,14 @@ bool FramedModulationComponent::updateLed()
     return ledFollower.update (led, source, baseColour);
 }
 
-bool FramedModulationComponent::isOnScreen (const juce::Component& component)
-{
-    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return component.getTopLevelComponent()->isOnDesktop();
-}
-
-bool FramedModulationComponent::pollOnTick()
-{
-    if (! isOnScreen (*this))
-    {
-        displayUse.reset();
-        return false;
-    }
-
-    if (! displayUse.has_value() && source != nullptr)
-        displayUse.emplace (*source);
-
-    return updateLed();
-}
-
-void FramedModulationComponent::updatePolling()
-{
-    if (! isVisible() || source == nullptr)
-    {
-        poll.reset();
-        displayUse.reset();
-        return;
-    }
-
-    // The tick of the editor the frame is in now: it may be built before it joins one.
-    auto& tick = corvel::editortick::of (*this);
-
-    if (poll.isRegistered() && poll.isWith (tick))
-        return;
-
-    poll = corvel::InstanceTick::Registration (tick, [this] { return pollOnTick(); }, corvel::InstanceTick::Cadence::everyTick);
-    poll.requestTick();
-}
-
 void FramedModulationComponent::visibilityChanged()
 {
-    updatePolling();
+    poll.update();
 }
 
 void FramedModulationComponent::parentHierarchyChanged()
 {
-    updatePolling();
+    poll.update();
 }
 
 void FramedModulationComponent::lookAndFeelChanged()

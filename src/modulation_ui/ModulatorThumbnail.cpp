@@ -1,5 +1,4 @@
 #include "modulation_ui/ModulatorThumbnail.h"
-#include "editor/EditorTick.h"
 #include "editor/PlatformUi.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
@@ -13,7 +12,8 @@ namespace qz
 ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     : frame (frameToShow),
       source (frameToShow.getSource()),
-      dragHandle (this, source != nullptr ? source->name : juce::String())
+      dragHandle (this, source != nullptr ? source->name : juce::String()),
+      poll (*this, source, [this] { return updateOnTick(); })
 {
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.getProperties().set ("cornerTopLeft", true);
@@ -56,7 +56,6 @@ ModulatorThumbnail::~ModulatorThumbnail()
     frame.removeComponentListener (this);
     led.removeMouseListener (this);
     dragHandle.removeMouseListener (this);
-    poll.reset();
 }
 
 //==============================================================================
@@ -71,7 +70,7 @@ float ModulatorThumbnail::getFrameDisplayScale() const
 void ModulatorThumbnail::askForSnapshot()
 {
     needsSnapshot = true;
-    poll.requestTick();
+    poll.request();
 }
 
 void ModulatorThumbnail::takeSnapshot()
@@ -96,46 +95,16 @@ bool ModulatorThumbnail::updateOnTick()
     return ledFollower.update (led, source, baseColour);
 }
 
-void ModulatorThumbnail::updatePolling()
-{
-    if (! isVisible() || source == nullptr)
-    {
-        poll.reset();
-        displayUse.reset();
-        return;
-    }
-
-    auto& tick = corvel::editortick::of (*this);
-
-    if (poll.isRegistered() && poll.isWith (tick))
-        return;
-
-    poll = corvel::InstanceTick::Registration (tick, [this]
-    {
-        if (! FramedModulationComponent::isOnScreen (*this))
-        {
-            displayUse.reset();
-            return false;
-        }
-
-        if (! displayUse.has_value())
-            displayUse.emplace (*source);
-
-        return updateOnTick();
-    }, corvel::InstanceTick::Cadence::everyTick);
-    poll.requestTick();
-}
-
 void ModulatorThumbnail::visibilityChanged()
 {
-    updatePolling();
+    poll.update();
 }
 
 void ModulatorThumbnail::parentHierarchyChanged()
 {
     // JUCE tells no look change to a component that joins a parent: take the parent's now.
     lookAndFeelChanged();
-    updatePolling();
+    poll.update();
 }
 
 void ModulatorThumbnail::changeListenerCallback (juce::ChangeBroadcaster*)

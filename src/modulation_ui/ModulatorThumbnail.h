@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/InstanceTick.h"
 #include "modulation_ui/FramedModulationComponent.h"
+#include "modulation_ui/SourceDisplayPoll.h"
 #include "modulation_ui/SourceLedFollower.h"
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace qz
 {
@@ -83,7 +82,6 @@ private:
     void setDragMode (bool dragMode);
     bool isOverDragHandle (const juce::MouseEvent&) const;
     juce::Colour getCardColour() const;
-    void updatePolling();
     void updateCardColour();
 
     FramedModulationComponent& frame;
@@ -97,8 +95,7 @@ private:
     bool dropHighlight = false;
     SourceLedFollower ledFollower;
     juce::Colour baseColour { juce::Colours::transparentBlack };
-    corvel::InstanceTick::Registration poll;
-    std::optional<ModulationSource::DisplayUse> displayUse;
+    SourceDisplayPoll poll;  // last: gone first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorThumbnail)
 };

@@ -1,4 +1,5 @@
 #include "gallery/CaptionedShotsSheet.h"
+#include "gallery/PlayingHost.h"
 #include "gallery/SheetSupport.h"
 #include "editor/EditorTick.h"
 #include "editor/ShardexEditor.h"
@@ -14,24 +15,6 @@ namespace gallery
 {
 namespace
 {
-/** A host playing at 120 bpm from the song's start, moving on with every block. */
-class PlayingHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (true);
-        info.setPpqPosition (seconds * 2.0);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-
-    double seconds = 0.0;
-};
-
 /** The LFO and step-sequencer panels as a 1100 x 579 editor of the gallery's theme shows
     them: free and synced; the sequencer in mono and stereo with the step markers of a
     running sequencer (blocks processed with a playing host first), split in mono while an

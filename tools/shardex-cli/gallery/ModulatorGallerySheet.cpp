@@ -1,4 +1,5 @@
 #include "gallery/CaptionedShotsSheet.h"
+#include "gallery/PlayingHost.h"
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
@@ -12,24 +13,6 @@ namespace gallery
 {
 namespace
 {
-/** A host playing at 120 bpm from the song's start, moving on with every block. */
-class PlayingHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (true);
-        info.setPpqPosition (seconds * 2.0);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-
-    double seconds = 0.0;
-};
-
 /** The modulation area of a 1100 x 579 editor of the gallery's theme: the live thumbnails of
     running modulators (blocks processed with a playing host first, a few settings apart from
     the defaults), the gallery enlarged, a thumbnail under the mouse and one under an Alt-drag
