@@ -224,9 +224,14 @@ bool ModulatorsDynamicTabs::updateOnTick()
     {
         // Still over the tabs: look again in a while, as a repeating timer would.
         if (isMouseOver (true))
+        {
             hideDue = time + hideDelayMs;
+        }
         else
+        {
+            hideDue.reset();  // also when the tabs are hidden already: nothing waits then
             showTabs (false, false);
+        }
     }
 
     return ! pendingReveals.empty() || hideDue.has_value();

@@ -457,10 +457,14 @@ TEST (ModulatorTabs, TheTitleRevealsTheTabsAndTheMouseLeavingHidesThemFiveHundre
     ASSERT_TRUE (pumpMessagesUntil ([&] { return TabsRig::animatorIdle() && ! strip.isVisible(); }));
     EXPECT_TRUE (r.allTabsAt (false));
 
-    // A disabled strip never shows.
+    // A disabled strip never shows, and the countdown of a title left ends with nothing to do.
     strip.setEnabled (false);
     frame.onTitleMouseEnter();
     EXPECT_FALSE (strip.areTabsShown());
+    frame.onTitleMouseExit();
+    r.clock += 500.0;
+    EXPECT_FALSE (strip.updateOnTick());
+    EXPECT_FALSE (strip.isHideCountdownRunning());
 }
 
 TEST (ModulatorTabs, ATabClickShowsItsFrameAndHidesTheTabs)
