@@ -114,6 +114,11 @@ void ButtonsDropDownList::colourChanged()
 {
     for (auto id : sharedColourIds)
     {
+        // Only colours the list or its look knows: asking a look for one it lacks is an error
+        // (a list built before it joins a window of our look).
+        if (! isColourSpecified (id) && ! getLookAndFeel().isColourSpecified (id))
+            continue;
+
         const auto colour = findColour (id, false);
         displayButton->setColour (id, colour);
 
@@ -122,8 +127,22 @@ void ButtonsDropDownList::colourChanged()
                 item->setColour (id, colour);
     }
 
-    displayButton->setColour (juce::TextButton::textColourOffId, findColour (colourIds::dropDownButtonText, true));
-    displayButton->setColour (juce::TextButton::buttonColourId, findColour (colourIds::dropDownButtonBackground, true));
+    // The display's own colours, from the list, a parent or the look, when one has them.
+    auto knows = [this] (int id)
+    {
+        for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+            if (c->isColourSpecified (id))
+                return true;
+
+        return getLookAndFeel().isColourSpecified (id);
+    };
+
+    if (knows (colourIds::dropDownButtonText))
+        displayButton->setColour (juce::TextButton::textColourOffId, findColour (colourIds::dropDownButtonText, true));
+
+    if (knows (colourIds::dropDownButtonBackground))
+        displayButton->setColour (juce::TextButton::buttonColourId, findColour (colourIds::dropDownButtonBackground, true));
+
     repaint();
 }
 
@@ -151,7 +170,13 @@ juce::PopupMenu::Options ButtonsDropDownList::getPopupMenuOptions()
 
 void ButtonsDropDownList::buttonClicked (juce::Button* button)
 {
-    if (button != displayButton.get() || popup.isMenuShowing())
+    if (button == displayButton.get())
+        showPopup();
+}
+
+void ButtonsDropDownList::showPopup()
+{
+    if (popup.isMenuShowing())
         return;
 
     popup.setMenuShowing (true);

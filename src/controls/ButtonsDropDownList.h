@@ -53,6 +53,10 @@ public:
     ButtonsPopupMenu& getPopup() noexcept { return popup; }
     int getNumItems() const noexcept { return items.size(); }
 
+    /** Opens the menu, as a click on the display does; nothing while it is open. For owners
+        that hide the display under a control of their own and open the list themselves. */
+    void showPopup();
+
     /** The menu the display opens, and its options. */
     juce::PopupMenu createPopupMenu();
     juce::PopupMenu::Options getPopupMenuOptions();

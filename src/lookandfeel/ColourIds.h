@@ -78,6 +78,8 @@ enum : int
     modulatorFrame = 0x0123f002,         // a titled frame: its background and title text
     modulationFrame = 0x01232095,        // a modulator's frame, and its LED's base
     envelopePanel = 0x0123f241,          // the envelope panel and its settings overlay
+    lfoPanel = 0x0123f001,
+    stepSequencerPanel = 0x0123f245,
     dragHandleBackground = 0x01292195,
     dragHandleIconOver = 0x01292191,     // under the mouse or dragging
     dragHandleIcon = 0x01292193

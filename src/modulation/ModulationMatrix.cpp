@@ -300,6 +300,7 @@ void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter
         destinationList.push_back (entry.second);
 
     writtenDestinations.reserve (destinationList.size());
+    previouslyWritten.reserve (destinationList.size());
 }
 
 ModulationSource* ModulationMatrix::getSourceByName (const char* utf8Name) const
@@ -669,9 +670,11 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
         auto& buffer = destination->modulationBuffer;
         buffer.setSize (2, blockSize, false, true, true);
         buffer.clear();
+        destination->setModulatedInLastBlock (false);
     }
 
     writtenDestinations.clear();
+    previouslyWritten.clear();
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -684,6 +687,23 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
 
 bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
                                      juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    const auto processed = runBlock (audio, numInputChannels, midi, numSamples);
+    clearFlagsOfUnwrittenDestinations();
+    return processed;
+}
+
+void ModulationMatrix::clearFlagsOfUnwrittenDestinations() noexcept
+{
+    for (auto* destination : previouslyWritten)
+        if (destination->modulationBuffer.hasBeenCleared())
+            destination->setModulatedInLastBlock (false);
+
+    previouslyWritten.clear();
+}
+
+bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
+                                 juce::MidiBuffer& midi, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return true;
@@ -727,9 +747,12 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
 
     // Only connections write destinations, and each first write is listed: clearing those
     // clears them all.
+    // Their "modulated" flags stay up until the block is done, so a reader on another
+    // thread never sees a destination that stays modulated flicker off.
     for (auto* destination : writtenDestinations)
         destination->modulationBuffer.clear();
 
+    std::swap (writtenDestinations, previouslyWritten);
     writtenDestinations.clear();
 
     // Sources, destinations and connections hold blockSize samples: a longer range is

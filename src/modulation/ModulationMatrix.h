@@ -172,8 +172,16 @@ private:
     void noteWritten (ModulationDestination* destination) noexcept
     {
         if (destination != nullptr && writtenDestinations.size() < writtenDestinations.capacity())
+        {
             writtenDestinations.push_back (destination);
+            destination->setModulatedInLastBlock (true);
+        }
     }
+
+    bool runBlock (juce::AudioBuffer<float>& audio, int numInputChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
+    /** Takes the "modulated" flag away from the destinations of the block before that no
+        connection wrote into in this one. Audio thread, after the block. */
+    void clearFlagsOfUnwrittenDestinations() noexcept;
     static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
     juce::CriticalSection* stateLock = nullptr;
@@ -216,6 +224,9 @@ private:
     // wrote into since the last clear (each once), the only ones a block has to clear.
     std::vector<ModulationSource*> modulatedSources, plainSources, skippedSources;
     std::vector<ModulationDestination*> writtenDestinations;
+    // The destinations written in the block before, while a block runs: those whose flag may
+    // have to go.
+    std::vector<ModulationDestination*> previouslyWritten;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };

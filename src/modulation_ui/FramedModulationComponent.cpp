@@ -76,20 +76,9 @@ bool FramedModulationComponent::updateLed()
     return rightMoved || leftMoved;
 }
 
-bool FramedModulationComponent::isOnScreen() const
-{
-    // Without asking the window system whether the window is minimised, as isShowing does:
-    // this runs on every tick.
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return getTopLevelComponent()->isOnDesktop();
-}
-
 bool FramedModulationComponent::pollOnTick()
 {
-    if (! isOnScreen())
+    if (! corvel::editortick::isOnScreen (*this))
     {
         displayUse.reset();
         return false;

@@ -62,7 +62,6 @@ private:
     bool followValue (float value, float& last, int segment);
     void updatePolling();
     bool pollOnTick();
-    bool isOnScreen() const;
 
     ModulationSource* const source;
     juce::Colour baseColour { juce::Colours::transparentBlack };

@@ -26,9 +26,15 @@ void addModulatorFrames (ShardexProcessor& processor, ModulatorFramesHolder& hol
 {
     auto& matrix = processor.getModulationMatrix();
 
-    addFramesOfKind<LfoProcessor> (processor, holder, "LFO ", [] (LfoProcessor& lfo) { return new LfoControlsComponent (&lfo); });
+    addFramesOfKind<LfoProcessor> (processor, holder, "LFO ", [&] (LfoProcessor& lfo)
+    {
+        return new LfoControlsComponent (processor, matrix, lfo);
+    });
     addFramesOfKind<StepSequencerProcessor> (processor, holder, "SEQ ",
-                                             [] (StepSequencerProcessor& seq) { return new StepSequencerControlsComponent (&seq); });
+                                             [&] (StepSequencerProcessor& seq)
+    {
+        return new StepSequencerControlsComponent (processor, matrix, seq);
+    });
     addFramesOfKind<EnvProcessor> (processor, holder, "ENV ", [&] (EnvProcessor& env)
     {
         return new EnvControlsComponent (processor, matrix, env);

@@ -37,7 +37,7 @@ bool aNewInstanceHasTheConnection (ShardexProcessor& p, const juce::String& sour
 struct ContainerWindow : juce::Component, juce::DragAndDropContainer
 {
     explicit ContainerWindow (ShardexProcessor& p)
-        : frame (new qz::LfoControlsComponent (&p.getLfo (0)), "LFO 1"),
+        : frame (new qz::LfoControlsComponent (p, p.getModulationMatrix(), p.getLfo (0)), "LFO 1"),
           drive (p, p.getModulationMatrix(), *p.getBitCrusher().getModulatableParameters()[0], juce::Slider::RotaryVerticalDrag, "drive")
     {
         look.applyTheme (look, 0);

@@ -31,6 +31,8 @@
 #include "panels/MacrosComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/ShardexOutputComponent.h"
+#include "modulation_ui/LfoControlsComponent.h"
+#include "modulation_ui/StepSequencerControlsComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
 #include "unit/support/ConnectionRowSupport.h"
@@ -62,8 +64,13 @@ struct EditorControls
           creation (p.getModulationMatrix()),
           crusher (p),
           filter (p, p.getInputFilter()),
-          output (p)
+          output (p),
+          lfoPanel (p, p.getModulationMatrix(), p.getLfo (0)),
+          sequencerPanel (p, p.getModulationMatrix(), p.getStepSequencer (0))
     {
+        lfoPanel.setBounds (0, 0, 368, 144);
+        sequencerPanel.setBounds (0, 0, 368, 144);
+
         rowHolder.setSize (400, 2000);
         rowHolder.addAndMakeVisible (creation);
         creation.setBounds (0, 1970, 300, 29);
@@ -252,6 +259,21 @@ struct EditorControls
     BitCrusherComponent crusher;
     FilterComp filter;
     ShardexOutputComponent output;
+    qz::LfoControlsComponent lfoPanel;
+    qz::StepSequencerControlsComponent sequencerPanel;
+    // The sequencer runs as it does while its panel is on the screen.
+    qz::ModulationSource::DisplayUse sequencerShown { processor.getStepSequencer (0) };
+
+    /** What the modulator panels' polling does on a tick: the step counts, current steps and
+        the speed's modulation read while the audio thread writes them, and the markers drawn. */
+    void pollModulatorPanels()
+    {
+        lfoPanel.getRateControls().update();
+        sequencerPanel.pollSequencer();
+        juce::Image image (juce::Image::ARGB, 368, 144, true);
+        juce::Graphics g (image);
+        sequencerPanel.paintOverChildren (g);
+    }
 };
 
 /** Listens to everything the interface will listen to, and counts calls that do not arrive
@@ -713,6 +735,10 @@ int main (int argc, char** argv)
     auto controls = std::make_unique<EditorControls> (*fixture->processor);
     auto* editor = dynamic_cast<ShardexEditor*> (fixture->processor->createEditorIfNeeded());
 
+    // A modulated sequencer speed: the panel reads whether it was modulated while blocks run.
+    fixture->processor->getModulationMatrix().addModulation ("LfoProcessor0",
+                                                             fixture->processor->getStepSequencer (0).freeRate->paramID);
+
     if (editor == nullptr)
         return 1;
 
@@ -727,7 +753,10 @@ int main (int argc, char** argv)
     // The message thread pumps until both threads have stopped by themselves, then delivers
     // what they left queued.
     while (soak.running.load() > 0)
+    {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        controls->pollModulatorPanels();
+    }
 
     host.join();
     audio.join();

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 namespace qz
 {
 /**
@@ -30,6 +32,17 @@ public:
     /** Samples by which the audio at this parameter's place in the chain lags the input;
         set on the audio thread before the connections run. */
     int latency = 0;
+
+    /** Whether a connection wrote into the buffer in the last block the matrix processed.
+        Unlike the buffer's clear mark, which the audio thread rewrites during every block,
+        this is safe to read from any thread (the interface draws from it); it may lag one
+        block. */
+    bool wasModulatedInLastBlock() const noexcept { return modulatedInLastBlock.load (std::memory_order_relaxed); }
+    /** Audio thread (the matrix), or while playback is stopped. */
+    void setModulatedInLastBlock (bool modulated) noexcept { modulatedInLastBlock.store (modulated, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> modulatedInLastBlock { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationDestination)
 };

@@ -194,6 +194,23 @@ const char* const interfaceTexts[] = {
     "**Drag** this to other controls to map %source% to a desired control", "LED indicating the LFO output state",
     "LED indicating the SEQ output state", "LED indicating the ENV output state", "LED indicating the modulator output state",
     "Minimize", "Macro ", "M a c r o s", "Attack", "Release", "attack", "release", "Gain", "Legacy Mode",
+    // LFO and step-sequencer panels
+    "Adjust the LFO speed",
+    "Adjust the LFO speed (**drag** the knob, or **click** to open a menu)",
+    "Free",
+    "Sync",
+    "Set the LFO speed to be independent of the host application tempo",
+    "Synchronize the LFO speed to the host application tempo",
+    "Adjust the phase difference between the 2 channels of the LFO",
+    "Adjust the sequencer speed",
+    "Adjust the sequencer speed (**drag** the knob, or **click** to open a menu)",
+    "Set the rate to be independent of the host application tempo",
+    "Synchronize the rate to the host application tempo",
+    "Switch between 'Mono' and 'Stereo' modes.",
+    "Number of steps",
+    "Click to activate/bypass this step. ",
+    "Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider.",
+    "rate",
 };
 
 /** What a translation must keep of the English shown text: bold markers, placeholders and

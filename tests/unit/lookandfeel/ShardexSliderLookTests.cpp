@@ -326,7 +326,7 @@ TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
 {
     ShardexLookAndFeel look;
     shardex::test::ControlRig rig;
-    qz::LfoControlsComponent lfoPanel;
+    qz::LfoControlsComponent lfoPanel (*rig.processor, rig.processor->getModulationMatrix(), rig.processor->getLfo (0));
     shardex::test::BareProcessor processor;
     qz::ModConnectionComp connectionRow (processor, processor.matrix, juce::ValueTree (qz::ModulationIds::connection));
     ShardexOutputComponent outputPane (*rig.processor);

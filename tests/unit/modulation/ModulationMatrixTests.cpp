@@ -719,6 +719,35 @@ TEST_F (MatrixFixture, RangeLongerThanThePreparedBlockIsRefusedWithoutWriting)
     EXPECT_EQ (lfo.output.getNumSamples(), blockSize);
 }
 
+TEST_F (MatrixFixture, ModulatedFlagFollowsTheLastBlockAndAnyThreadMayReadIt)
+{
+    auto c = connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
+    run (0);
+    EXPECT_TRUE (dest (0).wasModulatedInLastBlock());
+    EXPECT_FALSE (dest (1).wasModulatedInLastBlock());
+
+    // A written destination keeps its flag through the blocks it stays connected in.
+    run (0);
+    EXPECT_TRUE (dest (0).wasModulatedInLastBlock());
+
+    matrix->setConnectionProperty (c, active, false, nullptr);
+    run (0);
+    EXPECT_FALSE (dest (0).wasModulatedInLastBlock());
+
+    matrix->setConnectionProperty (c, active, true, nullptr);
+    run (0);
+    EXPECT_TRUE (dest (0).wasModulatedInLastBlock());
+
+    // A refused range writes nothing, and says so.
+    juce::AudioBuffer<float> big (2, blockSize * 4);
+    EXPECT_FALSE (matrix->processBlock (big, 2, midi, blockSize * 4));
+    EXPECT_FALSE (dest (0).wasModulatedInLastBlock());
+
+    run (0);
+    matrix->prepareToPlay (blockSize, 48000.0);
+    EXPECT_FALSE (dest (0).wasModulatedInLastBlock());
+}
+
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
 

@@ -45,7 +45,7 @@ struct FrameRig
 
     ControlRig rig;
     ShardexLookAndFeel look;
-    qz::FramedModulationComponent frame { new qz::LfoControlsComponent (&rig.processor->getLfo (0)), "LFO 1" };
+    qz::FramedModulationComponent frame { new qz::LfoControlsComponent (*rig.processor, rig.processor->getModulationMatrix(), rig.processor->getLfo (0)), "LFO 1" };
 };
 }
 

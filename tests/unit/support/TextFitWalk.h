@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
+#include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +56,8 @@ private:
 
         if (auto* window = dynamic_cast<juce::DocumentWindow*> (&c))
             checkTitle (*window);
+        else if (auto* number = dynamic_cast<corvel::NumberSliderLookAndFeel::SliderLabelComp*> (&c))
+            checkNumber (*number);
         else if (auto* label = dynamic_cast<juce::Label*> (&c))
             checkLabel (*label);
         else if (auto* tab = dynamic_cast<juce::TabBarButton*> (&c))
@@ -91,6 +94,27 @@ private:
         for (auto& text : texts)
             if (text.isNotEmpty())
                 report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines));
+    }
+
+    // A number field's look draws its value over the label's whole width, as high as the
+    // slider, squashed at most to the label's minimum horizontal scale; the widest value
+    // is the range's end with the most digits.
+    void checkNumber (corvel::NumberSliderLookAndFeel::SliderLabelComp& label)
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+
+        if (slider == nullptr)
+            return checkLabel (label);
+
+        const auto font = label.getLookAndFeel().getLabelFont (label).withHeight ((float) slider->getHeight());
+        auto scale = label.getMinimumHorizontalScale();
+        scale = scale > 0.0f ? scale : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+        for (auto value : { slider->getMinimum(), slider->getMaximum() })
+        {
+            const auto text = slider->getTextFromValue (value);
+            report (label, text, font.getStringWidthFloat (text), (float) label.getWidth(), scale);
+        }
     }
 
     void checkTextButton (juce::TextButton& button)

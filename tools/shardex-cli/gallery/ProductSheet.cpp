@@ -348,7 +348,8 @@ private:
         add ("disabled", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
-        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42)));
+        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42),
+                                                                              processor, matrix, processor.getLfo (0)));
         add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7),
                                                                                    processor, matrix, juce::ValueTree (qz::ModulationIds::connection)));
         add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8),

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "controls/ButtonsDropDownList.h"
+#include "controls/ModulatableSliderControl.h"
+#include "controls/PluginTabControl.h"
+
+#include <memory>
+
+namespace qz
+{
+struct RateParameters;
+
+/**
+    The speed controls an LFO and a step sequencer panel share: a knob for the free rate, a
+    knob for the synced note value with the note-value list over it, and the "Free" / "Sync"
+    tabs. The panel adds and places them; update() shows the knob the switch calls for.
+
+    A press and release without movement on the synced knob opens the note-value list (a drag
+    turns the knob; popup-menu presses and ctrl+alt presses are left alone); choosing a note
+    sets the knob, whose attachment writes "SyncedPeriod".
+
+    Message thread only.
+*/
+class RateControls : private juce::MouseListener,
+                     private corvel::ButtonsDropDownList::Listener
+{
+public:
+    struct Texts
+    {
+        juce::String caption;  // under both knobs
+        juce::String freeRateTooltip, syncedPeriodTooltip;
+        juce::String freeTabTooltip, syncTabTooltip;
+    };
+
+    RateControls (corvel::PluginProcessor&, ModulationMatrix&, RateParameters&, const Texts&);
+    ~RateControls() override;
+
+    ModulatableSliderControl& getFreeRateKnob() noexcept { return *freeRateKnob; }
+    ModulatableSliderControl& getSyncedPeriodKnob() noexcept { return *syncedPeriodKnob; }
+    corvel::ButtonsDropDownList& getNoteValueList() noexcept { return *noteValueList; }
+    PluginTabControl& getSyncTabs() noexcept { return *syncTabs; }
+
+    bool isSynced() const;
+
+    /** Shows the knob (and list) of the current switch, lets the list follow the synced knob's
+        enablement and shows the note value the knob holds. Changes nothing when nothing
+        changed. */
+    void update();
+
+    /** Both knobs to the same square; the list over the synced knob's face. */
+    void setKnobBounds (juce::Rectangle<int> square);
+
+private:
+    void mouseUp (const juce::MouseEvent&) override;
+    void dropDownItemSelected (corvel::ButtonsDropDownList*, int index) override;
+
+    RateParameters& parameters;
+    std::unique_ptr<ModulatableSliderControl> freeRateKnob, syncedPeriodKnob;
+    std::unique_ptr<corvel::ButtonsDropDownList> noteValueList;
+    std::unique_ptr<PluginTabControl> syncTabs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateControls)
+};
+}
