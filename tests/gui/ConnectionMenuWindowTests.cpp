@@ -8,6 +8,7 @@
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -32,9 +32,9 @@ void addSampleConnections (qz::ModulationMatrix& matrix)
         { "LfoProcessor2", "dry", -1.0, 1.0, false },
         { "StepSequencerProcessor1", "waveCrusherMorph", 0.0999, -1.0, true },
         { "LfoProcessor1", "InputFilterFreq", 0.25, 0.0, true },
-        { "MacroProcessor0", "stepSequencer2StepGain12L", 0.75, 0.5, true },
+        { "MacroProcessor0", "stepSequencer1StepGain12L", 0.75, 0.5, true },
         { "EnvProcessor0", "bitCrusherCrush", -0.5, -0.5, false },
-        { "LfoProcessor0", "freqProcessorFreq", 0.099, 0.0, true },
+        { "LfoProcessor0", "freqProcessorFreqShiftFreq", 0.099, 0.0, true },
         { "MacroProcessor2", "wet", 0.6, 0.1, true },
     };
 
@@ -73,7 +73,7 @@ public:
             for (auto width : { 1100, 1600 })
                 addArea (processor, dark, width);
 
-        fitToShots (600);
+        fitToShots (1600);
     }
 
 private:
