@@ -1,36 +1,49 @@
 #pragma once
 
+#include "modulation_ui/ConnectionColumns.h"
 #include "modulation_ui/DestinationGroups.h"
 #include "modulation_ui/ModulatorFramesHolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace corvel
+{
+class PluginProcessor;
+}
+
 namespace qz
 {
+class ModulationMatrix;
+
 /**
-    The modulation area along the bottom of the main panel, over the matrix's value tree. For
-    now it keeps the destination groups the main panel gives it for its connection rows'
-    menus and shows the modulator frames in its middle third, one at a time; the modulators'
-    gallery and the list of connections come later.
+    The modulation area along the bottom of the main panel: the matrix's connections as two
+    scrollable columns of rows, left and right (ConnectionColumns), and between them the
+    modulator frames. The destination groups and colours of the rows' menus come from the
+    main panel.
     Message thread only.
 */
 class ModulationsComponent : public juce::Component
 {
 public:
-    explicit ModulationsComponent (const juce::ValueTree& matrixTree);
+    ModulationsComponent (corvel::PluginProcessor&, ModulationMatrix&);
+    ~ModulationsComponent() override;
 
-    /** How the destination menus group and colour the parameters. */
+    /** How the destination menus group and colour the parameters; copied into every row. */
     void setDestinationGroups (const DestinationGroups&);
-    const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
+    const DestinationGroups& getDestinationGroups() const noexcept { return connections.getDestinationGroups(); }
 
     /** Where the main panel hands the modulator frames. */
     ModulatorFramesHolder& getFramesHolder() noexcept { return framesHolder; }
 
+    /** The rows of the connections and the creation row. */
+    ConnectionColumns& getConnections() noexcept { return connections; }
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    juce::ValueTree matrixTree;
-    DestinationGroups groups;
+    ConnectionColumns connections;
     ModulatorFramesHolder framesHolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationsComponent)

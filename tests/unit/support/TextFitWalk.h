@@ -20,6 +20,20 @@ class TextFitWalk
 public:
     juce::StringArray problems;
 
+    /** The destination box of a connection row shows the longest parameter names of the
+        modulators, shortened by the look, cut at its end; the menu shows them whole. */
+    static bool isKnownCut (const juce::String& problem)
+    {
+        if (! problem.contains ("ModConnectionDestinationCB"))
+            return false;
+
+        for (auto* name : { "Synced Period\"", "Phase Diff\"", "Free Rate\"", "Freq Chan Offset\"" })
+            if (problem.contains (name))
+                return true;
+
+        return false;
+    }
+
     void walk (juce::Component& root)
     {
         check (root);
