@@ -20,6 +20,15 @@ InstanceTick& of (const juce::Component& component)
 
     return InstanceTick::getFreeStanding();
 }
+
+bool isOnScreen (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return component.getTopLevelComponent()->isOnDesktop();
+}
 }
 
 namespace corvel

@@ -22,6 +22,11 @@ InstanceTick& of (juce::AudioProcessor&);
 /** The tick of the plug-in editor holding the component (the component itself or one of its
     parents), else the free-standing tick (popup menus, the gallery, tests). Message thread. */
 InstanceTick& of (const juce::Component&);
+
+/** Whether the component and all its parents are visible in a window on the desktop. Cheap
+    enough for every tick: unlike isShowing, it does not ask the window system whether the
+    window is minimised. Message thread. */
+bool isOnScreen (const juce::Component&);
 }
 
 /**

@@ -65,6 +65,7 @@ enum : int
     connectionRow = 0x01239251,          // a row; its sliders, and its boxes brightened by the row's tint
     connectionCreationRow = 0x01987001,  // the row that adds a connection
     connectionColumn = 0x01223541,       // behind a column of rows
+    modulationsPanel = 0x01239982,       // behind the modulation area, in flat looks
 
     // Icon buttons (FilledPathButton names them too).
     iconButtonDown = 0x01320100,

@@ -354,8 +354,9 @@ juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
     if (label.findParentComponentOfClass<corvel::TooltipDisplayComponent>() != nullptr)
         return font;
 
+    // The LFO's phase sign: of the embedded faces only the mono one has the Greek phi.
     if (label.getName() == "phase")
-        return juce::Font (juce::jlimit (0.1f, 10000.0f, font.getHeight()), juce::Font::plain);
+        return monoFont.withHeight (juce::jlimit (0.1f, 10000.0f, font.getHeight()));
 
     if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
         return font.withHeight (0.75f * h);

@@ -1,4 +1,5 @@
 #include "modulation_ui/EnvControlsComponent.h"
+#include "modulation_ui/PanelColours.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
@@ -127,22 +128,13 @@ void EnvControlsComponent::parentHierarchyChanged()
 
 void EnvControlsComponent::lookAndFeelChanged()
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::envelopePanel))
-        return;
-
-    const auto colour = findColour (corvel::colourIds::envelopePanel);
-
-    for (juce::Component* c : { (juce::Component*) attackKnob.get(), (juce::Component*) releaseKnob.get(), (juce::Component*) gain.get() })
-        c->setColour (juce::Slider::backgroundColourId, colour);
+    if (const auto colour = panelColours::find (*this, corvel::colourIds::envelopePanel))
+        panelColours::setSliderBackgrounds ({ attackKnob.get(), releaseKnob.get(), gain.get() }, *colour);
 }
 
 void EnvControlsComponent::paint (juce::Graphics& g)
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::envelopePanel))
-        return;
-
-    // The whole area, as the panel is opaque; the frame's rounded outline goes over it.
-    g.fillAll (findColour (corvel::colourIds::envelopePanel));
+    panelColours::fillBackground (g, *this, corvel::colourIds::envelopePanel);
 }
 
 void EnvControlsComponent::resized()

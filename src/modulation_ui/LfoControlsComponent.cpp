@@ -1,4 +1,5 @@
 #include "modulation_ui/LfoControlsComponent.h"
+#include "modulation_ui/PanelColours.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
@@ -20,10 +21,10 @@ RateControls::Texts lfoRateTexts()
 }
 }
 
-LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, LfoProcessor& source)
-    : ModulationSourceComponent (&source),
-      lfo (source),
-      rate (processor, matrix, source, lfoRateTexts())
+LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, LfoProcessor& lfoSource)
+    : ModulationSourceComponent (&lfoSource),
+      lfo (lfoSource),
+      rate (processor, matrix, lfoSource, lfoRateTexts())
 {
     setOpaque (true);
     phaseLabel.setName ("phase");
@@ -32,10 +33,10 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
     addAndMakeVisible (rate.getFreeRateKnob());
     addAndMakeVisible (rate.getSyncedPeriodKnob());
 
-    gain = std::make_unique<GainSliderComponent> (processor, matrix, *source.gain->gainParam);
+    gain = std::make_unique<GainSliderComponent> (processor, matrix, *lfo.gain->gainParam);
     addAndMakeVisible (*gain);
 
-    phaseDifferenceSlider = std::make_unique<ModulatableSliderControl> (processor, matrix, *source.phaseRight,
+    phaseDifferenceSlider = std::make_unique<ModulatableSliderControl> (processor, matrix, *lfo.phaseRight,
                                                                         juce::Slider::LinearHorizontal, juce::String());
     phaseDifferenceSlider->getSlider().setTextValueSuffix ("%");
     setUpModuleKnob (phaseDifferenceSlider->getSlider(), TRANS ("Adjust the phase difference between the 2 channels of the LFO"),
@@ -55,7 +56,7 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
     addChildComponent (rate.getNoteValueList());
 
     rateWatch = std::make_unique<SwitchWatch> (processor.getParameterTree(),
-                                               juce::StringArray { source.syncOrFree->paramID, source.syncedPeriod->paramID },
+                                               juce::StringArray { lfo.syncOrFree->paramID, lfo.syncedPeriod->paramID },
                                                *this, SwitchWatch::WhileHidden::update, [this] { rate.update(); });
     rateWatch->updateIfDue();
 }
@@ -97,26 +98,21 @@ void LfoControlsComponent::enablementChanged()
 
 void LfoControlsComponent::lookAndFeelChanged()
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::lfoPanel))
+    const auto colour = panelColours::find (*this, corvel::colourIds::lfoPanel);
+
+    if (! colour)
         return;
 
-    const auto colour = findColour (corvel::colourIds::lfoPanel);
-
-    for (juce::Component* c : { (juce::Component*) &rate.getFreeRateKnob(), (juce::Component*) &rate.getSyncedPeriodKnob(),
-                                (juce::Component*) phaseDifferenceSlider.get(), (juce::Component*) gain.get() })
-        c->setColour (juce::Slider::backgroundColourId, colour);
+    panelColours::setSliderBackgrounds ({ &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), phaseDifferenceSlider.get(), gain.get() },
+                                        *colour);
 
     for (int i = 0; i < waveformTabs->getNumTabs(); ++i)
-        waveformTabs->getTab (i)->setColour (corvel::colourIds::iconButtonDown, colour);
+        waveformTabs->getTab (i)->setColour (corvel::colourIds::iconButtonDown, *colour);
 }
 
 void LfoControlsComponent::paint (juce::Graphics& g)
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::lfoPanel))
-        return;
-
-    // The whole area, as the panel is opaque; the frame's rounded outline goes over it.
-    g.fillAll (findColour (corvel::colourIds::lfoPanel));
+    panelColours::fillBackground (g, *this, corvel::colourIds::lfoPanel);
 }
 
 void LfoControlsComponent::resized()

@@ -8,18 +8,9 @@ SourceDisplayPoll::SourceDisplayPoll (juce::Component& shownBy, ModulationSource
 {
 }
 
-bool SourceDisplayPoll::isOnScreen (const juce::Component& shown)
-{
-    for (auto* c = &shown; c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return shown.getTopLevelComponent()->isOnDesktop();
-}
-
 bool SourceDisplayPoll::pollOnTick()
 {
-    if (! isOnScreen (component))
+    if (! corvel::editortick::isOnScreen (component))
     {
         displayUse.reset();
         return false;

@@ -34,11 +34,6 @@ public:
 
     bool isRegistered() const noexcept { return registration.isRegistered(); }
 
-    /** True when the component and its parents are visible and its window is on the desktop,
-        without asking the window system whether the window is minimised, as isShowing does:
-        for what runs on every tick. */
-    static bool isOnScreen (const juce::Component&);
-
 private:
     bool pollOnTick();
 

@@ -1,4 +1,5 @@
 #include "modulation_ui/StepSequencerControlsComponent.h"
+#include "modulation_ui/PanelColours.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "editor/EditorTick.h"
 #include "lookandfeel/BuiltInPaths.h"
@@ -67,31 +68,31 @@ juce::Path halfDisc (juce::Rectangle<float> area, bool upper)
 }
 
 StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix,
-                                                                StepSequencerProcessor& source)
-    : ModulationSourceComponent (&source),
-      sequencer (source),
-      rate (processor, matrix, source, sequencerRateTexts())
+                                                                StepSequencerProcessor& sequencerSource)
+    : ModulationSourceComponent (&sequencerSource),
+      sequencer (sequencerSource),
+      rate (processor, matrix, sequencerSource, sequencerRateTexts())
 {
     setOpaque (true);
 
     auto stereoButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::stereo), corvel::IconInset(),
                                                               stereoButtonAnimationMs);
     stereoButton->setClickingTogglesState (true);
-    stereoModeParameter = source.stereoMode;
+    stereoModeParameter = sequencer.stereoMode;
     const auto stereoTooltip = TRANS ("Switch between 'Mono' and 'Stereo' modes.");
-    stereoToggle = std::make_unique<PluginToggleControl> (processor, source.stereoMode->paramID, stereoButton.release(), stereoTooltip,
+    stereoToggle = std::make_unique<PluginToggleControl> (processor, sequencer.stereoMode->paramID, stereoButton.release(), stereoTooltip,
                                                           stereoTooltip);
     addAndMakeVisible (*stereoToggle);
 
-    numStepsField = std::make_unique<PluginTextControl> (processor, source.numStepsParam->paramID);
+    numStepsField = std::make_unique<PluginTextControl> (processor, sequencer.numStepsParam->paramID);
     numStepsField->setTooltip (TRANS ("Number of steps"));
     addAndMakeVisible (*numStepsField);
 
-    directionBox.addItemList (source.directionParam->getAllValueStrings(), 1);
+    directionBox.addItemList (sequencer.directionParam->getAllValueStrings(), 1);
     directionBox.getProperties().set ("noArrow", "true");
     directionBox.getProperties().set ("centred", "true");
     addAndMakeVisible (directionBox);
-    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), source.directionParam->paramID,
+    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), sequencer.directionParam->paramID,
                                                                            directionBox);
 
     addAndMakeVisible (rate.getFreeRateKnob());
@@ -99,12 +100,12 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     addAndMakeVisible (rate.getSyncTabs());
     addChildComponent (rate.getNoteValueList());
 
-    gain = std::make_unique<GainSliderComponent> (processor, matrix, *source.gain->gainParam);
+    gain = std::make_unique<GainSliderComponent> (processor, matrix, *sequencer.gain->gainParam);
     addAndMakeVisible (*gain);
 
     const auto switchTooltip = TRANS ("Click to activate/bypass this step. ");
-    stepSwitchRows[0] = std::make_unique<PluginMultiToggleControl> (processor, toArray (source.stepActiveParamsL));
-    stepSwitchRows[1] = std::make_unique<PluginMultiToggleControl> (processor, toArray (source.stepActiveParamsR));
+    stepSwitchRows[0] = std::make_unique<PluginMultiToggleControl> (processor, toArray (sequencer.stepActiveParamsL));
+    stepSwitchRows[1] = std::make_unique<PluginMultiToggleControl> (processor, toArray (sequencer.stepActiveParamsR));
 
     for (auto& row : stepSwitchRows)
     {
@@ -113,8 +114,8 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     }
 
     const auto levelTooltip = TRANS ("Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider.");
-    stepLevelRows[0] = std::make_unique<ModulatableMultiSliderControl> (processor, matrix, toArray (source.stepGainsL));
-    stepLevelRows[1] = std::make_unique<PluginMultiSliderControl> (processor, toArray (source.stepGainParamsR));
+    stepLevelRows[0] = std::make_unique<ModulatableMultiSliderControl> (processor, matrix, toArray (sequencer.stepGainsL));
+    stepLevelRows[1] = std::make_unique<PluginMultiSliderControl> (processor, toArray (sequencer.stepGainParamsR));
 
     for (auto& row : stepLevelRows)
     {
@@ -123,8 +124,8 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     }
 
     switchWatch = std::make_unique<SwitchWatch> (processor.getParameterTree(),
-                                                 juce::StringArray { source.syncOrFree->paramID, source.syncedPeriod->paramID,
-                                                                     source.stereoMode->paramID },
+                                                 juce::StringArray { sequencer.syncOrFree->paramID, sequencer.syncedPeriod->paramID,
+                                                                     sequencer.stereoMode->paramID },
                                                  *this, SwitchWatch::WhileHidden::update, [this] { updateFromSwitches(); });
     switchWatch->updateIfDue();
     pollSequencer();
@@ -195,17 +196,6 @@ bool StepSequencerControlsComponent::pollSequencer()
     return changed;
 }
 
-bool StepSequencerControlsComponent::isOnScreen() const
-{
-    // Without asking the window system whether the window is minimised, as isShowing does:
-    // this runs on every tick.
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-
-    return getTopLevelComponent()->isOnDesktop();
-}
-
 void StepSequencerControlsComponent::updatePolling()
 {
     if (! isVisible())
@@ -219,7 +209,7 @@ void StepSequencerControlsComponent::updatePolling()
     if (poll.isRegistered() && poll.isWith (tick))
         return;
 
-    poll = corvel::InstanceTick::Registration (tick, [this] { return isOnScreen() && pollSequencer(); },
+    poll = corvel::InstanceTick::Registration (tick, [this] { return corvel::editortick::isOnScreen (*this) && pollSequencer(); },
                                                corvel::InstanceTick::Cadence::everyTick);
     poll.requestTick();
 }
@@ -241,26 +231,20 @@ void StepSequencerControlsComponent::enablementChanged()
 
 void StepSequencerControlsComponent::lookAndFeelChanged()
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::stepSequencerPanel))
+    const auto colour = panelColours::find (*this, corvel::colourIds::stepSequencerPanel);
+
+    if (! colour)
         return;
 
-    const auto colour = findColour (corvel::colourIds::stepSequencerPanel);
-
-    for (juce::Component* c : { (juce::Component*) numStepsField.get(), (juce::Component*) &rate.getFreeRateKnob(),
-                                (juce::Component*) &rate.getSyncedPeriodKnob(), (juce::Component*) gain.get(),
-                                (juce::Component*) stepLevelRows[0].get(), (juce::Component*) stepLevelRows[1].get() })
-        c->setColour (juce::Slider::backgroundColourId, colour);
-
-    stereoToggle->getButton().setColour (corvel::colourIds::iconButtonDown, colour);
+    panelColours::setSliderBackgrounds ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), gain.get(),
+                                          stepLevelRows[0].get(), stepLevelRows[1].get() },
+                                        *colour);
+    stereoToggle->getButton().setColour (corvel::colourIds::iconButtonDown, *colour);
 }
 
 void StepSequencerControlsComponent::paint (juce::Graphics& g)
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::stepSequencerPanel))
-        return;
-
-    // The whole area, as the panel is opaque; the frame's rounded outline goes over it.
-    g.fillAll (findColour (corvel::colourIds::stepSequencerPanel));
+    panelColours::fillBackground (g, *this, corvel::colourIds::stepSequencerPanel);
 }
 
 void StepSequencerControlsComponent::paintOverChildren (juce::Graphics& g)

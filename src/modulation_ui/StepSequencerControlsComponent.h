@@ -70,7 +70,6 @@ public:
 private:
     void updateFromSwitches();
     void updatePolling();
-    bool isOnScreen() const;
     void drawFullMarker (juce::Graphics&, int channel, int step) const;
     void drawHalfMarker (juce::Graphics&, int channel, int step, bool upper) const;
     juce::Rectangle<float> getCellArea (int row, int step) const;

@@ -69,7 +69,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     addChildComponent (*importPrompt);
     importPrompt->offerImport (editor.getWindowsLookAndFeel());
 
-    modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor.getModulationTree());
+    modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor, processor.getModulationMatrix());
     addAndMakeVisible (*modulationsPanel);
     modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
     qz::addModulatorFrames (processor, modulationsPanel->getGallery());

@@ -1,10 +1,14 @@
-// A connection row in the product's editor on a display: its destination box opened with the
-// real pointer shows the coloured groups, and a destination picked from a group's submenu
-// becomes the connection's.
+// A connection row of the editor's modulation area on a display: its destination box opened
+// with the real pointer shows the coloured groups, and a destination picked from a group's
+// submenu becomes the connection's.
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/EditorTestSupport.h"
+
+#include "editor/ShardexEditor.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +29,14 @@ TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFr
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
     pumpMessages (500);  // the window settles; a move closes the editor's menus
 
-    // Rows where the modulation list puts them: along the bottom of the editor.
-    juce::Component column;
-    editor->addAndMakeVisible (column);
-    column.setBounds (10, editor->getHeight() - 160, 342, 3 * 29);
-    ConnectionRows rows (*processor, matrix, column, { 342, 29 });
+    // The rows of the modulation area, along the bottom of the editor.
+    auto& modulations = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel();
+    ASSERT_TRUE (modulations.isShowing());
     const auto connection = addConnection (matrix, "LfoProcessor0", "bitCrusherDrive", 0.5, -0.25);
     addConnection (matrix, "StepSequencerProcessor0", "waveCrusherMorph", -0.3, 0.0);
-    auto& box = rows.rowOf (connection)->getDestinationBox();
+    auto& column = modulations.getConnections().getLeftViewport();
+    auto& box = modulations.getConnections().getRowOf (connection)->getDestinationBox();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); }));
 
     ASSERT_TRUE (clickMouse (box.getScreenBounds().getCentre()));
     std::vector<juce::Component*> menus;
@@ -62,6 +66,5 @@ TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFr
     EXPECT_EQ (box.getText(), "Bitcrush > Crush");
 
     moveMouse ({ 5, 5 });
-    editor->removeChildComponent (&column);
     window.removeChildComponent (editor.get());
 }

@@ -26,7 +26,6 @@
 #include "editor/PluginWindowsHolder.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
-#include "modulation_ui/ModConnectionCreationComp.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
@@ -63,7 +62,7 @@ struct EditorControls
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
           rack (p),
-          creation (p.getModulationMatrix()),
+          modulations (p, p.getModulationMatrix()),
           crusher (p),
           filter (p, p.getInputFilter()),
           output (p),
@@ -72,11 +71,7 @@ struct EditorControls
     {
         lfoPanel.setBounds (0, 0, 368, 144);
         sequencerPanel.setBounds (0, 0, 368, 144);
-
-        rowHolder.setSize (400, 2000);
-        rowHolder.addAndMakeVisible (creation);
-        creation.setBounds (0, 1970, 300, 29);
-        rows = std::make_unique<shardex::test::ConnectionRows> (p, p.getModulationMatrix(), rowHolder);
+        modulations.setSize (1100, 190);
 
         // The effect panels follow their switches, which the automation moves, at the
         // controls' polling.
@@ -195,13 +190,16 @@ struct EditorControls
         const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
         const int action = random.nextInt (7);
 
-        if (action == 6 || rows->getNumRows() == 0)
+        auto& rows = modulations.getConnections();
+
+        if (action == 6 || rows.getNumRows() == 0)
         {
-            creation.mouseDown (mouseEventAt (creation, { 20.0f, 10.0f }, left, { 20.0f, 10.0f }));
+            auto& creation = rows.getCreationRow();
+            creation.mouseDown (mouseEventAt (creation, { 2.0f, 2.0f }, left, { 2.0f, 2.0f }));
             return;
         }
 
-        auto& row = (*rows)[random.nextInt (rows->getNumRows())];
+        auto& row = *rows.getRow (random.nextInt (rows.getNumRows()));
         const auto& matrix = processor.getModulationMatrix();
 
         switch (action)
@@ -255,9 +253,7 @@ struct EditorControls
     juce::Component tabRow;
     juce::OwnedArray<juce::TextButton> tabs;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
-    juce::Component rowHolder;
-    qz::ModConnectionCreationComp creation;
-    std::unique_ptr<shardex::test::ConnectionRows> rows;
+    qz::ModulationsComponent modulations;
     BitCrusherComponent crusher;
     FilterComp filter;
     ShardexOutputComponent output;

@@ -395,6 +395,7 @@ TEST (ShardexLook, LabelFontsByPropertyAncestorAndName)
     plain.getProperties().set ("bold", true);
     EXPECT_TRUE (look.getLabelFont (plain).getTypefaceStyle().containsIgnoreCase ("bold"));
     EXPECT_FLOAT_EQ (look.getLabelFont (phase).getHeight(), 14.0f) << "the flat font's height (0.7 x 20)";
+    EXPECT_EQ (look.getLabelFont (phase).getTypefaceName(), "Noto Mono") << "an embedded face that has the phi";
 
     juce::ComboBox box;
     box.setSize (100, 20);

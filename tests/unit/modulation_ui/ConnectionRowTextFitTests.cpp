@@ -24,20 +24,6 @@ juce::Point<int> rowSizeInEditor (int editorWidth, int editorHeight)
     const int rowHeight = (int) (0.2f * (float) columnsHeight);
     return { juce::jmax (0, column - 2 * (rowHeight / 4)), rowHeight };
 }
-
-/** The destination box shows the longest parameter names of the modulators, shortened by the
-    look, cut at its end; the menu shows them whole. */
-bool isKnownCut (const juce::String& problem)
-{
-    if (! problem.contains ("ModConnectionDestinationCB"))
-        return false;
-
-    for (auto* name : { "Synced Period\"", "Phase Diff\"", "Free Rate\"", "Freq Chan Offset\"" })
-        if (problem.contains (name))
-            return true;
-
-    return false;
-}
 }
 
 TEST (TextFit, ConnectionRowsFitTheirTextsInEveryLanguage)
@@ -61,7 +47,7 @@ TEST (TextFit, ConnectionRowsFitTheirTextsInEveryLanguage)
             walk.walk (r.holder);
 
             for (auto& problem : walk.problems)
-                if (! isKnownCut (problem))
+                if (! TextFitWalk::isKnownCut (problem))
                     ADD_FAILURE() << code << " in rows of " << size.x << " x " << size.y << ": " << problem;
 
             while (r.matrix.getTree().getNumChildren() > 1)

@@ -78,11 +78,12 @@ TEST (MainPanel, LaysOutItsAreasAtTheEditorsFirstSizes)
         if (c.shown)
             EXPECT_EQ (modulations.getBounds().toString(), c.modulations);
 
-        // The hairline along the top of the modulation area, only while it shows.
+        // The hairline along the top of the modulation area, only while it shows, over the
+        // area's own background.
         const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
         const auto background = panel.findColour (corvel::colourIds::panelBackground);
         EXPECT_EQ (image.getPixelAt (500, 328) == background.contrasting (0.5f), c.shown);
-        EXPECT_EQ (image.getPixelAt (500, 329) == background, c.shown);
+        EXPECT_EQ (image.getPixelAt (500, 329) == modulations.findColour (corvel::colourIds::modulationsPanel), c.shown);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
+#include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +19,20 @@ class TextFitWalk
 {
 public:
     juce::StringArray problems;
+
+    /** The destination box of a connection row shows the longest parameter names of the
+        modulators, shortened by the look, cut at its end; the menu shows them whole. */
+    static bool isKnownCut (const juce::String& problem)
+    {
+        if (! problem.contains ("ModConnectionDestinationCB"))
+            return false;
+
+        for (auto* name : { "Synced Period\"", "Phase Diff\"", "Free Rate\"", "Freq Chan Offset\"" })
+            if (problem.contains (name))
+                return true;
+
+        return false;
+    }
 
     void walk (juce::Component& root)
     {
@@ -55,6 +70,8 @@ private:
 
         if (auto* window = dynamic_cast<juce::DocumentWindow*> (&c))
             checkTitle (*window);
+        else if (auto* number = dynamic_cast<corvel::NumberSliderLookAndFeel::SliderLabelComp*> (&c))
+            checkNumber (*number);
         else if (auto* label = dynamic_cast<juce::Label*> (&c))
             checkLabel (*label);
         else if (auto* tab = dynamic_cast<juce::TabBarButton*> (&c))
@@ -91,6 +108,27 @@ private:
         for (auto& text : texts)
             if (text.isNotEmpty())
                 report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines));
+    }
+
+    // A number field's look draws its value over the label's whole width, as high as the
+    // slider, squashed at most to the label's minimum horizontal scale; the widest value
+    // is the range's end with the most digits.
+    void checkNumber (corvel::NumberSliderLookAndFeel::SliderLabelComp& label)
+    {
+        auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+
+        if (slider == nullptr)
+            return checkLabel (label);
+
+        const auto font = label.getLookAndFeel().getLabelFont (label).withHeight ((float) slider->getHeight());
+        auto scale = label.getMinimumHorizontalScale();
+        scale = scale > 0.0f ? scale : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+
+        for (auto value : { slider->getMinimum(), slider->getMaximum() })
+        {
+            const auto text = slider->getTextFromValue (value);
+            report (label, text, font.getStringWidthFloat (text), (float) label.getWidth(), scale);
+        }
     }
 
     void checkTextButton (juce::TextButton& button)

@@ -3,10 +3,8 @@
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
-#include "modulation_ui/ComponentListContainer.h"
-#include "modulation_ui/ModConnectionComp.h"
-#include "modulation_ui/ModConnectionCreationComp.h"
-#include "panels/ModuleColours.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
 
 namespace gallery
 {
@@ -14,8 +12,8 @@ namespace
 {
 namespace ids = qz::ModulationIds;
 
-/** Connections of every kind: on and off, into module parameters and into step levels, the
-    widest figures, and the empty one a new instance starts with (kept last). */
+/** A dozen connections of every kind: on and off, into module parameters and into step
+    levels, the widest figures, and the empty one a new instance starts with (kept last). */
 void addSampleConnections (qz::ModulationMatrix& matrix)
 {
     struct Sample
@@ -33,6 +31,11 @@ void addSampleConnections (qz::ModulationMatrix& matrix)
         { "EnvProcessor0", "OutputFilterFreq", 0.0025, 0.0, true },
         { "LfoProcessor2", "dry", -1.0, 1.0, false },
         { "StepSequencerProcessor1", "waveCrusherMorph", 0.0999, -1.0, true },
+        { "LfoProcessor1", "InputFilterFreq", 0.25, 0.0, true },
+        { "MacroProcessor0", "stepSequencer1StepGain12L", 0.75, 0.5, true },
+        { "EnvProcessor0", "bitCrusherCrush", -0.5, -0.5, false },
+        { "LfoProcessor0", "freqProcessorFreqShiftFreq", 0.099, 0.0, true },
+        { "MacroProcessor2", "wet", 0.6, 0.1, true },
     };
 
     auto& tree = matrix.getTree();
@@ -56,65 +59,45 @@ void addSampleConnections (qz::ModulationMatrix& matrix)
     tree.appendChild (placeholder, nullptr);
 }
 
-/** The connection rows and the row that adds one, in a column of the list, where the editor
-    shows them at its first width and a larger one, in both themes: each row's switch, source,
-    destination in its group's colour, balance knob and depth, and the delete button of the
-    rows switched off. */
+/** The modulation area as the editor shows it with a dozen connections, at its first width
+    and a larger one, in both themes: the first five entries in the left column, the rest in
+    the right one, which scrolls; each row's switch, source, destination in its group's
+    colour, balance knob and depth, the delete button of the rows switched off, and the
+    creation row, last, once the right column is scrolled down. */
 class ConnectionsSheet : public CaptionedShotsSheet
 {
 public:
     explicit ConnectionsSheet (ShardexProcessor& processor) : CaptionedShotsSheet (true)
     {
-        struct Size { int editorWidth, rowWidth, rowHeight; };
-
         for (auto dark : { true, false })
-            for (auto size : { Size { 1100, 342, 29 }, Size { 1600, 498, 42 } })
-                addColumn (processor, dark, size.editorWidth, size.rowWidth, size.rowHeight);
+            for (auto width : { 1100, 1600 })
+                addArea (processor, dark, width);
 
-        fitToShots (600);
+        fitToShots (1600);
     }
 
 private:
-    void addColumn (ShardexProcessor& processor, bool dark, int editorWidth, int rowWidth, int rowHeight)
+    void addArea (ShardexProcessor& processor, bool dark, int editorWidth)
     {
-        auto& matrix = processor.getModulationMatrix();
         ShardexEditor editor (processor);
         editor.setTheme (dark);
+        editor.setShowingModulations (true);
         editor.setSize (editorWidth, juce::roundToInt ((double) editorWidth / editor.getFixedAspectRatio()));
 
-        qz::ComponentListContainer column;
-        std::vector<std::unique_ptr<juce::Component>> rows;
-        const auto groups = moduleColours::makeDestinationGroups();
+        auto& area = editor.getMainPanel().getModulationsPanel();
+        auto& connections = area.getConnections();
 
-        for (const auto& connection : matrix.getTree())
-        {
-            auto row = std::make_unique<qz::ModConnectionComp> (processor, matrix, connection);
-            row->setDestinationGroups (groups);
-            row->setTint (rows.size() % 2 == 0 ? 0.1f : 0.07f);
-            column.insertComponent (column.getNumItems(), row.get(), false);
-            rows.push_back (std::move (row));
-        }
+        // Every row in its place at once, as after the list's animations.
+        area.resized();
+        const auto caption = (dark ? "dark" : "light") + juce::String (" theme, editor ") + juce::String (editor.getWidth())
+                             + " x " + juce::String (editor.getHeight()) + ", modulation area "
+                             + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
+        addShot (caption, area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f));
 
-        auto creation = std::make_unique<qz::ModConnectionCreationComp> (matrix);
-        column.insertComponent (column.getNumItems(), creation.get(), false);
-        rows.push_back (std::move (creation));
-
-        // The column as the list lays it out, its rows put in place at once.
-        const int indent = rowHeight / 4;
-        editor.addAndMakeVisible (column);
-        column.rowHeight = rowHeight;
-        column.setBounds (16, editor.getHeight() / 2, rowWidth + 2 * indent, column.getWantedHeight());
-        column.resized();
-        editor.sendLookAndFeelChange();
-
-        addShot ((dark ? "dark" : "light") + juce::String (" theme, editor ") + juce::String (editor.getWidth()) + " x "
-                     + juce::String (editor.getHeight()) + ", rows of " + juce::String (rowWidth) + " x " + juce::String (rowHeight),
-                 editor.createComponentSnapshot (column.getBounds(), true, 1.0f));
-
-        rows.clear();
-        editor.removeChildComponent (&column);
+        auto& right = connections.getRightViewport();
+        right.setViewPosition (0, right.getViewedComponent()->getHeight());
+        addShot (caption + ", right column scrolled down", area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f));
     }
-
 };
 
 const SheetRegistration registration ("connections", [] (SheetContext& context)

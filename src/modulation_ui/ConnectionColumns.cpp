@@ -1,0 +1,121 @@
+#include "modulation_ui/ConnectionColumns.h"
+#include "modulation/ModulationMatrix.h"
+
+namespace qz
+{
+ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatrix& m, juce::Component& panel)
+    : arbor::ValueTreeObjectList<ModConnectionComp> (m.getTree()), processor (p), matrix (m), creationComp (m)
+{
+    for (auto* viewport : { &leftViewport, &rightViewport })
+    {
+        viewport->setScrollBarsShown (true, false);
+        panel.addAndMakeVisible (viewport);
+    }
+
+    leftViewport.setViewedComponent (&leftColumn, false);
+    rightViewport.setViewedComponent (&rightColumn, false);
+
+    leftColumn.insertComponent (0, &creationComp, false);
+    rebuildObjects();
+}
+
+ConnectionColumns::~ConnectionColumns()
+{
+    deleteAllObjects();
+    leftViewport.setViewedComponent (nullptr, false);
+    rightViewport.setViewedComponent (nullptr, false);
+}
+
+//==============================================================================
+bool ConnectionColumns::isSuitableType (const juce::ValueTree& tree) const
+{
+    return tree.hasType (ModulationIds::connection);
+}
+
+ComponentListContainer& ConnectionColumns::columnFor (int entryIndex) noexcept
+{
+    return entryIndex < maxRowsInLeftColumn ? leftColumn : rightColumn;
+}
+
+ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tree)
+{
+    // The list adds the row to `objects` after this returns: n is the number of rows before it.
+    const int n = objects.size();
+    auto* row = new ModConnectionComp (processor, matrix, tree);
+    row->setDestinationGroups (groups);
+    // Alternate tints by the rows present when each is made; later deletions re-tint nothing.
+    row->setTint (n % 2 == 0 ? 0.1f : 0.07f);
+
+    // The row takes the creation row's slot (or starts an empty column), and the creation row
+    // moves to the end of the list, into the right column from the fifth entry on.
+    auto& rowColumn = columnFor (n);
+    rowColumn.insertComponent (juce::jmax (0, rowColumn.getNumItems() - 1), row, false);
+    auto& creationColumn = columnFor (n + 1);
+    creationColumn.insertComponent (creationColumn.getNumItems(), &creationComp, false);
+    return row;
+}
+
+void ConnectionColumns::deleteObject (ModConnectionComp* row)
+{
+    // The left column keeps the first five entries: the right column's first moves up.
+    if (leftColumn.removeComponent (row))
+    {
+        if (auto* first = rightColumn.getItem (0))
+        {
+            rightColumn.removeComponent (first);
+            leftColumn.insertComponent (leftColumn.getNumItems(), first, true);
+        }
+    }
+    else
+    {
+        rightColumn.removeComponent (row);
+    }
+
+    delete row;
+}
+
+ModConnectionComp* ConnectionColumns::getRowOf (const juce::ValueTree& connection) const
+{
+    return objects[indexOfObjectFor (connection)];
+}
+
+//==============================================================================
+void ConnectionColumns::setDestinationGroups (const DestinationGroups& newGroups)
+{
+    groups = newGroups;
+
+    for (auto* row : objects)
+        row->setDestinationGroups (groups);
+}
+
+void ConnectionColumns::setLookAndFeel (juce::LookAndFeel* look)
+{
+    creationComp.setLookAndFeel (look);
+    leftColumn.setLookAndFeel (look);
+    rightColumn.setLookAndFeel (look);
+}
+
+void ConnectionColumns::fitColumn (ComponentListContainer& column, const juce::Viewport& viewport, int scrollBarThickness)
+{
+    const int height = viewport.getHeight();
+    column.rowHeight = (int) (0.2f * (float) height);
+    const juce::Rectangle<int> bounds (column.getX(), column.getY(), juce::jmax (0, viewport.getWidth() - scrollBarThickness),
+                                       column.getWantedHeight());
+
+    // Unchanged bounds lay nothing out by themselves, yet the row height may have changed.
+    if (bounds == column.getBounds())
+        column.resized();
+    else
+        column.setBounds (bounds);
+}
+
+void ConnectionColumns::layOut (juce::Rectangle<int> leftArea, juce::Rectangle<int> rightArea, int scrollBarThickness)
+{
+    leftViewport.setScrollBarThickness (scrollBarThickness);
+    rightViewport.setScrollBarThickness (scrollBarThickness);
+    leftViewport.setBounds (leftArea);
+    rightViewport.setBounds (rightArea);
+    fitColumn (leftColumn, leftViewport, scrollBarThickness);
+    fitColumn (rightColumn, rightViewport, scrollBarThickness);
+}
+}

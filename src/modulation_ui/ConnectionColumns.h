@@ -1,0 +1,88 @@
+#pragma once
+
+#include "modulation/ValueTreeObjectList.h"
+#include "modulation_ui/ComponentListContainer.h"
+#include "modulation_ui/DestinationGroups.h"
+#include "modulation_ui/ModConnectionComp.h"
+#include "modulation_ui/ModConnectionCreationComp.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvel
+{
+class PluginProcessor;
+}
+
+namespace qz
+{
+class ModulationMatrix;
+
+/**
+    The connection list of the modulation area: one row per "connection" child of the matrix
+    tree, made when the child comes and deleted when it goes, then the creation row. The
+    entries stand in two scrollable columns, the first five in the left one, the rest in the
+    right one; a row that goes lets the right column's first entry slide up into the left.
+
+    Rows are kept in the children's order; a connection put back in the middle of the tree
+    (an undo of its removal) gets its row at the end of the columns, before the creation row,
+    and no row moves on screen when the children are reordered.
+
+    It never writes the tree itself: the rows and the creation row do. The two viewports are
+    children of the panel given at construction, which places them with layOut().
+
+    Message thread only: the matrix tree changes only there.
+*/
+class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>
+{
+public:
+    ConnectionColumns (corvel::PluginProcessor&, ModulationMatrix&, juce::Component& panel);
+    ~ConnectionColumns() override;
+
+    /** Copies the groups into every row, now and for rows still to come, and rebuilds their
+        destination menus. */
+    void setDestinationGroups (const DestinationGroups&);
+    const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
+
+    /** Places the two viewports; each column takes its viewport's width less the scroll
+        bar, and rows a fifth of the viewport's height. */
+    void layOut (juce::Rectangle<int> leftArea, juce::Rectangle<int> rightArea, int scrollBarThickness);
+
+    /** Gives the creation row and both columns (and through them the rows) the look. */
+    void setLookAndFeel (juce::LookAndFeel*);
+
+    /** The rows, in the order of their connections in the tree. */
+    int getNumRows() const noexcept { return objects.size(); }
+    ModConnectionComp* getRow (int index) const noexcept { return objects[index]; }
+    /** The row of the connection, or null. */
+    ModConnectionComp* getRowOf (const juce::ValueTree& connection) const;
+
+    ModConnectionCreationComp& getCreationRow() noexcept { return creationComp; }
+    ComponentListContainer& getLeftColumn() noexcept { return leftColumn; }
+    ComponentListContainer& getRightColumn() noexcept { return rightColumn; }
+    juce::Viewport& getLeftViewport() noexcept { return leftViewport; }
+    juce::Viewport& getRightViewport() noexcept { return rightViewport; }
+
+    /** Entries (rows and the creation row) the left column takes before the right is used. */
+    static constexpr int maxRowsInLeftColumn = 5;
+
+private:
+    bool isSuitableType (const juce::ValueTree&) const override;
+    ModConnectionComp* createNewObject (const juce::ValueTree&) override;
+    void deleteObject (ModConnectionComp*) override;
+    void newObjectAdded (ModConnectionComp*) override {}
+    void objectRemoved (ModConnectionComp*) override {}
+    void objectOrderChanged() override {}
+
+    ComponentListContainer& columnFor (int entryIndex) noexcept;
+    static void fitColumn (ComponentListContainer&, const juce::Viewport&, int scrollBarThickness);
+
+    corvel::PluginProcessor& processor;
+    ModulationMatrix& matrix;
+    DestinationGroups groups;
+    ModConnectionCreationComp creationComp;
+    ComponentListContainer leftColumn, rightColumn;
+    juce::Viewport leftViewport, rightViewport;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionColumns)
+};
+}

@@ -1,0 +1,96 @@
+// The connection list of the editor's modulation area on a display, used with the real
+// pointer: clicks on the row that adds a connection (which moves under the pointer into the
+// right column), the wheel over a column that holds more than it shows, and a row switched
+// off and deleted with its button.
+
+#include "gui/DisplaySupport.h"
+#include "unit/support/ConnectionRowSupport.h"
+#include "unit/support/EditorTestSupport.h"
+
+#include "editor/ShardexEditor.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+bool settle()
+{
+    return pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+}
+
+juce::Point<int> screenCentreOf (juce::Component& c) { return c.getScreenBounds().getCentre(); }
+}
+
+TEST (ConnectionListWindow, CreationClicksWheelAndDeleteWithThePointer)
+{
+    ScopedTestFolders folders;
+    ScopedHostActive hostActive (true);
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto& matrix = processor->getModulationMatrix();
+    auto& tree = matrix.getTree();
+    auto& undo = processor->getUndoManager();
+    OpenEditor editor (*processor);
+
+    FocusedOwnerWindow window ({ 40, 40, editor->getWidth(), editor->getHeight() });
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+
+    auto& connections = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getConnections();
+    auto& creation = connections.getCreationRow();
+
+    // Each click in the button of the creation row adds one connection, also the one that
+    // moves the creation row into the right column while the button is down.
+    for (int added = 1; added <= 5; ++added)
+    {
+        ASSERT_TRUE (settle());
+        const int before = tree.getNumChildren();
+        const auto button = creation.getScreenPosition() + juce::Point<int> (creation.getHeight() + 4, creation.getHeight() / 2);
+        ASSERT_TRUE (clickMouse (button));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.getNumChildren() == before + 1; })) << "click " << added;
+    }
+
+    EXPECT_EQ (tree.getNumChildren(), 6);
+    EXPECT_EQ (creation.getParentComponent(), &connections.getRightColumn());
+    EXPECT_EQ (connections.getRightColumn().getNumItems(), 2);
+
+    // Twelve connections: the right column holds eight entries, and the wheel scrolls it.
+    for (int i = 0; i < 6; ++i)
+        addConnection (matrix, matrix.getSourceNames()[i], matrix.getDestinationIDs()[i], 0.5, 0.0);
+
+    ASSERT_TRUE (settle());
+    auto& viewport = connections.getRightViewport();
+    ASSERT_TRUE (moveMouse (screenCentreOf (viewport)));
+    pumpMessages (100);
+    ASSERT_TRUE (runXdotool ({ "click", "--repeat", "3", "5" }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return viewport.getViewPositionY() > 0; })) << "the wheel scrolls the column";
+    saveScreenshot ("connection-list-scrolled", viewport.getScreenBounds().expanded (10));
+
+    // The first row switched off with its switch shows its delete button, which removes it;
+    // one undo brings it back.
+    auto* row = connections.getRow (1);
+    ASSERT_NE (row, nullptr);
+    const auto connection = row->state;
+    const auto uuid = connection[qz::ModulationIds::uuid].toString();
+    ASSERT_TRUE (clickMouse (screenCentreOf (row->getActiveButton())));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! (bool) connection.getProperty (qz::ModulationIds::active, true); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return row->getDeleteButton().isVisible(); }));
+    ASSERT_TRUE (clickMouse (screenCentreOf (row->getDeleteButton())));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! connection.getParent().isValid(); }));
+    EXPECT_EQ (connections.getNumRows(), tree.getNumChildren());
+    EXPECT_EQ (connections.getRowOf (connection), nullptr);
+
+    undo.undo();
+    const auto restored = matrix.findConnectionByUuid (uuid);
+    ASSERT_TRUE (restored.isValid());
+    ASSERT_NE (connections.getRowOf (restored), nullptr);
+    EXPECT_TRUE (connections.getRowOf (restored)->getDeleteButton().isVisible()) << "restored as it went, switched off";
+    EXPECT_EQ (connections.getNumRows(), tree.getNumChildren());
+
+    moveMouse ({ 5, 5 });
+    window.removeChildComponent (editor.get());
+}
