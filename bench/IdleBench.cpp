@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "RealTimeBench.h"
 
@@ -131,37 +132,75 @@ void BM_IdleInstance (benchmark::State& state)
     measureIdle (state);
 }
 
-// The same while the host plays silence through it in real time (blocks of 256 at 48 kHz on a
-// thread of its own): nothing changes, so nothing of ours should wake more often.
+/** The host playing through the instance in real time, blocks of 256 at 48 kHz on a thread
+    of its own, for as long as it lives: silence, or a tone. */
+class RealTimePlayer
+{
+public:
+    RealTimePlayer (ShardexProcessor& processor, bool tone)
+        : audio ([this, &processor, tone]
+          {
+              juce::AudioBuffer<float> block (2, 256);
+              juce::MidiBuffer midi;
+              const auto blockMs = 256.0 * 1000.0 / sampleRate;
+              auto next = juce::Time::getMillisecondCounterHiRes();
+              double phase = 0.0;
+
+              while (running)
+              {
+                  block.clear();
+
+                  for (int i = 0; tone && i < block.getNumSamples(); ++i, phase += 0.0575)
+                      for (int channel = 0; channel < 2; ++channel)
+                          block.setSample (channel, i, 0.25f * (float) std::sin (phase));
+
+                  processor.processBlock (block, midi);
+                  next += blockMs;
+                  const auto wait = next - juce::Time::getMillisecondCounterHiRes();
+
+                  if (wait > 0)
+                      std::this_thread::sleep_for (std::chrono::microseconds ((long long) (wait * 1000.0)));
+              }
+          })
+    {
+    }
+
+    ~RealTimePlayer()
+    {
+        running = false;
+        audio.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread audio;
+};
+
+// The same while the host plays silence through it in real time: nothing changes, so nothing
+// of ours should wake more often.
 void BM_IdleInstancePlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     prepare (*p);
-
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-        const auto blockMs = 256.0 * 1000.0 / sampleRate;
-        auto next = juce::Time::getMillisecondCounterHiRes();
-
-        while (running)
-        {
-            block.clear();
-            p->processBlock (block, midi);
-            next += blockMs;
-            const auto wait = next - juce::Time::getMillisecondCounterHiRes();
-
-            if (wait > 0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((long long) (wait * 1000.0)));
-        }
-    });
-
+    RealTimePlayer player (*p, false);
     measureIdle (state);
-    running = false;
-    audio.join();
+}
+
+// A tone playing with every LFO and step sequencer running (their thumbnails keep them running
+// while shown), without editor: the reference for the next one.
+void BM_ModulatorsPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    prepare (*p);
+    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
+
+    for (auto* source : p->getAllSources())
+        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+
+    RealTimePlayer player (*p, true);
+    measureIdle (state);
 }
 
 // The editor open and left alone: on screen when there is a display (run the benchmarks under
@@ -190,11 +229,50 @@ void BM_IdleEditor (benchmark::State& state)
     p->editorBeingDeleted (editor.get());
     editor = nullptr;
 }
+
+// BM_ModulatorsPlaying with the editor open on the modulation area: the gallery's six live
+// thumbnails (LEDs polled on the editor's tick, pictures only when asked). What it adds to
+// BM_ModulatorsPlaying's cpu% is the editor's cost while modulators run.
+void BM_EditorModulatorsPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    prepare (*p);
+    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
+
+    for (auto* source : p->getAllSources())
+        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+
+    if (auto* product = dynamic_cast<ShardexEditor*> (editor.get()))
+        product->setShowingModulations (true);
+
+    if (onScreen)
+    {
+        ignoreXErrorsAsAHostDoes();
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+
+    {
+        RealTimePlayer player (*p, true);
+        measureIdle (state);
+    }
+
+    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
+    p->editorBeingDeleted (editor.get());
+    editor = nullptr;
+}
 }
 
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleInstancePlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 // Last: Xlib defines macros (None, Bool) that the headers above use as names.
 #include <X11/Xlib.h>

@@ -83,6 +83,12 @@ enum : int
     stepSequencerPanel = 0x0123f245,
     dragHandleBackground = 0x01292195,
     dragHandleIconOver = 0x01292191,     // under the mouse or dragging
-    dragHandleIcon = 0x01292193
+    dragHandleIcon = 0x01292193,
+
+    // The modulators' gallery, its thumbnails and the tab strip beside it.
+    modulatorsGallery = 0x0123f111,
+    modulatorThumbnail = 0x02773366,     // a thumbnail's base, its title text and LED disc
+    modulatorTabsEdge = 0x01232221,      // the shade along the tab strip's right edge
+    modulatorTab = 0x01232846            // a tab's base and its text
 };
 }

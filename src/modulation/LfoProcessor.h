@@ -58,6 +58,10 @@ public:
     static int shapeForWaveformValue (float value) noexcept;
 
     int getShape() const noexcept { return waveform.load(); }
+
+    /** The LFO's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, PhaseOffset, PhaseRight,
+        Gain, Waveform (what a settings copy pairs by position). */
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
     std::unique_ptr<ExtendedParamWithIDModulatable> phaseOffset, phaseRight;

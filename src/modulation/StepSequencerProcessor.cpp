@@ -132,10 +132,15 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
             const auto stepID = id + "StepActive" + juce::String (j) + side;
             params[(size_t) j] = ParamsUtils::createAndAddBoolParam (tree, stepID, label + "Step Active " + juce::String (j + 1) + " " + side,
                                                                      true, "Off", "On", false, true, 1);
-            parameterIDs.add (stepID);
             stepParameters[stepID] = { j, false, juce::String (side) == "L" };
         }
     }
+
+    // Listed as the gains are, step by step, left then right (the parameters themselves were
+    // created every left one first, an order hosts keep).
+    for (int j = 0; j < maxSteps; ++j)
+        for (auto side : { "L", "R" })
+            parameterIDs.add (id + "StepActive" + juce::String (j) + side);
 
     jassert (syncOrFree != nullptr && stereoMode != nullptr && directionParam != nullptr);
 

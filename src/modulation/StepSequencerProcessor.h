@@ -63,6 +63,11 @@ public:
     bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
+    /** The sequencer's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, StereoMode, Gain,
+        NumSteps, Direction, the step gains, then the step switches, each step by step and
+        left then right within a step. */
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
+
     juce::RangedAudioParameter* stereoMode = nullptr;
     std::unique_ptr<ExtendedParamWithID> numStepsParam;
     juce::RangedAudioParameter* directionParam = nullptr;

@@ -19,20 +19,20 @@ ModulationSource* sourceOf (ModulationSourceComponent* content)
 FramedModulationComponent::FramedModulationComponent (ModulationSourceComponent* panel, const juce::String& title)
     : FramedComponent (panel, title),
       source (sourceOf (panel)),
-      dragHandle (this, source != nullptr ? source->name : juce::String())
+      dragHandle (this, source != nullptr ? source->name : juce::String()),
+      poll (*this, source, [this] { return updateLed(); })
 {
-    const auto shownName = source != nullptr ? source->displayName : juce::String();
-    dragHandle.setTooltip (TRANS ("**Drag** this to other controls to map %source% to a desired control")
-                               .replace ("%source%", "**" + shownName + "**"));
+    dragHandle.setTooltip (getDragHandleTooltip (source));
     addAndMakeVisible (dragHandle);
 
     led.setTooltip (getLedTooltip (source));
     addAndMakeVisible (led);
 }
 
-FramedModulationComponent::~FramedModulationComponent()
+juce::String FramedModulationComponent::getDragHandleTooltip (const ModulationSource* s)
 {
-    poll.reset();
+    const auto shownName = s != nullptr ? s->displayName : juce::String();
+    return TRANS ("**Drag** this to other controls to map %source% to a desired control").replace ("%source%", "**" + shownName + "**");
 }
 
 juce::String FramedModulationComponent::getLedTooltip (const ModulationSource* s)
@@ -51,72 +51,22 @@ juce::String FramedModulationComponent::getLedTooltip (const ModulationSource* s
 
 juce::Colour FramedModulationComponent::getLedColourFor (float value) const
 {
-    const auto amount = source == nullptr || source->outputRange == 2 ? value : 0.5f * value + 0.5f;
-    // A peak can exceed 1 (a gain above unity); JUCE takes only 0..1.
-    return baseColour.contrasting (juce::jlimit (0.0f, 1.0f, amount));
-}
-
-bool FramedModulationComponent::followValue (float value, float& last, int segment)
-{
-    if (! (std::abs (value - last) > 0.01f))
-        return false;
-
-    last = value;
-    led.setSegmentColour (segment, getLedColourFor (value));  // repaints only on a new colour
-    return true;
+    return SourceLedFollower::colourFor (baseColour, source, value);
 }
 
 bool FramedModulationComponent::updateLed()
 {
-    if (source == nullptr)
-        return false;
-
-    const auto rightMoved = followValue (source->displayRight.load (std::memory_order_relaxed), lastRight, 2);
-    const auto leftMoved = followValue (source->displayLeft.load (std::memory_order_relaxed), lastLeft, 1);
-    return rightMoved || leftMoved;
-}
-
-bool FramedModulationComponent::pollOnTick()
-{
-    if (! corvel::editortick::isOnScreen (*this))
-    {
-        displayUse.reset();
-        return false;
-    }
-
-    if (! displayUse.has_value() && source != nullptr)
-        displayUse.emplace (*source);
-
-    return updateLed();
-}
-
-void FramedModulationComponent::updatePolling()
-{
-    if (! isVisible() || source == nullptr)
-    {
-        poll.reset();
-        displayUse.reset();
-        return;
-    }
-
-    // The tick of the editor the frame is in now: it may be built before it joins one.
-    auto& tick = corvel::editortick::of (*this);
-
-    if (poll.isRegistered() && poll.isWith (tick))
-        return;
-
-    poll = corvel::InstanceTick::Registration (tick, [this] { return pollOnTick(); }, corvel::InstanceTick::Cadence::everyTick);
-    poll.requestTick();
+    return ledFollower.update (led, source, baseColour);
 }
 
 void FramedModulationComponent::visibilityChanged()
 {
-    updatePolling();
+    poll.update();
 }
 
 void FramedModulationComponent::parentHierarchyChanged()
 {
-    updatePolling();
+    poll.update();
 }
 
 void FramedModulationComponent::lookAndFeelChanged()
@@ -130,7 +80,7 @@ void FramedModulationComponent::lookAndFeelChanged()
     led.setBackgroundColour (baseColour);
     led.setSegmentColour (0, baseColour);
     // The segments were contrasted against the old colour: the next poll redoes them.
-    lastLeft = lastRight = -1.0f;
+    ledFollower.forget();
     sendChangeMessage();
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/InstanceTick.h"
 #include "modulation/ModulationSource.h"
 #include "modulation_ui/DragStarterComponent.h"
 #include "modulation_ui/FramedComponent.h"
 #include "modulation_ui/Led.h"
 #include "modulation_ui/ModulationSourceComponent.h"
+#include "modulation_ui/SourceDisplayPoll.h"
+#include "modulation_ui/SourceLedFollower.h"
 
-#include <optional>
 
 namespace qz
 {
@@ -31,7 +31,6 @@ class FramedModulationComponent : public FramedComponent
 public:
     /** Takes ownership of the content, which names the modulator. */
     FramedModulationComponent (ModulationSourceComponent* content, const juce::String& title);
-    ~FramedModulationComponent() override;
 
     ModulationSource* getSource() const noexcept { return source; }
     DragStarterComponent& getDragHandle() noexcept { return dragHandle; }
@@ -57,19 +56,16 @@ public:
     void resized() override;
 
     static juce::String getLedTooltip (const ModulationSource*);
+    static juce::String getDragHandleTooltip (const ModulationSource*);
 
 private:
-    bool followValue (float value, float& last, int segment);
-    void updatePolling();
-    bool pollOnTick();
 
     ModulationSource* const source;
     juce::Colour baseColour { juce::Colours::transparentBlack };
-    float lastLeft = -1.0f, lastRight = -1.0f;
+    SourceLedFollower ledFollower;
     DragStarterComponent dragHandle;
     Led led { 2 };
-    corvel::InstanceTick::Registration poll;
-    std::optional<ModulationSource::DisplayUse> displayUse;
+    SourceDisplayPoll poll;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FramedModulationComponent)
 };

@@ -26,7 +26,9 @@ ModulationsComponent::ModulationsComponent (corvel::PluginProcessor& processor, 
     : connections (processor, matrix, *this)
 {
     setBufferedToImage (true);
-    addAndMakeVisible (framesHolder);
+    gallery.setOpaque (true);
+    addChildComponent (tabs);
+    addAndMakeVisible (gallery);
 }
 
 ModulationsComponent::~ModulationsComponent()
@@ -60,7 +62,7 @@ void ModulationsComponent::paint (juce::Graphics& g)
 void ModulationsComponent::resized()
 {
     // Both columns a third of the width, a margin of a twentieth of the height above and
-    // below, the middle between them.
+    // below, the gallery between them.
     const auto w = getWidth(), h = juce::jmax (0, getHeight() - 2);
     const auto e = (int) (0.05f * (float) h);
     const auto third = (int) ((float) w * 0.33333334f);
@@ -73,6 +75,10 @@ void ModulationsComponent::resized()
     connections.layOut ({ 0, top, juce::jmax (0, left - gap), height }, { w - right, top, juce::jmax (0, right - gap), height },
                         scrollBar);
 
-    framesHolder.setBounds (left, top, w - left - right, height);
+    const auto middle = w - left - right;
+    gallery.setBounds (left, top, middle, height);
+    // The tab strip stands against the gallery's left edge, over the left column.
+    const auto tabsWidth = juce::jmin ((int) (0.16f * (float) middle), middle);
+    tabs.setBounds (left - tabsWidth, top, tabsWidth, height);
 }
 }

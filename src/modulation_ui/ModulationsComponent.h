@@ -2,7 +2,8 @@
 
 #include "modulation_ui/ConnectionColumns.h"
 #include "modulation_ui/DestinationGroups.h"
-#include "modulation_ui/ModulatorFramesHolder.h"
+#include "modulation_ui/ModulatorsDynamicTabs.h"
+#include "modulation_ui/ModulatorsGallery.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +19,7 @@ class ModulationMatrix;
 /**
     The modulation area along the bottom of the main panel: the matrix's connections as two
     scrollable columns of rows, left and right (ConnectionColumns), and between them the
-    modulator frames. The destination groups and colours of the rows' menus come from the
+    modulators' gallery with the modulator tabs at its left edge. The destination groups and colours of the rows' menus come from the
     main panel.
     Message thread only.
 */
@@ -33,7 +34,8 @@ public:
     const DestinationGroups& getDestinationGroups() const noexcept { return connections.getDestinationGroups(); }
 
     /** Where the main panel hands the modulator frames. */
-    ModulatorFramesHolder& getFramesHolder() noexcept { return framesHolder; }
+    ModulatorsGallery& getGallery() noexcept { return gallery; }
+    ModulatorsDynamicTabs& getModulatorTabs() noexcept { return tabs; }
 
     /** The rows of the connections and the creation row. */
     ConnectionColumns& getConnections() noexcept { return connections; }
@@ -44,7 +46,8 @@ public:
 
 private:
     ConnectionColumns connections;
-    ModulatorFramesHolder framesHolder;
+    ModulatorsGallery gallery;
+    ModulatorsDynamicTabs tabs { gallery };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationsComponent)
 };

@@ -2,7 +2,7 @@
 #include "engine/ShardexProcessor.h"
 #include "modulation_ui/EnvControlsComponent.h"
 #include "modulation_ui/LfoControlsComponent.h"
-#include "modulation_ui/ModulatorFramesHolder.h"
+#include "modulation_ui/ModulatorsGallery.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 
 namespace qz
@@ -10,32 +10,32 @@ namespace qz
 namespace
 {
 template <typename Kind, typename MakePanel>
-void addFramesOfKind (ShardexProcessor& processor, ModulatorFramesHolder& holder, const juce::String& titlePrefix,
+void addFramesOfKind (ShardexProcessor& processor, ModulatorsGallery& gallery, const juce::String& titlePrefix,
                       MakePanel&& makePanel)
 {
     int number = 0;
 
     for (auto* source : processor.getAllSources())
         if (auto* kind = dynamic_cast<Kind*> (source))
-            holder.addModulator (std::make_unique<FramedModulationComponent> (makePanel (*kind),
+            gallery.addModulator (std::make_unique<FramedModulationComponent> (makePanel (*kind),
                                                                               titlePrefix + juce::String (++number)));
 }
 }
 
-void addModulatorFrames (ShardexProcessor& processor, ModulatorFramesHolder& holder)
+void addModulatorFrames (ShardexProcessor& processor, ModulatorsGallery& gallery)
 {
     auto& matrix = processor.getModulationMatrix();
 
-    addFramesOfKind<LfoProcessor> (processor, holder, "LFO ", [&] (LfoProcessor& lfo)
+    addFramesOfKind<LfoProcessor> (processor, gallery, "LFO ", [&] (LfoProcessor& lfo)
     {
         return new LfoControlsComponent (processor, matrix, lfo);
     });
-    addFramesOfKind<StepSequencerProcessor> (processor, holder, "SEQ ",
+    addFramesOfKind<StepSequencerProcessor> (processor, gallery, "SEQ ",
                                              [&] (StepSequencerProcessor& seq)
     {
         return new StepSequencerControlsComponent (processor, matrix, seq);
     });
-    addFramesOfKind<EnvProcessor> (processor, holder, "ENV ", [&] (EnvProcessor& env)
+    addFramesOfKind<EnvProcessor> (processor, gallery, "ENV ", [&] (EnvProcessor& env)
     {
         return new EnvControlsComponent (processor, matrix, env);
     });

@@ -4,10 +4,10 @@ class ShardexProcessor;
 
 namespace qz
 {
-class ModulatorFramesHolder;
+class ModulatorsGallery;
 
 /** Builds one frame per modulator of the processor around its panel, titled "LFO ", "SEQ "
     or "ENV " and its number: the LFOs first, then the step sequencers, then the envelope
-    followers, and hands each to the holder. Message thread. */
-void addModulatorFrames (ShardexProcessor&, ModulatorFramesHolder&);
+    followers, and hands each to the gallery. Message thread. */
+void addModulatorFrames (ShardexProcessor&, ModulatorsGallery&);
 }

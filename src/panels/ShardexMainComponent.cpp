@@ -72,7 +72,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor, processor.getModulationMatrix());
     addAndMakeVisible (*modulationsPanel);
     modulationsPanel->setDestinationGroups (moduleColours::makeDestinationGroups());
-    qz::addModulatorFrames (processor, modulationsPanel->getFramesHolder());
+    qz::addModulatorFrames (processor, modulationsPanel->getGallery());
 
     modulationMenu = std::make_unique<ModulationMenu> (processor, *this, editor);
 

@@ -163,10 +163,16 @@ TEST (EditorWindow, AnIdleEditorRepaintsNothing)
     // machine: the tick only watches the window.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return p->getTick().getIntervalMs() == corvel::InstanceTick::watchIntervalMs; }, 20000));
 
-    // The modulation area shows LFO 1's frame, whose LED polls its source on every tick.
-    auto* frame = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getFramesHolder().getShownModulator();
-    ASSERT_NE (frame, nullptr);
-    ASSERT_TRUE (frame->isPolling());
+    // The modulation area shows the gallery, whose thumbnails poll their LEDs on every tick
+    // and took their pictures once.
+    auto& gallery = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getGallery();
+    ASSERT_EQ (gallery.getShownModulator(), nullptr);
+
+    for (int i = 0; i < gallery.getNumModulators(); ++i)
+    {
+        ASSERT_TRUE (gallery.getThumbnail (i)->isPolling());
+        ASSERT_TRUE (gallery.getThumbnail (i)->getPicture().getImage().isValid());
+    }
 
     auto& header = RepaintCounter::install (editor->getHeader());
     auto& footer = RepaintCounter::install (editor->getFooter());

@@ -1,6 +1,6 @@
 // A modulator frame's drag handle used for real: in a window that is a drag container, with the
 // mouse driven through the window's peer, and in the product's editor with the real pointer,
-// from the LFO 1 handle to the bit-crusher's drive knob in the rack.
+// from the handle of LFO 1's thumbnail to the bit-crusher's drive knob in the rack.
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
@@ -117,13 +117,15 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     pumpMessages (300);
 
     auto& main = dynamic_cast<ShardexEditor&> (*open).getMainPanel();
-    auto* frame = main.getModulationsPanel().getFramesHolder().getShownModulator();
-    ASSERT_NE (frame, nullptr);
-    ASSERT_EQ (frame->getName(), "LFO 1");
+    // The handle of LFO 1's thumbnail in the gallery.
+    auto* thumbnail = main.getModulationsPanel().getGallery().getThumbnail (0);
+    ASSERT_NE (thumbnail, nullptr);
+    ASSERT_EQ (thumbnail->getTitleLabel().getText(), "LFO 1");
+    ASSERT_TRUE (thumbnail->isShowing());
     auto& drive = main.getBitCrusherPanel().getKnob (0);
 
-    saveScreenshot ("modulator-frame-in-editor", window.getScreenBounds());
-    const auto from = frame->getDragHandle().getScreenBounds().getCentre();
+    saveScreenshot ("modulator-gallery-in-editor", window.getScreenBounds());
+    const auto from = thumbnail->getDragHandle().getScreenBounds().getCentre();
     const auto to = drive.getScreenBounds().getCentre();
     ASSERT_TRUE (moveMouse (from));
     pumpMessages (100);

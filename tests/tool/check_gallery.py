@@ -62,7 +62,8 @@ def main():
                  "editor.png", "flat.png", "product.png", "flat-colours.png", "theme-dark.png", "theme-light.png",
                  "splint-import.png", "product-editor.png", "aux-windows.png", "header-footer.png",
                  "connections.png", "presets-table.png", "save-freezer.png", "hover-states.png", "product-frozen.png",
-                 "browser.png", "rack.png", "freq-wave.png", "modulators.png", "lfo-seq.png"):
+                 "browser.png", "rack.png", "freq-wave.png", "modulators.png", "lfo-seq.png",
+                 "modulator-gallery.png"):
         match = re.search(re.escape(name) + r" \((\d+) x (\d+)\)", printed)
         if match is None:
             failures.append(name + " was not written")

@@ -7,7 +7,8 @@
 // redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
 // freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
 // presets table, saves through the save window with an author and a description, the
-// editor's theme switch and modulation-area button, renames of the macros) to the message thread,
+// editor's theme switch and modulation-area button, renames of the macros, a modulator's
+// settings copied onto another by an Alt-drop in the gallery) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the
 // automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
@@ -395,7 +396,7 @@ struct Soak
         {
             programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
 
-            switch (random.nextInt (20))
+            switch (random.nextInt (21))
             {
                 case 0:
                 {
@@ -550,6 +551,11 @@ struct Soak
                     // A macro renamed in its caption, while the host saves and restores the names.
                     postToEditor ([this, choice = random.nextInt (1 << 16)] { renameMacro (choice); });
                     break;
+                case 19:
+                    // A thumbnail Alt-dropped on another of its kind in the modulators' gallery:
+                    // every setting copied, while the audio thread runs both modulators.
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { copyModulatorSettings (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -567,6 +573,25 @@ struct Soak
         }
 
         --running;
+    }
+
+    /** One LFO's or sequencer's thumbnail dropped on another of the same kind. Message thread. */
+    void copyModulatorSettings (int choice)
+    {
+        auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+        const auto sequencers = (choice & 1) != 0;
+        const auto first = sequencers ? 3 : 0, count = sequencers ? 2 : 3;
+        const auto from = first + (choice >> 1) % count, to = first + ((choice >> 1) % count + 1 + (choice >> 4) % (count - 1)) % count;
+        auto* dragged = gallery.getThumbnail (from);
+        auto* target = gallery.getThumbnail (to);
+
+        if (dragged == nullptr || target == nullptr)
+            return;
+
+        const juce::DragAndDropTarget::SourceDetails altDrag { juce::var (dragged->getTitleLabel().getText()), dragged, {} };
+
+        if (target->isInterestedInDragSource (altDrag))
+            target->itemDropped (altDrag);
     }
 
     /** A table over the user presets, as a browser page has it: a row loaded (one undo step,

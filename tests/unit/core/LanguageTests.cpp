@@ -211,6 +211,9 @@ const char* const interfaceTexts[] = {
     "Click to activate/bypass this step. ",
     "Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider.",
     "rate",
+    // modulators gallery
+    "**Click** to enlarge",
+    "**Drag+alt** to copy this modulator's settings to another one",
 };
 
 /** What a translation must keep of the English shown text: bold markers, placeholders and

@@ -117,7 +117,7 @@ TEST (ModulationsPanel, LaysOutTwoColumnsAroundTheMiddleAndScrollsFromTheSixthEn
     // 1100 x 190: margins of 9 above and below, thirds of 366, scroll bars 11 thick.
     EXPECT_EQ (leftViewport.getBounds().toString(), "0 10 364 170");
     EXPECT_EQ (rightViewport.getBounds().toString(), "734 10 364 170");
-    EXPECT_EQ (r.panel.getFramesHolder().getBounds().toString(), "366 10 368 170");
+    EXPECT_EQ (r.panel.getGallery().getBounds().toString(), "366 10 368 170");
     EXPECT_EQ (leftViewport.getScrollBarThickness(), 11);
     EXPECT_EQ (r.left().rowHeight, 34);
     EXPECT_EQ (r.left().getBounds().toString(), "0 0 353 170") << "five rows high";
@@ -155,7 +155,7 @@ TEST (ModulationsPanel, RowsCarryTheGroupsAndTheLookTheMainPanelHandsDown)
     EXPECT_TRUE (r.columns().getRow (1)->getDestinationGroups().names.isEmpty()) << "rows made later copy the current groups";
 
     // The area and everything in it take the look's accent; the columns pass the look on.
-    EXPECT_EQ (r.panel.getFramesHolder().findColour (corvel::colourIds::accent), r.look.findColour (corvel::colourIds::accent));
+    EXPECT_EQ (r.panel.getGallery().findColour (corvel::colourIds::accent), r.look.findColour (corvel::colourIds::accent));
     EXPECT_EQ (&row->getLookAndFeel(), &r.look);
     EXPECT_EQ (&r.columns().getCreationRow().getLookAndFeel(), &r.look);
 }

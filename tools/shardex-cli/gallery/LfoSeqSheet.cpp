@@ -1,4 +1,5 @@
 #include "gallery/CaptionedShotsSheet.h"
+#include "gallery/PlayingHost.h"
 #include "gallery/SheetSupport.h"
 #include "editor/EditorTick.h"
 #include "editor/ShardexEditor.h"
@@ -14,24 +15,6 @@ namespace gallery
 {
 namespace
 {
-/** A host playing at 120 bpm from the song's start, moving on with every block. */
-class PlayingHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (true);
-        info.setPpqPosition (seconds * 2.0);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
-
-    double seconds = 0.0;
-};
-
 /** The LFO and step-sequencer panels as a 1100 x 579 editor of the gallery's theme shows
     them: free and synced; the sequencer in mono and stereo with the step markers of a
     running sequencer (blocks processed with a playing host first), split in mono while an
@@ -45,11 +28,11 @@ public:
         editor.setTheme (theme == 0);
         editor.setShowingModulations (true);
         editor.setSize (1100, 579);
-        auto& holder = editor.getMainPanel().getModulationsPanel().getFramesHolder();
+        auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
         processor.setPlayHead (&host);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        if (auto* lfo = show (holder, "LFO 1"))
+        if (auto* lfo = show (gallery, "LFO 1"))
         {
             shoot ("LFO 1, free", *lfo);
             setAndShow (*processor.getLfo (0).syncOrFree, 1.0f, *lfo);
@@ -59,7 +42,7 @@ public:
                 shootHoveredTabs ("LFO 1", *panel->getRateControls().getSyncTabs().getTab (0), *lfo);
         }
 
-        if (auto* seq = show (holder, "SEQ 1"))
+        if (auto* seq = show (gallery, "SEQ 1"))
             if (auto* panel = dynamic_cast<qz::StepSequencerControlsComponent*> (seq->getContent()))
             {
                 auto& sequencer = processor.getStepSequencer (0);
@@ -91,13 +74,13 @@ private:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    static qz::FramedModulationComponent* show (qz::ModulatorFramesHolder& holder, const juce::String& title)
+    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& gallery, const juce::String& title)
     {
-        for (int i = 0; i < holder.getNumModulators(); ++i)
-            if (holder.getModulator (i)->getName() == title)
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            if (gallery.getModulator (i)->getName() == title)
             {
-                holder.showModulator (i);
-                return holder.getModulator (i);
+                gallery.showModulator (i);
+                return gallery.getModulator (i);
             }
 
         return nullptr;

@@ -27,16 +27,16 @@ public:
         editor.setShowingModulations (true);
         editor.setSize (1100, 579);
         auto& main = editor.getMainPanel();
-        auto& holder = main.getModulationsPanel().getFramesHolder();
+        auto& gallery = main.getModulationsPanel().getGallery();
 
         for (auto* title : { "LFO 1", "SEQ 1", "ENV 1" })
-            if (auto* frame = show (holder, title))
+            if (auto* frame = show (gallery, title))
             {
                 frame->updateLed();  // what its first tick on the screen shows
                 shoot (juce::String ("frame ") + title, *frame);
             }
 
-        auto* lfo = show (holder, "LFO 1");
+        auto* lfo = show (gallery, "LFO 1");
 
         if (lfo == nullptr)
             return;
@@ -68,7 +68,7 @@ public:
         typing.reset();
         name.setText (stored, juce::dontSendNotification);
 
-        if (auto* env = show (holder, "ENV 1"))
+        if (auto* env = show (gallery, "ENV 1"))
             if (auto* panel = dynamic_cast<qz::EnvControlsComponent*> (env->getContent()))
             {
                 panel->getSettingsButton().onClick();  // as its mouse-down does
@@ -79,13 +79,13 @@ public:
     }
 
 private:
-    static qz::FramedModulationComponent* show (qz::ModulatorFramesHolder& holder, const juce::String& title)
+    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& gallery, const juce::String& title)
     {
-        for (int i = 0; i < holder.getNumModulators(); ++i)
-            if (holder.getModulator (i)->getName() == title)
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            if (gallery.getModulator (i)->getName() == title)
             {
-                holder.showModulator (i);
-                return holder.getModulator (i);
+                gallery.showModulator (i);
+                return gallery.getModulator (i);
             }
 
         return nullptr;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "modulation_ui/FramedModulationComponent.h"
+#include "modulation_ui/SourceDisplayPoll.h"
+#include "modulation_ui/SourceLedFollower.h"
+
+#include <functional>
+#include <memory>
+
+namespace qz
+{
+/**
+    A live miniature of one modulator in the gallery: a card with the modulator's title, its
+    drag handle, its LED and a picture of its panel. A click asks the gallery to show the
+    frame (onClick); an Alt-drag onto another thumbnail of the same kind copies every setting
+    of this modulator to that one.
+
+    The picture is taken only when something asked for one (the frame changed or was hidden,
+    a copy landed on this thumbnail, the picture is still empty), at most once a tick, at the
+    scale of the display that shows the frame (1 without any display). While visible it polls
+    the LED on the editor's tick as the frame does and keeps the source running; hidden, it
+    costs nothing.
+
+    Message thread only.
+*/
+class ModulatorThumbnail : public juce::Component,
+                           public juce::DragAndDropTarget,
+                           public juce::SettableTooltipClient,
+                           private juce::ComponentListener,
+                           private juce::ChangeListener
+{
+public:
+    /** The frame (owned by the gallery) must outlive the thumbnail. */
+    explicit ModulatorThumbnail (FramedModulationComponent& frame);
+    ~ModulatorThumbnail() override;
+
+    /** Set by the gallery: show this thumbnail's frame. */
+    std::function<void (const juce::MouseEvent&)> onClick;
+
+    FramedModulationComponent& getFrame() const noexcept { return frame; }
+    juce::Label& getTitleLabel() noexcept { return titleLabel; }
+    juce::ImageComponent& getPicture() noexcept { return picture; }
+    DragStarterComponent& getDragHandle() noexcept { return dragHandle; }
+    Led& getLed() noexcept { return led; }
+    corvel::AnimatedFilledPathButton& getEnlargeIcon() noexcept { return *enlargeButton; }
+
+    bool needsNewSnapshot() const noexcept { return needsSnapshot; }
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+    bool isPolling() const noexcept { return poll.isRegistered(); }
+
+    /** What each tick does while the thumbnail is visible: a picture when one was asked for,
+        then the LED. True while there is more to do. */
+    bool updateOnTick();
+
+    /** The scale of the display that shows the frame, 1 without any display. */
+    float getFrameDisplayScale() const;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void modifierKeysChanged (const juce::ModifierKeys&) override;
+    void resized() override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragMove (const SourceDetails&) override {}
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void componentVisibilityChanged (juce::Component&) override;
+
+    void askForSnapshot();
+    void takeSnapshot();
+    void setDragMode (bool dragMode);
+    bool isOverDragHandle (const juce::MouseEvent&) const;
+    juce::Colour getCardColour() const;
+    void updateCardColour();
+
+    FramedModulationComponent& frame;
+    ModulationSource* const source;
+    juce::Label titleLabel;
+    std::unique_ptr<corvel::AnimatedFilledPathButton> enlargeButton;
+    juce::ImageComponent picture;
+    DragStarterComponent dragHandle;
+    Led led { 2 };
+    bool needsSnapshot = true;
+    bool dropHighlight = false;
+    SourceLedFollower ledFollower;
+    juce::Colour baseColour { juce::Colours::transparentBlack };
+    SourceDisplayPoll poll;  // last: gone first
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorThumbnail)
+};
+}
