@@ -1,6 +1,7 @@
 #include "gallery/CaptionedShotsSheet.h"
 #include "gallery/PlayingHost.h"
 #include "gallery/SheetSupport.h"
+#include "gallery/ShowModulator.h"
 #include "editor/EditorTick.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
@@ -32,7 +33,7 @@ public:
         processor.setPlayHead (&host);
         processor.prepareToPlay (sampleRate, blockSize);
 
-        if (auto* lfo = show (gallery, "LFO 1"))
+        if (auto* lfo = showModulator (gallery, "LFO 1"))
         {
             shoot ("LFO 1, free", *lfo);
             setAndShow (*processor.getLfo (0).syncOrFree, 1.0f, *lfo);
@@ -42,7 +43,7 @@ public:
                 shootHoveredTabs ("LFO 1", *panel->getRateControls().getSyncTabs().getTab (0), *lfo);
         }
 
-        if (auto* seq = show (gallery, "SEQ 1"))
+        if (auto* seq = showModulator (gallery, "SEQ 1"))
             if (auto* panel = dynamic_cast<qz::StepSequencerControlsComponent*> (seq->getContent()))
             {
                 auto& sequencer = processor.getStepSequencer (0);
@@ -73,18 +74,6 @@ public:
 private:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
-
-    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& gallery, const juce::String& title)
-    {
-        for (int i = 0; i < gallery.getNumModulators(); ++i)
-            if (gallery.getModulator (i)->getName() == title)
-            {
-                gallery.showModulator (i);
-                return gallery.getModulator (i);
-            }
-
-        return nullptr;
-    }
 
     /** A parameter set as the host would, and shown as the editor's next tick shows it. */
     void setAndShow (juce::AudioProcessorParameter& parameter, float value, juce::Component&)

@@ -1,5 +1,6 @@
 #include "gallery/CaptionedShotsSheet.h"
 #include "gallery/SheetSupport.h"
+#include "gallery/ShowModulator.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
@@ -30,13 +31,13 @@ public:
         auto& gallery = main.getModulationsPanel().getGallery();
 
         for (auto* title : { "LFO 1", "SEQ 1", "ENV 1" })
-            if (auto* frame = show (gallery, title))
+            if (auto* frame = showModulator (gallery, title))
             {
                 frame->updateLed();  // what its first tick on the screen shows
                 shoot (juce::String ("frame ") + title, *frame);
             }
 
-        auto* lfo = show (gallery, "LFO 1");
+        auto* lfo = showModulator (gallery, "LFO 1");
 
         if (lfo == nullptr)
             return;
@@ -68,7 +69,7 @@ public:
         typing.reset();
         name.setText (stored, juce::dontSendNotification);
 
-        if (auto* env = show (gallery, "ENV 1"))
+        if (auto* env = showModulator (gallery, "ENV 1"))
             if (auto* panel = dynamic_cast<qz::EnvControlsComponent*> (env->getContent()))
             {
                 panel->getSettingsButton().onClick();  // as its mouse-down does
@@ -79,18 +80,6 @@ public:
     }
 
 private:
-    static qz::FramedModulationComponent* show (qz::ModulatorsGallery& gallery, const juce::String& title)
-    {
-        for (int i = 0; i < gallery.getNumModulators(); ++i)
-            if (gallery.getModulator (i)->getName() == title)
-            {
-                gallery.showModulator (i);
-                return gallery.getModulator (i);
-            }
-
-        return nullptr;
-    }
-
     /** What the label shows while its editor is open, built as the label builds its editor
         (offscreen, the real one cannot take the keyboard focus it asks for). */
     void showTyping (juce::Label& label, const juce::String& text)
