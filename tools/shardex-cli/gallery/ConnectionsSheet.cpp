@@ -4,6 +4,8 @@
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
+#include "modulation_ui/ModulatorsGallery.h"
+#include "modulation_ui/ModulatorThumbnail.h"
 #include "panels/ShardexMainComponent.h"
 
 namespace gallery
@@ -87,8 +89,14 @@ private:
         auto& area = editor.getMainPanel().getModulationsPanel();
         auto& connections = area.getConnections();
 
-        // Every row in its place at once, as after the list's animations.
+        // Every row in its place at once, as after the list's animations; the thumbnails'
+        // pictures as the editor's first tick takes them.
         area.resized();
+        auto& gallery = area.getGallery();
+
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            gallery.getThumbnail (i)->updateOnTick();
+
         const auto caption = (dark ? "dark" : "light") + juce::String (" theme, editor ") + juce::String (editor.getWidth())
                              + " x " + juce::String (editor.getHeight()) + ", modulation area "
                              + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
