@@ -126,10 +126,40 @@ juce::Image CorvelLookAndFeel::getFolderIcon (int style) const
 }
 
 //==============================================================================
+CorvelLookAndFeel::MyCaretComponent::MyCaretComponent (juce::Component* keyFocusOwner)
+    : juce::CaretComponent (keyFocusOwner), owner (keyFocusOwner)
+{
+}
+
 void CorvelLookAndFeel::MyCaretComponent::setCaretPosition (const juce::Rectangle<int>& characterArea)
 {
+    // JUCE's version shows the caret if it should be shown and (re)starts the blink. The text
+    // editor calls this again when it gains or loses the focus, so a caret without focus stops.
     juce::CaretComponent::setCaretPosition (characterArea);
+
+    if (! ownerIsTyping())
+        blinkTimer().stopTimer();
+
     setBounds (characterArea.getX(), characterArea.getY(), 1, characterArea.getHeight());
+}
+
+bool CorvelLookAndFeel::MyCaretComponent::isBlinking() const noexcept
+{
+    return const_cast<MyCaretComponent*> (this)->blinkTimer().isTimerRunning();
+}
+
+bool CorvelLookAndFeel::MyCaretComponent::ownerIsTyping() const
+{
+    // JUCE's own rule for showing the caret.
+    return owner == nullptr || (owner->hasKeyboardFocus (false) && ! owner->isCurrentlyBlockedByAnotherModalComponent());
+}
+
+juce::Timer& CorvelLookAndFeel::MyCaretComponent::blinkTimer() noexcept
+{
+    // juce::CaretComponent inherits its blink timer privately; an explicit conversion to a
+    // private base is the one way C++ leaves to reach it (a C-style cast, as the standard
+    // allows for exactly this).
+    return *(juce::Timer*) this;
 }
 
 juce::CaretComponent* CorvelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)

@@ -78,12 +78,21 @@ public:
     CorvelLookAndFeel();
     ~CorvelLookAndFeel() override;
 
-    /** The text editors' caret: one pixel wide. */
+    /** The text editors' caret: one pixel wide, blinking only while its editor has the
+        keyboard focus (JUCE's caret keeps its blink timer running in every editor on screen,
+        focused or not, waking an idle window twice or three times a second per text field). */
     class MyCaretComponent : public juce::CaretComponent
     {
     public:
-        using juce::CaretComponent::CaretComponent;
+        explicit MyCaretComponent (juce::Component* keyFocusOwner);
         void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
+        bool isBlinking() const noexcept;
+
+    private:
+        juce::Timer& blinkTimer() noexcept;
+        bool ownerIsTyping() const;
+
+        juce::Component* const owner; // the text editor, which owns this caret
     };
 
     // JUCE's widgets, in the order JUCE declares them.

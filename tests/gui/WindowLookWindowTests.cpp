@@ -67,6 +67,12 @@ TEST (WindowsLookOnScreen, TitleBarFollowsTheWindowsActiveState)
     saveScreenshot ("windows-look-inactive", first.getScreenBounds().getUnion (second.getScreenBounds()).expanded (20));
 }
 
+/** The caret of a text editor drawn by the framework's looks. */
+static corvel::CorvelLookAndFeel::MyCaretComponent* caretOf (juce::TextEditor& editor)
+{
+    return findDescendant<corvel::CorvelLookAndFeel::MyCaretComponent> (editor);
+}
+
 TEST (WindowsLookOnScreen, AFocusedTextEditorHasADoubleRingOnlyOnHighResolutionDisplays)
 {
     PluginWindowsLookAndFeel look;
@@ -93,6 +99,10 @@ TEST (WindowsLookOnScreen, AFocusedTextEditorHasADoubleRingOnlyOnHighResolutionD
     editor.grabKeyboardFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.hasKeyboardFocus (true); }));
     EXPECT_TRUE (nearColour (topEdge(), accent, 2)) << "focused: one accent line " << topEdge().toString();
+    ASSERT_NE (caretOf (editor), nullptr);
+    ASSERT_NE (caretOf (other), nullptr);
+    EXPECT_TRUE (caretOf (editor)->isBlinking()) << "the focused field's caret blinks";
+    EXPECT_FALSE (caretOf (other)->isBlinking()) << "a field without the focus wakes nobody";
 
     look.hiResDrawing = true;
     // Each half-pixel ring covers half of the row, the inner one over the outer one.
@@ -110,6 +120,8 @@ TEST (WindowsLookOnScreen, AFocusedTextEditorHasADoubleRingOnlyOnHighResolutionD
     other.grabKeyboardFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return other.hasKeyboardFocus (true); }));
     EXPECT_TRUE (nearColour (topEdge(), outline.interpolatedWith (field, 0.5f), 3)) << "focus gone " << topEdge().toString();
+    EXPECT_FALSE (caretOf (editor)->isBlinking()) << "focus gone: the blink stops";
+    EXPECT_TRUE (caretOf (other)->isBlinking());
     letTheScreenCatchUp();
     saveScreenshot ("windows-look-text-editors", holder.getScreenBounds().expanded (10));
 

@@ -11,6 +11,7 @@
 
 using corvel::CorvelLookAndFeel;
 using shardex::test::drawOn;
+using shardex::test::findDescendant;
 using shardex::test::nearColour;
 
 namespace
@@ -341,6 +342,25 @@ TEST (StandardWidgets, CaretIsOnePixelWide)
     ASSERT_NE (dynamic_cast<CorvelLookAndFeel::MyCaretComponent*> (caret.get()), nullptr);
     caret->setCaretPosition ({ 10, 5, 3, 14 });
     EXPECT_EQ (caret->getBounds(), juce::Rectangle<int> (10, 5, 1, 14));
+}
+
+TEST (StandardWidgets, AnUnfocusedEditorsCaretDoesNotBlink)
+{
+    // JUCE's caret blinks on a timer in every text field on screen, focused or not: an idle
+    // window full of fields would wake for carets nobody sees.
+    CorvelLookAndFeel look;
+    juce::TextEditor editor;
+    editor.setLookAndFeel (&look);
+    editor.setBounds (0, 0, 200, 30);
+    editor.setText ("Glass Rain");
+    editor.setCaretPosition (4);
+
+    auto* caret = findDescendant<CorvelLookAndFeel::MyCaretComponent> (editor);
+
+    ASSERT_NE (caret, nullptr);
+    EXPECT_FALSE (caret->isBlinking());
+    EXPECT_FALSE (caret->isVisible());
+    editor.setLookAndFeel (nullptr);
 }
 
 TEST (ProgressBarDrawing, RoundedFillStripesAndSquareBars)

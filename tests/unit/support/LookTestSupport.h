@@ -22,6 +22,23 @@ public:
     }
 };
 
+/** The first component of that type inside a component (depth first), or nullptr: for parts
+    JUCE's widgets make for themselves, such as a text editor's caret. */
+template <class Type>
+Type* findDescendant (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+
+        if (auto* found = findDescendant<Type> (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
 /** An image of that size filled with the background colour, after the drawing has painted
     on it: for sampling what a look draws. */
 template <typename Drawing>
