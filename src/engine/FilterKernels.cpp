@@ -2,8 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
+
+namespace
+{
+/** Whether two runs of values hold the same bits, and so give the same coefficients. */
+bool sameBits (const float* a, const float* b, int count) noexcept
+{
+    return a == b || std::memcmp (a, b, sizeof (float) * (size_t) count) == 0;
+}
+}
 
 //==============================================================================
 void LadderCoefficients::setSampleRate (float newSampleRate) noexcept
@@ -62,8 +72,7 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
     // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
     // (NaN included) written as selects. In loops of one width of number each, which the
-    // compiler vectorises (all but the resonance's); B holds the pre-warp's angle, then its
-    // tangent, on the way.
+    // compiler vectorises; B holds the pre-warp's angle, then its tangent, on the way.
     for (int j = 0; j < count; ++j)
     {
         const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
@@ -71,8 +80,13 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
         B[j] = angleScale * (atLeastMinimum > highest ? highest : atLeastMinimum);
     }
 
+    // corvel::safeResonance as selects (NaN fails both tests and gives 0), which vectorise.
     for (int j = 0; j < count; ++j)
-        k[j] = 3.99999f * corvel::safeResonance (resonances[j]);
+    {
+        const auto r = resonances[j];
+        const auto atMostOne = r < 1.0f ? r : 1.0f;
+        k[j] = 3.99999f * (r > 0.0f ? atMostOne : 0.0f);
+    }
 
     for (int j = 0; j < count; ++j)
         B[j] = prewarpTangent (B[j]);
@@ -226,21 +240,31 @@ struct LadderStepPair
     SaturationPair saturate;
 };
 
+/** Where a track's entry of a frame lies for each lane: the two channels' entries side by side,
+    or one entry both channels share. */
+enum class TrackLayout { interleaved, shared };
+
 /** LadderFilter::step of two channels side by side, lane 0 the first, lane 1 the second, with
-    each sample's coefficients from a track filled with the two channels interleaved. Each lane
-    does exactly what step does, in the same order, so each channel gets the same bits as alone. */
-void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate,
+    each sample's coefficients from a track. Each lane does exactly what step does, in the same
+    order, so each channel gets the same bits as alone; but for the multiplications by q, +-1,
+    which are exact, so adding q x is written as adding or taking off x. */
+template <bool lowPass, TrackLayout layout>
+void runTrackPair (const LadderTrack& t, const SaturationPair& saturate,
                    float* __restrict left, float* __restrict right, float (&a)[4], float (&b)[4], int numFrames) noexcept
 {
     __m128 s[4];
 
     loadStateLanes (s, a, b);
 
-    const auto qq = _mm_set1_ps (q);
     auto pair = [] (const float* entries, int frame) noexcept
     {
-        return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entries + 2 * frame)));
+        if constexpr (layout == TrackLayout::shared)
+            return _mm_load1_ps (entries + frame);
+        else
+            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entries + 2 * frame)));
     };
+
+    auto plusQ = [] (__m128 x, __m128 y) noexcept { return lowPass ? _mm_add_ps (x, y) : _mm_sub_ps (x, y); };
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -248,15 +272,13 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
         const auto Gb = pair (t.Gb, i), B = pair (t.B, i);
 
         const auto in = _mm_mul_ps (pair (t.inputGain, i), _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
-        const auto early = _mm_add_ps (_mm_mul_ps (P4, in), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P2, s[1]), s[3])));
-        const auto late = _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P3, s[0]), _mm_mul_ps (P, s[2])));
-        const auto y = _mm_mul_ps (_mm_add_ps (early, late), pair (t.normaliser, i));
+        const auto early = plusQ (_mm_mul_ps (P4, in), _mm_add_ps (_mm_mul_ps (P2, s[1]), s[3]));
+        const auto y = _mm_mul_ps (plusQ (early, _mm_add_ps (_mm_mul_ps (P3, s[0]), _mm_mul_ps (P, s[2]))), pair (t.normaliser, i));
         const auto u = _mm_sub_ps (in, _mm_mul_ps (pair (t.k, i), y));
 
-        const auto t1 = _mm_add_ps (_mm_mul_ps (P, u), _mm_mul_ps (qq, s[0]));
-        const auto t2 = _mm_add_ps (_mm_mul_ps (P2, u), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P, s[0]), s[1])));
-        const auto t3 = _mm_add_ps (_mm_mul_ps (P3, u),
-                                    _mm_mul_ps (qq, _mm_add_ps (_mm_add_ps (_mm_mul_ps (P2, s[0]), _mm_mul_ps (P, s[1])), s[2])));
+        const auto t1 = plusQ (_mm_mul_ps (P, u), s[0]);
+        const auto t2 = plusQ (_mm_mul_ps (P2, u), _mm_add_ps (_mm_mul_ps (P, s[0]), s[1]));
+        const auto t3 = plusQ (_mm_mul_ps (P3, u), _mm_add_ps (_mm_add_ps (_mm_mul_ps (P2, s[0]), _mm_mul_ps (P, s[1])), s[2]));
 
         s[0] = saturate (_mm_sub_ps (_mm_mul_ps (Gb, u), _mm_mul_ps (B, s[0])));
         s[1] = _mm_sub_ps (_mm_mul_ps (Gb, t1), _mm_mul_ps (B, s[1]));
@@ -269,6 +291,16 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
     }
 
     storeStateLanes (s, a, b);
+}
+
+template <TrackLayout layout>
+void runTrackPair (bool lowPass, const LadderTrack& t, const SaturationPair& saturate,
+                   float* left, float* right, float (&a)[4], float (&b)[4], int numFrames) noexcept
+{
+    if (lowPass)
+        runTrackPair<true, layout> (t, saturate, left, right, a, b, numFrames);
+    else
+        runTrackPair<false, layout> (t, saturate, left, right, a, b, numFrames);
 }
 }
  #define SHARDEX_LADDER_PAIR_SSE2 1
@@ -428,33 +460,49 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
     auto& b = *otherLadder;
     float sa[4] = { state[0], state[1], state[2], state[3] };
     float sb[4] = { b.state[0], b.state[1], b.state[2], b.state[3] };
-    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
    #if SHARDEX_LADDER_PAIR_SSE2
     const SaturationPair saturate (blockStep.saturate, b.blockStep.saturate);
+   #else
+    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
    #endif
+
+    // Channels that follow the same settings, as a modulation source usually gives them, share
+    // one entry a frame: the same numbers for both, worked out once.
+    const auto shared = sameBits (cutoffs[0], cutoffs[1], numSamples) && sameBits (resonances[0], resonances[1], numSamples);
+    const auto framesPerRun = shared ? LadderTrack::capacity : LadderTrack::capacity / 2;
 
     for (int done = 0; done < numSamples;)
     {
-        const auto n = juce::jmin (LadderTrack::capacity / 2, numSamples - done);
+        const auto n = juce::jmin (framesPerRun, numSamples - done);
 
-        for (int j = 0; j < n; ++j)
+        if (shared)
         {
-            pairedCutoffs[2 * j] = cutoffs[0][done + j];
-            pairedCutoffs[2 * j + 1] = cutoffs[1][done + j];
-            pairedResonances[2 * j] = resonances[0][done + j];
-            pairedResonances[2 * j + 1] = resonances[1][done + j];
+            track.fill (cutoffs[0] + done, resonances[0] + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                pairedCutoffs[2 * j] = cutoffs[0][done + j];
+                pairedCutoffs[2 * j + 1] = cutoffs[1][done + j];
+                pairedResonances[2 * j] = resonances[0][done + j];
+                pairedResonances[2 * j + 1] = resonances[1][done + j];
+            }
+
+            track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
         }
 
-        track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
-
        #if SHARDEX_LADDER_PAIR_SSE2
-        runTrackPair (track, q, saturate, samples + done, otherSamples + done, sa, sb, n);
+        if (shared)
+            runTrackPair<TrackLayout::shared> (kind == Kind::lowPass, track, saturate, samples + done, otherSamples + done, sa, sb, n);
+        else
+            runTrackPair<TrackLayout::interleaved> (kind == Kind::lowPass, track, saturate, samples + done, otherSamples + done, sa, sb, n);
        #else
         for (int j = 0; j < n; ++j)
         {
             for (int lane = 0; lane < 2; ++lane)
             {
-                const auto e = 2 * j + lane;
+                const auto e = shared ? j : 2 * j + lane;
                 const LadderStage c { track.P[e], track.P2[e], track.P3[e], track.P4[e], q, track.Gb[e], track.B[e],
                                       track.k[e], track.normaliser[e], track.inputGain[e], track.outputGain[e] };
                 auto& x = (lane == 0 ? samples : otherSamples)[done + j];
@@ -469,7 +517,17 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
     std::copy (std::begin (sa), std::end (sa), std::begin (state));
     std::copy (std::begin (sb), std::end (sb), std::begin (b.state));
     settleOn (cutoffs[0][numSamples - 1], resonances[0][numSamples - 1], lowestCutoff);
-    b.settleOn (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
+
+    // The same last settings leave the same coefficients.
+    if (shared)
+    {
+        b.coefficients = coefficients;
+        b.updateStage();
+    }
+    else
+    {
+        b.settleOn (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
  #define SHARDEX_OSCILLATOR_IN_SSE2 1
@@ -13,6 +14,18 @@
 namespace
 {
 constexpr auto period = (double) HarmonicOscillator::tableSize;
+
+/** Equal to the bit: -0 differs from 0, and a NaN can equal itself. */
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+bool sameBits (const float* a, const float* b, int numSamples) noexcept
+{
+    return a == b || (a != nullptr && b != nullptr && std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0);
+}
 
 /** Brings a phase into [0, tableSize) by whole periods, however far it went. A phase that is
     not finite restarts at 0, so the table is never read outside its entries. */
@@ -519,7 +532,9 @@ const HarmonicOscillator::Rotation& HarmonicOscillator::rotationFor (int partial
     auto& r = rotations[(size_t) partial];
     const auto increment = increments[(size_t) partial];
 
-    if (r.increment == increment)
+    // Kept only for the very same increment (0 and -0 turn by zeros of their own sign), so that
+    // the turn is always what working it out gives.
+    if (r.increment == increment && std::signbit (r.increment) == std::signbit (increment))
         return r;
 
     r.increment = increment;
@@ -626,6 +641,26 @@ float HarmonicOscillator::renderSample() noexcept
     }
 
     return sum * normalisation;
+}
+
+bool HarmonicOscillator::MovingSettings::isAlike (const MovingSettings& other, int numSamples) const noexcept
+{
+    for (size_t k = 0; k < partials; ++k)
+        if (! sameBits (gains[k], other.gains[k], numSamples))
+            return false;
+
+    return sameBits (frequencies, other.frequencies, numSamples)
+        && sameBits (inharmonicities, other.inharmonicities, numSamples);
+}
+
+bool HarmonicOscillator::isLevelWith (const HarmonicOscillator& other) const noexcept
+{
+    // What followState takes over, and what decides how a block is rendered.
+    return kind == other.kind && pieceSize == other.pieceSize
+        && sameBits (phases, other.phases) && sameBits (gains, other.gains) && sameBits (increments, other.increments)
+        && sameBits (ratios, other.ratios) && sameBits (inharmonicity, other.inharmonicity)
+        && sameBits (frequency, other.frequency) && sameBits (sampleRate, other.sampleRate)
+        && sameBits (normalisation, other.normalisation);
 }
 
 void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
