@@ -202,11 +202,23 @@ inline void loadTransposed (const RunRows<float>& readings, int j, __m128 (&r)[p
 }
 #endif
 
+/** A run's gains and normalisations: a column of the gains and a row of the normalisations
+    of every sample while they move, else the ones that hold over the run. */
+struct RunGains
+{
+    const RunColumns<float>& moving;
+    const float* movingNormalisations;
+    const std::array<float, partials>& held;
+    float heldNormalisation;
+};
+
 /** Sums the heard partials' readings, each scaled by its gain at the sample, in partial order
     from 0, and scales the sum by the sample's normalisation, as renderSample does; a partial
-    not heard would add a zero product, which leaves the sum as it is. */
-void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>& gains, const float* normalisations,
-                         const std::array<bool, partials>& heard, float* dest, int n) noexcept
+    not heard would add a zero product, which leaves the sum as it is. Gains that hold are the
+    same numbers as a column of them. */
+template <bool gainsHold>
+void sumWithGains (const RunRows<float>& readings, const RunGains& gains, const std::array<bool, partials>& heard,
+                   float* dest, int n) noexcept
 {
     int j = 0;
 
@@ -219,9 +231,11 @@ void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>
 
         for (size_t k = 0; k < partials; ++k)
             if (heard[k])
-                sum = _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (gains[k].data() + j), r[k]));
+                sum = _mm_add_ps (sum, _mm_mul_ps (gainsHold ? _mm_set1_ps (gains.held[k]) : _mm_loadu_ps (gains.moving[k].data() + j),
+                                                   r[k]));
 
-        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, _mm_loadu_ps (normalisations + j)));
+        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, gainsHold ? _mm_set1_ps (gains.heldNormalisation)
+                                                            : _mm_loadu_ps (gains.movingNormalisations + j)));
     }
    #endif
 
@@ -231,10 +245,19 @@ void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>
 
         for (size_t k = 0; k < partials; ++k)
             if (heard[k])
-                sum += gains[k][(size_t) j] * readings[(size_t) j][k];
+                sum += (gainsHold ? gains.held[k] : gains.moving[k][(size_t) j]) * readings[(size_t) j][k];
 
-        dest[j] = sum * normalisations[j];
+        dest[j] = sum * (gainsHold ? gains.heldNormalisation : gains.movingNormalisations[j]);
     }
+}
+
+void sumWithGains (bool gainsHold, const RunRows<float>& readings, const RunGains& gains, const std::array<bool, partials>& heard,
+                   float* dest, int n) noexcept
+{
+    if (gainsHold)
+        sumWithGains<true> (readings, gains, heard, dest, n);
+    else
+        sumWithGains<false> (readings, gains, heard, dest, n);
 }
 
 //==============================================================================
@@ -803,12 +826,23 @@ void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& setting
     alignas (16) RunColumns<float> runGains;
     alignas (16) std::array<float, runLength> runNormalisations;
     const auto incrementsMove = settings.frequencies != nullptr || settings.inharmonicities != nullptr;
+    // Gains that hold are taken as they are, without a column of them for every run.
+    const auto gainsHold = std::all_of (settings.gains.begin(), settings.gains.end(), [] (const float* g) { return g == nullptr; });
+    auto heardPartials = [this]
+    {
+        std::array<bool, partials> heard {};
+
+        for (size_t k = 0; k < partials; ++k)
+            heard[k] = gains[k] != 0.0f;
+
+        return heard;
+    };
     const auto* partnerTable = partner != nullptr ? partner->table.data() : nullptr;
 
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
-        const auto heard = takeRunGains (settings, start, n, runGains[0].data(), runNormalisations.data());
+        const auto heard = gainsHold ? heardPartials() : takeRunGains (settings, start, n, runGains[0].data(), runNormalisations.data());
         const auto incrementsInRange = incrementsMove
                                          ? takeRunIncrements (settings, start, n, runIncrements[0].data())
                                          : std::all_of (increments.begin(), increments.end(), withinOnePeriod);
@@ -819,10 +853,11 @@ void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& setting
                                heard[2] || heard[3] ? PairWork::read : PairWork::step };
         stepAndRead (table.data(), partnerTable, phases, rows, incrementsMove ? (int) partials : 0, incrementsInRange,
                      work, readings, partnerReadings, n);
-        sumWithMovingGains (readings, runGains, runNormalisations.data(), heard, out + start, n);
+        const RunGains runGainsOrHeld { runGains, runNormalisations.data(), gains, normalisation };
+        sumWithGains (gainsHold, readings, runGainsOrHeld, heard, out + start, n);
 
         if (partner != nullptr)
-            sumWithMovingGains (partnerReadings, runGains, runNormalisations.data(), heard, partnerOut + start, n);
+            sumWithGains (gainsHold, partnerReadings, runGainsOrHeld, heard, partnerOut + start, n);
     }
 
     if (partner != nullptr)
