@@ -72,7 +72,8 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
     // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
     // (NaN included) written as selects. In loops of one width of number each, which the
-    // compiler vectorises; B holds the pre-warp's angle, then its tangent, on the way.
+    // compiler vectorises (the resonance's by hand); B holds the pre-warp's angle, then its
+    // tangent, on the way.
     for (int j = 0; j < count; ++j)
     {
         const auto held = cutoffs[j] < lowestCutoff ? lowestCutoff : cutoffs[j];
@@ -80,13 +81,21 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
         B[j] = angleScale * (atLeastMinimum > highest ? highest : atLeastMinimum);
     }
 
-    // corvel::safeResonance as selects (NaN fails both tests and gives 0), which vectorise.
-    for (int j = 0; j < count; ++j)
+    int first = 0;
+
+   #if SHARDEX_FILTER_LANES_SSE2
+    // corvel::safeResonance four at a time: the smaller of r and 1 (1 for a NaN), kept where r
+    // is above 0 (never for a NaN), else 0.
+    for (; first + 4 <= count; first += 4)
     {
-        const auto r = resonances[j];
-        const auto atMostOne = r < 1.0f ? r : 1.0f;
-        k[j] = 3.99999f * (r > 0.0f ? atMostOne : 0.0f);
+        const auto r = _mm_loadu_ps (resonances + first);
+        const auto limited = _mm_and_ps (_mm_cmpgt_ps (r, _mm_setzero_ps()), _mm_min_ps (r, _mm_set1_ps (1.0f)));
+        _mm_store_ps (k + first, _mm_mul_ps (_mm_set1_ps (3.99999f), limited));
     }
+   #endif
+
+    for (int j = first; j < count; ++j)
+        k[j] = 3.99999f * corvel::safeResonance (resonances[j]);
 
     for (int j = 0; j < count; ++j)
         B[j] = prewarpTangent (B[j]);
