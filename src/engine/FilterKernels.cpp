@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 
 namespace
 {
@@ -318,6 +319,22 @@ void runTrackPair (bool lowPass, const LadderTrack& t, const SaturationPair& sat
 #endif
 
 //==============================================================================
+namespace
+{
+/** The filter as a ladder, if it is one of the two. Asks its exact type: a cast across the
+    ladder's two bases would search the class tree and compare names, at a cost near that of
+    filtering a short block. */
+LadderFilter* asLadder (corvel::CorvelFilter& filter) noexcept
+{
+    const auto& type = typeid (filter);
+
+    if (type == typeid (ShardexLowPassFilter) || type == typeid (ShardexHiPassFilter))
+        return static_cast<LadderFilter*> (&filter);
+
+    return nullptr;
+}
+}
+
 LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindToUse)
 {
     coefficients.squareOutputGain = squareOutputGain;
@@ -458,7 +475,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
                                          const float* const* cutoffs, const float* const* resonances, int numSamples,
                                          float lowestCutoff) noexcept
 {
-    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+    auto* otherLadder = asLadder (other);
 
     if (otherLadder == nullptr || otherLadder == this || ! sharesSettingsWith (*otherLadder))
         return false;
@@ -556,7 +573,7 @@ void LadderFilter::process (float* samples, int numSamples) noexcept
 bool LadderFilter::processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
                                     int numSamples) noexcept
 {
-    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+    auto* otherLadder = asLadder (other);
 
     if (otherLadder == nullptr || otherLadder == this)
         return false;
