@@ -343,6 +343,8 @@ LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindT
 
 void LadderFilter::prepare (int, float sampleRate)
 {
+    settle();
+
     if (sampleRate != coefficients.sampleRate)
     {
         coefficients.setSampleRate (sampleRate);
@@ -359,12 +361,16 @@ void LadderFilter::reset()
 
 void LadderFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
+    settle();
+
     if (coefficients.setCutoff (frequencyHz, force))
         updateStage();
 }
 
 void LadderFilter::setResonance (float amount) noexcept
 {
+    settle();
+
     if (coefficients.setResonance (amount))
         updateStage();
 }
@@ -390,6 +396,8 @@ void LadderFilter::updateStage() noexcept
 
 const LadderStep& LadderFilter::getBlockStep() noexcept
 {
+    settle();
+
     if (blockStepStale)
     {
         blockStep.fill (stage);
@@ -401,6 +409,7 @@ const LadderStep& LadderFilter::getBlockStep() noexcept
 
 float LadderFilter::processSample (float x) noexcept
 {
+    settle();
     return step (stage, blockStep.saturate, x, state);
 }
 
@@ -426,9 +435,23 @@ float LadderFilter::step (const LadderStage& c, const corvel::SoftSaturation& sa
 
 void LadderFilter::settleOn (float cutoff, float resonance, float lowestCutoff) noexcept
 {
-    coefficients.setCutoff (juce::jmax (cutoff, lowestCutoff), false);
-    coefficients.setResonance (resonance);
+    // Only the last settings count: settling on them from the coefficients of any earlier
+    // ones gives the same numbers.
+    pendingSettings = { juce::jmax (cutoff, lowestCutoff), resonance, true };
+}
+
+void LadderFilter::settleOnPending() noexcept
+{
+    pendingSettings.pending = false;
+    coefficients.setCutoff (pendingSettings.cutoff, false);
+    coefficients.setResonance (pendingSettings.resonance);
     updateStage();
+}
+
+const LadderCoefficients& LadderFilter::getCoefficients() noexcept
+{
+    settle();
+    return coefficients;
 }
 
 bool LadderFilter::sharesSettingsWith (const LadderFilter& other) const noexcept
@@ -543,17 +566,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
     std::copy (std::begin (sa), std::end (sa), std::begin (state));
     std::copy (std::begin (sb), std::end (sb), std::begin (b.state));
     settleOn (cutoffs[0][numSamples - 1], resonances[0][numSamples - 1], lowestCutoff);
-
-    // The same last settings leave the same coefficients.
-    if (shared)
-    {
-        b.coefficients = coefficients;
-        b.updateStage();
-    }
-    else
-    {
-        b.settleOn (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
-    }
+    b.settleOn (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
     return true;
 }
 
