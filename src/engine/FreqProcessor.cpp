@@ -348,8 +348,8 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 
     // Without a channel offset, and with connections that move both channels alike, the right
     // carriers would render the very numbers of the left ones: they take them over instead.
-    const auto rightFollowsLeft = active[1][0]->isLevelWith (*active[0][0])
-                                  && (allConstant || moving[1].isAlike (moving[0], n));
+    const auto rightFollowsLeft = (allConstant || moving[1].isAlike (moving[0], n))
+                                  && active[1][0]->isLevelWith (*active[0][0]);
 
     // Both channels always run, so the right carrier keeps its time even for a mono stream.
     for (int ch = 0; ch < 2; ++ch)

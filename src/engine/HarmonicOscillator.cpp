@@ -202,23 +202,11 @@ inline void loadTransposed (const RunRows<float>& readings, int j, __m128 (&r)[p
 }
 #endif
 
-/** A run's gains and normalisations: a column of the gains and a row of the normalisations
-    of every sample while they move, else the ones that hold over the run. */
-struct RunGains
-{
-    const RunColumns<float>& moving;
-    const float* movingNormalisations;
-    const std::array<float, partials>& held;
-    float heldNormalisation;
-};
-
 /** Sums the heard partials' readings, each scaled by its gain at the sample, in partial order
     from 0, and scales the sum by the sample's normalisation, as renderSample does; a partial
-    not heard would add a zero product, which leaves the sum as it is. Gains that hold are the
-    same numbers as a column of them. */
-template <bool gainsHold>
-void sumWithGains (const RunRows<float>& readings, const RunGains& gains, const std::array<bool, partials>& heard,
-                   float* dest, int n) noexcept
+    not heard would add a zero product, which leaves the sum as it is. */
+void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>& gains, const float* normalisations,
+                         const std::array<bool, partials>& heard, float* dest, int n) noexcept
 {
     int j = 0;
 
@@ -231,11 +219,9 @@ void sumWithGains (const RunRows<float>& readings, const RunGains& gains, const 
 
         for (size_t k = 0; k < partials; ++k)
             if (heard[k])
-                sum = _mm_add_ps (sum, _mm_mul_ps (gainsHold ? _mm_set1_ps (gains.held[k]) : _mm_loadu_ps (gains.moving[k].data() + j),
-                                                   r[k]));
+                sum = _mm_add_ps (sum, _mm_mul_ps (_mm_loadu_ps (gains[k].data() + j), r[k]));
 
-        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, gainsHold ? _mm_set1_ps (gains.heldNormalisation)
-                                                            : _mm_loadu_ps (gains.movingNormalisations + j)));
+        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, _mm_loadu_ps (normalisations + j)));
     }
    #endif
 
@@ -245,19 +231,49 @@ void sumWithGains (const RunRows<float>& readings, const RunGains& gains, const 
 
         for (size_t k = 0; k < partials; ++k)
             if (heard[k])
-                sum += (gainsHold ? gains.held[k] : gains.moving[k][(size_t) j]) * readings[(size_t) j][k];
+                sum += gains[k][(size_t) j] * readings[(size_t) j][k];
 
-        dest[j] = sum * (gainsHold ? gains.heldNormalisation : gains.movingNormalisations[j]);
+        dest[j] = sum * normalisations[j];
     }
 }
 
-void sumWithGains (bool gainsHold, const RunRows<float>& readings, const RunGains& gains, const std::array<bool, partials>& heard,
-                   float* dest, int n) noexcept
+/** sumWithMovingGains for gains and a normalisation that hold over the run: the same numbers
+    as columns of them give. */
+void sumWithHeldGains (const RunRows<float>& readings, std::array<float, partials> gains, float normalisation,
+                       const std::array<bool, partials>& heard, float* dest, int n) noexcept
 {
-    if (gainsHold)
-        sumWithGains<true> (readings, gains, heard, dest, n);
-    else
-        sumWithGains<false> (readings, gains, heard, dest, n);
+    int j = 0;
+
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    __m128 g[partials];
+
+    for (size_t k = 0; k < partials; ++k)
+        g[k] = _mm_set1_ps (gains[k]);
+
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 r[partials];
+        loadTransposed (readings, j, r);
+        auto sum = _mm_setzero_ps();
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum = _mm_add_ps (sum, _mm_mul_ps (g[k], r[k]));
+
+        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, _mm_set1_ps (normalisation)));
+    }
+   #endif
+
+    for (; j < n; ++j)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum += gains[k] * readings[(size_t) j][k];
+
+        dest[j] = sum * normalisation;
+    }
 }
 
 //==============================================================================
@@ -853,11 +869,18 @@ void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& setting
                                heard[2] || heard[3] ? PairWork::read : PairWork::step };
         stepAndRead (table.data(), partnerTable, phases, rows, incrementsMove ? (int) partials : 0, incrementsInRange,
                      work, readings, partnerReadings, n);
-        const RunGains runGainsOrHeld { runGains, runNormalisations.data(), gains, normalisation };
-        sumWithGains (gainsHold, readings, runGainsOrHeld, heard, out + start, n);
+        auto sum = [&] (const RunRows<float>& readingsToSum, float* dest)
+        {
+            if (gainsHold)
+                sumWithHeldGains (readingsToSum, gains, normalisation, heard, dest, n);
+            else
+                sumWithMovingGains (readingsToSum, runGains, runNormalisations.data(), heard, dest, n);
+        };
+
+        sum (readings, out + start);
 
         if (partner != nullptr)
-            sumWithGains (gainsHold, partnerReadings, runGainsOrHeld, heard, partnerOut + start, n);
+            sum (partnerReadings, partnerOut + start);
     }
 
     if (partner != nullptr)
