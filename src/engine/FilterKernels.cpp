@@ -2,8 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
+
+namespace
+{
+/** Whether two runs of values hold the same bits, and so give the same coefficients. */
+bool sameBits (const float* a, const float* b, int count) noexcept
+{
+    return a == b || std::memcmp (a, b, sizeof (float) * (size_t) count) == 0;
+}
+}
 
 //==============================================================================
 void LadderCoefficients::setSampleRate (float newSampleRate) noexcept
@@ -62,7 +73,7 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     // The same expressions as LadderCoefficients and LadderFilter::updateStage, in the same
     // order, so that each entry rounds as they do; the limits of juce::jmax and corvel::safeCutoff
     // (NaN included) written as selects. In loops of one width of number each, which the
-    // compiler vectorises (all but the resonance's); B holds the pre-warp's angle, then its
+    // compiler vectorises (the resonance's by hand); B holds the pre-warp's angle, then its
     // tangent, on the way.
     for (int j = 0; j < count; ++j)
     {
@@ -71,7 +82,20 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
         B[j] = angleScale * (atLeastMinimum > highest ? highest : atLeastMinimum);
     }
 
-    for (int j = 0; j < count; ++j)
+    int first = 0;
+
+   #if SHARDEX_FILTER_LANES_SSE2
+    // corvel::safeResonance four at a time: the smaller of r and 1 (1 for a NaN), kept where r
+    // is above 0 (never for a NaN), else 0.
+    for (; first + 4 <= count; first += 4)
+    {
+        const auto r = _mm_loadu_ps (resonances + first);
+        const auto limited = _mm_and_ps (_mm_cmpgt_ps (r, _mm_setzero_ps()), _mm_min_ps (r, _mm_set1_ps (1.0f)));
+        _mm_store_ps (k + first, _mm_mul_ps (_mm_set1_ps (3.99999f), limited));
+    }
+   #endif
+
+    for (int j = first; j < count; ++j)
         k[j] = 3.99999f * corvel::safeResonance (resonances[j]);
 
     for (int j = 0; j < count; ++j)
@@ -226,21 +250,31 @@ struct LadderStepPair
     SaturationPair saturate;
 };
 
+/** Where a track's entry of a frame lies for each lane: the two channels' entries side by side,
+    or one entry both channels share. */
+enum class TrackLayout { interleaved, shared };
+
 /** LadderFilter::step of two channels side by side, lane 0 the first, lane 1 the second, with
-    each sample's coefficients from a track filled with the two channels interleaved. Each lane
-    does exactly what step does, in the same order, so each channel gets the same bits as alone. */
-void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate,
+    each sample's coefficients from a track. Each lane does exactly what step does, in the same
+    order, so each channel gets the same bits as alone; but for the multiplications by q, +-1,
+    which are exact, so adding q x is written as adding or taking off x. */
+template <bool lowPass, TrackLayout layout>
+void runTrackPair (const LadderTrack& t, const SaturationPair& saturate,
                    float* __restrict left, float* __restrict right, float (&a)[4], float (&b)[4], int numFrames) noexcept
 {
     __m128 s[4];
 
     loadStateLanes (s, a, b);
 
-    const auto qq = _mm_set1_ps (q);
     auto pair = [] (const float* entries, int frame) noexcept
     {
-        return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entries + 2 * frame)));
+        if constexpr (layout == TrackLayout::shared)
+            return _mm_load1_ps (entries + frame);
+        else
+            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (entries + 2 * frame)));
     };
+
+    auto plusQ = [] (__m128 x, __m128 y) noexcept { return lowPass ? _mm_add_ps (x, y) : _mm_sub_ps (x, y); };
 
     for (int i = 0; i < numFrames; ++i)
     {
@@ -248,15 +282,13 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
         const auto Gb = pair (t.Gb, i), B = pair (t.B, i);
 
         const auto in = _mm_mul_ps (pair (t.inputGain, i), _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)));
-        const auto early = _mm_add_ps (_mm_mul_ps (P4, in), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P2, s[1]), s[3])));
-        const auto late = _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P3, s[0]), _mm_mul_ps (P, s[2])));
-        const auto y = _mm_mul_ps (_mm_add_ps (early, late), pair (t.normaliser, i));
+        const auto early = plusQ (_mm_mul_ps (P4, in), _mm_add_ps (_mm_mul_ps (P2, s[1]), s[3]));
+        const auto y = _mm_mul_ps (plusQ (early, _mm_add_ps (_mm_mul_ps (P3, s[0]), _mm_mul_ps (P, s[2]))), pair (t.normaliser, i));
         const auto u = _mm_sub_ps (in, _mm_mul_ps (pair (t.k, i), y));
 
-        const auto t1 = _mm_add_ps (_mm_mul_ps (P, u), _mm_mul_ps (qq, s[0]));
-        const auto t2 = _mm_add_ps (_mm_mul_ps (P2, u), _mm_mul_ps (qq, _mm_add_ps (_mm_mul_ps (P, s[0]), s[1])));
-        const auto t3 = _mm_add_ps (_mm_mul_ps (P3, u),
-                                    _mm_mul_ps (qq, _mm_add_ps (_mm_add_ps (_mm_mul_ps (P2, s[0]), _mm_mul_ps (P, s[1])), s[2])));
+        const auto t1 = plusQ (_mm_mul_ps (P, u), s[0]);
+        const auto t2 = plusQ (_mm_mul_ps (P2, u), _mm_add_ps (_mm_mul_ps (P, s[0]), s[1]));
+        const auto t3 = plusQ (_mm_mul_ps (P3, u), _mm_add_ps (_mm_add_ps (_mm_mul_ps (P2, s[0]), _mm_mul_ps (P, s[1])), s[2]));
 
         s[0] = saturate (_mm_sub_ps (_mm_mul_ps (Gb, u), _mm_mul_ps (B, s[0])));
         s[1] = _mm_sub_ps (_mm_mul_ps (Gb, t1), _mm_mul_ps (B, s[1]));
@@ -270,6 +302,16 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
 
     storeStateLanes (s, a, b);
 }
+
+template <TrackLayout layout>
+void runTrackPair (bool lowPass, const LadderTrack& t, const SaturationPair& saturate,
+                   float* left, float* right, float (&a)[4], float (&b)[4], int numFrames) noexcept
+{
+    if (lowPass)
+        runTrackPair<true, layout> (t, saturate, left, right, a, b, numFrames);
+    else
+        runTrackPair<false, layout> (t, saturate, left, right, a, b, numFrames);
+}
 }
  #define SHARDEX_LADDER_PAIR_SSE2 1
 #else
@@ -277,6 +319,22 @@ void runTrackPair (const LadderTrack& t, float q, const SaturationPair& saturate
 #endif
 
 //==============================================================================
+namespace
+{
+/** The filter as a ladder, if it is one of the two. Asks its exact type: a cast across the
+    ladder's two bases would search the class tree and compare names, at a cost near that of
+    filtering a short block. */
+LadderFilter* asLadder (corvel::CorvelFilter& filter) noexcept
+{
+    const auto& type = typeid (filter);
+
+    if (type == typeid (ShardexLowPassFilter) || type == typeid (ShardexHiPassFilter))
+        return static_cast<LadderFilter*> (&filter);
+
+    return nullptr;
+}
+}
+
 LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindToUse)
 {
     coefficients.squareOutputGain = squareOutputGain;
@@ -285,6 +343,8 @@ LadderFilter::LadderFilter (Kind kindToUse, bool squareOutputGain) : kind (kindT
 
 void LadderFilter::prepare (int, float sampleRate)
 {
+    settle();
+
     if (sampleRate != coefficients.sampleRate)
     {
         coefficients.setSampleRate (sampleRate);
@@ -301,12 +361,16 @@ void LadderFilter::reset()
 
 void LadderFilter::setCutoff (float frequencyHz, bool force) noexcept
 {
+    settle();
+
     if (coefficients.setCutoff (frequencyHz, force))
         updateStage();
 }
 
 void LadderFilter::setResonance (float amount) noexcept
 {
+    settle();
+
     if (coefficients.setResonance (amount))
         updateStage();
 }
@@ -332,6 +396,8 @@ void LadderFilter::updateStage() noexcept
 
 const LadderStep& LadderFilter::getBlockStep() noexcept
 {
+    settle();
+
     if (blockStepStale)
     {
         blockStep.fill (stage);
@@ -343,6 +409,7 @@ const LadderStep& LadderFilter::getBlockStep() noexcept
 
 float LadderFilter::processSample (float x) noexcept
 {
+    settle();
     return step (stage, blockStep.saturate, x, state);
 }
 
@@ -368,9 +435,23 @@ float LadderFilter::step (const LadderStage& c, const corvel::SoftSaturation& sa
 
 void LadderFilter::settleOn (float cutoff, float resonance, float lowestCutoff) noexcept
 {
-    coefficients.setCutoff (juce::jmax (cutoff, lowestCutoff), false);
-    coefficients.setResonance (resonance);
+    // Only the last settings count: settling on them from the coefficients of any earlier
+    // ones gives the same numbers.
+    pendingSettings = { juce::jmax (cutoff, lowestCutoff), resonance, true };
+}
+
+void LadderFilter::settleOnPending() noexcept
+{
+    pendingSettings.pending = false;
+    coefficients.setCutoff (pendingSettings.cutoff, false);
+    coefficients.setResonance (pendingSettings.resonance);
     updateStage();
+}
+
+const LadderCoefficients& LadderFilter::getCoefficients() noexcept
+{
+    settle();
+    return coefficients;
 }
 
 bool LadderFilter::sharesSettingsWith (const LadderFilter& other) const noexcept
@@ -417,7 +498,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
                                          const float* const* cutoffs, const float* const* resonances, int numSamples,
                                          float lowestCutoff) noexcept
 {
-    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+    auto* otherLadder = asLadder (other);
 
     if (otherLadder == nullptr || otherLadder == this || ! sharesSettingsWith (*otherLadder))
         return false;
@@ -428,33 +509,49 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
     auto& b = *otherLadder;
     float sa[4] = { state[0], state[1], state[2], state[3] };
     float sb[4] = { b.state[0], b.state[1], b.state[2], b.state[3] };
-    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
    #if SHARDEX_LADDER_PAIR_SSE2
     const SaturationPair saturate (blockStep.saturate, b.blockStep.saturate);
+   #else
+    const auto q = kind == Kind::lowPass ? 1.0f : -1.0f;
    #endif
+
+    // Channels that follow the same settings, as a modulation source usually gives them, share
+    // one entry a frame: the same numbers for both, worked out once.
+    const auto shared = sameBits (cutoffs[0], cutoffs[1], numSamples) && sameBits (resonances[0], resonances[1], numSamples);
+    const auto framesPerRun = shared ? LadderTrack::capacity : LadderTrack::capacity / 2;
 
     for (int done = 0; done < numSamples;)
     {
-        const auto n = juce::jmin (LadderTrack::capacity / 2, numSamples - done);
+        const auto n = juce::jmin (framesPerRun, numSamples - done);
 
-        for (int j = 0; j < n; ++j)
+        if (shared)
         {
-            pairedCutoffs[2 * j] = cutoffs[0][done + j];
-            pairedCutoffs[2 * j + 1] = cutoffs[1][done + j];
-            pairedResonances[2 * j] = resonances[0][done + j];
-            pairedResonances[2 * j + 1] = resonances[1][done + j];
+            track.fill (cutoffs[0] + done, resonances[0] + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
+        }
+        else
+        {
+            for (int j = 0; j < n; ++j)
+            {
+                pairedCutoffs[2 * j] = cutoffs[0][done + j];
+                pairedCutoffs[2 * j + 1] = cutoffs[1][done + j];
+                pairedResonances[2 * j] = resonances[0][done + j];
+                pairedResonances[2 * j + 1] = resonances[1][done + j];
+            }
+
+            track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
         }
 
-        track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
-
        #if SHARDEX_LADDER_PAIR_SSE2
-        runTrackPair (track, q, saturate, samples + done, otherSamples + done, sa, sb, n);
+        if (shared)
+            runTrackPair<TrackLayout::shared> (kind == Kind::lowPass, track, saturate, samples + done, otherSamples + done, sa, sb, n);
+        else
+            runTrackPair<TrackLayout::interleaved> (kind == Kind::lowPass, track, saturate, samples + done, otherSamples + done, sa, sb, n);
        #else
         for (int j = 0; j < n; ++j)
         {
             for (int lane = 0; lane < 2; ++lane)
             {
-                const auto e = 2 * j + lane;
+                const auto e = shared ? j : 2 * j + lane;
                 const LadderStage c { track.P[e], track.P2[e], track.P3[e], track.P4[e], q, track.Gb[e], track.B[e],
                                       track.k[e], track.normaliser[e], track.inputGain[e], track.outputGain[e] };
                 auto& x = (lane == 0 ? samples : otherSamples)[done + j];
@@ -489,7 +586,7 @@ void LadderFilter::process (float* samples, int numSamples) noexcept
 bool LadderFilter::processPairWith (corvel::CorvelFilter& other, float* samples, float* otherSamples,
                                     int numSamples) noexcept
 {
-    auto* otherLadder = dynamic_cast<LadderFilter*> (&other);
+    auto* otherLadder = asLadder (other);
 
     if (otherLadder == nullptr || otherLadder == this)
         return false;

@@ -152,7 +152,8 @@ public:
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
-    const LadderCoefficients& getCoefficients() const noexcept { return coefficients; }
+    /** The coefficients of the last settings, those a moving run ended on included. */
+    const LadderCoefficients& getCoefficients() noexcept;
 
     /** One sample stage by stage: the form of processSample and of the moving-cutoff paths. */
     static float step (const LadderStage& c, const corvel::SoftSaturation& saturate, float x, float (&s)[4]) noexcept;
@@ -160,8 +161,15 @@ public:
 private:
     void updateStage() noexcept;
     const LadderStep& getBlockStep() noexcept;
-    /** Leaves the settings as the last sample of a moving run asked for them. */
+    /** Leaves the settings as the last sample of a moving run asked for them, worked out by
+        settle once something needs them: a moving run that follows needs none of them. */
     void settleOn (float cutoff, float resonance, float lowestCutoff) noexcept;
+    void settle() noexcept
+    {
+        if (pendingSettings.pending)
+            settleOnPending();
+    }
+    void settleOnPending() noexcept;
     bool sharesSettingsWith (const LadderFilter& other) const noexcept;
 
     const Kind kind;
@@ -169,6 +177,14 @@ private:
     LadderStage stage;
     LadderStep blockStep;
     bool blockStepStale = true;
+
+    struct PendingSettings
+    {
+        float cutoff = 0.0f, resonance = 0.0f;
+        bool pending = false;
+    };
+
+    PendingSettings pendingSettings;
     float state[4] {};
     LadderTrack track;
     /** Both channels' settings interleaved for the paired moving-cutoff path. */

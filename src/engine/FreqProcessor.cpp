@@ -313,27 +313,15 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     const auto allConstant = frequencyConstant && inharmonicityConstant
                              && harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
 
-    // Both channels always run, so the right carrier keeps its time even for a mono stream.
-    for (int ch = 0; ch < 2; ++ch)
+    std::array<HarmonicOscillator::MovingSettings, 2> moving;
+
+    for (int ch = 0; ch < 2 && ! allConstant; ++ch)
     {
-        auto* first = active[(size_t) ch][0];
-        auto* second = active[(size_t) ch][1];
-        auto* firstOut = sineOutput.getWritePointer (ch);
-        auto* secondOut = cosineOutput.getWritePointer (ch);
-
-        // The partner (the cosine of a shifter channel) would get the same settings at the
-        // same samples and so hold the same phases: the lead works them out once for both.
-        if (allConstant)
-        {
-            first->renderBlock (firstOut, second, secondOut, n);
-            continue;
-        }
-
-        HarmonicOscillator::MovingSettings moving;
+        auto& settings = moving[(size_t) ch];
 
         for (size_t k = 0; k < (size_t) numHarmonics; ++k)
             if (! harmonicConstant[k])
-                moving.gains[k] = harmonicBlocks[k].getReadPointer (ch);
+                settings.gains[k] = harmonicBlocks[k].getReadPointer (ch);
 
         // The right carrier runs the channel offset above the left one.
         if (! frequencyConstant)
@@ -344,7 +332,7 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             for (int j = 0; j < n; ++j)
                 f[j] = f[j] + (ch == 1 ? offsets[j] : 0.0f);
 
-            moving.frequencies = f;
+            settings.frequencies = f;
         }
 
         if (! inharmonicityConstant)
@@ -354,10 +342,43 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             for (int j = 0; j < n; ++j)
                 h[j] = inharmonicityFromNormalised (h[j]);
 
-            moving.inharmonicities = h;
+            settings.inharmonicities = h;
+        }
+    }
+
+    // Without a channel offset, and with connections that move both channels alike, the right
+    // carriers would render the very numbers of the left ones: they take them over instead.
+    const auto rightFollowsLeft = (allConstant || moving[1].isAlike (moving[0], n))
+                                  && active[1][0]->isLevelWith (*active[0][0]);
+
+    // Both channels always run, so the right carrier keeps its time even for a mono stream.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        auto* first = active[(size_t) ch][0];
+        auto* second = active[(size_t) ch][1];
+        auto* firstOut = sineOutput.getWritePointer (ch);
+        auto* secondOut = cosineOutput.getWritePointer (ch);
+
+        if (ch == 1 && rightFollowsLeft)
+        {
+            FVO::copy (firstOut, sineOutput.getReadPointer (0), n);
+            first->followState (*active[0][0]);
+
+            if (second != nullptr)
+            {
+                FVO::copy (secondOut, cosineOutput.getReadPointer (0), n);
+                second->followState (*active[0][0]);
+            }
+
+            continue;
         }
 
-        first->renderWithMovingSettings (moving, firstOut, second, secondOut, n);
+        // The partner (the cosine of a shifter channel) would get the same settings at the
+        // same samples and so hold the same phases: the lead works them out once for both.
+        if (allConstant)
+            first->renderBlock (firstOut, second, secondOut, n);
+        else
+            first->renderWithMovingSettings (moving[(size_t) ch], firstOut, second, secondOut, n);
     }
 }
 

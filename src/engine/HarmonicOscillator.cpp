@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
  #define SHARDEX_OSCILLATOR_IN_SSE2 1
@@ -13,6 +14,18 @@
 namespace
 {
 constexpr auto period = (double) HarmonicOscillator::tableSize;
+
+/** Equal to the bit: -0 differs from 0, and a NaN can equal itself. */
+template <typename T>
+bool sameBits (const T& a, const T& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+
+bool sameBits (const float* a, const float* b, int numSamples) noexcept
+{
+    return a == b || (a != nullptr && b != nullptr && std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0);
+}
 
 /** Brings a phase into [0, tableSize) by whole periods, however far it went. A phase that is
     not finite restarts at 0, so the table is never read outside its entries. */
@@ -221,6 +234,45 @@ void sumWithMovingGains (const RunRows<float>& readings, const RunColumns<float>
                 sum += gains[k][(size_t) j] * readings[(size_t) j][k];
 
         dest[j] = sum * normalisations[j];
+    }
+}
+
+/** sumWithMovingGains for gains and a normalisation that hold over the run: the same numbers
+    as columns of them give. */
+void sumWithHeldGains (const RunRows<float>& readings, std::array<float, partials> gains, float normalisation,
+                       const std::array<bool, partials>& heard, float* dest, int n) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    __m128 g[partials];
+
+    for (size_t k = 0; k < partials; ++k)
+        g[k] = _mm_set1_ps (gains[k]);
+
+    for (; j + 4 <= n; j += 4)
+    {
+        __m128 r[partials];
+        loadTransposed (readings, j, r);
+        auto sum = _mm_setzero_ps();
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum = _mm_add_ps (sum, _mm_mul_ps (g[k], r[k]));
+
+        _mm_storeu_ps (dest + j, _mm_mul_ps (sum, _mm_set1_ps (normalisation)));
+    }
+   #endif
+
+    for (; j < n; ++j)
+    {
+        auto sum = 0.0f;
+
+        for (size_t k = 0; k < partials; ++k)
+            if (heard[k])
+                sum += gains[k] * readings[(size_t) j][k];
+
+        dest[j] = sum * normalisation;
     }
 }
 
@@ -519,7 +571,9 @@ const HarmonicOscillator::Rotation& HarmonicOscillator::rotationFor (int partial
     auto& r = rotations[(size_t) partial];
     const auto increment = increments[(size_t) partial];
 
-    if (r.increment == increment)
+    // Kept only for the very same increment (0 and -0 turn by zeros of their own sign), so that
+    // the turn is always what working it out gives.
+    if (r.increment == increment && std::signbit (r.increment) == std::signbit (increment))
         return r;
 
     r.increment = increment;
@@ -626,6 +680,26 @@ float HarmonicOscillator::renderSample() noexcept
     }
 
     return sum * normalisation;
+}
+
+bool HarmonicOscillator::MovingSettings::isAlike (const MovingSettings& other, int numSamples) const noexcept
+{
+    for (size_t k = 0; k < partials; ++k)
+        if (! sameBits (gains[k], other.gains[k], numSamples))
+            return false;
+
+    return sameBits (frequencies, other.frequencies, numSamples)
+        && sameBits (inharmonicities, other.inharmonicities, numSamples);
+}
+
+bool HarmonicOscillator::isLevelWith (const HarmonicOscillator& other) const noexcept
+{
+    // What followState takes over, and what decides how a block is rendered.
+    return kind == other.kind && pieceSize == other.pieceSize
+        && sameBits (phases, other.phases) && sameBits (gains, other.gains) && sameBits (increments, other.increments)
+        && sameBits (ratios, other.ratios) && sameBits (inharmonicity, other.inharmonicity)
+        && sameBits (frequency, other.frequency) && sameBits (sampleRate, other.sampleRate)
+        && sameBits (normalisation, other.normalisation);
 }
 
 void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept
@@ -768,12 +842,23 @@ void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& setting
     alignas (16) RunColumns<float> runGains;
     alignas (16) std::array<float, runLength> runNormalisations;
     const auto incrementsMove = settings.frequencies != nullptr || settings.inharmonicities != nullptr;
+    // Gains that hold are taken as they are, without a column of them for every run.
+    const auto gainsHold = std::all_of (settings.gains.begin(), settings.gains.end(), [] (const float* g) { return g == nullptr; });
+    auto heardPartials = [this]
+    {
+        std::array<bool, partials> heard {};
+
+        for (size_t k = 0; k < partials; ++k)
+            heard[k] = gains[k] != 0.0f;
+
+        return heard;
+    };
     const auto* partnerTable = partner != nullptr ? partner->table.data() : nullptr;
 
     for (int start = 0; start < numSamples; start += runLength)
     {
         const auto n = juce::jmin (runLength, numSamples - start);
-        const auto heard = takeRunGains (settings, start, n, runGains[0].data(), runNormalisations.data());
+        const auto heard = gainsHold ? heardPartials() : takeRunGains (settings, start, n, runGains[0].data(), runNormalisations.data());
         const auto incrementsInRange = incrementsMove
                                          ? takeRunIncrements (settings, start, n, runIncrements[0].data())
                                          : std::all_of (increments.begin(), increments.end(), withinOnePeriod);
@@ -784,10 +869,18 @@ void HarmonicOscillator::renderWithMovingSettings (const MovingSettings& setting
                                heard[2] || heard[3] ? PairWork::read : PairWork::step };
         stepAndRead (table.data(), partnerTable, phases, rows, incrementsMove ? (int) partials : 0, incrementsInRange,
                      work, readings, partnerReadings, n);
-        sumWithMovingGains (readings, runGains, runNormalisations.data(), heard, out + start, n);
+        auto sum = [&] (const RunRows<float>& readingsToSum, float* dest)
+        {
+            if (gainsHold)
+                sumWithHeldGains (readingsToSum, gains, normalisation, heard, dest, n);
+            else
+                sumWithMovingGains (readingsToSum, runGains, runNormalisations.data(), heard, dest, n);
+        };
+
+        sum (readings, out + start);
 
         if (partner != nullptr)
-            sumWithMovingGains (partnerReadings, runGains, runNormalisations.data(), heard, partnerOut + start, n);
+            sum (partnerReadings, partnerOut + start);
     }
 
     if (partner != nullptr)

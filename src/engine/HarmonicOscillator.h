@@ -67,6 +67,9 @@ public:
         std::array<const float*, numPartials> gains {};
         const float* frequencies = nullptr;
         const float* inharmonicities = nullptr;
+
+        /** Whether the same settings move, through the same bits, over numSamples samples. */
+        bool isAlike (const MovingSettings& other, int numSamples) const noexcept;
     };
 
     /** Renders numSamples samples, taking the moving settings before each one, as setGains,
@@ -74,6 +77,15 @@ public:
         state renders along as with renderBlock, and ends level with this oscillator. */
     void renderWithMovingSettings (const MovingSettings& settings, float* out, HarmonicOscillator* partner,
                                    float* partnerOut, int numSamples) noexcept;
+
+    /** Whether this oscillator reads the same table and holds the same phases and settings
+        as other, to the bit: given the same settings at the same samples, the two render the
+        same numbers and stay level. */
+    bool isLevelWith (const HarmonicOscillator& other) const noexcept;
+
+    /** Takes over another oscillator's phases and settings (not its table), as if it had
+        rendered along: what a rendered block leaves a partner with. */
+    void followState (const HarmonicOscillator& leader) noexcept;
 
     float getFrequency() const noexcept { return frequency; }
     float getInharmonicity() const noexcept { return inharmonicity; }
@@ -94,8 +106,6 @@ public:
     std::array<double, numPartials> phases {};
 
 private:
-    /** Takes over another oscillator's phases and settings (not its table or scratch). */
-    void followState (const HarmonicOscillator& leader) noexcept;
     void updateRatios() noexcept;
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;

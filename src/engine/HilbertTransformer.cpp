@@ -37,41 +37,131 @@ inline double flushTiny (double state) noexcept
 /** Both cascades of sections (c + z^-1) / (1 + c z^-1), the sample rounded to float between
     sections. The in-phase and the quadrature cascade run side by side in the two lanes of one
     register: the same operations in the same order as one cascade at a time, so the same
-    numbers, at half the instructions. */
+    numbers, at half the instructions.
+
+    Section after section, a sample waits for the one before it at every step, and a processor
+    would wait most of the time. So the sections work in rounds, each on a different sample:
+    in round r, section k takes sample r - k, which the section before it finished in the round
+    before. Each section still sees its samples in order, with the same numbers. */
+class Cascades
+{
+public:
+    static constexpr int sections = HilbertTransformer::numSections;
+    /** Blocks shorter than this run sample after sample: every round would be a partial one. */
+    static constexpr int shortestPipelined = sections - 1;
+
+    Cascades (float* inPhaseToUse, float* quadratureToUse, const Sections& ci, const Sections& si,
+              const Sections& cq, const Sections& sq) noexcept
+        : inPhase (inPhaseToUse), quadrature (quadratureToUse)
+    {
+        for (size_t k = 0; k < (size_t) sections; ++k)
+        {
+            c[k] = _mm_set_pd (cq[k], ci[k]);
+            s[k] = _mm_set_pd (sq[k], si[k]);
+        }
+    }
+
+    void runSampleBySample (int numSamples) noexcept
+    {
+        for (int n = 0; n < numSamples; ++n)
+            sampleBySample<0, sections - 1> (n);
+    }
+
+    /** numSamples from shortestPipelined up. */
+    void runInRounds (int numSamples) noexcept
+    {
+        // The first rounds fill the cascade, the last ones empty it.
+        round<0, 0> (0);
+        round<0, 1> (1);
+        round<0, 2> (2);
+        round<0, 3> (3);
+        round<0, 4> (4);
+        static_assert (sections == 6, "the rounds that fill and empty the cascade are written out");
+
+        for (int r = sections - 1; r < numSamples; ++r)
+            round<0, 5> (r);
+
+        round<1, 5> (numSamples);
+        round<2, 5> (numSamples + 1);
+        round<3, 5> (numSamples + 2);
+        round<4, 5> (numSamples + 3);
+        round<5, 5> (numSamples + 4);
+    }
+
+    void storeStates (Sections& si, Sections& sq) const noexcept
+    {
+        for (size_t k = 0; k < (size_t) sections; ++k)
+        {
+            si[k] = flushTiny (_mm_cvtsd_f64 (s[k]));
+            sq[k] = flushTiny (_mm_cvtsd_f64 (_mm_unpackhi_pd (s[k], s[k])));
+        }
+    }
+
+private:
+    /** Section k on its sample: the input's at the first section, else the sample the
+        section before it handed on; the last section writes the outputs. */
+    template <int k>
+    void section (int sample) noexcept
+    {
+        __m128d x;
+
+        if constexpr (k == 0)
+            x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (inPhase + sample), _mm_load_ss (quadrature + sample)));
+        else
+            x = pending[k];
+
+        const auto w = _mm_sub_pd (x, _mm_mul_pd (c[k], s[k]));
+        const auto y = _mm_cvtpd_ps (_mm_add_pd (s[k], _mm_mul_pd (c[k], w)));
+        s[k] = w;
+
+        if constexpr (k == sections - 1)
+        {
+            _mm_store_ss (inPhase + sample, y);
+            _mm_store_ss (quadrature + sample, _mm_shuffle_ps (y, y, 1));
+        }
+        else
+        {
+            pending[k + 1] = _mm_cvtps_pd (y);
+        }
+    }
+
+    /** The sections from first to last on one sample. */
+    template <int first, int last>
+    void sampleBySample (int sample) noexcept
+    {
+        section<first> (sample);
+
+        if constexpr (first < last)
+            sampleBySample<first + 1, last> (sample);
+    }
+
+    /** Round r of sections first to last, from the last back, so that each takes the sample
+        waiting for it before the section ahead of it hands on the next one. */
+    template <int first, int last>
+    void round (int r) noexcept
+    {
+        section<last> (r - last);
+
+        if constexpr (first < last)
+            round<first, last - 1> (r);
+    }
+
+    float* inPhase;
+    float* quadrature;
+    __m128d c[sections], s[sections], pending[sections];
+};
+
 void runCascades (float* inPhase, float* quadrature, int numSamples, const Sections& ci, Sections& si,
                   const Sections& cq, Sections& sq) noexcept
 {
-    constexpr auto sections = (size_t) HilbertTransformer::numSections;
-    __m128d c[sections], s[sections];
+    Cascades cascades (inPhase, quadrature, ci, si, cq, sq);
 
-    for (size_t k = 0; k < sections; ++k)
-    {
-        c[k] = _mm_set_pd (cq[k], ci[k]);
-        s[k] = _mm_set_pd (sq[k], si[k]);
-    }
+    if (numSamples < Cascades::shortestPipelined)
+        cascades.runSampleBySample (numSamples);
+    else
+        cascades.runInRounds (numSamples);
 
-    for (int n = 0; n < numSamples; ++n)
-    {
-        auto x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (inPhase + n), _mm_load_ss (quadrature + n)));
-        auto y = _mm_setzero_ps();
-
-        for (size_t k = 0; k < sections; ++k)
-        {
-            const auto w = _mm_sub_pd (x, _mm_mul_pd (c[k], s[k]));
-            y = _mm_cvtpd_ps (_mm_add_pd (s[k], _mm_mul_pd (c[k], w)));
-            x = _mm_cvtps_pd (y);
-            s[k] = w;
-        }
-
-        _mm_store_ss (inPhase + n, y);
-        _mm_store_ss (quadrature + n, _mm_shuffle_ps (y, y, 1));
-    }
-
-    for (size_t k = 0; k < sections; ++k)
-    {
-        si[k] = flushTiny (_mm_cvtsd_f64 (s[k]));
-        sq[k] = flushTiny (_mm_cvtsd_f64 (_mm_unpackhi_pd (s[k], s[k])));
-    }
+    cascades.storeStates (si, sq);
 }
 #else
 /** Both cascades of sections (c + z^-1) / (1 + c z^-1), the sample rounded to float between

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <vector>
 
 using namespace shardex::test;
 
@@ -133,6 +136,31 @@ TEST (LadderFilter, ResonanceSetsFeedbackAndGains)
     EXPECT_EQ (lowpass.getCoefficients().k, 3.99999f);
     lowpass.setResonance (std::nanf (""));
     EXPECT_EQ (lowpass.getCoefficients().k, 0.0f);
+}
+
+// A moving resonance's coefficients are worked out four at a time, and the rest one by one:
+// both the very numbers the setter gives, out of range and NaN included.
+TEST (LadderFilter, ATrackTakesResonancesAsTheSetterDoes)
+{
+    const float resonances[] = { std::nanf (""), -1.0f, -0.0f, 0.0f, 0.3f, 0.999f, 1.0f, 7.0f,
+                                 std::numeric_limits<float>::infinity(), 0.5f, std::nanf ("") };
+    constexpr int count = (int) std::size (resonances);
+    const std::vector<float> cutoffs ((size_t) count, 1000.0f);
+
+    LadderCoefficients settings;
+    settings.setSampleRate (48000.0f);
+    LadderTrack track;
+    track.fill (cutoffs.data(), resonances, count, 2.0f, settings, false);
+
+    for (int j = 0; j < count; ++j)
+    {
+        LadderCoefficients expected;
+        expected.setResonance (0.5f);   // away from the value of a fresh set, so each case is set
+        expected.setResonance (resonances[j]);
+        EXPECT_EQ (track.k[j], expected.k) << resonances[j];
+        EXPECT_EQ (track.inputGain[j], expected.inputGain) << resonances[j];
+        EXPECT_EQ (track.outputGain[j], expected.outputGain) << resonances[j];
+    }
 }
 
 TEST (LadderFilter, CutoffStaysBelowNyquistAndFollowsTheSampleRate)

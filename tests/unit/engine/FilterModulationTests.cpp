@@ -11,6 +11,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <string>
 
 using namespace shardex::test;
 
@@ -141,7 +142,8 @@ constexpr double rates[] = { 44100.0, 96000.0 };
 }
 
 //==============================================================================
-// Both ladders, one channel and two side by side, against the exact per-sample form.
+// Both ladders, one channel and two side by side, against the exact per-sample form. Side by
+// side, the channels move on their own or alike (then they share their coefficients).
 template <typename Kernel>
 void checkLadderAgainstExactForm (const char* name)
 {
@@ -155,43 +157,58 @@ void checkLadderAgainstExactForm (const char* name)
 
         for (auto& movement : movements())
         {
-            const auto m = modulationOf (movement, numSamples, rate);
-            // The right channel moves on its own, half a second ahead.
-            Modulation other { m.cutoffs, m.resonances };
-            std::rotate (other.cutoffs.begin(), other.cutoffs.begin() + numSamples / 2, other.cutoffs.end());
-            std::rotate (other.resonances.begin(), other.resonances.begin() + numSamples / 2, other.resonances.end());
-
-            const auto expectedLeft = exactRender<Kernel> (left, m, rate);
-            const auto expectedRight = exactRender<Kernel> (right, other, rate);
-
-            auto single = preparedKernel<Kernel> (rate);
-            auto a = preparedKernel<Kernel> (rate), b = preparedKernel<Kernel> (rate);
-            auto alone = left, l = left, r = right;
-
-            inBlocks (numSamples, [&] (int start, int n)
+            for (auto alike : { false, true })
             {
-                const auto s = (size_t) start;
-                ASSERT_TRUE (single->processFollowing (alone.data() + s, m.cutoffs.data() + s, m.resonances.data() + s, n, lowestCutoff));
-                const float* cutoffs[] = { m.cutoffs.data() + s, other.cutoffs.data() + s };
-                const float* resonances[] = { m.resonances.data() + s, other.resonances.data() + s };
-                ASSERT_TRUE (a->processFollowingPair (*b, l.data() + s, r.data() + s, cutoffs, resonances, n, lowestCutoff));
-            });
+                const auto m = modulationOf (movement, numSamples, rate);
+                // Else the right channel moves on its own, half a second ahead.
+                Modulation other { m.cutoffs, m.resonances };
 
-            // Each channel gets the same bits alone as side by side.
-            EXPECT_EQ (l, alone) << name << " " << movement.name << " at " << rate;
+                if (! alike)
+                {
+                    std::rotate (other.cutoffs.begin(), other.cutoffs.begin() + numSamples / 2, other.cutoffs.end());
+                    std::rotate (other.resonances.begin(), other.resonances.begin() + numSamples / 2, other.resonances.end());
+                }
 
-            for (auto result : { differenceInDecibels (l, expectedLeft), differenceInDecibels (r, expectedRight) })
-            {
-                EXPECT_LT (result, -90.0) << name << " " << movement.name << " at " << rate;
-                worst = std::max (worst, result);
+                const auto expectedLeft = exactRender<Kernel> (left, m, rate);
+                const auto expectedRight = exactRender<Kernel> (right, other, rate);
+
+                auto single = preparedKernel<Kernel> (rate), singleRight = preparedKernel<Kernel> (rate);
+                auto a = preparedKernel<Kernel> (rate), b = preparedKernel<Kernel> (rate);
+                auto alone = left, aloneRight = right, l = left, r = right;
+
+                inBlocks (numSamples, [&] (int start, int n)
+                {
+                    const auto s = (size_t) start;
+                    ASSERT_TRUE (single->processFollowing (alone.data() + s, m.cutoffs.data() + s, m.resonances.data() + s, n, lowestCutoff));
+                    ASSERT_TRUE (singleRight->processFollowing (aloneRight.data() + s, other.cutoffs.data() + s,
+                                                                other.resonances.data() + s, n, lowestCutoff));
+                    const float* cutoffs[] = { m.cutoffs.data() + s, other.cutoffs.data() + s };
+                    const float* resonances[] = { m.resonances.data() + s, other.resonances.data() + s };
+                    ASSERT_TRUE (a->processFollowingPair (*b, l.data() + s, r.data() + s, cutoffs, resonances, n, lowestCutoff));
+                });
+
+                // Each channel gets the same bits alone as side by side.
+                const auto what = std::string (name) + " " + movement.name + (alike ? " alike" : "") + " at " + std::to_string (rate);
+                EXPECT_EQ (l, alone) << what;
+                EXPECT_EQ (r, aloneRight) << what;
+
+                for (auto result : { differenceInDecibels (l, expectedLeft), differenceInDecibels (r, expectedRight) })
+                {
+                    EXPECT_LT (result, -90.0) << what;
+                    worst = std::max (worst, result);
+                }
+
+                // The settings left behind are the last sample's, exactly.
+                for (auto* kernel : { a.get(), b.get() })
+                {
+                    const auto& last = kernel == a.get() ? m : other;
+                    auto settled = preparedKernel<Kernel> (rate);
+                    settled->setCutoff (juce::jmax (last.cutoffs.back(), lowestCutoff), false);
+                    settled->setResonance (last.resonances.back());
+                    EXPECT_EQ (kernel->getCoefficients().G, settled->getCoefficients().G) << what;
+                    EXPECT_EQ (kernel->getCoefficients().k, settled->getCoefficients().k) << what;
+                }
             }
-
-            // The settings left behind are the last sample's, exactly.
-            auto settled = preparedKernel<Kernel> (rate);
-            settled->setCutoff (juce::jmax (m.cutoffs.back(), lowestCutoff), false);
-            settled->setResonance (m.resonances.back());
-            EXPECT_EQ (a->getCoefficients().G, settled->getCoefficients().G);
-            EXPECT_EQ (a->getCoefficients().k, settled->getCoefficients().k);
         }
     }
 

@@ -289,6 +289,69 @@ TEST (FreqProcessor, WithoutOffsetIdenticalChannelsStayIdentical)
     }
 }
 
+// The right carrier renders on its own, or takes the left one's numbers over while the two would
+// be the same. Either way it must not hear what happens to the left one: here a connection
+// moves the left carrier apart for a while (the right channel's modulation the same in both
+// runs), then stays or goes; the right channel's output comes out the same to the bit.
+TEST (FreqProcessor, TheRightCarrierDoesNotDependOnTheLeftOnesConnection)
+{
+    struct Case { const char* suffix; float mode; };
+    const Case cases[] = { { "FreqShiftFreq", 0.0f }, { "RingModFreq", 1.0f }, { "Harmonic2", 0.0f },
+                           { "Harmonic0", 1.0f },     { "Inharmonicity", 0.0f } };
+    constexpr int length = 6000, apartUntil = 2000, connectedUntil = 4000;
+
+    for (const auto& c : cases)
+    {
+        for (auto connectionStays : { false, true })
+        {
+            std::array<std::vector<float>, 2> rightOutputs;
+
+            for (auto leftApart : { false, true })
+            {
+                Rig rig (256);
+                rig.set ("Mode", c.mode);
+                rig.set ("FreqShiftFreq", 100.0f);
+                rig.set ("RingModFreq", 200.0f);
+                rig.set ("Harmonic1", 50.0f);
+                rig.set ("Inharmonicity", 20.0f);
+
+                qz::ExtendedParamWithIDModulatable* destination = nullptr;
+                for (auto* d : rig.freq.getModulatableParameters())
+                    if (d->parameter->getParameterID() == juce::String ("freqProcessor") + c.suffix)
+                        destination = d;
+                ASSERT_NE (destination, nullptr) << c.suffix;
+
+                auto left = noise (length, 61), right = noise (length, 62);
+                rig.run (left, right, [&] (int start, int n) {
+                    if (start >= connectedUntil && ! connectionStays)
+                    {
+                        destination->modulationBuffer.clear();
+                        return;
+                    }
+
+                    destination->modulationBuffer.setSize (2, n, false, false, true);
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        auto* m = destination->modulationBuffer.getWritePointer (ch);
+
+                        for (int j = 0; j < n; ++j)
+                        {
+                            const auto i = start + j;
+                            const auto apart = leftApart && ch == 0 && i < apartUntil;
+                            m[j] = (float) (0.1 * std::sin (0.003 * i) + (apart ? 0.05 * std::sin (0.01 * i) : 0.0));
+                        }
+                    }
+                });
+
+                rightOutputs[leftApart ? 1 : 0] = right;
+            }
+
+            EXPECT_EQ (rightOutputs[0], rightOutputs[1]) << c.suffix << (connectionStays ? ", connection stays" : "");
+        }
+    }
+}
+
 TEST (FreqProcessor, DefaultsFromAFreshStartGiveTheInPhaseFilterOutput)
 {
     // A shifter at 0 Hz, or so close to it that it counts as 0, stands still at phase 0:
