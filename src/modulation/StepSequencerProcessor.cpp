@@ -260,6 +260,10 @@ bool StepSequencerProcessor::channelsHaveOnePattern() noexcept
 
 void StepSequencerProcessor::applySeedRequest() noexcept
 {
+    // Nearly every block finds no request: a plain load spares the exchange.
+    if (seedRequest.load (std::memory_order_relaxed) == SeedRequest::none)
+        return;
+
     switch (seedRequest.exchange (SeedRequest::none))
     {
         case SeedRequest::copyLeft:     channels[1].random.setSeed (channels[0].random.getSeed()); break;
