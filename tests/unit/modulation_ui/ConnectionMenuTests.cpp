@@ -75,8 +75,10 @@ TEST (ConnectionMenus, DestinationsSortIntoGroupsWithNestedGroupsPlacedByName)
     EXPECT_EQ (findItem (menu, "Loose")->colour, juce::Colour()) << "ungrouped items keep the look's";
 
     // No source chosen: everything enabled; no group lists: every destination at the top.
-    for (juce::PopupMenu::MenuItemIterator it (qz::makeDestinationMenu (ids, names, groups, taken, {}, {}, juce::Colours::white), true);
-         it.next();)
+    // The iterator keeps a reference to the menu: it must outlive the loop.
+    const auto unchosen = qz::makeDestinationMenu (ids, names, groups, taken, {}, {}, juce::Colours::white);
+
+    for (juce::PopupMenu::MenuItemIterator it (unchosen, true); it.next();)
         EXPECT_TRUE (it.getItem().isEnabled) << it.getItem().text;
 
     EXPECT_EQ (describe (qz::makeDestinationMenu (ids, names, {}, taken, {}, {}, juce::Colours::white)),
