@@ -2,6 +2,7 @@
 
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
+#include "core/platform/NoDenormalsScope.h"
 #include "engine/CombFilter.h"
 #include "engine/FilterKernels.h"
 #include "modulation/ModulationMatrix.h"
@@ -136,7 +137,7 @@ void FiltersProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     if (preparedBlockSize == 0)
         return;
 
-    juce::ScopedNoDenormals noDenormals;
+    const corvel::platform::NoDenormalsScope noDenormals;
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
 
     // The processor never sends more than it prepared for; should a host do so anyway, the

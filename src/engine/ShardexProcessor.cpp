@@ -369,7 +369,7 @@ void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::Midi
     const auto legacyEnvelope = legacyEnvModeReader.read() > 0.5f;
 
     for (auto* follower : envelopeFollowers)
-        follower->legacyMode.exchange (legacyEnvelope);
+        follower->legacyMode.store (legacyEnvelope, std::memory_order_relaxed);  // read on this thread
 
     modulationMatrix.processBlock (chunk, getTotalNumInputChannels(), midi, numSamples);
 

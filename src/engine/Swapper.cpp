@@ -1,5 +1,7 @@
 #include "engine/Swapper.h"
 
+#include "core/platform/NoDenormalsScope.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -200,6 +202,10 @@ void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
 
 void Swapper::adoptPendingTable() noexcept
 {
+    // A plain load first: nearly every block finds no new table, and spares the exchange.
+    if (pendingTable.load (std::memory_order_relaxed) == nullptr)
+        return;
+
     auto* next = pendingTable.exchange (nullptr, std::memory_order_acq_rel);
 
     if (next == nullptr)
@@ -235,7 +241,7 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
     if (delayLine.getNumSamples() == 0 || numSamples <= 0)
         return;
 
-    juce::ScopedNoDenormals noDenormals;
+    const corvel::platform::NoDenormalsScope noDenormals;
     adoptPendingTable();
 
     if (! detecting)

@@ -123,8 +123,6 @@ void Modulation::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Id
 
 void Modulation::prepare (int blockSize, float)
 {
-    const juce::SpinLock::ScopedLockType sl (lock);
-
     blockSize = juce::jmax (0, blockSize);
     depthBuffer.setSize (1, blockSize, false, false, true);
     panningBuffer.setSize (1, blockSize, false, false, true);
@@ -150,15 +148,12 @@ bool Modulation::contributes (const ModulationSource* src, const ModulationDesti
 
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
-    // Only prepare holds the lock, and never while the host is processing.
-    const juce::SpinLock::ScopedTryLockType sl (lock);
-
     // Each pointer is read once: the message thread may clear either at any moment, and the
     // block works on what it read.
     auto* const src = source.load();
     auto* const dest = destination.load();
 
-    if (! sl.isLocked() || ! contributes (src, dest))
+    if (! contributes (src, dest))
         return nullptr;
 
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);

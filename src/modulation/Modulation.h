@@ -20,9 +20,9 @@ class ModulationMatrix;
 
     It mirrors one "connection" child of the matrix tree. The message thread rereads the child
     on every property change and publishes the values through atomics, so the audio thread
-    never waits for it. `lock` guards the buffers between prepare and process; the audio
-    thread only ever tries it. A spin lock: trying it is one atomic exchange, and prepare
-    (message or host thread) only ever waits out a block that is already in it.
+    never waits for it. prepare and process never overlap: the matrix prepares a connection
+    before the audio thread can see it, and otherwise only under the lock its blocks try
+    (one lock for all connections, so a block pays one atomic exchange, not one per call).
 */
 class Modulation : public juce::ReferenceCountedObject,
                    public arbor::ValueTreePropertyChangeListener
@@ -39,13 +39,14 @@ public:
     /** Rereads the child and resolves its names. Message thread. */
     void refresh();
 
-    /** Sizes the buffers and the latency line; never while process may run on this object. */
+    /** Sizes the buffers and the latency line; never while process may run on this object
+        (the matrix's connection lock sees to it). */
     void prepare (int blockSize, float sampleRate);
 
     /** Adds this connection's share of samples [startSample, startSample + numSamples) into
         the destination. Returns the destination when this call was the first write into it
         since its buffer was cleared, so the caller knows what to clear next; nullptr
-        otherwise. Audio thread: no allocation, no waiting. */
+        otherwise. Audio thread, under the matrix's connection lock: no allocation, no waiting. */
     ModulationDestination* process (int startSample, int numSamples) noexcept;
 
     /** True when process would write anything: active, resolved and not silenced at rest. */
@@ -92,7 +93,6 @@ private:
     juce::AudioBuffer<float> latencyDelay { 2, 4 };
     int latencyWritePosition = 0;
     int preparedSamples = 0;
-    juce::SpinLock lock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)
 };

@@ -624,7 +624,9 @@ ModulationMatrix::ConnectionList* ModulationMatrix::acquireConnectionList() noex
     // Take a newer list only when the one it replaces has somewhere to go.
     if (listToReturn == nullptr)
     {
-        if (auto* fresh = publishedList.exchange (nullptr))
+        // A plain load first: nearly every block finds nothing new, and the exchange (an
+        // atomic read-modify-write) is only needed to take a list.
+        if (auto* fresh = publishedList.load (std::memory_order_relaxed) != nullptr ? publishedList.exchange (nullptr) : nullptr)
         {
             auto* previous = std::exchange (listInUse, fresh);
 
@@ -680,6 +682,7 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
     // (which ends its tree listener) stays on the message thread.
     const juce::ScopedLock sl (connections.getLock());
+    const juce::SpinLock::ScopedLockType noBlockRunning (connectionLock);
 
     for (auto* connection : connections)
         connection->prepare (blockSize, sampleRate);
@@ -717,6 +720,11 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     skippedSources.clear();
 
     auto* list = acquireConnectionList();
+
+    // Only prepareToPlay holds this lock, and never while the host is processing; should it
+    // ever, the connections sit this block out.
+    const juce::SpinLock::ScopedTryLockType connectionsFree (connectionLock);
+    auto* const connectionsToRun = connectionsFree.isLocked() ? list : nullptr;
 
     // A source that no connection reads and no interface shows skips the block.
     for (auto* source : sourceList)
@@ -771,14 +779,14 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
     if (modulatedSources.empty())
     {
-        if (list != nullptr)
-            for (auto& connection : list->items)
+        if (connectionsToRun != nullptr)
+            for (auto& connection : connectionsToRun->items)
                 noteWritten (connection->process (0, numSamples));
 
         return true;
     }
 
-    if (list == nullptr)
+    if (connectionsToRun == nullptr)
     {
         for (int s = 0; s < numSamples; ++s)
             for (auto* source : modulatedSources)
@@ -787,14 +795,15 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
         return true;
     }
 
-    list->deferred.clear();
+    auto& deferred = connectionsToRun->deferred;
+    deferred.clear();
 
-    for (auto& connection : list->items)
+    for (auto& connection : connectionsToRun->items)
     {
         auto* source = connection->getSource();
 
         if (source != nullptr && connection->isContributing() && source->hasModulatedParameters())
-            list->deferred.push_back (connection.get());
+            deferred.push_back (connection.get());
         else
             noteWritten (connection->process (0, numSamples));
     }
@@ -804,7 +813,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
         for (auto* source : modulatedSources)
             source->processBlock (s, 1);
 
-        for (auto* connection : list->deferred)
+        for (auto* connection : deferred)
             noteWritten (connection->process (s, 1));
     }
 

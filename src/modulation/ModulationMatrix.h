@@ -209,6 +209,8 @@ private:
     juce::AbstractFifo returnQueue { returnCapacity };
     std::array<ConnectionList*, returnCapacity> returnSlots {};
     ConnectionList* listInUse = nullptr;     // audio thread's
+    // Keeps prepareToPlay's resizing of the connections out of a block (which only tries it).
+    juce::SpinLock connectionLock;
     ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for room in the queue
 
     bool shuttingDown = false;

@@ -27,8 +27,10 @@ void ModulationSource::publishDisplay (int startSample, int numSamples) noexcept
                        SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
 
     peaksKnown = false;
-    displayRight.exchange (knownPeaks[1]);
-    displayLeft.exchange (knownPeaks[0]);
+    // Plain stores: each value stands alone for the panels that poll it, and a read-modify-write
+    // per channel and block costs more than the search above at short blocks.
+    displayRight.store (knownPeaks[1], std::memory_order_release);
+    displayLeft.store (knownPeaks[0], std::memory_order_release);
 }
 
 void ModulationSource::skipBlock (int numSamples) noexcept

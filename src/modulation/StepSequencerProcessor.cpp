@@ -58,7 +58,7 @@ void StepSequencerProcessor::StepChannel::followStateOf (const StepChannel& othe
 {
     phase = other.phase;
     lastPosition = other.lastPosition;
-    currentStep.store (other.currentStep.load());
+    currentStep.store (other.currentStep.load (std::memory_order_relaxed), std::memory_order_release);  // only this thread writes it
     outputStep = other.outputStep;
     random.setSeed (other.random.getSeed());
 }
@@ -260,6 +260,10 @@ bool StepSequencerProcessor::channelsHaveOnePattern() noexcept
 
 void StepSequencerProcessor::applySeedRequest() noexcept
 {
+    // Nearly every block finds no request: a plain load spares the exchange.
+    if (seedRequest.load (std::memory_order_relaxed) == SeedRequest::none)
+        return;
+
     switch (seedRequest.exchange (SeedRequest::none))
     {
         case SeedRequest::copyLeft:     channels[1].random.setSeed (channels[0].random.getSeed()); break;
@@ -392,7 +396,7 @@ void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
     }
 
     step = juce::jlimit (0, juce::jmax (0, n - 1), step);
-    ch.currentStep.exchange (step);
+    ch.currentStep.store (step, std::memory_order_release);  // only this thread writes it
 
     // A step that is off holds the step before it.
     const auto index = juce::jlimit (0, maxSteps - 1, step);

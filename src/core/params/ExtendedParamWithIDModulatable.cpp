@@ -51,8 +51,29 @@ inline void clipInPlace (float* values, float lo, float hi, int numSamples) noex
         values[i] = juce::jmax (juce::jmin (values[i], hi), lo);
 }
 
-/** out = in + modulation * scale, clipped to [lo, hi] when asked; out may be in. */
-inline void addModulation (float* out, const float* in, const float* modulation,
+// The unmodulated values addModulation starts from: a block of them, or one value that holds
+// throughout (a settled smoother), which spares writing it out first.
+struct BlockOfValues
+{
+    const float* values;
+    float operator[] (int i) const noexcept { return values[i]; }
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    __m128 group (int i) const noexcept { return _mm_loadu_ps (values + i); }
+   #endif
+};
+
+struct OneValue
+{
+    float value;
+    float operator[] (int) const noexcept { return value; }
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    __m128 group (int) const noexcept { return _mm_set1_ps (value); }
+   #endif
+};
+
+/** out = in + modulation * scale, clipped to [lo, hi] when asked; out may be in's block. */
+template <typename Unmodulated>
+inline void addModulation (float* out, Unmodulated in, const float* modulation,
                            float scale, float lo, float hi, bool clip, int numSamples) noexcept
 {
     int i = 0;
@@ -61,7 +82,7 @@ inline void addModulation (float* out, const float* in, const float* modulation,
     const auto factor = _mm_set1_ps (scale);
 
     for (; i + 4 <= numSamples; i += 4)
-        _mm_storeu_ps (out + i, _mm_add_ps (_mm_loadu_ps (in + i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor)));
+        _mm_storeu_ps (out + i, _mm_add_ps (in.group (i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor)));
    #endif
 
     for (; i < numSamples; ++i)
@@ -117,13 +138,26 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
 
-    if (updateSmoother() && ! hasModulationFor (start, n))
+    const auto convert = [this] (float v) { return range.convertFrom0to1 (v); };
+    const auto settled = updateSmoother();
+    const auto modulated = hasModulationFor (start, n);
+
+    if (settled && ! modulated)
     {
         // Settled and unmodulated, the usual case: one value, converted and clipped once (and
         // converted again only when the target moved).
-        const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
+        const auto value = realTarget.get (smoother.target, convert);
         fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
+    }
+
+    if (settled)
+    {
+        // Settled under modulation: the modulation moves around the one converted target.
+        const OneValue value { realTarget.get (smoother.target, convert) };
+        addModulation (right, value, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
+        addModulation (left, value, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
+        return false;
     }
 
     const auto constant = smoother.fill (left, n);
@@ -138,7 +172,7 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
             left[i] = range.convertFrom0to1 (left[i]);
     }
 
-    if (! hasModulationFor (start, n))
+    if (! modulated)
     {
         // Both channels hold the same values: clipped once, then copied.
         if (clip)
@@ -149,8 +183,8 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
     }
 
     // The right channel first, from the unmodulated values still in the left one.
-    addModulation (right, left, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
-    addModulation (left, left, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
+    addModulation (right, BlockOfValues { left }, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
+    addModulation (left, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
     return false;
 }
 
@@ -159,25 +193,37 @@ bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int
     if (n <= 0)
         return true;
 
-    if (updateSmoother() && ! hasModulationFor (start, n))
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto settled = updateSmoother();
+    const auto modulated = hasModulationFor (start, n);
+
+    if (settled && ! modulated)
     {
-        fillBoth (ch[0] + start, ch[1] + start, smoother.target, fillSettled ? n : 1);
+        fillBoth (left, right, smoother.target, fillSettled ? n : 1);
         return true;
     }
 
-    auto* left = ch[0] + start;
-    auto* right = ch[1] + start;
+    if (settled)
+    {
+        // Settled under modulation: the modulation moves around the target.
+        const OneValue value { smoother.target };
+        addModulation (right, value, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
+        addModulation (left, value, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
+        return false;
+    }
+
     const auto constant = smoother.fill (left, n);
 
-    if (! hasModulationFor (start, n))
+    if (! modulated)
     {
         copyValues (right, left, n);
         return constant;
     }
 
     // The right channel first, from the unmodulated values still in the left one.
-    addModulation (right, left, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
-    addModulation (left, left, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
+    addModulation (right, BlockOfValues { left }, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
+    addModulation (left, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
     return false;
 }
 }

@@ -247,6 +247,69 @@ TEST_F (ParamFixture, NormalisedValuesAddModulationAndClipToZeroOne)
     EXPECT_EQ (b.right[5], 0.0f);
 }
 
+TEST_F (ParamFixture, SettledModulatedBlocksAreTheTargetPlusTheScaledModulationToTheBit)
+{
+    // A settled smoother under modulation takes a shortcut past the smoothing: every value must
+    // still be exactly what the general path computes, target (in real units: converted) plus
+    // modulation times the span, clipped when asked, at any length and offset.
+    struct Case { float start, end, skew, value; bool real, clip; int offset, length; float modLeft, modRight; };
+    const Case cases[] = {
+        { 20.0f, 20000.0f, 0.25f, 4000.0f, true, true, 0, 16, 0.3f, -0.7f },
+        { 20.0f, 20000.0f, 0.25f, 4000.0f, true, false, 3, 37, 0.9f, -0.1f },
+        { -24.0f, 24.0f, 1.0f, 6.0f, true, true, 5, 7, 0.123f, 0.5f },
+        { 0.0f, 100.0f, 1.0f, 60.0f, false, true, 0, 16, 0.3f, -0.7f },
+        { 0.0f, 100.0f, 1.0f, 60.0f, false, false, 1, 13, 0.55f, -0.61f },
+        { 0.0f, 1.0f, 0.5f, 0.3f, false, true, 16, 1, -0.3f, 0.7f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const juce::NormalisableRange<float> range { c.start, c.end, 0.0f, c.skew };
+        auto* p = makeParam (range, c.value);
+        qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+        settle (m);
+
+        const auto size = c.offset + c.length;
+        modulate (m, size, 0.0f, 0.0f);
+
+        for (int i = 0; i < size; ++i)  // moving, so each sample counts
+        {
+            m.modulationBuffer.setSample (0, i, c.modLeft * (float) (i + 1) / (float) size);
+            m.modulationBuffer.setSample (1, i, c.modRight * (float) (size - i) / (float) size);
+        }
+
+        const auto target = m.smoother.target;
+        const auto base = c.real ? range.convertFrom0to1 (target) : target;
+        const auto lo = c.real ? c.start : 0.0f, hi = c.real ? c.end : 1.0f;
+        const auto span = c.real ? hi - lo : 1.0f;
+
+        for (const auto orOne : { false, true })
+        {
+            Block b (size);
+            const auto constant = c.real ? (orOne ? m.getRealValuesOrOne (b.channels(), c.offset, c.length, c.clip)
+                                                  : m.getRealValuesBlock (b.channels(), c.offset, c.length, c.clip))
+                                         : (orOne ? m.getNormalisedValuesOrOne (b.channels(), c.offset, c.length, c.clip)
+                                                  : m.getNormalisedValuesBlock (b.channels(), c.offset, c.length, c.clip));
+            EXPECT_FALSE (constant);
+
+            for (int i = c.offset; i < size; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    auto expected = base + m.modulationBuffer.getSample (ch, i) * span;
+
+                    if (c.clip)
+                        expected = juce::jmax (juce::jmin (expected, hi), lo);
+
+                    const auto& out = ch == 0 ? b.left : b.right;
+                    ASSERT_EQ (out[(size_t) i], expected) << c.start << ".." << c.end << " real " << c.real
+                                                          << " clip " << c.clip << " sample " << i << " channel " << ch;
+                }
+            }
+        }
+    }
+}
+
 TEST_F (ParamFixture, ModulationIsReadAtTheOutputPositions)
 {
     auto* p = makeParam ({ 0.0f, 1.0f }, 0.25f);
