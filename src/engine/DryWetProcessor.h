@@ -116,6 +116,8 @@ public:
     /** levelToGain for levels that move every sample: a cheaper power of ten, within a float
         rounding of it. */
     static float movingLevelToGain (float decibels) noexcept;
+    /** movingLevelToGain of every level, in place: the same gains to the bit, two at a time. */
+    static void movingLevelsToGains (float* levels, int numSamples) noexcept;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
