@@ -396,15 +396,16 @@ private:
         if ((float) (capacity - 2) < 1.0f)
             return false;
 
-        auto inside = true;
+        // Both comparisons every sample, so that the loop vectorises.
+        int inside = 1;
 
         for (int k = 0; k < count; ++k)
         {
             const auto delay = extraDelays[k] + residue;
-            inside &= delay >= 0.0f && delay < 1.0f;
+            inside &= (int) (delay >= 0.0f) & (int) (delay < 1.0f);
         }
 
-        return inside;
+        return inside != 0;
     }
 
     /** Samples begin to end of a processMoving run, with no new delay taken but, while fading,
@@ -437,9 +438,11 @@ private:
            #if SHARDEX_DELAY_LINE_SSE2
             if constexpr (adjacent && ! std::is_same_v<std::decay_t<FeedbackFour>, NoFourAtATime>)
             {
-                // Four samples side by side, with the loop's variables moved on as the four
-                // scalar passes would leave them.
-                if (fourFit<fading> (run, k, end, r, next, w, counter))
+                // Four samples side by side while they fit, with the loop's variables moved on
+                // as the four scalar passes would leave them.
+                const auto fourEnd = fourAtATimeEnd<fading> (k, end, r, next, w, counter);
+
+                while (k + 4 <= fourEnd && (! fading || sameDelayAsked (run, k)))
                 {
                     const auto fractions = _mm_add_ps (_mm_loadu_ps (run.extraDelays + k), _mm_set1_ps (offset));
                     auto delayed = adjacentTapFour (data, r, fractions);
@@ -461,9 +464,11 @@ private:
                     r += 4;
                     w += 4;
                     clean = juce::jmin (capacity, clean + 4);
-                    k += 3;
-                    continue;
+                    k += 4;
                 }
+
+                if (k >= end)
+                    break;
             }
            #endif
 
@@ -549,26 +554,28 @@ private:
     }
 
    #if SHARDEX_DELAY_LINE_SSE2
-    /** Whether the four samples from k can run side by side in runStretch: all inside the
-        stretch, no new delay asked for among them and no fade ending; no position wrapping
-        round the storage; and no read of one of them taking a sample that one before it in
-        the four writes (each read position at least four behind the write position). */
+    /** Up to where, from k, runStretch can take four samples side by side: inside the stretch,
+        before any position wraps round the storage and before a fade's last sample, and only
+        where no read of four in a row takes a sample that one before it in the four writes
+        (each read position at least four behind the write position). k where none can. */
     template <bool fading>
-    bool fourFit (const Run& run, int k, int end, int r, int next, int w, int counter) const noexcept
+    int fourAtATimeEnd (int k, int end, int r, int next, int w, int counter) const noexcept
     {
-        if (k + 4 > end || r + 4 >= capacity || w + 4 >= capacity || wrapBothWays (w - r) < 4)
-            return false;
+        if (wrapBothWays (w - r) < 4 || (fading && wrapBothWays (w - next) < 4))
+            return k;
+
+        auto room = juce::jmin (capacity - 1 - r, capacity - 1 - w);
 
         if constexpr (fading)
-        {
-            if (next + 4 >= capacity || wrapBothWays (w - next) < 4 || counter + 4 >= fadeLength)
-                return false;
+            room = juce::jmin (room, capacity - 1 - next, fadeLength - 1 - counter);
 
-            const auto* asked = run.delays + k;
-            return asked[0] == run.asked && asked[1] == run.asked && asked[2] == run.asked && asked[3] == run.asked;
-        }
+        return k + juce::jmax (0, juce::jmin (end - k, room));
+    }
 
-        return true;
+    /** Whether the four samples from k ask for the delay asked for last: none starts a request. */
+    static bool sameDelayAsked (const Run& run, int k) noexcept
+    {
+        return _mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (run.delays + k), _mm_set1_ps (run.asked))) == 0;
     }
 
     /** runStretch's adjacent tap for four reads in a row from just after `before`: each the
