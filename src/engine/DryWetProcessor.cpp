@@ -374,6 +374,23 @@ void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBu
         return;
     }
 
+    // A constant dry level under a moving wet one (a connection on the wet level): likewise.
+    if (dryConstant && ! wetConstant && ! dry.hasBeenCleared() && ! wet.hasBeenCleared()
+        && dry.getNumChannels() == wet.getNumChannels())
+    {
+        const auto wetGainRows = movingGains (wetLevels, wet.getNumChannels(), numSamples);
+
+        for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+        {
+            const auto channel = juce::jmin (ch, 1);
+            mixAtMovingWetGains (wet.getWritePointer (ch), dry.getReadPointer (ch), numSamples, wetGainRows[(size_t) channel],
+                                 constantGain (dryGains[(size_t) channel], dryLevels.getReadPointer (channel)[0]));
+        }
+
+        limit (wet, numSamples);
+        return;
+    }
+
     applyLevels (dryConstant, dryGains, dryLevels, dry, numSamples);
     applyLevels (wetConstant, wetGains, wetLevels, wet, numSamples);
     addDryToWet (wet, dry, numSamples);
@@ -417,22 +434,55 @@ void DryWetProcessor::mixAtConstantGains (float* wet, const float* dry, int numS
     }
 }
 
+void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains,
+                                           float dryGain) noexcept
+{
+    // As mixAtConstantGains: a dry gain of 0 adds a cleared signal, one of 1 leaves it as it is.
+    if (dryGain == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGains[i] + 0.0f;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGains[i] + dry[i] * dryGain;
+    }
+}
+
+std::array<const float*, 2> DryWetProcessor::movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept
+{
+    auto* first = levels.getWritePointer (0);
+    auto* second = levels.getWritePointer (1);
+
+    // Levels alike in both channels (no balance splits the connections feeding them): each
+    // sample's gain is worked out once and serves both.
+    const auto shared = numChannels < 2
+                     || std::memcmp (first, second, sizeof (float) * (size_t) numSamples) == 0;
+
+    movingLevelsToGains (first, numSamples);
+
+    if (shared)
+        return { first, first };
+
+    movingLevelsToGains (second, numSamples);
+    return { first, second };
+}
+
 void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
                                    juce::AudioBuffer<float>& signal, int numSamples) noexcept
 {
     if (signal.hasBeenCleared())
         return;
 
-    // Moving levels alike in both channels (no balance splits the connections feeding them):
-    // each sample's gain is worked out once, in place of the left levels, and serves both.
-    if (! constant && signal.getNumChannels() == 2
-        && std::memcmp (levels.getReadPointer (0), levels.getReadPointer (1), sizeof (float) * (size_t) numSamples) == 0)
+    if (! constant)
     {
-        auto* gainValues = levels.getWritePointer (0);
-        movingLevelsToGains (gainValues, numSamples);
+        // A third channel or more takes the second's gains.
+        const auto rows = movingGains (levels, signal.getNumChannels(), numSamples);
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < signal.getNumChannels(); ++ch)
         {
+            const auto* gainValues = rows[(size_t) juce::jmin (ch, 1)];
             auto* samples = signal.getWritePointer (ch);
 
             for (int i = 0; i < numSamples; ++i)
@@ -444,29 +494,13 @@ void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>
 
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
     {
+        const auto gain = constantGain (gains[(size_t) juce::jmin (ch, 1)], levels.getReadPointer (juce::jmin (ch, 1))[0]);
         auto* samples = signal.getWritePointer (ch);
 
-        if (constant)
-        {
-            const auto gain = constantGain (gains[(size_t) juce::jmin (ch, 1)], levels.getReadPointer (juce::jmin (ch, 1))[0]);
-
-            if (gain == 0.0f)
-                vec::clear (samples, numSamples);
-            else if (gain != 1.0f)
-                vec::multiply (samples, gain, numSamples);
-        }
-        else
-        {
-            // The levels turn into gains in place, once per level channel: a third output
-            // channel or more reuses the second's.
-            auto* gainValues = levels.getWritePointer (juce::jmin (ch, 1));
-
-            if (ch < 2)
-                movingLevelsToGains (gainValues, numSamples);
-
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= gainValues[i];
-        }
+        if (gain == 0.0f)
+            vec::clear (samples, numSamples);
+        else if (gain != 1.0f)
+            vec::multiply (samples, gain, numSamples);
     }
 }
 

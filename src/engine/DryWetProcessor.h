@@ -126,6 +126,10 @@ private:
     static bool readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept;
     static float constantGain (ConversionCache& cache, float decibels) noexcept;
     static void mixAtConstantGains (float* wet, const float* dry, int numSamples, float wetGain, float dryGain) noexcept;
+    static void mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains, float dryGain) noexcept;
+    /** The gains of moving levels, worked out in place of the levels: a row per channel, both
+        the first where the two channels' levels match. */
+    static std::array<const float*, 2> movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept;
     void applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
                       juce::AudioBuffer<float>& signal, int numSamples) noexcept;
     void addDryToWet (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;

@@ -437,6 +437,71 @@ TEST_F (OutputStageFixture, LimiterHoldsALoudSineNearFullScale)
 
 // Levels that move every sample take a cheaper power of ten: within a float rounding of the
 // gain of steady levels over the whole range, and silent at and below the bottom of it.
+// A constant dry level under a moving wet one mixes in one pass: each output sample must be
+// wet times the moving gain plus dry times the constant one, as the passes one after the other
+// give it, to the bit, for a dry level at the minimum (gain 0), at 0 dB (gain 1) and between.
+TEST (OutputStage, ConstantDryUnderAMovingWetLevelMixesAsEachLevelApart)
+{
+    for (const auto dryLevel : { qz::DryWetProcessor::minimumLevel, 0.0f, -6.0f, 18.0f })
+    {
+        // The stage under test, and a twin whose levels are only read, to know what they were.
+        OutputStageRig rig, levelsOnly;
+        juce::Random random (5);
+        juce::AudioBuffer<float> dryLevels (2, OutputStageRig::blockSize), wetLevels (2, OutputStageRig::blockSize);
+        int movingBlocks = 0;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            for (auto* r : { &rig, &levelsOnly })
+            {
+                r->set ("dry", dryLevel);
+                r->set ("wet", -30.0f + (float) (block % 7) * 6.0f); // a new wet level every block keeps it moving
+            }
+
+            juce::AudioBuffer<float> wet (2, OutputStageRig::blockSize), dry (2, OutputStageRig::blockSize);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                {
+                    wet.setSample (c, i, 2.0f * random.nextFloat() - 1.0f);
+                    dry.setSample (c, i, i == 3 ? -0.0f : 0.2f * (2.0f * random.nextFloat() - 1.0f)); // below the limiter
+                }
+
+            auto expected = wet;
+            rig.stage->process (wet, dry, OutputStageRig::blockSize);
+
+            const auto dryConstant = levelsOnly.stage->getDryDestination().getRealValuesBlock (
+                dryLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+            const auto wetConstant = levelsOnly.stage->getWetDestination().getRealValuesBlock (
+                wetLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+
+            // The first blocks, while the dry level settles, take the general passes.
+            if (! dryConstant)
+                continue;
+
+            movingBlocks += wetConstant ? 0 : 1;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto dryGain = qz::DryWetProcessor::levelToGain (dryLevels.getSample (c, 0));
+
+                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                {
+                    const auto wetGain = wetConstant ? qz::DryWetProcessor::levelToGain (wetLevels.getSample (c, 0))
+                                                     : qz::DryWetProcessor::movingLevelToGain (wetLevels.getSample (c, i));
+                    const auto drySample = dryGain == 0.0f ? 0.0f : dry.getSample (c, i) * dryGain;
+                    const auto want = expected.getSample (c, i) * wetGain + drySample;
+                    ASSERT_TRUE (sameBits (wet.getSample (c, i), want))
+                        << dryLevel << " dB, block " << block << ", channel " << c << ", sample " << i << ": "
+                        << wet.getSample (c, i) << " / " << want;
+                }
+            }
+        }
+
+        EXPECT_GT (movingBlocks, 25) << dryLevel;
+    }
+}
+
 TEST (OutputStage, MovingLevelsGiveTheGainWithinAFloatRounding)
 {
     using qz::DryWetProcessor;
