@@ -58,11 +58,12 @@ int lastAtOrAbove (const float* samples, int numSamples, float threshold) noexce
 }
 
 /**
-    Where the loop below would only scale the block by a gain that cannot move, does that and
-    moves the hold counter as the loop would; returns false, changing nothing, elsewhere.
-    The gain cannot move while no hold can run out inside the block (checked conservatively),
-    no snap to the target is due, and either the gain sits at its target with no new peak in
-    the block, or every sample stays below the threshold (NaN counting as below, as in the loop).
+    Where processOutputLimiterSampleBySample would only scale the block by a gain that cannot
+    move, does that and moves the hold counter as it would; returns false, changing nothing,
+    elsewhere. The gain cannot move while no hold can run out inside the block (checked
+    conservatively), no snap to the target is due, and either the gain sits at its target with
+    no new peak in the block, or every sample stays below the threshold (NaN counting as below,
+    as there).
 */
 bool scaleAtHeldGain (OutputLimiter& l, float* samples, int numSamples) noexcept
 {
@@ -114,6 +115,11 @@ void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noe
     if (scaleAtHeldGain (l, samples, numSamples))
         return;
 
+    processOutputLimiterSampleBySample (l, samples, numSamples);
+}
+
+void processOutputLimiterSampleBySample (OutputLimiter& l, float* samples, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         const auto magnitude = std::abs (samples[i]);

@@ -66,6 +66,9 @@ struct OutputLimiter
 };
 
 void processOutputLimiter (OutputLimiter& limiter, float* samples, int numSamples) noexcept;
+/** The limiter's state machine sample by sample, without the shortcuts processOutputLimiter
+    takes where it gives the same: the form every block must match. */
+void processOutputLimiterSampleBySample (OutputLimiter& limiter, float* samples, int numSamples) noexcept;
 
 /**
     The output stage: mixes the delayed dry signal back into the processed one with separate

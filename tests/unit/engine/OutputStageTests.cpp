@@ -304,54 +304,13 @@ TEST (OutputLimiter, GainIsHeldFor4096QuietSamplesThenReleasesInSmallSteps)
 
 namespace
 {
-/** The limiter's state machine sample by sample, with no shortcut: what every block must match. */
-void limitPlainly (qz::OutputLimiter& l, float* samples, int numSamples)
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto magnitude = std::abs (samples[i]);
-
-        if (magnitude >= l.threshold)
-        {
-            l.holdCounter = 0;
-
-            if (magnitude > l.peak)
-            {
-                l.peak = magnitude;
-                l.target = 0.99f / magnitude;
-            }
-
-            l.step = (l.target - l.gain) * l.attack;
-        }
-        else if (l.gain == 1.0f)
-            l.step = (l.target - 1.0f) * l.attack;
-        else if (++l.holdCounter < l.holdLength)
-            l.step = 0.0f;
-        else
-        {
-            l.holdCounter = 0;
-            l.peak = l.threshold;
-            l.target = 1.0f;
-            l.step = (1.0f - l.gain) * l.release;
-        }
-
-        l.gain += l.step;
-        samples[i] *= l.gain;
-
-        if (l.gain != l.target && std::abs (l.gain - l.target) <= 0.0001f)
-            l.gain = l.target;
-
-        l.step = 0.0f;
-    }
-}
-
 bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 }
 
 // Blocks take shortcuts where the gain cannot move; every block size, in every state the
-// signals below drive the limiter through, must leave the samples and the state as the plain
-// loop does, to the bit.
-TEST (OutputLimiter, BlocksMatchThePlainLoopBitForBit)
+// signals below drive the limiter through, must leave the samples and the state as the
+// sample-by-sample form does, to the bit.
+TEST (OutputLimiter, BlocksMatchTheSampleBySampleFormBitForBit)
 {
     constexpr int length = 40000;
     juce::Random random (37);
@@ -388,7 +347,7 @@ TEST (OutputLimiter, BlocksMatchThePlainLoopBitForBit)
         {
             auto plain = signal, blocks = signal;
             qz::OutputLimiter plainLimiter, blockLimiter;
-            limitPlainly (plainLimiter, plain.data(), length);
+            qz::processOutputLimiterSampleBySample (plainLimiter, plain.data(), length);
 
             // Now and then a shorter block, as a host may give.
             for (int start = 0, block = 0; start < length; ++block)
