@@ -143,15 +143,32 @@ void ShardexCombFilter::fillSettings (const float* cutoffs, const float* resonan
         std::fill (fractions, fractions + count, longest);
     }
 
-    for (int j = 0; j < count; ++j)
+    int j = 0;
+
+   #if SHARDEX_FILTER_LANES_SSE2
+    // The loops below, four at a time: chained selects keep the compiler from vectorising
+    // them, and max / min take the operand the selects take (the periods are never NaN here,
+    // a NaN resonance gives 0 as in corvel::safeResonance).
+    const auto ones = _mm_set1_ps (1.0f), longests = _mm_set1_ps (longest), zeros = _mm_setzero_ps();
+    const auto scale = _mm_set1_ps (-0.999f);
+
+    for (; j + 4 <= count; j += 4)
+    {
+        const auto period = _mm_min_ps (longests, _mm_max_ps (ones, _mm_load_ps (fractions + j)));
+        const auto whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (period));
+        _mm_store_ps (delays + j, whole);
+        _mm_store_ps (fractions + j, _mm_sub_ps (period, whole));
+        _mm_store_ps (feedbacks + j, _mm_mul_ps (scale, _mm_min_ps (_mm_max_ps (_mm_loadu_ps (resonances + j), zeros), ones)));
+    }
+   #endif
+
+    for (; j < count; ++j)
     {
         const auto period = juce::jlimit (1.0f, longest, fractions[j]);
         delays[j] = (float) (int) period;
         fractions[j] = period - delays[j];
-    }
-
-    for (int j = 0; j < count; ++j)
         feedbacks[j] = -0.999f * corvel::safeResonance (resonances[j]);
+    }
 }
 
 // Per sample the same as the setters and processSample, but with the settings worked out for a
@@ -169,9 +186,23 @@ bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, 
     {
         const auto n = juce::jmin (settingsCapacity, numSamples - done);
         fillSettings (cutoffs + done, resonances + done, n, lowestCutoff);
-        delayLine.processMoving (0, delays, fractions, samples + done, n,
-                                 [this] (int j, float x, float delayed) noexcept
-                                 { return feedbacks[j] != 0.0f ? x + feedbacks[j] * saturate (delayed) : x; });
+        const auto feedbackOne = [this] (int j, float x, float delayed) noexcept
+        {
+            return feedbacks[j] != 0.0f ? x + feedbacks[j] * saturate (delayed) : x;
+        };
+
+       #if SHARDEX_DELAY_LINE_SSE2 && SHARDEX_FILTER_LANES_SSE2
+        delayLine.processMoving (0, delays, fractions, samples + done, n, feedbackOne,
+                                 [this] (int j, __m128 x, __m128 delayed) noexcept
+                                 {
+                                     const auto gains = _mm_loadu_ps (feedbacks + j);
+                                     const auto fedBack = _mm_add_ps (x, _mm_mul_ps (gains, saturate (delayed)));
+                                     const auto off = _mm_cmpeq_ps (gains, _mm_setzero_ps());
+                                     return _mm_or_ps (_mm_and_ps (off, x), _mm_andnot_ps (off, fedBack));
+                                 });
+       #else
+        delayLine.processMoving (0, delays, fractions, samples + done, n, feedbackOne);
+       #endif
 
         integerDelay = (int) delays[n - 1];
         feedback = feedbacks[n - 1];

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -252,15 +253,24 @@ public:
     }
    #endif
 
+    /** For processMoving: no four-lane form of the feedback. */
+    struct NoFourAtATime {};
+
     /** Runs a block through the line in place where the delay may change every sample: the
         same as per sample `setDelay (channel, delays[i])`, `readSample (channel, extraDelays[i])`,
         then `y = feedback (i, input, delayed)` and `writeSample (channel, y)`, with y as the
         output. Asking for the delay asked for last changes nothing, so only a change is taken
         to setDelay; the reads and writes run with the positions held in locals, a fade's two
-        taps side by side. `feedback` must not change the delay line. */
-    template <typename Feedback>
+        taps side by side. `feedback` must not change the delay line.
+
+        With SSE2, `feedbackFour (i, x, delayed)` may take four samples i ... i + 3 at once as
+        vectors, each lane with the operations of `feedback` in their order: where the reads
+        of four samples in a row take one stored sample and the one before it, none of them
+        written by the four, and no new delay, fade end or wrap of the storage falls among
+        them, they run side by side. The same output and line as without it, to the bit. */
+    template <typename Feedback, typename FeedbackFour = NoFourAtATime>
     void processMoving (int channel, const float* delays, const float* extraDelays, float* samples, int numSamples,
-                        Feedback&& feedback) noexcept
+                        Feedback&& feedback, FeedbackFour&& feedbackFour = {}) noexcept
     {
         jassert (juce::isPositiveAndBelow (channel, numChannels));
         auto& state = channels[(size_t) channel];
@@ -293,16 +303,16 @@ public:
             if (state.stable)
             {
                 if (adjacent)
-                    runStretch<false, true> (channel, state, run, i, end, feedback);
+                    runStretch<false, true> (channel, state, run, i, end, feedback, feedbackFour);
                 else
-                    runStretch<false, false> (channel, state, run, i, end, feedback);
+                    runStretch<false, false> (channel, state, run, i, end, feedback, feedbackFour);
             }
             else
             {
                 if (adjacent)
-                    runStretch<true, true> (channel, state, run, i, end, feedback);
+                    runStretch<true, true> (channel, state, run, i, end, feedback, feedbackFour);
                 else
-                    runStretch<true, false> (channel, state, run, i, end, feedback);
+                    runStretch<true, false> (channel, state, run, i, end, feedback, feedbackFour);
             }
 
             i = end;
@@ -386,22 +396,24 @@ private:
         if ((float) (capacity - 2) < 1.0f)
             return false;
 
-        auto inside = true;
+        // Both comparisons every sample, so that the loop vectorises.
+        int inside = 1;
 
         for (int k = 0; k < count; ++k)
         {
             const auto delay = extraDelays[k] + residue;
-            inside &= delay >= 0.0f && delay < 1.0f;
+            inside &= (int) (delay >= 0.0f) & (int) (delay < 1.0f);
         }
 
-        return inside;
+        return inside != 0;
     }
 
     /** Samples begin to end of a processMoving run, with no new delay taken but, while fading,
         as the pending one. With `adjacent` (see readsAdjacent) a tap's older sample is the read
         position of the sample before. */
-    template <bool fading, bool adjacent, typename Feedback>
-    void runStretch (int channel, ChannelState& state, Run& run, int begin, int end, Feedback& feedback) noexcept
+    template <bool fading, bool adjacent, typename Feedback, typename FeedbackFour>
+    void runStretch (int channel, ChannelState& state, Run& run, int begin, int end, Feedback& feedback,
+                     [[maybe_unused]] FeedbackFour& feedbackFour) noexcept
     {
         auto* data = buffer.getWritePointer (channel);
         auto r = state.readPosition;
@@ -423,6 +435,43 @@ private:
 
         for (int k = begin; k < end; ++k)
         {
+           #if SHARDEX_DELAY_LINE_SSE2
+            if constexpr (adjacent && ! std::is_same_v<std::decay_t<FeedbackFour>, NoFourAtATime>)
+            {
+                // Four samples side by side while they fit, with the loop's variables moved on
+                // as the four scalar passes would leave them.
+                const auto fourEnd = fourAtATimeEnd<fading> (k, end, r, next, w, counter);
+
+                while (k + 4 <= fourEnd && (! fading || sameDelayAsked (run, k)))
+                {
+                    const auto fractions = _mm_add_ps (_mm_loadu_ps (run.extraDelays + k), _mm_set1_ps (offset));
+                    auto delayed = adjacentTapFour (data, r, fractions);
+
+                    if constexpr (fading)
+                    {
+                        const auto counters = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (counter), _mm_setr_epi32 (0, 1, 2, 3)));
+                        const auto weights = fadeStep > 0.0f ? _mm_mul_ps (counters, _mm_set1_ps (fadeStep))
+                                                             : _mm_div_ps (counters, _mm_set1_ps ((float) fadeLength));
+                        delayed = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), weights), delayed),
+                                              _mm_mul_ps (weights, adjacentTapFour (data, next, fractions)));
+                        next += 4;
+                        counter += 4;
+                    }
+
+                    const auto y = feedbackFour (k, _mm_loadu_ps (run.samples + k), delayed);
+                    _mm_storeu_ps (data + w + 1, y);
+                    _mm_storeu_ps (run.samples + k, y);
+                    r += 4;
+                    w += 4;
+                    clean = juce::jmin (capacity, clean + 4);
+                    k += 4;
+                }
+
+                if (k >= end)
+                    break;
+            }
+           #endif
+
             // Inside a fade a new request waits as the pending one, as in setDelay.
             if (fading && run.delays[k] != run.asked)
             {
@@ -503,6 +552,42 @@ private:
         store();
         bufferIsClear = false;
     }
+
+   #if SHARDEX_DELAY_LINE_SSE2
+    /** Up to where, from k, runStretch can take four samples side by side: inside the stretch,
+        before any position wraps round the storage and before a fade's last sample, and only
+        where no read of four in a row takes a sample that one before it in the four writes
+        (each read position at least four behind the write position). k where none can. */
+    template <bool fading>
+    int fourAtATimeEnd (int k, int end, int r, int next, int w, int counter) const noexcept
+    {
+        if (wrapBothWays (w - r) < 4 || (fading && wrapBothWays (w - next) < 4))
+            return k;
+
+        auto room = juce::jmin (capacity - 1 - r, capacity - 1 - w);
+
+        if constexpr (fading)
+            room = juce::jmin (room, capacity - 1 - next, fadeLength - 1 - counter);
+
+        return k + juce::jmax (0, juce::jmin (end - k, room));
+    }
+
+    /** Whether the four samples from k ask for the delay asked for last: none starts a request. */
+    static bool sameDelayAsked (const Run& run, int k) noexcept
+    {
+        return _mm_movemask_ps (_mm_cmpneq_ps (_mm_loadu_ps (run.delays + k), _mm_set1_ps (run.asked))) == 0;
+    }
+
+    /** runStretch's adjacent tap for four reads in a row from just after `before`: each the
+        stored sample, or with a fraction other than 0 the sample before it mixed in. */
+    static __m128 adjacentTapFour (const float* data, int before, __m128 fractions) noexcept
+    {
+        const auto older = _mm_loadu_ps (data + before), newer = _mm_loadu_ps (data + before + 1);
+        const auto mixed = _mm_add_ps (newer, _mm_mul_ps (_mm_sub_ps (older, newer), fractions));
+        const auto exact = _mm_cmpeq_ps (fractions, _mm_setzero_ps());
+        return _mm_or_ps (_mm_and_ps (exact, newer), _mm_andnot_ps (exact, mixed));
+    }
+   #endif
 
     void changeDelay (int channel, ChannelState& state, float delayInSamples) noexcept;
     void startFade (int channel, ChannelState& state, float delayInSamples, bool readPositionsAdvanced) noexcept;

@@ -9,6 +9,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_OUTPUT_STAGE_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_OUTPUT_STAGE_SSE2 0
+#endif
+
 namespace qz
 {
 namespace vec = corvel::platform::vec;
@@ -28,6 +35,74 @@ bool allBelow (const float* samples, int numSamples, float threshold) noexcept
 
     return below != 0;
 }
+
+/** True when no sample's magnitude is above the level (a NaN counts as not above). */
+bool noneAbove (const float* samples, int numSamples, float level) noexcept
+{
+    int above = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+        above |= (int) (std::abs (samples[i]) > level);
+
+    return above == 0;
+}
+
+/** The index of the last sample at or above the threshold in magnitude, or -1. */
+int lastAtOrAbove (const float* samples, int numSamples, float threshold) noexcept
+{
+    for (int i = numSamples - 1; i >= 0; --i)
+        if (std::abs (samples[i]) >= threshold)
+            return i;
+
+    return -1;
+}
+
+/**
+    Where processOutputLimiterSampleBySample would only scale the block by a gain that cannot
+    move, does that and moves the hold counter as it would; returns false, changing nothing,
+    elsewhere. The gain cannot move while no hold can run out inside the block (checked
+    conservatively), no snap to the target is due, and either the gain sits at its target with
+    no new peak in the block, or every sample stays below the threshold (NaN counting as below,
+    as there).
+*/
+bool scaleAtHeldGain (OutputLimiter& l, float* samples, int numSamples) noexcept
+{
+    if (l.gain == 1.0f || l.holdCounter >= l.holdLength - numSamples)
+        return false;
+
+    const auto atTarget = l.gain == l.target;
+
+    if (! atTarget && ! (std::abs (l.gain - l.target) > 0.0001f))
+        return false;
+
+    int last;
+
+    if (atTarget)
+    {
+        if (! noneAbove (samples, numSamples, l.peak))
+            return false;
+
+        last = lastAtOrAbove (samples, numSamples, l.threshold);
+    }
+    else
+    {
+        // Off its target, a sample at or above the threshold would start an attack. allBelow
+        // takes a NaN as not below, the loop as below: look again before giving up.
+        last = allBelow (samples, numSamples, l.threshold) ? -1 : lastAtOrAbove (samples, numSamples, l.threshold);
+
+        if (last >= 0)
+            return false;
+    }
+
+    const auto gain = l.gain;
+
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] *= gain;
+
+    l.holdCounter = last >= 0 ? numSamples - 1 - last : l.holdCounter + numSamples;
+    l.step = 0.0f;
+    return true;
+}
 }
 
 void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noexcept
@@ -37,6 +112,14 @@ void processOutputLimiter (OutputLimiter& l, float* samples, int numSamples) noe
     if (l.gain == 1.0f && l.target == 1.0f && allBelow (samples, numSamples, l.threshold))
         return;
 
+    if (scaleAtHeldGain (l, samples, numSamples))
+        return;
+
+    processOutputLimiterSampleBySample (l, samples, numSamples);
+}
+
+void processOutputLimiterSampleBySample (OutputLimiter& l, float* samples, int numSamples) noexcept
+{
     for (int i = 0; i < numSamples; ++i)
     {
         const auto magnitude = std::abs (samples[i]);
@@ -186,6 +269,49 @@ float DryWetProcessor::movingLevelToGain (float decibels) noexcept
     return (float) (power * twoToTheN);
 }
 
+void DryWetProcessor::movingLevelsToGains (float* levels, int numSamples) noexcept
+{
+    int i = 0;
+
+   #if SHARDEX_OUTPUT_STAGE_SSE2
+    // movingLevelToGain for two levels at once, each lane with its operations in their order
+    // (double products and sums, truncation and the floor's correction, the exponent's bits):
+    // the same gains to the bit.
+    const auto minimum = _mm_set1_ps (minimumLevel);
+    const auto tenthOfDecibel = _mm_set1_ps (0.05f);
+    const auto log2Of10 = _mm_set1_pd (3.321928094887362);
+    const auto ln2 = _mm_set1_pd (0.6931471805599453);
+    const auto exponentBias = _mm_set1_epi32 (1023);
+
+    for (; i + 2 <= numSamples; i += 2)
+    {
+        const auto decibels = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (levels + i)));
+        const auto x = _mm_mul_pd (_mm_cvtps_pd (_mm_mul_ps (tenthOfDecibel, decibels)), log2Of10);
+
+        // Truncation, then one less where that went up (negative x): the floor, as two ints.
+        auto n = _mm_cvttpd_epi32 (x);
+        const auto wentUp = _mm_castpd_si128 (_mm_cmpgt_pd (_mm_cvtepi32_pd (n), x));
+        n = _mm_add_epi32 (n, _mm_shuffle_epi32 (wentUp, _MM_SHUFFLE (3, 3, 2, 0)));
+
+        const auto f = _mm_mul_pd (_mm_sub_pd (x, _mm_cvtepi32_pd (n)), ln2);
+        auto power = _mm_set1_pd (1.0 / 39916800.0);
+
+        for (const auto c : { 1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
+                              1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0, 1.0 })
+            power = _mm_add_pd (_mm_mul_pd (power, f), _mm_set1_pd (c));
+
+        const auto exponents = _mm_slli_epi64 (_mm_unpacklo_epi32 (_mm_add_epi32 (n, exponentBias), _mm_setzero_si128()), 52);
+        const auto gains = _mm_cvtpd_ps (_mm_mul_pd (power, _mm_castsi128_pd (exponents)));
+
+        // Silence at or below the minimum level, NaN included.
+        _mm_storel_pi (reinterpret_cast<__m64*> (levels + i), _mm_and_ps (gains, _mm_cmpgt_ps (decibels, minimum)));
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+        levels[i] = movingLevelToGain (levels[i]);
+}
+
 void DryWetProcessor::prepare (int maximumBlockSize)
 {
     maximumBlockSize = juce::jmax (1, maximumBlockSize);
@@ -254,6 +380,23 @@ void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBu
         return;
     }
 
+    // A constant dry level under a moving wet one (a connection on the wet level): likewise.
+    if (dryConstant && ! wetConstant && ! dry.hasBeenCleared() && ! wet.hasBeenCleared()
+        && dry.getNumChannels() == wet.getNumChannels())
+    {
+        const auto wetGainRows = movingGains (wetLevels, wet.getNumChannels(), numSamples);
+
+        for (int ch = 0; ch < wet.getNumChannels(); ++ch)
+        {
+            const auto channel = juce::jmin (ch, 1);
+            mixAtMovingWetGains (wet.getWritePointer (ch), dry.getReadPointer (ch), numSamples, wetGainRows[(size_t) channel],
+                                 constantGain (dryGains[(size_t) channel], dryLevels.getReadPointer (channel)[0]));
+        }
+
+        limit (wet, numSamples);
+        return;
+    }
+
     applyLevels (dryConstant, dryGains, dryLevels, dry, numSamples);
     applyLevels (wetConstant, wetGains, wetLevels, wet, numSamples);
     addDryToWet (wet, dry, numSamples);
@@ -297,24 +440,55 @@ void DryWetProcessor::mixAtConstantGains (float* wet, const float* dry, int numS
     }
 }
 
+void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains,
+                                           float dryGain) noexcept
+{
+    // As mixAtConstantGains: a dry gain of 0 adds a cleared signal, one of 1 leaves it as it is.
+    if (dryGain == 0.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGains[i] + 0.0f;
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            wet[i] = wet[i] * wetGains[i] + dry[i] * dryGain;
+    }
+}
+
+std::array<const float*, 2> DryWetProcessor::movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept
+{
+    auto* first = levels.getWritePointer (0);
+    auto* second = levels.getWritePointer (1);
+
+    // Levels alike in both channels (no balance splits the connections feeding them): each
+    // sample's gain is worked out once and serves both.
+    const auto shared = numChannels < 2
+                     || std::memcmp (first, second, sizeof (float) * (size_t) numSamples) == 0;
+
+    movingLevelsToGains (first, numSamples);
+
+    if (shared)
+        return { first, first };
+
+    movingLevelsToGains (second, numSamples);
+    return { first, second };
+}
+
 void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
                                    juce::AudioBuffer<float>& signal, int numSamples) noexcept
 {
     if (signal.hasBeenCleared())
         return;
 
-    // Moving levels alike in both channels (no balance splits the connections feeding them):
-    // each sample's gain is worked out once, in place of the left levels, and serves both.
-    if (! constant && signal.getNumChannels() == 2
-        && std::memcmp (levels.getReadPointer (0), levels.getReadPointer (1), sizeof (float) * (size_t) numSamples) == 0)
+    if (! constant)
     {
-        auto* gainValues = levels.getWritePointer (0);
+        // A third channel or more takes the second's gains.
+        const auto rows = movingGains (levels, signal.getNumChannels(), numSamples);
 
-        for (int i = 0; i < numSamples; ++i)
-            gainValues[i] = movingLevelToGain (gainValues[i]);
-
-        for (int ch = 0; ch < 2; ++ch)
+        for (int ch = 0; ch < signal.getNumChannels(); ++ch)
         {
+            const auto* gainValues = rows[(size_t) juce::jmin (ch, 1)];
             auto* samples = signal.getWritePointer (ch);
 
             for (int i = 0; i < numSamples; ++i)
@@ -326,23 +500,13 @@ void DryWetProcessor::applyLevels (bool constant, std::array<ConversionCache, 2>
 
     for (int ch = 0; ch < signal.getNumChannels(); ++ch)
     {
-        const auto* decibels = levels.getReadPointer (juce::jmin (ch, 1));
+        const auto gain = constantGain (gains[(size_t) juce::jmin (ch, 1)], levels.getReadPointer (juce::jmin (ch, 1))[0]);
         auto* samples = signal.getWritePointer (ch);
 
-        if (constant)
-        {
-            const auto gain = constantGain (gains[(size_t) juce::jmin (ch, 1)], decibels[0]);
-
-            if (gain == 0.0f)
-                vec::clear (samples, numSamples);
-            else if (gain != 1.0f)
-                vec::multiply (samples, gain, numSamples);
-        }
-        else
-        {
-            for (int i = 0; i < numSamples; ++i)
-                samples[i] *= movingLevelToGain (decibels[i]);
-        }
+        if (gain == 0.0f)
+            vec::clear (samples, numSamples);
+        else if (gain != 1.0f)
+            vec::multiply (samples, gain, numSamples);
     }
 }
 

@@ -66,6 +66,9 @@ struct OutputLimiter
 };
 
 void processOutputLimiter (OutputLimiter& limiter, float* samples, int numSamples) noexcept;
+/** The limiter's state machine sample by sample, without the shortcuts processOutputLimiter
+    takes where it gives the same: the form every block must match. */
+void processOutputLimiterSampleBySample (OutputLimiter& limiter, float* samples, int numSamples) noexcept;
 
 /**
     The output stage: mixes the delayed dry signal back into the processed one with separate
@@ -116,6 +119,8 @@ public:
     /** levelToGain for levels that move every sample: a cheaper power of ten, within a float
         rounding of it. */
     static float movingLevelToGain (float decibels) noexcept;
+    /** movingLevelToGain of every level, in place: the same gains to the bit, two at a time. */
+    static void movingLevelsToGains (float* levels, int numSamples) noexcept;
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -124,6 +129,10 @@ private:
     static bool readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept;
     static float constantGain (ConversionCache& cache, float decibels) noexcept;
     static void mixAtConstantGains (float* wet, const float* dry, int numSamples, float wetGain, float dryGain) noexcept;
+    static void mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains, float dryGain) noexcept;
+    /** The gains of moving levels, worked out in place of the levels: a row per channel, both
+        the first where the two channels' levels match. */
+    static std::array<const float*, 2> movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept;
     void applyLevels (bool constant, std::array<ConversionCache, 2>& gains, juce::AudioBuffer<float>& levels,
                       juce::AudioBuffer<float>& signal, int numSamples) noexcept;
     void addDryToWet (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int numSamples) noexcept;

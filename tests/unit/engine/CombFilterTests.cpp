@@ -291,18 +291,21 @@ TEST (CrossfadingDelayLine, MovingDelayRunMatchesSettingTheDelayEverySample)
     const Case cases[] = {
         { 4096, 64, true, 0.0f, 1.0f }, { 4096, 48, true, 0.0f, 1.0f }, { 4096, 64, false, 0.0f, 1.0f },
         { 300, 16, true, -0.6f, 3.5f }, { 300, 5, false, -2.0f, 400.0f }, { 3, 2, true, 0.0f, 1.0f },
+        { 13, 8, false, 0.0f, 1.0f }, // delays around four samples, where the reads meet the writes
     };
     const auto feedback = [] (float x, float delayed) noexcept { return x - 0.7f * delayed; };
 
     for (const auto& c : cases)
     {
-        CrossfadingDelayLine byRun (1, c.capacity), bySample (1, c.capacity);
+        // byFour takes four samples at once where it can.
+        CrossfadingDelayLine byRun (1, c.capacity), byFour (1, c.capacity), bySample (1, c.capacity);
         byRun.setFadeLength (c.fade);
+        byFour.setFadeLength (c.fade);
         bySample.setFadeLength (c.fade);
         juce::Random random (11);
         const auto numSamples = 20000;
         auto input = makeNoise (numSamples);
-        auto expected = input;
+        auto expected = input, four = input;
         std::vector<float> delays ((size_t) numSamples), extras ((size_t) numSamples);
         auto delay = 10.0f;
 
@@ -329,11 +332,21 @@ TEST (CrossfadingDelayLine, MovingDelayRunMatchesSettingTheDelayEverySample)
             if (blockIndex % 11 == 10)
             {
                 byRun.clear();
+                byFour.clear();
                 bySample.clear();
             }
 
             byRun.processMoving (0, delays.data() + position, extras.data() + position, input.data() + position, n,
                                  [&] (int, float x, float delayed) noexcept { return feedback (x, delayed); });
+           #if SHARDEX_DELAY_LINE_SSE2
+            byFour.processMoving (0, delays.data() + position, extras.data() + position, four.data() + position, n,
+                                  [&] (int, float x, float delayed) noexcept { return feedback (x, delayed); },
+                                  [] (int, __m128 x, __m128 delayed) noexcept
+                                  { return _mm_sub_ps (x, _mm_mul_ps (_mm_set1_ps (0.7f), delayed)); });
+           #else
+            byFour.processMoving (0, delays.data() + position, extras.data() + position, four.data() + position, n,
+                                  [&] (int, float x, float delayed) noexcept { return feedback (x, delayed); });
+           #endif
 
             for (int i = position; i < position + n; ++i)
             {
@@ -350,10 +363,18 @@ TEST (CrossfadingDelayLine, MovingDelayRunMatchesSettingTheDelayEverySample)
             ASSERT_EQ (byRun.getTargetDelay (0), bySample.getTargetDelay (0)) << where;
             ASSERT_EQ (byRun.hasPendingDelay (0), bySample.hasPendingDelay (0)) << where;
             ASSERT_EQ (byRun.getCleanSpan (0), bySample.getCleanSpan (0)) << where;
+
+            ASSERT_EQ (byFour.getReadPosition (0), bySample.getReadPosition (0)) << where << ", four at a time";
+            ASSERT_EQ (byFour.getWritePosition (0), bySample.getWritePosition (0)) << where << ", four at a time";
+            ASSERT_EQ (byFour.getFadeCounter (0), bySample.getFadeCounter (0)) << where << ", four at a time";
+            ASSERT_EQ (byFour.hasPendingDelay (0), bySample.hasPendingDelay (0)) << where << ", four at a time";
+            ASSERT_EQ (byFour.getCleanSpan (0), bySample.getCleanSpan (0)) << where << ", four at a time";
         }
 
         EXPECT_EQ (0, std::memcmp (input.data(), expected.data(), input.size() * sizeof (float)))
             << c.capacity << "/" << c.fade;
+        EXPECT_EQ (0, std::memcmp (four.data(), expected.data(), four.size() * sizeof (float)))
+            << c.capacity << "/" << c.fade << ", four at a time";
     }
 }
 

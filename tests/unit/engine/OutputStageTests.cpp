@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -299,6 +302,73 @@ TEST (OutputLimiter, GainIsHeldFor4096QuietSamplesThenReleasesInSmallSteps)
     EXPECT_GT (limitOne (copy, 5.0f), 5.0f * released);
 }
 
+namespace
+{
+bool sameBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+}
+
+// Blocks take shortcuts where the gain cannot move; every block size, in every state the
+// signals below drive the limiter through, must leave the samples and the state as the
+// sample-by-sample form does, to the bit.
+TEST (OutputLimiter, BlocksMatchTheSampleBySampleFormBitForBit)
+{
+    constexpr int length = 40000;
+    juce::Random random (37);
+    auto noise = [&] (float amplitude) { return amplitude * (2.0f * random.nextFloat() - 1.0f); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<float (int)> sample;
+    };
+
+    const std::vector<Case> cases {
+        { "hot noise", [&] (int) { return noise (9.0f); } },
+        { "hot noise growing", [&] (int i) { return noise (5.0f + (float) i * 0.0002f); } },
+        // Loud bursts between quiet stretches longer and shorter than the hold.
+        { "bursts", [&] (int i) { return (i % 9000) < 300 ? noise (12.0f) : noise ((i / 9000) % 2 == 0 ? 0.5f : 3.99f); } },
+        { "bursts at the hold", [&] (int i) { return (i % 4100) < 50 ? noise (8.0f) : noise (2.0f); } },
+        { "exactly the threshold", [&] (int i) { return (i % 5000) < 2000 ? noise (6.0f) : (i % 3 == 0 ? 4.0f : 1.0f); } },
+        { "NaN and infinity", [&] (int i) {
+              if (i % 997 == 0) return std::numeric_limits<float>::quiet_NaN();
+              if (i == 30001) return std::numeric_limits<float>::infinity();
+              return noise (i < 20000 ? 7.0f : 1.0f); } },
+        { "a new peak now and then", [&] (int i) { return (i % 2500) == 1234 ? 4.0f + (float) i * 0.001f : noise (4.5f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<float> signal ((size_t) length);
+
+        for (int i = 0; i < length; ++i)
+            signal[(size_t) i] = c.sample (i);
+
+        for (const auto blockSize : { 1, 2, 3, 7, 16, 37, 64, 256, 1000 })
+        {
+            auto plain = signal, blocks = signal;
+            qz::OutputLimiter plainLimiter, blockLimiter;
+            qz::processOutputLimiterSampleBySample (plainLimiter, plain.data(), length);
+
+            // Now and then a shorter block, as a host may give.
+            for (int start = 0, block = 0; start < length; ++block)
+            {
+                const auto n = std::min (length - start, block % 5 == 4 ? blockSize / 2 + 1 : blockSize);
+                qz::processOutputLimiter (blockLimiter, blocks.data() + start, n);
+                start += n;
+            }
+
+            for (int i = 0; i < length; ++i)
+                ASSERT_TRUE (sameBits (plain[(size_t) i], blocks[(size_t) i]))
+                    << c.name << ", blocks of " << blockSize << ", sample " << i << ": " << plain[(size_t) i] << " / " << blocks[(size_t) i];
+
+            EXPECT_TRUE (sameBits (plainLimiter.gain, blockLimiter.gain)) << c.name << ", " << blockSize;
+            EXPECT_TRUE (sameBits (plainLimiter.target, blockLimiter.target)) << c.name << ", " << blockSize;
+            EXPECT_TRUE (sameBits (plainLimiter.peak, blockLimiter.peak)) << c.name << ", " << blockSize;
+            EXPECT_EQ (plainLimiter.holdCounter, blockLimiter.holdCounter) << c.name << ", " << blockSize;
+        }
+    }
+}
+
 TEST_F (OutputStageFixture, LimiterHoldsALoudSineNearFullScale)
 {
     set ("dry", -48.0f);
@@ -326,6 +396,71 @@ TEST_F (OutputStageFixture, LimiterHoldsALoudSineNearFullScale)
 
 // Levels that move every sample take a cheaper power of ten: within a float rounding of the
 // gain of steady levels over the whole range, and silent at and below the bottom of it.
+// A constant dry level under a moving wet one mixes in one pass: each output sample must be
+// wet times the moving gain plus dry times the constant one, as the passes one after the other
+// give it, to the bit, for a dry level at the minimum (gain 0), at 0 dB (gain 1) and between.
+TEST (OutputStage, ConstantDryUnderAMovingWetLevelMixesAsEachLevelApart)
+{
+    for (const auto dryLevel : { qz::DryWetProcessor::minimumLevel, 0.0f, -6.0f, 18.0f })
+    {
+        // The stage under test, and a twin whose levels are only read, to know what they were.
+        OutputStageRig rig, levelsOnly;
+        juce::Random random (5);
+        juce::AudioBuffer<float> dryLevels (2, OutputStageRig::blockSize), wetLevels (2, OutputStageRig::blockSize);
+        int movingBlocks = 0;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            for (auto* r : { &rig, &levelsOnly })
+            {
+                r->set ("dry", dryLevel);
+                r->set ("wet", -30.0f + (float) (block % 7) * 6.0f); // a new wet level every block keeps it moving
+            }
+
+            juce::AudioBuffer<float> wet (2, OutputStageRig::blockSize), dry (2, OutputStageRig::blockSize);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                {
+                    wet.setSample (c, i, 2.0f * random.nextFloat() - 1.0f);
+                    dry.setSample (c, i, i == 3 ? -0.0f : 0.2f * (2.0f * random.nextFloat() - 1.0f)); // below the limiter
+                }
+
+            auto expected = wet;
+            rig.stage->process (wet, dry, OutputStageRig::blockSize);
+
+            const auto dryConstant = levelsOnly.stage->getDryDestination().getRealValuesBlock (
+                dryLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+            const auto wetConstant = levelsOnly.stage->getWetDestination().getRealValuesBlock (
+                wetLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+
+            // The first blocks, while the dry level settles, take the general passes.
+            if (! dryConstant)
+                continue;
+
+            movingBlocks += wetConstant ? 0 : 1;
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto dryGain = qz::DryWetProcessor::levelToGain (dryLevels.getSample (c, 0));
+
+                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                {
+                    const auto wetGain = wetConstant ? qz::DryWetProcessor::levelToGain (wetLevels.getSample (c, 0))
+                                                     : qz::DryWetProcessor::movingLevelToGain (wetLevels.getSample (c, i));
+                    const auto drySample = dryGain == 0.0f ? 0.0f : dry.getSample (c, i) * dryGain;
+                    const auto want = expected.getSample (c, i) * wetGain + drySample;
+                    ASSERT_TRUE (sameBits (wet.getSample (c, i), want))
+                        << dryLevel << " dB, block " << block << ", channel " << c << ", sample " << i << ": "
+                        << wet.getSample (c, i) << " / " << want;
+                }
+            }
+        }
+
+        EXPECT_GT (movingBlocks, 25) << dryLevel;
+    }
+}
+
 TEST (OutputStage, MovingLevelsGiveTheGainWithinAFloatRounding)
 {
     using qz::DryWetProcessor;
@@ -343,4 +478,29 @@ TEST (OutputStage, MovingLevelsGiveTheGainWithinAFloatRounding)
 
     EXPECT_EQ (DryWetProcessor::movingLevelToGain (0.0f), 1.0f);
     EXPECT_EQ (DryWetProcessor::movingLevelToGain (-100.0f), 0.0f);
+
+    // A block of levels, converted two at a time, gives each level's gain to the bit: every
+    // level of the range at a fine step, whole and half decibels (where the floor of the
+    // power of two changes), the minimum and what lies below it, NaN, and an odd count.
+    std::vector<float> levels;
+
+    for (float level = DryWetProcessor::minimumLevel - 1.0f; level <= 18.0f; level += 0.00093f)
+        levels.push_back (level);
+
+    for (int tenth = -490; tenth <= 180; ++tenth)
+        levels.push_back ((float) tenth * 0.1f);
+
+    for (const auto special : { DryWetProcessor::minimumLevel, std::nextafter (DryWetProcessor::minimumLevel, 0.0f), -0.0f,
+                                std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 1.0e-30f,
+                                -1.0e-30f, 18.0f, 6.0206f })
+        levels.push_back (special);
+
+    if (levels.size() % 2 == 0)
+        levels.push_back (-3.0f);
+
+    auto gains = levels;
+    DryWetProcessor::movingLevelsToGains (gains.data(), (int) gains.size());
+
+    for (size_t i = 0; i < levels.size(); ++i)
+        ASSERT_TRUE (sameBits (gains[i], DryWetProcessor::movingLevelToGain (levels[i]))) << levels[i];
 }
