@@ -154,13 +154,10 @@ bool CorvelLookAndFeel::MyCaretComponent::ownerIsTyping() const
     return owner == nullptr || (owner->hasKeyboardFocus (false) && ! owner->isCurrentlyBlockedByAnotherModalComponent());
 }
 
-juce::Timer& CorvelLookAndFeel::MyCaretComponent::blinkTimer() noexcept
-{
-    // juce::CaretComponent inherits its blink timer privately; an explicit conversion to a
-    // private base is the one way C++ leaves to reach it (a C-style cast, as the standard
-    // allows for exactly this).
-    return *(juce::Timer*) this;
-}
+// juce::CaretComponent inherits its blink timer privately; an explicit conversion to a private
+// base is the one way C++ leaves to reach it (a C-style cast, as the standard allows for
+// exactly this). The caret only ever stops JUCE's timer; it owns none.
+juce::Timer& CorvelLookAndFeel::MyCaretComponent::blinkTimer() noexcept { return *(juce::Timer*) this; }
 
 juce::CaretComponent* CorvelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
