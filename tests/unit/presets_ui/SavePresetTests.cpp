@@ -48,7 +48,9 @@ struct SaveWorld
 
     static void click (juce::Button& button)
     {
+        // triggerClick posts the click: it has run once everything posted before the marker has.
         button.triggerClick();
+        runMessagesPostedSoFar();
         pumpMessages (20);
     }
 
@@ -329,7 +331,11 @@ TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelec
     EXPECT_FALSE (panel.isVisible());
 
     // With nothing chosen the bank goes straight into the user folder; "cancel" only slides back.
-    dialog.getBanksTree().getFileTree().clearSelectedItems();
+    // The tree first finishes listing the new bank and selecting it: a selection still under
+    // way would come back over one cleared meanwhile.
+    auto& banks = dialog.getBanksTree();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! banks.isScanning() && banks.getPendingSelection() == nullptr; }));
+    banks.getFileTree().clearSelectedItems();
     w.click (dialog.getNewBankButton());
     w.type (panel.getBankNameEditor(), "Top");
     w.click (panel.getCreateButton());

@@ -78,6 +78,17 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool runMessagesPostedSoFar (int timeoutMilliseconds)
+{
+    // Shared: a marker that runs after a timeout must not write into a finished call.
+    auto markerRan = std::make_shared<std::atomic<bool>> (false);
+
+    if (! juce::MessageManager::callAsync ([markerRan] { markerRan->store (true); }))
+        return false;
+
+    return pumpMessagesUntil ([markerRan] { return markerRan->load(); }, timeoutMilliseconds);
+}
+
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;

@@ -48,6 +48,11 @@ void pumpMessages (int milliseconds);
     a timer well past its interval). True when the condition held. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 
+/** Runs every message posted before the call (JUCE's queue runs them in order, so a marker
+    posted now runs after them), for at most the timeout: for asynchronous clicks and updates,
+    which a fixed pump may leave queued on a busy machine. True when the marker ran. */
+bool runMessagesPostedSoFar (int timeoutMilliseconds = 5000);
+
 /** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
 class ScopedStderrCapture
 {
