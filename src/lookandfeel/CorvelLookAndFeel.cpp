@@ -133,19 +133,9 @@ CorvelLookAndFeel::MyCaretComponent::MyCaretComponent (juce::Component* keyFocus
 
 void CorvelLookAndFeel::MyCaretComponent::setCaretPosition (const juce::Rectangle<int>& characterArea)
 {
-    // JUCE's version shows the caret if it should be shown and (re)starts the blink. The text
-    // editor calls this again when it gains or loses the focus, so a caret without focus stops.
-    juce::CaretComponent::setCaretPosition (characterArea);
-
-    if (! ownerIsTyping())
-        blinkTimer().stopTimer();
-
+    // Not JUCE's version, which (re)starts the blink timer.
+    setVisible (ownerIsTyping());
     setBounds (characterArea.getX(), characterArea.getY(), 1, characterArea.getHeight());
-}
-
-bool CorvelLookAndFeel::MyCaretComponent::isBlinking() const noexcept
-{
-    return const_cast<MyCaretComponent*> (this)->blinkTimer().isTimerRunning();
 }
 
 bool CorvelLookAndFeel::MyCaretComponent::ownerIsTyping() const
@@ -153,11 +143,6 @@ bool CorvelLookAndFeel::MyCaretComponent::ownerIsTyping() const
     // JUCE's own rule for showing the caret.
     return owner == nullptr || (owner->hasKeyboardFocus (false) && ! owner->isCurrentlyBlockedByAnotherModalComponent());
 }
-
-// juce::CaretComponent inherits its blink timer privately; an explicit conversion to a private
-// base is the one way C++ leaves to reach it (a C-style cast, as the standard allows for
-// exactly this). The caret only ever stops JUCE's timer; it owns none.
-juce::Timer& CorvelLookAndFeel::MyCaretComponent::blinkTimer() noexcept { return *(juce::Timer*) this; }
 
 juce::CaretComponent* CorvelLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {

@@ -78,18 +78,17 @@ public:
     CorvelLookAndFeel();
     ~CorvelLookAndFeel() override;
 
-    /** The text editors' caret: one pixel wide, blinking only while its editor has the
-        keyboard focus (JUCE's caret keeps its blink timer running in every editor on screen,
-        focused or not, waking an idle window twice or three times a second per text field). */
+    /** The text editors' caret: one pixel wide and steady, shown while its editor has the
+        keyboard focus. JUCE's own caret blinks on a timer of its own in every text field laid
+        out, focused or not, waking an idle window two or three times a second per field; this
+        one runs none (the editor sets its position again whenever the focus comes or goes). */
     class MyCaretComponent : public juce::CaretComponent
     {
     public:
         explicit MyCaretComponent (juce::Component* keyFocusOwner);
         void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
-        bool isBlinking() const noexcept;
 
     private:
-        juce::Timer& blinkTimer() noexcept;
         bool ownerIsTyping() const;
 
         juce::Component* const owner; // the text editor, which owns this caret

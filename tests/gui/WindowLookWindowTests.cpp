@@ -101,8 +101,11 @@ TEST (WindowsLookOnScreen, AFocusedTextEditorHasADoubleRingOnlyOnHighResolutionD
     EXPECT_TRUE (nearColour (topEdge(), accent, 2)) << "focused: one accent line " << topEdge().toString();
     ASSERT_NE (caretOf (editor), nullptr);
     ASSERT_NE (caretOf (other), nullptr);
-    EXPECT_TRUE (caretOf (editor)->isBlinking()) << "the focused field's caret blinks";
-    EXPECT_FALSE (caretOf (other)->isBlinking()) << "a field without the focus wakes nobody";
+    EXPECT_TRUE (caretOf (editor)->isVisible()) << "the focused field shows its caret";
+    EXPECT_FALSE (caretOf (other)->isVisible());
+    // JUCE's caret would blink (hide after 380 ms) on a timer that runs in every field, focused
+    // or not; the look's caret runs none and stays.
+    EXPECT_FALSE (pumpMessagesUntil ([&] { return ! caretOf (editor)->isVisible(); }, 1000)) << "steady, no blink timer";
 
     look.hiResDrawing = true;
     // Each half-pixel ring covers half of the row, the inner one over the outer one.
@@ -120,8 +123,8 @@ TEST (WindowsLookOnScreen, AFocusedTextEditorHasADoubleRingOnlyOnHighResolutionD
     other.grabKeyboardFocus();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return other.hasKeyboardFocus (true); }));
     EXPECT_TRUE (nearColour (topEdge(), outline.interpolatedWith (field, 0.5f), 3)) << "focus gone " << topEdge().toString();
-    EXPECT_FALSE (caretOf (editor)->isBlinking()) << "focus gone: the blink stops";
-    EXPECT_TRUE (caretOf (other)->isBlinking());
+    EXPECT_FALSE (caretOf (editor)->isVisible()) << "focus gone: the caret goes with it";
+    EXPECT_TRUE (caretOf (other)->isVisible());
     letTheScreenCatchUp();
     saveScreenshot ("windows-look-text-editors", holder.getScreenBounds().expanded (10));
 

@@ -2,12 +2,11 @@
 # Idle costs nothing: no control, panel, window or processor object owns a juce::Timer. Each
 # registers with its instance's tick (corvel::InstanceTick), which runs only while something is
 # pending. The tick's own driver and the process-wide settings file's delayed save are the
-# named exceptions; the look's text caret reaches JUCE's own blink timer only to stop it
-# (`blinkTimer()`, the one line allowed there). Usage: check_timers.sh SRC_DIR
+# named exceptions. Usage: check_timers.sh SRC_DIR
 set -euo pipefail
 src=$1
 
-allowed='^(core/InstanceTick\.(h|cpp)|core/platform/SharedSettingsFile\.(h|cpp)):|^lookandfeel/CorvelLookAndFeel\.(h|cpp):[0-9]+:[^/]*\bblinkTimer\(\)'
+allowed='^(core/InstanceTick\.(h|cpp)|core/platform/SharedSettingsFile\.(h|cpp)):'
 
 cd "$src"
 found=$(grep -rnE 'juce::(Timer|MultiTimer|HighResolutionTimer|VBlankAttachment)\b|\bstartTimer(Hz)?[[:space:]]*\(' . \
@@ -20,11 +19,6 @@ if [ -n "$found" ]; then
 fi
 
 # The exceptions must still be what they say, or this check guards nothing.
-if grep -rnE 'blinkTimer\(\)[[:space:]]*\.[[:space:]]*startTimer' lookandfeel; then
-    echo "the caret may stop JUCE's blink timer, never start one"
-    exit 1
-fi
-
 grep -q 'class InstanceTick::Driver final : public juce::Timer' core/InstanceTick.cpp \
     || { echo "core/InstanceTick.cpp no longer drives the tick with a juce::Timer of its own"; exit 1; }
 
