@@ -79,6 +79,11 @@ struct SaveWorld
     std::unique_ptr<OpenEditor> editor;
 };
 
+corvel::CorvelLookAndFeel& look (corvel::SavePresetComponent& dialog)
+{
+    return dynamic_cast<corvel::CorvelLookAndFeel&> (dialog.getLookAndFeel());
+}
+
 /** What a save of the current state writes, as the preset format has it. */
 juce::String presetText (corvel::PluginProcessor& processor, corvel::PresetFileManager& manager, const juce::File& file,
                          const juce::String& author, const juce::String& description)
@@ -219,9 +224,16 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
     SaveWorld w;
     ASSERT_TRUE (w.choose (w.bank));
 
-    struct Case { const char* typed; const char* saved; };
-    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr },
-                           { "..\\..\\y", "y" }, { ".hidden", "hidden" } };
+    const auto unusable = "It is not a usable preset or bank name.";
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\u20ac"), 80);
+    const auto emoji = juce::String::repeatedString (juce::String::fromUTF8 ("\U0001f600"), 70);
+
+    // Long names save under a name cut to fit, with their hidden temporary, in 255 bytes.
+    struct Case { juce::String typed; juce::String saved; const char* reason; };
+    const Case cases[] = { { "../x", "x", nullptr }, { "a/b", "ab", nullptr }, { ".", {}, unusable }, { " ", {}, unusable },
+                           { "..", {}, unusable }, { "/", {}, unusable }, { "..\\..\\y", "y", nullptr },
+                           { ".hidden", "hidden", nullptr }, { euros, euros.substring (0, 76), nullptr },
+                           { emoji, emoji.substring (0, 57), nullptr } };
 
     for (auto& c : cases)
     {
@@ -234,9 +246,9 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
 
         auto expected = before;
 
-        if (c.saved != nullptr)
+        if (c.reason == nullptr)
         {
-            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.saved) + ".qzpreset");
+            expected.add ("Quenby/Shardex/presets/Bank/" + c.saved + ".qzpreset");
             expected.sort (false);
             EXPECT_FALSE (w.window().isVisible());
         }
@@ -244,10 +256,38 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
         {
             EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed) << "a name with nothing usable left saves nothing";
             EXPECT_TRUE (w.window().isVisible());
+            EXPECT_TRUE (w.dialog().getFailureDetail().isVisible());
+            EXPECT_EQ (w.dialog().getFailureDetail().getText(), c.reason);
         }
 
         EXPECT_EQ (w.userFiles(), expected);
     }
+
+    // Below a bank so deep that the name cannot fit in a path: the window says so.
+    auto deep = w.bank.getChildFile ("Deep");
+
+    for (int left; (left = 3950 - (int) deep.getFullPathName().getNumBytesAsUTF8() - 1) > 0;)
+        deep = deep.getChildFile (juce::String::repeatedString ("d", juce::jmin (200, left)));
+
+    ASSERT_TRUE (deep.createDirectory());
+    w.holder().showSaveWindow (w.window());
+    ASSERT_TRUE (w.choose (deep));
+    w.fill (juce::String::repeatedString ("n", 200), "", "");
+    w.click (w.dialog().getSaveButton());
+    EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "The name is too long.");
+
+    // A save that fails for another reason adds none.
+    w.click (w.dialog().getFailureOkButton());
+    w.fill ("n", "", "");
+
+    {
+        ScopedReadOnlyFolder readOnly (deep);
+        w.click (w.dialog().getSaveButton());
+    }
+
+    EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "");
 }
 
 TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
@@ -362,23 +402,47 @@ TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
     auto& panel = w.dialog().getCreateBankPanel();
     ASSERT_TRUE (w.choose (w.bank));
 
-    struct Case { const char* typed; const char* made; };
-    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr } };
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\u20ac"), 128);
+
+    struct Case { juce::String typed; juce::String made; };
+    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", {} }, { " ", {} }, { "..", {} }, { "/", {} },
+                           { euros, euros.substring (0, 76) } };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
         const auto before = w.userFiles();
         w.click (w.dialog().getNewBankButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
         w.type (panel.getBankNameEditor(), c.typed);
         w.click (panel.getCreateButton());
 
         auto expected = before;
 
-        if (c.made != nullptr)
+        if (c.made.isNotEmpty())
         {
-            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.made));
+            expected.add ("Quenby/Shardex/presets/Bank/" + c.made);
             expected.sort (false);
+            EXPECT_FALSE (panel.isShowingReason());
+        }
+        else
+        {
+            // The panel stays open, twice as high, saying why above the name.
+            EXPECT_EQ (panel.getReasonLabel().getText(), "It is not a usable preset or bank name.");
+            EXPECT_TRUE (panel.getReasonLabel().isVisible());
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
+            EXPECT_TRUE (panel.isVisible());
+            EXPECT_EQ (panel.getHeight(), 2 * look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            EXPECT_TRUE (panel.getLocalBounds().contains (panel.getReasonLabel().getBounds()));
+            EXPECT_LE (panel.getReasonLabel().getBottom(), panel.getBankNameEditor().getY());
+
+            // Mending the name takes the reason away, and the panel back to one row.
+            w.type (panel.getBankNameEditor(), "Mended");
+            EXPECT_FALSE (panel.isShowingReason());
+            EXPECT_FALSE (panel.getReasonLabel().isVisible());
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
+            EXPECT_EQ (panel.getHeight(), look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            w.click (panel.getCancelButton());
         }
 
         EXPECT_EQ (w.userFiles(), expected);
