@@ -30,9 +30,14 @@ class ModulationMatrix;
     It never writes the tree itself: the rows and the creation row do. The two viewports are
     children of the panel given at construction, which places them with layOut().
 
+    Rows are made bare (see ModConnectionComp) and built once a viewport shows their slot: as
+    the columns are laid out, scrolled, or a row comes or goes. A list of hundreds of
+    connections opens as fast as a short one.
+
     Message thread only: the matrix tree changes only there.
 */
-class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>
+class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>,
+                          private juce::ComponentListener
 {
 public:
     ConnectionColumns (corvel::PluginProcessor&, ModulationMatrix&, juce::Component& panel);
@@ -75,6 +80,12 @@ private:
 
     ComponentListContainer& columnFor (int entryIndex) noexcept;
     static void fitColumn (ComponentListContainer&, const juce::Viewport&, int scrollBarThickness);
+
+    /** Builds the bare rows in the slots the viewports show. */
+    void buildShownRows();
+    static void buildRowsShownIn (ComponentListContainer&, const juce::Viewport&);
+    /** A column moves in its viewport when it scrolls, and grows with its rows. */
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;

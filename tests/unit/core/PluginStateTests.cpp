@@ -460,3 +460,71 @@ TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresets
     p.getMidiControl().applyPendingChanges();
     EXPECT_EQ (world.value ("dry"), -40.0f);
 }
+
+TEST (PluginState, AStateWithThousandsOfConnectionsKeepsOnlyModulatableOnesUpToTheCap)
+{
+    struct LogCapture : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    PresetWorld world;
+    auto& p = world.start();
+    auto& matrix = p.getModulationMatrix();
+    const auto& sources = matrix.getSourceNames();
+    const auto& destinations = matrix.getDestinationIDs();
+    const auto cap = sources.size() * destinations.size();
+    ASSERT_EQ (cap, 9 * 82) << "one connection per source and modulatable parameter";
+
+    // Every pair once, in order, among connections into a parameter that takes no modulation,
+    // into IDs that name nothing, empty rows, and pairs again.
+    auto state = stateXml (p);
+    auto* list = state->getChildByName ("MODULATIONS")->getChildByName ("matrix");
+    list->deleteAllChildElements();
+    juce::StringArray expected;
+
+    for (int i = 0, pair = 0; i < 10000; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        const auto kind = i % 8;
+
+        if (kind == 7 && i < 100)
+        {
+            expected.add (":");  // an unfinished row: kept, and counted
+            continue;
+        }
+
+        const auto& from = sources[i % sources.size()];
+        const auto to = kind < 3 ? juce::String ("InputFilterType") : kind == 3 ? "NoSuchParameter" + juce::String (i)
+                                                                               : destinations[pair % destinations.size()];
+        c->setAttribute ("source", kind < 4 ? from : sources[pair / destinations.size() % sources.size()]);
+        c->setAttribute ("destination", to);
+        c->setAttribute ("depth", 0.5);
+
+        if (kind >= 4)
+            expected.add (c->getStringAttribute ("source") + ":" + to), ++pair;
+    }
+
+    expected.removeRange (cap, expected.size());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+
+    LogCapture log;
+    juce::Logger::setCurrentLogger (&log);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    juce::Logger::setCurrentLogger (nullptr);
+
+    juce::StringArray kept;
+
+    for (const auto& child : p.getModulationTree())
+        kept.add (child[qz::ModulationIds::source].toString() + ":" + child[qz::ModulationIds::destination].toString());
+
+    EXPECT_EQ (kept.size(), cap);
+    EXPECT_EQ (kept, expected);
+    EXPECT_EQ (matrix.getConnections().size(), cap);
+
+    // One line for the list, naming what was left out and why.
+    ASSERT_EQ (log.messages.size(), 1) << log.messages.joinIntoString ("\n");
+    EXPECT_TRUE (log.messages[0].contains ("10000")) << log.messages[0];
+}

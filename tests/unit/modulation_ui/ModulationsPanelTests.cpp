@@ -275,3 +275,52 @@ TEST (ModulationsPanel, RowsFollowTheTreeThroughRandomEditsUndoRedoAndLoads)
             break;
     }
 }
+
+TEST (ModulationsPanel, RowsOutOfSightStayBareUntilScrolledIntoViewAndThenShowTheTree)
+{
+    PanelRig r;
+    auto& columns = r.columns();
+    auto& rightViewport = columns.getRightViewport();
+    const auto& sources = r.matrix.getSourceNames();
+    const auto& destinations = r.matrix.getDestinationIDs();
+
+    // A long list, as a loaded state brings it: the right column shows five of its rows.
+    for (int i = 0; i < 60; ++i)
+        addConnection (r.matrix, sources[i % sources.size()], destinations[i / sources.size()], 0.5, 0.0);
+
+    auto builtRows = [&]
+    {
+        juce::Array<int> built;
+
+        for (int i = 0; i < columns.getNumRows(); ++i)
+            if (columns.getRow (i)->isBuilt())
+                built.add (i);
+
+        return built;
+    };
+
+    const auto shown = builtRows();
+    EXPECT_LT (shown.size(), 15) << "only the rows in sight are built";
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (shown.contains (i)) << "the left column's row " << i;
+
+    // A row out of sight changes while bare, then scrolls into view: built, showing the tree.
+    auto* last = columns.getRow (columns.getNumRows() - 1);
+    ASSERT_FALSE (last->isBuilt());
+    r.matrix.setConnectionProperty (last->state, ids::depth, -0.25, nullptr);
+    r.matrix.setConnectionProperty (last->state, ids::active, false, nullptr);
+    rightViewport.setViewPosition (0, r.right().getHeight());
+    EXPECT_TRUE (last->isBuilt());
+    EXPECT_TRUE (rightViewport.getViewArea().intersects (last->getBounds()));
+    EXPECT_EQ (last->getChildren().size(), 6);
+    EXPECT_DOUBLE_EQ (last->getDepthSlider().getValue(), -25.0);
+    EXPECT_FALSE (last->getActiveButton().getToggleState());
+    EXPECT_EQ (last->getDestinationBox().getText(), r.matrix.getDestinationNames()[destinations.indexOf (last->state[ids::destination].toString())]);
+
+    // A bare row asked for a control is built on the spot.
+    auto* bare = columns.getRow (20);
+    ASSERT_FALSE (bare->isBuilt());
+    EXPECT_EQ (bare->getSourceBox().getSelectedId(), sources.indexOf (bare->state[ids::source].toString()) + 1);
+    EXPECT_TRUE (bare->isBuilt());
+}
