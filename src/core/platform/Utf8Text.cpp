@@ -189,7 +189,9 @@ juce::String truncateToBytes (const juce::String& text, size_t maxBytes)
         ++end;
     }
 
-    return juce::String (start, lastBoundary);
+    // One character piled with more marks than fit: cut between code points rather than
+    // leave nothing.
+    return juce::String (start, lastBoundary != start ? lastBoundary : end);
 }
 
 juce::String describeBytes (const char* bytes, size_t numBytes)

@@ -352,6 +352,8 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
         { times (40, "\U0001f1eb\U0001f1f7"), times (28, "\U0001f1eb\U0001f1f7") },
         { times (40, "\U0001f44d\U0001f3fd"), times (28, "\U0001f44d\U0001f3fd") },
         { times (227, "a") + " b", times (227, "a") },
+        // One letter under more accents than fit: cut between them rather than refused.
+        { "x" + times (300, "\u0301"), "x" + times (113, "\u0301") },
         { "a/b", "ab" },
         { "../x", "x" },
     };
