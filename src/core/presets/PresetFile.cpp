@@ -184,15 +184,16 @@ static long folderLimit (const juce::File& folder, int which, long fallback)
     return fallback;
 }
 
-NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension)
+NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension, bool isBank)
 {
     if (legalName.isEmpty())
         return NameRefusal::unusable;
 
-    // What is written is the hidden temporary: it has the longer name and the longer path.
-    const auto extra = extension.isEmpty() ? 0 : safefiles::temporaryNameExtraBytes;
-    const auto nameBytes = (long) (legalName.getNumBytesAsUTF8() + extension.getNumBytesAsUTF8()) + extra;
-    const auto pathBytes = (long) folder.getFullPathName().getNumBytesAsUTF8() + 1 + nameBytes;
+    // What is written is the hidden temporary: it has the longer name and the longer path. A
+    // bank no preset fits in is of no use.
+    const auto fileBytes = (long) extension.getNumBytesAsUTF8() + safefiles::temporaryNameExtraBytes;
+    const auto nameBytes = (long) legalName.getNumBytesAsUTF8() + (isBank ? 0 : fileBytes);
+    const auto pathBytes = (long) folder.getFullPathName().getNumBytesAsUTF8() + 1 + nameBytes + (isBank ? 2 + fileBytes : 0);
 
     // A path's limit counts its closing NUL.
     if (nameBytes > folderLimit (folder, _PC_NAME_MAX, maxFileNameBytes) || pathBytes >= folderLimit (folder, _PC_PATH_MAX, PATH_MAX))

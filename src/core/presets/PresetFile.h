@@ -98,10 +98,12 @@ int maxLegalNameBytes (const juce::String& extension);
 juce::String makeLegalName (const juce::String& typed, const juce::String& extension);
 
 /** Whether an entry of that legal name may be made in the folder: a file with the extension
-    (written through its hidden temporary), or a folder for an empty extension. tooLong when a
-    name passes the limit of the folder's file system or a path its limit on paths; unusable
-    for an empty name. The folder need not exist yet. */
-NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension);
+    (written through its hidden temporary), or, asked for a bank, a folder in which such a file
+    of a one-character name still fits. tooLong when a name passes the limit of the folder's
+    file system or a path its limit on paths; unusable for an empty name. The folder need not
+    exist yet. */
+NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension,
+                           bool isBank = false);
 
 /** A File for an absolute path from outside (a state, the settings file), with "." and ".."
     resolved and "\" taken as a separator. An empty File for a relative or empty path. */

@@ -170,7 +170,7 @@ juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, c
         return getUserPresetFileIn (userRoot, presetName, why);
 
     const auto bank = presetfile::makeLegalName (bankName, extension);
-    const auto fit = presetfile::checkNameFits (userRoot, bank, {});
+    const auto fit = presetfile::checkNameFits (userRoot, bank, extension, true);
 
     if (fit != presetfile::NameRefusal::none)
     {
@@ -204,7 +204,7 @@ juce::File PresetFileManager::getUserPresetFileIn (const juce::File& bank, const
 juce::File PresetFileManager::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
 {
     const auto name = presetfile::makeLegalName (typedName, extension);
-    const auto fit = presetfile::checkNameFits (parent, name, {});
+    const auto fit = presetfile::checkNameFits (parent, name, extension, true);
 
     if (why != nullptr)
         *why = fit;

@@ -390,6 +390,8 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
         { world.user, "   ", NameRefusal::unusable },
         { world.user, "", NameRefusal::unusable },
         { deep, times (100, "a"), NameRefusal::tooLong },
+        // A bank that fits, but no preset would fit in.
+        { deep, times (70, "b"), NameRefusal::tooLong },
     };
 
     for (auto& r : refused)
@@ -402,8 +404,9 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
         EXPECT_EQ (bank, r.refusal);
     }
 
-    // A short name still fits down there.
+    // Short names still fit down there.
     const auto shortName = m.getUserPresetFileIn (deep, "x", &why);
     EXPECT_EQ (why, NameRefusal::none);
     EXPECT_TRUE (m.savePreset (shortName));
+    EXPECT_TRUE (m.createBank (deep, "b", &why).isDirectory());
 }
