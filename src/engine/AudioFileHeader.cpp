@@ -25,11 +25,13 @@ bool isOneOf (const Byte* bytes, std::initializer_list<const char*> tags)
     return false;
 }
 
-// What the readers can read: a bit depth they convert, and frames that fit their buffer.
+// What the readers can read: a bit depth they convert, channels their channel sets can name,
+// and frames that fit their buffer.
 bool isReadableFrame (int numChannels, int bitsPerSample)
 {
     const bool convertible = bitsPerSample == 8 || bitsPerSample == 16 || bitsPerSample == 24 || bitsPerSample == 32;
-    return convertible && numChannels >= 1 && numChannels * bitsPerSample / 8 <= AudioFileHeader::largestFrameBytes;
+    return convertible && numChannels >= 1 && numChannels <= AudioFileHeader::maxChannels
+        && numChannels * bitsPerSample / 8 <= AudioFileHeader::largestFrameBytes;
 }
 
 bool isPastEnd (juce::InputStream& in, juce::int64 position)
@@ -172,6 +174,30 @@ bool isReadableAiffFormat (const Byte* common)
     return isReadableFrame ((juce::int16) juce::ByteOrder::bigEndianShort (common), juce::ByteOrder::bigEndianShort (common + 6));
 }
 
+AudioFileHeader makeAiffHeader (const Byte* opening, const Byte* common, int commonLength, const Byte* offsetAndBlockSize,
+                                juce::int64 soundBody, juce::uint32 soundLength)
+{
+    if (! isReadableAiffFormat (common))
+        return {};
+
+    AudioFileHeader result;
+    result.format = AudioFileHeader::Format::aiff;
+    result.dataStart = soundBody + 8;
+
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) juce::jmin ((juce::int64) 0x7fffffff, (juce::int64) (4 + 8 + commonLength + 8) + (juce::int64) soundLength));
+    out.write (opening + 8, 4);
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (commonLength);
+    out.write (common, (size_t) commonLength);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) soundLength);
+    out.write (offsetAndBlockSize, 8);
+    result.header = out.getMemoryBlock();
+    return result;
+}
+
 AudioFileHeader readAiff (juce::InputStream& in, const Byte* opening)
 {
     if (! isTag (opening, "FORM") || ! (isTag (opening + 8, "AIFF") || isTag (opening + 8, "AIFC")))
@@ -181,6 +207,9 @@ AudioFileHeader readAiff (juce::InputStream& in, const Byte* opening)
     juce::int64 position = 12;
     Byte common[22] {};
     int commonLength = 0;
+    Byte offsetAndBlockSize[8] {};
+    juce::int64 soundBody = -1;
+    juce::uint32 soundLength = 0;
 
     for (int i = 0; i < AudioFileHeader::maxChunks && position < end; ++i)
     {
@@ -218,33 +247,20 @@ AudioFileHeader readAiff (juce::InputStream& in, const Byte* opening)
         }
         else if (isTag (chunk, "SSND"))
         {
-            Byte offsetAndBlockSize[8];
-
-            if (commonLength == 0 || ! isReadableAiffFormat (common) || ! readAt (in, body, offsetAndBlockSize, 8)
-                || (juce::int32) juce::ByteOrder::bigEndianInt (offsetAndBlockSize) < 0)
+            if (! readAt (in, body, offsetAndBlockSize, 8) || (juce::int32) juce::ByteOrder::bigEndianInt (offsetAndBlockSize) < 0)
                 return {};
 
-            AudioFileHeader result;
-            result.format = AudioFileHeader::Format::aiff;
-            result.dataStart = body + 8;
-
-            juce::MemoryOutputStream out;
-            out.write ("FORM", 4);
-            out.writeIntBigEndian ((int) juce::jmin ((juce::int64) 0x7fffffff, (juce::int64) (4 + 8 + commonLength + 8) + (juce::int64) length));
-            out.write (opening + 8, 4);
-            out.write ("COMM", 4);
-            out.writeIntBigEndian (commonLength);
-            out.write (common, (size_t) commonLength);
-            out.write ("SSND", 4);
-            out.writeIntBigEndian ((int) length);
-            out.write (offsetAndBlockSize, 8);
-            result.header = out.getMemoryBlock();
-            return result;
+            soundBody = body;
+            soundLength = length;
         }
         else if (! isKnownAiffChunk (chunk) && isPastEnd (in, body))
         {
             break;
         }
+
+        // The chunks may come in any order: the samples before the format too.
+        if (commonLength > 0 && soundBody >= 0)
+            return makeAiffHeader (opening, common, commonLength, offsetAndBlockSize, soundBody, soundLength);
 
         position = chunkEnd + (chunkEnd & 1);
     }

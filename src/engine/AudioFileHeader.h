@@ -17,11 +17,12 @@
     then finds sample rate, length and sample format as in the whole file without walking
     the file's other chunks, whose contents it would otherwise read into memory.
 
-    Refused (format none): any other file; sample data ahead of the format chunk or missing;
+    Refused (format none): any other file; sample data missing, or in a WAV file ahead of
+    the format chunk (the reader would count no samples there);
     a format chunk shorter than the readers read; a WAV format other than PCM, float or
-    extensible; a bit depth other than 8, 16, 24 or 32 (the ones the readers convert); a
-    frame larger than the readers' buffer (reading it would never end); an AIFF sample data
-    offset below 0.
+    extensible; a bit depth other than 8, 16, 24 or 32 (the ones the readers convert); more
+    channels than the readers can name; a frame larger than the readers' buffer (reading it
+    would never end); an AIFF sample data offset below 0.
 
     Any thread; reads only through the stream it is given.
 */
@@ -50,4 +51,8 @@ public:
 
     /** JUCE's readers read whole frames into a buffer of this many bytes. */
     static constexpr int largestFrameBytes = 480 * 3 * 4;
+
+    /** JUCE's WAV reader names the channels beyond a file's speaker mask from its first
+        discrete channel (128) up to the last its channel sets hold (1023). */
+    static constexpr int maxChannels = 1024 - 128;
 };

@@ -6,6 +6,7 @@
 #include "engine/WavetablePaths.h"
 
 #include <cstring>
+#include <limits>
 
 namespace WavetableFiles
 {
@@ -69,7 +70,14 @@ std::unique_ptr<juce::AudioFormatReader> createWaveOrAiffReader (std::unique_ptr
         format = std::make_unique<juce::AiffAudioFormat>();
 
     // The reader owns the stream once it opened; it deletes it when opening fails.
-    return std::unique_ptr<juce::AudioFormatReader> (format->createReaderFor (spliced.release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (spliced.release(), true));
+
+    // A length the reader cannot count in an int (an RF64 or AIFF size below 0) would make it
+    // write its reads outside the buffer.
+    if (reader != nullptr && (reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max()))
+        return nullptr;
+
+    return reader;
 }
 
 std::unique_ptr<juce::AudioFormatReader> createReader (const juce::File& file)

@@ -25,7 +25,8 @@ bool isNamedAsWavetable (const juce::String& fileName);
 bool isWavetableFile (const juce::File& file);
 
 /** A reader of a WAV or AIFF stream judged by its header (AudioFileHeader), which reads only
-    the stream's sample data from then on; nullptr for anything else. */
+    the stream's sample data from then on; nullptr for anything else, and for a length that
+    does not fit an int. */
 std::unique_ptr<juce::AudioFormatReader> createWaveOrAiffReader (std::unique_ptr<juce::InputStream> source);
 
 /** For loading a wavetable: a WAV or AIFF file as createWaveOrAiffReader reads it, or a FLAC

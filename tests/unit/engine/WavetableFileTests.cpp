@@ -121,12 +121,12 @@ juce::MemoryBlock text (const char* s)
     return juce::MemoryBlock (s, std::strlen (s));
 }
 
-juce::MemoryBlock rf64 (int numSamples)
+juce::MemoryBlock rf64 (int numSamples, juce::int64 declaredDataSize = -1)
 {
     const auto data = pcm (numSamples);
     juce::MemoryOutputStream ds64;
     ds64.writeInt64 (4 + 36 + 24 + 8 + (juce::int64) data.getSize());
-    ds64.writeInt64 ((juce::int64) data.getSize());
+    ds64.writeInt64 (declaredDataSize != -1 ? declaredDataSize : (juce::int64) data.getSize());
     ds64.writeInt64 (numSamples);
     ds64.writeInt (0);
 
@@ -140,8 +140,9 @@ juce::MemoryBlock rf64 (int numSamples)
     return out.getMemoryBlock();
 }
 
-// AIFC with a compression type: "sowt" (little-endian 16-bit) or "fl32" (big-endian floats).
-juce::MemoryBlock aifc (const char* compression, int numSamples)
+// AIFC with a compression type: "sowt" (little-endian 16-bit) or "fl32" (big-endian floats),
+// its samples after its format or ahead of it.
+juce::MemoryBlock aifc (const char* compression, int numSamples, bool soundFirst = false)
 {
     const bool isFloat = std::strcmp (compression, "fl32") == 0;
     juce::MemoryOutputStream common;
@@ -175,8 +176,9 @@ juce::MemoryBlock aifc (const char* compression, int numSamples)
 
     juce::MemoryOutputStream version;
     version.writeIntBigEndian ((int) 0xa2805140);
-    const auto body = concat ({ text ("AIFC"), chunk ("FVER", version.getMemoryBlock(), true),
-                                chunk ("COMM", common.getMemoryBlock(), true), chunk ("SSND", sound.getMemoryBlock(), true) });
+    const auto commonChunk = chunk ("COMM", common.getMemoryBlock(), true), soundChunk = chunk ("SSND", sound.getMemoryBlock(), true);
+    const auto body = concat ({ text ("AIFC"), chunk ("FVER", version.getMemoryBlock(), true), soundFirst ? soundChunk : commonChunk,
+                                soundFirst ? commonChunk : soundChunk });
     return concat ({ text ("FORM"), [&] { juce::MemoryOutputStream n; n.writeIntBigEndian ((int) body.getSize()); return n.getMemoryBlock(); }(),
                      body });
 }
@@ -285,8 +287,10 @@ TEST_F (WavetableFile, EveryFormOfWavAndAiffLoadsAsBeforeAndHostileHeadersAreRef
     writeWithJuce (flac, f ("flac-inside.wav"), 16, tableSize);
     write (f ("pcm32.wav"), riff ({ chunk ("fmt ", wavFormat (1, 1, 32)), chunk ("data", pcm (tableSize, 1, 32)) }));
     write (f ("rf64.wav"), rf64 (tableSize));
+    write (f ("rf64-size-below-zero.wav"), rf64 (tableSize, (juce::int64) 0xa906000000001000));
     write (f ("aifc-sowt.aiff"), aifc ("sowt", tableSize));
     write (f ("aifc-float.aif"), aifc ("fl32", tableSize));
+    write (f ("aifc-sound-first.aiff"), aifc ("sowt", tableSize, true));
 
     // Chunks the readers know and others around the ones that matter; one after the samples
     // that claims far more than the file holds.
@@ -312,6 +316,15 @@ TEST_F (WavetableFile, EveryFormOfWavAndAiffLoadsAsBeforeAndHostileHeadersAreRef
     // 2048 frames of 2000 channels: larger than the readers' buffer, whose read never ends.
     write (f ("wide-frames.wav"), riff ({ chunk ("fmt ", wavFormat (1, 2000, 32)), chunk ("data", pcm (16), false, tableSize * 8000) }));
 
+    // An extensible format of 1000 channels: more than the reader's channel sets name.
+    juce::MemoryOutputStream manyChannels;
+    manyChannels << wavFormat (0xfffe, 1000, 8);
+    manyChannels.writeShort (22);
+    manyChannels.writeShort (8);
+    manyChannels.writeInt (0);
+    manyChannels.write ("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
+    write (f ("many-channels.wav"), riff ({ chunk ("fmt ", manyChannels.getMemoryBlock()), chunk ("data", pcm (16), false, tableSize * 1000) }));
+
     write (f ("short-format.wav"), riff ({ chunk ("fmt ", juce::MemoryBlock (8, true)), chunk ("data", pcm (tableSize)) }));
     write (f ("data-first.wav"), riff ({ chunk ("data", pcm (tableSize)), chunk ("fmt ", wavFormat (1, 1, 16)) }));
     write (f ("ogg-inside.wav"), riff ({ chunk ("fmt ", wavFormat (0x674f, 1, 16)), chunk ("data", pcm (tableSize)) }));
@@ -327,16 +340,19 @@ TEST_F (WavetableFile, EveryFormOfWavAndAiffLoadsAsBeforeAndHostileHeadersAreRef
         { "extensible-float.wav", true, Load::asBefore }, { "rf64.wav", true, Load::asBefore },
         { "aiff8.aif", true, Load::asBefore },            { "aiff16.aiff", true, Load::asBefore },
         { "aiff24.aif", true, Load::asBefore },           { "aifc-sowt.aiff", true, Load::asBefore },
-        { "aifc-float.aif", true, Load::asBefore },       { "chunks-around.wav", true, Load::asBefore },
+        { "aifc-float.aif", true, Load::asBefore },       { "aifc-sound-first.aiff", true, Load::asBefore },
+        { "chunks-around.wav", true, Load::asBefore },
         { "streamed.wav", true, Load::asBefore },         { "truncated.wav", true, Load::asBefore },
         { "open-data.wav", false, Load::asBefore },       { "leaves-the-file.wav", false, Load::asBefore },
         { "data-first.wav", false, Load::asBefore },      { "rifx.wav", false, Load::asBefore },
+        { "rf64-size-below-zero.wav", false, Load::asBefore },
         { "headerless.wav", false, Load::asBefore },       { "short-format.wav", false, Load::asBefore },
         { "ogg-inside.wav", false, Load::asBefore },
         // Audio of another format is not a WAV file, though a table saved with it still loads.
         { "flac-inside.wav", false, Load::asBefore },
-        // Listed before, and its loading never finished.
-        { "wide-frames.wav", false, Load::rawFloats },
+        // Listed before: the first one's loading never finished, the second set off an
+        // assertion in the reader.
+        { "wide-frames.wav", false, Load::rawFloats },    { "many-channels.wav", false, Load::rawFloats },
     };
 
     WavetableCache cache;
