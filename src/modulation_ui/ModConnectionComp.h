@@ -120,6 +120,8 @@ private:
     juce::String currentSource, currentDestination;
     corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
     float tint = 0.1f;
+    // The look the parts and colours were last made under.
+    juce::WeakReference<juce::LookAndFeel> shownLook;
     bool menusBuilt = false;
     // While a slider gesture runs, its changes belong to the transaction begun at its start.
     bool gestureInProgress = false;
