@@ -354,7 +354,7 @@ void ModConnectionComp::applyRowColours()
     // The row's colour only where the look has one; otherwise the parts take the look's own,
     // not what an earlier look gave them.
     const bool lookHasRowColour = getLookAndFeel().isColourSpecified (corvel::colourIds::connectionRow);
-    const auto rowColour = findColour (corvel::colourIds::connectionRow);
+    const auto rowColour = lookHasRowColour ? findColour (corvel::colourIds::connectionRow) : juce::Colour();
 
     for (auto* slider : { &depthSlider, &balanceSlider })
     {
