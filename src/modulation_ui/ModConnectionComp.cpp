@@ -345,7 +345,7 @@ void ModConnectionComp::parentHierarchyChanged()
     // JUCE tells no look change to a component that joins a parent. A row is made before it
     // has one, under JUCE's default look: its parts (the sliders' text boxes, the boxes' labels,
     // the menus' colours) take the look of the column it joins now.
-    if (getParentComponent() != nullptr && &getLookAndFeel() != shownLook.get())
+    if (getParentComponent() != nullptr && &getLookAndFeel() != shownLook)
         sendLookAndFeelChange();
 }
 

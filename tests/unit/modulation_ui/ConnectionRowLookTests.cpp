@@ -168,6 +168,7 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
         {
             const char* name;
             std::function<void()> add;
+            bool putsBackRow3 = false;
         };
 
         const Way ways[] = {
@@ -190,20 +191,20 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
                   a.matrix.removeConnection (tree.getChild (3));
                   a.undo().beginNewTransaction();
                   a.undo().undo();
-              } },
+              },
+              true },
         };
 
         for (auto& way : ways)
         {
             SCOPED_TRACE (way.name);
-            const bool undoing = juce::String (way.name) == "an undone removal";
             const int before = tree.getNumChildren();
             way.add();
-            ASSERT_EQ (tree.getNumChildren(), before + (undoing ? 0 : 1));
+            ASSERT_EQ (tree.getNumChildren(), before + (way.putsBackRow3 ? 0 : 1));
             ASSERT_EQ (a.columns().getNumRows(), tree.getNumChildren());
 
             // The newest row: the last child, or the one the undo put back in its place.
-            const int index = undoing ? 3 : tree.getNumChildren() - 1;
+            const int index = way.putsBackRow3 ? 3 : tree.getNumChildren() - 1;
             EXPECT_EQ (a.appearanceOfRow (index, colourIds), expectedFor (index));
         }
 
@@ -214,4 +215,23 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ (a.appearanceOfRow (i, colourIds), opening[i]) << "after the preset load, row " << i;
     }
+}
+
+TEST (ConnectionRowLook, ARowHoldsNoLookItWasMadeUnder)
+{
+    // A row made while an editor's look is JUCE's default may outlive that look (the editor
+    // closes, another list keeps its rows): the look goes without JUCE's complaint.
+    ControlRig rig;
+    auto& matrix = rig.processor->getModulationMatrix();
+    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
+    auto look = std::make_unique<ShardexLookAndFeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+    qz::ModConnectionComp row (*rig.processor, matrix, matrix.getTree().getChild (0));
+    juce::Component column;
+    column.addAndMakeVisible (row);
+    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
+
+    ScopedStderrCapture capture;
+    look.reset();
+    EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
 }
