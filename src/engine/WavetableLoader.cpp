@@ -168,7 +168,8 @@ juce::Array<juce::File> WavetableLoader::findWavetableFiles()
     if (folder == juce::File())
         return {};
 
-    // Hidden files count, as they always have; links are followed only inside the folder.
+    // Hidden files count, as they always have; links are followed as every walk follows them
+    // (a table or a folder of them linked in from elsewhere is listed).
     // The names are judged by isWavetableFile, without regard to case ("BELL.WAV"): the walk's
     // own wildcards would match case as this file system does.
     corvel::folderscan::Options options;
