@@ -1,8 +1,6 @@
 #include "presets_ui/FolderListingThread.h"
 #include "core/platform/FolderScan.h"
 
-#include <algorithm>
-
 namespace corvel
 {
 FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback)
@@ -21,7 +19,7 @@ void FolderListingThread::request (const juce::File& folder)
     {
         const juce::ScopedLock sl (lock);
 
-        if (std::find (waiting.begin(), waiting.end(), folder) == waiting.end())
+        if (waitingPaths.insert (folder.getFullPathName()).second)
             waiting.push_back (folder);
     }
 
@@ -76,6 +74,7 @@ void FolderListingThread::run()
             {
                 folder = waiting.front();
                 waiting.pop_front();
+                waitingPaths.erase (folder.getFullPathName());
                 listing = true;
             }
         }

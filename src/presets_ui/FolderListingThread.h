@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <set>
 
 namespace corvel
 {
@@ -54,6 +55,7 @@ private:
     const Listed onListed;
     juce::CriticalSection lock;
     std::deque<juce::File> waiting;
+    std::set<juce::String> waitingPaths;
     std::deque<Listing> listed;
     bool listing = false;
 

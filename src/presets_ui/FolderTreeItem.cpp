@@ -2,6 +2,8 @@
 #include "core/platform/SafeFiles.h"
 #include "presets_ui/FolderTreeView.h"
 
+#include <set>
+
 namespace corvel
 {
 FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, const FolderTreeItem* parent)
@@ -10,11 +12,14 @@ FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, c
     // Closed for good before it joins the tree, whatever the tree's default openness.
     if (leadsBack)
         setOpenness (Openness::opennessClosed);
+
+    owner.itemMade (*this);
 }
 
 FolderTreeItem::~FolderTreeItem()
 {
     clearSubItems();
+    owner.itemGone (*this);
 }
 
 juce::File FolderTreeItem::resolve (const juce::File& folder, const FolderTreeItem* parent)
@@ -90,8 +95,13 @@ void FolderTreeItem::rebuildSubItems()
 
     // Items still listed keep what they are (open, selected, their own listings): only what
     // changed is made again, so a listing that arrives twice costs the folders below nothing.
+    std::set<juce::String> listed;
+
+    for (auto& subFolder : subFolders)
+        listed.insert (subFolder.getFullPathName());
+
     for (int i = getNumSubItems(); --i >= 0;)
-        if (! subFolders.contains (itemAt (i)->folder))
+        if (listed.count (itemAt (i)->folder.getFullPathName()) == 0)
             removeSubItem (i);
 
     // Both in the listing's order: what is missing goes in at its place.
@@ -115,21 +125,6 @@ void FolderTreeItem::rescan()
 
     for (int i = 0; i < getNumSubItems(); ++i)
         itemAt (i)->rescan();
-}
-
-FolderTreeItem* FolderTreeItem::findItemFor (const juce::File& target)
-{
-    if (folder == target)
-        return this;
-
-    if (! target.isAChildOf (folder))
-        return nullptr;
-
-    for (int i = 0; i < getNumSubItems(); ++i)
-        if (auto* found = itemAt (i)->findItemFor (target))
-            return found;
-
-    return nullptr;
 }
 
 void FolderTreeItem::selectFile (const juce::File& target)

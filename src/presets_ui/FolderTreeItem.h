@@ -38,9 +38,6 @@ public:
     /** The folder's sub-folders as just listed: items are made for them while it is open. */
     void showListing (const juce::Array<juce::File>& subFolders);
 
-    /** The item that shows the folder, this one or one below it; null when none does yet. */
-    FolderTreeItem* findItemFor (const juce::File& target);
-
     /** False for a folder never opened and for one whose sub-folders are all listed and none:
         neither gets an open button. */
     bool mightContainSubItems() override;

@@ -42,8 +42,21 @@ void FolderTreeView::showListing (const juce::File& folder, const juce::Array<ju
 
 FolderTreeItem* FolderTreeView::findItemFor (const juce::File& folder) const
 {
-    auto* rootItem = getRootFolderItem();
-    return rootItem != nullptr ? rootItem->findItemFor (folder) : nullptr;
+    const auto found = itemsByPath.find (folder.getFullPathName());
+    return found != itemsByPath.end() ? found->second : nullptr;
+}
+
+void FolderTreeView::itemMade (FolderTreeItem& item)
+{
+    itemsByPath[item.folder.getFullPathName()] = &item;
+}
+
+void FolderTreeView::itemGone (FolderTreeItem& item)
+{
+    const auto found = itemsByPath.find (item.folder.getFullPathName());
+
+    if (found != itemsByPath.end() && found->second == &item)
+        itemsByPath.erase (found);
 }
 
 juce::File FolderTreeView::getSelectedFile (int index) const

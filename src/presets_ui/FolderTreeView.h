@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace corvel
 {
@@ -55,6 +56,8 @@ public:
     std::function<void()> onListChanged;
 
     /** For the items. */
+    void itemMade (FolderTreeItem&);
+    void itemGone (FolderTreeItem&);
     void listFolder (const juce::File& folder) { listings.request (folder); }
     void paintRow (juce::Graphics&, const juce::String& name, int width, int height, bool isSelected);
     void sendSelectionChangeMessage();
@@ -67,6 +70,8 @@ private:
 
     juce::File root;
     int itemHeight = 22;
+    // Every item by its folder's path: a listing finds its item without a walk of the tree.
+    std::map<juce::String, FolderTreeItem*> itemsByPath;
     juce::ListenerList<juce::FileBrowserListener> listeners;
     FolderListingThread listings;
 
