@@ -148,9 +148,10 @@ juce::Array<juce::File> WavetableLoader::findFilesNamedAsWavetables() const
     if (folder == juce::File())
         return {};
 
-    // Hidden files count, as they always have; links are followed only inside the folder.
-    // The names are matched without regard to case ("BELL.WAV"): the walk's own wildcards
-    // would match case as this file system does.
+    // Hidden files count, as they always have; links are followed as every walk follows them
+    // (a table or a folder of them linked in from elsewhere is listed). The names are matched
+    // without regard to case ("BELL.WAV"): the walk's own wildcards would match case as this
+    // file system does.
     corvel::folderscan::Options options;
     options.includeHidden = true;
     auto files = corvel::folderscan::findFilesSorted (folder, options);

@@ -64,10 +64,10 @@ public:
     const juce::String& getRestoredFolder() const noexcept  { return restoredFolder; }
 
     /** Every wavetable file of the waves folder, sub-folders included, in natural path order:
-        the folder's one walk (bounded, never round a link loop, links followed only inside the
-        folder; see corvel::folderscan), hidden files included, each file by isWavetableFile.
-        Empty when the folder is not set or missing. The wavetable menu lists these, and the
-        start-up loads them. Message thread. */
+        the folder's one walk (bounded, never round a link loop, links followed wherever they
+        lead but never into the system's folders; see corvel::folderscan), hidden files
+        included, each file by isWavetableFile. Empty when the folder is not set or missing.
+        The wavetable menu lists these, and the start-up loads them. Message thread. */
     juce::Array<juce::File> findWavetableFiles() const;
 
     /** Start-up: drops the current wavetable, takes both folders and makes the first
