@@ -140,6 +140,9 @@ private:
     // Null while the row is bare.
     std::unique_ptr<Controls> controls;
     float tint = 0.1f;
+    // The look the parts and colours were last made under; only compared, never used (a weak
+    // reference would make every look the row ever saw assert when it goes before the row).
+    const juce::LookAndFeel* shownLook = nullptr;
     bool menusBuilt = false;
     // The look's menu text colour the destination menu was built with: the colour of the items
     // of groups without one.

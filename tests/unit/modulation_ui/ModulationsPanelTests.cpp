@@ -305,22 +305,88 @@ TEST (ModulationsPanel, RowsOutOfSightStayBareUntilScrolledIntoViewAndThenShowTh
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE (shown.contains (i)) << "the left column's row " << i;
 
-    // A row out of sight changes while bare, then scrolls into view: built, showing the tree.
-    auto* last = columns.getRow (columns.getNumRows() - 1);
-    ASSERT_FALSE (last->isBuilt());
-    r.matrix.setConnectionProperty (last->state, ids::depth, -0.25, nullptr);
-    r.matrix.setConnectionProperty (last->state, ids::active, false, nullptr);
-    rightViewport.setViewPosition (0, r.right().getHeight());
-    EXPECT_TRUE (last->isBuilt());
-    EXPECT_TRUE (rightViewport.getViewArea().intersects (last->getBounds()));
-    EXPECT_EQ (last->getChildren().size(), 6);
-    EXPECT_DOUBLE_EQ (last->getDepthSlider().getValue(), -25.0);
-    EXPECT_FALSE (last->getActiveButton().getToggleState());
-    EXPECT_EQ (last->getDestinationBox().getText(), r.matrix.getDestinationNames()[destinations.indexOf (last->state[ids::destination].toString())]);
+    // The right column followed the rows as they came, down to its end: its first rows are out
+    // of sight. One changes while bare, then scrolls into view: built, showing the tree.
+    auto* hidden = columns.getRow (qz::ConnectionColumns::maxRowsInLeftColumn);
+    ASSERT_FALSE (hidden->isBuilt());
+    EXPECT_TRUE (columns.getRow (columns.getNumRows() - 1)->isBuilt()) << "the last row is in sight";
+    r.matrix.setConnectionProperty (hidden->state, ids::depth, -0.25, nullptr);
+    r.matrix.setConnectionProperty (hidden->state, ids::active, false, nullptr);
+    rightViewport.setViewPosition (0, 0);
+    EXPECT_TRUE (hidden->isBuilt());
+    EXPECT_TRUE (rightViewport.getViewArea().intersects (hidden->getBounds()));
+    EXPECT_EQ (hidden->getChildren().size(), 6);
+    EXPECT_DOUBLE_EQ (hidden->getDepthSlider().getValue(), -25.0);
+    EXPECT_FALSE (hidden->getActiveButton().getToggleState());
+    EXPECT_EQ (hidden->getDestinationBox().getText(),
+               r.matrix.getDestinationNames()[destinations.indexOf (hidden->state[ids::destination].toString())]);
 
     // A bare row asked for a control is built on the spot.
     auto* bare = columns.getRow (20);
     ASSERT_FALSE (bare->isBuilt());
     EXPECT_EQ (bare->getSourceBox().getSelectedId(), sources.indexOf (bare->state[ids::source].toString()) + 1);
     EXPECT_TRUE (bare->isBuilt());
+}
+
+TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
+{
+    PanelRig r;
+    auto& creation = r.columns().getCreationRow();
+    auto& viewport = r.columns().getRightViewport();
+
+    auto slotOf = [] (qz::ComponentListContainer& column, juce::Component* entry)
+    {
+        for (int i = 0; i < column.getNumItems(); ++i)
+            if (column.getItem (i) == entry)
+                return column.getSlotBounds (i);
+
+        return juce::Rectangle<int>();
+    };
+
+    // Both the newest row and the creation row show, whatever column they are in.
+    auto expectNewestRowAndCreationRowShown = [&] (const juce::String& after)
+    {
+        auto* newest = r.columns().getRowOf (r.matrix.getTree().getChild (r.matrix.getTree().getNumChildren() - 1));
+        ASSERT_NE (newest, nullptr) << after;
+
+        for (auto* entry : { (juce::Component*) newest, (juce::Component*) &creation })
+        {
+            auto& column = *dynamic_cast<qz::ComponentListContainer*> (entry->getParentComponent());
+            auto& shownBy = &column == &r.right() ? viewport : r.columns().getLeftViewport();
+            EXPECT_TRUE (shownBy.getViewArea().contains (slotOf (column, entry))) << after;
+        }
+    };
+
+    // Clicks on the creation row, one after the other: once the right column scrolls, the
+    // creation row stays at the column's foot, under the pointer for the next click.
+    const auto foot = viewport.getViewHeight() - r.right().rowHeight;
+
+    for (int click = 1; click <= 14; ++click)
+    {
+        const juce::Point<float> at (2.0f, 2.0f);
+        creation.mouseDown (mouseEventAt (creation, at, juce::ModifierKeys::leftButtonModifier, at));
+        const auto after = "click " + juce::String (click);
+        expectNewestRowAndCreationRowShown (after);
+
+        if (r.right().getNumItems() > 5)
+            EXPECT_EQ (slotOf (r.right(), &creation).getY() - viewport.getViewPositionY(), foot) << after;
+    }
+
+    EXPECT_EQ (r.layout().fromFirstOccurrenceOf ("| ", false, false).upToLastOccurrenceOf (" ", false, false),
+               "row 5 row 6 row 7 row 8 row 9 row 10 row 11 row 12 row 13 row 14");
+
+    // Rows from elsewhere scroll too: a connection made from a menu or a drop, and one an undo
+    // brings back, while the column shows its top.
+    viewport.setViewPosition (0, 0);
+    r.rig.undo().beginNewTransaction();
+    addConnection (r.matrix, "LfoProcessor2", "wet", 1.0, 0.0);
+    expectNewestRowAndCreationRowShown ("a new connection");
+
+    const auto uuid = r.matrix.getTree().getChild (14)[ids::uuid].toString();
+    r.rig.undo().beginNewTransaction();
+    r.matrix.removeConnection (r.matrix.getTree().getChild (14));
+    viewport.setViewPosition (0, 0);
+    r.rig.undo().undo();
+    ASSERT_TRUE (r.matrix.findConnectionByUuid (uuid).isValid());
+    expectNewestRowAndCreationRowShown ("an undone removal");
 }
