@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TypedEntryLabel.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
@@ -24,8 +25,9 @@ class CorvelFlatLookAndFeel : public CorvelLookAndFeel
 {
 public:
     /** A slider's value text box: a mono label that hands the mouse to a rotary slider around
-        it (so a knob turns when dragged by its value) and ignores it on any other slider. */
-    class SliderLabelComp : public juce::Label
+        it (so a knob turns when dragged by its value) and ignores it on any other slider. What
+        is typed into it is taken only when its slider can read it (readTypedSliderText). */
+    class SliderLabelComp : public TypedEntryLabel
     {
     public:
         SliderLabelComp();
