@@ -106,6 +106,11 @@ public:
     float getLineInset() const noexcept { return getLineThickness() / 2.0f; }
 
 protected:
+    /** The colour drawButtonText writes a text button's text in: the on colour while it is on
+        or pressed, else the off colour (brightened under the mouse), at half alpha while
+        disabled. */
+    virtual juce::Colour getTextButtonTextColour (juce::TextButton&, bool highlighted, bool down);
+
     /** The tab's text laid out as JUCE lays it out, turned for tabs at the left or right. */
     void drawTabText (juce::TabBarButton&, juce::Graphics&, juce::Colour text);
 
