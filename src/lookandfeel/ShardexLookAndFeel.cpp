@@ -122,7 +122,7 @@ void ShardexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     g.fillPath (body);
 }
 
-juce::Colour ShardexLookAndFeel::getRestingButtonText (juce::TextButton& button, juce::Colour behind) const
+juce::Colour ShardexLookAndFeel::getRestingButtonText (juce::TextButton& button, juce::Colour behind, bool showsFrozen) const
 {
     // A button that switches nothing has no "off" state to show: unless it was given a tone of
     // its own, it is written as the look's other enabled texts are, not in the dim tone of a
@@ -131,7 +131,7 @@ juce::Colour ShardexLookAndFeel::getRestingButtonText (juce::TextButton& button,
     const bool ownTone = button.isColourSpecified (juce::TextButton::textColourOffId);
     int id = juce::TextButton::textColourOffId;
 
-    if (corvel::FreezableParamWidget::isShownFrozen (button))
+    if (showsFrozen && corvel::FreezableParamWidget::isShownFrozen (button))
         id = corvel::colourIds::frozenAccent;
     else if (! holdsState && ! ownTone)
         id = juce::TextButton::textColourOnId;
@@ -145,13 +145,13 @@ juce::Colour ShardexLookAndFeel::getTextButtonTextColour (juce::TextButton& butt
     const bool on = button.getToggleState() || down;
 
     if (! button.isEnabled())
-        return (on ? button.findColour (juce::TextButton::textColourOnId) : getRestingButtonText (button, behind))
+        return (on ? button.findColour (juce::TextButton::textColourOnId) : getRestingButtonText (button, behind, false))
             .withMultipliedAlpha (0.5f);
 
     if (on)
         return corvel::withContrastAtLeast (button.findColour (juce::TextButton::textColourOnId), behind, textContrast);
 
-    const auto resting = getRestingButtonText (button, behind);
+    const auto resting = getRestingButtonText (button, behind, false);
     return highlighted ? corvel::shiftWithinContrast (resting, behind, 1.0f) : resting;
 }
 
@@ -194,7 +194,7 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     const float hover = animator->getHoverProgress (true);
     const auto font = getTextButtonFont (button, h);
     const auto colour = down || on ? corvel::withContrastAtLeast (button.findColour (juce::TextButton::textColourOnId), behind, textContrast)
-                                   : corvel::shiftWithinContrast (getRestingButtonText (button, behind), behind, hover);
+                                   : corvel::shiftWithinContrast (getRestingButtonText (button, behind, true), behind, hover);
 
     const int indent = on ? 0 : juce::roundToInt (font.getHeight() * 0.05f * hover);
     g.setColour (colour);

@@ -117,8 +117,9 @@ protected:
 
 private:
     /** An enabled text button's text at rest (not on, not pressed, not under the mouse), at
-        least textContrast from `behind`. */
-    juce::Colour getRestingButtonText (juce::TextButton&, juce::Colour behind) const;
+        least textContrast from `behind`; in the frozen colour when asked and its parameter is
+        frozen (the animated buttons show it, the others do not). */
+    juce::Colour getRestingButtonText (juce::TextButton&, juce::Colour behind, bool showsFrozen) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexLookAndFeel)
 };
