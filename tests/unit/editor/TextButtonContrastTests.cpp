@@ -1,23 +1,15 @@
 // The product editor's text buttons as its look draws them in both themes: enabled text reads
 // as enabled, against what is behind it and beside the disabled texts of the panels.
 
-#include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
-#include "unit/support/TestSupport.h"
+#include "unit/support/ThemedEditor.h"
 
-#include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourRules.h"
-#include "modulation_ui/ModulationsComponent.h"
-#include "modulation_ui/ModulatorsGallery.h"
 #include "panels/BitCrusherComponent.h"
-#include "panels/ShardexMainComponent.h"
 #include "panels/WaveCrusherComponent.h"
 #include "panels/WaveCrusherSettingsComponent.h"
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace shardex::test;
 
@@ -27,26 +19,12 @@ namespace
     the pixel that stands out most from it (the text's full tone, inside its strokes). */
 float drawnContrast (const juce::Image& image, juce::Rectangle<int> area)
 {
-    std::map<juce::uint32, int> counts;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            ++counts[image.getPixelAt (x, y).getARGB()];
-
-    if (counts.empty())
-        return 0.0f;
-
-    auto background = counts.begin()->first;
-
-    for (auto& [argb, n] : counts)
-        if (n > counts[background])
-            background = argb;
-
+    const auto counts = countColours (image, area);
+    const auto background = mostCommon (counts);
     float most = 1.0f;
 
     for (auto& [argb, n] : counts)
-        most = juce::jmax (most, corvel::getContrastRatio (juce::Colour (argb), juce::Colour (background)));
+        most = juce::jmax (most, corvel::getContrastRatio (juce::Colour (argb), background));
 
     return most;
 }
@@ -71,35 +49,6 @@ void collectTextButtons (juce::Component& parent, juce::Array<juce::TextButton*>
     }
 }
 
-/** A new instance's editor at the size it opens, in a theme. */
-struct ThemedEditor
-{
-    explicit ThemedEditor (bool dark)
-    {
-        editor.setTheme (dark);
-        editor.setSize (1100, 579);
-    }
-
-    juce::Image snapshot() { return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f); }
-
-    juce::Rectangle<int> areaOf (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); }
-
-    ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
-    OpenEditor open { *processor };
-    ShardexEditor& editor = dynamic_cast<ShardexEditor&> (*open);
-};
-
-/** Shows the modulator's frame over the gallery, as a click on its thumbnail does. */
-void showModulator (ThemedEditor& themed, const juce::String& title)
-{
-    auto& gallery = themed.editor.getMainPanel().getModulationsPanel().getGallery();
-
-    for (int i = 0; i < gallery.getNumModulators(); ++i)
-        if (gallery.getModulator (i)->getName() == title)
-            gallery.showModulator (i);
-}
-
 // The contrast the guidelines ask of text.
 constexpr float textContrast = 4.5f;
 }
@@ -113,9 +62,9 @@ TEST (TextButtonContrast, EveryEnabledTextButtonOfTheEditorReadsInBothThemes)
         { "LFO 1", [] (ThemedEditor& t)
           {
               t.processor->getLfo (0).syncOrFree->setValueNotifyingHost (1.0f);
-              showModulator (t, "LFO 1");
+              t.showModulator ("LFO 1");
           } },
-        { "SEQ 1", [] (ThemedEditor& t) { showModulator (t, "SEQ 1"); } },
+        { "SEQ 1", [] (ThemedEditor& t) { t.showModulator ("SEQ 1"); } },
     };
 
     for (bool dark : { true, false })
