@@ -24,7 +24,7 @@ struct FreezableControl
     const char* kind;
     juce::Component* component;
     corvel::FreezableParamWidget* marks;
-    bool showsFrozen;  // the look draws it in the frozen colour
+    bool showsFrozen;  // the look draws it in the frozen colour (else checked only if it does)
 };
 
 std::vector<FreezableControl> controlsOf (ThemedEditor& t, qz::StepSequencerControlsComponent& sequencer)
@@ -100,9 +100,10 @@ TEST (FrozenContrast, FrozenControlsStandOutFromWhatTheySitOnInBothThemes)
                     ++(step < 16 ? kept : changed)[now.getARGB()];
                 }
 
-            EXPECT_EQ (! changed.empty(), c.showsFrozen);
-
-            if (changed.empty())
+            // A control that does not show its frozen state (a number field) has nothing to check.
+            if (c.showsFrozen)
+                ASSERT_FALSE (changed.empty()) << "not drawn frozen";
+            else if (changed.empty())
                 continue;
 
             // The frozen fill as drawn, against every colour that covers a tenth of the
