@@ -49,6 +49,7 @@ sanitizer_stage() {
 }
 
 mkdir -p build
-sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state || status=1
+sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state \
+    shardex_fuzz_wavetable_header || status=1
 sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak || status=1
 exit $status

@@ -109,7 +109,8 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     EXPECT_FALSE (corvel::folderContainsFiles (world.splint, "*", true));
 
     WavetableLoader loader;
-    EXPECT_EQ (relativePaths (loader.setUpFolders (waves, world.folders.root.getChildFile ("restored")), waves),
+    loader.setUpFolders (waves, world.folders.root.getChildFile ("restored"));
+    EXPECT_EQ (relativePaths (loader.findWavetableFiles(), waves),
                juce::StringArray ({ "fine.wav" }));
     corvel::safefiles::removeStaleTemporaryFiles (world.user, ".qzpreset", true);
 

@@ -317,19 +317,21 @@ TEST_F (WavetableFixture, SetUpLoadsEveryWavetableOfTheFolderAndStartsWithTheFir
     writePcmWav (waves.getChildFile ("a0.wav"), 1000);
     waves.getChildFile ("a00.txt").replaceWithText ("x");
 
-    auto files = loader->setUpFolders (waves, restored);
+    loader->setUpFolders (waves, restored);
 
     juce::StringArray names;
-    for (auto& f : files)
+    for (auto& f : loader->findWavetableFiles())
         names.add (f.getRelativePathFrom (waves));
     EXPECT_EQ (names, juce::StringArray ({ "a9.wav", "a10.wav", "b.wav", "sub/a1.wav" }));
     EXPECT_EQ (loader->getCurrentWavetable()->getPath(), waves.getChildFile ("a9.wav").getFullPathName());
+    ASSERT_TRUE (loader->waitUntilPreloaded (5000));
     EXPECT_EQ (loader->getCache().getNumWavetablesMade(), 4);
 
     // An empty folder leaves a wavetable of zeros current.
     auto empty = folders.root.getChildFile ("empty");
     empty.createDirectory();
-    EXPECT_TRUE (loader->setUpFolders (empty, restored).isEmpty());
+    loader->setUpFolders (empty, restored);
+    EXPECT_TRUE (loader->findWavetableFiles().isEmpty());
     EXPECT_TRUE (loader->getCurrentWavetable()->waitUntilFinished (5000));
     EXPECT_FALSE (loader->getCurrentWavetable()->hasLoaded());
 }
@@ -653,7 +655,8 @@ TEST_F (WavetableFixture, AWavetableReachedThroughALinkIsLoadedAndRestoredAlikeA
     // The walk follows a link only inside the folder; a state that names a table reached
     // through one from outside still loads it.
     juce::StringArray listed;
-    for (auto& f : loader->setUpFolders (waves, restored))
+    loader->setUpFolders (waves, restored);
+    for (auto& f : loader->findWavetableFiles())
         listed.add (f.getRelativePathFrom (waves));
     EXPECT_EQ (listed, juce::StringArray ({ "alias/deep.wav", "own.wav", "sub/deep.wav" }));
 
