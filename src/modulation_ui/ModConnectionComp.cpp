@@ -101,14 +101,20 @@ void ModConnectionComp::build()
     balanceSlider.setTooltip (TRANS ("Modulation balance"));
     addAndMakeVisible (balanceSlider);
 
-    // Its parts were made under this look; a parent's may differ (parentHierarchyChanged).
-    shownLook = &getLookAndFeel();
+    // Its parts were made before they joined it, under JUCE's default look (see
+    // parentHierarchyChanged).
+    shownLook = &juce::LookAndFeel::getDefaultLookAndFeel();
 
     // The matrix tree's listeners hear its children's changes too: this row's own, the other
     // connections' (for the menus) and connections coming and going.
     matrixTree.addListener (this);
     applyRowColours();
     updateFromTree();
+
+    // A row is mostly built in its column, long after it joined it: its parts take the
+    // column's look now, as a row joining a parent does.
+    if (&getLookAndFeel() != shownLook)
+        sendLookAndFeelChange();
 }
 
 ModConnectionComp::~ModConnectionComp()
