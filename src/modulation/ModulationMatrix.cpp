@@ -529,8 +529,12 @@ void ModulationMatrix::handleAsyncUpdate()
 
     if (loaded.isValid())
     {
-        const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
-        tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+        {
+            const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
+            tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+        }
+
+        loadListeners.call ([] (LoadListener& l) { l.loadedListApplied(); });
     }
 
     // The audio thread kept the old list while the load put the new one in place: one list

@@ -18,6 +18,8 @@ ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatr
     for (auto* column : { &leftColumn, &rightColumn })
         column->addComponentListener (this);
 
+    matrix.addLoadListener (this);
+
     // A list loaded with the state may hold hundreds of connections: the columns are laid out
     // once they are all in, rather than every row animated again for each row that comes.
     const ComponentListContainer::ScopedBatch leftBatch (leftColumn), rightBatch (rightColumn);
@@ -27,6 +29,8 @@ ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatr
 
 ConnectionColumns::~ConnectionColumns()
 {
+    matrix.removeLoadListener (this);
+
     for (auto* column : { &leftColumn, &rightColumn })
         column->removeComponentListener (this);
 
@@ -66,8 +70,10 @@ ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tr
 
 void ConnectionColumns::newObjectAdded (ModConnectionComp*)
 {
-    // The new row is the last one, just before the creation row.
-    showCreationRowAndTheRowBefore();
+    // The new row is the last one, just before the creation row. A load's rows come one by
+    // one: its column scrolls once they are all in (loadedListApplied).
+    if (! matrix.isApplyingLoadedList())
+        showCreationRowAndTheRowBefore();
 }
 
 juce::Viewport& ConnectionColumns::viewportOf (const ComponentListContainer& column) noexcept
@@ -176,12 +182,22 @@ void ConnectionColumns::buildRowsShownIn (ComponentListContainer& column, const 
 
 void ConnectionColumns::buildShownRows()
 {
+    // Each row a load brings would pass through sight as the column follows it.
+    if (matrix.isApplyingLoadedList())
+        return;
+
     buildRowsShownIn (leftColumn, leftViewport);
     buildRowsShownIn (rightColumn, rightViewport);
 }
 
 void ConnectionColumns::componentMovedOrResized (juce::Component&, bool, bool)
 {
+    buildShownRows();
+}
+
+void ConnectionColumns::loadedListApplied()
+{
+    showCreationRowAndTheRowBefore();
     buildShownRows();
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modulation/ModulationMatrix.h"
 #include "modulation/ValueTreeObjectList.h"
 #include "modulation_ui/ComponentListContainer.h"
 #include "modulation_ui/DestinationGroups.h"
@@ -15,8 +16,6 @@ class PluginProcessor;
 
 namespace qz
 {
-class ModulationMatrix;
-
 /**
     The connection list of the modulation area: one row per "connection" child of the matrix
     tree, made when the child comes and deleted when it goes, then the creation row. The
@@ -37,12 +36,14 @@ class ModulationMatrix;
 
     Rows are made bare (see ModConnectionComp) and built once a viewport shows their slot: as
     the columns are laid out, scrolled, or a row comes or goes. A list of hundreds of
-    connections opens as fast as a short one.
+    connections opens as fast as a short one. A load, whose rows come one by one, scrolls and
+    builds once its whole list is in: the rows it would scroll past stay bare.
 
     Message thread only: the matrix tree changes only there.
 */
 class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>,
-                          private juce::ComponentListener
+                          private juce::ComponentListener,
+                          private ModulationMatrix::LoadListener
 {
 public:
     ConnectionColumns (corvel::PluginProcessor&, ModulationMatrix&, juce::Component& panel);
@@ -95,6 +96,7 @@ private:
     static void buildRowsShownIn (ComponentListContainer&, const juce::Viewport&);
     /** A column moves in its viewport when it scrolls, and grows with its rows. */
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void loadedListApplied() override;
 
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;

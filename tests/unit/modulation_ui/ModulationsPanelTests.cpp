@@ -284,9 +284,20 @@ TEST (ModulationsPanel, RowsOutOfSightStayBareUntilScrolledIntoViewAndThenShowTh
     const auto& sources = r.matrix.getSourceNames();
     const auto& destinations = r.matrix.getDestinationIDs();
 
-    // A long list, as a loaded state brings it: the right column shows five of its rows.
+    // A long list loaded while the list is shown: its rows come one by one, and the right
+    // column shows five of them.
+    juce::ValueTree list (r.matrix.getTree().getType());
+
     for (int i = 0; i < 60; ++i)
-        addConnection (r.matrix, sources[i % sources.size()], destinations[i / sources.size()], 0.5, 0.0);
+        list.appendChild (juce::ValueTree (ids::connection, { { ids::source, sources[i % sources.size()] },
+                                                              { ids::destination, destinations[i / sources.size()] },
+                                                              { ids::depth, 0.5 } }),
+                          nullptr);
+
+    juce::XmlElement state ("STATE");
+    state.addChildElement (list.createXml().release());
+    r.matrix.loadState (state);
+    ASSERT_EQ (columns.getNumRows(), 60);
 
     auto builtRows = [&]
     {
@@ -305,11 +316,12 @@ TEST (ModulationsPanel, RowsOutOfSightStayBareUntilScrolledIntoViewAndThenShowTh
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE (shown.contains (i)) << "the left column's row " << i;
 
-    // The right column followed the rows as they came, down to its end: its first rows are out
-    // of sight. One changes while bare, then scrolls into view: built, showing the tree.
+    // The right column followed the load down to its end once the list was in: its first rows
+    // are out of sight. One changes while bare, then scrolls into view: built, showing the tree.
     auto* hidden = columns.getRow (qz::ConnectionColumns::maxRowsInLeftColumn);
     ASSERT_FALSE (hidden->isBuilt());
     EXPECT_TRUE (columns.getRow (columns.getNumRows() - 1)->isBuilt()) << "the last row is in sight";
+    EXPECT_TRUE (rightViewport.getViewArea().contains (columns.getCreationRow().getBounds())) << "and the creation row";
     r.matrix.setConnectionProperty (hidden->state, ids::depth, -0.25, nullptr);
     r.matrix.setConnectionProperty (hidden->state, ids::active, false, nullptr);
     rightViewport.setViewPosition (0, 0);
