@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include <cmath>
 #include <utility>
@@ -95,16 +96,17 @@ juce::String firstAttribute (const juce::XmlElement& element, const char* name)
 }
 
 /** A copy of a loaded list without the connections into a parameter that takes no modulation
-    or does not exist (an unfinished row, with no parameter yet, stays), holding at most one
-    connection per possible source and parameter pair; what is left out is told in one line of
-    the log. Copied element by element, so a huge list costs no more than one look at each
-    connection and a copy of the part that is kept; attributes the list and its connections do
-    not have are left out too. */
+    or does not exist (an unfinished row, with no parameter yet, stays), nor those that repeat
+    the source and parameter of an earlier one, and of at most `cap` connections; what is left
+    out is told in one line of the log. Copied element by element, so a huge list costs no more
+    than one look at each connection and a copy of the part that is kept; attributes the list
+    and its connections do not have are left out too. */
 std::unique_ptr<juce::XmlElement> copyUsable (const juce::XmlElement& matrixElement,
                                               const std::map<std::string, ModulationDestination*>& destinations, int cap)
 {
     auto copy = std::make_unique<juce::XmlElement> (matrixElement.getTagName());
-    int count = 0, kept = 0, unmodulatable = 0;
+    int count = 0, kept = 0, unmodulatable = 0, repeated = 0;
+    std::set<std::pair<juce::String, juce::String>> pairs;
 
     for (const auto* child : matrixElement.getChildIterator())
     {
@@ -116,15 +118,19 @@ std::unique_ptr<juce::XmlElement> copyUsable (const juce::XmlElement& matrixElem
 
         if (destination.isNotEmpty() && destinations.find (destination.toStdString()) == destinations.end())
             ++unmodulatable;
+        else if (const auto source = firstAttribute (*child, "source");
+                 source.isNotEmpty() && destination.isNotEmpty() && ! pairs.emplace (source, destination).second)
+            ++repeated;
         else if (kept++ < cap)
             copy->addChildElement (copyConnection (*child));
     }
 
-    if (unmodulatable > 0 || kept > cap)
+    if (unmodulatable > 0 || repeated > 0 || kept > cap)
         juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; "
-                                  + juce::String (unmodulatable) + " into parameters that take no modulation or do not exist were "
-                                  "left out, and " + juce::String (juce::jmin (kept, cap)) + " of the rest kept (at most one per "
-                                  "source and parameter pair)");
+                                  + juce::String (unmodulatable) + " into parameters that take no modulation or do not exist and "
+                                  + juce::String (repeated) + " repeating the source and parameter of another were left out, and "
+                                  + juce::String (juce::jmin (kept, cap)) + " of the rest kept (at most one per source and "
+                                  "parameter pair)");
 
     return copy;
 }
