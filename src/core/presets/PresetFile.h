@@ -78,7 +78,9 @@ enum class NameRefusal
     unusable,
     /** The entry, or the hidden temporary a save writes first, would pass the file system's
         limit on a name or on a path (a bank deep down, a file system with short names). */
-    tooLong
+    tooLong,
+    /** The bank is a link that leads outside the user folder: read, never written. */
+    readOnlyBank
 };
 
 /** The longest name of one entry that Linux's file systems take (NAME_MAX), in bytes. */

@@ -198,7 +198,20 @@ juce::File PresetFileManager::getUserPresetFileIn (const juce::File& bank, const
 
     // The legal name holds no separator and no leading dot: the file lies in the bank.
     const juce::File file (bank.getFullPathName() + "/" + name + extension);
-    return presetfile::isInside (file, userRoot) ? file : juce::File();
+
+    if (! presetfile::isInside (file, userRoot))
+        return {};
+
+    // A bank that links outside is listed and read, never written (see savePreset).
+    if (! safefiles::writeLandsInside (file, userRoot))
+    {
+        if (why != nullptr)
+            *why = presetfile::NameRefusal::readOnlyBank;
+
+        return {};
+    }
+
+    return file;
 }
 
 juce::File PresetFileManager::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
@@ -213,6 +226,14 @@ juce::File PresetFileManager::createBank (const juce::File& parent, const juce::
         return {};
 
     const juce::File bank (parent.getFullPathName() + "/" + name);
+
+    if (! safefiles::writeLandsInside (bank, userRoot))
+    {
+        if (why != nullptr)
+            *why = presetfile::NameRefusal::readOnlyBank;
+
+        return {};
+    }
 
     // Only in a parent that is there: createDirectory would make missing parents too.
     if (parent.isDirectory() && isWritableInsideRoots (bank))

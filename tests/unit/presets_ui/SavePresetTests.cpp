@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace shardex::test;
 using Mode = corvel::SavePresetComponent::Mode;
 
@@ -449,6 +451,43 @@ TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
         // The next bank goes into the chosen one again.
         ASSERT_TRUE (w.choose (w.bank));
     }
+}
+
+TEST (SavePresetWindow, ABankLinkedInFromOutsideIsListedButTheWindowSaysItIsReadOnly)
+{
+    SaveWorld w;
+    const auto elsewhere = w.world.folders.root.getChildFile ("elsewhere");
+    const auto kept = writePreset (elsewhere.getChildFile ("Kept.qzpreset"));
+    const auto keptText = kept.loadFileAsString();
+    const auto linked = w.world.user.getChildFile ("Linked");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+    w.dialog().getBanksTree().rescan();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getBanksTree().isScanning(); }));
+    const auto reason = "A bank linked in from another folder is read only.";
+
+    // A new name, and the name of the preset there: refused before any replace question.
+    for (auto* name : { "Lead", "Kept" })
+    {
+        SCOPED_TRACE (name);
+        w.holder().showSaveWindow (w.window());
+        ASSERT_TRUE (w.choose (linked));
+        w.fill (name, "", "");
+        w.click (w.dialog().getSaveButton());
+        EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+        EXPECT_EQ (w.dialog().getFailureDetail().getText(), reason);
+    }
+
+    // A bank made in it: the panel stays open, saying why.
+    w.click (w.dialog().getFailureOkButton());
+    auto& panel = w.dialog().getCreateBankPanel();
+    w.click (w.dialog().getNewBankButton());
+    w.type (panel.getBankNameEditor(), "Sub");
+    w.click (panel.getCreateButton());
+    EXPECT_EQ (panel.getReasonLabel().getText(), reason);
+    EXPECT_TRUE (panel.isVisible());
+
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (kept.loadFileAsString(), keptText);
 }
 
 TEST (SavePresetWindow, ShowingOrHidingBringsBackTheForm)
