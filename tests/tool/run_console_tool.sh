@@ -117,6 +117,13 @@ for unusable in ".." "   " "/"; do
     if err=$("$cli" "${folders[@]}" preset save "$unusable" 2>&1 >/dev/null); then echo "unusable name \"$unusable\" accepted"; exit 1; fi
     grep -q "it is not a usable preset or bank name" <<< "$err" || { echo "refusing \"$unusable\" does not say why: $err"; exit 1; }
 done
+# A bank linked in from outside is read only.
+mkdir -p "$work/elsewhere"
+ln -s "$work/elsewhere" "$presets/Linked"
+if err=$("$cli" "${folders[@]}" preset save "Lead" --bank Linked 2>&1 >/dev/null); then echo "saved into a linked bank"; exit 1; fi
+grep -q "a bank linked in from another folder is read only" <<< "$err" || { echo "refusing a linked bank does not say why: $err"; exit 1; }
+[ -z "$(ls -A "$work/elsewhere")" ] || { echo "wrote into a linked bank"; exit 1; }
+rm "$presets/Linked"
 # Each refusal says why.
 refused_because() {
     local reason=$1 err
