@@ -227,13 +227,9 @@ juce::File PresetFileManager::createBank (const juce::File& parent, const juce::
 
     const juce::File bank (parent.getFullPathName() + "/" + name);
 
-    if (! safefiles::writeLandsInside (bank, userRoot))
-    {
-        if (why != nullptr)
-            *why = presetfile::NameRefusal::readOnlyBank;
-
-        return {};
-    }
+    // A bank that links outside is read only: nothing is made in it (isWritableInsideRoots).
+    if (why != nullptr && ! safefiles::writeLandsInside (bank, userRoot))
+        *why = presetfile::NameRefusal::readOnlyBank;
 
     // Only in a parent that is there: createDirectory would make missing parents too.
     if (parent.isDirectory() && isWritableInsideRoots (bank))

@@ -126,10 +126,11 @@ public:
     /** Makes a bank named as the user typed (made one legal file name, as preset names are)
         in the parent, the user root or a folder below it, and tells the listeners
         bankCreated, also when the folder could not be made. Nothing is made, and nobody
-        told, for a name with nothing usable left or too long, a parent elsewhere, or a bank
-        whose write would land outside the user root (through a link: readOnlyBank). Returns
-        the bank when it exists now (made, or there already), else an empty File. why, when
-        given, is set to what was wrong (none when nothing was). Message thread. */
+        told, for a name with nothing usable left or too long, or a parent elsewhere; a folder
+        whose write would land outside the user root (through a link) is never made, and why
+        says readOnlyBank. Returns the bank when it exists now (made, or there already), else
+        an empty File. why, when given, is set to what was wrong (none when nothing was).
+        Message thread. */
     juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
     void refreshUserList();
