@@ -26,6 +26,14 @@ bool UndoHistory::redo()
 bool UndoHistory::move (bool forward)
 {
     const juce::ScopedLock sl (processor.getStateLock());
+
+    // A restore on a host's thread has just replaced the state: no step leads anywhere from it.
+    if (forgetPending.exchange (false))
+    {
+        forgetNow();
+        return false;
+    }
+
     auto& undoManager = processor.getUndoManager();
     auto* presets = processor.getPresetManager();
 
@@ -48,12 +56,14 @@ void UndoHistory::forgetAfterRestore()
 {
     if (treestatesync::mayWriteNow())
     {
+        forgetPending = false;
         cancelPendingUpdate();
         forgetNow();
         return;
     }
 
     // Posted after the steps the restore handed the message thread, which run first.
+    forgetPending = true;
     triggerAsyncUpdate();
 }
 
@@ -69,6 +79,7 @@ void UndoHistory::forgetNow()
 
 void UndoHistory::handleAsyncUpdate()
 {
-    forgetNow();
+    if (forgetPending.exchange (false))
+        forgetNow();
 }
 }

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 namespace corvel
 {
 class PluginProcessor;
@@ -37,7 +39,8 @@ public:
         leads anywhere from it, so the history is emptied, after the tree's state has taken
         the values unrecorded (its later write-out records nothing). At once on the message
         thread or with its lock held; from any other thread the message thread does it next,
-        after what the restore handed it before. */
+        after what the restore handed it before, or at an undo or redo asked for sooner (which
+        then does nothing else). */
     void forgetAfterRestore();
 
 private:
@@ -46,6 +49,8 @@ private:
     void handleAsyncUpdate() override;
 
     PluginProcessor& processor;
+    // Set by a restore off the message thread until the message thread has forgotten.
+    std::atomic<bool> forgetPending { false };
 
     JUCE_DECLARE_NON_COPYABLE (UndoHistory)
 };

@@ -87,3 +87,30 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
         EXPECT_FALSE (target->getUndoManager().canUndo());
     }
 }
+
+// The history is forgotten on the message thread after a restore on the host's: an undo asked
+// for before that takes nothing back into the restored state.
+TEST (RestoreHistory, AnUndoRightAfterARestoreOnTheHostsThreadTakesNothingBack)
+{
+    PresetWorld world;
+    auto& source = world.start();
+    world.set ("bitCrusherDrive", 61.0f);
+    juce::MemoryBlock saved;
+    source.getStateInformation (saved);
+
+    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    letTheTreeWriteOut (*target);
+    auto* drive = target->getParameterTree().getParameter ("bitCrusherDrive");
+    target->getUndoManager().beginNewTransaction();
+    drive->setValueNotifyingHost (drive->convertTo0to1 (20.0f));
+    letTheTreeWriteOut (*target);
+    ASSERT_TRUE (target->getUndoManager().canUndo());
+
+    std::thread ([&] { target->setStateInformation (saved.getData(), (int) saved.getSize()); }).join();
+    EXPECT_FALSE (target->getUndoHistory().undo());
+    EXPECT_NEAR (drive->convertFrom0to1 (drive->getValue()), 61.0f, 1.0e-4f);
+
+    letTheTreeWriteOut (*target);
+    EXPECT_FALSE (target->getUndoManager().canUndo());
+    EXPECT_NEAR (drive->convertFrom0to1 (drive->getValue()), 61.0f, 1.0e-4f);
+}
