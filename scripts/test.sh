@@ -24,10 +24,11 @@ if awk '/Testing: host.ardour_session/ { skip = 1 } /Testing: / && !/host.ardour
 fi
 
 # Sanitizer stages, each a clang build folder of its own with only its own targets: the fuzz
-# targets (libFuzzer with AddressSanitizer, a bounded time each from the committed seeds) and
-# the thread soak (ThreadSanitizer). A crash, a sanitizer report, a hang or a JUCE assertion
-# fails them. JUCE's XML parser accepts names (a leading digit...) that its own XmlElement
-# then asserts about: those two assertions, inside JUCE, are the only ones let through.
+# targets (libFuzzer with AddressSanitizer, a bounded time each from the committed seeds) with
+# the folder trees built once over hostile names, and the thread soak (ThreadSanitizer). A
+# crash, a sanitizer report, a hang or a JUCE assertion fails them. JUCE's XML parser accepts
+# names (a leading digit...) that its own XmlElement then asserts about: those two assertions,
+# inside JUCE, are the only ones let through.
 sanitizer_stage() {
     local name=$1 option=$2
     shift 2
@@ -49,6 +50,7 @@ sanitizer_stage() {
 }
 
 mkdir -p build
-sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state || status=1
+sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state \
+    shardex_fuzz_wavetable_header shardex_asan_folder_trees || status=1
 sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak || status=1
 exit $status

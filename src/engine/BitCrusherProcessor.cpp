@@ -410,6 +410,17 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
 
     enableRamp.setTarget (active ? 1.0f : 0.0f);
 
+    // The stages run up to the sample where the fade-out ends and stand still from there on,
+    // whatever the host's block size: the samples after it pass as they are, which is what
+    // the off block gives (it adds no latency).
+    numSamples = enableRamp.samplesToProcess (numSamples);
+
+    if (numSamples == 0)
+    {
+        enableRamp.jumpToTarget();
+        return;
+    }
+
     // The input, for the blends: the block adds no latency, so it is already lined up with
     // the processed signal.
     if (buffer.hasBeenCleared())
@@ -425,13 +436,10 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
 
     const auto rampWasDone = enableRamp.atTarget;
 
-    if (active || ! rampWasDone)
-    {
-        processDrive (buffer, channels, numSamples);
-        processCrush (buffer, channels, numSamples);
-        processDownsample (buffer, channels, numSamples);
-        blendDryWet (buffer, channels, numSamples);
-    }
+    processDrive (buffer, channels, numSamples);
+    processCrush (buffer, channels, numSamples);
+    processDownsample (buffer, channels, numSamples);
+    blendDryWet (buffer, channels, numSamples);
 
     enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
     blendEnable (buffer, channels, numSamples, rampWasDone);

@@ -75,8 +75,10 @@ public:
     void prepare (double sampleRate, int numChannels, int blockSize);
 
     /**
-        Runs the whole block: dry copy, the three stages, dry/wet and on/off blends. A block
-        longer than the prepared size is worked through in pieces of the prepared size.
+        Runs the whole block: dry copy, the three stages, dry/wet and on/off blends. Off, from
+        the sample where the fade-out ends, the stages stand still and the samples pass as
+        they are. A block longer than the prepared size is worked through in pieces of the
+        prepared size.
         Audio thread; allocates nothing and takes no lock.
     */
     void processBlock (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+
 namespace qz
 {
 /**
@@ -125,6 +127,15 @@ inline float advanceGainRamp (GainRamp& ramp, float target) noexcept
 struct EnableRamp : LinearRamp
 {
     EnableRamp() noexcept : LinearRamp (256, 0.001f) {}
+
+    /** Of the next numSamples, how many the block still processes: all while it is on or
+        fading in, those before its fade-out lands on 0, none once it is off. A block that
+        stops at that sample, rather than at the end of the host's block, keeps the same state
+        for the time it is off whatever the host's block size. */
+    int samplesToProcess (int numSamples) const noexcept
+    {
+        return target != 0.0f ? numSamples : std::min (numSamples, samplesBeforeTarget());
+    }
 };
 
 /** The dry/wet rule of the process blocks: each channel of `wet` becomes

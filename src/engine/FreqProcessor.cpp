@@ -219,17 +219,23 @@ void FreqProcessor::prepare (double newSampleRate, int newNumChannels, int maxim
 
 void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    const auto n = juce::jmin (numSamples, buffer.getNumSamples(), capacity);
+    const auto available = juce::jmin (numSamples, buffer.getNumSamples(), capacity);
 
-    if (n < 1)
+    if (available < 1)
         return;
 
-    const auto on = isActive();
-    enableRamp.setTarget (on ? 1.0f : 0.0f);
+    enableRamp.setTarget (isActive() ? 1.0f : 0.0f);
 
-    // Off and faded out: the block passes its input untouched, carriers and filters stand still.
-    if (! on && enableRamp.atTarget)
+    // Off and faded out: the block passes its input untouched, carriers and filters stand
+    // still. They stop at the sample where the fade-out ends, whatever the host's block size,
+    // so they take up from the same state when the block comes on again.
+    const auto n = enableRamp.samplesToProcess (available);
+
+    if (n == 0)
+    {
+        enableRamp.jumpToTarget();
         return;
+    }
 
     const auto channelsToMix = juce::jmin (numChannels, buffer.getNumChannels(), 2);
 

@@ -158,7 +158,13 @@ void SwitchableFilter::process (float* samples, int numSamples) noexcept
     // rather than allocating here.
     for (int done = 0; done < numSamples && ! bypassed;)
     {
-        const auto n = juce::jmin (capacity, numSamples - done);
+        auto n = juce::jmin (capacity, numSamples - done);
+
+        // Switching off, the kernel stops with the ramp's last sample, as processSample stops
+        // it: the state it keeps for switching on again does not depend on the block size.
+        if (rampRunning && ! enabled)
+            n = juce::jmin (n, rampLength - rampCounter);
+
         processPiece (samples + done, n);
         done += n;
     }

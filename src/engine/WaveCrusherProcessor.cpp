@@ -146,24 +146,46 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
 
     enableRamp->setTarget (moduleActive.load() ? 1.0f : 0.0f);
 
-    // Off and settled, the block gives exactly the aligned input: the engines only keep the
-    // input in their delays, looking for no waveset, and the controls are not read.
-    const bool unheard = enableRamp->atTarget && enableRamp->target == 0.0f;
+    // The block runs up to the sample where its fade-out ends and is off from there on, so
+    // what the engines keep while off does not depend on where the host's blocks end.
+    const int running = enableRamp->samplesToProcess (n);
 
     for (int c = 0; c < 2; ++c)
         dryCopy.copyFrom (c, 0, buffer, juce::jmin (c, numChannels - 1), 0, n);
 
-    if (unheard)
+    if (running > 0)
     {
-        for (int c = 0; c < numChannels; ++c)
-            (c == 0 ? swapperLeft : swapperRight).passWhileOff (buffer.getReadPointer (c), n);
-
-        controlsSkipped = true;
-        qz::delayThroughLine (dryDelay, dryCopy, n);
-        qz::blendEnable (buffer, dryCopy, numChannels, n, nullptr, true, 0.0f);
-        return;
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, 0, running);
+        juce::AudioBuffer<float> dryPart (dryCopy.getArrayOfWritePointers(), 2, 0, running);
+        processRunning (part, dryPart, numChannels, running);
     }
 
+    if (running < n)
+    {
+        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, running, n - running);
+        juce::AudioBuffer<float> dryPart (dryCopy.getArrayOfWritePointers(), 2, running, n - running);
+        passWhileOff (part, dryPart, numChannels, n - running);
+    }
+}
+
+void WaveCrusherProcessor::passWhileOff (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels,
+                                         int n) noexcept
+{
+    // Off: the block gives exactly the aligned input; the engines only keep the input in
+    // their delays, looking for no waveset, and the controls are not read.
+    enableRamp->jumpToTarget();
+
+    for (int c = 0; c < numChannels; ++c)
+        (c == 0 ? swapperLeft : swapperRight).passWhileOff (buffer.getReadPointer (c), n);
+
+    controlsSkipped = true;
+    qz::delayThroughLine (dryDelay, dry, n);
+    qz::blendEnable (buffer, dry, numChannels, n, nullptr, true, 0.0f);
+}
+
+void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels,
+                                           int n) noexcept
+{
     // Coming on: the controls' smoothing takes up at their current values.
     if (std::exchange (controlsSkipped, false))
         for (auto* parameter : getModulatableParameters())
@@ -210,15 +232,15 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
         (c == 0 ? swapperLeft : swapperRight).process (buffer.getWritePointer (c), n, squeezeBuffer.getReadPointer (c),
                                                         syncBuffer.getReadPointer (c), morphBuffer.getReadPointer (c));
 
-    qz::delayThroughLine (dryDelay, dryCopy, n);
+    qz::delayThroughLine (dryDelay, dry, n);
 
     const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
-    qz::blendWithDry (buffer, dryCopy, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
+    qz::blendWithDry (buffer, dry, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;
     enableRamp->fill (mixBuffer.getWritePointer (0), n);
-    qz::blendEnable (buffer, dryCopy, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
+    qz::blendEnable (buffer, dry, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
 }
 
 void WaveCrusherProcessor::saveDefaultLatencyOption()

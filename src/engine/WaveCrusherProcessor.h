@@ -96,6 +96,11 @@ public:
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    /** The two parts of a block: running (on or fading) and off. dry holds the part's input,
+        which the dry delay lines up. */
+    void processRunning (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels, int n) noexcept;
+    void passWhileOff (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels, int n) noexcept;
+
 
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;

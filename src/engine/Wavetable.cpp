@@ -1,6 +1,7 @@
 #include "engine/Wavetable.h"
 
 #include "engine/WaveformOutline.h"
+#include "engine/WavetableFiles.h"
 #include "engine/WavetablePaths.h"
 
 #include <cmath>
@@ -16,7 +17,6 @@ constexpr int maxRawBytes = Wavetable::tableSize * (int) sizeof (float);
 Wavetable::Wavetable (const juce::String& p)
     : juce::Thread ("WavetableThread"), path (p)
 {
-    formatManager.registerBasicFormats();
     samples.setSize (1, tableSize);
     samples.clear();
 }
@@ -87,12 +87,9 @@ void Wavetable::finish()
 
 bool Wavetable::readWithAudioReader (const juce::File& file)
 {
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return false;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
+    // Judged by its first bytes, so an unknown file never reaches a reader that would search
+    // all of it for a frame.
+    const auto reader = WavetableFiles::createReader (file);
 
     if (reader == nullptr)
         return false;

@@ -70,13 +70,13 @@ private:
     void startLoading();
     void run() override;
 
-    /** Reads the file through an audio reader; false when none fits. */
+    /** Reads the file through the audio reader its first bytes call for (see
+        WavetableFiles::createReader); false when none fits. */
     bool readWithAudioReader (const juce::File& file);
     /** Reads the file's first bytes as raw little-endian floats (restored copies). */
     bool readRawFloats (const juce::File& file);
     void finish();
 
-    juce::AudioFormatManager formatManager;
     juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
     const juce::String path;
     juce::String loadedPath;

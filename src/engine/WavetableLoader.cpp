@@ -1,5 +1,6 @@
 #include "engine/WavetableLoader.h"
 
+#include "engine/WavetableFiles.h"
 #include "engine/WavetablePaths.h"
 #include "core/platform/FolderScan.h"
 
@@ -51,7 +52,6 @@ bool writeNewFile (const juce::File& file, const void* data, size_t numBytes)
 
 WavetableLoader::WavetableLoader() : corvel::PresetStateManager ("MorphWavetable", "wavetable")
 {
-    formatManager.registerBasicFormats();
 }
 
 WavetableLoader::~WavetableLoader()
@@ -66,32 +66,12 @@ WavetableLoader::~WavetableLoader()
 
 juce::String WavetableLoader::getWavetableWildcards()
 {
-    return "*.wav;*.aif;*.wave;*.aiff;*.aiff.rest;*.wave.rest;*.aif.rest;*.wav.rest";
+    return WavetableFiles::getWildcards();
 }
 
 bool WavetableLoader::isWavetableFile (const juce::File& file)
 {
-    if (! isRegularFile (file))
-        return false;
-
-    const auto name = file.getFileName();
-    bool namedAsWavetable = false;
-
-    for (auto& pattern : juce::StringArray::fromTokens (getWavetableWildcards(), ";", {}))
-        namedAsWavetable = namedAsWavetable || name.endsWithIgnoreCase (pattern.substring (1));
-
-    if (! namedAsWavetable)
-        return false;
-
-    // Any basic format may open it, whatever the extension says (".wave" is no reader's own).
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-
-    if (! stream->openedOk())
-        return false;
-
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (std::move (stream)));
-
-    return reader != nullptr && reader->sampleRate > 0.0 && reader->lengthInSamples == Wavetable::tableSize;
+    return WavetableFiles::isWavetableFile (file);
 }
 
 juce::String WavetableLoader::getRestoredCopyPath (const juce::String& path) const
@@ -161,37 +141,50 @@ void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
     current = std::move (newCurrent);
 }
 
-juce::Array<juce::File> WavetableLoader::findWavetableFiles()
+juce::Array<juce::File> WavetableLoader::findFilesNamedAsWavetables() const
 {
     const auto folder = fileForPath (wavesFolder);
 
     if (folder == juce::File())
         return {};
 
-    // Hidden files count, as they always have; links are followed only inside the folder.
-    // The names are judged by isWavetableFile, without regard to case ("BELL.WAV"): the walk's
-    // own wildcards would match case as this file system does.
+    // Hidden files count, as they always have; links are followed as every walk follows them
+    // (a table or a folder of them linked in from elsewhere is listed). The names are matched
+    // without regard to case ("BELL.WAV"): the walk's own wildcards would match case as this
+    // file system does.
     corvel::folderscan::Options options;
     options.includeHidden = true;
     auto files = corvel::folderscan::findFilesSorted (folder, options);
 
-    files.removeIf ([this] (const juce::File& f) { return ! isWavetableFile (f); });
+    files.removeIf ([] (const juce::File& f) { return ! WavetableFiles::isNamedAsWavetable (f.getFileName()); });
     return files;
 }
 
-juce::Array<juce::File> WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
+juce::Array<juce::File> WavetableLoader::findWavetableFiles() const
+{
+    auto files = findFilesNamedAsWavetables();
+    files.removeIf ([] (const juce::File& f) { return ! isWavetableFile (f); });
+    return files;
+}
+
+void WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
 {
     releaseCurrentWavetable();
     setWavesFolder (waves);
-    const auto files = findWavetableFiles();
+    auto files = findFilesNamedAsWavetables();
 
-    // Every file starts loading now, so the menu finds its thumbnails ready.
-    for (auto& f : files)
-        getCachedWavetable (*cache, f.getFullPathName());
+    // The start-up table is the first wavetable in order: usually the first file judged.
+    int first = 0;
 
-    loadWavetable (files.isEmpty() ? juce::String() : files.getFirst().getFullPathName(), nullptr);
+    while (first < files.size() && ! isWavetableFile (files.getReference (first)))
+        ++first;
+
+    loadWavetable (first < files.size() ? files.getReference (first).getFullPathName() : juce::String(), nullptr);
     setRestoredFolder (restored);
-    return files;
+
+    // Every other table starts loading too, so the menu finds its thumbnails ready.
+    files.removeRange (0, first + 1);
+    preloader.start (std::move (files));
 }
 
 void WavetableLoader::releaseCurrentWavetable()

@@ -4,6 +4,7 @@
 
 #include "core/state/PresetStateManager.h"
 #include "engine/Wavetable.h"
+#include "engine/WavetablePreloader.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -50,9 +51,10 @@ public:
     juce::String getRestoredCopyPath (const juce::String& path) const;
 
     /** Named as a wavetable ("*.wav", "*.aif", "*.wave", "*.aiff", or one of them plus
-        ".rest"), a regular file, and read by an audio reader at a sample rate above 0 with
-        exactly 2048 samples. */
-    bool isWavetableFile (const juce::File& file);
+        ".rest"), a regular file, and a WAV or AIFF file whose header gives a sample rate
+        above 0 and exactly 2048 samples; judged by its first bytes alone (see
+        WavetableFiles). */
+    static bool isWavetableFile (const juce::File& file);
 
     static juce::String getWavetableWildcards();
 
@@ -62,16 +64,22 @@ public:
     const juce::String& getRestoredFolder() const noexcept  { return restoredFolder; }
 
     /** Every wavetable file of the waves folder, sub-folders included, in natural path order:
-        the folder's one walk (bounded, never round a link loop, links followed only inside the
-        folder; see corvel::folderscan), hidden files included, each file by isWavetableFile.
-        Empty when the folder is not set or missing. The start-up and the wavetable menu both
-        list these. Message thread. */
-    juce::Array<juce::File> findWavetableFiles();
+        the folder's one walk (bounded, never round a link loop, links followed wherever they
+        lead but never into the system's folders; see corvel::folderscan), hidden files
+        included, each file by isWavetableFile. Empty when the folder is not set or missing.
+        The wavetable menu lists these, and the start-up loads them. Message thread. */
+    juce::Array<juce::File> findWavetableFiles() const;
 
-    /** Start-up: drops the current wavetable, takes both folders, starts loading every
-        wavetable file of the waves folder (findWavetableFiles) and makes the first one current
-        without undo (the empty path when there is none). Returns the files. */
-    juce::Array<juce::File> setUpFolders (const juce::File& waves, const juce::File& restored);
+    /** Start-up: drops the current wavetable, takes both folders and makes the first
+        wavetable file of the waves folder (in findWavetableFiles' order) current without undo
+        (the empty path when there is none). The files are judged in order only up to that
+        one; the others are judged and start loading on the preloader's thread, so creating
+        the plug-in waits for the folder's names and the first table's header alone. */
+    void setUpFolders (const juce::File& waves, const juce::File& restored);
+
+    /** Waits until every wavetable file found by the last setUpFolders has started loading;
+        true when they have. For callers without a message loop and tests. */
+    bool waitUntilPreloaded (int timeoutMilliseconds) { return preloader.waitUntilDone (timeoutMilliseconds); }
 
     /** Drops the current wavetable (the cache keeps it). */
     void releaseCurrentWavetable();
@@ -116,10 +124,13 @@ private:
     /** Writes the restored copy from the data; false when nothing was written. */
     bool writeRestoredCopy (const juce::File& copy, const juce::MemoryBlock& data) const;
 
+    /** The files of the waves folder named as wavetables, in natural path order, unopened. */
+    juce::Array<juce::File> findFilesNamedAsWavetables() const;
+
     Wavetable::Ptr current;
     juce::String wavesFolder, restoredFolder;
-    juce::AudioFormatManager formatManager;
     juce::SharedResourcePointer<WavetableCache> cache;
+    WavetablePreloader preloader { *cache };
 
     Wavetable::Ptr listenedTo;
 

@@ -68,6 +68,29 @@ void drawFileRow (CorvelLookAndFeel& look, juce::Graphics& g, const FileRow& row
     }
 }
 
+void drawFolderTreeRow (juce::LookAndFeel& look, juce::Graphics& g, const FileRow& row, juce::Component& tree)
+{
+    if (auto* ours = dynamic_cast<CorvelLookAndFeel*> (&look))
+    {
+        drawFileRow (*ours, g, row, &tree);
+        return;
+    }
+
+    if (row.isSelected)
+        g.fillAll (tree.findColour (juce::DirectoryContentsDisplayComponent::highlightColourId));
+
+    const int textX = 32;
+
+    if (auto* icon = row.isDirectory ? look.getDefaultFolderImage() : look.getDefaultDocumentFileImage())
+        icon->drawWithin (g, { 2.0f, 2.0f, (float) textX - 4.0f, (float) row.height - 4.0f },
+                          juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+
+    g.setColour (tree.findColour (row.isSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId
+                                                 : juce::DirectoryContentsDisplayComponent::textColourId));
+    g.setFont (0.7f * (float) row.height);
+    g.drawFittedText (row.name, textX, 0, row.width - textX, row.height, juce::Justification::centredLeft, 1);
+}
+
 std::unique_ptr<juce::Button> createGoUpButton (const juce::LookAndFeel& look)
 {
     juce::Path arrow;

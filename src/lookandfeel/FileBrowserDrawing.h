@@ -24,6 +24,11 @@ struct FileRow
     when there is none). Message thread. */
 void drawFileRow (CorvelLookAndFeel&, juce::Graphics&, const FileRow&, juce::Component* display);
 
+/** A row of a tree of ours that is no JUCE file list (it cannot reach the look's
+    drawFileBrowserRow): drawFileRow under a look of ours, else JUCE's plain row (highlight,
+    the look's default icon, the name). Message thread. */
+void drawFolderTreeRow (juce::LookAndFeel&, juce::Graphics&, const FileRow&, juce::Component& tree);
+
 /** The file browser's "up" button: JUCE's arrow, light grey, highlighted under the mouse. */
 std::unique_ptr<juce::Button> createGoUpButton (const juce::LookAndFeel&);
 

@@ -55,6 +55,35 @@ ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tr
     return row;
 }
 
+void ConnectionColumns::newObjectAdded (ModConnectionComp*)
+{
+    // The new row is the last one, just before the creation row.
+    showCreationRowAndTheRowBefore();
+}
+
+juce::Viewport& ConnectionColumns::viewportOf (const ComponentListContainer& column) noexcept
+{
+    return &column == &leftColumn ? leftViewport : rightViewport;
+}
+
+void ConnectionColumns::showCreationRowAndTheRowBefore()
+{
+    auto* column = dynamic_cast<ComponentListContainer*> (creationComp.getParentComponent());
+
+    if (column == nullptr)
+        return;
+
+    const int index = column->getNumItems() - 1;
+    const auto wanted = column->getSlotBounds (index).getUnion (column->getSlotBounds (juce::jmax (0, index - 1)));
+    auto& viewport = viewportOf (*column);
+    const int top = viewport.getViewPositionY();
+
+    if (wanted.getY() < top)
+        viewport.setViewPosition (0, wanted.getY());
+    else if (wanted.getBottom() > top + viewport.getViewHeight())
+        viewport.setViewPosition (0, wanted.getBottom() - viewport.getViewHeight());
+}
+
 void ConnectionColumns::deleteObject (ModConnectionComp* row)
 {
     // The left column keeps the first five entries: the right column's first moves up.

@@ -27,6 +27,11 @@ class ModulationMatrix;
     (an undo of its removal) gets its row at the end of the columns, before the creation row,
     and no row moves on screen when the children are reordered.
 
+    A row that comes while the list is shown (a click on the creation row, a drop, a menu, an
+    undo, a load) scrolls its column as little as it takes to show the new row and the
+    creation row under it: once the right column scrolls, each click on the creation row
+    scrolls it by one row, so the creation row stays where it was clicked.
+
     It never writes the tree itself: the rows and the creation row do. The two viewports are
     children of the panel given at construction, which places them with layOut().
 
@@ -69,11 +74,15 @@ private:
     bool isSuitableType (const juce::ValueTree&) const override;
     ModConnectionComp* createNewObject (const juce::ValueTree&) override;
     void deleteObject (ModConnectionComp*) override;
-    void newObjectAdded (ModConnectionComp*) override {}
+    void newObjectAdded (ModConnectionComp*) override;
     void objectRemoved (ModConnectionComp*) override {}
     void objectOrderChanged() override {}
 
     ComponentListContainer& columnFor (int entryIndex) noexcept;
+    juce::Viewport& viewportOf (const ComponentListContainer&) noexcept;
+    /** Scrolls the creation row's column so that it shows the creation row and the entry
+        before it. */
+    void showCreationRowAndTheRowBefore();
     static void fitColumn (ComponentListContainer&, const juce::Viewport&, int scrollBarThickness);
 
     corvel::PluginProcessor& processor;

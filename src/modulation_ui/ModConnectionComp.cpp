@@ -83,6 +83,9 @@ ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatr
     balanceSlider.setTooltip (TRANS ("Modulation balance"));
     addAndMakeVisible (balanceSlider);
 
+    // Its parts were made under this look; a parent's may differ (parentHierarchyChanged).
+    shownLook = &getLookAndFeel();
+
     // The matrix tree's listeners hear its children's changes too: this row's own, the other
     // connections' (for the menus) and connections coming and going.
     matrixTree.addListener (this);
@@ -338,24 +341,41 @@ void ModConnectionComp::componentEnablementChanged (juce::Component& component)
 void ModConnectionComp::parentHierarchyChanged()
 {
     balanceSlider.setPopupDisplayEnabled (true, true, getParentComponent(), valuePopupHoverMs);
+
+    // JUCE tells no look change to a component that joins a parent. A row is made before it
+    // has one, under JUCE's default look: its parts (the sliders' text boxes, the boxes' labels,
+    // the menus' colours) take the look of the column it joins now.
+    if (getParentComponent() != nullptr && &getLookAndFeel() != shownLook)
+        sendLookAndFeelChange();
 }
 
 void ModConnectionComp::applyRowColours()
 {
-    if (! getLookAndFeel().isColourSpecified (corvel::colourIds::connectionRow))
-        return;
-
-    const auto rowColour = findColour (corvel::colourIds::connectionRow);
+    // The row's colour only where the look has one; otherwise the parts take the look's own,
+    // not what an earlier look gave them.
+    const bool lookHasRowColour = getLookAndFeel().isColourSpecified (corvel::colourIds::connectionRow);
+    const auto rowColour = lookHasRowColour ? findColour (corvel::colourIds::connectionRow) : juce::Colour();
 
     for (auto* slider : { &depthSlider, &balanceSlider })
-        slider->setColour (juce::Slider::backgroundColourId, rowColour);
+    {
+        if (lookHasRowColour)
+            slider->setColour (juce::Slider::backgroundColourId, rowColour);
+        else
+            slider->removeColour (juce::Slider::backgroundColourId);
+    }
 
     for (auto* box : { &sourceCombo, &destinationCombo })
-        box->setColour (juce::ComboBox::backgroundColourId, rowColour.brighter (tint));
+    {
+        if (lookHasRowColour)
+            box->setColour (juce::ComboBox::backgroundColourId, rowColour.brighter (tint));
+        else
+            box->removeColour (juce::ComboBox::backgroundColourId);
+    }
 }
 
 void ModConnectionComp::lookAndFeelChanged()
 {
+    shownLook = &getLookAndFeel();
     applyRowColours();
     updateDestinationMenu();
     updateDestinationColour();

@@ -120,6 +120,9 @@ private:
     juce::String currentSource, currentDestination;
     corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
     float tint = 0.1f;
+    // The look the parts and colours were last made under; only compared, never used (a weak
+    // reference would make every look the row ever saw assert when it goes before the row).
+    const juce::LookAndFeel* shownLook = nullptr;
     bool menusBuilt = false;
     // While a slider gesture runs, its changes belong to the transaction begun at its start.
     bool gestureInProgress = false;

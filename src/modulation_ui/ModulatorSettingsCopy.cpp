@@ -23,13 +23,6 @@ const SourceGain* gainOf (const ModulationSource& source)
     return nullptr;
 }
 
-/** The parameter tree the modulator's parameters live in. */
-juce::AudioProcessorValueTreeState* treeOf (const ModulationSource& source)
-{
-    const auto* gain = gainOf (source);
-    return gain != nullptr && gain->gainParam != nullptr ? gain->gainParam->state : nullptr;
-}
-
 /**
     Sets parameters one after the other, each inside a change gesture, in the copy's order:
     undone, the old values go back in that same order, the mode switch first, so the switch's
@@ -88,6 +81,12 @@ juce::StringArray syncSwitchFirst (const juce::StringArray& ids)
 }
 }
 
+juce::AudioProcessorValueTreeState* ModulatorSettingsCopy::parameterTreeOf (const ModulationSource& source)
+{
+    const auto* gain = gainOf (source);
+    return gain != nullptr && gain->gainParam != nullptr ? gain->gainParam->state : nullptr;
+}
+
 juce::StringArray ModulatorSettingsCopy::copyOrderOf (const ModulationSource& source)
 {
     if (auto* lfo = dynamic_cast<const LfoProcessor*> (&source))
@@ -115,8 +114,8 @@ bool ModulatorSettingsCopy::copy (const ModulationSource& from, ModulationSource
     if (&from == &to || typeid (from) != typeid (to))
         return false;
 
-    auto* fromTree = treeOf (from);
-    auto* toTree = treeOf (to);
+    auto* fromTree = parameterTreeOf (from);
+    auto* toTree = parameterTreeOf (to);
     const auto fromIDs = copyOrderOf (from);
     const auto toIDs = copyOrderOf (to);
 

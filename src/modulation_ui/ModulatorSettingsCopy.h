@@ -28,6 +28,9 @@ public:
         none to copy. */
     static juce::StringArray copyOrderOf (const ModulationSource&);
 
+    /** The parameter tree that holds the source's parameters; null for a kind that has none. */
+    static juce::AudioProcessorValueTreeState* parameterTreeOf (const ModulationSource&);
+
     /** Copies from one modulator to the other; false, changing nothing, for the same
         modulator, two different kinds, or a modulator without parameters. */
     static bool copy (const ModulationSource& from, ModulationSource& to);

@@ -4,6 +4,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
+#include "panels/SwitchWatch.h"
 
 #include <typeinfo>
 
@@ -48,6 +49,12 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     setOpaque (true);
 
     setTooltip (TRANS ("**Click** to enlarge") + ". " + TRANS ("**Drag+alt** to copy this modulator's settings to another one") + ".");
+
+    // The panel follows its parameters whatever changes them, and so must its picture.
+    if (source != nullptr)
+        if (auto* tree = ModulatorSettingsCopy::parameterTreeOf (*source))
+            settingsWatch = std::make_unique<SwitchWatch> (*tree, ModulatorSettingsCopy::copyOrderOf (*source), *this,
+                                                           SwitchWatch::WhileHidden::update, [this] { askForSnapshot(); });
 }
 
 ModulatorThumbnail::~ModulatorThumbnail()

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class SwitchWatch;
+
 namespace qz
 {
 /**
@@ -16,10 +18,11 @@ namespace qz
     of this modulator to that one.
 
     The picture is taken only when something asked for one (the frame changed or was hidden,
-    a copy landed on this thumbnail, the picture is still empty), at most once a tick, at the
-    scale of the display that shows the frame (1 without any display). While visible it polls
-    the LED on the editor's tick as the frame does and keeps the source running; hidden, it
-    costs nothing.
+    a setting of the modulator changed, whoever changed it: a preset, an undo, a copy, the
+    host from any thread; the picture is still empty), at most once a tick, at the scale of
+    the display that shows the frame (1 without any display). While visible it polls the LED
+    on the editor's tick as the frame does and keeps the source running; hidden, it costs
+    nothing.
 
     Message thread only.
 */
@@ -95,7 +98,9 @@ private:
     bool dropHighlight = false;
     SourceLedFollower ledFollower;
     juce::Colour baseColour { juce::Colours::transparentBlack };
-    SourceDisplayPoll poll;  // last: gone first
+    SourceDisplayPoll poll;
+    // Hears every setting of the modulator; asks the poll for ticks, so goes first.
+    std::unique_ptr<SwitchWatch> settingsWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorThumbnail)
 };

@@ -226,7 +226,7 @@ juce::PopupMenu FilesMenuComponent::createFolderMenu (const Folder& folder)
 
 std::unique_ptr<juce::Drawable> FilesMenuComponent::createPicture (const juce::String& path, juce::Colour colour) const
 {
-    // The cache made it when the loader listed the file; a table still loading has none yet.
+    // The start-up had the cache make it (or this call does); a table still loading has none yet.
     const auto wavetable = getCachedWavetable (loader.getCache(), path);
 
     if (wavetable == nullptr || ! wavetable->hasFinishedLoading() || wavetable->getThumbnail().isEmpty())

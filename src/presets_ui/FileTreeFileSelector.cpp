@@ -3,7 +3,7 @@
 
 namespace corvel::FileTreeFileSelector
 {
-SelectDeeplyNestedFile::SelectDeeplyNestedFile (juce::FileTreeComponent* treeToSelectIn, const juce::File& file)
+SelectDeeplyNestedFile::SelectDeeplyNestedFile (FolderTreeView* treeToSelectIn, const juce::File& file)
     : tree (treeToSelectIn), target (file), attemptsLeft (attemptsFor (file))
 {
     if (attemptsLeft <= 0 || tree == nullptr)
@@ -33,7 +33,7 @@ bool SelectDeeplyNestedFile::tryOnce()
         return false;
     }
 
-    // Each try reaches one level further as the lists below fill. A listener told of the
+    // Each try reaches one level further as the listings below arrive. A listener told of the
     // selection may replace (delete) this selector, or the tree.
     const juce::WeakReference<SelectDeeplyNestedFile> self (this);
     tree->setSelectedFile (target);

@@ -1,17 +1,18 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "presets_ui/FolderTreeView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel::FileTreeFileSelector
 {
 /**
-    Selects a file in a file tree whose lists fill level by level on another thread: on every
-    active tick of its editor's tick it asks the tree to select the file (which opens the way as far as the lists are
-    filled) and opens the root's item, once per "/" token of the file's full path (an absolute
-    path counts its empty first token). On the last attempt it scrolls the selected item (or
-    the first row) into view and stops for good.
+    Selects a folder in a folder tree whose listings arrive level by level from another thread:
+    on every active tick of its editor's tick it asks the tree to select the folder (which opens
+    the way as far as the folders are listed) and opens the root's item, once per "/" token of
+    the folder's full path (an absolute path counts its empty first token). On the last attempt
+    it scrolls the selected item (or the first row) into view and stops for good.
 
     It asks for ticks only while attempts are left; a tree that is gone stops it. Message
     thread only.
@@ -19,7 +20,7 @@ namespace corvel::FileTreeFileSelector
 class SelectDeeplyNestedFile
 {
 public:
-    SelectDeeplyNestedFile (juce::FileTreeComponent* tree, const juce::File& target);
+    SelectDeeplyNestedFile (FolderTreeView* tree, const juce::File& target);
     ~SelectDeeplyNestedFile();
 
     const juce::File& getTarget() const noexcept { return target; }
@@ -33,7 +34,7 @@ private:
     /** Returns true while attempts are left. */
     bool tryOnce();
 
-    juce::Component::SafePointer<juce::FileTreeComponent> tree;
+    juce::Component::SafePointer<FolderTreeView> tree;
     const juce::File target;
     int attemptsLeft;
     InstanceTick::Registration tickRegistration;

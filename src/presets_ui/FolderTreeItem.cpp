@@ -2,30 +2,24 @@
 #include "core/platform/SafeFiles.h"
 #include "presets_ui/FolderTreeView.h"
 
+#include <set>
+
 namespace corvel
 {
-FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, const FolderTreeItem* parent,
-                                juce::DirectoryContentsList* rootList)
-    : folder (f), owner (treeView), realFolder (resolve (f, parent)), leadsBack (leadsBackAbove (realFolder, parent)),
-      contents (rootList, false)
+FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, const FolderTreeItem* parent)
+    : folder (f), owner (treeView), realFolder (resolve (f, parent)), leadsBack (leadsBackAbove (realFolder, parent))
 {
     // Closed for good before it joins the tree, whatever the tree's default openness.
     if (leadsBack)
         setOpenness (Openness::opennessClosed);
 
-    if (contents != nullptr)
-    {
-        contents->addChangeListener (this);
-        listShown = ! contents->isStillLoading();
-    }
+    owner.itemMade (*this);
 }
 
 FolderTreeItem::~FolderTreeItem()
 {
-    if (contents != nullptr)
-        contents->removeChangeListener (this);
-
     clearSubItems();
+    owner.itemGone (*this);
 }
 
 juce::File FolderTreeItem::resolve (const juce::File& folder, const FolderTreeItem* parent)
@@ -56,7 +50,7 @@ bool FolderTreeItem::leadsBackAbove (const juce::File& realFolder, const FolderT
 
 bool FolderTreeItem::mightContainSubItems()
 {
-    return ! leadsBack && ! (contents != nullptr && listShown && contents->getNumFiles() == 0);
+    return ! leadsBack && ! (listingShown && ! listingPending && subFolders.isEmpty());
 }
 
 int FolderTreeItem::getItemHeight() const
@@ -69,53 +63,53 @@ void FolderTreeItem::itemOpennessChanged (bool isNowOpen)
     if (! isNowOpen || leadsBack)
         return;
 
-    if (contents == nullptr)
-    {
-        auto& rootList = owner.directoryContentsList;
-        contents.set (new juce::DirectoryContentsList (rootList.getFilter(), rootList.getTimeSliceThread()), true);
-        contents->setIgnoresHiddenFiles (rootList.ignoresHiddenFiles());
-        contents->addChangeListener (this);
-        contents->setDirectory (folder, rootList.isFindingDirectories(), rootList.isFindingFiles());
-        listShown = ! contents->isStillLoading();
-        owner.scanStarted();
-    }
+    if (! listingRequested)
+        requestListing();
 
     rebuildSubItems();
 }
 
-void FolderTreeItem::changeListenerCallback (juce::ChangeBroadcaster*)
+void FolderTreeItem::requestListing()
 {
-    listShown = ! contents->isStillLoading();
+    listingRequested = true;
+    listingPending = true;
+    owner.listFolder (folder);
+}
+
+void FolderTreeItem::showListing (const juce::Array<juce::File>& listed)
+{
+    listingPending = false;
+    listingShown = true;
+    subFolders = listed;
     rebuildSubItems();
     treeHasChanged();  // an empty folder loses its open button
-    owner.listChanged();
 }
 
 void FolderTreeItem::rebuildSubItems()
 {
-    if (! isOpen() || contents == nullptr)
+    if (! isOpen() || ! listingShown)
     {
         clearSubItems();
         return;
     }
 
-    // Items still listed keep what they are (open, selected, their own filled lists): only
-    // what changed is made again, so a list that reports twice costs the folders below nothing.
-    juce::Array<juce::File> listed;
+    // Items still listed keep what they are (open, selected, their own listings): only what
+    // changed is made again, so a listing that arrives twice costs the folders below nothing.
+    std::set<juce::String> listed;
 
-    for (int i = 0; i < contents->getNumFiles(); ++i)
-        listed.add (contents->getFile (i));
+    for (auto& subFolder : subFolders)
+        listed.insert (subFolder.getFullPathName());
 
     for (int i = getNumSubItems(); --i >= 0;)
-        if (! listed.contains (itemAt (i)->folder))
+        if (listed.count (itemAt (i)->folder.getFullPathName()) == 0)
             removeSubItem (i);
 
-    // Both in the list's order: what is missing goes in at its place.
-    for (int i = 0; i < listed.size(); ++i)
-        if (i >= getNumSubItems() || itemAt (i)->folder != listed.getReference (i))
-            addSubItem (new FolderTreeItem (owner, listed.getReference (i), this), i);
+    // Both in the listing's order: what is missing goes in at its place.
+    for (int i = 0; i < subFolders.size(); ++i)
+        if (i >= getNumSubItems() || itemAt (i)->folder != subFolders.getReference (i))
+            addSubItem (new FolderTreeItem (owner, subFolders.getReference (i), this), i);
 
-    while (getNumSubItems() > listed.size())
+    while (getNumSubItems() > subFolders.size())
         removeSubItem (getNumSubItems() - 1);
 }
 
@@ -126,42 +120,11 @@ FolderTreeItem* FolderTreeItem::itemAt (int index) const
 
 void FolderTreeItem::rescan()
 {
-    if (contents != nullptr && contents->getDirectory() != juce::File())
-    {
-        contents->refresh();
-        listShown = ! contents->isStillLoading();
-        owner.scanStarted();
-    }
+    if (listingRequested)
+        requestListing();
 
     for (int i = 0; i < getNumSubItems(); ++i)
         itemAt (i)->rescan();
-}
-
-bool FolderTreeItem::isScanning() const
-{
-    if (contents != nullptr && ! listShown)
-        return true;
-
-    for (int i = 0; i < getNumSubItems(); ++i)
-        if (itemAt (i)->isScanning())
-            return true;
-
-    return false;
-}
-
-FolderTreeItem* FolderTreeItem::findItemFor (const juce::File& target)
-{
-    if (folder == target)
-        return this;
-
-    if (! target.isAChildOf (folder))
-        return nullptr;
-
-    for (int i = 0; i < getNumSubItems(); ++i)
-        if (auto* found = itemAt (i)->findItemFor (target))
-            return found;
-
-    return nullptr;
 }
 
 void FolderTreeItem::selectFile (const juce::File& target)
@@ -172,8 +135,8 @@ void FolderTreeItem::selectFile (const juce::File& target)
         return;
     }
 
-    // A list still filling has nothing to offer yet: the caller tries again.
-    if (leadsBack || ! target.isAChildOf (folder) || (contents != nullptr && contents->isStillLoading()))
+    // A listing still to come has nothing to offer yet: the caller tries again.
+    if (leadsBack || ! target.isAChildOf (folder) || listingPending)
         return;
 
     setOpen (true);
@@ -184,8 +147,7 @@ void FolderTreeItem::selectFile (const juce::File& target)
 
 void FolderTreeItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    owner.getLookAndFeel().drawFileBrowserRow (g, width, height, folder, folder.getFileName(), nullptr, {}, {}, true,
-                                               isSelected(), getIndexInParent(), owner);
+    owner.paintRow (g, folder.getFileName(), width, height, isSelected());
 }
 
 void FolderTreeItem::itemClicked (const juce::MouseEvent& e)

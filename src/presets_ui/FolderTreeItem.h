@@ -7,22 +7,19 @@ namespace corvel
 class FolderTreeView;
 
 /**
-    One folder of a FolderTreeView. Opened, it lists its sub-folders through a contents list of
-    its own, filled on the tree's scan thread, and makes an item of each as the list fills.
+    One folder of a FolderTreeView. Opened, it asks its tree to list its sub-folders (on the
+    tree's thread) and makes an item of each once the listing arrives.
 
     A folder that leads back up the tree is never opened: a link to the root, to a folder
     above the root, or to a folder shown on the path above this item (or above one of those).
     It shows as a closed item without an open button, so that a link such as "up -> .." gives
     a finite tree. Message thread only.
 */
-class FolderTreeItem : public juce::TreeViewItem,
-                       private juce::ChangeListener
+class FolderTreeItem : public juce::TreeViewItem
 {
 public:
-    /** The root item shows the tree's own list (not owned); the other items, made by their
-        parent, make a list of their own when they open. */
-    FolderTreeItem (FolderTreeView& owner, const juce::File& folder, const FolderTreeItem* parent,
-                    juce::DirectoryContentsList* rootList = nullptr);
+    /** The root item has no parent; the other items are made by their parent. */
+    FolderTreeItem (FolderTreeView& owner, const juce::File& folder, const FolderTreeItem* parent);
     ~FolderTreeItem() override;
 
     const juce::File folder;
@@ -31,18 +28,15 @@ public:
     bool leadsBackUp() const noexcept { return leadsBack; }
 
     /** Selects the target when it is this folder, or opens the way to it when it lies below,
-        as far as the lists are filled already. */
+        as far as the folders are listed already. */
     void selectFile (const juce::File& target);
 
-    /** True while this item's list, or one below it, is still filling or has not shown all
-        it found yet. */
-    bool isScanning() const;
-
-    /** Fills this item's list, and every one below it, again; items still listed stay. */
+    /** Lists this folder again, and every folder below it that was listed; items still listed
+        stay, with their state. */
     void rescan();
 
-    /** The item that shows the folder, this one or one below it; null when none does yet. */
-    FolderTreeItem* findItemFor (const juce::File& target);
+    /** The folder's sub-folders as just listed: items are made for them while it is open. */
+    void showListing (const juce::Array<juce::File>& subFolders);
 
     /** False for a folder never opened and for one whose sub-folders are all listed and none:
         neither gets an open button. */
@@ -57,7 +51,7 @@ public:
     juce::String getAccessibilityName() override { return folder.getFileName(); }
 
 private:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void requestListing();
     void rebuildSubItems();
     FolderTreeItem* itemAt (int index) const;
     static juce::File resolve (const juce::File& folder, const FolderTreeItem* parent);
@@ -67,10 +61,9 @@ private:
     // The folder with every link resolved (for a folder that is no link, the parent's + name).
     const juce::File realFolder;
     const bool leadsBack;
-    juce::OptionalScopedPointer<juce::DirectoryContentsList> contents;
-    // The list has finished and its last report has reached the items: a list tells of
-    // changes through a message, so it may be done before the items show it.
-    bool listShown = true;
+    juce::Array<juce::File> subFolders;
+    // Asked for at least once; asked for and not arrived yet; one has arrived.
+    bool listingRequested = false, listingPending = false, listingShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeItem)
 };

@@ -1,11 +1,13 @@
 #include "presets_ui/FolderTreeView.h"
+#include "lookandfeel/FileBrowserDrawing.h"
 
 namespace corvel
 {
-FolderTreeView::FolderTreeView (juce::DirectoryContentsList& rootList) : juce::FileTreeComponent (rootList)
+FolderTreeView::FolderTreeView (const juce::String& scanThreadName)
+    : listings (scanThreadName, [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders)
+                { showListing (folder, subFolders); })
 {
-    // JUCE's constructor made a root of its own kind.
-    deleteRootItem();
+    setRootItemVisible (false);
 }
 
 FolderTreeView::~FolderTreeView()
@@ -13,34 +15,48 @@ FolderTreeView::~FolderTreeView()
     deleteRootItem();
 }
 
-void FolderTreeView::refresh()
+void FolderTreeView::setRoot (const juce::File& folder)
 {
+    root = folder;
     deleteRootItem();
 
-    if (directoryContentsList.getDirectory() == juce::File())
-        return;
-
-    setRootItem (new FolderTreeItem (*this, directoryContentsList.getDirectory(), nullptr, &directoryContentsList));
+    if (folder != juce::File())
+        setRootItem (new FolderTreeItem (*this, folder, nullptr));
 }
 
 void FolderTreeView::rescan()
 {
-    if (auto* root = getRootFolderItem())
-        root->rescan();
+    if (auto* rootItem = getRootFolderItem())
+        rootItem->rescan();
 }
 
-bool FolderTreeView::isScanning() const
+void FolderTreeView::showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders)
 {
-    if (auto* root = getRootFolderItem())
-        return root->isScanning();
+    // The item may have gone since (its parent closed, a new root).
+    if (auto* item = findItemFor (folder))
+        item->showListing (subFolders);
 
-    return directoryContentsList.isStillLoading();
+    if (onListChanged != nullptr)
+        onListChanged();
 }
 
 FolderTreeItem* FolderTreeView::findItemFor (const juce::File& folder) const
 {
-    auto* root = getRootFolderItem();
-    return root != nullptr ? root->findItemFor (folder) : nullptr;
+    const auto found = itemsByPath.find (folder.getFullPathName());
+    return found != itemsByPath.end() ? found->second : nullptr;
+}
+
+void FolderTreeView::itemMade (FolderTreeItem& item)
+{
+    itemsByPath[item.folder.getFullPathName()] = &item;
+}
+
+void FolderTreeView::itemGone (FolderTreeItem& item)
+{
+    const auto found = itemsByPath.find (item.folder.getFullPathName());
+
+    if (found != itemsByPath.end() && found->second == &item)
+        itemsByPath.erase (found);
 }
 
 juce::File FolderTreeView::getSelectedFile (int index) const
@@ -53,24 +69,56 @@ juce::File FolderTreeView::getSelectedFile (int index) const
 
 void FolderTreeView::setSelectedFile (const juce::File& target)
 {
-    if (auto* root = getRootFolderItem())
-        root->selectFile (target);
+    if (auto* rootItem = getRootFolderItem())
+        rootItem->selectFile (target);
+}
+
+void FolderTreeView::setItemHeight (int newHeight)
+{
+    if (itemHeight == newHeight)
+        return;
+
+    itemHeight = newHeight;
+
+    if (auto* rootItem = getRootItem())
+        rootItem->treeHasChanged();
+}
+
+void FolderTreeView::addListener (juce::FileBrowserListener* listener)
+{
+    listeners.add (listener);
+}
+
+void FolderTreeView::removeListener (juce::FileBrowserListener* listener)
+{
+    listeners.remove (listener);
+}
+
+void FolderTreeView::paintRow (juce::Graphics& g, const juce::String& name, int width, int height, bool isSelected)
+{
+    drawFolderTreeRow (getLookAndFeel(), g, { width, height, name, nullptr, {}, {}, true, isSelected }, *this);
+}
+
+void FolderTreeView::sendSelectionChangeMessage()
+{
+    const juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [] (juce::FileBrowserListener& l) { l.selectionChanged(); });
+}
+
+void FolderTreeView::sendMouseClickMessage (const juce::File& folder, const juce::MouseEvent& e)
+{
+    const juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [&] (juce::FileBrowserListener& l) { l.fileClicked (folder, e); });
+}
+
+void FolderTreeView::sendDoubleClickMessage (const juce::File& folder)
+{
+    const juce::Component::BailOutChecker checker (this);
+    listeners.callChecked (checker, [&] (juce::FileBrowserListener& l) { l.fileDoubleClicked (folder); });
 }
 
 FolderTreeItem* FolderTreeView::getRootFolderItem() const
 {
     return dynamic_cast<FolderTreeItem*> (getRootItem());
-}
-
-void FolderTreeView::scanStarted()
-{
-    if (onScanStarted != nullptr)
-        onScanStarted();
-}
-
-void FolderTreeView::listChanged()
-{
-    if (onListChanged != nullptr)
-        onListChanged();
 }
 }

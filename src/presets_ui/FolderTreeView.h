@@ -1,54 +1,79 @@
 #pragma once
 
+#include "presets_ui/FolderListingThread.h"
 #include "presets_ui/FolderTreeItem.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 
 namespace corvel
 {
 /**
-    A juce::FileTreeComponent of folders whose items are FolderTreeItems: the same look, rows
-    and listeners as JUCE's file tree, but a folder that leads back up the tree (a link such as
+    A tree of a folder and the folders below it, each a FolderTreeItem, drawn with the look's
+    file-browser rows (the folder icon of the "iconFolderStyle" property) and telling the same
+    listeners as a JUCE file tree. The folders are listed by our own walk (corvel::folderscan)
+    on a thread of this tree, as items open: a name that is not valid UTF-8 never shows, links
+    follow the walk's rule, and a folder that leads back up the tree (a link such as
     "up -> ..") shows as a closed item and is never opened.
 
-    The contents lists fill on the root list's thread. The owner hears when one starts filling
-    and whenever one reports, so that it can run that thread only while a list fills. Message
-    thread only.
+    The thread runs while a listing is still to come and stops when none is, and with the tree
+    (within FolderListingThread::stopTimeoutMs). Message thread only.
 */
-class FolderTreeView : public juce::FileTreeComponent
+class FolderTreeView : public juce::TreeView
 {
 public:
-    explicit FolderTreeView (juce::DirectoryContentsList& rootList);
+    explicit FolderTreeView (const juce::String& scanThreadName);
     ~FolderTreeView() override;
 
-    /** Makes the items again from the root list (no item while the list has no folder). Hides
-        juce::FileTreeComponent::refresh, which would bring JUCE's own items back. */
-    void refresh();
+    /** Shows the folder and the folders below it, its items made again; nothing for an empty
+        File. */
+    void setRoot (const juce::File& folder);
+    juce::File getRoot() const noexcept { return root; }
 
-    /** Fills every list of the tree again; items still listed stay, with their state. */
+    /** Lists every listed folder of the tree again; items still listed stay, with their state. */
     void rescan();
 
-    /** True while any list of the tree is still filling. */
-    bool isScanning() const;
+    /** True while a listing the tree asked for has not been shown yet. */
+    bool isScanning() const { return listings.isBusy(); }
+    bool isScanThreadRunning() const { return listings.isRunning(); }
 
     /** The item that shows the folder; null when none does (yet). */
     FolderTreeItem* findItemFor (const juce::File& folder) const;
 
-    juce::File getSelectedFile (int index = 0) const override;
-    void setSelectedFile (const juce::File&) override;
+    juce::File getSelectedFile (int index = 0) const;
+    /** Selects the folder when an item shows it, else opens the way to it as far as listed. */
+    virtual void setSelectedFile (const juce::File&);
 
-    /** A list started filling: the thread must run. */
-    std::function<void()> onScanStarted;
-    /** A list reported what it found so far. */
+    void setItemHeight (int newHeight);
+    int getItemHeight() const noexcept { return itemHeight; }
+
+    void addListener (juce::FileBrowserListener*);
+    void removeListener (juce::FileBrowserListener*);
+
+    /** A listing arrived and its item shows it. */
     std::function<void()> onListChanged;
 
-    void scanStarted();
-    void listChanged();
+    /** For the items. */
+    void itemMade (FolderTreeItem&);
+    void itemGone (FolderTreeItem&);
+    void listFolder (const juce::File& folder) { listings.request (folder); }
+    void paintRow (juce::Graphics&, const juce::String& name, int width, int height, bool isSelected);
+    void sendSelectionChangeMessage();
+    void sendMouseClickMessage (const juce::File&, const juce::MouseEvent&);
+    void sendDoubleClickMessage (const juce::File&);
 
 private:
+    void showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders);
     FolderTreeItem* getRootFolderItem() const;
+
+    juce::File root;
+    int itemHeight = 22;
+    // Every item by its folder's path: a listing finds its item without a walk of the tree.
+    std::map<juce::String, FolderTreeItem*> itemsByPath;
+    juce::ListenerList<juce::FileBrowserListener> listeners;
+    FolderListingThread listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeView)
 };

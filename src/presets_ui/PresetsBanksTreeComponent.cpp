@@ -4,27 +4,9 @@
 
 namespace corvel
 {
-namespace
-{
-/** Folders only, hidden ones left out. Asked on the scan thread. */
-struct VisibleFoldersFilter : juce::FileFilter
-{
-    VisibleFoldersFilter() : juce::FileFilter ("folders only") {}
-
-    bool isFileSuitable (const juce::File&) const override { return false; }
-    bool isDirectorySuitable (const juce::File& folder) const override { return ! presetfile::isHidden (folder); }
-};
-}
-
 PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, int iconFolderStyle)
-    : folderFilter (std::make_unique<VisibleFoldersFilter>())
 {
-    treeView.onScanStarted = [this] { updateScanThread(); };
-    treeView.onListChanged = [this]
-    {
-        updateScanThread();
-        selectWantedFolder();
-    };
+    treeView.onListChanged = [this] { selectWantedFolder(); };
     treeView.setRootItemVisible (true);
     treeView.setDefaultOpenness (true);
     treeView.setIndentSize (10);
@@ -42,7 +24,6 @@ PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, in
 
 PresetsBanksTreeComponent::~PresetsBanksTreeComponent()
 {
-    scanThread.stopThread (threadStopTimeoutMs);
     treeView.removeListener (this);
     selector.reset();
 }
@@ -61,9 +42,7 @@ void PresetsBanksTreeComponent::removeListener (Listener* listener)
 void PresetsBanksTreeComponent::setRoot (const juce::File& folder)
 {
     rootFolder = folder;
-    folderList.setDirectory (folder, true, false);
-    treeView.refresh();
-    updateScanThread();
+    treeView.setRoot (folder);
 }
 
 bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
@@ -76,7 +55,6 @@ bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
     if (treeView.findItemFor (folder) == nullptr)
         treeView.rescan();
 
-    updateScanThread();
     requestSelection (folder);
     return true;
 }
@@ -84,7 +62,6 @@ bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
 void PresetsBanksTreeComponent::rescan()
 {
     treeView.rescan();
-    updateScanThread();
     requestSelection (currentFolder);
 }
 
@@ -117,14 +94,6 @@ void PresetsBanksTreeComponent::selectWantedFolder()
 const FileTreeFileSelector::SelectDeeplyNestedFile* PresetsBanksTreeComponent::getPendingSelection() const
 {
     return selector != nullptr && selector->isPending() ? selector.get() : nullptr;
-}
-
-void PresetsBanksTreeComponent::updateScanThread()
-{
-    if (treeView.isScanning())
-        scanThread.startThread();
-    else if (scanThread.isThreadRunning())
-        scanThread.stopThread (threadStopTimeoutMs);
 }
 
 //==============================================================================

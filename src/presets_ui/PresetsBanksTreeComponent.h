@@ -14,9 +14,11 @@ namespace corvel
     left out), open by default, one selected at a time. Used by the browser's pages and the
     save window.
 
-    The folders are listed on a "Presets Navigator thread" of the tree's own, which runs while
-    a list fills and stops when none does (and with the tree, within a second). A folder that
-    leads back up the tree (a link such as "up -> ..") shows as a closed item, never opened.
+    The folders are listed by our own walk on a "Presets Navigator thread" of the tree's own,
+    which runs while a listing is still to come and stops when none is (and with the tree,
+    within a second): a name that is not valid UTF-8 never shows, and links follow the walk's
+    rule. A folder that leads back up the tree (a link such as "up -> ..") shows as a closed
+    item, never opened.
 
     Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
     selectFolder asks for a folder that may not be listed yet: a selector tries again on
@@ -62,9 +64,9 @@ public:
 
     FolderTreeView& getFileTree() noexcept { return treeView; }
 
-    /** True while a list of the tree is still filling. */
+    /** True while a listing of the tree is still to come. */
     bool isScanning() const { return treeView.isScanning(); }
-    bool isScanThreadRunning() const { return scanThread.isThreadRunning(); }
+    bool isScanThreadRunning() const { return treeView.isScanThreadRunning(); }
 
     /** The selection still being tried; null when none is pending any more. */
     const FileTreeFileSelector::SelectDeeplyNestedFile* getPendingSelection() const;
@@ -75,7 +77,6 @@ public:
     void lookAndFeelChanged() override;
 
     static constexpr const char* scanThreadName = "Presets Navigator thread";
-    static constexpr int threadStopTimeoutMs = 1000;
 
 private:
     void selectionChanged() override;
@@ -84,20 +85,15 @@ private:
     void browserRootChanged (const juce::File&) override {}
 
     void requestSelection (const juce::File& folder);
-    /** Runs the thread exactly while a list fills. */
-    void updateScanThread();
-    /** The lists have all filled: the folder asked for, when the selector gave up on it. */
+    /** The listings have all arrived: the folder asked for, when the selector gave up on it. */
     void selectWantedFolder();
     void updateOpacity();
 
     juce::ListenerList<Listener> listeners;
-    const std::unique_ptr<juce::FileFilter> folderFilter;
-    juce::TimeSliceThread scanThread { scanThreadName };
-    juce::DirectoryContentsList folderList { folderFilter.get(), scanThread };
     juce::File currentFolder, rootFolder;
     // Asked for and not selected yet; empty once selected or another folder was chosen.
     juce::File wantedFolder;
-    FolderTreeView treeView { folderList };
+    FolderTreeView treeView { scanThreadName };
     std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> selector;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBanksTreeComponent)

@@ -27,6 +27,21 @@ struct Fixture
         shardex::test::writePcmWav (waves.getChildFile ("saw.wav"), Wavetable::tableSize);
         shardex::test::writePcmWav (waves.getChildFile ("sub/bell.wav"), Wavetable::tableSize);
         shardex::test::writePcmWav (waves.getChildFile ("short.wav"), 100);
+
+        // Files a path may name that no reader must be handed whole: no header, and a header
+        // whose sizes lead out of the file.
+        juce::MemoryOutputStream headerless;
+        for (int i = 0; i < 4096; ++i)
+            headerless.writeInt ((int) ((juce::uint32) i * 2654435761u));
+        waves.getChildFile ("headerless.wav").replaceWithData (headerless.getData(), headerless.getDataSize());
+
+        juce::MemoryOutputStream bogus;
+        bogus.write ("RIFF", 4);
+        bogus.writeInt (-1);
+        bogus.write ("WAVEJUNK", 8);
+        bogus.writeInt (-16);
+        bogus.writeRepeatedByte (7, 64);
+        waves.getChildFile ("bogus-header.wav").replaceWithData (bogus.getData(), bogus.getDataSize());
         restored.createDirectory();
         loader = std::make_unique<WavetableLoader>();
         loader->setUpFolders (waves, restored);

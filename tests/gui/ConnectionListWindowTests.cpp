@@ -1,7 +1,8 @@
 // The connection list of the editor's modulation area on a display, used with the real
 // pointer: clicks on the row that adds a connection (which moves under the pointer into the
-// right column), the wheel over a column that holds more than it shows, and a row switched
-// off and deleted with its button.
+// right column, and stays under it at the column's foot once the column scrolls), the wheel
+// over a column that holds more than it shows, and a row switched off and deleted with its
+// button.
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ConnectionRowSupport.h"
@@ -90,6 +91,56 @@ TEST (ConnectionListWindow, CreationClicksWheelAndDeleteWithThePointer)
     ASSERT_NE (connections.getRowOf (restored), nullptr);
     EXPECT_TRUE (connections.getRowOf (restored)->getDeleteButton().isVisible()) << "restored as it went, switched off";
     EXPECT_EQ (connections.getNumRows(), tree.getNumChildren());
+
+    moveMouse ({ 5, 5 });
+    window.removeChildComponent (editor.get());
+}
+
+TEST (ConnectionListWindow, ClicksAtOneSpotKeepAddingRowsOnceTheRightColumnScrolls)
+{
+    ScopedTestFolders folders;
+    ScopedHostActive hostActive (true);
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto& matrix = processor->getModulationMatrix();
+    auto& tree = matrix.getTree();
+
+    // Nine rows: the creation row is the last of the ten entries the columns show.
+    for (int i = 0; i < 8; ++i)
+        addConnection (matrix, matrix.getSourceNames()[i], matrix.getDestinationIDs()[i], 0.5, 0.0);
+
+    OpenEditor editor (*processor);
+    FocusedOwnerWindow window ({ 40, 40, editor->getWidth(), editor->getHeight() });
+    window.addAndMakeVisible (*editor);
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+
+    auto& connections = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getConnections();
+    auto& creation = connections.getCreationRow();
+    auto& viewport = connections.getRightViewport();
+    ASSERT_TRUE (settle());
+    ASSERT_EQ (creation.getParentComponent(), &connections.getRightColumn());
+    ASSERT_TRUE (viewport.getScreenBounds().contains (creation.getScreenBounds()));
+
+    // The spot is taken once; each click there adds a row, the column scrolls by one, and the
+    // creation row is back under the pointer.
+    const auto spot = creation.getScreenPosition() + juce::Point<int> (creation.getHeight() + 4, creation.getHeight() / 2);
+
+    for (int click = 1; click <= 6; ++click)
+    {
+        const int before = tree.getNumChildren();
+        ASSERT_TRUE (clickMouse (spot));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.getNumChildren() == before + 1; })) << "click " << click;
+        ASSERT_TRUE (settle());
+        EXPECT_TRUE (creation.getScreenBounds().contains (spot)) << "click " << click;
+
+        auto* newest = connections.getRowOf (tree.getChild (tree.getNumChildren() - 1));
+        ASSERT_NE (newest, nullptr);
+        EXPECT_TRUE (viewport.getScreenBounds().contains (newest->getScreenBounds())) << "click " << click;
+    }
+
+    EXPECT_EQ (tree.getNumChildren(), 15);
+    EXPECT_GT (viewport.getViewPositionY(), 0);
+    saveScreenshot ("connection-list-added-at-one-spot", viewport.getScreenBounds().expanded (10));
 
     moveMouse ({ 5, 5 });
     window.removeChildComponent (editor.get());

@@ -1,7 +1,7 @@
 // The modulators' gallery in the product's editor with the real pointer: a click on a thumbnail
 // shows its frame, the frame's "Minimize" brings the thumbnails back, and an Alt-drag of one
-// LFO's thumbnail onto another copies its settings (Xvfb runs no window manager to take the
-// Alt-drag for itself).
+// LFO's thumbnail onto another copies its settings, which its picture then shows (Xvfb runs no
+// window manager to take the Alt-drag for itself).
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
@@ -50,6 +50,19 @@ struct EditorOnScreen
     OpenEditor open;
     juce::Component window;
 };
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
 
 juce::Point<int> pictureCentreOf (qz::ModulatorThumbnail& thumbnail)
 {
@@ -122,5 +135,19 @@ TEST (ModulatorGalleryWindow, AnAltDragOfLfo1OntoLfo3CopiesItsSettings)
     EXPECT_EQ (e.valuesOf (p.getLfo (1)), lfo2);
     EXPECT_EQ (gallery.getShownModulator(), nullptr);  // a drag is no click
     EXPECT_FALSE (gallery.getThumbnail (2)->isDropHighlighted());
+
+    // The pictures show the panels as they are now: LFO 3's after the copy, and LFO 1's after
+    // the changes made to it from outside its panel.
+    for (int index : { 0, 2 })
+    {
+        auto& thumbnail = *gallery.getThumbnail (index);
+        auto* panel = thumbnail.getFrame().getContent();
+        EXPECT_TRUE (pumpMessagesUntil ([&]
+        {
+            const auto now = panel->createComponentSnapshot (panel->getLocalBounds(), true, thumbnail.getFrameDisplayScale());
+            return ! thumbnail.needsNewSnapshot() && samePixels (thumbnail.getPicture().getImage(), now);
+        })) << "LFO " << index + 1;
+    }
+
     pumpMessages (400);  // the picture fades out and goes
 }

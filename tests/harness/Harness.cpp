@@ -1,4 +1,5 @@
 #include "Harness.h"
+#include "unit/support/RemoveTree.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,7 +73,7 @@ void stopEnvironment()
     pumpMessages();
     delete juceInitialiser;
     juceInitialiser = nullptr;
-    temporaryRoot.deleteRecursively();
+    test::removeTree (temporaryRoot);
 }
 
 void pumpMessages()
@@ -87,7 +88,7 @@ void pumpMessages()
 
 juce::File emptyFolder (const juce::File& folder)
 {
-    folder.deleteRecursively();
+    test::removeTree (folder);
     folder.createDirectory();
     return folder;
 }

@@ -56,7 +56,7 @@ int renderGallery (const juce::File& folder, const juce::String& language, const
         ok = render (context) && ok;
     }
 
-    settingsFolder.getFile().deleteRecursively();
+    removeSampleFolder (settingsFolder.getFile());
 
     if (hadUserSettingsRoot)
         ::setenv ("XDG_CONFIG_HOME", userSettingsRoot.toRawUTF8(), 1);

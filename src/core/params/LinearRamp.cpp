@@ -33,6 +33,15 @@ void LinearRamp::moveTarget (float newTarget) noexcept
         step = current < newTarget ? epsilon : -epsilon;
 }
 
+int LinearRamp::samplesBeforeTarget() const noexcept
+{
+    if (atTarget)
+        return 0;
+
+    const auto stepsToTarget = roundHalfToEven ((double) ((target - current) / step));
+    return stepsToTarget >= 1.0 ? (int) std::min (stepsToTarget - 1.0, (double) (1 << 30)) : 0;
+}
+
 bool LinearRamp::fill (float* destination, int numSamples) noexcept
 {
     if (atTarget)
@@ -42,8 +51,7 @@ bool LinearRamp::fill (float* destination, int numSamples) noexcept
     }
 
     // Samples of the ramp still due before the one that lands on the target.
-    const auto stepsToTarget = roundHalfToEven ((double) ((target - current) / step));
-    const auto remaining = stepsToTarget >= 1.0 ? (int) std::min (stepsToTarget - 1.0, (double) (1 << 30)) : 0;
+    const auto remaining = samplesBeforeTarget();
     const auto ramped = std::min (remaining, numSamples);
 
     for (int i = 0; i < ramped; ++i)

@@ -36,6 +36,10 @@ struct LinearRamp
         so every sample written holds the same value. */
     bool fill (float* destination, int numSamples) noexcept;
 
+    /** How many of the next values fill writes still lie on the way (the one that lands on
+        the target not counted): 0 at the target. */
+    int samplesBeforeTarget() const noexcept;
+
     int rampLength;
     float epsilon;
     float current = 0.0f;

@@ -63,6 +63,16 @@ namespace
             && (path.size() == folder.size() || path[folder.size()] == '/');
     }
 
+    /** The kernel's and the devices' folders: reading there may never end or block. */
+    bool isSystemPath (const std::string& realPath)
+    {
+        for (auto* system : { "/proc", "/sys", "/dev" })
+            if (isSameOrBelow (realPath, system))
+                return true;
+
+        return false;
+    }
+
     class Walk
     {
     public:
@@ -80,7 +90,7 @@ namespace
             if (dir == nullptr)
                 return;
 
-            while (! isFull())
+            while (! isFull() && ! (options.shouldStop != nullptr && options.shouldStop()))
             {
                 const auto* entry = ::readdir (dir);
 
@@ -135,15 +145,20 @@ namespace
                 return;
 
             const bool isLink = S_ISLNK (info.st_mode);
+            // A link to a folder that holds the one walked leads back up: listed, never entered.
+            bool leadsBackUp = false;
 
             if (isLink)
             {
-                // Only a target that stays inside the folder walked: never /proc, /sys, /dev,
-                // nor wherever else a link may point.
+                // Wherever it leads, but never into the kernel's or the devices' folders, and
+                // never to the whole disk; a dangling link or a loop of links names nothing.
                 const auto target = realPathOf (path);
 
-                if (target.empty() || ! isSameOrBelow (target, rootReal) || ::stat (path.c_str(), &info) != 0)
+                if (target.empty() || isSystemPath (target) || ::stat (path.c_str(), &info) != 0
+                    || (S_ISDIR (info.st_mode) && target == "/"))
                     return;
+
+                leadsBackUp = isSameOrBelow (rootReal, target);
             }
 
             const auto text = juce::String::fromUTF8 (path.c_str(), (int) path.size());
@@ -151,13 +166,10 @@ namespace
 
             if (S_ISDIR (info.st_mode))
             {
-                if (isLink && ! options.followLinks)
-                    return;
-
                 if (options.what != What::files && matches (nameText))
                     found.add ({ juce::File (text), true, isLink, modificationTimeOf (info) });
 
-                if (! options.searchSubFolders)
+                if (! options.searchSubFolders || leadsBackUp || (isLink && ! options.followLinks))
                     return;
 
                 if (depth + 1 > options.maxDepth)
@@ -166,8 +178,9 @@ namespace
                     return;
                 }
 
-                // A folder that holds the one being walked would be walked without end; any
-                // other is walked wherever it is reached (a bank and a link to it list alike).
+                // A folder that holds the one being walked would be walked without end (two
+                // folders elsewhere that link to each other); any other is walked wherever it
+                // is reached (a bank and a link to it list alike).
                 const std::pair<dev_t, ino_t> key { info.st_dev, info.st_ino };
 
                 if (std::find (ancestors.begin(), ancestors.end(), key) != ancestors.end())

@@ -2,22 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <limits>
 
 /**
-    The one walk over our folders (presets, waves, the user's data, Splint's presets), instead
-    of JUCE's directory iterator.
+    The one walk over our folders (presets, the banks trees, waves, the user's data, Splint's
+    presets), instead of JUCE's directory walks.
 
     JUCE makes a string of every name the system returns, and a name that is not valid UTF-8
     (a "€" from an old archive, over-long forms) overflows that string's buffer. Here a name is
     checked as bytes first: one that is not strictly valid UTF-8 is skipped, logged once, and
     never reaches JUCE.
 
+    Links are followed wherever they lead (a bank kept on another disk, tables a package links
+    in), except into /proc, /sys and /dev, whose entries may never end or block: a link whose
+    target, every link resolved, lies there is not listed, nor is a link to / or one that
+    resolves to nothing. A link to the folder walked or to a folder above it leads back up: it
+    is listed as a folder but never entered.
+
     The walk is bounded: it goes at most maxDepth folders down, looks at most at maxEntries
-    entries, never enters a folder that holds the one it is in (a loop), and follows a link
-    only when its target, every link resolved, stays inside the folder it started from (so
-    never into /proc, /sys or /dev). The folder itself may be a link, to anywhere. Only regular files and folders are listed; pipes, devices and sockets never
-    are. Any thread; it touches nothing but the file system and the log.
+    entries and never enters a folder that holds the one it is in (by device and inode: a
+    loop, also one between two folders elsewhere that link to each other). The folder itself
+    may be a link, to anywhere. Only regular files and folders are listed; pipes, devices and
+    sockets never are. Any thread; it touches nothing but the file system and the log.
 */
 namespace corvel::folderscan
 {
@@ -28,8 +35,8 @@ struct Options
     What what = What::files;
     bool searchSubFolders = true;
     bool includeHidden = false;
-    /** Links are followed (inside the folder) unless this is false; unfollowed links to files
-        are then listed as links, never entered when they lead to folders. */
+    /** Links are followed unless this is false; links are then listed as links, and those to
+        folders never entered. */
     bool followLinks = true;
     /** Patterns as JUCE takes them ("*.wav;*.aif"), matched against the name as JUCE does on
         this system; empty matches every name. */
@@ -38,6 +45,9 @@ struct Options
     int maxResults = std::numeric_limits<int>::max();
     int maxDepth = 24;
     int maxEntries = 50000;
+    /** Asked before each entry, on the walking thread: once it returns true the walk ends with
+        what it found so far (a thread that must stop). */
+    std::function<bool()> shouldStop;
 };
 
 struct Entry
@@ -45,7 +55,7 @@ struct Entry
     /** The path as found below the folder, links not resolved. */
     juce::File file;
     bool isFolder = false;
-    /** The entry itself is a link (to a file or folder inside the folder). */
+    /** The entry itself is a link. */
     bool isLink = false;
     /** Of the entry's target. */
     juce::Time modificationTime;

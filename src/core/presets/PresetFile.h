@@ -81,7 +81,7 @@ bool isInside (const juce::File& file, const juce::File& root);
 
 /** Regular files below the folder, sub-folders included, hidden ones skipped, that match
     "*" + extension, sorted by full path in natural order (numbers by value, case ignored).
-    The walk is folderscan's: bounded, links followed only inside the folder, names that are
-    not valid UTF-8 skipped. */
+    The walk is folderscan's: bounded, links followed but never into the system's folders nor
+    back up, names that are not valid UTF-8 skipped. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
 }

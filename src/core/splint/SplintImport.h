@@ -43,8 +43,8 @@ struct SplintImportResult
     converted leaves nothing behind, so that it is offered again.
 
     Plain data: made on the message thread, then used on any one thread (the import worker's).
-    Both folders are walked as presetfile::findFiles walks them: bounded, links followed only
-    inside the folder, names that are not valid UTF-8 skipped.
+    Both folders are walked as presetfile::findFiles walks them: bounded, links followed but
+    never into the system's folders nor back up, names that are not valid UTF-8 skipped.
 */
 class SplintImport
 {

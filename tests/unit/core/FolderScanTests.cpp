@@ -1,5 +1,6 @@
 // Every walk of our folders: names that are not valid UTF-8 are skipped and logged once, links
-// are followed only inside the folder walked, and the walk is bounded.
+// are followed wherever they lead but never into the system's folders nor back up, and the
+// walk is bounded.
 
 #include "unit/support/SplintTestSupport.h"
 #include "unit/support/WavetableFiles.h"
@@ -9,6 +10,7 @@
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "engine/WavetableLoader.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +111,8 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     EXPECT_FALSE (corvel::folderContainsFiles (world.splint, "*", true));
 
     WavetableLoader loader;
-    EXPECT_EQ (relativePaths (loader.setUpFolders (waves, world.folders.root.getChildFile ("restored")), waves),
+    loader.setUpFolders (waves, world.folders.root.getChildFile ("restored"));
+    EXPECT_EQ (relativePaths (loader.findWavetableFiles(), waves),
                juce::StringArray ({ "fine.wav" }));
     corvel::safefiles::removeStaleTemporaryFiles (world.user, ".qzpreset", true);
 
@@ -121,42 +124,149 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     EXPECT_EQ (log.about ("\\xe0\\x80\\x80.qzpreset").size(), 5);
 }
 
-TEST (FolderScan, LinksAreFollowedOnlyInsideTheFolderAndTheWalkIsBounded)
+TEST (FolderScan, LinksAreFollowedWhereverTheyLeadButNeverIntoTheSystemNorBackUp)
 {
     ScopedTestFolders folders;
     const auto root = folders.root.getChildFile ("presets");
+    // Folders on "another disk": anywhere outside the root.
     const auto elsewhere = folders.root.getChildFile ("elsewhere");
+    const auto other = folders.root.getChildFile ("other");
     writePreset (root.getChildFile ("Bank/Inside.qzpreset"));
     writePreset (elsewhere.getChildFile ("Outside.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Sub/Deeper.qzpreset"));
+    writePreset (other.getChildFile ("b.qzpreset"));
+    makeLink (other.getFullPathName().toRawUTF8(), elsewhere.getChildFile ("toOther"));
+    makeLink (elsewhere.getFullPathName().toRawUTF8(), other.getChildFile ("toElsewhere"));
 
-    makeLink ("/proc/self", root.getChildFile ("proc"));
-    makeLink ("/", root.getChildFile ("everything"));
-    makeLink ("/dev/zero", root.getChildFile ("Zero.qzpreset"));
-    makeLink (elsewhere.getFullPathName().toRawUTF8(), root.getChildFile ("Linked Bank"));
-    makeLink (elsewhere.getChildFile ("Outside.qzpreset").getFullPathName().toRawUTF8(), root.getChildFile ("Linked.qzpreset"));
-    makeLink ("Bank", root.getChildFile ("Alias"));
-    makeLink ("Bank/Inside.qzpreset", root.getChildFile ("Alias.qzpreset"));
-    makeLink (".", root.getChildFile ("Bank/Loop"));
-    makeLink ("Missing", root.getChildFile ("Dangling.qzpreset"));
+    struct Case
+    {
+        const char* link;
+        juce::String target;
+        // What the walk lists at and below the link ("name/" for a folder).
+        juce::StringArray listed;
+    };
 
+    const auto outside = [] (const juce::File& f) { return f.getFullPathName(); };
+    const Case cases[] = {
+        { "Linked Bank", outside (elsewhere),
+          { "Linked Bank/", "Linked Bank/Outside.qzpreset", "Linked Bank/Sub/", "Linked Bank/Sub/Deeper.qzpreset",
+            // A cycle between two folders elsewhere: each entered once on the way down.
+            "Linked Bank/toOther/", "Linked Bank/toOther/b.qzpreset", "Linked Bank/toOther/toElsewhere/" } },
+        { "Linked.qzpreset", outside (elsewhere.getChildFile ("Outside.qzpreset")), { "Linked.qzpreset" } },
+        { "Alias", "Bank", { "Alias/", "Alias/Inside.qzpreset", "Alias/Loop/" } },
+        { "Alias.qzpreset", "Bank/Inside.qzpreset", { "Alias.qzpreset" } },
+        // Back up: the root itself, a folder above it, the folder a link sits in.
+        { "Itself", ".", { "Itself/" } },
+        { "Above", "..", { "Above/" } },
+        { "Bank/Loop", ".", { "Bank/Loop/" } },
+        // Never: the whole disk, the kernel's and the devices' folders and files.
+        { "everything", "/", {} },
+        { "proc", "/proc/self", {} },
+        { "Status.qzpreset", "/proc/self/status", {} },
+        { "sys", "/sys/kernel", {} },
+        { "dev", "/dev", {} },
+        { "Zero.qzpreset", "/dev/zero", {} },
+        { "Null.qzpreset", "/dev/null", {} },
+        { "Dangling.qzpreset", "Missing", {} },
+    };
+
+    for (auto& c : cases)
+        makeLink (c.target.toRawUTF8(), root.getChildFile (c.link));
+
+    corvel::folderscan::Options options;
+    options.what = corvel::folderscan::What::filesAndFolders;
     const auto start = threadCpuMilliseconds();
-    const auto found = corvel::presetfile::findFiles (root, ".qzpreset");
+    const auto found = corvel::folderscan::scan (root, options);
     EXPECT_LT (threadCpuMilliseconds() - start, 1000.0);
-    EXPECT_EQ (relativePaths (found, root), juce::StringArray ({ "Alias.qzpreset", "Alias/Inside.qzpreset", "Bank/Inside.qzpreset" }));
+
+    juce::StringArray listed;
+
+    for (auto& entry : found)
+        listed.add (entry.file.getRelativePathFrom (root) + (entry.isFolder ? "/" : ""));
+
+    for (auto& c : cases)
+    {
+        juce::StringArray atLink;
+
+        for (auto& path : listed)
+            if (path == c.link || path.startsWith (juce::String (c.link) + "/"))
+                atLink.add (path);
+
+        atLink.sort (false);
+        EXPECT_EQ (atLink.joinIntoString (" | "), c.listed.joinIntoString (" | ")) << c.link << " -> " << c.target;
+    }
+
+    // The preset lists of the whole root, links to files included.
+    EXPECT_EQ (relativePaths (corvel::presetfile::findFiles (root, ".qzpreset"), root),
+               juce::StringArray ({ "Alias.qzpreset", "Alias/Inside.qzpreset", "Bank/Inside.qzpreset", "Linked Bank/Outside.qzpreset",
+                                    "Linked Bank/Sub/Deeper.qzpreset", "Linked Bank/toOther/b.qzpreset", "Linked.qzpreset" }));
+}
+
+TEST (FolderScan, TheWalkIsBoundedInDepthAndEntries)
+{
+    ScopedTestFolders folders;
+    const auto root = folders.root.getChildFile ("presets");
 
     // A tree deeper than the walk goes, and one wider than it looks.
     auto deep = root.getChildFile ("Deep");
     for (int i = 0; i < 30; ++i)
         deep = deep.getChildFile ("d");
     writePreset (deep.getChildFile ("Bottom.qzpreset"));
+    writePreset (root.getChildFile ("Top.qzpreset"));
 
-    corvel::folderscan::Options options;
-    options.wildcards = "*.qzpreset";
-    EXPECT_FALSE (corvel::presetfile::findFiles (root, ".qzpreset").contains (deep.getChildFile ("Bottom.qzpreset")));
+    EXPECT_EQ (relativePaths (corvel::presetfile::findFiles (root, ".qzpreset"), root), juce::StringArray ({ "Top.qzpreset" }));
 
     for (int i = 0; i < 40; ++i)
         writePreset (root.getChildFile ("Wide/P" + juce::String (i) + ".qzpreset"));
 
+    corvel::folderscan::Options options;
+    options.wildcards = "*.qzpreset";
     options.maxEntries = 30;
     EXPECT_LT (corvel::folderscan::scan (root, options).size(), 30);
+
+    // A walk asked to stop ends at once with what it found.
+    int asked = 0;
+    options.maxEntries = 50000;
+    options.shouldStop = [&asked] { return ++asked > 5; };
+    EXPECT_LE (corvel::folderscan::scan (root, options).size(), 5);
+}
+
+TEST (FolderScan, BanksAndTablesLinkedInFromElsewhereReachEveryListAndTheStartUpTable)
+{
+    SplintWorld world;
+    const auto elsewhere = world.folders.root.getChildFile ("other disk");
+    const auto waves = world.factory.getChildFile ("waves");
+
+    // A bank kept on another disk, for each list that walks a folder.
+    writePreset (elsewhere.getChildFile ("bank/Warm.qzpreset"));
+    writePreset (elsewhere.getChildFile ("bank/Soft/Pad.qzpreset"));
+    writePreset (elsewhere.getChildFile ("programs/Prog.qzpreset"));
+    writeSplintPreset (elsewhere.getChildFile ("splint/Old.qzpreset"));
+    makeLink (elsewhere.getChildFile ("bank").getFullPathName().toRawUTF8(), world.user.getChildFile ("Linked Bank"));
+    makeLink (elsewhere.getChildFile ("programs").getFullPathName().toRawUTF8(), world.user.getChildFile ("MIDI Programs/Linked"));
+    makeLink (elsewhere.getChildFile ("splint").getFullPathName().toRawUTF8(), world.splint.getChildFile ("Linked"));
+
+    // Tables a package links in: one file, sorted first so that it is the start-up table, and
+    // a folder of them.
+    writePcmWav (elsewhere.getChildFile ("tables/bell.wav"), Wavetable::tableSize);
+    writePcmWav (elsewhere.getChildFile ("pads/pad.wav"), Wavetable::tableSize);
+    writePcmWav (waves.getChildFile ("own.wav"), Wavetable::tableSize);
+    makeLink (elsewhere.getChildFile ("tables/bell.wav").getFullPathName().toRawUTF8(), waves.getChildFile ("a bell.wav"));
+    makeLink (elsewhere.getChildFile ("pads").getFullPathName().toRawUTF8(), waves.getChildFile ("pads"));
+
+    auto& p = world.start();
+    auto& m = world.manager();
+    EXPECT_EQ (fileNames (m.userList), juce::StringArray ({ "Pad", "Warm", "Prog" }));
+    EXPECT_EQ (relativePaths (p.getWaveCrusher().getLoader().findWavetableFiles(), waves),
+               juce::StringArray ({ "a bell.wav", "own.wav", "pads/pad.wav" }));
+    EXPECT_EQ (p.getWaveCrusher().getLoader().getCurrentWavetable()->getPath(), waves.getChildFile ("a bell.wav").getFullPathName());
+    EXPECT_EQ (fileNames (p.getMidiPrograms().paths), juce::StringArray ({ "Prog" }));
+    EXPECT_EQ (world.relativeToSplint (world.offer()), juce::StringArray ({ "Linked/Old.qzpreset" }));
+
+    // The save window's and the browser's tree show the linked bank and what it holds.
+    corvel::PresetsBanksTreeComponent tree (world.user);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! tree.isScanning(); }));
+
+    for (auto* bank : { "Linked Bank", "Linked Bank/Soft", "MIDI Programs/Linked" })
+        EXPECT_NE (tree.getFileTree().findItemFor (world.user.getChildFile (bank)), nullptr) << bank;
 }

@@ -120,7 +120,7 @@ TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
     EXPECT_FALSE (m.isValidPresetFile (huge));
 }
 
-TEST (PresetFolderHazards, ABankThatLinksOutsideIsNotListedButLoadsByPathAndIsNeverWrittenTo)
+TEST (PresetFolderHazards, ABankThatLinksOutsideIsListedAndLoadsButIsNeverWrittenTo)
 {
     PresetWorld world;
     const auto elsewhere = world.folders.root.getChildFile ("elsewhere");
@@ -135,10 +135,10 @@ TEST (PresetFolderHazards, ABankThatLinksOutsideIsNotListedButLoadsByPathAndIsNe
     world.start();
     auto& m = world.manager();
 
-    // Read: a walk follows links only inside the folder, so it is not listed; a load by its
-    // path (a state naming it) goes through the link the user made.
+    // Read: a walk follows the link the user made, and so does a load by its path (a state
+    // naming it).
     const auto linked = world.user.getChildFile ("Linked Bank/Outside.qzpreset");
-    EXPECT_FALSE (m.userList.contains (linked.getFullPathName())) << m.userList.joinIntoString ("\n");
+    EXPECT_TRUE (m.userList.contains (linked.getFullPathName())) << m.userList.joinIntoString ("\n");
     m.loadPresetFile (linked, nullptr);
     EXPECT_EQ (m.currentFile, linked.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -7.0f);

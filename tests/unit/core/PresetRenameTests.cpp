@@ -73,8 +73,8 @@ TEST (PresetRename, ARenameMovesTheFileAndTellsTheListenersOrChangesNothing)
     EXPECT_TRUE (hot.existsAsFile());
     EXPECT_EQ (m.getCurrentFile(), hot.getFullPathName());
     EXPECT_EQ (m.getRecentList(), juce::StringArray (hot.getFullPathName()));
-    // A bank linked in from outside the user's folder is not listed.
-    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot");
+    // A bank linked in from outside the user's folder is listed, and stays as it was.
+    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot,Outside");
     EXPECT_TRUE (cold.existsAsFile());
     m.removeListener (&listener);
 }

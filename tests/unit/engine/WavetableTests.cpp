@@ -317,19 +317,21 @@ TEST_F (WavetableFixture, SetUpLoadsEveryWavetableOfTheFolderAndStartsWithTheFir
     writePcmWav (waves.getChildFile ("a0.wav"), 1000);
     waves.getChildFile ("a00.txt").replaceWithText ("x");
 
-    auto files = loader->setUpFolders (waves, restored);
+    loader->setUpFolders (waves, restored);
 
     juce::StringArray names;
-    for (auto& f : files)
+    for (auto& f : loader->findWavetableFiles())
         names.add (f.getRelativePathFrom (waves));
     EXPECT_EQ (names, juce::StringArray ({ "a9.wav", "a10.wav", "b.wav", "sub/a1.wav" }));
     EXPECT_EQ (loader->getCurrentWavetable()->getPath(), waves.getChildFile ("a9.wav").getFullPathName());
+    ASSERT_TRUE (loader->waitUntilPreloaded (5000));
     EXPECT_EQ (loader->getCache().getNumWavetablesMade(), 4);
 
     // An empty folder leaves a wavetable of zeros current.
     auto empty = folders.root.getChildFile ("empty");
     empty.createDirectory();
-    EXPECT_TRUE (loader->setUpFolders (empty, restored).isEmpty());
+    loader->setUpFolders (empty, restored);
+    EXPECT_TRUE (loader->findWavetableFiles().isEmpty());
     EXPECT_TRUE (loader->getCurrentWavetable()->waitUntilFinished (5000));
     EXPECT_FALSE (loader->getCurrentWavetable()->hasLoaded());
 }
@@ -635,7 +637,7 @@ TEST_F (WavetableFixture, NonFiniteAndHugeSamplesAreMadeSafeWhateverTheSource)
     expectMadeSafe (std::vector<float> ((const float*) saved.getData(), (const float*) saved.getData() + 2048), "saved again");
 }
 
-TEST_F (WavetableFixture, AWavetableReachedThroughALinkIsLoadedAndRestoredAlikeAndListedWhenItStaysInside)
+TEST_F (WavetableFixture, AWavetableReachedThroughALinkIsListedLoadedAndRestoredAlikeWhereverItLeads)
 {
     // The user links tables kept elsewhere into the waves folder (one file, one folder), and a
     // folder of the waves folder under a second name.
@@ -648,16 +650,17 @@ TEST_F (WavetableFixture, AWavetableReachedThroughALinkIsLoadedAndRestoredAlikeA
                           waves.getChildFile ("pads").getFullPathName().toRawUTF8()), 0);
     writePcmWav (waves.getChildFile ("own.wav"), 2048);
     writePcmWav (waves.getChildFile ("sub/deep.wav"), 2048);
-    ASSERT_EQ (::symlink ("sub", waves.getChildFile ("alias").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("sub", waves.getChildFile ("same").getFullPathName().toRawUTF8()), 0);
 
-    // The walk follows a link only inside the folder; a state that names a table reached
-    // through one from outside still loads it.
+    // Listed through every link, and the first of them, from outside, is the start-up table.
     juce::StringArray listed;
-    for (auto& f : loader->setUpFolders (waves, restored))
+    loader->setUpFolders (waves, restored);
+    for (auto& f : loader->findWavetableFiles())
         listed.add (f.getRelativePathFrom (waves));
-    EXPECT_EQ (listed, juce::StringArray ({ "alias/deep.wav", "own.wav", "sub/deep.wav" }));
+    EXPECT_EQ (listed, juce::StringArray ({ "bell.wav", "own.wav", "pads/pad.wav", "same/deep.wav", "sub/deep.wav" }));
+    EXPECT_EQ (loader->getCurrentWavetable()->getPath(), waves.getChildFile ("bell.wav").getFullPathName());
 
-    for (auto& name : { "bell.wav", "pads/pad.wav", "alias/deep.wav" })
+    for (auto& name : { "bell.wav", "pads/pad.wav", "same/deep.wav" })
     {
         const auto file = waves.getChildFile (name);
         loadCurrent (file);

@@ -275,3 +275,66 @@ TEST (ModulationsPanel, RowsFollowTheTreeThroughRandomEditsUndoRedoAndLoads)
             break;
     }
 }
+
+TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
+{
+    PanelRig r;
+    auto& creation = r.columns().getCreationRow();
+    auto& viewport = r.columns().getRightViewport();
+
+    auto slotOf = [] (qz::ComponentListContainer& column, juce::Component* entry)
+    {
+        for (int i = 0; i < column.getNumItems(); ++i)
+            if (column.getItem (i) == entry)
+                return column.getSlotBounds (i);
+
+        return juce::Rectangle<int>();
+    };
+
+    // Both the newest row and the creation row show, whatever column they are in.
+    auto expectNewestRowAndCreationRowShown = [&] (const juce::String& after)
+    {
+        auto* newest = r.columns().getRowOf (r.matrix.getTree().getChild (r.matrix.getTree().getNumChildren() - 1));
+        ASSERT_NE (newest, nullptr) << after;
+
+        for (auto* entry : { (juce::Component*) newest, (juce::Component*) &creation })
+        {
+            auto& column = *dynamic_cast<qz::ComponentListContainer*> (entry->getParentComponent());
+            auto& shownBy = &column == &r.right() ? viewport : r.columns().getLeftViewport();
+            EXPECT_TRUE (shownBy.getViewArea().contains (slotOf (column, entry))) << after;
+        }
+    };
+
+    // Clicks on the creation row, one after the other: once the right column scrolls, the
+    // creation row stays at the column's foot, under the pointer for the next click.
+    const auto foot = viewport.getViewHeight() - r.right().rowHeight;
+
+    for (int click = 1; click <= 14; ++click)
+    {
+        const juce::Point<float> at (2.0f, 2.0f);
+        creation.mouseDown (mouseEventAt (creation, at, juce::ModifierKeys::leftButtonModifier, at));
+        const auto after = "click " + juce::String (click);
+        expectNewestRowAndCreationRowShown (after);
+
+        if (r.right().getNumItems() > 5)
+            EXPECT_EQ (slotOf (r.right(), &creation).getY() - viewport.getViewPositionY(), foot) << after;
+    }
+
+    EXPECT_EQ (r.layout().fromFirstOccurrenceOf ("| ", false, false).upToLastOccurrenceOf (" ", false, false),
+               "row 5 row 6 row 7 row 8 row 9 row 10 row 11 row 12 row 13 row 14");
+
+    // Rows from elsewhere scroll too: a connection made from a menu or a drop, and one an undo
+    // brings back, while the column shows its top.
+    viewport.setViewPosition (0, 0);
+    r.rig.undo().beginNewTransaction();
+    addConnection (r.matrix, "LfoProcessor2", "wet", 1.0, 0.0);
+    expectNewestRowAndCreationRowShown ("a new connection");
+
+    const auto uuid = r.matrix.getTree().getChild (14)[ids::uuid].toString();
+    r.rig.undo().beginNewTransaction();
+    r.matrix.removeConnection (r.matrix.getTree().getChild (14));
+    viewport.setViewPosition (0, 0);
+    r.rig.undo().undo();
+    ASSERT_TRUE (r.matrix.findConnectionByUuid (uuid).isValid());
+    expectNewestRowAndCreationRowShown ("an undone removal");
+}

@@ -1,5 +1,6 @@
 // The modulators' gallery with the product's six frames, headless: its grid, a thumbnail's click
-// and the frame's "Minimize", the pictures and their display scale, the Alt-drop copy of one
+// and the frame's "Minimize", the pictures and their display scale, pictures that follow every
+// change of their modulator's settings, the Alt-drop copy of one
 // modulator's settings onto another (order, refusals, undo, gestures) and the tab strip beside
 // it (reveals, hiding, resizes, clicks, a strip gone while reveals wait).
 
@@ -16,6 +17,8 @@
 #include "modulation_ui/ModulatorsGallery.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace shardex::test;
 
@@ -205,6 +208,93 @@ TEST (ModulatorsGallery, PicturesAreTakenWhenAskedAtTheScaleOfTheFramesDisplayAn
     t.updateOnTick();
     EXPECT_TRUE (t.needsNewSnapshot());
     EXPECT_EQ (t.getPicture().getImage(), picture);
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+TEST (ModulatorsGallery, AThumbnailsPictureFollowsEveryChangeOfItsModulatorsSettings)
+{
+    GalleryRig g;
+    auto& p = *g.rig.processor;
+
+    // LFO 1 synced at a note value, kept as a preset; then free at 2 Hz, as it starts.
+    g.rig.setReal ("lfo0SyncOrFree", 1.0f);
+    g.rig.setReal ("lfo0SyncedPeriod", 7.0f);
+    g.rig.flushToTree();
+    const auto synced = p.getPresetManager()->getUserPresetFile ({}, "synced lfo");
+    ASSERT_TRUE (p.getPresetManager()->savePreset (synced));
+
+    struct Change
+    {
+        const char* what;
+        int thumbnail;
+        std::function<void()> before, make;
+    };
+
+    const Change changes[] = {
+        { "a preset load", 0, {}, [&] { p.getPresetManager()->loadPresetFile (synced, &g.rig.undo()); } },
+        { "an undo", 0,
+          [&]
+          {
+              g.rig.setReal ("lfo0Waveform", 3.0f);
+              g.rig.flushToTree();
+          },
+          [&] { g.rig.undo().undo(); } },
+        { "an Alt-drop of LFO 2 on LFO 1", 0, {}, [&] { g.drop (1, 0); } },
+        { "the host from its own thread, shown at the tick", 3, {},
+          [&]
+          {
+              std::thread host ([&] { g.rig.setReal ("stepSequencer0NumSteps", 5.0f); });
+              host.join();
+              p.getTick().tickNow();
+          } },
+    };
+
+    for (auto& change : changes)
+    {
+        SCOPED_TRACE (change.what);
+        auto& t = g.thumbnail (change.thumbnail);
+        g.rig.undo().beginNewTransaction();
+        g.rig.setReal ("lfo0SyncOrFree", 0.0f);
+        g.rig.setReal ("lfo0FreeRate", 2.0f);
+        g.rig.setReal ("lfo0Waveform", 0.0f);
+        g.rig.setReal ("lfo1SyncOrFree", 1.0f);
+        g.rig.flushToTree();
+        g.rig.undo().beginNewTransaction();
+
+        if (change.before)
+            change.before();
+
+        // A picture of the panel as it is now.
+        p.getTick().tickNow();
+        t.getFrame().sendSynchronousChangeMessage();
+        t.updateOnTick();
+        ASSERT_FALSE (t.needsNewSnapshot());
+        const auto before = t.getPicture().getImage();
+
+        change.make();
+        EXPECT_TRUE (t.needsNewSnapshot());
+        t.updateOnTick();
+
+        auto* panel = t.getFrame().getContent();
+        const auto now = panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
+        EXPECT_FALSE (samePixels (now, before)) << "the panel shows the change";
+        EXPECT_TRUE (samePixels (t.getPicture().getImage(), now)) << "the picture shows what the panel shows";
+
+        // Nothing changed since: no picture is taken.
+        EXPECT_FALSE (t.needsNewSnapshot());
+    }
 }
 
 TEST (ModulatorsGallery, ThumbnailLedFollowsTheFramesRuleFromTheFirstTick)

@@ -35,7 +35,8 @@ protected:
         EXPECT_TRUE (waves.createSymbolicLink (waves.getChildFile ("sub/loop"), true));
         writePcmWav (outside, 2048);
 
-        listed = loader.setUpFolders (waves, folders.root.getChildFile ("restored"));
+        loader.setUpFolders (waves, folders.root.getChildFile ("restored"));
+        listed = loader.findWavetableFiles();
         waitForCurrent();
         chooser = std::make_unique<FilesMenuComponent> (loader, &undo, corvel::InstanceTick::getFreeStanding(), "morph wave");
         chooser->setSize (120, 20);

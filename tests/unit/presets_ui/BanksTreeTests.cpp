@@ -1,8 +1,13 @@
 #include "unit/support/TestSupport.h"
 
+#include "core/platform/FolderScan.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shardex::test;
 using corvel::FolderTreeItem;
@@ -95,6 +100,57 @@ TEST (BanksTree, ShowsEveryVisibleFolderOpenAndNothingElse)
     PresetsBanksTreeComponent unrooted;
     EXPECT_EQ (unrooted.getFileTree().getRootItem(), nullptr);
     EXPECT_FALSE (unrooted.isScanThreadRunning());
+}
+
+TEST (BanksTree, ShowsWhatTheFolderWalkListsWhateverTheNamesAndLinks)
+{
+    Banks banks { "Bank/Sub" };
+    std::string overlong;
+
+    for (int i = 0; i < 30; ++i)
+        overlong += "\xe0\x80\x80";
+
+    // Names that are not valid UTF-8 (a Windows-1252 euro sign, over-long forms), as files and
+    // as a folder, and links to the system's folders and to the whole disk, at the root and
+    // inside a bank. Made as bytes: JUCE never sees them.
+    for (auto* folder : { "", "Bank" })
+    {
+        const auto path = [&] (const std::string& name)
+        {
+            return std::string (banks.root.getChildFile (folder).getFullPathName().toRawUTF8()) + "/" + name;
+        };
+
+        for (auto& name : { std::string ("100\x80 Bass.qzpreset"), overlong + ".qzpreset" })
+        {
+            const int fd = ::open (path (name).c_str(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE (fd, 0);
+            ::close (fd);
+        }
+
+        ASSERT_EQ (::mkdir (path (overlong).c_str(), 0755), 0);
+        ASSERT_EQ (::mkdir (path (overlong + "/Inside").c_str(), 0755), 0);
+        ASSERT_EQ (::symlink ("/proc/self", path ("proc").c_str()), 0);
+        ASSERT_EQ (::symlink ("/", path ("everything").c_str()), 0);
+    }
+
+    PresetsBanksTreeComponent tree (banks.root);
+    ASSERT_TRUE (scanned (tree));
+    EXPECT_EQ (shownItems (tree, banks.root), juce::StringArray ({ "Bank", "Bank/Sub" }));
+
+    corvel::folderscan::Options folders;
+    folders.what = corvel::folderscan::What::folders;
+    juce::StringArray walked;
+
+    for (auto& entry : corvel::folderscan::scan (banks.root, folders))
+        walked.add (entry.file.getRelativePathFrom (banks.root));
+
+    walked.sort (true);
+    EXPECT_EQ (shownItems (tree, banks.root), walked);
+
+    // Listed again, the same.
+    tree.rescan();
+    ASSERT_TRUE (scanned (tree));
+    EXPECT_EQ (shownItems (tree, banks.root), walked);
 }
 
 TEST (BanksTree, LinksBackUpTheTreeShowClosedAndTheTreeStaysFinite)
@@ -191,16 +247,14 @@ TEST (BanksTree, TheSelectorTriesOncePerPathTokenOnTheTickAndStopsWithItsTree)
 {
     EXPECT_EQ (SelectDeeplyNestedFile::attemptsFor (juce::File ("/Users/x/Library/Presets/Bank")), 6);
 
-    struct CountingTree : juce::FileTreeComponent
+    struct CountingTree : corvel::FolderTreeView
     {
-        using juce::FileTreeComponent::FileTreeComponent;
+        CountingTree() : corvel::FolderTreeView ("unused") {}
         void setSelectedFile (const juce::File&) override { ++tries; }
         int tries = 0;
     };
 
-    juce::TimeSliceThread thread ("unused");
-    juce::DirectoryContentsList list (nullptr, thread);
-    auto tree = std::make_unique<CountingTree> (list);
+    auto tree = std::make_unique<CountingTree>();
 
     SelectDeeplyNestedFile selector (tree.get(), juce::File ("/a/b/c"));
     EXPECT_EQ (selector.getAttemptsLeft(), 4);

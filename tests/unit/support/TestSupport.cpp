@@ -1,4 +1,5 @@
 #include "unit/support/TestSupport.h"
+#include "unit/support/RemoveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ ScopedTestFolders::~ScopedTestFolders()
             ::unsetenv (v);
     }
 
-    root.deleteRecursively();
+    removeTree (root);
 }
 
 ScopedEnv::ScopedEnv (const char* n, const char* value) : name (n)

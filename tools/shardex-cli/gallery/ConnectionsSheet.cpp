@@ -6,6 +6,8 @@
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "modulation_ui/ModulatorThumbnail.h"
+#include "panels/BitCrusherComponent.h"
+#include "panels/ModulationMenu.h"
 #include "panels/ShardexMainComponent.h"
 
 namespace gallery
@@ -65,20 +67,68 @@ void addSampleConnections (qz::ModulationMatrix& matrix)
     and a larger one, in both themes: the first five entries in the left column, the rest in
     the right one, which scrolls; each row's switch, source, destination in its group's
     colour, balance knob and depth, the delete button of the rows switched off, and the
-    creation row, last, once the right column is scrolled down. */
+    creation row, last, once the right column is scrolled down. Then, in both themes, rows
+    added while the editor is open, which look as those made as it opened, with the right
+    column scrolled as the new rows left it. */
 class ConnectionsSheet : public CaptionedShotsSheet
 {
 public:
-    explicit ConnectionsSheet (ShardexProcessor& processor) : CaptionedShotsSheet (true)
+    ConnectionsSheet (ShardexProcessor& processor, ShardexProcessor& processorForAdding) : CaptionedShotsSheet (true)
     {
         for (auto dark : { true, false })
             for (auto width : { 1100, 1600 })
                 addArea (processor, dark, width);
 
+        for (auto dark : { true, false })
+            addRowsAddedWhileOpen (processorForAdding, dark);
+
         fitToShots (1600);
     }
 
 private:
+    /** Eight connections at first, then one row added each way a musician adds one: a
+        modulator dropped on a knob, the right-click menu, the creation row, and a removal
+        undone. */
+    void addRowsAddedWhileOpen (ShardexProcessor& processor, bool dark)
+    {
+        auto& matrix = processor.getModulationMatrix();
+        auto& tree = matrix.getTree();
+        auto& undo = processor.getUndoManager();
+        tree.removeAllChildren (nullptr);
+
+        for (int i = 0; i < 8; ++i)
+            matrix.addModulation (matrix.getSourceNames()[i], matrix.getDestinationIDs()[i]);
+
+        undo.clearUndoHistory();
+        ShardexEditor editor (processor);
+        editor.setTheme (dark);
+        editor.setShowingModulations (true);
+        editor.setSize (1100, juce::roundToInt (1100.0 / editor.getFixedAspectRatio()));
+
+        auto& main = editor.getMainPanel();
+        auto& area = main.getModulationsPanel();
+        auto& handle = area.getGallery().getModulator (2)->getDragHandle();
+        main.getBitCrusherPanel().getKnob (1).itemDropped ({ juce::var (matrix.getSourceNames()[2]), &handle, {} });
+        main.getModulationMenu().applyChoice (1, main.getBitCrusherPanel().getKnob (2).getDestination().paramID);
+        auto& creation = area.getConnections().getCreationRow();
+        creation.mouseDown (makeMouseEvent (creation, juce::ModifierKeys::leftButtonModifier));
+        undo.beginNewTransaction();
+        matrix.removeConnection (tree.getChild (1));
+        undo.beginNewTransaction();
+        undo.undo();
+
+        area.resized();
+        auto& gallery = area.getGallery();
+
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            gallery.getThumbnail (i)->updateOnTick();
+
+        const auto caption = (dark ? "dark" : "light")
+                             + juce::String (" theme, editor 1100, eight connections and four rows added while it is open")
+                             + " (a drop, the right-click menu, the creation row, an undone removal)";
+        addShot (caption, area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f));
+    }
+
     void addArea (ShardexProcessor& processor, bool dark, int editorWidth)
     {
         ShardexEditor editor (processor);
@@ -111,10 +161,11 @@ private:
 const SheetRegistration registration ("connections", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processorForAdding = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
     addSampleConnections (processor->getModulationMatrix());
 
-    ConnectionsSheet sheet (*processor);
+    ConnectionsSheet sheet (*processor, *processorForAdding);
     return writePng (sheet, context.folder.getChildFile ("connections.png"));
 });
 }

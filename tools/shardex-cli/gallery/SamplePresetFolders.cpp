@@ -1,4 +1,5 @@
 #include "gallery/SamplePresetFolders.h"
+#include "gallery/SheetSupport.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -35,7 +36,7 @@ SamplePresetFolders::~SamplePresetFolders()
         else
             ::setenv (names[i], saved[i].toRawUTF8(), 1);
 
-    root.deleteRecursively();
+    removeSampleFolder (root);
 }
 
 void SamplePresetFolders::write (const juce::File& file, const juce::String& author, const juce::String& description)

@@ -24,7 +24,7 @@ struct SampleBanks
         juce::File::createSymbolicLink (root.getChildFile ("Textures/up"), "..", true);
     }
 
-    ~SampleBanks() { folder.deleteRecursively (false); }
+    ~SampleBanks() { removeSampleFolder (folder); }
 
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                   .getNonexistentChildFile ("shardex-gallery-banks", {});

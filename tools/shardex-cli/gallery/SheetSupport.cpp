@@ -1,8 +1,10 @@
 #include "gallery/SheetSupport.h"
 
+#include "core/platform/FolderScan.h"
 #include "engine/ShardexLocalisedStringsManager.h"
 #include "engine/ShardexProcessor.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace gallery
@@ -24,6 +26,26 @@ SheetRegistration::SheetRegistration (const char* name, SheetRenderer renderer)
 const std::map<juce::String, SheetRenderer>& getSheets()
 {
     return registry();
+}
+
+void removeSampleFolder (const juce::File& folder)
+{
+    corvel::folderscan::Options options;
+    options.what = corvel::folderscan::What::filesAndFolders;
+    options.includeHidden = true;
+    options.followLinks = false;
+    auto entries = corvel::folderscan::scan (folder, options);
+
+    // Longest paths first: what a folder holds goes before the folder.
+    std::sort (entries.begin(), entries.end(), [] (const corvel::folderscan::Entry& a, const corvel::folderscan::Entry& b)
+    {
+        return a.file.getFullPathName().length() > b.file.getFullPathName().length();
+    });
+
+    for (auto& entry : entries)
+        entry.file.deleteFile();
+
+    folder.deleteFile();
 }
 
 void applySheetLanguage (const SheetContext& context)

@@ -68,6 +68,10 @@ juce::String probeLine (const juce::String& what, juce::Colour expected, juce::P
 /** Writes a snapshot of the component as a PNG file and says so on standard output. */
 bool writePng (juce::Component& sheet, const juce::File& file);
 
+/** Removes a folder the gallery made and everything in it, walked by our own folder walk as
+    every folder is (links are removed, never followed). */
+void removeSampleFolder (const juce::File& folder);
+
 /** A mouse event at the component's centre, for driving animators and widgets by hand. */
 juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods);
 

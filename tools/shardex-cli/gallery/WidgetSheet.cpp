@@ -14,6 +14,7 @@
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/PresetWindowLayouts.h"
 #include "presets_ui/PresetsFreezerComponent.h"
@@ -272,22 +273,22 @@ private:
 
             drawing ({ area.getX() + 20, area.getY() + 10 + style * 30, 460, 28 }, [this, display, name = names[style]] (juce::Graphics& g, int w, int h)
             {
-                look.drawFileBrowserRow (g, w, h, {}, name, nullptr, {}, {}, true, false, 0, *display);
+                corvel::drawFileRow (look, g, { w, h, name, nullptr, {}, {}, true, false }, display);
             });
         }
 
         auto* display = &trees.front()->getFileTree();
         drawing ({ area.getX() + 20, area.getY() + 135, 560, 28 }, [this, display] (juce::Graphics& g, int w, int h)
         {
-            look.drawFileBrowserRow (g, w, h, {}, "Warm Pad.qzpreset", nullptr, "2.1 KB", "12 Mar 2024 10:41", false, false, 0, *display);
+            corvel::drawFileRow (look, g, { w, h, "Warm Pad.qzpreset", nullptr, "2.1 KB", "12 Mar 2024 10:41", false, false }, display);
         });
         drawing ({ area.getX() + 20, area.getY() + 175, 460, 28 }, [this, display] (juce::Graphics& g, int w, int h)
         {
-            look.drawFileBrowserRow (g, w, h, {}, "Selected bank", nullptr, {}, {}, true, true, 0, *display);
+            corvel::drawFileRow (look, g, { w, h, "Selected bank", nullptr, {}, {}, true, true }, display);
         });
         drawing ({ area.getX() + 20, area.getY() + 215, 460, 20 }, [this, display] (juce::Graphics& g, int w, int h)
         {
-            look.drawFileBrowserRow (g, w, h, {}, "Selected, 20 pixels high", nullptr, {}, {}, true, true, 0, *display);
+            corvel::drawFileRow (look, g, { w, h, "Selected, 20 pixels high", nullptr, {}, {}, true, true }, display);
         });
         note ({ area.getX() + 600, area.getY() + 135, 420, 28 }, "a file from 451 pixels wide shows size and date");
     }

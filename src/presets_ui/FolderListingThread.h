@@ -1,0 +1,65 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <deque>
+#include <functional>
+#include <set>
+
+namespace corvel
+{
+/**
+    Lists the sub-folders of folders, one level and hidden ones left out, through our own walk
+    (corvel::folderscan, so a name that is not valid UTF-8 is skipped and links follow its
+    rule) on a thread of its own, and hands each listing to the message thread in the order
+    the folders were asked for.
+
+    The thread runs from a request until the last listing was handed over, then stops; it
+    stops with this object too, and a walk in progress then ends early. Message thread only.
+*/
+class FolderListingThread : private juce::Thread,
+                            private juce::AsyncUpdater
+{
+public:
+    /** The folder's sub-folders by name (numbers by value, letter case ignored), on the
+        message thread. It may ask for more listings, or delete this object. */
+    using Listed = std::function<void (const juce::File& folder, const juce::Array<juce::File>& subFolders)>;
+
+    FolderListingThread (const juce::String& threadName, Listed onListed);
+    ~FolderListingThread() override;
+
+    /** Lists the folder; a request for it that still waits is not made twice, while one
+        being listed right now is listed again (the folder may have changed since). */
+    void request (const juce::File& folder);
+
+    /** True from a request until its listing was handed over. */
+    bool isBusy() const;
+    bool isRunning() const { return isThreadRunning(); }
+
+    /** The sub-folders as the thread lists them. Any thread. */
+    static juce::Array<juce::File> listSubFolders (const juce::File& folder, std::function<bool()> shouldStop = {});
+
+    static constexpr int stopTimeoutMs = 1000;
+
+private:
+    struct Listing
+    {
+        juce::File folder;
+        juce::Array<juce::File> subFolders;
+    };
+
+    void run() override;
+    void handleAsyncUpdate() override;
+    bool takeListing (Listing&);
+
+    const Listed onListed;
+    juce::CriticalSection lock;
+    std::deque<juce::File> waiting;
+    std::set<juce::String> waitingPaths;
+    std::deque<Listing> listed;
+    bool listing = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FolderListingThread)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderListingThread)
+};
+}
