@@ -4,6 +4,7 @@
 #include "controls/FreezableParamWidget.h"
 #include "controls/QzSliderAttachment.h"
 #include "controls/QzTwoValueSliderAttachment.h"
+#include "controls/TypedEntryLabel.h"
 #include "core/PluginProcessor.h"
 
 namespace qz
@@ -66,7 +67,7 @@ private:
 
     std::unique_ptr<corvel::QzSliderAttachment> attachment;
     std::unique_ptr<corvel::QzTwoValueSliderAttachment> twoValueAttachment;
-    juce::Label label;
+    corvel::TypedEntryLabel label;  // a caption the user may type (a macro's name)
     juce::OwnedArray<juce::Label> valueTextBoxes;
     juce::Array<juce::RangedAudioParameter*> parameters;
 

@@ -162,6 +162,11 @@ void PluginEditor::fitToDisplay()
     juce::PopupMenu::dismissAllActiveMenus();
     pluginProcessor.setEditorSize (getWidth(), getHeight());
 
+    // A drag of the corner is held at the display's edge by the constrainer: the window stays
+    // where the user's hand has it.
+    if (resizableCorner == nullptr || ! resizableCorner->isMouseButtonDown())
+        ownWindow.editorResized();
+
     // Only the user's own choice becomes the size of new instances.
     if (resizableCorner != nullptr && resizableCorner->isMouseOverOrDragging())
     {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/EditorSizeConstrainer.h"
 #include "editor/NoticeWindow.h"
 #include "editor/PluginMoveDetector.h"
 #include "editor/SharedDefaultLookAndFeel.h"
 #include "editor/UpdateChangeLogComponent.h"
 #include "editor/UpdateChecker.h"
+#include "editor/WindowPlacement.h"
 #include "lookandfeel/AboutAndPrefsLookAndFeel.h"
 #include "lookandfeel/PluginHeaderLookAndFeel.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
@@ -24,7 +26,9 @@ class PluginWindowsHolder;
     windows, the release-notes panel and the update checker, the watcher of the host's window,
     the three framework looks and a share of the process-wide default look.
 
-    It keeps itself inside its display, stores every size that settled there in the plug-in
+    It keeps itself inside its display (a drag of its resize corner stops at the display's
+    edge; in the Standalone its window moves to keep its bottom-right corner on the display
+    when it grows otherwise), stores every size that settled there in the plug-in
     state (and in the settings when the user dragged the resize corner), loads a preset file
     dropped on it as one undoable step, draws hairlines on displays of an even scale when the
     settings allow, and closes popup menus when the host's window moves or the host goes to
@@ -147,7 +151,8 @@ private:
     std::unique_ptr<PluginWindowsHolder> windowsHolder;
     UpdateChangeLogComponent changeLogComponent;
     std::unique_ptr<PluginMoveDetector> moveDetector;
-    juce::ComponentBoundsConstrainer constrainer;
+    EditorSizeConstrainer constrainer { *this };
+    windowplacement::OwnWindowKeeper ownWindow { *this };
     UpdateChecker updateChecker;
     bool checkVersionOnStartup = true;
     juce::int64 lastVersionCheck = 0;

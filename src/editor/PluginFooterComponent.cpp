@@ -108,7 +108,6 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
                                                          &e, true, &e);
     e.addChildComponent (*confirmWindow);
     // The 300 x 130 window stays wholly inside the editor.
-    confirmConstrainer.setMinimumOnscreenAmounts (130, 300, 130, 300);
     confirmWindow->setConstrainer (&confirmConstrainer);
     confirmWindow->setTitleBarButtonsRequired (0, true);
     confirmWindow->setSize (300, 130);

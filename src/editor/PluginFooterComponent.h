@@ -4,6 +4,7 @@
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFileManager.h"
 #include "editor/TooltipDisplayComponent.h"
+#include "presets_ui/ContainedWindowConstrainer.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -167,7 +168,7 @@ private:
     juce::File currentMapFile;
     bool currentMapDirty = false;
     std::unique_ptr<ConfirmDialogComponent> confirmDialog;
-    juce::ComponentBoundsConstrainer confirmConstrainer;
+    ContainedWindowConstrainer confirmConstrainer;
     std::unique_ptr<NonModalTopWindow> confirmWindow;
     bool blinkPhase = false;
     int blinkTicks = 0;

@@ -11,14 +11,11 @@ namespace
 {
 const juce::Colour transparentWhite { 0x00ffffff }, confirmGrey { 0xffd3d3d3 };
 
-/** Minimum size and the amounts that must stay on screen (top, left, bottom, right); the
-    maximum is raised to at least the minimum. */
-void setLimits (juce::ComponentBoundsConstrainer& constrainer, int minWidth, int minHeight, int top, int left, int bottom,
-                int right)
+/** Minimum size; the maximum is raised to at least the minimum. */
+void setLimits (juce::ComponentBoundsConstrainer& constrainer, int minWidth, int minHeight)
 {
     constrainer.setSizeLimits (minWidth, minHeight, juce::jmax (minWidth, constrainer.getMaximumWidth()),
                                juce::jmax (minHeight, constrainer.getMaximumHeight()));
-    constrainer.setMinimumOnscreenAmounts (top, left, bottom, right);
 }
 
 /** The window's bounds again, through its constrainer when it has one. */
@@ -37,7 +34,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     const auto name = processor.getName();
     auto* midiMaps = processor.getMidiMapManager();
 
-    setLimits (saveConstrainer, 450, 300, 300, 30, 30, 30);
+    setLimits (saveConstrainer, 450, 300);
     savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, name + " - " + TRANS ("Save Preset"),
                                                            transparentWhite, &editor);
     savePresetWindow->setResizable (false, false);
@@ -52,7 +49,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
                                                                 presetsBrowser.get(), &editor, true, nullptr);
     presetsBrowserWindow->setResizable (true, false);
-    setLimits (browserConstrainer, 600, 300, 300, 30, 30, 30);
+    setLimits (browserConstrainer, 600, 300);
     presetsBrowserWindow->setConstrainer (&browserConstrainer);
     presetsBrowserWindow->setSize (600, 300);
     presetsBrowserWindow->setExtraContentBorder ({ 5, 5, 5, 5 });
@@ -62,7 +59,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     overwriteConfirm->addListener (this);
     overwriteConfirmWindow = std::make_unique<NonModalTopWindow> (TRANS ("Save Preset"), confirmGrey, overwriteConfirm.get(),
                                                                   nullptr, true, &editor);
-    setLimits (confirmConstrainer, 320, 100, 130, 300, 130, 300);
+    setLimits (confirmConstrainer, 320, 100);
     overwriteConfirmWindow->setConstrainer (&confirmConstrainer);
     overwriteConfirmWindow->setSize (320, 100);
     overwriteConfirmWindow->setTitleBarButtonsRequired (0, true);
@@ -71,7 +68,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     freezerComponent = std::make_unique<PresetsFreezerComponent> (processor);
     freezerWindow = std::make_unique<NonModalTopWindow> (TRANS ("Freeze Parameters"), transparentWhite, freezerComponent.get(),
                                                          &editor, true, nullptr);
-    setLimits (freezerConstrainer, 300, 300, 300, 30, 30, 30);
+    setLimits (freezerConstrainer, 300, 300);
     freezerWindow->setConstrainer (&freezerConstrainer);
     freezerWindow->setSize (300, 300);
     addWindow (*freezerWindow);
@@ -98,7 +95,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     aboutAndPrefsTabs->setOpaque (false);
     aboutAndPrefsWindow = std::make_unique<NonModalTopWindow> (name, transparentWhite, aboutAndPrefsTabs.get(), &editor, false,
                                                                &editor);
-    setLimits (aboutConstrainer, 350, 250, 350, 350, 350, 350);
+    setLimits (aboutConstrainer, 350, 250);
     aboutAndPrefsWindow->setConstrainer (&aboutConstrainer);
     aboutAndPrefsWindow->setSize (350, 250);
     aboutAndPrefsWindow->setExtraContentBorder ({ 0, 0, 2, 0 });
@@ -166,7 +163,8 @@ void PluginWindowsHolder::showOverwriteConfirmWindow (const juce::String& preset
     // Centred across the editor, a fifth of its height down, at its final size: the window
     // is the editor's child, so this is in the editor's own coordinates, wherever the editor
     // sits in its host's window.
-    window.setTopLeftPosition (editor.getWidth() / 2 - window.getWidth() / 2, juce::roundToInt (0.2f * (float) editor.getHeight()));
+    setBoundsThroughConstrainer (window, window.getBounds().withPosition (editor.getWidth() / 2 - window.getWidth() / 2,
+                                                                          juce::roundToInt (0.2f * (float) editor.getHeight())));
     window.showWindow (true);
 }
 
@@ -203,10 +201,10 @@ void PluginWindowsHolder::resizeRelativeToEditor (juce::ResizableWindow& window,
     setBoundsThroughConstrainer (window, old.withSize ((int) ((float) editor.getWidth() * factors.width),
                                                        (int) ((float) editor.getHeight() * factors.height)));
 
-    // Moved by half the move of its right and bottom edges.
+    // Moved by half the move of its right and bottom edges, staying inside the editor.
     const auto resized = window.getBounds();
-    window.setTopLeftPosition (resized.getX() + (resized.getRight() - old.getRight()) / 2,
-                               resized.getY() + (resized.getBottom() - old.getBottom()) / 2);
+    setBoundsThroughConstrainer (window, resized.withPosition (resized.getX() + (resized.getRight() - old.getRight()) / 2,
+                                                               resized.getY() + (resized.getBottom() - old.getBottom()) / 2));
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "controls/ConfirmDialogComponent.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
+#include "presets_ui/ContainedWindowConstrainer.h"
 #include "presets_ui/NonModalTopWindow.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/PresetsFreezerComponent.h"
@@ -107,10 +108,9 @@ private:
     PresetFileManager* presetManager;
     juce::Array<juce::Component::SafePointer<juce::Component>> windows;
 
-    // The constrainers outlive the windows that point to them; each window goes before its
-    // content, which it does not own.
-    juce::ComponentBoundsConstrainer saveConstrainer, browserConstrainer, freezerConstrainer, confirmConstrainer,
-        aboutConstrainer;
+    // The constrainers (which keep each window wholly inside the editor) outlive the windows
+    // that point to them; each window goes before its content, which it does not own.
+    ContainedWindowConstrainer saveConstrainer, browserConstrainer, freezerConstrainer, confirmConstrainer, aboutConstrainer;
 
     std::unique_ptr<SavePresetWindow> savePresetWindow;
     std::unique_ptr<PresetsBrowserTabbedComponent> presetsBrowser;

@@ -65,6 +65,35 @@ juce::Colour shiftWithinContrast (juce::Colour resting, juce::Colour behind, flo
     return shifted (readable);
 }
 
+juce::Colour withContrastAtLeast (juce::Colour text, juce::Colour behind, float minimumContrast)
+{
+    const auto opaque = text.withAlpha (1.0f);
+
+    if (getContrastRatio (opaque, behind) >= minimumContrast)
+        return text;
+
+    const auto away = behind.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
+    const auto moved = [&] (float amount) { return opaque.overlaidWith (away.withAlpha (amount)); };
+
+    if (getContrastRatio (moved (1.0f), behind) < minimumContrast)
+        return moved (1.0f).withAlpha (text.getAlpha());
+
+    // The contrast grows as the text moves away: a bisection finds the least move.
+    float low = 0.0f, high = 1.0f;
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto middle = 0.5f * (low + high);
+
+        if (getContrastRatio (moved (middle), behind) >= minimumContrast)
+            high = middle;
+        else
+            low = middle;
+    }
+
+    return moved (high).withAlpha (text.getAlpha());
+}
+
 juce::Colour visibleHighlight (juce::Colour colour, float amount, int leastStep)
 {
     const auto brightened = colour.brighter (amount);

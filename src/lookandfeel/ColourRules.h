@@ -20,6 +20,11 @@ float getContrastRatio (juce::Colour, juce::Colour);
 juce::Colour shiftWithinContrast (juce::Colour resting, juce::Colour behind, float amount,
                                   float maxShift = 0.35f, float minimumContrast = 3.0f);
 
+/** Text at least `minimumContrast` from `behind`: the colour itself when it is, else moved the
+    least way towards black or white (away from `behind`) that reaches it, or as far as that
+    goes. Alpha is kept. */
+juce::Colour withContrastAtLeast (juce::Colour text, juce::Colour behind, float minimumContrast);
+
 /** The colour brightened by `amount`, unless that changes no channel by at least
     `leastStep` (a colour near white cannot get visibly brighter): then the colour moved that
     least step away from its own tone, darker for a light colour, lighter for a dark one.

@@ -116,7 +116,7 @@ juce::Font CorvelFlatLookAndFeel::getTextButtonFont (juce::TextButton& button, i
     return regularFont.withHeight (juce::jmax (0.8f * height, 8.0f));
 }
 
-void CorvelFlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+juce::Colour CorvelFlatLookAndFeel::getTextButtonTextColour (juce::TextButton& button, bool highlighted, bool down)
 {
     const bool on = button.getToggleState() || down;
     auto colour = button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId, true);
@@ -127,7 +127,12 @@ void CorvelFlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton&
     if (! button.isEnabled())
         colour = colour.withMultipliedAlpha (0.5f);
 
-    g.setColour (colour);
+    return colour;
+}
+
+void CorvelFlatLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    g.setColour (getTextButtonTextColour (button, highlighted, down));
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.drawFittedText (button.getButtonText(), 0, 0, button.getWidth(), button.getHeight(), juce::Justification::centred, 2,
                       1.0f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TypedEntryLabel.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
@@ -24,8 +25,9 @@ class CorvelFlatLookAndFeel : public CorvelLookAndFeel
 {
 public:
     /** A slider's value text box: a mono label that hands the mouse to a rotary slider around
-        it (so a knob turns when dragged by its value) and ignores it on any other slider. */
-    class SliderLabelComp : public juce::Label
+        it (so a knob turns when dragged by its value) and ignores it on any other slider. What
+        is typed into it is taken only when its slider can read it (readTypedSliderText). */
+    class SliderLabelComp : public TypedEntryLabel
     {
     public:
         SliderLabelComp();
@@ -104,6 +106,11 @@ public:
     float getLineInset() const noexcept { return getLineThickness() / 2.0f; }
 
 protected:
+    /** The colour drawButtonText writes a text button's text in: the on colour while it is on
+        or pressed, else the off colour (brightened under the mouse), at half alpha while
+        disabled. */
+    virtual juce::Colour getTextButtonTextColour (juce::TextButton&, bool highlighted, bool down);
+
     /** The tab's text laid out as JUCE lays it out, turned for tabs at the left or right. */
     void drawTabText (juce::TabBarButton&, juce::Graphics&, juce::Colour text);
 

@@ -1,6 +1,7 @@
 // The flat look's sliders: tracks, thumbs, the rotary ring, the value text box and the layout.
 
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
+#include "controls/TypedSliderText.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "lookandfeel/SliderStyles.h"
@@ -180,6 +181,7 @@ juce::Label* CorvelFlatLookAndFeel::createSliderTextBox (juce::Slider& slider)
     box->setColour (juce::TextEditor::outlineColourId, colour (juce::Slider::textBoxOutlineColourId));
     box->setColour (juce::TextEditor::highlightColourId, colour (juce::Slider::textBoxHighlightColourId));
     box->setBorderSize ({});
+    box->setReader (makeTypedSliderTextReader (slider));
     return box;
 }
 
@@ -248,7 +250,7 @@ juce::Slider::SliderLayout CorvelFlatLookAndFeel::getSliderLayout (juce::Slider&
 }
 
 //==============================================================================
-CorvelFlatLookAndFeel::SliderLabelComp::SliderLabelComp() : juce::Label ({}, {})
+CorvelFlatLookAndFeel::SliderLabelComp::SliderLabelComp()
 {
 }
 
@@ -286,6 +288,10 @@ void CorvelFlatLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
 
 void CorvelFlatLookAndFeel::SliderLabelComp::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // The slider would take the typed text as it stands, read or not.
+    if (isBeingEdited())
+        return;
+
     if (auto* slider = findRotarySlider())
         slider->mouseWheelMove (e.getEventRelativeTo (slider), wheel);
 }

@@ -1,4 +1,5 @@
 #include "lookandfeel/NumberSliderLookAndFeel.h"
+#include "controls/TypedSliderText.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "lookandfeel/ShapeDrawing.h"
 
@@ -66,6 +67,10 @@ void NumberSliderLookAndFeel::SliderLabelComp::mouseDoubleClick (const juce::Mou
 
 void NumberSliderLookAndFeel::SliderLabelComp::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // The slider would take the typed text as it stands, read or not.
+    if (isBeingEdited())
+        return;
+
     if (auto* slider = getSlider())
         slider->mouseWheelMove (e.getEventRelativeTo (slider), wheel);
 }
@@ -123,6 +128,7 @@ juce::Label* NumberSliderLookAndFeel::createSliderTextBox (juce::Slider& slider)
     box->setColour (juce::TextEditor::highlightedTextColourId,
                     highlight.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white);
     box->setInterceptsMouseClicks (true, false);
+    box->setReader (makeTypedSliderTextReader (slider));
     return box;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/TypedEntryLabel.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
@@ -15,8 +16,9 @@ namespace corvel
 class NumberSliderLookAndFeel : public CorvelLookAndFeel
 {
 public:
-    /** The number's text box: a label that hands presses, drags and the wheel to its slider. */
-    class SliderLabelComp : public juce::Label
+    /** The number's text box: a label that hands presses, drags and the wheel to its slider.
+        What is typed into it is taken only when its slider can read it (readTypedSliderText). */
+    class SliderLabelComp : public TypedEntryLabel
     {
     public:
         void mouseEnter (const juce::MouseEvent&) override;

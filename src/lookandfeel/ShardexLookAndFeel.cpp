@@ -11,6 +11,9 @@
 #include "lookandfeel/ColourRules.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/ShardexThemeColours.h"
+#include "modulation_ui/EnvControlsComponent.h"
+#include "modulation_ui/LfoControlsComponent.h"
+#include "modulation_ui/StepSequencerControlsComponent.h"
 
 ShardexLookAndFeel::ShardexLookAndFeel()
 {
@@ -23,12 +26,23 @@ ShardexLookAndFeel::~ShardexLookAndFeel() = default;
 
 juce::Colour ShardexLookAndFeel::findColourBehind (juce::Component& c) const
 {
-    // The bars have a fill of their own; everything else sits on the panels' background.
+    // The bars have a fill of their own, and so have the modulators' panels; everything else
+    // sits on the panels' background.
     if (auto* header = c.findParentComponentOfClass<corvel::PluginHeaderComponent>())
         return header->findColour (corvel::colourIds::barBackground);
 
     if (auto* footer = c.findParentComponentOfClass<corvel::PluginFooterComponent>())
         return footer->findColour (corvel::colourIds::barBackground);
+
+    const std::pair<juce::Component*, int> modulatorPanels[] = {
+        { c.findParentComponentOfClass<qz::LfoControlsComponent>(), corvel::colourIds::lfoPanel },
+        { c.findParentComponentOfClass<qz::StepSequencerControlsComponent>(), corvel::colourIds::stepSequencerPanel },
+        { c.findParentComponentOfClass<qz::EnvControlsComponent>(), corvel::colourIds::envelopePanel },
+    };
+
+    for (auto& [panel, id] : modulatorPanels)
+        if (panel != nullptr && isColourSpecified (id))
+            return findColour (id);
 
     return findColour (corvel::colourIds::panelBackground);
 }
@@ -108,10 +122,44 @@ void ShardexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     g.fillPath (body);
 }
 
+juce::Colour ShardexLookAndFeel::getRestingButtonText (juce::TextButton& button, juce::Colour behind, bool showsFrozen) const
+{
+    // A button that switches nothing has no "off" state to show: unless it was given a tone of
+    // its own, it is written as the look's other enabled texts are, not in the dim tone of a
+    // tab or list entry that is not chosen.
+    const bool holdsState = button.getClickingTogglesState() || button.getRadioGroupId() != 0;
+    const bool ownTone = button.isColourSpecified (juce::TextButton::textColourOffId);
+    int id = juce::TextButton::textColourOffId;
+
+    if (showsFrozen && corvel::FreezableParamWidget::isShownFrozen (button))
+        id = corvel::colourIds::frozenAccent;
+    else if (! holdsState && ! ownTone)
+        id = juce::TextButton::textColourOnId;
+
+    return corvel::withContrastAtLeast (button.findColour (id), behind, textContrast);
+}
+
+juce::Colour ShardexLookAndFeel::getTextButtonTextColour (juce::TextButton& button, bool highlighted, bool down)
+{
+    const auto behind = findColourBehind (button).overlaidWith (button.findColour (juce::TextButton::buttonColourId));
+    const bool on = button.getToggleState() || down;
+
+    if (! button.isEnabled())
+        return (on ? button.findColour (juce::TextButton::textColourOnId) : getRestingButtonText (button, behind, false))
+            .withMultipliedAlpha (0.5f);
+
+    if (on)
+        return corvel::withContrastAtLeast (button.findColour (juce::TextButton::textColourOnId), behind, textContrast);
+
+    const auto resting = getRestingButtonText (button, behind, false);
+    return highlighted ? corvel::shiftWithinContrast (resting, behind, 1.0f) : resting;
+}
+
 void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
     const int w = button.getWidth(), h = button.getHeight();
     const bool on = button.getToggleState();
+    const auto behind = findColourBehind (button).overlaidWith (button.findColour (juce::TextButton::buttonColourId));
 
     // Drop-down list entries and note values: compact mono text, "1 / 4" written "1/4".
     if (button.findParentComponentOfClass<corvel::ButtonsDropDownList>() != nullptr
@@ -123,6 +171,8 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 
         if (! button.isEnabled())
             colour = colour.withMultipliedAlpha (0.5f);
+        else
+            colour = corvel::withContrastAtLeast (colour, behind, textContrast);
 
         g.setColour (colour);
         g.setFont (monoFont.withHeight (0.5f * (float) h));
@@ -143,16 +193,8 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     // over the bar or panel it sits on.
     const float hover = animator->getHoverProgress (true);
     const auto font = getTextButtonFont (button, h);
-    juce::Colour colour;
-
-    if (down || on)
-        colour = button.findColour (juce::TextButton::textColourOnId);
-    else
-        colour = corvel::shiftWithinContrast (button.findColour (corvel::FreezableParamWidget::isShownFrozen (button)
-                                                                     ? corvel::colourIds::frozenAccent
-                                                                     : juce::TextButton::textColourOffId),
-                                              findColourBehind (button).overlaidWith (button.findColour (juce::TextButton::buttonColourId)),
-                                              hover);
+    const auto colour = down || on ? corvel::withContrastAtLeast (button.findColour (juce::TextButton::textColourOnId), behind, textContrast)
+                                   : corvel::shiftWithinContrast (getRestingButtonText (button, behind, true), behind, hover);
 
     const int indent = on ? 0 : juce::roundToInt (font.getHeight() * 0.05f * hover);
     g.setColour (colour);

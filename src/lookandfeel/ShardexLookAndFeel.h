@@ -33,9 +33,12 @@ public:
     /** The base colour contrasted by 0.95: near white in the dark theme, near black in the light one. */
     juce::Colour getHighContrastColour() const;
 
-    /** The colour a widget's text is read against: the fill of the header or footer bar it
-        sits in, else the panels' background. */
+    /** The colour a widget's text is read against: the fill of the header or footer bar or of
+        the modulator's panel it sits in, else the panels' background. */
     juce::Colour findColourBehind (juce::Component&) const;
+
+    /** The least contrast of an enabled button's text with what is behind it. */
+    static constexpr float textContrast = 4.5f;
 
     /** What a popup menu item shows of its text: the step after the last " > ", with
         "MainOutput" called "Output". */
@@ -109,6 +112,14 @@ public:
     /** 0 dark, any other value light; written only by applyTheme. */
     int currentTheme = 1;
 
+protected:
+    juce::Colour getTextButtonTextColour (juce::TextButton&, bool highlighted, bool down) override;
+
 private:
+    /** An enabled text button's text at rest (not on, not pressed, not under the mouse), at
+        least textContrast from `behind`; in the frozen colour when asked and its parameter is
+        frozen (the animated buttons show it, the others do not). */
+    juce::Colour getRestingButtonText (juce::TextButton&, juce::Colour behind, bool showsFrozen) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexLookAndFeel)
 };

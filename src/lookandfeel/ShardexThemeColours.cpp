@@ -19,7 +19,9 @@ std::vector<std::pair<int, juce::Colour>> buildTable (bool dark)
         { trackColour, c (0.2f) },
         { tickBoxCentre, c (0.2f) },
         { accent, c (0.95f) },
-        { frozenAccent, juce::Colour (0xffa2e9ff) },
+        // Pale cyan on the dark theme; on the light one a deep cyan, which keeps 3:1 against
+        // the base, the panels' tones and the grey of the tracks and bars it fills.
+        { frozenAccent, juce::Colour (dark ? 0xffa2e9ff : 0xff00668a) },
         { panelBackground, base },
         { draggableBackground, base },
         { draggableHandle, base },

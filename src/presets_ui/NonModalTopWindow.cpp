@@ -1,4 +1,5 @@
 #include "presets_ui/NonModalTopWindow.h"
+#include "presets_ui/ContainedWindowConstrainer.h"
 #include "editor/EditorTick.h"
 #include "editor/PlatformUi.h"
 
@@ -40,6 +41,10 @@ void NonModalTopWindow::showWindow (bool show)
 
             if (owner != nullptr)
                 centreAroundComponent (owner, getWidth(), getHeight());
+
+            // Within its parent (or the display), as a contained window is kept when dragged.
+            if (auto* contained = dynamic_cast<ContainedWindowConstrainer*> (getConstrainer()))
+                contained->setBoundsForComponent (this, getBounds(), false, false, false, false);
 
             setParentBlocked (true);
             setEnabled (true);

@@ -10,7 +10,8 @@ namespace corvel
     The framework's window for what pops up around the plug-in editor without blocking the
     host: save dialogs, confirmations, the preset browser, the freezer, about and preferences.
 
-    One call shows or hides it. Shown, it is centred on its owner (once, when it appears), and
+    One call shows or hides it. Shown, it is centred on its owner (once, when it appears) and
+    put where its constrainer keeps it (a ContainedWindowConstrainer: wholly inside), and
     while it shows it keeps its parent's other children disabled, except the one named
     "dialogWorkaroundTb". A window that floats with the host stays on top of its siblings while
     shown and hides while the host application is in the background (asked of the platform

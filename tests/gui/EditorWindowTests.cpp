@@ -1,8 +1,10 @@
 // The framework editor in real windows on the display (1400 x 900), as a host shows it: its
 // size against the screen, the resize corner dragged with the real mouse, the hi-res switch
 // on a display of scale 2, the idle editor's repaints, and a popup menu of the Standalone
-// closed when its window moves.
+// closed when its window moves; the resize corner and the windows kept on the screen and
+// inside the editor wherever they are dragged.
 
+#include "gui/ApplicationWindowEditor.h"
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/RepaintCounter.h"
@@ -10,6 +12,7 @@
 
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
@@ -279,4 +282,152 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     EXPECT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isEmpty(); }, 10000));
 
     standalone.kill();
+}
+
+namespace
+{
+/** A window's place and size as the X server has them (xdotool). */
+juce::Rectangle<int> windowGeometry (const juce::String& window)
+{
+    juce::StringPairArray geometry;
+
+    for (auto& line : juce::StringArray::fromLines (runTool ({ "xdotool", "getwindowgeometry", "--shell", window })))
+        geometry.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+
+    return { geometry["X"].getIntValue(), geometry["Y"].getIntValue(), geometry["WIDTH"].getIntValue(),
+             geometry["HEIGHT"].getIntValue() };
+}
+
+/** The geometry once two readings a quarter of a second apart agree. */
+juce::Rectangle<int> settledGeometry (const juce::String& window)
+{
+    juce::Rectangle<int> previous;
+
+    for (int look = 0; look < 80; ++look)
+    {
+        const auto now = windowGeometry (window);
+
+        if (now == previous && ! now.isEmpty())
+            return now;
+
+        previous = now;
+        pumpMessages (250);
+    }
+
+    return previous;
+}
+
+/** Drags with the left button from a point to another in small steps, as a hand does. */
+void dragThePointer (juce::Point<int> from, juce::Point<int> to)
+{
+    ASSERT_TRUE (moveMouse (from));
+    pumpMessages (150);
+    ASSERT_TRUE (pressMouse());
+    pumpMessages (150);
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        ASSERT_TRUE (moveMouse (from + (to - from) * step / 10));
+        pumpMessages (60);
+    }
+
+    pumpMessages (150);
+    ASSERT_TRUE (releaseMouse());
+    pumpMessages (300);
+}
+
+const juce::Rectangle<int> screen (0, 0, 1400, 900);
+}
+
+TEST (EditorWindow, TheStandalonesResizeCornerDraggedFromMidScreenStaysOnTheScreen)
+{
+    juce::ChildProcess standalone;
+    ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
+
+    juce::String window;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = visibleWindowsNamed ("^Shardex$")[0]).isNotEmpty(); }, 20000));
+    const auto opened = settledGeometry (window);
+    ASSERT_FALSE (opened.isEmpty());
+
+    // Mid-screen, then the corner (at the editor's bottom-right, inside the window's border)
+    // pulled to the screen's bottom-right: the fixed proportions want more width than is left.
+    runTool ({ "xdotool", "windowmove", window, "150", "140" });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return windowGeometry (window).getPosition() == juce::Point<int> (150, 140); }, 10000));
+    const auto before = settledGeometry (window);
+    const auto border = (before.getWidth() - 1100) / 2;
+    ASSERT_TRUE (border >= 0 && border <= 10) << before.toString();
+    const auto corner = before.getBottomRight() - juce::Point<int> (border + 4, border + 4);
+
+    dragThePointer (corner, { 1396, 896 });
+    const auto after = settledGeometry (window);
+    saveScreenshot ("standalone-corner-dragged");
+
+    EXPECT_GT (after.getWidth(), before.getWidth()) << "the drag did not resize";
+    EXPECT_TRUE (screen.contains (after)) << after.toString();
+    EXPECT_TRUE (screen.contains (after.getBottomRight() - juce::Point<int> (border + 1, border + 1))) << "the corner left the screen";
+    EXPECT_EQ (after.getPosition(), before.getPosition()) << "the window moved under the hand";
+
+    standalone.kill();
+}
+
+TEST (EditorWindow, AHostedEditorsResizeCornerStopsAtTheScreensEdge)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor editor (*p);
+    HostWindow window (*editor, { 200, 150 });
+    pumpMessages (300);
+
+    const auto corner = window.getScreenBounds().getBottomRight() - juce::Point<int> (4, 4);
+    dragThePointer (corner, { 1396, 896 });
+
+    EXPECT_GT (editor->getWidth(), 1100);
+    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+}
+
+TEST (EditorWindow, TheApplicationsWindowMovesToKeepAGrowingEditorOnTheScreen)
+{
+    ApplicationWindowEditor app ([] (ShardexProcessor&) {});
+    auto& editor = dynamic_cast<ShardexEditor&> (*app.editor);
+    editor.setShowingModulations (false);
+    pumpMessages (200);
+
+    // Its bottom on the screen's, then the modulations shown with the real pointer: the
+    // editor grows downwards.
+    app.window.setTopLeftPosition (200, screen.getBottom() - app.window.getHeight());
+    pumpMessages (300);
+    const auto heightBefore = editor.getHeight();
+    ASSERT_TRUE (clickMouse (editor.getShowModulationsButton().getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor.getHeight() > heightBefore; }));
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return screen.contains (app.window.getScreenBounds()); }))
+        << app.window.getScreenBounds().toString();
+    EXPECT_EQ (app.window.getX(), 200) << "only as far up as needed";
+    pumpMessages (1500);  // the moved window drawn again, for the picture
+    saveScreenshot ("application-window-grown");
+}
+
+TEST (EditorWindow, ThePresetsBrowserDraggedPastTheEditorsEdgesStaysInsideIt)
+{
+    ApplicationWindowEditor app ([] (ShardexProcessor&) {});
+    auto& editor = *app.editor;
+    auto& holder = editor.getWindowsHolder();
+    auto& browser = holder.getPresetsBrowserWindow();
+    holder.showBrowserWindow (browser);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.isShowing(); }));
+    pumpMessages (300);
+
+    const auto inside = [&] { return editor.getLocalBounds().contains (browser.getBounds()); };
+    ASSERT_TRUE (inside()) << browser.getBounds().toString();
+
+    // By its title bar, far past each corner of the editor.
+    for (auto towards : { juce::Point<int> (1395, 895), juce::Point<int> (2, 2), juce::Point<int> (1395, 2), juce::Point<int> (2, 895) })
+    {
+        SCOPED_TRACE (towards.toString());
+        const auto title = browser.getScreenBounds().getPosition() + juce::Point<int> (browser.getWidth() / 2, 8);
+        dragThePointer (title, towards);
+        EXPECT_TRUE (inside()) << browser.getBounds().toString() << " in " << editor.getLocalBounds().toString();
+    }
+
+    saveScreenshot ("browser-dragged");
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/TestSupport.h"
+
+#include "editor/ShardexEditor.h"
+#include "engine/ShardexProcessor.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "modulation_ui/ModulatorsGallery.h"
+#include "panels/ShardexMainComponent.h"
+
+#include <map>
+
+namespace shardex::test
+{
+/** A new instance's product editor at the size it opens, in a theme, in folders of its own:
+    for what the look draws, read from snapshots. */
+struct ThemedEditor
+{
+    explicit ThemedEditor (bool dark)
+    {
+        editor.setTheme (dark);
+        editor.setSize (1100, 579);
+    }
+
+    juce::Image snapshot() { return editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f); }
+
+    juce::Rectangle<int> areaOf (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); }
+
+    /** Shows the modulator's frame over the gallery, as a click on its thumbnail does; null
+        when no modulator has that title. */
+    qz::FramedModulationComponent* showModulator (const juce::String& title)
+    {
+        auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+
+        for (int i = 0; i < gallery.getNumModulators(); ++i)
+            if (gallery.getModulator (i)->getName() == title)
+            {
+                gallery.showModulator (i);
+                return gallery.getModulator (i);
+            }
+
+        return nullptr;
+    }
+
+    ScopedTestFolders folders;
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    OpenEditor open { *processor };
+    ShardexEditor& editor = dynamic_cast<ShardexEditor&> (*open);
+};
+
+/** How many pixels of each colour an area of an image holds. */
+inline std::map<juce::uint32, int> countColours (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::map<juce::uint32, int> counts;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt (x, y).getARGB()];
+
+    return counts;
+}
+
+/** The colour most pixels of the counts have (transparent black for none). */
+inline juce::Colour mostCommon (const std::map<juce::uint32, int>& counts)
+{
+    juce::uint32 best = 0;
+    int most = 0;
+
+    for (auto& [argb, n] : counts)
+        if (n > most)
+        {
+            best = argb;
+            most = n;
+        }
+
+    return juce::Colour (best);
+}
+}
