@@ -9,10 +9,11 @@ namespace corvel
 /**
     An undo step that changed many parameters at once (the randomiser's draw): it keeps every
     parameter's value from before and after it, and puts back those that the step changed,
-    each in a gesture of its own for the host, meta parameters first, as a draw and a preset
-    set them. A meta parameter may move others when it changes (a sync switch writes its rates
-    back): set after it, those end at the values the step left. The parameter tree's state
-    takes the values unrecorded, so its own write-out makes no step of them.
+    each to the very value it read then (a skewed range may need a neighbour of the normalised
+    value for that) and in a gesture of its own for the host, meta parameters first, as a draw
+    and a preset set them. A meta parameter may move others when it changes (a sync switch
+    writes its rates back): set after it, those end at the values the step left. The parameter
+    tree's state takes the values unrecorded, so its own write-out makes no step of them.
 
     Message thread.
 */

@@ -1,11 +1,13 @@
 // A whole state that comes from outside is no undo step: after a restore (the host's project,
-// the Standalone's own state; on the message thread or the host's), a program the host
-// chooses and the preset a new instance starts with, the history is empty and stays so once the
-// parameter tree has written the values out. Undo then changes nothing, frozen parameters
-// included.
+// the Standalone's own state; on the message thread or the host's), a program the host or a MIDI
+// program change chooses and the preset a new instance starts with, the history is empty and stays
+// so once the parameter tree has written the values out. Undo then changes nothing, frozen
+// parameters included.
 
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/UndoTestSupport.h"
+
+#include "core/presets/MidiProgramsCache.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,42 @@
 #include <thread>
 
 using namespace shardex::test;
+
+namespace
+{
+/** The process-wide "MIDI Programs" list holding one preset for a while, emptied after. */
+struct ScopedMidiProgram
+{
+    explicit ScopedMidiProgram (const juce::File& preset)
+    {
+        const juce::ScopedLock sl (list->lock);
+        auto* document = list->documents.add (juce::parseXML (preset).release());
+        list->paths.add (preset.getFullPathName());
+        list->documentsByPath.set (preset.getFullPathName(), document);
+    }
+
+    ~ScopedMidiProgram()
+    {
+        const juce::ScopedLock sl (list->lock);
+        list->documentsByPath.clear();
+        list->paths.clear();
+        list->documents.clear();
+    }
+
+    juce::SharedResourcePointer<corvel::MidiProgramsCache> list;
+};
+
+/** An edit of the drive as an undo step of its own, written out: a history to forget. */
+void takeAStep (corvel::PluginProcessor& p)
+{
+    letTheTreeWriteOut (p);
+    auto* drive = p.getParameterTree().getParameter ("bitCrusherDrive");
+    p.getUndoManager().beginNewTransaction();
+    drive->setValueNotifyingHost (drive->convertTo0to1 (20.0f));
+    letTheTreeWriteOut (p);
+    EXPECT_TRUE (p.getUndoManager().canUndo());
+}
+}
 
 TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWritesItOut)
 {
@@ -36,7 +74,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
     auto restored = [&saved] (bool onHostThread)
     {
         auto target = corvel::createPluginInstance<ShardexProcessor>();
-        letTheTreeWriteOut (*target);
+        takeAStep (*target);
 
         if (onHostThread)
             std::thread ([&] { target->setStateInformation (saved.getData(), (int) saved.getSize()); }).join();
@@ -56,8 +94,19 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
               while (juce::Time::currentTimeMillis() - target->getConstructionTime() <= 1000)
                   pumpMessages (50);
 
-              letTheTreeWriteOut (*target);
+              takeAStep (*target);
               target->setCurrentProgram (target->getHostPrograms()->indexOfPath (preset.getFullPathName()));
+              return target;
+          }, -7.0f, -5.0f, 33.0f },
+        { "a MIDI program change", [&]
+          {
+              auto target = corvel::createPluginInstance<ShardexProcessor>();
+              takeAStep (*target);
+              const ScopedMidiProgram program (preset);
+              juce::MidiBuffer midi;
+              midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+              target->getMidiControl().processMidi (midi, 0, true);
+              target->getMidiControl().applyPendingChanges();
               return target;
           }, -7.0f, -5.0f, 33.0f },
         { "an instance starting with its default preset", [&]

@@ -12,12 +12,17 @@
 
 #include "controls/ModulationDropHandler.h"
 #include "controls/PluginSliderControl.h"
+#include "controls/PluginTabControl.h"
 #include "core/presets/ABStateSlots.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
 #include "editor/ShardexEditor.h"
 #include "engine/BitCrusherProcessor.h"
+#include "modulation_ui/ModConnectionComp.h"
+#include "modulation_ui/ModConnectionCreationComp.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
+#include "panels/ModuleColours.h"
+#include "panels/ModulationMenu.h"
 #include "panels/ShardexMainComponent.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +39,7 @@ struct StepWorld : PresetWorld
 {
     StepWorld()
     {
-        preset = writePreset (factory.getChildFile ("P.qzpreset"), "dry=\"-9\" bitCrusherDrive=\"44\"");
+        preset = writePreset (factory.getChildFile ("P.qzpreset"), "dry=\"-9\" bitCrusherDrive=\"44\" lfo0SyncOrFree=\"1\" lfo0FreeRate=\"7.3\" lfo0SyncedPeriod=\"5\"");
 
         for (auto* name : { "one.wav", "two.wav" })
             writePcmWav (factory.getChildFile ("waves").getChildFile (name), 2048);
@@ -85,7 +90,8 @@ struct StepWorld : PresetWorld
 
         for (auto c : p().getModulationMatrix().getTree())
             connections.add (c[ids::source].toString() + ">" + c[ids::destination].toString() + " "
-                             + juce::String ((double) c.getProperty (ids::depth, 0.0), 3));
+                             + juce::String ((double) c.getProperty (ids::depth, 0.0), 3)
+                             + ((bool) c.getProperty (ids::active, true) ? "" : " off"));
 
         all.set ("connections", connections.joinIntoString (", "));
 
@@ -99,10 +105,40 @@ struct StepWorld : PresetWorld
         return all;
     }
 
+    ShardexMainComponent& mainPanel() const { return dynamic_cast<ShardexEditor&> (**editor).getMainPanel(); }
+
+    /** A notch of the mouse wheel on the knob, this many milliseconds after the first. */
+    void wheelNotch (int atMs) const
+    {
+        auto& slider = knob->getSlider();
+        const auto time = wheelStart + juce::RelativeTime::milliseconds (atMs);
+        const juce::Point<float> centre (50.0f, 50.0f);
+        const juce::MouseEvent e { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                   &slider, &slider, time, centre, time, 0, false };
+        slider.mouseWheelMove (e, juce::MouseWheelDetails { 0.0f, 0.5f, false, false, false });
+    }
+
+    /** Runs with a row of the matrix's first connection, as the modulation list shows it. */
+    void withFirstRow (const std::function<void (qz::ModConnectionComp&)>& use) const
+    {
+        auto& matrix = p().getModulationMatrix();
+        qz::ModConnectionComp row (p(), matrix, matrix.getTree().getChild (0));
+        row.setDestinationGroups (moduleColours::makeDestinationGroups());
+        row.setSize (360, 29);
+        use (row);
+        runMessagesPostedSoFar();
+    }
+
     juce::File preset;
     std::unique_ptr<OpenEditor> editor;
     std::unique_ptr<qz::PluginSliderControl> knob;
+    const juce::Time wheelStart = juce::Time::getCurrentTime();
 };
+
+void connectLfo2ToWet (StepWorld& w)
+{
+    w.p().getModulationMatrix().addModulation ("LfoProcessor1", "wet");
+}
 
 /** A drag of the rack's first panel onto its last cell, as the drag's timer swaps them. */
 void dragFirstToLast (corvel::DraggableComponentsSlot& rack)
@@ -112,17 +148,68 @@ void dragFirstToLast (corvel::DraggableComponentsSlot& rack)
     rack.swapItems (0, 0, 0, 2, rack.getUndoManager());
     rack.dragOperationEnded (details);
 }
+
+/** One kind of step: what sets the scene, the step itself, and whether it is one to undo. */
+struct Kind
+{
+    const char* name;
+    std::function<void (StepWorld&)> prepare, act;
+    bool undoable = true;
+};
+
+/** The step taken, then undone and redone twice with the tree's write-out after each move. */
+void takeUndoAndRedo (const Kind& kind)
+{
+    StepWorld w;
+
+    if (kind.prepare)
+        kind.prepare (w);
+
+    letTheTreeWriteOut (w.p());
+    w.undo().clearUndoHistory();
+    const auto before = w.describe();
+
+    kind.act (w);
+    w.waitForWavetable();
+    letTheTreeWriteOut (w.p());
+    const auto after = w.describe();
+    ASSERT_NE (differences (before, after), "") << "the step changes something";
+
+    if (! kind.undoable)
+    {
+        EXPECT_FALSE (w.undo().canUndo());
+        return;
+    }
+
+    ASSERT_EQ (w.undo().getUndoDescriptions().size(), 1);
+    auto& history = w.p().getUndoHistory();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round == 0 ? "first undo" : "second undo");
+        ASSERT_TRUE (history.undo());
+        w.waitForWavetable();
+        letTheTreeWriteOut (w.p());
+        EXPECT_EQ (differences (w.describe(), before), "");
+        EXPECT_EQ (w.undo().getUndoDescriptions().size(), 0);
+        EXPECT_EQ (w.undo().getRedoDescriptions().size(), 1);
+        EXPECT_FALSE (w.header().getUndoButton()->isEnabled());
+        EXPECT_TRUE (w.header().getRedoButton()->isEnabled());
+
+        ASSERT_TRUE (history.redo());
+        w.waitForWavetable();
+        letTheTreeWriteOut (w.p());
+        EXPECT_EQ (differences (w.describe(), after), "");
+        EXPECT_EQ (w.undo().getUndoDescriptions().size(), 1);
+        EXPECT_EQ (w.undo().getRedoDescriptions().size(), 0);
+        EXPECT_TRUE (w.header().getUndoButton()->isEnabled());
+        EXPECT_FALSE (w.header().getRedoButton()->isEnabled());
+    }
+}
 }
 
 TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
 {
-    struct Kind
-    {
-        const char* name;
-        std::function<void (StepWorld&)> prepare, act;
-        bool undoable = true;
-    };
-
     const Kind kinds[] = {
         { "knob gesture", {}, [] (StepWorld& w)
           {
@@ -130,11 +217,24 @@ TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
               const juce::Slider::ScopedDragNotification gesture (slider);
               slider.setValue (70.0, juce::sendNotificationSync);
           } },
+        { "wheel turn on a knob", {}, [] (StepWorld& w)
+          {
+              w.knob->setSize (100, 100);
+
+              for (auto atMs : { 0, 60, 120 })
+                  w.wheelNotch (atMs);
+          } },
+        { "sync switch, which moves its rates", {}, [] (StepWorld& w)
+          {
+              qz::PluginTabControl tabs (w.p(), *w.p().getLfo (0).syncOrFree);
+              w.click (tabs.getTab (1));
+          } },
         { "preset load", {}, [] (StepWorld& w) { w.manager().loadPresetFile (w.preset, &w.undo()); } },
         { "A/B switch", [] (StepWorld& w)
           {
               w.click (w.header().getStateBButton());
               w.set ("dry", -30.0f);
+              w.set ("lfo0SyncOrFree", 1.0f);
           },
           [] (StepWorld& w) { w.click (w.header().getStateAButton()); } },
         { "rack reorder", {}, [] (StepWorld& w)
@@ -152,7 +252,44 @@ TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
           {
               qz::ModulationDropHandler (w.p().getModulationMatrix(), w.p()).connect (dragOf ("LfoProcessor0", {}), "dry");
           } },
-        { "connection depth changed", [] (StepWorld& w) { w.p().getModulationMatrix().addModulation ("LfoProcessor1", "wet"); },
+        { "connection added by the creation row", {}, [] (StepWorld& w)
+          {
+              qz::ModConnectionCreationComp creation (w.p().getModulationMatrix());
+              creation.setSize (300, 30);
+              creation.mouseDown (mouseEventAt (creation, { 20.0f, 15.0f }, juce::ModifierKeys::leftButtonModifier, { 20.0f, 15.0f }));
+          } },
+        { "connection added by the modulations menu", {}, [] (StepWorld& w)
+          {
+              w.mainPanel().getModulationMenu().applyChoice (w.p().getModulationMatrix().getSourceNames().indexOf ("LfoProcessor0") + 1, "dry");
+          } },
+        { "connection switched off by the modulations menu", connectLfo2ToWet, [] (StepWorld& w)
+          {
+              w.mainPanel().getModulationMenu().applyChoice (w.p().getModulationMatrix().getSourceNames().indexOf ("LfoProcessor1") + 1, "wet");
+          } },
+        { "connection switched off by its row", connectLfo2ToWet, [] (StepWorld& w)
+          {
+              w.withFirstRow ([&] (qz::ModConnectionComp& row) { w.click (&row.getActiveButton()); });
+          } },
+        { "connection routed elsewhere by its row's menu", connectLfo2ToWet, [] (StepWorld& w)
+          {
+              w.withFirstRow ([] (qz::ModConnectionComp& row)
+              {
+                  auto& box = row.getDestinationBox();
+                  const auto current = box.getSelectedId();
+
+                  for (int i = 0; i < box.getNumItems(); ++i)
+                  {
+                      const auto id = box.getItemId (i);
+
+                      if (id != current && box.isItemEnabled (id))
+                      {
+                          box.setSelectedId (id, juce::sendNotificationSync);
+                          return;
+                      }
+                  }
+              });
+          } },
+        { "connection depth changed", connectLfo2ToWet,
           [] (StepWorld& w)
           {
               // As a connection row writes a typed depth.
@@ -161,7 +298,7 @@ TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
               matrix.setConnectionProperty (matrix.getTree().getChild (0), ids::depth, 0.25, &w.undo());
               w.p().notifyHostOfStateChange();
           } },
-        { "connection removed", [] (StepWorld& w) { w.p().getModulationMatrix().addModulation ("LfoProcessor1", "wet"); },
+        { "connection removed", connectLfo2ToWet,
           [] (StepWorld& w)
           {
               // As a connection row's delete button removes it.
@@ -197,51 +334,8 @@ TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
 
     for (const auto& kind : kinds)
     {
+        // A function of its own: a failed assertion there ends this kind only.
         SCOPED_TRACE (kind.name);
-        StepWorld w;
-
-        if (kind.prepare)
-            kind.prepare (w);
-
-        letTheTreeWriteOut (w.p());
-        w.undo().clearUndoHistory();
-        const auto before = w.describe();
-
-        kind.act (w);
-        w.waitForWavetable();
-        letTheTreeWriteOut (w.p());
-        const auto after = w.describe();
-        ASSERT_NE (differences (before, after), "") << "the step changes something";
-
-        if (! kind.undoable)
-        {
-            EXPECT_FALSE (w.undo().canUndo());
-            continue;
-        }
-
-        ASSERT_EQ (w.undo().getUndoDescriptions().size(), 1);
-        auto& history = w.p().getUndoHistory();
-
-        for (int round = 0; round < 2; ++round)
-        {
-            SCOPED_TRACE (round == 0 ? "first undo" : "second undo");
-            ASSERT_TRUE (history.undo());
-            w.waitForWavetable();
-            letTheTreeWriteOut (w.p());
-            EXPECT_EQ (differences (w.describe(), before), "");
-            EXPECT_EQ (w.undo().getUndoDescriptions().size(), 0);
-            EXPECT_EQ (w.undo().getRedoDescriptions().size(), 1);
-            EXPECT_FALSE (w.header().getUndoButton()->isEnabled());
-            EXPECT_TRUE (w.header().getRedoButton()->isEnabled());
-
-            ASSERT_TRUE (history.redo());
-            w.waitForWavetable();
-            letTheTreeWriteOut (w.p());
-            EXPECT_EQ (differences (w.describe(), after), "");
-            EXPECT_EQ (w.undo().getUndoDescriptions().size(), 1);
-            EXPECT_EQ (w.undo().getRedoDescriptions().size(), 0);
-            EXPECT_TRUE (w.header().getUndoButton()->isEnabled());
-            EXPECT_FALSE (w.header().getRedoButton()->isEnabled());
-        }
+        takeUndoAndRedo (kind);
     }
 }
