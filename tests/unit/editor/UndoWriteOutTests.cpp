@@ -39,7 +39,9 @@ struct StepWorld : PresetWorld
 {
     StepWorld()
     {
-        preset = writePreset (factory.getChildFile ("P.qzpreset"), "dry=\"-9\" bitCrusherDrive=\"44\" lfo0SyncOrFree=\"1\" lfo0FreeRate=\"7.3\" lfo0SyncedPeriod=\"5\"");
+        // LFO 1 synced: the switch writes its rates back as the preset comes and goes.
+        preset = writePreset (factory.getChildFile ("P.qzpreset"), "dry=\"-9\" bitCrusherDrive=\"44\" lfo0SyncOrFree=\"1\" "
+                                                                   "lfo0FreeRate=\"7.3\" lfo0SyncedPeriod=\"5\"");
 
         for (auto* name : { "one.wav", "two.wav" })
             writePcmWav (factory.getChildFile ("waves").getChildFile (name), 2048);
