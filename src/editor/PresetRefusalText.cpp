@@ -1,4 +1,5 @@
 #include "editor/PresetRefusalText.h"
+#include "core/state/XmlAttributeNames.h"
 
 namespace corvel
 {
@@ -15,6 +16,8 @@ juce::String describePresetRefusal (presetfile::Refusal refusal)
         case Refusal::tooLarge:        return TRANS ("It is too large to be a preset.");
         case Refusal::notText:         return TRANS ("It is not valid UTF-8 text.");
         case Refusal::notXml:          return TRANS ("It is not a well-formed preset.");
+        case Refusal::tooManyAttributeNames:
+            return TRANS ("It names more than %count% different attributes.").replace ("%count%", juce::String (maxDistinctXmlAttributeNames));
         case Refusal::wrongRoot:       return TRANS ("It is not a preset of this plug-in.");
         case Refusal::nothingReadable: return TRANS ("It holds nothing this plug-in reads.");
         case Refusal::incomplete:      return TRANS ("It is only part of a preset.");

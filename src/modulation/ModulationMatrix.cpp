@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 
 #include <cmath>
 #include <utility>
@@ -75,23 +76,61 @@ juce::XmlElement* copyConnection (const juce::XmlElement& child)
     return copy;
 }
 
-/** A copy of a loaded list that holds at most one connection per possible source and
-    parameter pair; the rest is left out, with a note in the log. Copied element by element, so
-    a huge list costs no more than the part that is kept; attributes the list and its
-    connections do not have are left out too. */
-std::unique_ptr<juce::XmlElement> copyCapped (const juce::XmlElement& matrixElement, int cap)
+/** The value of the element's first attribute of that name, read in one pass (see
+    corvel::forEachAttribute); empty when it has none. */
+juce::String firstAttribute (const juce::XmlElement& element, const char* name)
+{
+    juce::String found;
+    bool seen = false;
+
+    corvel::forEachAttribute (element, [&] (const juce::String& attribute, const juce::String& value)
+    {
+        if (! seen && attribute == name)
+        {
+            found = value;
+            seen = true;
+        }
+    });
+
+    return found;
+}
+
+/** A copy of a loaded list without the connections into a parameter that takes no modulation
+    or does not exist (an unfinished row, with no parameter yet, stays), nor those that repeat
+    the source and parameter of an earlier one, and of at most `cap` connections; what is left
+    out is told in one line of the log. Copied element by element, so a huge list costs no more
+    than one look at each connection and a copy of the part that is kept; attributes the list
+    and its connections do not have are left out too. */
+std::unique_ptr<juce::XmlElement> copyUsable (const juce::XmlElement& matrixElement,
+                                              const std::map<std::string, ModulationDestination*>& destinations, int cap)
 {
     auto copy = std::make_unique<juce::XmlElement> (matrixElement.getTagName());
-
-    int count = 0;
+    int count = 0, kept = 0, unmodulatable = 0, repeated = 0;
+    std::set<std::pair<juce::String, juce::String>> pairs;
 
     for (const auto* child : matrixElement.getChildIterator())
-        if (! child->isTextElement() && count++ < cap)
-            copy->addChildElement (copyConnection (*child));
+    {
+        if (child->isTextElement())
+            continue;
 
-    if (count > cap)
-        juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; the first "
-                                  + juce::String (cap) + " (one per source and parameter pair) were kept");
+        ++count;
+        const auto destination = firstAttribute (*child, "destination");
+
+        if (destination.isNotEmpty() && destinations.find (destination.toStdString()) == destinations.end())
+            ++unmodulatable;
+        else if (const auto source = firstAttribute (*child, "source");
+                 source.isNotEmpty() && destination.isNotEmpty() && ! pairs.emplace (source, destination).second)
+            ++repeated;
+        else if (kept++ < cap)
+            copy->addChildElement (copyConnection (*child));
+    }
+
+    if (unmodulatable > 0 || repeated > 0 || kept > cap)
+        juce::Logger::writeToLog ("Modulations: a loaded list held " + juce::String (count) + " connections; "
+                                  + juce::String (unmodulatable) + " into parameters that take no modulation or do not exist and "
+                                  + juce::String (repeated) + " repeating the source and parameter of another were left out, and "
+                                  + juce::String (juce::jmin (kept, cap)) + " of the rest kept (at most one per source and "
+                                  "parameter pair)");
 
     return copy;
 }
@@ -459,7 +498,7 @@ void ModulationMatrix::loadState (const juce::XmlElement& element)
     if (matrixElement == nullptr)
         return;
 
-    auto copy = copyCapped (*matrixElement, (int) (sources.size() * destinations.size()));
+    auto copy = copyUsable (*matrixElement, destinations, (int) (sources.size() * destinations.size()));
     sanitiseLoadedConnections (*copy);
 
     {
@@ -496,8 +535,12 @@ void ModulationMatrix::handleAsyncUpdate()
 
     if (loaded.isValid())
     {
-        const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
-        tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+        {
+            const juce::ScopedValueSetter<bool> loading (applyingLoadedState, true);
+            tree->copyPropertiesAndChildrenFrom (loaded, nullptr);
+        }
+
+        loadListeners.call ([] (LoadListener& l) { l.loadedListApplied(); });
     }
 
     // The audio thread kept the old list while the load put the new one in place: one list

@@ -112,6 +112,20 @@ public:
     /** Applies a state that arrived off the message thread now, if one is waiting. */
     void applyPendingState() { handleUpdateNowIfNeeded(); }
 
+    /** Told on the message thread once a loaded list is in the tree; meanwhile the tree's
+        listeners heard its connections go and come one by one (see isApplyingLoadedList). */
+    struct LoadListener
+    {
+        virtual ~LoadListener() = default;
+        virtual void loadedListApplied() = 0;
+    };
+
+    void addLoadListener (LoadListener* listener) { loadListeners.add (listener); }
+    void removeLoadListener (LoadListener* listener) { loadListeners.remove (listener); }
+
+    /** True while a loaded list replaces the connections of the tree (message thread). */
+    bool isApplyingLoadedList() const noexcept { return applyingLoadedState; }
+
     //==============================================================================
     // Engine, called by the processor.
 
@@ -201,6 +215,7 @@ private:
     // While a loaded state is put in place (message thread): its tree changes are the load's,
     // which the restore announces itself, not edits.
     bool applyingLoadedState = false;
+    juce::ListenerList<LoadListener> loadListeners;
 
     // Hand-over of connection lists: the message thread publishes, the audio thread takes
     // the newest and queues the one it replaced; the message thread frees queued lists.

@@ -22,15 +22,18 @@ void ComponentListContainer::insertComponent (int index, juce::Component* compon
 
     if (index >= 0 && index < count)
     {
-        items.set (index, component);
+        items.set (index, { component, {} });
     }
     else
     {
         index = count;
-        items.add (component);
+        items.add ({ component, {} });
     }
 
     addAndMakeVisible (component);
+
+    if (batchDepth > 0)
+        return;
 
     // It appears one row lower and slides up, or at its slot, transparent, and fades in.
     if (! slideFromBelow)
@@ -47,11 +50,16 @@ bool ComponentListContainer::removeComponent (juce::Component* component)
 
     for (int i = 0; i < items.size(); ++i)
     {
-        if (items.getReference (i) == component)
+        if (items.getReference (i).component == component)
         {
             items.remove (i);
-            updateLayout();
-            fitHeight();
+
+            if (batchDepth == 0)
+            {
+                updateLayout();
+                fitHeight();
+            }
+
             return true;
         }
     }
@@ -61,24 +69,24 @@ bool ComponentListContainer::removeComponent (juce::Component* component)
 
 void ComponentListContainer::dropDeletedItems()
 {
-    items.removeIf ([] (const auto& pointer) { return pointer == nullptr; });
+    items.removeIf ([] (const Item& item) { return item.component == nullptr; });
 }
 
 int ComponentListContainer::getNumItems() const noexcept
 {
     int count = 0;
 
-    for (auto& pointer : items)
-        count += pointer != nullptr ? 1 : 0;
+    for (auto& item : items)
+        count += item.component != nullptr ? 1 : 0;
 
     return count;
 }
 
 juce::Component* ComponentListContainer::getItem (int index) const noexcept
 {
-    for (auto& pointer : items)
-        if (pointer != nullptr && index-- == 0)
-            return pointer.getComponent();
+    for (auto& item : items)
+        if (item.component != nullptr && index-- == 0)
+            return item.component.getComponent();
 
     return nullptr;
 }
@@ -90,14 +98,22 @@ void ComponentListContainer::updateLayout()
 
     for (int i = 0; i < items.size(); ++i)
     {
-        auto* item = items.getReference (i).getComponent();
+        auto& entry = items.getReference (i);
         const auto slot = getSlotBounds (i);
+
+        // Only the rows whose slot changed move: a list of hundreds would otherwise start an
+        // animation of every row (each a search through the animator's) for each one that
+        // comes or goes.
+        if (entry.target == slot && ! slot.isEmpty())
+            continue;
+
+        entry.target = slot;
 
         // With no room to move into, a row only becomes visible.
         if (slot.getHeight() < 1)
-            item->setAlpha (1.0f);
+            entry.component->setAlpha (1.0f);
         else
-            animator.animateComponent (item, slot, 1.0f, animationMs, false, 0.0, 1.0);
+            animator.animateComponent (entry.component, slot, 1.0f, animationMs, false, 0.0, 1.0);
     }
 }
 
@@ -113,6 +129,18 @@ void ComponentListContainer::fitHeight()
     }
 }
 
+void ComponentListContainer::endBatch()
+{
+    if (--batchDepth > 0)
+        return;
+
+    // A new height lays the rows out by itself; an unchanged one does not.
+    if (getWantedHeight() != getHeight())
+        setSize (getWidth(), getWantedHeight());
+    else
+        resized();
+}
+
 void ComponentListContainer::resized()
 {
     if (fittingHeight)
@@ -123,13 +151,14 @@ void ComponentListContainer::resized()
     const int indent = rowHeight / 4;
     int y = 0, remaining = juce::jmax (0, getHeight());
 
-    for (auto& pointer : items)
+    for (auto& entry : items)
     {
-        auto* item = pointer.getComponent();
+        auto* item = entry.component.getComponent();
         animator.cancelAnimation (item, false);
         item->setAlpha (1.0f);
         const int height = juce::jmin (remaining, rowHeight);
-        item->setBounds (indent, y, juce::jmax (0, getWidth() - 2 * indent), height);
+        entry.target = { indent, y, juce::jmax (0, getWidth() - 2 * indent), height };
+        item->setBounds (entry.target);
         y += height;
         remaining -= height;
     }
@@ -137,8 +166,8 @@ void ComponentListContainer::resized()
 
 void ComponentListContainer::lookAndFeelChanged()
 {
-    for (auto& pointer : items)
-        if (auto* item = pointer.getComponent())
+    for (auto& entry : items)
+        if (auto* item = entry.component.getComponent())
             item->setLookAndFeel (&getLookAndFeel());
 }
 

@@ -33,6 +33,20 @@ public:
     /** Animates every row to its slot. */
     void updateLayout();
 
+    /** While one lives, rows put in or taken out are only listed; when the last one goes, the
+        container takes its height and puts every row in its slot at once, as a resize does.
+        For filling a list whole: each row that comes animates every row. */
+    class ScopedBatch
+    {
+    public:
+        explicit ScopedBatch (ComponentListContainer& c) : container (c) { ++container.batchDepth; }
+        ~ScopedBatch() { container.endBatch(); }
+
+    private:
+        ComponentListContainer& container;
+        JUCE_DECLARE_NON_COPYABLE (ScopedBatch)
+    };
+
     /** The rows that still exist. */
     int getNumItems() const noexcept;
     /** The row at the index among those that still exist, or null. */
@@ -56,11 +70,20 @@ public:
 private:
     void fitHeight();
     void dropDeletedItems();
+    void endBatch();
 
-    juce::Array<juce::Component::SafePointer<juce::Component>> items;
+    struct Item
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        // Where the row was last sent: a layout leaves a row alone that is there or on its way.
+        juce::Rectangle<int> target;
+    };
+
+    juce::Array<Item> items;
     // Set while the container only grows or shrinks to its rows: the slots stay where they
     // are, so the animations just started keep running.
     bool fittingHeight = false;
+    int batchDepth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComponentListContainer)
 };

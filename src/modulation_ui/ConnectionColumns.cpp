@@ -15,12 +15,25 @@ ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatr
     leftViewport.setViewedComponent (&leftColumn, false);
     rightViewport.setViewedComponent (&rightColumn, false);
 
+    for (auto* column : { &leftColumn, &rightColumn })
+        column->addComponentListener (this);
+
+    matrix.addLoadListener (this);
+
+    // A list loaded with the state may hold hundreds of connections: the columns are laid out
+    // once they are all in, rather than every row animated again for each row that comes.
+    const ComponentListContainer::ScopedBatch leftBatch (leftColumn), rightBatch (rightColumn);
     leftColumn.insertComponent (0, &creationComp, false);
     rebuildObjects();
 }
 
 ConnectionColumns::~ConnectionColumns()
 {
+    matrix.removeLoadListener (this);
+
+    for (auto* column : { &leftColumn, &rightColumn })
+        column->removeComponentListener (this);
+
     deleteAllObjects();
     leftViewport.setViewedComponent (nullptr, false);
     rightViewport.setViewedComponent (nullptr, false);
@@ -41,8 +54,7 @@ ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tr
 {
     // The list adds the row to `objects` after this returns: n is the number of rows before it.
     const int n = objects.size();
-    auto* row = new ModConnectionComp (processor, matrix, tree);
-    row->setDestinationGroups (groups);
+    auto* row = new ModConnectionComp (processor, matrix, tree, groups);
     // Alternate tints by the rows present when each is made; later deletions re-tint nothing.
     row->setTint (n % 2 == 0 ? 0.1f : 0.07f);
 
@@ -52,13 +64,16 @@ ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tr
     rowColumn.insertComponent (juce::jmax (0, rowColumn.getNumItems() - 1), row, false);
     auto& creationColumn = columnFor (n + 1);
     creationColumn.insertComponent (creationColumn.getNumItems(), &creationComp, false);
+    buildShownRows();
     return row;
 }
 
 void ConnectionColumns::newObjectAdded (ModConnectionComp*)
 {
-    // The new row is the last one, just before the creation row.
-    showCreationRowAndTheRowBefore();
+    // The new row is the last one, just before the creation row. A load's rows come one by
+    // one: its column scrolls once they are all in (loadedListApplied).
+    if (! matrix.isApplyingLoadedList())
+        showCreationRowAndTheRowBefore();
 }
 
 juce::Viewport& ConnectionColumns::viewportOf (const ComponentListContainer& column) noexcept
@@ -101,6 +116,7 @@ void ConnectionColumns::deleteObject (ModConnectionComp* row)
     }
 
     delete row;
+    buildShownRows();
 }
 
 ModConnectionComp* ConnectionColumns::getRowOf (const juce::ValueTree& connection) const
@@ -146,5 +162,42 @@ void ConnectionColumns::layOut (juce::Rectangle<int> leftArea, juce::Rectangle<i
     rightViewport.setBounds (rightArea);
     fitColumn (leftColumn, leftViewport, scrollBarThickness);
     fitColumn (rightColumn, rightViewport, scrollBarThickness);
+    buildShownRows();
+}
+
+void ConnectionColumns::buildRowsShownIn (ComponentListContainer& column, const juce::Viewport& viewport)
+{
+    // From where the column stands now: a scroll tells this listener before the viewport's own
+    // (JUCE calls the last listener added first), whose view area is then still the old one.
+    const juce::Rectangle<int> area (0, -column.getY(), column.getWidth(), viewport.getMaximumVisibleHeight());
+
+    if (column.rowHeight <= 0 || area.isEmpty())
+        return;
+
+    for (int i = juce::jmax (0, area.getY() / column.rowHeight), last = (area.getBottom() - 1) / column.rowHeight;
+         i <= last && i < column.getNumItems(); ++i)
+        if (auto* row = dynamic_cast<ModConnectionComp*> (column.getItem (i)))
+            row->build();
+}
+
+void ConnectionColumns::buildShownRows()
+{
+    // Each row a load brings would pass through sight as the column follows it.
+    if (matrix.isApplyingLoadedList())
+        return;
+
+    buildRowsShownIn (leftColumn, leftViewport);
+    buildRowsShownIn (rightColumn, rightViewport);
+}
+
+void ConnectionColumns::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    buildShownRows();
+}
+
+void ConnectionColumns::loadedListApplied()
+{
+    showCreationRowAndTheRowBefore();
+    buildShownRows();
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "modulation/ModulationMatrix.h"
 #include "modulation/ValueTreeObjectList.h"
 #include "modulation_ui/ComponentListContainer.h"
 #include "modulation_ui/DestinationGroups.h"
@@ -15,8 +16,6 @@ class PluginProcessor;
 
 namespace qz
 {
-class ModulationMatrix;
-
 /**
     The connection list of the modulation area: one row per "connection" child of the matrix
     tree, made when the child comes and deleted when it goes, then the creation row. The
@@ -35,9 +34,16 @@ class ModulationMatrix;
     It never writes the tree itself: the rows and the creation row do. The two viewports are
     children of the panel given at construction, which places them with layOut().
 
+    Rows are made bare (see ModConnectionComp) and built once a viewport shows their slot: as
+    the columns are laid out, scrolled, or a row comes or goes. A list of hundreds of
+    connections opens as fast as a short one. A load, whose rows come one by one, scrolls and
+    builds once its whole list is in: the rows it would scroll past stay bare.
+
     Message thread only: the matrix tree changes only there.
 */
-class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>
+class ConnectionColumns : private arbor::ValueTreeObjectList<ModConnectionComp>,
+                          private juce::ComponentListener,
+                          private ModulationMatrix::LoadListener
 {
 public:
     ConnectionColumns (corvel::PluginProcessor&, ModulationMatrix&, juce::Component& panel);
@@ -84,6 +90,13 @@ private:
         before it. */
     void showCreationRowAndTheRowBefore();
     static void fitColumn (ComponentListContainer&, const juce::Viewport&, int scrollBarThickness);
+
+    /** Builds the bare rows in the slots the viewports show. */
+    void buildShownRows();
+    static void buildRowsShownIn (ComponentListContainer&, const juce::Viewport&);
+    /** A column moves in its viewport when it scrolls, and grows with its rows. */
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+    void loadedListApplied() override;
 
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;

@@ -2,6 +2,7 @@
 #include "modulation/ModulationMatrix.h"
 
 #include <map>
+#include <unordered_set>
 
 namespace qz
 {
@@ -21,6 +22,23 @@ juce::PopupMenu::Item makeColouredItem (int id, const juce::String& text, bool e
     item.colour = colour;
     return item;
 }
+
+/** Names looked up by hash: a source may be connected to every one of the 82 parameters, and
+    each menu item asks. */
+class NameSet
+{
+public:
+    explicit NameSet (const juce::StringArray& names) : set (names.begin(), names.end()) {}
+    bool contains (const juce::String& name) const { return set.count (name) > 0; }
+
+private:
+    struct Hash
+    {
+        size_t operator() (const juce::String& s) const noexcept { return (size_t) s.hash(); }
+    };
+
+    std::unordered_set<juce::String, Hash> set;
+};
 
 juce::StringArray findConnected (const juce::ValueTree& matrixTree, const juce::Identifier& known, const juce::String& value,
                                  const juce::Identifier& wanted)
@@ -80,16 +98,18 @@ juce::StringArray findDestinationsConnectedFrom (const juce::ValueTree& matrixTr
 
 void enableItemsExcept (juce::PopupMenu& menu, const juce::StringArray& names, const juce::StringArray& taken)
 {
+    const NameSet takenNames (taken);
+
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         if (auto& item = it.getItem(); item.itemID > 0)
-            item.isEnabled = ! taken.contains (names[item.itemID - 1]);
+            item.isEnabled = ! takenNames.contains (names[item.itemID - 1]);
 }
 
 juce::PopupMenu makeSourceMenu (const juce::StringArray& sourceNames, const juce::StringArray& sourceDisplayNames,
                                 const juce::ValueTree& matrixTree, const juce::String& currentDestination)
 {
     juce::PopupMenu menu;
-    const auto taken = findSourcesConnectedTo (matrixTree, currentDestination);
+    const NameSet taken (findSourcesConnectedTo (matrixTree, currentDestination));
 
     for (int i = 0; i < sourceDisplayNames.size(); ++i)
         menu.addItem (makeItem (i + 1, sourceDisplayNames[i], ! taken.contains (sourceNames[i])));
@@ -104,7 +124,7 @@ juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, co
 {
     juce::PopupMenu topLevel;
     std::map<juce::String, juce::PopupMenu> groupMenus, nestedMenus;
-    const auto taken = findDestinationsConnectedFrom (matrixTree, currentSource);
+    const NameSet taken (findDestinationsConnectedFrom (matrixTree, currentSource));
 
     for (int i = 0; i < destinationDisplayNames.size(); ++i)
     {

@@ -31,4 +31,9 @@ juce::Colour DestinationGroups::getColour (const juce::String& group, juce::Colo
 
     return juce::Colour ((juce::uint32) colours[group].getHexValue32());
 }
+
+bool DestinationGroups::operator== (const DestinationGroups& other) const
+{
+    return names == other.names && nestedGroups == other.nestedGroups && colours == other.colours;
+}
 }

@@ -27,5 +27,9 @@ struct DestinationGroups
 
     /** The group's colour, or the fallback when it has none. */
     juce::Colour getColour (const juce::String& group, juce::Colour fallback) const;
+
+    /** The same names, nested groups and colours (the colours in any order). */
+    bool operator== (const DestinationGroups& other) const;
+    bool operator!= (const DestinationGroups& other) const { return ! operator== (other); }
 };
 }

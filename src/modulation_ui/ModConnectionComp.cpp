@@ -28,15 +28,33 @@ void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 }
 }
 
-ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatrix& m, const juce::ValueTree& connection)
+ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatrix& m, const juce::ValueTree& connection,
+                                      const DestinationGroups& initialGroups)
     : state (connection),
       processor (p),
       undoManager (p.getUndoManager()),
       matrix (m),
       matrixTree (m.getTree()),
+      groups (initialGroups),
       sourceNames (m.getSourceNames()),
       destinationIds (m.getDestinationIDs())
 {
+}
+
+ModConnectionComp::Controls& ModConnectionComp::built()
+{
+    build();
+    return *controls;
+}
+
+void ModConnectionComp::build()
+{
+    if (controls != nullptr)
+        return;
+
+    controls = std::make_unique<Controls>();
+    auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = *controls;
+
     activeButton.addListener (this);
     activeButton.setToggleState (true, juce::dontSendNotification);
     activeButton.setTriggeredOnMouseDown (true);
@@ -83,25 +101,44 @@ ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatr
     balanceSlider.setTooltip (TRANS ("Modulation balance"));
     addAndMakeVisible (balanceSlider);
 
-    // Its parts were made under this look; a parent's may differ (parentHierarchyChanged).
-    shownLook = &getLookAndFeel();
+    // Its parts were made before they joined it, under JUCE's default look (see
+    // parentHierarchyChanged).
+    shownLook = &juce::LookAndFeel::getDefaultLookAndFeel();
 
     // The matrix tree's listeners hear its children's changes too: this row's own, the other
     // connections' (for the menus) and connections coming and going.
     matrixTree.addListener (this);
+    applyRowColours();
     updateFromTree();
+
+    // A row is mostly built in its column, long after it joined it: its parts take the
+    // column's look now, as a row joining a parent does.
+    if (&getLookAndFeel() != shownLook)
+        sendLookAndFeelChange();
 }
 
 ModConnectionComp::~ModConnectionComp()
 {
+    if (controls == nullptr)
+        return;
+
     matrixTree.removeListener (this);
-    depthSlider.removeComponentListener (this);
+    controls->depthSlider.removeComponentListener (this);
 }
 
 //==============================================================================
 void ModConnectionComp::setDestinationGroups (const DestinationGroups& newGroups)
 {
+    // Every row hears the groups the panel hands down, mostly the ones it already has: a list
+    // of hundreds of rows would build its menus again for nothing.
+    if (newGroups == groups)
+        return;
+
     groups = newGroups;
+
+    if (controls == nullptr)
+        return;
+
     updateDestinationMenu();
     updateDestinationColour();
 }
@@ -112,7 +149,10 @@ void ModConnectionComp::setTint (float newTint)
         return;
 
     tint = newTint;
-    applyRowColours();
+
+    if (controls != nullptr)
+        applyRowColours();
+
     repaint();
 }
 
@@ -123,6 +163,7 @@ bool ModConnectionComp::isConnectionActive() const
 
 void ModConnectionComp::updateFromTree()
 {
+    auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = built();
     const auto source = state[ModulationIds::source].toString();
     const auto destination = state[ModulationIds::destination].toString();
 
@@ -188,21 +229,22 @@ juce::String ModConnectionComp::getBalanceText (double percent)
 //==============================================================================
 void ModConnectionComp::updateTakenPairs()
 {
-    enableItemsExcept (*sourceCombo.getRootMenu(), sourceNames, findSourcesConnectedTo (matrixTree, currentDestination));
-    enableItemsExcept (*destinationCombo.getRootMenu(), destinationIds,
+    auto& c = built();
+    enableItemsExcept (*c.sourceCombo.getRootMenu(), sourceNames, findSourcesConnectedTo (matrixTree, currentDestination));
+    enableItemsExcept (*c.destinationCombo.getRootMenu(), destinationIds,
                        findDestinationsConnectedFrom (matrixTree, currentSource));
 }
 
 void ModConnectionComp::updateSourceMenu()
 {
-    *sourceCombo.getRootMenu() = makeSourceMenu (sourceNames, matrix.getSourceDisplayNames(), matrixTree, currentDestination);
+    *built().sourceCombo.getRootMenu() = makeSourceMenu (sourceNames, matrix.getSourceDisplayNames(), matrixTree, currentDestination);
 }
 
 void ModConnectionComp::updateDestinationMenu()
 {
-    *destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), groups, matrixTree,
-                                                           currentSource, getDestinationText(),
-                                                           findColour (juce::PopupMenu::textColourId));
+    destinationMenuTextColour = findColour (juce::PopupMenu::textColourId);
+    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), groups, matrixTree,
+                                                           currentSource, getDestinationText(), destinationMenuTextColour);
 }
 
 juce::String ModConnectionComp::getDestinationText() const
@@ -212,6 +254,7 @@ juce::String ModConnectionComp::getDestinationText() const
 
 void ModConnectionComp::updateDestinationColour()
 {
+    auto& destinationCombo = built().destinationCombo;
     const auto group = groups.findGroup (getDestinationText());
 
     // Without a group (nothing chosen yet) the text takes the look's colour again, rather than
@@ -241,7 +284,7 @@ void ModConnectionComp::nudgeHost()
 
 void ModConnectionComp::comboBoxChanged (juce::ComboBox* box)
 {
-    const bool isSource = box == &sourceCombo;
+    const bool isSource = box == &controls->sourceCombo;
     const auto chosen = isSource ? sourceNames[box->getSelectedId() - 1] : destinationIds[box->getSelectedId() - 1];
 
     // The menu disables repeated pairs, but it may have been opened before another connection
@@ -267,6 +310,8 @@ void ModConnectionComp::buttonClicked (juce::Button* button)
 {
     undoManager.beginNewTransaction();
     nudgeHost();
+
+    auto& activeButton = controls->activeButton;
 
     if (button == &activeButton && ! juce::ModifierKeys::currentModifiers.isAltDown())
     {
@@ -299,7 +344,7 @@ void ModConnectionComp::sliderValueChanged (juce::Slider* slider)
 
     // Stored as the single-precision product, as the engine reads it.
     const auto value = (double) ((float) slider->getValue() * 0.01f);
-    write (slider == &depthSlider ? ModulationIds::depth : ModulationIds::panning, value);
+    write (slider == &controls->depthSlider ? ModulationIds::depth : ModulationIds::panning, value);
     nudgeHost();
 }
 
@@ -334,13 +379,19 @@ void ModConnectionComp::valueTreeChildRemoved (juce::ValueTree& parent, juce::Va
 void ModConnectionComp::componentEnablementChanged (juce::Component& component)
 {
     // A switched-off connection shows no depth figure.
+    auto& depthSlider = controls->depthSlider;
+
     if (&component == &depthSlider)
         depthSlider.setTextBoxStyle (depthSlider.isEnabled() ? juce::Slider::TextBoxRight : juce::Slider::NoTextBox, false, 100, 20);
 }
 
 void ModConnectionComp::parentHierarchyChanged()
 {
-    balanceSlider.setPopupDisplayEnabled (true, true, getParentComponent(), valuePopupHoverMs);
+    // A bare row takes its parent's look when it is built.
+    if (controls == nullptr)
+        return;
+
+    controls->balanceSlider.setPopupDisplayEnabled (true, true, getParentComponent(), valuePopupHoverMs);
 
     // JUCE tells no look change to a component that joins a parent. A row is made before it
     // has one, under JUCE's default look: its parts (the sliders' text boxes, the boxes' labels,
@@ -356,7 +407,7 @@ void ModConnectionComp::applyRowColours()
     const bool lookHasRowColour = getLookAndFeel().isColourSpecified (corvel::colourIds::connectionRow);
     const auto rowColour = lookHasRowColour ? findColour (corvel::colourIds::connectionRow) : juce::Colour();
 
-    for (auto* slider : { &depthSlider, &balanceSlider })
+    for (auto* slider : { &controls->depthSlider, &controls->balanceSlider })
     {
         if (lookHasRowColour)
             slider->setColour (juce::Slider::backgroundColourId, rowColour);
@@ -364,7 +415,7 @@ void ModConnectionComp::applyRowColours()
             slider->removeColour (juce::Slider::backgroundColourId);
     }
 
-    for (auto* box : { &sourceCombo, &destinationCombo })
+    for (auto* box : { &controls->sourceCombo, &controls->destinationCombo })
     {
         if (lookHasRowColour)
             box->setColour (juce::ComboBox::backgroundColourId, rowColour.brighter (tint));
@@ -375,9 +426,18 @@ void ModConnectionComp::applyRowColours()
 
 void ModConnectionComp::lookAndFeelChanged()
 {
+    // A bare row takes the look when it is built.
+    if (controls == nullptr)
+        return;
+
     shownLook = &getLookAndFeel();
     applyRowColours();
-    updateDestinationMenu();
+
+    // Only the colour of the items without a group's depends on the look: every row hears
+    // every change of look, and most leave that colour as it was.
+    if (findColour (juce::PopupMenu::textColourId) != destinationMenuTextColour)
+        updateDestinationMenu();
+
     updateDestinationColour();
 }
 
@@ -389,6 +449,10 @@ void ModConnectionComp::paint (juce::Graphics& g)
 
 void ModConnectionComp::resized()
 {
+    if (controls == nullptr)
+        return;
+
+    auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = *controls;
     const int W = juce::jmax (0, getWidth()), H = getHeight();
     const int m = juce::roundToInt (0.14f * (float) H);
     const int h = juce::jmax (0, H - 2 * m);

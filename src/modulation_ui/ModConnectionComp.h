@@ -30,6 +30,11 @@ class ModulationMatrix;
     a pair another connection has is refused, and both menus are rebuilt whenever any
     connection changes, comes or goes, so such choices are disabled there.
 
+    A row is made bare: its controls and menus are built when the list shows it (see build),
+    or as soon as anything asks for one of them. A loaded list may hold hundreds of
+    connections, and a bare row costs nothing while it is out of sight: it neither hears the
+    tree nor takes a look.
+
     Message thread only: the matrix tree changes only there (a restore on another thread hands
     its connections to the message thread).
 */
@@ -42,11 +47,13 @@ class ModConnectionComp : public juce::Component,
                           private juce::ComponentListener
 {
 public:
-    ModConnectionComp (corvel::PluginProcessor&, ModulationMatrix&, const juce::ValueTree& connection);
+    /** A row with the destination groups its menu starts with (see setDestinationGroups). */
+    ModConnectionComp (corvel::PluginProcessor&, ModulationMatrix&, const juce::ValueTree& connection,
+                       const DestinationGroups& initialGroups = {});
     ~ModConnectionComp() override;
 
     /** Groups and colours of the destination menu, as the main panel hands them down; rebuilds
-        the menu and the destination's colour. */
+        the menu and the destination's colour when they differ from the row's. */
     void setDestinationGroups (const DestinationGroups&);
     const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
 
@@ -54,7 +61,12 @@ public:
     void setTint (float);
     float getTint() const noexcept { return tint; }
 
-    /** Sets every control from the tree. */
+    /** Builds the controls and menus of a bare row from the tree; from then on the row follows
+        the tree. Does nothing when they are built. */
+    void build();
+    bool isBuilt() const noexcept { return controls != nullptr; }
+
+    /** Sets every control from the tree (a bare row is built first). */
     void updateFromTree();
     /** Removes the connection once the current event has returned (the list then deletes
         this row); nothing happens when the row is gone by then. */
@@ -69,12 +81,13 @@ public:
     static juce::String getDepthText (double percent);
     static juce::String getBalanceText (double percent);
 
-    juce::Button& getActiveButton() noexcept { return activeButton; }
-    juce::ComboBox& getSourceBox() noexcept { return sourceCombo; }
-    juce::ComboBox& getDestinationBox() noexcept { return destinationCombo; }
-    juce::Slider& getDepthSlider() noexcept { return depthSlider; }
-    juce::Slider& getBalanceSlider() noexcept { return balanceSlider; }
-    juce::Button& getDeleteButton() noexcept { return *deleteButton; }
+    // The controls, built first when the row is bare.
+    juce::Button& getActiveButton() { return built().activeButton; }
+    juce::ComboBox& getSourceBox() { return built().sourceCombo; }
+    juce::ComboBox& getDestinationBox() { return built().destinationCombo; }
+    juce::Slider& getDepthSlider() { return built().depthSlider; }
+    juce::Slider& getBalanceSlider() { return built().balanceSlider; }
+    juce::Button& getDeleteButton() { return *built().deleteButton; }
 
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
@@ -95,6 +108,15 @@ private:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
 
+    struct Controls
+    {
+        corvel::AnimatedToggleButton activeButton;
+        corvel::ExtendedComboBox sourceCombo, destinationCombo;
+        std::unique_ptr<corvel::AnimatedFilledPathButton> deleteButton;
+        corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
+    };
+
+    Controls& built();
     bool isConnectionActive() const;
     /** Enables in both menus what no other connection takes: after any connection changed its
         pair, came or went. */
@@ -112,18 +134,19 @@ private:
     ModulationMatrix& matrix;
     juce::ValueTree matrixTree;
 
-    corvel::AnimatedToggleButton activeButton;
-    corvel::ExtendedComboBox sourceCombo, destinationCombo;
-    std::unique_ptr<corvel::AnimatedFilledPathButton> deleteButton;
     DestinationGroups groups;
     const juce::StringArray sourceNames, destinationIds;
     juce::String currentSource, currentDestination;
-    corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
+    // Null while the row is bare.
+    std::unique_ptr<Controls> controls;
     float tint = 0.1f;
     // The look the parts and colours were last made under; only compared, never used (a weak
     // reference would make every look the row ever saw assert when it goes before the row).
     const juce::LookAndFeel* shownLook = nullptr;
     bool menusBuilt = false;
+    // The look's menu text colour the destination menu was built with: the colour of the items
+    // of groups without one.
+    juce::Colour destinationMenuTextColour;
     // While a slider gesture runs, its changes belong to the transaction begun at its start.
     bool gestureInProgress = false;
 

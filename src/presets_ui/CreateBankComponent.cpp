@@ -17,6 +17,12 @@ CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
         addAndMakeVisible (button);
     }
 
+    // The windows look draws a label's text at a share of its height: two lines fit.
+    reasonLabel.setJustificationType (juce::Justification::centredLeft);
+    reasonLabel.setBorderSize ({});
+    reasonLabel.getProperties().set ("fontScale", 0.68);
+    addChildComponent (reasonLabel);
+
     createButton.setEnabled (false);
     lookAndFeelChanged();
 }
@@ -37,6 +43,17 @@ void CreateBankComponent::focusBankName()
         bankNameEditor.grabKeyboardFocus();
 }
 
+void CreateBankComponent::showReason (const juce::String& reason)
+{
+    reasonLabel.setText (reason, juce::dontSendNotification);
+    reasonLabel.setVisible (reason.isNotEmpty());
+    resized();
+
+    // Back to the name, to mend it.
+    if (reason.isNotEmpty() && bankNameEditor.isShowing())
+        bankNameEditor.grabKeyboardFocus();
+}
+
 //==============================================================================
 void CreateBankComponent::buttonClicked (juce::Button* button)
 {
@@ -52,6 +69,10 @@ void CreateBankComponent::buttonClicked (juce::Button* button)
 void CreateBankComponent::textEditorTextChanged (juce::TextEditor&)
 {
     createButton.setEnabled (bankNameEditor.getTotalNumChars() > 0);
+
+    // The reason was for the name as it was.
+    if (isShowingReason() && dialog != nullptr)
+        dialog->showCreateBankReason ({});
 }
 
 void CreateBankComponent::textEditorReturnKeyPressed (juce::TextEditor&)
@@ -63,26 +84,35 @@ void CreateBankComponent::textEditorReturnKeyPressed (juce::TextEditor&)
 //==============================================================================
 void CreateBankComponent::resized()
 {
-    const int w = getWidth(), h = getHeight();
+    // The row keeps the bottom of the panel; a reason takes the upper half above it, its text
+    // as high as the field's.
+    const int w = getWidth(), h = isShowingReason() ? getHeight() / 2 : getHeight();
+    const int rowTop = getHeight() - h;
     const int buttonHeight = juce::roundToInt (0.685f * (float) h), margin = juce::roundToInt (0.13f * (float) h);
     const int top = (int) ((float) (h - buttonHeight) * 0.5f);
     const int rowHeight = juce::jmax (h - 2 * top, 0), usable = juce::jmax (w - 2 * margin, 0);
 
     const int cancelWidth = juce::jmin (cancelButton.getBestWidthForHeight (buttonHeight), usable);
-    cancelButton.setBounds (margin + usable - cancelWidth, top, cancelWidth, rowHeight);
+    cancelButton.setBounds (margin + usable - cancelWidth, rowTop + top, cancelWidth, rowHeight);
 
     const int left = usable - cancelWidth < margin ? 0 : usable - cancelWidth - margin;
     const int createWidth = juce::jmin (createButton.getBestWidthForHeight (buttonHeight), left);
-    createButton.setBounds (margin + left - createWidth, top, createWidth, rowHeight);
+    createButton.setBounds (margin + left - createWidth, rowTop + top, createWidth, rowHeight);
 
-    bankNameEditor.setBounds (margin, top, juce::jmax (left - createWidth - margin, 0), rowHeight);
+    bankNameEditor.setBounds (margin, rowTop + top, juce::jmax (left - createWidth - margin, 0), rowHeight);
     const juce::Font font (juce::jlimit (0.1f, 10000.0f, 0.9f * (float) rowHeight));
     bankNameEditor.setFont (font);
     bankNameEditor.applyFontToAllText (font);
+
+    // The reason lines up with the field, over the whole row's width, and wraps onto a second
+    // line when one is too short for it.
+    reasonLabel.setBounds (margin, top, usable, juce::jmax (0, rowTop - top));
 }
 
 void CreateBankComponent::lookAndFeelChanged()
 {
+    // Dark on the panel's light grey whatever the theme, as the field's text is.
+    reasonLabel.setColour (juce::Label::textColourId, findColour (juce::TextEditor::textColourId));
     bankNameEditor.setTextToShowWhenEmpty (TRANS ("new bank name"), findColour (colourIds::accent).darker (0.2f));
     bankNameEditor.setColour (juce::TextEditor::outlineColourId, findColour (juce::TextEditor::outlineColourId).darker (0.4f));
     bankNameEditor.applyColourToAllText (bankNameEditor.findColour (juce::TextEditor::textColourId));

@@ -1,4 +1,5 @@
 #include "presets_ui/SavePresetComponent.h"
+#include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFileManager.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -47,7 +48,10 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
         message->getProperties().set ("bold", true);
     }
 
-    noBankHint.getProperties().set ("fontScale", 0.17);
+    // The reason under a failure takes the hint's place and size.
+    for (auto* hint : { &noBankHint, &failureDetail })
+        hint->getProperties().set ("fontScale", 0.17);
+
     setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
     setUp (failureDetail, {}, juce::Justification::centred);
 
@@ -110,6 +114,7 @@ void SavePresetComponent::resetToForm()
 
     setMode (Mode::form);
     animator.cancelAnimation (createBankPanel.get(), false);
+    createBankPanel->showReason ({});
     createBankPanel->setBounds (0, getHeight(), getWidth(), 0);
     createBankPanel->setVisible (false);
 
@@ -182,11 +187,12 @@ void SavePresetComponent::save()
     }
 
     // The typed name, made one legal file name, in the chosen bank: never a path of its own.
-    const auto target = presetManager->getUserPresetFileIn (currentFolder, nameEditor.getText());
+    auto why = presetfile::NameRefusal::none;
+    const auto target = presetManager->getUserPresetFileIn (currentFolder, nameEditor.getText(), &why);
 
     if (target == juce::File())
     {
-        setMode (Mode::saveFailed);
+        showSaveFailure (describeNameRefusal (why));
         return;
     }
 
@@ -222,12 +228,18 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     if (! saved)
     {
-        setMode (Mode::saveFailed);
+        showSaveFailure ({});
         return;
     }
 
     setMode (Mode::form);
     listeners.call ([this] (SavePresetComponentListener& l) { l.saveFinished (*this); });
+}
+
+void SavePresetComponent::showSaveFailure (const juce::String& reason)
+{
+    failureDetail.setText (reason, juce::dontSendNotification);
+    setMode (Mode::saveFailed);
 }
 
 //==============================================================================
@@ -241,8 +253,22 @@ void SavePresetComponent::openCreateBankPanel()
     if (! currentFolder.isDirectory())
         return;
 
-    slideCreateBankPanel (juce::jmin (getHeight(), createBankPanelHeight));
+    createBankPanel->showReason ({});
+    slideCreateBankPanel (getOpenCreateBankPanelHeight());
     createBankPanel->focusBankName();
+}
+
+int SavePresetComponent::getOpenCreateBankPanelHeight() const
+{
+    return juce::jmin (getHeight(), createBankPanel->getWantedHeight (createBankPanelHeight));
+}
+
+void SavePresetComponent::showCreateBankReason (const juce::String& reason)
+{
+    createBankPanel->showReason (reason);
+
+    if (createBankPanel->isVisible())
+        slideCreateBankPanel (getOpenCreateBankPanelHeight());
 }
 
 void SavePresetComponent::closeCreateBankPanel()
@@ -258,7 +284,15 @@ void SavePresetComponent::createBank (const juce::String& typedName)
 {
     if (presetManager != nullptr && typedName.isNotEmpty())
     {
-        const auto bank = presetManager->createBank (currentFolder, typedName);
+        auto why = presetfile::NameRefusal::none;
+        const auto bank = presetManager->createBank (currentFolder, typedName, &why);
+
+        // The panel stays open for the name to be mended.
+        if (why != presetfile::NameRefusal::none)
+        {
+            showCreateBankReason (describeNameRefusal (why));
+            return;
+        }
 
         if (bank != juce::File())
         {
@@ -295,7 +329,7 @@ void SavePresetComponent::resized()
     if (animator.isAnimating (createBankPanel.get()))
         animator.cancelAnimation (createBankPanel.get(), true);
 
-    const int panelHeight = createBankPanel->getHeight() < 1 ? 0 : juce::jmin (getHeight(), createBankPanelHeight);
+    const int panelHeight = createBankPanel->getHeight() < 1 ? 0 : getOpenCreateBankPanelHeight();
     createBankPanel->setBounds (0, getHeight() - panelHeight, getWidth(), panelHeight);
 
     if (look == nullptr)

@@ -29,8 +29,9 @@ public:
     Instead of the form it shows a panel: before replacing a file of that name (replace
     panel), when no bank is chosen or the chosen one is gone (no-bank panel), and when the
     save failed (failure panel: the window stays open, the manager's author, description and
-    dirty flag are as they were). "new bank..." slides up the create-bank panel, which makes
-    a bank in the chosen one (or in the user folder) and selects it in the tree.
+    dirty flag are as they were; a refused name says why under the message). "new bank..."
+    slides up the create-bank panel, which makes a bank in the chosen one (or in the user
+    folder) and selects it in the tree; a refused bank name keeps it open, saying why.
 
     The typed texts stay between uses; resetToForm brings back the form with the create-bank
     panel collapsed, as the window does whenever it shows or hides. The look lays it out.
@@ -91,8 +92,11 @@ public:
     /** Slides it back down; the name field takes the keyboard focus. */
     void closeCreateBankPanel();
     /** Makes the bank typed in the panel in the current bank, selects it in the tree, and
-        slides the panel back. */
+        slides the panel back; a name the manager refuses leaves the panel open with the
+        reason shown. */
     void createBank (const juce::String& typedName);
+    /** Shows the reason in the create-bank panel (empty: none), which grows or shrinks to fit. */
+    void showCreateBankReason (const juce::String& reason);
 
     PresetsBanksTreeComponent& getBanksTree() noexcept { return *banksTree; }
     CreateBankComponent& getCreateBankPanel() noexcept { return *createBankPanel; }
@@ -108,6 +112,8 @@ public:
     juce::TextButton& getNoBankOkButton() noexcept { return noBankOkButton; }
     juce::TextButton& getFailureOkButton() noexcept { return failureOkButton; }
     juce::Label& getFailureMessage() noexcept { return failureMessage; }
+    /** The failure panel's second line: why the name was refused, or empty. */
+    juce::Label& getFailureDetail() noexcept { return failureDetail; }
 
     static constexpr int panelSlideMs = 200;
 
@@ -127,6 +133,10 @@ private:
     /** Writes the preset with the typed author and description; the failure panel when the
         manager could not, with its author and description as they were. */
     void saveInto (const juce::File& target);
+    /** The failure panel, with the reason (or nothing) under its message. */
+    void showSaveFailure (const juce::String& reason);
+    /** The height the create-bank panel slides to while open. */
+    int getOpenCreateBankPanelHeight() const;
     void setMode (Mode);
     void slideCreateBankPanel (int height);
     void updateColours();
@@ -144,7 +154,7 @@ private:
     juce::TextButton replaceCancelButton, replaceButton;
     juce::Label noBankMessage, noBankHint;
     juce::TextButton noBankOkButton;
-    // A save that failed: the message, a second line left empty, and "OK".
+    // A save that failed: the message, why (when the name was refused), and "OK".
     juce::Label failureMessage, failureDetail;
     juce::TextButton failureOkButton;
     std::unique_ptr<CreateBankComponent> createBankPanel;

@@ -108,6 +108,22 @@ grep -qx 'dry=-12' <<< "$loaded" || { echo "preset not loaded by path"; exit 1; 
 "$cli" "${folders[@]}" preset save "../../escape" > /dev/null
 [ -f "$presets/escape.qzpreset" ] && [ ! -e "$work/data/Quenby/escape.qzpreset" ] || { echo "typed name escaped"; exit 1; }
 if "$cli" "${folders[@]}" preset save ".." 2>/dev/null; then echo "empty name accepted"; exit 1; fi
+# A name is cut to fit by bytes (80 three-byte characters pass 255 bytes with the save's
+# temporary); one with nothing usable left is refused with the reason the save window gives.
+euros=$(python3 -c 'print("\u20ac" * 80, end="")')
+saved=$("$cli" "${folders[@]}" preset save "$euros")
+[ "$saved" = "saved $presets/$(python3 -c 'print("\u20ac" * 76, end="")').qzpreset" ] || { echo "long name not cut to fit: $saved"; exit 1; }
+for unusable in ".." "   " "/"; do
+    if err=$("$cli" "${folders[@]}" preset save "$unusable" 2>&1 >/dev/null); then echo "unusable name \"$unusable\" accepted"; exit 1; fi
+    grep -q "it is not a usable preset or bank name" <<< "$err" || { echo "refusing \"$unusable\" does not say why: $err"; exit 1; }
+done
+# A bank linked in from outside is read only.
+mkdir -p "$work/elsewhere"
+ln -s "$work/elsewhere" "$presets/Linked"
+if err=$("$cli" "${folders[@]}" preset save "Lead" --bank Linked 2>&1 >/dev/null); then echo "saved into a linked bank"; exit 1; fi
+grep -q "a bank linked in from another folder is read only" <<< "$err" || { echo "refusing a linked bank does not say why: $err"; exit 1; }
+[ -z "$(ls -A "$work/elsewhere")" ] || { echo "wrote into a linked bank"; exit 1; }
+rm "$presets/Linked"
 # Each refusal says why.
 refused_because() {
     local reason=$1 err
@@ -121,6 +137,8 @@ echo "not xml" > "$presets/junk.qzpreset"
 refused_because "not well-formed XML" junk
 echo '<Other><PARAMS dry="-1"/></Other>' > "$presets/other.qzpreset"
 refused_because "root element is <Other>" other
+python3 -c 'print("<Shardex><PARAMS" + "".join(" a%d=\"\"" % i for i in range(8193)) + "/></Shardex>")' > "$presets/flood.qzpreset"
+refused_because "it names more than 8192 different attributes" flood
 refused_because "no such file" "No Such Preset"
 mkfifo "$presets/pipe.qzpreset"
 refused_because "not a regular file" "$presets/pipe.qzpreset"

@@ -5,8 +5,10 @@
 #include "core/PluginProcessor.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
+#include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFile.h"
 #include "core/splint/SplintImport.h"
+#include "editor/PresetRefusalText.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -630,6 +632,12 @@ juce::File findPreset (corvel::PresetFileManager& m, const juce::String& nameOrF
     return m.getUserPresetFile ({}, nameOrFile);
 }
 
+/** A sentence the plug-in shows in a window ("It is ...") as a clause of a console line. */
+juce::String asClause (const juce::String& sentence)
+{
+    return sentence.substring (0, 1).toLowerCase() + sentence.substring (1).trimCharactersAtEnd (".");
+}
+
 /** Why the manager did not load a preset file, in the user's words. */
 juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFileManager& m, const juce::File& file)
 {
@@ -650,7 +658,12 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
     if (file.getSize() > presetfile::maxFileBytes)
         return "it is larger than " + juce::String (presetfile::maxFileBytes / (1024 * 1024)) + " MB";
 
-    const auto root = presetfile::parse (file);
+    auto why = presetfile::Refusal::notXml;
+    const auto root = presetfile::parse (file, &why);
+
+    // The editor's refusal window names the cap in the same words.
+    if (why == presetfile::Refusal::tooManyAttributeNames)
+        return asClause (corvel::describePresetRefusal (why));
 
     if (root == nullptr)
         return "it is not well-formed XML, or it holds a DTD, a processing instruction or elements nested deeper than "
@@ -706,10 +719,14 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! a.allTaken())
             return 2;
 
-        const auto file = m->getUserPresetFile (bank, name);
+        auto why = corvel::presetfile::NameRefusal::none;
+        const auto file = m->getUserPresetFile (bank, name, &why);
 
+        // The save window gives the same reasons.
         if (file == juce::File())
-            return fail ("not a usable preset or bank name: " + name);
+            return fail ("cannot save \"" + name + "\": "
+                         + (why != corvel::presetfile::NameRefusal::none ? asClause (corvel::describeNameRefusal (why))
+                                                                         : juce::String ("there is no user preset folder")));
 
         if (! m->savePreset (file))
             return fail ("cannot write " + file.getFullPathName());

@@ -42,6 +42,11 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
     for a target with that extension: "[.]NAME_tempHEX.ext". */
 bool isTemporaryFileName (const juce::String& fileName, const juce::String& extension);
 
+/** What the name of replaceWithData's temporary adds to its target's name, in bytes at most: a
+    leading dot, "_temp", up to eight hex digits, and JUCE's "_NNN" when that name is taken. A
+    target's name fits a file system only when its temporary's does too. */
+inline constexpr int temporaryNameExtraBytes = 1 + 5 + 8 + 4;
+
 /** Temporary files older than this are leftovers of a write that was interrupted. */
 inline constexpr int staleTemporaryFileSeconds = 60;
 

@@ -1,4 +1,5 @@
 #include "core/platform/Utf8Text.h"
+#include "core/platform/CombiningCharacters.h"
 
 #include <cstring>
 #include <limits>
@@ -159,6 +160,38 @@ juce::String decodeFileText (const void* bytes, size_t numBytes)
         return *text;
 
     return decodeWindows1252 (b, numBytes);
+}
+
+juce::String truncateToBytes (const juce::String& text, size_t maxBytes)
+{
+    if (text.getNumBytesAsUTF8() <= maxBytes)
+        return text;
+
+    const auto start = text.getCharPointer();
+    auto end = start, lastBoundary = start;
+    size_t bytes = 0;
+    int regionalIndicatorsBefore = 0;
+
+    for (auto c = *end; c != 0; c = *end)
+    {
+        // A flag is two regional indicators: the second half of one is no place to stop.
+        const auto isRegionalIndicator = c >= 0x1f1e6 && c <= 0x1f1ff;
+
+        if (! unicode::joinsPreviousCharacter (c) && ! (isRegionalIndicator && regionalIndicatorsBefore % 2 == 1))
+            lastBoundary = end;
+
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c);
+
+        if (bytes > maxBytes)
+            break;
+
+        regionalIndicatorsBefore = isRegionalIndicator ? regionalIndicatorsBefore + 1 : 0;
+        ++end;
+    }
+
+    // One character piled with more marks than fit: cut between code points rather than
+    // leave nothing.
+    return juce::String (start, lastBoundary != start ? lastBoundary : end);
 }
 
 juce::String describeBytes (const char* bytes, size_t numBytes)

@@ -31,6 +31,13 @@ std::optional<juce::String> toString (const void* bytes, size_t numBytes);
     text that is not UTF-8. Ends at the first NUL. Never holds broken UTF-8. */
 juce::String decodeFileText (const void* bytes, size_t numBytes);
 
+/** The longest start of the text that takes at most maxBytes bytes in UTF-8 and ends between
+    two characters as they are shown: never inside a character's bytes, never before a mark or
+    modifier that joins the character before it (see unicode::joinsPreviousCharacter), never
+    between the two halves of a flag; between code points only when its first character alone
+    does not fit. The text itself when it fits. */
+juce::String truncateToBytes (const juce::String& text, size_t maxBytes);
+
 /** The bytes as printable ASCII for a log line: every byte outside 0x20-0x7E as "\xNN". */
 juce::String describeBytes (const char* bytes, size_t numBytes);
 }

@@ -6,7 +6,9 @@
 #include "core/state/XmlNesting.h"
 #include "core/state/XmlReferences.h"
 
+#include <climits>
 #include <cstring>
+#include <unistd.h>
 
 namespace corvel::presetfile
 {
@@ -15,17 +17,23 @@ bool isHidden (const juce::File& file)
     return file.getFileName().startsWithChar ('.') || file.isHidden();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
 {
     // Only a regular file, and never more than the cap: a pipe named like a preset would
     // block, and a link to a device would never end.
     const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
 
     if (! bytes.has_value())
+    {
+        if (why != nullptr)
+            *why = ! safefiles::isRegularFile (file) ? Refusal::notRegularFile
+                 : file.getSize() > maxFileBytes     ? Refusal::tooLarge
+                                                     : Refusal::missing;
         return nullptr;
+    }
 
     // Checked as bytes before any string is made of them (see utf8::decodeFileText).
-    return parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()));
+    return parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()), why);
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -59,34 +67,51 @@ static bool hasDeclarationOrInstruction (const juce::String& text)
     return false;
 }
 
-bool isSafeToParse (const juce::String& text)
+Refusal checkSafeToParse (const juce::String& text)
 {
     // Entities could pull in other files or expand without bound, and JUCE's parser never
     // returns from an instruction followed by text inside an element.
     if (hasDeclarationOrInstruction (text))
-        return false;
+        return Refusal::notXml;
 
     // The parser (and the element's destructor) recurse once per level: a deep enough
     // nesting runs the stack out.
     if (! isNestedNoDeeperThan (text, maxNestingDepth))
-        return false;
+        return Refusal::notXml;
 
     // The parser pools every attribute name: a flood of different ones takes it seconds.
     if (! hasAtMostDistinctAttributeNames (text, maxDistinctXmlAttributeNames))
-        return false;
+        return Refusal::tooManyAttributeNames;
 
     // A broken reference makes the parser read past the text; many make it slow.
-    return hasSafeReferences (text);
+    return hasSafeReferences (text) ? Refusal::none : Refusal::notXml;
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
+bool isSafeToParse (const juce::String& text)
 {
-    if (! isSafeToParse (text))
+    return checkSafeToParse (text) == Refusal::none;
+}
+
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why)
+{
+    const auto safety = checkSafeToParse (text);
+
+    if (safety != Refusal::none)
+    {
+        if (why != nullptr)
+            *why = safety;
+
         return nullptr;
+    }
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
     juce::XmlDocument document (text);
-    return document.getDocumentElement();
+    auto root = document.getDocumentElement();
+
+    if (root == nullptr && why != nullptr)
+        *why = Refusal::notXml;
+
+    return root;
 }
 
 bool write (const juce::XmlElement& root, const juce::File& file)
@@ -114,7 +139,12 @@ static bool isFormatCharacter (juce::juce_wchar c)
     return false;
 }
 
-juce::String makeLegalName (const juce::String& typed)
+int maxLegalNameBytes (const juce::String& extension)
+{
+    return maxFileNameBytes - safefiles::temporaryNameExtraBytes - (int) extension.getNumBytesAsUTF8();
+}
+
+juce::String makeLegalName (const juce::String& typed, const juce::String& extension)
 {
     juce::String printable;
 
@@ -127,10 +157,49 @@ juce::String makeLegalName (const juce::String& typed)
     while (name.startsWithChar ('.'))
         name = name.substring (1).trimStart();
 
-    // Trailing dots and blanks vanish on some file systems: "a." and "a" would clash.
+    // Trailing dots and blanks vanish on some file systems: "a." and "a" would clash. Cut by
+    // bytes, not by characters (JUCE's createLegalFileName keeps 128 characters: 128 "€" are
+    // 384 bytes), so that the hidden temporary of a save fits too; a cut may leave a blank or
+    // a dot at the end again.
     name = name.trimCharactersAtEnd (". ");
+    return utf8::truncateToBytes (name, (size_t) juce::jmax (0, maxLegalNameBytes (extension))).trimCharactersAtEnd (". ");
+}
 
-    return juce::File::createLegalFileName (name);
+// The file system's limit for the folder, asked of the nearest folder that exists; the
+// fallback when it does not say.
+static long folderLimit (const juce::File& folder, int which, long fallback)
+{
+    for (auto f = folder; f.getFullPathName().isNotEmpty(); f = f.getParentDirectory())
+    {
+        if (f.isDirectory())
+        {
+            const auto limit = ::pathconf (f.getFullPathName().toRawUTF8(), which);
+            return limit > 0 ? limit : fallback;
+        }
+
+        if (f == f.getParentDirectory())
+            break;
+    }
+
+    return fallback;
+}
+
+NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension, bool isBank)
+{
+    if (legalName.isEmpty())
+        return NameRefusal::unusable;
+
+    // What is written is the hidden temporary: it has the longer name and the longer path. A
+    // bank no preset fits in is of no use.
+    const auto fileBytes = (long) extension.getNumBytesAsUTF8() + safefiles::temporaryNameExtraBytes;
+    const auto nameBytes = (long) legalName.getNumBytesAsUTF8() + (isBank ? 0 : fileBytes);
+    const auto pathBytes = (long) folder.getFullPathName().getNumBytesAsUTF8() + 1 + nameBytes + (isBank ? 2 + fileBytes : 0);
+
+    // A path's limit counts its closing NUL.
+    if (nameBytes > folderLimit (folder, _PC_NAME_MAX, maxFileNameBytes) || pathBytes >= folderLimit (folder, _PC_PATH_MAX, PATH_MAX))
+        return NameRefusal::tooLong;
+
+    return NameRefusal::none;
 }
 
 // "." and ".." resolved on the text itself: juce::File would assert on a path that climbs

@@ -23,8 +23,10 @@ enum class Refusal
     tooLarge,
     /** Text that is not valid UTF-8 (files are read as Windows-1252 then; other text is not). */
     notText,
-    /** Not well-formed XML, or refused by isSafeToParse. */
+    /** Not well-formed XML, or refused by isSafeToParse for a reason below. */
     notXml,
+    /** Names more different attributes than maxDistinctXmlAttributeNames (see isSafeToParse). */
+    tooManyAttributeNames,
     /** Its root is not the state root tag. */
     wrongRoot,
     /** No piece of the manager finds its element in it. */
@@ -39,8 +41,9 @@ enum class Refusal
 bool isHidden (const juce::File& file);
 
 /** Parses a preset file. Null when it is no regular file (a pipe, a device), holds more than
-    maxFileBytes, or its text is refused by parseText. */
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+    maxFileBytes, cannot be read, or its text is refused by parseText; why, when asked, is then
+    set to notRegularFile, tooLarge, missing, or as parseText sets it. */
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = nullptr);
 
 /** Deeper nesting than this is refused (ours is a handful of levels). */
 inline constexpr int maxNestingDepth = maxXmlDepth;
@@ -54,19 +57,55 @@ inline constexpr int maxNestingDepth = maxXmlDepth;
     states hold none of these. */
 bool isSafeToParse (const juce::String& text);
 
+/** isSafeToParse, saying why: none when the text is safe, tooManyAttributeNames, or notXml for
+    the other reasons. */
+Refusal checkSafeToParse (const juce::String& text);
+
 /** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
-    not XML or isSafeToParse refuses it. */
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+    not XML or isSafeToParse refuses it; why, when asked, is then set to checkSafeToParse's
+    reason, or notXml. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
     60), through safefiles::replaceWithData: a failed write leaves the previous file as it was. */
 bool write (const juce::XmlElement& root, const juce::File& file);
 
+/** Why a typed preset or bank name names no file. */
+enum class NameRefusal
+{
+    none,
+    /** Nothing usable is left once the name is made legal (empty, blanks, "/", ".", ".."). */
+    unusable,
+    /** The entry, or the hidden temporary a save writes first, would pass the file system's
+        limit on a name or on a path (a bank deep down, a file system with short names). */
+    tooLong,
+    /** The bank is a link that leads outside the user folder: read, never written. */
+    readOnlyBank
+};
+
+/** The longest name of one entry that Linux's file systems take (NAME_MAX), in bytes. */
+inline constexpr int maxFileNameBytes = 255;
+
+/** The longest legal name for files with that extension, in UTF-8 bytes: such a file's name and
+    that of the hidden temporary safefiles::replaceWithData writes first both fit within
+    maxFileNameBytes. Bank names take the cap of the presets they hold. */
+int maxLegalNameBytes (const juce::String& extension);
+
 /** A typed preset or bank name made into one legal file name: path separators, the
     characters file systems refuse, control characters and Unicode's format characters
     (bidirectional overrides, zero-width ones) are removed, blanks trimmed, and leading dots
-    dropped (no "..", no hidden file). Empty when nothing usable is left. */
-juce::String makeLegalName (const juce::String& typed);
+    dropped (no "..", no hidden file); a longer name is cut to maxLegalNameBytes (extension)
+    between two characters as shown (see utf8::truncateToBytes). Empty when nothing usable is
+    left. */
+juce::String makeLegalName (const juce::String& typed, const juce::String& extension);
+
+/** Whether an entry of that legal name may be made in the folder: a file with the extension
+    (written through its hidden temporary), or, asked for a bank, a folder in which such a file
+    of a one-character name still fits. tooLong when a name passes the limit of the folder's
+    file system or a path its limit on paths; unusable for an empty name. The folder need not
+    exist yet. */
+NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension,
+                           bool isBank = false);
 
 /** A File for an absolute path from outside (a state, the settings file), with "." and ".."
     resolved and "\" taken as a separator. An empty File for a relative or empty path. */

@@ -160,40 +160,79 @@ bool PresetFileManager::isWritableInsideRoots (const juce::File& file) const
     return false;
 }
 
-juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const
+juce::File PresetFileManager::getUserPresetFile (const juce::String& bankName, const juce::String& presetName,
+                                                presetfile::NameRefusal* why) const
 {
+    if (why != nullptr)
+        *why = presetfile::NameRefusal::none;
+
     if (userRoot == juce::File())
         return {};
 
     if (bankName.trim().isEmpty())
-        return getUserPresetFileIn (userRoot, presetName);
+        return getUserPresetFileIn (userRoot, presetName, why);
 
-    const auto bank = presetfile::makeLegalName (bankName);
+    const auto bank = presetfile::makeLegalName (bankName, extension);
+    const auto fit = presetfile::checkNameFits (userRoot, bank, extension, true);
+
+    if (fit != presetfile::NameRefusal::none)
+    {
+        if (why != nullptr)
+            *why = fit;
+
+        return {};
+    }
 
     // Joined as text: getChildFile would take a name starting with "~" for a home path.
-    return bank.isEmpty() ? juce::File() : getUserPresetFileIn (juce::File (userRoot.getFullPathName() + "/" + bank), presetName);
+    return getUserPresetFileIn (juce::File (userRoot.getFullPathName() + "/" + bank), presetName, why);
 }
 
-juce::File PresetFileManager::getUserPresetFileIn (const juce::File& bank, const juce::String& presetName) const
+juce::File PresetFileManager::getUserPresetFileIn (const juce::File& bank, const juce::String& presetName,
+                                                  presetfile::NameRefusal* why) const
 {
-    const auto name = presetfile::makeLegalName (presetName);
+    const auto name = presetfile::makeLegalName (presetName, extension);
+    const auto fit = presetfile::checkNameFits (bank, name, extension);
 
-    if (name.isEmpty() || userRoot == juce::File() || (bank != userRoot && ! presetfile::isInside (bank, userRoot)))
+    if (why != nullptr)
+        *why = fit;
+
+    if (fit != presetfile::NameRefusal::none || userRoot == juce::File() || (bank != userRoot && ! presetfile::isInside (bank, userRoot)))
         return {};
 
     // The legal name holds no separator and no leading dot: the file lies in the bank.
     const juce::File file (bank.getFullPathName() + "/" + name + extension);
-    return presetfile::isInside (file, userRoot) ? file : juce::File();
+
+    if (! presetfile::isInside (file, userRoot))
+        return {};
+
+    // A bank that links outside is listed and read, never written (see savePreset).
+    if (! safefiles::writeLandsInside (file, userRoot))
+    {
+        if (why != nullptr)
+            *why = presetfile::NameRefusal::readOnlyBank;
+
+        return {};
+    }
+
+    return file;
 }
 
-juce::File PresetFileManager::createBank (const juce::File& parent, const juce::String& typedName)
+juce::File PresetFileManager::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
 {
-    const auto name = presetfile::makeLegalName (typedName);
+    const auto name = presetfile::makeLegalName (typedName, extension);
+    const auto fit = presetfile::checkNameFits (parent, name, extension, true);
 
-    if (name.isEmpty() || userRoot == juce::File() || (parent != userRoot && ! presetfile::isInside (parent, userRoot)))
+    if (why != nullptr)
+        *why = fit;
+
+    if (fit != presetfile::NameRefusal::none || userRoot == juce::File() || (parent != userRoot && ! presetfile::isInside (parent, userRoot)))
         return {};
 
     const juce::File bank (parent.getFullPathName() + "/" + name);
+
+    // A bank that links outside is read only: nothing is made in it (isWritableInsideRoots).
+    if (why != nullptr && ! safefiles::writeLandsInside (bank, userRoot))
+        *why = presetfile::NameRefusal::readOnlyBank;
 
     // Only in a parent that is there: createDirectory would make missing parents too.
     if (parent.isDirectory() && isWritableInsideRoots (bank))
@@ -402,9 +441,10 @@ bool PresetFileManager::deletePreset (const juce::File& file)
 
 bool PresetFileManager::renamePreset (const juce::File& file, const juce::String& typedName)
 {
-    const auto name = presetfile::makeLegalName (typedName);
+    const auto name = presetfile::makeLegalName (typedName, extension);
 
-    if (name.isEmpty() || ! presetfile::isInside (file, userRoot) || ! file.existsAsFile())
+    if (presetfile::checkNameFits (file.getParentDirectory(), name, extension) != presetfile::NameRefusal::none
+        || ! presetfile::isInside (file, userRoot) || ! file.existsAsFile())
         return false;
 
     // Joined as text beside the old file: the legal name holds no separator and no leading
@@ -697,10 +737,11 @@ PresetFileManager::CheckedPreset PresetFileManager::checkPresetFile (const juce:
     if (file.getSize() > presetfile::maxFileBytes)
         return refused (Refusal::tooLarge);
 
-    auto root = presetfile::parse (file);
+    auto why = Refusal::notXml;
+    auto root = presetfile::parse (file, &why);
 
     if (root == nullptr)
-        return refused (Refusal::notXml);
+        return refused (why);
 
     if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
         return refused (Refusal::wrongRoot);
@@ -800,10 +841,11 @@ PresetFileManager::CheckedPreset PresetFileManager::checkPresetText (const juce:
     if ((juce::int64) text.getNumBytesAsUTF8() > presetfile::maxFileBytes)
         return refused (Refusal::tooLarge);
 
-    auto root = presetfile::parseText (text);
+    auto why = Refusal::notXml;
+    auto root = presetfile::parseText (text, &why);
 
     if (root == nullptr)
-        return refused (Refusal::notXml);
+        return refused (why);
 
     if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
         return refused (Refusal::wrongRoot);

@@ -98,7 +98,7 @@ public:
 
     /** Gives a user preset the name the user typed, in the same bank: the name is made one
         legal file name as for a save. False, with nothing changed, for a preset that is not
-        below the user root, a name with nothing usable left or naming the same file, a name
+        below the user root, a name with nothing usable left, too long or naming the same file, a name
         another file already has, or a failed move; an existing file is never replaced. The
         current preset and the recent list follow the file, and the state with its dirty flag
         stays as it is. Message thread. */
@@ -110,22 +110,29 @@ public:
 
     /** The file for a preset name typed by the user, in a bank (a sub-folder of the user
         root; empty for the root itself). Both names are made legal file names, so the
-        result always lies below the user root; an empty File when a name is unusable. */
-    juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName) const;
+        result always lies below the user root; an empty File when a name is unusable or too
+        long (see presetfile::checkNameFits), or the bank links outside the user root. why,
+        when given, is set to what was wrong (none when nothing was). */
+    juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName,
+                                  presetfile::NameRefusal* why = nullptr) const;
 
     /** The file for a preset name typed by the user, in a bank given as a folder: the user
         root or a folder below it. The name is made one legal file name, so the file lies in
-        that folder; an empty File when the name is unusable or the bank lies elsewhere.
-        Nothing is created. */
-    juce::File getUserPresetFileIn (const juce::File& bank, const juce::String& presetName) const;
+        that folder; an empty File when the name is unusable or too long, or the bank lies
+        elsewhere or links outside the user root (readOnlyBank). why, when given, is set to
+        what was wrong (none when nothing was). Nothing is created. */
+    juce::File getUserPresetFileIn (const juce::File& bank, const juce::String& presetName,
+                                    presetfile::NameRefusal* why = nullptr) const;
 
     /** Makes a bank named as the user typed (made one legal file name, as preset names are)
         in the parent, the user root or a folder below it, and tells the listeners
         bankCreated, also when the folder could not be made. Nothing is made, and nobody
-        told, for a name with nothing usable left or a parent elsewhere; a folder whose
-        write would land outside the user root (through a link) is never made. Returns the
-        bank when it exists now (made, or there already), else an empty File. Message thread. */
-    juce::File createBank (const juce::File& parent, const juce::String& typedName);
+        told, for a name with nothing usable left or too long, or a parent elsewhere; a folder
+        whose write would land outside the user root (through a link) is never made, and why
+        says readOnlyBank. Returns the bank when it exists now (made, or there already), else
+        an empty File. why, when given, is set to what was wrong (none when nothing was).
+        Message thread. */
+    juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
     void refreshUserList();
     void saveRecentList();

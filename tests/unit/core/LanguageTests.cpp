@@ -148,6 +148,7 @@ const char* const interfaceTexts[] = {
     "The file is not there any more.", "It is not a regular file.", "It is a hidden file.", "It is too large to be a preset.",
     "It is not valid UTF-8 text.", "It is not a well-formed preset.", "It is not a preset of this plug-in.",
     "It holds nothing this plug-in reads.", "It is only part of a preset.", "A part of it is damaged.",
+    "It names more than %count% different attributes.",
     "The clipboard is empty, or holds more than can be pasted.", "The clipboard holds more than can be pasted.",
     "The preset was not loaded", "Its name is not valid UTF-8 text.", "Nothing was pasted",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
@@ -174,6 +175,7 @@ const char* const interfaceTexts[] = {
     // save-preset window and create-bank panel
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",
+    "It is not a usable preset or bank name.", "The name is too long.", "A bank linked in from another folder is read only.",
     // presets browser tabs
     "factory", "designers", "user", "recent",
     // product

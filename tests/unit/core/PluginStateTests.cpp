@@ -1,3 +1,4 @@
+#include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/StateBlock.h"
 #include "unit/support/WavetableFiles.h"
@@ -460,3 +461,130 @@ TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresets
     p.getMidiControl().applyPendingChanges();
     EXPECT_EQ (world.value ("dry"), -40.0f);
 }
+
+TEST (PluginState, AStateWithThousandsOfConnectionsKeepsOnlyModulatableOnesUpToTheCap)
+{
+    struct LogCapture : juce::Logger
+    {
+        void logMessage (const juce::String& message) override { messages.add (message); }
+        juce::StringArray messages;
+    };
+
+    PresetWorld world;
+    auto& p = world.start();
+    auto& matrix = p.getModulationMatrix();
+    const auto& sources = matrix.getSourceNames();
+    const auto& destinations = matrix.getDestinationIDs();
+    const auto cap = sources.size() * destinations.size();
+    ASSERT_EQ (cap, 9 * 82) << "one connection per source and modulatable parameter";
+
+    // Every pair once, in order, among connections into a parameter that takes no modulation,
+    // into IDs that name nothing, empty rows, and pairs again.
+    auto state = stateXml (p);
+    auto* list = state->getChildByName ("MODULATIONS")->getChildByName ("matrix");
+    list->deleteAllChildElements();
+    juce::StringArray expected;
+
+    for (int i = 0, pair = 0; i < 10000; ++i)
+    {
+        auto* c = list->createNewChildElement ("connection");
+        const auto kind = i % 8;
+
+        if (kind == 7 && i < 100)
+        {
+            expected.add (":");  // an unfinished row: kept, and counted
+            continue;
+        }
+
+        // Early on, every eighth is the pair just listed, again.
+        const bool repeat = kind == 6 && i < 2000;
+        const int p = repeat ? pair - 1 : pair;
+        const auto& from = sources[i % sources.size()];
+        const auto to = kind < 3 ? juce::String ("InputFilterType") : kind == 3 ? "NoSuchParameter" + juce::String (i)
+                                                                               : destinations[p % destinations.size()];
+        c->setAttribute ("source", kind < 4 ? from : sources[p / destinations.size() % sources.size()]);
+        c->setAttribute ("destination", to);
+        c->setAttribute ("depth", 0.5);
+
+        if (kind >= 4 && ! repeat)
+            expected.add (c->getStringAttribute ("source") + ":" + to), ++pair;
+    }
+
+    expected.removeRange (cap, expected.size());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*state, block);
+
+    LogCapture log;
+    juce::Logger::setCurrentLogger (&log);
+    p.setStateInformation (block.getData(), (int) block.getSize());
+    juce::Logger::setCurrentLogger (nullptr);
+
+    juce::StringArray kept;
+
+    for (const auto& child : p.getModulationTree())
+        kept.add (child[qz::ModulationIds::source].toString() + ":" + child[qz::ModulationIds::destination].toString());
+
+    EXPECT_EQ (kept.size(), cap);
+    EXPECT_EQ (kept, expected);
+    EXPECT_EQ (matrix.getConnections().size(), cap);
+
+    // One line for the list, naming what was left out and why.
+    ASSERT_EQ (log.messages.size(), 1) << log.messages.joinIntoString ("\n");
+    EXPECT_TRUE (log.messages[0].contains ("10000")) << log.messages[0];
+}
+
+TEST (PluginState, ConnectionsALoadLeavesOutMakeNoUndoStepAndLeaveThePresetClean)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& matrix = p.getModulationMatrix();
+    auto& undo = p.getUndoManager();
+    auto& manager = world.manager();
+    auto& tree = matrix.getTree();
+
+    // A preset of two connections, then the same file with what a load leaves out: a parameter
+    // that takes no modulation, one that does not exist, and a pair again.
+    tree.removeAllChildren (nullptr);
+    matrix.addModulation ("LfoProcessor0", "bitCrusherDrive");
+    matrix.addModulation ("LfoProcessor1", "wet");
+    const auto other = world.user.getChildFile ("Other.qzpreset");
+    const auto mixed = world.user.getChildFile ("Mixed.qzpreset");
+    ASSERT_TRUE (world.user.createDirectory());
+    ASSERT_TRUE (manager.savePreset (mixed));
+    tree.removeAllChildren (nullptr);
+    ASSERT_TRUE (manager.savePreset (other));
+
+    auto xml = juce::parseXML (mixed);
+    ASSERT_NE (xml, nullptr);
+    auto* list = xml->getChildByName ("MODULATIONS")->getChildByName ("matrix");
+    ASSERT_NE (list, nullptr);
+
+    for (auto* to : { "InputFilterType", "NoSuchParameter", "wet" })
+    {
+        auto* c = list->createNewChildElement ("connection");
+        c->setAttribute ("source", "LfoProcessor1");
+        c->setAttribute ("destination", to);
+        c->setAttribute ("depth", 0.5);
+    }
+
+    ASSERT_TRUE (mixed.replaceWithText (xml->toString()));
+
+    // With the editor open, its rows made and those in sight built; loaded as the browser
+    // does (one undo step) and as the host's program change does (none).
+    OpenEditor editor (p);
+    editor->setSize (1100, 579);
+
+    for (auto* loadUndo : { &undo, (juce::UndoManager*) nullptr })
+    {
+        SCOPED_TRACE (loadUndo != nullptr ? "undoable load" : "load without undo");
+        manager.loadPresetFile (other, nullptr);
+        undo.clearUndoHistory();
+        manager.loadPresetFile (mixed, loadUndo);
+        runMessagesPostedSoFar();
+
+        ASSERT_EQ (tree.getNumChildren(), 2);
+        EXPECT_FALSE (manager.isDirty());
+        EXPECT_EQ (undo.getUndoDescriptions().size(), loadUndo != nullptr ? 1 : 0);
+    }
+}
+

@@ -92,9 +92,11 @@ TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
 
     EXPECT_TRUE (heard.calls.isEmpty());
 
-    // Through a link that leads out, and in a folder that cannot be written: nothing made, but
-    // told, so that the trees list their folders again.
-    EXPECT_EQ (m.createBank (world.user.getChildFile ("Linked"), "Bank"), juce::File());
+    // Through a link that leads out (read only, as the save window says), and in a folder that
+    // cannot be written: nothing made, but told, so that the trees list their folders again.
+    auto why = corvel::presetfile::NameRefusal::none;
+    EXPECT_EQ (m.createBank (world.user.getChildFile ("Linked"), "Bank", &why), juce::File());
+    EXPECT_EQ (why, corvel::presetfile::NameRefusal::readOnlyBank);
     EXPECT_FALSE (elsewhere.getChildFile ("Bank").exists());
 
     {

@@ -1,6 +1,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "core/platform/Platform.h"
+#include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 
 #include <gtest/gtest.h>
@@ -303,4 +304,109 @@ TEST (Trash, AFailedMoveLeavesTheItemAndNoInfoFile)
     EXPECT_FALSE (corvel::platform::moveToTrash (item));
     EXPECT_EQ (item.loadFileAsString(), "keep me");
     EXPECT_EQ (trash.getChildFile ("info").getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+namespace
+{
+juce::String times (int count, const char* utf8)
+{
+    return juce::String::repeatedString (juce::String::fromUTF8 (utf8), count);
+}
+
+/** A bank below the user folder whose path takes `length` bytes: folders of up to 250 bytes
+    made one in another. */
+juce::File bankWithPathOfLength (const juce::File& userRoot, int length)
+{
+    auto bank = userRoot.getChildFile ("Deep");
+
+    while (true)
+    {
+        EXPECT_TRUE (bank.createDirectory());
+        const int left = length - (int) bank.getFullPathName().getNumBytesAsUTF8() - 1;
+
+        if (left <= 0)
+            return bank;
+
+        bank = juce::File (bank.getFullPathName() + "/" + juce::String::repeatedString ("d", juce::jmin (250, left)));
+    }
+}
+}
+
+TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTemporaryFit)
+{
+    using corvel::presetfile::NameRefusal;
+    PresetWorld world;
+    world.start();
+    auto& m = world.manager();
+
+    // 255 bytes less the temporary's ".", "_temp", eight hex digits and "_NNN", less
+    // ".qzpreset": 228 bytes.
+    struct Case { juce::String typed; juce::String saved; };
+    const Case cases[] = {
+        { times (80, "\u20ac"), times (76, "\u20ac") },
+        { times (128, "\u20ac"), times (76, "\u20ac") },
+        { times (70, "\U0001f600"), times (57, "\U0001f600") },
+        { times (255, "a"), times (228, "a") },
+        // Never before an accent, half a flag or a skin tone; never ending in a blank.
+        { "x" + times (114, "e\u0301"), "x" + times (75, "e\u0301") },
+        { times (40, "\U0001f1eb\U0001f1f7"), times (28, "\U0001f1eb\U0001f1f7") },
+        { times (40, "\U0001f44d\U0001f3fd"), times (28, "\U0001f44d\U0001f3fd") },
+        { times (227, "a") + " b", times (227, "a") },
+        // One letter under more accents than fit: cut between them rather than refused.
+        { "x" + times (300, "\u0301"), "x" + times (113, "\u0301") },
+        { "a/b", "ab" },
+        { "../x", "x" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed.substring (0, 12) + "... (" + juce::String (c.typed.length()) + " characters)");
+        auto why = NameRefusal::unusable;
+        const auto file = m.getUserPresetFile ({}, c.typed, &why);
+        EXPECT_EQ (why, NameRefusal::none);
+        EXPECT_EQ (file.getFileName(), c.saved + ".qzpreset");
+        ASSERT_TRUE (m.savePreset (file));
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_LE ((int) file.getFileName().getNumBytesAsUTF8() + corvel::safefiles::temporaryNameExtraBytes,
+                   corvel::presetfile::maxFileNameBytes);
+    }
+
+    // Banks are cut alike, and the preset lands in the bank so named.
+    auto why = NameRefusal::unusable;
+    const auto inBank = m.getUserPresetFile (times (100, "\u20ac"), "Lead", &why);
+    EXPECT_EQ (why, NameRefusal::none);
+    EXPECT_EQ (inBank, world.user.getChildFile (times (76, "\u20ac") + "/Lead.qzpreset"));
+    ASSERT_TRUE (m.savePreset (inBank));
+    EXPECT_EQ (m.createBank (world.user, times (90, "\U0001f600"), &why), world.user.getChildFile (times (57, "\U0001f600")));
+    EXPECT_EQ (why, NameRefusal::none);
+
+    // Names with nothing usable left, and names that no cut makes fit below a deep bank.
+    const auto deep = bankWithPathOfLength (world.user, 4000);
+    struct Refused { juce::File folder; juce::String typed; NameRefusal refusal; };
+    const Refused refused[] = {
+        { world.user, "/", NameRefusal::unusable },
+        { world.user, "..", NameRefusal::unusable },
+        { world.user, ".", NameRefusal::unusable },
+        { world.user, "   ", NameRefusal::unusable },
+        { world.user, "", NameRefusal::unusable },
+        { deep, times (100, "a"), NameRefusal::tooLong },
+        // A bank that fits, but no preset would fit in.
+        { deep, times (70, "b"), NameRefusal::tooLong },
+    };
+
+    for (auto& r : refused)
+    {
+        SCOPED_TRACE ("\"" + r.typed.substring (0, 12) + "\"");
+        auto preset = NameRefusal::none, bank = NameRefusal::none;
+        EXPECT_EQ (m.getUserPresetFileIn (r.folder, r.typed, &preset), juce::File());
+        EXPECT_EQ (preset, r.refusal);
+        EXPECT_EQ (m.createBank (r.folder, r.typed, &bank), juce::File());
+        EXPECT_EQ (bank, r.refusal);
+    }
+
+    // Short names still fit down there.
+    const auto shortName = m.getUserPresetFileIn (deep, "x", &why);
+    EXPECT_EQ (why, NameRefusal::none);
+    EXPECT_TRUE (m.savePreset (shortName));
+    EXPECT_TRUE (m.createBank (deep, "b", &why).isDirectory());
 }

@@ -3,6 +3,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/presets/PresetFile.h"
+#include "core/state/XmlAttributeNames.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
@@ -14,6 +15,20 @@
 
 using namespace shardex::test;
 using juce::Rectangle;
+
+namespace
+{
+/** One different attribute name more than the parser is given, as " a0=\"\" a1=\"\" ...". */
+juce::String attributeNamesOverTheCap()
+{
+    juce::MemoryOutputStream names;
+
+    for (int i = 0; i <= corvel::maxDistinctXmlAttributeNames; ++i)
+        names << " a" << i << "=\"\"";
+
+    return names.toString();
+}
+}
 
 TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 {
@@ -224,6 +239,8 @@ TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy
         out.writeRepeatedByte (' ', (size_t) corvel::presetfile::maxFileBytes + 1);
     }
     const std::string badName = downloads.getFullPathName().toStdString() + "/Pr\xe0\x81\xa1set.qzpreset";
+    const auto flooded = downloads.getChildFile ("Flooded.qzpreset");
+    flooded.replaceWithText ("<Shardex><PARAMS dry=\"-10\"" + attributeNamesOverTheCap() + "/></Shardex>");
 
     struct Case { juce::String path; const char* reason; };
     const Case cases[] = {
@@ -232,6 +249,7 @@ TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy
         { broken.getFullPathName(), "It is not a well-formed preset." },
         { huge.getFullPathName(), "It is too large to be a preset." },
         { downloads.getChildFile ("Gone.qzpreset").getFullPathName(), "The file is not there any more." },
+        { flooded.getFullPathName(), "It names more than 8192 different attributes." },
         // As JUCE makes a dropped path of whatever bytes the system hands over.
         { juce::String::fromUTF8 (badName.data(), (int) badName.size()), "Its name is not valid UTF-8 text." },
     };
@@ -268,6 +286,7 @@ TEST (Editor, APasteThatIsRefusedOrTooLargeForTheClipboardSaysWhy)
         { "hello", "It is not a well-formed preset." },
         { "<Other/>", "It is not a preset of this plug-in." },
         { "<" + tag + "><PARAMS dry=\"-10\"/></" + tag + ">", "It is only part of a preset." },
+        { "<" + tag + "><PARAMS" + attributeNamesOverTheCap() + "/></" + tag + ">", "It names more than 8192 different attributes." },
     };
 
     for (auto& c : cases)

@@ -670,7 +670,8 @@ TEST_F (MatrixFixture, ALoadedListIsCappedAtTheDistinctPairsWithANoteInTheLog)
 TEST_F (MatrixFixture, ABlockDuringALoadSeesTheOldConnectionsOrAllTheNewOnes)
 {
     // Blocks run while the loaded list is built, one per connection removed or added: each
-    // must see the old list (one connection at depth 1) or the whole new one (five at 0.1).
+    // must see the old list (one connection at depth 1) or the whole new one (five: both
+    // sources at 0.1 and 0.4, and three unfinished rows).
     connect ("LfoProcessor0", "cutoff", 1.0, 0.0);
     for (int i = 0; i < 4; ++i)
         run (0);
@@ -681,9 +682,13 @@ TEST_F (MatrixFixture, ABlockDuringALoadSeesTheOldConnectionsOrAllTheNewOnes)
     for (int i = 0; i < 5; ++i)
     {
         auto* c = list->createNewChildElement ("connection");
-        c->setAttribute ("source", "LfoProcessor0");
-        c->setAttribute ("destination", "cutoff");
-        c->setAttribute ("depth", 0.1);
+
+        if (i < 2)
+        {
+            c->setAttribute ("source", i == 0 ? "LfoProcessor0" : "EnvProcessor0");
+            c->setAttribute ("destination", "cutoff");
+            c->setAttribute ("depth", i == 0 ? 0.1 : 0.4);
+        }
     }
 
     struct BlockPerEdit : juce::ValueTree::Listener

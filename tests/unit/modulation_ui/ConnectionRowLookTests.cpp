@@ -3,6 +3,7 @@
 // the rows made as the editor opened, in both themes: the same look in every part, the same
 // colours given to every part, the same colours in the destination menu.
 
+#include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 
@@ -234,4 +235,69 @@ TEST (ConnectionRowLook, ARowHoldsNoLookItWasMadeUnder)
     ScopedStderrCapture capture;
     look.reset();
     EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
+}
+
+TEST (ConnectionRowLook, ARowBuiltInItsColumnLooksAsAFreshChangeOfLookWouldMakeIt)
+{
+    // Rows are built only once a column shows them, long after they joined it: their parts
+    // are made then, before they join the row, under JUCE's default look.
+    for (const bool dark : { true, false })
+    {
+        SCOPED_TRACE (dark ? "dark theme" : "light theme");
+        OpenArea a (dark);
+
+        // Reopened over a list longer than the columns show: the right column's last rows stay
+        // bare until it scrolls down to them.
+        a.open.reset();
+
+        for (int i = 0; i < 16; ++i)
+            addConnection (a.matrix, a.matrix.getSourceNames()[i % 9], a.matrix.getDestinationIDs()[i + 1], 0.5, 0.0);
+
+        a.open = std::make_unique<OpenEditor> (*a.processor);
+        a.editor().setSize (1100, 579);
+        auto* last = a.rowOf (a.matrix.getTree().getNumChildren() - 1);
+        ASSERT_FALSE (last->isBuilt());
+        auto& viewport = a.columns().getRightViewport();
+        viewport.setViewPosition (0, a.columns().getRightColumn().getHeight());
+        ASSERT_TRUE (last->isBuilt());
+
+        for (auto* row : { a.rowOf (0), a.rowOf (3), last })
+        {
+            ASSERT_TRUE (row->isBuilt());
+            const auto colourIds = colourIdsOf ({ row });
+            const auto built = appearanceOf (*row, a.editor().getProductLookAndFeel(), colourIds);
+            row->sendLookAndFeelChange();
+            EXPECT_EQ (built, appearanceOf (*row, a.editor().getProductLookAndFeel(), colourIds))
+                << "row " << a.matrix.getTree().indexOf (row->state);
+        }
+    }
+}
+
+TEST (ConnectionRowLook, ARowBuiltUnderALookWithoutARowColourKeepsNothingOfTheDefaultLook)
+{
+    // The product's default look gives the rows a colour, whose setting also refreshes the
+    // parts' colours; a column's look without one must reach the parts all the same.
+    ControlRig rig;
+    auto& matrix = rig.processor->getModulationMatrix();
+    auto& previousDefault = juce::LookAndFeel::getDefaultLookAndFeel();
+    ShardexLookAndFeel productDefault;
+    juce::LookAndFeel_V4 plain;
+    juce::LookAndFeel::setDefaultLookAndFeel (&productDefault);
+
+    {
+        juce::Component column;
+        column.setLookAndFeel (&plain);
+        qz::ModConnectionComp row (*rig.processor, matrix, matrix.getTree().getChild (0));
+        column.addAndMakeVisible (row);
+        row.setBounds (0, 0, 360, 29);
+        row.build();
+
+        const auto colourIds = colourIdsOf ({ &row });
+        const auto built = appearanceOf (row, plain, colourIds);
+        row.sendLookAndFeelChange();
+        EXPECT_EQ (built, appearanceOf (row, plain, colourIds));
+        column.setLookAndFeel (nullptr);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&previousDefault);
 }

@@ -276,6 +276,70 @@ TEST (ModulationsPanel, RowsFollowTheTreeThroughRandomEditsUndoRedoAndLoads)
     }
 }
 
+TEST (ModulationsPanel, RowsOutOfSightStayBareUntilScrolledIntoViewAndThenShowTheTree)
+{
+    PanelRig r;
+    auto& columns = r.columns();
+    auto& rightViewport = columns.getRightViewport();
+    const auto& sources = r.matrix.getSourceNames();
+    const auto& destinations = r.matrix.getDestinationIDs();
+
+    // A long list loaded while the list is shown: its rows come one by one, and the right
+    // column shows five of them.
+    juce::ValueTree list (r.matrix.getTree().getType());
+
+    for (int i = 0; i < 60; ++i)
+        list.appendChild (juce::ValueTree (ids::connection, { { ids::source, sources[i % sources.size()] },
+                                                              { ids::destination, destinations[i / sources.size()] },
+                                                              { ids::depth, 0.5 } }),
+                          nullptr);
+
+    juce::XmlElement state ("STATE");
+    state.addChildElement (list.createXml().release());
+    r.matrix.loadState (state);
+    ASSERT_EQ (columns.getNumRows(), 60);
+
+    auto builtRows = [&]
+    {
+        juce::Array<int> built;
+
+        for (int i = 0; i < columns.getNumRows(); ++i)
+            if (columns.getRow (i)->isBuilt())
+                built.add (i);
+
+        return built;
+    };
+
+    const auto shown = builtRows();
+    EXPECT_LT (shown.size(), 15) << "only the rows in sight are built";
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (shown.contains (i)) << "the left column's row " << i;
+
+    // The right column followed the load down to its end once the list was in: its first rows
+    // are out of sight. One changes while bare, then scrolls into view: built, showing the tree.
+    auto* hidden = columns.getRow (qz::ConnectionColumns::maxRowsInLeftColumn);
+    ASSERT_FALSE (hidden->isBuilt());
+    EXPECT_TRUE (columns.getRow (columns.getNumRows() - 1)->isBuilt()) << "the last row is in sight";
+    EXPECT_TRUE (rightViewport.getViewArea().contains (columns.getCreationRow().getBounds())) << "and the creation row";
+    r.matrix.setConnectionProperty (hidden->state, ids::depth, -0.25, nullptr);
+    r.matrix.setConnectionProperty (hidden->state, ids::active, false, nullptr);
+    rightViewport.setViewPosition (0, 0);
+    EXPECT_TRUE (hidden->isBuilt());
+    EXPECT_TRUE (rightViewport.getViewArea().intersects (hidden->getBounds()));
+    EXPECT_EQ (hidden->getChildren().size(), 6);
+    EXPECT_DOUBLE_EQ (hidden->getDepthSlider().getValue(), -25.0);
+    EXPECT_FALSE (hidden->getActiveButton().getToggleState());
+    EXPECT_EQ (hidden->getDestinationBox().getText(),
+               r.matrix.getDestinationNames()[destinations.indexOf (hidden->state[ids::destination].toString())]);
+
+    // A bare row asked for a control is built on the spot.
+    auto* bare = columns.getRow (20);
+    ASSERT_FALSE (bare->isBuilt());
+    EXPECT_EQ (bare->getSourceBox().getSelectedId(), sources.indexOf (bare->state[ids::source].toString()) + 1);
+    EXPECT_TRUE (bare->isBuilt());
+}
+
 TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
 {
     PanelRig r;

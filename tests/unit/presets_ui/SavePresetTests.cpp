@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace shardex::test;
 using Mode = corvel::SavePresetComponent::Mode;
 
@@ -78,6 +80,11 @@ struct SaveWorld
     const juce::File bank = world.user.getChildFile ("Bank");
     std::unique_ptr<OpenEditor> editor;
 };
+
+corvel::CorvelLookAndFeel& look (corvel::SavePresetComponent& dialog)
+{
+    return dynamic_cast<corvel::CorvelLookAndFeel&> (dialog.getLookAndFeel());
+}
 
 /** What a save of the current state writes, as the preset format has it. */
 juce::String presetText (corvel::PluginProcessor& processor, corvel::PresetFileManager& manager, const juce::File& file,
@@ -219,9 +226,16 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
     SaveWorld w;
     ASSERT_TRUE (w.choose (w.bank));
 
-    struct Case { const char* typed; const char* saved; };
-    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr },
-                           { "..\\..\\y", "y" }, { ".hidden", "hidden" } };
+    const auto unusable = "It is not a usable preset or bank name.";
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\u20ac"), 80);
+    const auto emoji = juce::String::repeatedString (juce::String::fromUTF8 ("\U0001f600"), 70);
+
+    // Long names save under a name cut to fit, with their hidden temporary, in 255 bytes.
+    struct Case { juce::String typed; juce::String saved; const char* reason; };
+    const Case cases[] = { { "../x", "x", nullptr }, { "a/b", "ab", nullptr }, { ".", {}, unusable }, { " ", {}, unusable },
+                           { "..", {}, unusable }, { "/", {}, unusable }, { "..\\..\\y", "y", nullptr },
+                           { ".hidden", "hidden", nullptr }, { euros, euros.substring (0, 76), nullptr },
+                           { emoji, emoji.substring (0, 57), nullptr } };
 
     for (auto& c : cases)
     {
@@ -234,9 +248,9 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
 
         auto expected = before;
 
-        if (c.saved != nullptr)
+        if (c.reason == nullptr)
         {
-            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.saved) + ".qzpreset");
+            expected.add ("Quenby/Shardex/presets/Bank/" + c.saved + ".qzpreset");
             expected.sort (false);
             EXPECT_FALSE (w.window().isVisible());
         }
@@ -244,10 +258,38 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
         {
             EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed) << "a name with nothing usable left saves nothing";
             EXPECT_TRUE (w.window().isVisible());
+            EXPECT_TRUE (w.dialog().getFailureDetail().isVisible());
+            EXPECT_EQ (w.dialog().getFailureDetail().getText(), c.reason);
         }
 
         EXPECT_EQ (w.userFiles(), expected);
     }
+
+    // Below a bank so deep that the name cannot fit in a path: the window says so.
+    auto deep = w.bank.getChildFile ("Deep");
+
+    for (int left; (left = 3950 - (int) deep.getFullPathName().getNumBytesAsUTF8() - 1) > 0;)
+        deep = deep.getChildFile (juce::String::repeatedString ("d", juce::jmin (200, left)));
+
+    ASSERT_TRUE (deep.createDirectory());
+    w.holder().showSaveWindow (w.window());
+    ASSERT_TRUE (w.choose (deep));
+    w.fill (juce::String::repeatedString ("n", 200), "", "");
+    w.click (w.dialog().getSaveButton());
+    EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "The name is too long.");
+
+    // A save that fails for another reason adds none.
+    w.click (w.dialog().getFailureOkButton());
+    w.fill ("n", "", "");
+
+    {
+        ScopedReadOnlyFolder readOnly (deep);
+        w.click (w.dialog().getSaveButton());
+    }
+
+    EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "");
 }
 
 TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
@@ -362,29 +404,90 @@ TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
     auto& panel = w.dialog().getCreateBankPanel();
     ASSERT_TRUE (w.choose (w.bank));
 
-    struct Case { const char* typed; const char* made; };
-    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", nullptr }, { " ", nullptr }, { "..", nullptr } };
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\u20ac"), 128);
+
+    struct Case { juce::String typed; juce::String made; };
+    const Case cases[] = { { "../x", "x" }, { "a/b", "ab" }, { ".", {} }, { " ", {} }, { "..", {} }, { "/", {} },
+                           { euros, euros.substring (0, 76) } };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
         const auto before = w.userFiles();
         w.click (w.dialog().getNewBankButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
         w.type (panel.getBankNameEditor(), c.typed);
         w.click (panel.getCreateButton());
 
         auto expected = before;
 
-        if (c.made != nullptr)
+        if (c.made.isNotEmpty())
         {
-            expected.add ("Quenby/Shardex/presets/Bank/" + juce::String (c.made));
+            expected.add ("Quenby/Shardex/presets/Bank/" + c.made);
             expected.sort (false);
+            EXPECT_FALSE (panel.isShowingReason());
+        }
+        else
+        {
+            // The panel stays open, twice as high, saying why above the name.
+            EXPECT_EQ (panel.getReasonLabel().getText(), "It is not a usable preset or bank name.");
+            EXPECT_TRUE (panel.getReasonLabel().isVisible());
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
+            EXPECT_TRUE (panel.isVisible());
+            EXPECT_EQ (panel.getHeight(), 2 * look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            EXPECT_TRUE (panel.getLocalBounds().contains (panel.getReasonLabel().getBounds()));
+            EXPECT_LE (panel.getReasonLabel().getBottom(), panel.getBankNameEditor().getY());
+
+            // Mending the name takes the reason away, and the panel back to one row.
+            w.type (panel.getBankNameEditor(), "Mended");
+            EXPECT_FALSE (panel.isShowingReason());
+            EXPECT_FALSE (panel.getReasonLabel().isVisible());
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
+            EXPECT_EQ (panel.getHeight(), look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            w.click (panel.getCancelButton());
         }
 
         EXPECT_EQ (w.userFiles(), expected);
         // The next bank goes into the chosen one again.
         ASSERT_TRUE (w.choose (w.bank));
     }
+}
+
+TEST (SavePresetWindow, ABankLinkedInFromOutsideIsListedButTheWindowSaysItIsReadOnly)
+{
+    SaveWorld w;
+    const auto elsewhere = w.world.folders.root.getChildFile ("elsewhere");
+    const auto kept = writePreset (elsewhere.getChildFile ("Kept.qzpreset"));
+    const auto keptText = kept.loadFileAsString();
+    const auto linked = w.world.user.getChildFile ("Linked");
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), linked.getFullPathName().toRawUTF8()), 0);
+    w.dialog().getBanksTree().rescan();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getBanksTree().isScanning(); }));
+    const auto reason = "A bank linked in from another folder is read only.";
+
+    // A new name, and the name of the preset there: refused before any replace question.
+    for (auto* name : { "Lead", "Kept" })
+    {
+        SCOPED_TRACE (name);
+        w.holder().showSaveWindow (w.window());
+        ASSERT_TRUE (w.choose (linked));
+        w.fill (name, "", "");
+        w.click (w.dialog().getSaveButton());
+        EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+        EXPECT_EQ (w.dialog().getFailureDetail().getText(), reason);
+    }
+
+    // A bank made in it: the panel stays open, saying why.
+    w.click (w.dialog().getFailureOkButton());
+    auto& panel = w.dialog().getCreateBankPanel();
+    w.click (w.dialog().getNewBankButton());
+    w.type (panel.getBankNameEditor(), "Sub");
+    w.click (panel.getCreateButton());
+    EXPECT_EQ (panel.getReasonLabel().getText(), reason);
+    EXPECT_TRUE (panel.isVisible());
+
+    EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    EXPECT_EQ (kept.loadFileAsString(), keptText);
 }
 
 TEST (SavePresetWindow, ShowingOrHidingBringsBackTheForm)

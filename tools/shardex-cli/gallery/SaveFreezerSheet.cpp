@@ -46,7 +46,8 @@ bool pumpUntil (const std::function<bool()>& done)
 
 /** The freezer window as it opens over a 1100 x 579 editor, with a few parameters frozen, the
     banks tree in the windows look with a sub-bank selected, and the save window at the size
-    it opens at, in each of its modes and with its create-bank panel open. */
+    it opens at, in each of its modes and with its create-bank panel open, also saying why a
+    bank name was refused. */
 class SaveFreezerSheet : public CaptionedShotsSheet
 {
 public:
@@ -128,6 +129,11 @@ private:
         panel.getBankNameEditor().setText ("Drones");
         pumpUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); });
         shot ("the form with the create-bank panel open");
+        panel.getBankNameEditor().setText ("..");
+        panel.getCreateButton().triggerClick();
+        runDispatchLoop (20);
+        pumpUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); });
+        shot ("the create-bank panel saying why \"..\" was refused");
         panel.getCancelButton().triggerClick();
         pumpUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel) && ! panel.isVisible(); });
 
@@ -146,7 +152,7 @@ private:
         dialog.getBanksTree().getFileTree().findItemFor (bank)->setSelected (true, true);
         dialog.getSaveButton().triggerClick();
         runDispatchLoop (20);
-        shot ("a name with nothing usable: the failure panel");
+        shot ("a name with nothing usable: the failure panel, saying why");
 
         window.showWindow (false);
         editor.removeChildComponent (&window);
