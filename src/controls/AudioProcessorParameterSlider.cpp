@@ -144,6 +144,12 @@ void AudioProcessorParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
         juce::Slider::mouseDoubleClick (e);
 }
 
+void AudioProcessorParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const juce::ScopedValueSetter<std::optional<juce::Time>> notch (wheelNotchTime, e.eventTime);
+    juce::Slider::mouseWheelMove (e, wheel);
+}
+
 void AudioProcessorParameterSlider::removePopupEffect()
 {
     if (keepPopupEffect)

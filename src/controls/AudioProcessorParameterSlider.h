@@ -2,6 +2,8 @@
 
 #include "lookandfeel/AnimatedComponent.h"
 
+#include <optional>
+
 namespace corvel
 {
 /**
@@ -41,6 +43,11 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    /** While JUCE's slider handles a wheel notch (its value change and the short drag around
+        it), the notch's time; else nothing. An attachment makes a burst of notches one step. */
+    std::optional<juce::Time> getWheelNotchTime() const noexcept { return wheelNotchTime; }
 
     int tooltipThumb = 0;
     juce::String minThumbTooltip, maxThumbTooltip;
@@ -55,6 +62,7 @@ private:
     bool pressIgnored = false;
     // The last press became a drag: a quick click after it is no double-click of ours.
     bool lastPressDragged = false;
+    std::optional<juce::Time> wheelNotchTime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioProcessorParameterSlider)
 };

@@ -1,5 +1,7 @@
 #include "controls/QzSliderAttachment.h"
 #include "controls/AttachedControlBase.h"
+#include "controls/AudioProcessorParameterSlider.h"
+#include "controls/EditBurst.h"
 
 namespace corvel
 {
@@ -88,10 +90,27 @@ private:
         }
     }
 
-    void sliderDragStarted (juce::Slider*) override { beginGesture (true); }
+    void sliderDragStarted (juce::Slider*) override
+    {
+        // JUCE's slider wraps each wheel notch in a short drag: the notches of one turn of the
+        // wheel share one transaction, as the moves of one drag do.
+        auto* ours = dynamic_cast<AudioProcessorParameterSlider*> (&slider);
+        const auto notch = ours != nullptr ? ours->getWheelNotchTime() : std::nullopt;
+
+        if (notch.has_value() && state.undoManager != nullptr)
+        {
+            wheelBurst.beginEdit (*state.undoManager, *notch);
+            beginGesture (false);
+            return;
+        }
+
+        beginGesture (true);
+    }
+
     void sliderDragEnded (juce::Slider*) override { endGesture(); }
 
     juce::Slider& slider;
+    EditBurst wheelBurst;
     bool ignoreCallbacks = false;
     bool inGesture = false;
 };

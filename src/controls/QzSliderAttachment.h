@@ -13,6 +13,8 @@ namespace corvel
     automation included, see AttachedParamsControlBase), and writes its edits back as the host
     sees them. A mouse drag is one change gesture in a new undo transaction; any other edit
     (typed text, wheel, a value set by code) outside a gesture becomes one gesture of its own.
+    The wheel notches of one turn on an AudioProcessorParameterSlider share one transaction
+    (see EditBurst): one undo step, as a drag is.
 
     Message thread; destroy it before the slider.
 */

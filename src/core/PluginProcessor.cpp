@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "core/params/ParamsUtils.h"
 #include "core/params/TreeParameter.h"
+#include "core/params/TreeStateSync.h"
 #include "core/platform/Platform.h"
 #include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
@@ -101,12 +102,19 @@ void PluginProcessor::initialisePresetLibrary()
     {
         juce::XmlElement copy (document);
         presetManager->setStateXml (copy, juce::File (path));
+        undoHistory.forgetAfterRestore();
     });
+
+    // A program the host chose replaces the sound as a restore does.
+    hostPrograms->onProgramLoaded = [this] { undoHistory.forgetAfterRestore(); };
 
     // After the default preset, so parameters frozen by default take its values too.
     frozenParams->recallDefault();
 
     initParams();
+
+    // The sound an instance starts with is no undo step.
+    undoHistory.forgetAfterRestore();
 }
 
 void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
@@ -255,6 +263,9 @@ void PluginProcessor::notifyHostOfStateChange()
 
     internalParam->setValueNotifyingHost (value);
     internalParam->endChangeGesture();
+
+    if (treestatesync::mayWriteNow())
+        treestatesync::takeLiveValue (parameters, internalParamId);
 }
 
 //==============================================================================
@@ -354,6 +365,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
         ++restoresInProgress;
         suspendProcessing (true);
         applyState (*root);
+        // Before the wait below: off the message thread it is one of the steps waited for.
+        undoHistory.forgetAfterRestore();
     }
 
     // Outside the state lock: what the restore queued on the message thread takes it.

@@ -14,6 +14,7 @@
 #include "core/state/PreferencesStateManager.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/params/ProcessorParamsSet.h"
+#include "core/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -149,6 +150,9 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    /** Undo and redo as the user asks for them, and the history's end at a restore: what an
+        undo, a redo or a restore changes never becomes a step of its own. */
+    UndoHistory& getUndoHistory() noexcept { return undoHistory; }
     PluginSettings& getSettings() noexcept { return *settings; }
     ParamSet& getParamSet() noexcept { return paramSet; }
     ProcessorParamsSet& getProcessorParamsSet() noexcept { return *processorParams; }
@@ -175,7 +179,8 @@ public:
     juce::RangedAudioParameter* getInternalParam() const noexcept { return internalParam; }
 
     /** Moves the hidden parameter inside one gesture so the host marks the project as changed
-        after an edit that is not a parameter change. */
+        after an edit that is not a parameter change. The move itself is no edit: on the message
+        thread the tree's state takes it unrecorded, so it never becomes an undo step. */
     void notifyHostOfStateChange();
 
     /** Samples from the start of the host's block to the piece of it being processed now,
@@ -210,6 +215,7 @@ protected:
     // Declared before the tree: the tree is bound to it.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
+    UndoHistory undoHistory { *this };
     ParamSet paramSet { instanceTick };
     std::unique_ptr<ProcessorParamsSet> processorParams;
     std::unique_ptr<PluginSettings> settings;

@@ -1,5 +1,6 @@
 #include "editor/PluginHeaderComponent.h"
 #include "controls/AnimatedFilledPathButton.h"
+#include "core/params/ParameterValuesAction.h"
 #include "core/presets/ABStateSlots.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -392,15 +393,18 @@ void PluginHeaderComponent::buttonClicked (juce::Button* b)
     }
     else if (b == undoButton.get() || b == redoButton.get())
     {
-        // An undo may take back state the host saves meanwhile on its own thread.
-        const juce::ScopedLock sl (processor->getStateLock());
-        b == undoButton.get() ? undoManager->undo() : undoManager->redo();
+        auto& history = processor->getUndoHistory();
+        b == undoButton.get() ? history.undo() : history.redo();
     }
     else if (b == randomizeButton.get())
     {
-        // The parameter changes that follow form one undo step.
-        undoManager->beginNewTransaction();
+        // One undo step, which keeps the values from before and after the draw: replayed by the
+        // tree in the order of its state, a sync switch would write its rates over the drawn ones.
+        const auto before = ParameterValuesAction::capture (*processor);
         randomizer->randomizeAll();
+        undoManager->beginNewTransaction();
+        undoManager->perform (new ParameterValuesAction (processor->getParameterTree(), before,
+                                                         ParameterValuesAction::capture (*processor)));
     }
     else if (b == previousButton.get() || b == nextButton.get())
     {

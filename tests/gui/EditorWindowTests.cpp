@@ -241,12 +241,24 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
         y = geometry["Y"].getIntValue();
     };
 
+    // Only the Standalone's own menus count, not one the tests' own process may still show.
+    const auto standalonePid = runTool ({ "xdotool", "getwindowpid", window }).trim();
+    const auto standaloneMenu = [standalonePid]
+    {
+        return juce::StringArray::fromLines (
+                   runTool ({ "xdotool", "search", "--all", "--onlyvisible", "--pid", standalonePid, "--name", "^menu$" }).trim())[0];
+    };
+    const auto menuShows = [&] { return standaloneMenu().isNotEmpty(); };
+
+    // A window manager gives the focus to the window a user clicks; a bare X server gives it to
+    // none, and JUCE closes the menus of a program that is not in front.
+    runTool ({ "xdotool", "windowfocus", "--sync", window });
+
     // The Standalone's "Options" button in its title bar opens a popup menu. The program may
     // place its window again once it is mapped, so the click waits for a position that holds.
     // A slow program takes the click late but takes it: clicking again while it catches up
     // would close the menu the first click opened, so a second click goes only where the
-    // window has moved since.
-    const auto menuShows = [] { return visibleWindowsNamed ("^menu$")[0].isNotEmpty(); };
+    // window has moved since, or once the first has long been lost.
     const auto settledPosition = [&]
     {
         juce::Point<int> previous { -1, -1 };
@@ -267,11 +279,9 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
 
     for (int attempt = 0; attempt < 3 && ! menuShows(); ++attempt)
     {
-        const auto clickedAt = settledPosition();
+        settledPosition();
         runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
-
-        if (pumpMessagesUntil (menuShows, 20000) || settledPosition() == clickedAt)
-            break;
+        pumpMessagesUntil (menuShows, 20000);
     }
     ASSERT_TRUE (menuShows());
     saveScreenshot ("standalone-options-menu");
@@ -279,7 +289,7 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     // A small move, so the pointer stays over the window and the program keeps the focus:
     // only the editor's move detector closes the menu.
     runTool ({ "xdotool", "windowmove", window, juce::String (x + 15), juce::String (y + 10) });
-    EXPECT_TRUE (pumpMessagesUntil ([] { return visibleWindowsNamed ("^menu$")[0].isEmpty(); }, 10000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! menuShows(); }, 10000));
 
     standalone.kill();
 }

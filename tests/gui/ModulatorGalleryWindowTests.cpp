@@ -6,6 +6,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/LookTestSupport.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
@@ -50,19 +51,6 @@ struct EditorOnScreen
     OpenEditor open;
     juce::Component window;
 };
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 juce::Point<int> pictureCentreOf (qz::ModulatorThumbnail& thumbnail)
 {

@@ -559,11 +559,10 @@ struct Soak
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
-                        // Undo may take back a connection the host saves: the editor holds the
-                        // state lock for it, as for every edit of saved state.
-                        const juce::ScopedLock sl (processor.getStateLock());
-                        auto& undo = processor.getUndoManager();
-                        redo ? undo.redo() : undo.undo();
+                        // As the header's buttons do: the history holds the state lock, as
+                        // undo may take back a connection the host saves meanwhile.
+                        auto& history = processor.getUndoHistory();
+                        redo ? history.redo() : history.undo();
                     });
                     break;
             }

@@ -3,6 +3,41 @@
 
 namespace corvel
 {
+/** Switches once, keeping what was there before and after: undo and redo put those back
+    rather than switching again, which would store whatever is live then into a slot. */
+class ABStateSlots::SwitchAction : public juce::UndoableAction
+{
+public:
+    explicit SwitchAction (ABStateSlots& s) : slots (s) {}
+
+    // Never false: JUCE's undo manager would drop the whole history.
+    bool perform() override
+    {
+        if (after != nullptr)
+        {
+            slots.restore (*after);
+            return true;
+        }
+
+        before = slots.capture();
+        slots.switchActiveState();
+        after = slots.capture();
+        return true;
+    }
+
+    bool undo() override
+    {
+        if (before != nullptr)
+            slots.restore (*before);
+
+        return true;
+    }
+
+private:
+    ABStateSlots& slots;
+    std::unique_ptr<Contents> before, after;
+};
+
 ABStateSlots::ABStateSlots (PresetFileManager& p) : presets (p)
 {
 }
@@ -27,14 +62,35 @@ void ABStateSlots::switchActiveState()
     }
 }
 
+std::unique_ptr<ABStateSlots::Contents> ABStateSlots::capture()
+{
+    const juce::ScopedLock sl (presets.getStateLock());
+    auto contents = std::make_unique<Contents>();
+    contents->a = stateA;
+    contents->b = stateB;
+    contents->aActive = aIsActive;
+    contents->live = presets.takeSnapshot();
+    return contents;
+}
+
+void ABStateSlots::restore (const Contents& contents)
+{
+    const juce::ScopedLock sl (presets.getStateLock());
+    stateA = contents.a;
+    stateB = contents.b;
+    aIsActive = contents.aActive;
+    presets.restoreSnapshot (contents.live);
+}
+
 void ABStateSlots::performSwitch (juce::UndoManager& undoManager)
 {
     undoManager.beginNewTransaction();
-    undoManager.perform (new SwitchActiveStateAction (*this));
+    undoManager.perform (new SwitchAction (*this));
 }
 
 void ABStateSlots::copyLiveStateToInactiveSlot()
 {
+    const juce::ScopedLock sl (presets.getStateLock());
     auto& inactive = aIsActive ? stateB : stateA;
     inactive.deleteAllChildElements();
     presets.getStateXml (inactive);

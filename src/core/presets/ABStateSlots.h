@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/presets/PresetSnapshot.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
 
 namespace corvel
 {
@@ -10,6 +14,11 @@ class PresetFileManager;
     The two states behind the A/B switch. Switching stores the live state in the slot being
     left and applies the other slot once it holds a state; an empty slot is not applied, so the
     live state carries over into it.
+
+    A switch is one undo step that keeps both slots, the active one and the preset manager's
+    whole state from before and after it: an undo puts back exactly what was there before
+    (sound, preset name, dirty marker, slots), a redo what was there after, whatever was edited
+    and undone in between.
 
     Owned by the processor, next to the undo history that refers to it: undo and redo of a
     switch keep working after the editor that made it has closed. Never saved with the plug-in
@@ -24,31 +33,29 @@ public:
     /** The stored state of slot A (tag "stateAxml") or B ("stateBxml"); no children when empty. */
     const juce::XmlElement& getSlot (bool a) const noexcept { return a ? stateA : stateB; }
 
-    /** Stores the live state in the active slot, makes the other one active and applies it
-        when it holds a state. */
-    void switchActiveState();
-
     /** A new transaction holding one switch: one undo step. */
     void performSwitch (juce::UndoManager&);
 
     /** Stores the live state, what the user hears now, in the inactive slot. Not undoable. */
     void copyLiveStateToInactiveSlot();
 
-    /** Switches on perform and on undo alike; the slots outlive every editor. */
-    class SwitchActiveStateAction : public juce::UndoableAction
+private:
+    /** Both slots, which one is active, and the preset manager's whole state. */
+    struct Contents
     {
-    public:
-        explicit SwitchActiveStateAction (ABStateSlots& s) : slots (s) {}
-
-        // Never false: JUCE's undo manager would drop the whole history.
-        bool perform() override { slots.switchActiveState(); return true; }
-        bool undo() override { slots.switchActiveState(); return true; }
-
-    private:
-        ABStateSlots& slots;
+        juce::XmlElement a { "stateAxml" }, b { "stateBxml" };
+        bool aActive = true;
+        PresetSnapshot live;
     };
 
-private:
+    class SwitchAction;
+
+    std::unique_ptr<Contents> capture();
+    void restore (const Contents&);
+    /** Stores the live state in the active slot, makes the other one active and applies it
+        when it holds a state. */
+    void switchActiveState();
+
     PresetFileManager& presets;
     juce::XmlElement stateA { "stateAxml" }, stateB { "stateBxml" };
     bool aIsActive = true;

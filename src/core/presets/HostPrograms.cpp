@@ -103,7 +103,13 @@ void HostPrograms::loadProgram (int index)
 
     const auto path = getProgramPath (index);
 
-    if (path.isNotEmpty())
-        manager.loadPresetFile (juce::File (path), nullptr);
+    if (path.isEmpty())
+        return;
+
+    const auto before = manager.currentFile;
+    manager.loadPresetFile (juce::File (path), nullptr);
+
+    if (manager.currentFile != before && onProgramLoaded)
+        onProgramLoaded();
 }
 }

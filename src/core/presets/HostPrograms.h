@@ -3,6 +3,7 @@
 #include "core/presets/PresetFileManager.h"
 
 #include <atomic>
+#include <functional>
 
 namespace corvel
 {
@@ -36,6 +37,9 @@ public:
     /** Message thread. Ignored in the first second after construction (hosts restore their
         own program then, after the state) and when the program is the current preset. */
     void loadProgram (int index);
+
+    /** Called on the message thread after a program's preset was loaded. */
+    std::function<void()> onProgramLoaded;
 
     /** Renews the copy of the list and the current program. Any thread but the audio
         thread: it takes the processor's state lock. */

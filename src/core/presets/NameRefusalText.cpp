@@ -8,9 +8,9 @@ juce::String describeNameRefusal (presetfile::NameRefusal refusal)
 
     switch (refusal)
     {
-        case NameRefusal::none:     return {};
-        case NameRefusal::unusable: return TRANS ("It is not a usable preset or bank name.");
-        case NameRefusal::tooLong:  return TRANS ("The name is too long.");
+        case NameRefusal::none:         return {};
+        case NameRefusal::unusable:     return TRANS ("It is not a usable preset or bank name.");
+        case NameRefusal::tooLong:      return TRANS ("The name is too long.");
         case NameRefusal::readOnlyBank: return TRANS ("A bank linked in from another folder is read only.");
     }
 

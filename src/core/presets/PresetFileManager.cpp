@@ -1,13 +1,16 @@
 #include "core/presets/PresetFileManager.h"
+#include "core/params/TreeStateSync.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/state/StateComparison.h"
 #include "core/state/XmlChildren.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvel
 {
@@ -352,7 +355,7 @@ void PresetFileManager::loadPresetFile (const juce::File& file, juce::UndoManage
     {
         um->beginNewTransaction();
         auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (root));
-        getStateXml (action->previousState);
+        action->previous = takeSnapshot();
         um->perform (action.release());
         return;
     }
@@ -595,6 +598,110 @@ void PresetFileManager::setDirty (bool dirty)
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetDirtyChanged (*this, current, dirty); });
 }
 
+void PresetFileManager::markClean()
+{
+    cleanState = createPiecesState();
+    setDirty (false);
+}
+
+void PresetFileManager::measureDirtyAgainstCleanState()
+{
+    if (cleanState == nullptr)
+        return;
+
+    // The hidden parameter only tells the host of changes: an undo moves it on as well.
+    const auto dirty = ! statecompare::sameState (*createPiecesState(), *cleanState, { PluginProcessor::internalParamId });
+
+    if (dirty != presetDirty)
+        setDirty (dirty);
+}
+
+std::unique_ptr<juce::XmlElement> PresetFileManager::createPiecesState()
+{
+    auto state = std::make_unique<juce::XmlElement> ("state");
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (*state);
+
+    return state;
+}
+
+void PresetFileManager::takeLiveValuesIntoTree()
+{
+    // A restore on a host's thread leaves it to the processor, on the message thread.
+    if (treestatesync::mayWriteNow())
+        treestatesync::takeLiveValues (processor.getParameterTree());
+}
+
+PresetSnapshot PresetFileManager::takeSnapshot()
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    PresetSnapshot snapshot;
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (snapshot.state);
+
+    snapshot.file = currentFile;
+    snapshot.dirty = isDirty();
+    snapshot.author = presetAuthor;
+    snapshot.description = presetDescription;
+    snapshot.cleanState = cleanState;
+    return snapshot;
+}
+
+void PresetFileManager::restoreSnapshot (const PresetSnapshot& snapshot)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    stateAppliedDuringHistoryMove = true;
+
+    for (auto& piece : stateManagers)
+        if (auto* alive = piece.get())
+            alive->restoreStateFrom (snapshot.state);
+
+    discardPendingChanges();
+    presetAuthor = snapshot.author;
+    presetDescription = snapshot.description;
+    cleanState = snapshot.cleanState;
+
+    // A preset deleted or renamed since is no longer one to save over.
+    const auto file = snapshot.file.isNotEmpty() && juce::File (snapshot.file).existsAsFile() ? snapshot.file : juce::String();
+
+    if (file != currentFile)
+    {
+        currentFile = file;
+        const juce::File current (currentFile);
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, current, nameOf (current)); });
+
+        if (currentFile.isNotEmpty())
+        {
+            moveToFrontOfRecentList (currentFile);
+            saveRecentList();
+        }
+    }
+
+    setDirty (snapshot.dirty);
+    takeLiveValuesIntoTree();
+}
+
+void PresetFileManager::keepStateAsCleanUnlessDirty()
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (! isDirty())
+        cleanState = createPiecesState();
+}
+
+void PresetFileManager::historyMoveEnded()
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    discardPendingChanges();
+
+    if (! std::exchange (stateAppliedDuringHistoryMove, false))
+        measureDirtyAgainstCleanState();
+}
+
 void PresetFileManager::discardPendingChanges()
 {
     for (auto& piece : stateManagers)
@@ -671,7 +778,7 @@ presetfile::Refusal PresetFileManager::loadPresetFromAnywhere (const juce::File&
     {
         um.beginNewTransaction();
         auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (checked.root));
-        getStateXml (action->previousState);
+        action->previous = takeSnapshot();
         um.perform (action.release());
         return Refusal::none;
     }
@@ -925,13 +1032,15 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
                                        std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
 {
     const juce::ScopedLock sl (processor.getStateLock());
+    stateAppliedDuringHistoryMove = true;
 
     if (stateUpgrader)
         stateUpgrader (element, file);
 
     auto savedDirty = false;
+    const auto target = findTarget (element, ownLastPreset, savedDirty);
 
-    if (auto target = findTarget (element, ownLastPreset, savedDirty))
+    if (target.has_value())
     {
         loadPresetFile (*target, nullptr);
 
@@ -944,7 +1053,11 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
 
         // The changes the pieces made while loading are the state's, not edits.
         discardPendingChanges();
-        setDirty (savedDirty);
+
+        if (savedDirty)
+            setDirty (true);
+        else
+            markClean();
     }
     else
     {
@@ -970,9 +1083,16 @@ bool PresetFileManager::applyStateXml (juce::XmlElement& element, const juce::Fi
         moveToFrontOfRecentList (currentFile);
         listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, file, nameOf (file)); });
         saveRecentList();
-        setDirty (false);
+        markClean();
+    }
+    else if (! target.has_value())
+    {
+        // A state from no preset (a paste) keeps the current one, changed by as much as it
+        // differs from it.
+        measureDirtyAgainstCleanState();
     }
 
+    takeLiveValuesIntoTree();
     return true;
 }
 
@@ -994,7 +1114,7 @@ bool PresetFileManager::LoadPresetFileAction::perform()
 
 bool PresetFileManager::LoadPresetFileAction::undo()
 {
-    manager.setStateXml (previousState, {});
+    manager.restoreSnapshot (previous);
     return true;
 }
 
@@ -1013,7 +1133,7 @@ bool PresetFileManager::ApplyStateAction::perform()
 
 bool PresetFileManager::ApplyStateAction::undo()
 {
-    manager.setStateXml (previousState, {});
+    manager.restoreSnapshot (previous);
     return true;
 }
 
@@ -1024,7 +1144,7 @@ void PresetFileManager::applyStateUndoably (std::unique_ptr<juce::XmlElement> st
 
     um.beginNewTransaction();
     auto action = std::make_unique<ApplyStateAction> (*this, std::move (state));
-    getStateXml (action->previousState);
+    action->previous = takeSnapshot();
     um.perform (action.release());
 }
 }

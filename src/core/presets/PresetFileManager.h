@@ -2,6 +2,7 @@
 
 #include "core/MessageThreadListenerList.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetSnapshot.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -204,7 +205,7 @@ public:
 
     //==============================================================================
     /** The undoable load of a preset file, holding the document the load parsed: perform
-        applies it, undo restores the state taken before it. */
+        applies it, undo puts back the snapshot taken before it. */
     class LoadPresetFileAction : public juce::UndoableAction
     {
     public:
@@ -212,7 +213,7 @@ public:
         bool perform() override;
         bool undo() override;
 
-        juce::XmlElement previousState { "state" };
+        PresetSnapshot previous;
 
     private:
         PresetFileManager& manager;
@@ -221,7 +222,7 @@ public:
     };
 
     /** The undoable application of a whole state that comes from no file (a paste): perform
-        applies it, leaving the current preset as it is; undo restores the state taken before. */
+        applies it, leaving the current preset as it is; undo puts back the snapshot taken before. */
     class ApplyStateAction : public juce::UndoableAction
     {
     public:
@@ -229,7 +230,7 @@ public:
         bool perform() override;
         bool undo() override;
 
-        juce::XmlElement previousState { "state" };
+        PresetSnapshot previous;
 
     private:
         PresetFileManager& manager;
@@ -238,6 +239,29 @@ public:
 
     /** Applies a state from readValidPresetText as one undo step of its own. Message thread. */
     void applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& undoManager);
+
+    //==============================================================================
+    /** Everything the manager holds now, whole (see PresetSnapshot). Not on the audio thread. */
+    PresetSnapshot takeSnapshot();
+
+    /** Puts a snapshot back, for an undo step: the pieces' state, the current preset (first in
+        the recent list again when it changes; none when its file is gone), its dirty flag,
+        author, description and clean state. What it changes is no edit: nothing of it is told
+        as one later, nor written into the undo history. Message thread. */
+    void restoreSnapshot (const PresetSnapshot& snapshot);
+
+    /** Called by the processor's history before and after an undo or a redo, under the state
+        lock. The changes the step made are no edits: their notices are dropped. A step that put
+        a whole state in place (a load, a paste, an A/B switch) brought its own dirty flag back;
+        after any other step the preset is dirty exactly when its state differs from the one it
+        had when it was last clean. Message thread. */
+    void historyMoveBegins() noexcept { stateAppliedDuringHistoryMove = false; }
+    void historyMoveEnded();
+
+    /** After a whole state came in from outside, under the state lock: when the preset is not
+        dirty, the state now is the one later changes are measured against (an instance that
+        starts without a preset has one too). */
+    void keepStateAsCleanUnlessDirty();
 
     //==============================================================================
     /** The author and the description the next save writes, as a restore or a load left
@@ -286,6 +310,16 @@ private:
     void readRecentListFromSettings();
     void loadDefaultPreset();
     void setDirty (bool dirty);
+    /** The preset as it is now is the clean one: the flag goes and the state is kept to measure
+        later changes against. Under the state lock. */
+    void markClean();
+    /** Marks the preset dirty exactly when the state differs from the one kept when it was last
+        clean; leaves the flag alone when none was kept. Under the state lock. */
+    void measureDirtyAgainstCleanState();
+    /** Every piece's element in a new "state" element. */
+    std::unique_ptr<juce::XmlElement> createPiecesState();
+    /** The parameter values a load or a snapshot set go into the tree's state unrecorded. */
+    void takeLiveValuesIntoTree();
     /** The pieces' changes still on their way came from the load or restore that just ran. */
     void discardPendingChanges();
 
@@ -311,6 +345,9 @@ private:
 
     // Under the state lock, through setPresetInfo and the getters.
     juce::String presetDescription, presetAuthor;
+    // Under the state lock: the state the current preset had when it was last clean.
+    std::shared_ptr<const juce::XmlElement> cleanState;
+    bool stateAppliedDuringHistoryMove = false;
     MessageThreadListenerList<PresetFileManagerListener> listeners;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;

@@ -1,6 +1,7 @@
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
 
+#include "editor/PresetClipboard.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation_ui/ModConnectionCreationComp.h"
 
@@ -113,15 +114,17 @@ TEST (ConnectionRow, UndoAfterAReloadReachesTheReloadedConnectionAndItsRow)
         slider.setValue (55.0, juce::sendNotificationSync);
     }
 
-    juce::MemoryBlock state;
-    r.rig.processor->getStateInformation (state);
-    r.rig.processor->setStateInformation (state.getData(), (int) state.getSize());
+    // The whole state pasted over itself and the paste undone: the tree is replaced twice,
+    // and its connection with it. (A host's restore empties the history instead.)
+    auto& presets = *r.rig.processor->getPresetManager();
+    ASSERT_TRUE (corvel::presetclipboard::pasteStateText (presets, r.rig.undo(), corvel::presetclipboard::getStateText (presets)));
+    ASSERT_TRUE (r.rig.processor->getUndoHistory().undo());
 
     const auto reloaded = r.matrix.getTree().getChild (1);
     ASSERT_EQ ((double) reloaded[ids::depth], (double) 0.55f);
     ASSERT_EQ (r.rows->getNumRows(), 2);
 
-    r.rig.undo().undo();
+    ASSERT_TRUE (r.rig.processor->getUndoHistory().undo());
     EXPECT_EQ ((double) reloaded[ids::depth], 0.5);
     EXPECT_EQ (shownDepth (r.rowOf (reloaded)), "50%");
 }

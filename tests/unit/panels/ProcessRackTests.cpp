@@ -5,6 +5,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/UndoTestSupport.h"
 
 #include "editor/ShardexEditor.h"
 #include "panels/ShardexMainComponent.h"
@@ -119,26 +120,37 @@ TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
     EXPECT_TRUE (host.events.isEmpty()) << host.joined();
     EXPECT_EQ (order (p), "ringMod waveCrusher bitCrusher");
 
-    // One undo takes back the drag (not the knob); the rack follows.
-    ASSERT_TRUE (undo.undo());
+    // One undo takes back the drag (not the knob); the rack follows. The tree writes out what
+    // the undo moved before the redo: that is no step of its own, and the redo stays.
+    auto& history = p.getUndoHistory();
+    ASSERT_TRUE (history.undo());
     EXPECT_EQ (order (p), "bitCrusher waveCrusher ringMod");
     EXPECT_EQ (shown (*rack), "bitCrusher waveCrusher ringMod");
     EXPECT_FLOAT_EQ (rig.getReal ("bitCrusherDrive"), 70.0f);
-    ASSERT_TRUE (undo.redo());
+    letTheTreeWriteOut (p);
+    ASSERT_TRUE (history.redo());
     EXPECT_EQ (shown (*rack), "ringMod waveCrusher bitCrusher");
+    letTheTreeWriteOut (p);
 
     // With the editor closed, undo and redo still reorder the sound; a new editor shows it.
     open.reset();
     host.clear();
-    ASSERT_TRUE (undo.undo());
+    ASSERT_TRUE (history.undo());
     EXPECT_EQ (order (p), "bitCrusher waveCrusher ringMod");
     EXPECT_EQ (countOf (host.events, "value internalParam"), 1) << "an undo is an edit the host must see";
+    letTheTreeWriteOut (p);
     open = std::make_unique<OpenEditor> (p);
     rack = &rackOf (*open);
     EXPECT_EQ (shown (*rack), "bitCrusher waveCrusher ringMod");
-    ASSERT_TRUE (undo.redo());
+    ASSERT_TRUE (history.redo());
     EXPECT_EQ (shown (*rack), "ringMod waveCrusher bitCrusher");
-    ASSERT_TRUE (undo.undo());
+    letTheTreeWriteOut (p);
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (shown (*rack), "bitCrusher waveCrusher ringMod");
+    letTheTreeWriteOut (p);
+    EXPECT_FLOAT_EQ (rig.getReal ("bitCrusherDrive"), 70.0f);
+    ASSERT_TRUE (history.undo()) << "the knob's step is next, not a write-out of the rack's";
+    EXPECT_NEAR (rig.getReal ("bitCrusherDrive"), 0.0f, 1.0e-4f);
     EXPECT_EQ (shown (*rack), "bitCrusher waveCrusher ringMod");
 }
 

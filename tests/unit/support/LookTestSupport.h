@@ -58,6 +58,20 @@ inline bool nearColour (juce::Colour a, juce::Colour b, int tolerance = 1)
            && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
+/** True when both images are valid, of one size, and equal pixel for pixel. */
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 /** A mouse event at the centre of the component, with these modifiers and buttons. */
 inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::ModifierKeys mods = {})
 {

@@ -1,0 +1,85 @@
+#include "core/UndoHistory.h"
+#include "core/params/TreeStateSync.h"
+#include "core/PluginProcessor.h"
+
+namespace corvel
+{
+UndoHistory::UndoHistory (PluginProcessor& p) : processor (p)
+{
+}
+
+UndoHistory::~UndoHistory()
+{
+    cancelPendingUpdate();
+}
+
+bool UndoHistory::undo()
+{
+    return move (false);
+}
+
+bool UndoHistory::redo()
+{
+    return move (true);
+}
+
+bool UndoHistory::move (bool forward)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    // A restore on a host's thread has just replaced the state: no step leads anywhere from it.
+    if (forgetPending.exchange (false))
+    {
+        forgetNow();
+        return false;
+    }
+
+    auto& undoManager = processor.getUndoManager();
+    auto* presets = processor.getPresetManager();
+
+    if (forward ? ! undoManager.canRedo() : ! undoManager.canUndo())
+        return false;
+
+    if (presets != nullptr)
+        presets->historyMoveBegins();
+
+    forward ? undoManager.redo() : undoManager.undo();
+    treestatesync::takeLiveValues (processor.getParameterTree());
+
+    if (presets != nullptr)
+        presets->historyMoveEnded();
+
+    return true;
+}
+
+void UndoHistory::forgetAfterRestore()
+{
+    if (treestatesync::mayWriteNow())
+    {
+        forgetPending = false;
+        cancelPendingUpdate();
+        forgetNow();
+        return;
+    }
+
+    // Posted after the steps the restore handed the message thread, which run first.
+    forgetPending = true;
+    triggerAsyncUpdate();
+}
+
+void UndoHistory::forgetNow()
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    treestatesync::takeLiveValues (processor.getParameterTree());
+    processor.getUndoManager().clearUndoHistory();
+
+    if (auto* presets = processor.getPresetManager())
+        presets->keepStateAsCleanUnlessDirty();
+}
+
+void UndoHistory::handleAsyncUpdate()
+{
+    if (forgetPending.exchange (false))
+        forgetNow();
+}
+}
