@@ -32,4 +32,39 @@ void BM_EditorOpen (benchmark::State& state)
     }
 }
 BENCHMARK (BM_EditorOpen)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// A state holding the longest list a load keeps, loaded while the editor is open, up to the
+// next paint: the list's rows come one by one, and those out of sight stay bare.
+void BM_EditorLoadWhileOpen (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    juce::MemoryBlock newInstance, fullList;
+    p->getStateInformation (newInstance);
+    auto& matrix = p->getModulationMatrix();
+
+    for (auto& source : matrix.getSourceNames())
+        for (auto& destination : matrix.getDestinationIDs())
+            matrix.addModulation (source, destination);
+
+    p->getStateInformation (fullList);
+    state.counters["connections"] = (double) matrix.getTree().getNumChildren();
+    p->setStateInformation (newInstance.getData(), (int) newInstance.getSize());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+
+    for (auto _ : state)
+    {
+        p->setStateInformation (fullList.getData(), (int) fullList.getSize());
+        auto paint = editor->createComponentSnapshot (editor->getLocalBounds());
+        benchmark::DoNotOptimize (paint);
+
+        state.PauseTiming();
+        p->setStateInformation (newInstance.getData(), (int) newInstance.getSize());
+        state.ResumeTiming();
+    }
+
+    p->editorBeingDeleted (editor.get());
+    editor = nullptr;
+}
+BENCHMARK (BM_EditorLoadWhileOpen)->Unit (benchmark::kMillisecond);
 }

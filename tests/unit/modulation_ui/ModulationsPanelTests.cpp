@@ -360,6 +360,7 @@ TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
     {
         auto* newest = r.columns().getRowOf (r.matrix.getTree().getChild (r.matrix.getTree().getNumChildren() - 1));
         ASSERT_NE (newest, nullptr) << after;
+        EXPECT_TRUE (newest->isBuilt()) << after;
 
         for (auto* entry : { (juce::Component*) newest, (juce::Component*) &creation })
         {
