@@ -79,14 +79,14 @@ void ShardexOutputComponent::resized()
 
     // Each switch is four units wide, or as wide as its word needs (drawn after its dot in
     // the product look's regular font at 0.8 of its height), within half its slider.
-    const auto& regular = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>()->regular;
+    const juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts> fonts;
 
     for (auto [toggle, slider] : { std::pair (drySwitch.get(), drySlider.get()), std::pair (wetSwitch.get(), wetSlider.get()) })
     {
         const int toggleHeight = juce::jmin (slider->getHeight(), unit);
         const auto& text = toggle->getButton().getButtonText();
         const int needed = juce::roundToInt ((float) toggleHeight * 4.0f / 3.0f
-                                             + regular.withHeight (0.8f * (float) toggleHeight).getStringWidthFloat (text)) + 3;
+                                             + fonts->regular.withHeight (0.8f * (float) toggleHeight).getStringWidthFloat (text)) + 3;
         const int toggleWidth = juce::jmin (slider->getWidth(), juce::jmax (4 * unit, juce::jmin (needed, slider->getWidth() / 2)));
         toggle->setBounds (slider->getX(), slider->getY(), toggleWidth, toggleHeight);
     }
