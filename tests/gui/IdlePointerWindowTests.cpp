@@ -24,10 +24,11 @@ namespace
 {
 const juce::Point<int> awayFromTheEditor { 1390, 890 };
 
-// JUCE's timer thread wakes ten times a second by itself, and twice for each callback of the
-// editor's tick watching its window (ten a second): 30. The desktop's pointer polling added
-// two for each of its ten or fifty callbacks a second.
-constexpr double idleTimerWakeUpsPerSecond = 45.0;
+// JUCE's timer thread wakes ten times a second by itself, and two to four times for each
+// callback of the editor's tick watching its window (ten a second): 40 to 60 on a loaded
+// machine. The desktop's pointer polling, at fifty callbacks a second for a while after the
+// pointer moved, made it 190.
+constexpr double idleTimerWakeUpsPerSecond = 90.0;
 
 struct PointerCheck
 {
