@@ -42,13 +42,14 @@ PresetInfoComponent::~PresetInfoComponent()
 void PresetInfoComponent::showPreset (const PresetFileManager& manager, const juce::File& file)
 {
     const bool named = file != juce::File();
-    // Read once for both texts; nothing for a file that is no valid preset.
-    const auto root = named ? manager.readValidPresetFile (file) : nullptr;
+    // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
+    // file that is no valid preset.
+    const auto summary = named ? manager.getPresetSummary (file) : PresetSummary();
 
     setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
     setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);
-    setField (authorField, root != nullptr ? manager.readAuthor (*root) : juce::String(), fallbacks.author);
-    setField (descriptionField, root != nullptr ? manager.readDescription (*root) : juce::String(), fallbacks.description);
+    setField (authorField, summary.author, fallbacks.author);
+    setField (descriptionField, summary.description, fallbacks.description);
 }
 
 void PresetInfoComponent::clear()

@@ -115,13 +115,32 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
     // Leftovers of saves that were interrupted before their rename.
     safefiles::removeStaleTemporaryFiles (root, extension, true);
 
-    juce::StringArray paths;
+    juce::StringArray paths, found;
 
     for (auto& file : presetfile::findFiles (root, extension))
-        if (isValidPresetFile (file))
+    {
+        found.add (file.getFullPathName());
+
+        if (getPresetSummary (file).valid)
             paths.add (file.getFullPathName());
+    }
+
+    // Files gone from the root since the last scan are no longer kept.
+    if (root != juce::File())
+        summaries.keepOnlyBelow (root, found);
 
     return paths;
+}
+
+PresetSummary PresetFileManager::getPresetSummary (const juce::File& file) const
+{
+    return summaries.get (file);
+}
+
+PresetSummary PresetFileManager::readSummary (const juce::File& file) const
+{
+    auto root = readValidPresetFile (file);
+    return root != nullptr ? PresetSummary { true, readAuthor (*root), readDescription (*root) } : PresetSummary();
 }
 
 void PresetFileManager::refreshUserList()
@@ -425,6 +444,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
+    summaries.forget (file);
     const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     userList.removeString (path);
@@ -463,6 +483,8 @@ bool PresetFileManager::renamePreset (const juce::File& file, const juce::String
 
         if (! safefiles::moveWithoutReplacing (file, renamed))
             return false;
+
+        summaries.moved (file, renamed);
 
         for (auto& entry : recentList)
             if (entry == oldPath)
@@ -907,14 +929,12 @@ juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
 {
-    auto root = readValidPresetFile (file);
-    return root != nullptr ? readDescription (*root) : juce::String();
+    return getPresetSummary (file).description;
 }
 
 juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 {
-    auto root = readValidPresetFile (file);
-    return root != nullptr ? readAuthor (*root) : juce::String();
+    return getPresetSummary (file).author;
 }
 
 //==============================================================================
