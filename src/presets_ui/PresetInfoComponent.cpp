@@ -1,5 +1,6 @@
 #include "presets_ui/PresetInfoComponent.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
@@ -44,7 +45,7 @@ void PresetInfoComponent::showPreset (const PresetFileManager& manager, const ju
     const bool named = file != juce::File();
     // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
     // file that is no valid preset.
-    const auto summary = named ? manager.getPresetSummary (file) : PresetSummary();
+    const auto summary = named ? presetsummaries::get (manager, file) : PresetSummary();
 
     setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
     setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);

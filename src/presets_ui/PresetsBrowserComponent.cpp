@@ -1,6 +1,7 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
 
 #include <set>
@@ -120,7 +121,7 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager&
         if (shouldStop != nullptr && shouldStop())
             break;
 
-        if (manager.getPresetSummary (file).valid)
+        if (presetsummaries::get (manager, file).valid)
             presets.add (file);
     }
 

@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/presets/PresetSummaries.h"
 #include "core/state/StateComparison.h"
 #include "core/state/XmlChildren.h"
 
@@ -121,26 +122,16 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
     {
         found.add (file.getFullPathName());
 
-        if (getPresetSummary (file).valid)
+        // Read once per file and kept until it changes: a scan again looks at each file.
+        if (presetsummaries::get (*this, file).valid)
             paths.add (file.getFullPathName());
     }
 
     // Files gone from the root since the last scan are no longer kept.
     if (root != juce::File())
-        summaries.keepOnlyBelow (root, found);
+        presetsummaries::keepOnlyBelow (*this, root, found);
 
     return paths;
-}
-
-PresetSummary PresetFileManager::getPresetSummary (const juce::File& file) const
-{
-    return summaries.get (file);
-}
-
-PresetSummary PresetFileManager::readSummary (const juce::File& file) const
-{
-    auto root = readValidPresetFile (file);
-    return root != nullptr ? PresetSummary { true, readAuthor (*root), readDescription (*root) } : PresetSummary();
 }
 
 void PresetFileManager::refreshUserList()
@@ -444,7 +435,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
-    summaries.forget (file);
+    presetsummaries::forget (*this, file);
     const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     userList.removeString (path);
@@ -484,7 +475,7 @@ bool PresetFileManager::renamePreset (const juce::File& file, const juce::String
         if (! safefiles::moveWithoutReplacing (file, renamed))
             return false;
 
-        summaries.moved (file, renamed);
+        presetsummaries::moved (*this, file, renamed);
 
         for (auto& entry : recentList)
             if (entry == oldPath)
@@ -929,12 +920,12 @@ juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
 {
-    return getPresetSummary (file).description;
+    return presetsummaries::get (*this, file).description;
 }
 
 juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 {
-    return getPresetSummary (file).author;
+    return presetsummaries::get (*this, file).author;
 }
 
 //==============================================================================

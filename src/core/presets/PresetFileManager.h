@@ -3,7 +3,6 @@
 #include "core/MessageThreadListenerList.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSnapshot.h"
-#include "core/presets/PresetSummaryCache.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -193,12 +192,6 @@ public:
     juce::String readPresetDescription (const juce::File& file) const;
     juce::String readPresetAuthor (const juce::File& file) const;
 
-    /** Whether the file is a valid preset (as isValidPresetFile), with its author and
-        description: read once and kept until the file changes (see PresetSummaryCache), so
-        listing a bank again costs a look at each file, not a parse. Any thread but the audio
-        thread (a listing worker reads through it). */
-    PresetSummary getPresetSummary (const juce::File& file) const;
-
     /** True when the file lies below one of the three roots. */
     bool isInsideRoots (const juce::File& file) const;
     /** True when the file lies below neither the factory nor the designers root: one of the
@@ -308,8 +301,6 @@ public:
 
 private:
     juce::StringArray scan (const juce::File& root) const;
-    /** Reads the file for the summaries' cache. */
-    PresetSummary readSummary (const juce::File& file) const;
     juce::String getSettingsKey() const;
     std::unique_ptr<juce::XmlElement> readSettingsValue() const;
     /** Writes the manager's settings value back with its children of that tag replaced by
@@ -364,8 +355,6 @@ private:
     juce::PropertiesFile* settingsFile;
     juce::String extension;
     int maxRecentFiles = 10;
-    // Filled by scans, page listings and panels; any thread but the audio thread.
-    mutable PresetSummaryCache summaries { [this] (const juce::File& file) { return readSummary (file); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileManager)
 };

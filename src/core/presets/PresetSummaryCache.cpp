@@ -6,10 +6,6 @@
 
 namespace corvel
 {
-PresetSummaryCache::PresetSummaryCache (Reader r) : reader (std::move (r))
-{
-}
-
 bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
 {
     struct stat info {};
@@ -23,7 +19,7 @@ bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
     return true;
 }
 
-PresetSummary PresetSummaryCache::get (const juce::File& file)
+PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& reader)
 {
     const auto path = file.getFullPathName();
     Stamp before;

@@ -23,8 +23,9 @@ struct PresetSummary
     The summaries of preset files, each read once and kept until its file changes: a file whose
     size, modification time or inode differ from those it had when read (rewritten, replaced by
     a save's rename, touched) is read again; a file that is gone or no regular file is never
-    kept. The reading is the owner's (a reader given at construction), done outside the lock,
-    so two threads may read one file at once and the later answer is kept.
+    kept. The reading is the caller's (a reader given with each question), done outside the
+    lock, so two threads may read one file at once and the later answer is kept: every reader
+    of one cache must give one answer for one file.
 
     Threads: any thread but the audio thread (a listing worker and the message thread use it
     at once); the map is guarded by a lock held only to look up or store.
@@ -34,10 +35,10 @@ class PresetSummaryCache
 public:
     using Reader = std::function<PresetSummary (const juce::File&)>;
 
-    explicit PresetSummaryCache (Reader reader);
+    PresetSummaryCache() = default;
 
-    /** The file's summary, kept or read now. */
-    PresetSummary get (const juce::File& file);
+    /** The file's summary, kept or read now through the reader. */
+    PresetSummary get (const juce::File& file, const Reader& reader);
 
     /** A file moved without being changed (a rename): its summary follows it when it was kept. */
     void moved (const juce::File& from, const juce::File& to);
@@ -72,10 +73,10 @@ private:
     /** Of the file the path leads to, links followed; false for anything but a regular file. */
     static bool stampOf (const juce::File& file, Stamp& stamp);
 
-    const Reader reader;
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, Kept> kept;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSummaryCache)
+    // No leak detector: the caches shared by the managers live until the process ends.
+    JUCE_DECLARE_NON_COPYABLE (PresetSummaryCache)
 };
 }

@@ -1,6 +1,6 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 
-#include "core/presets/PresetSummaryCache.h"
+#include "core/presets/PresetSummaries.h"
 
 #include <gtest/gtest.h>
 
@@ -10,26 +10,30 @@ using namespace shardex::test;
 
 namespace
 {
-/** A cache that reads through the manager's own checks and counts what it reads. */
+/** A cache read through the manager's own checks, counting what it reads. */
 struct CountingCache
 {
     explicit CountingCache (corvel::PresetFileManager& m) : manager (m) {}
 
-    corvel::PresetSummary read (const juce::File& file)
+    corvel::PresetSummary get (const juce::File& file)
     {
-        ++reads;
-        auto checked = manager.checkPresetFile (file);
-        return checked.root != nullptr ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
-                                       : corvel::PresetSummary();
+        return cache.get (file, [this] (const juce::File& f)
+        {
+            ++reads;
+            auto checked = manager.checkPresetFile (f);
+            return checked.root != nullptr ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
+                                           : corvel::PresetSummary();
+        });
     }
 
     corvel::PresetFileManager& manager;
     int reads = 0;
-    corvel::PresetSummaryCache cache { [this] (const juce::File& f) { return read (f); } };
+    corvel::PresetSummaryCache cache;
 };
 
 juce::File writeAuthored (const juce::File& file, const juce::String& author)
 {
+    file.getParentDirectory().createDirectory();
     file.replaceWithText ("<Shardex author=\"" + author + "\"><PARAMS dry=\"-10\"/></Shardex>");
     return file;
 }
@@ -41,6 +45,7 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
     world.start();
     CountingCache counting (world.manager());
     auto& cache = counting.cache;
+    auto get = [&] (const juce::File& f) { return counting.get (f); };
     const auto file = writeAuthored (world.user.getChildFile ("Bank/A.qzpreset"), "Ann");
     const auto elsewhere = world.user.getChildFile ("Bank/Elsewhere.qzpreset");
 
@@ -66,14 +71,14 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
         { "nothing again", [] {}, false, "Cid" },
     };
 
-    EXPECT_EQ (cache.get (file).author, "Ann");
+    EXPECT_EQ (get (file).author, "Ann");
     ASSERT_EQ (counting.reads, 1);
 
     for (auto& c : cases)
     {
         c.apply();
         const auto before = counting.reads;
-        const auto summary = cache.get (file);
+        const auto summary = get (file);
         EXPECT_TRUE (summary.valid) << c.change;
         EXPECT_EQ (summary.author, c.author) << c.change;
         EXPECT_EQ (counting.reads - before, c.readAgain ? 1 : 0) << c.change;
@@ -84,10 +89,10 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
     ASSERT_TRUE (file.moveFileTo (renamed));
     cache.moved (file, renamed);
     const auto before = counting.reads;
-    EXPECT_EQ (cache.get (renamed).author, "Cid");
+    EXPECT_EQ (get (renamed).author, "Cid");
     EXPECT_EQ (counting.reads, before);
     ASSERT_TRUE (renamed.deleteFile());
-    EXPECT_FALSE (cache.get (renamed).valid);
+    EXPECT_FALSE (get (renamed).valid);
     EXPECT_EQ (cache.size(), 0);
 }
 
@@ -97,6 +102,7 @@ TEST (PresetSummaries, HostileFilesAreRefusedAndWhatIsKeptStaysBounded)
     world.start();
     CountingCache counting (world.manager());
     auto& cache = counting.cache;
+    auto get = [&] (const juce::File& f) { return counting.get (f); };
     const auto bank = world.user.getChildFile ("Hostile");
     bank.createDirectory();
 
@@ -114,15 +120,15 @@ TEST (PresetSummaries, HostileFilesAreRefusedAndWhatIsKeptStaysBounded)
 
     for (auto& f : { broken, huge, fifo })
     {
-        EXPECT_FALSE (cache.get (f).valid) << f.getFileName();
-        EXPECT_FALSE (cache.get (f).valid) << f.getFileName();
+        EXPECT_FALSE (get (f).valid) << f.getFileName();
+        EXPECT_FALSE (get (f).valid) << f.getFileName();
     }
 
     // A broken or huge file is a regular one: its refusal is kept like any answer; a pipe
     // is never kept (nor opened: the manager's check refuses it first).
     EXPECT_EQ (counting.reads, 4);
 
-    const auto summary = cache.get (wordy);
+    const auto summary = get (wordy);
     EXPECT_TRUE (summary.valid);
     EXPECT_EQ (summary.author.length(), corvel::PresetSummary::maxAuthorLength);
     EXPECT_EQ (summary.description.length(), corvel::PresetSummary::maxDescriptionLength);
@@ -149,8 +155,14 @@ TEST (PresetSummaries, TheManagersListsAndPanelTextsFollowTheFiles)
     const auto hot = world.user.getChildFile ("Bank/Hot.qzpreset");
     EXPECT_EQ (manager.readPresetAuthor (hot), "Bob");
     EXPECT_EQ (fileNames (manager.getUserList()).joinIntoString (","), "Hot");
-    hot.replaceWithText ("<Shardex");
+    // A second instance on the same home reads nothing the first has read.
+    auto second = corvel::createPluginInstance<ShardexProcessor>();
+    auto& shared = corvel::presetsummaries::cacheOf (manager);
+    EXPECT_EQ (&corvel::presetsummaries::cacheOf (*second->getPresetManager()), &shared);
+    EXPECT_NE (&corvel::presetsummaries::cacheOf (*second->getMidiMapManager()), &shared);
+
+    hot.replaceWithText ("not a preset");
     manager.refreshUserList();
     EXPECT_TRUE (manager.getUserList().isEmpty());
-    EXPECT_FALSE (manager.getPresetSummary (hot).valid);
+    EXPECT_FALSE (corvel::presetsummaries::get (manager, hot).valid);
 }
