@@ -6,6 +6,7 @@
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "presets_ui/PresetsTableModel.h"
+#include "presets_ui/RenameRefusalText.h"
 
 namespace corvel
 {
@@ -85,12 +86,14 @@ void PresetsTable::selectionChanged (PresetsTable*, const juce::String& path)
 
 void PresetsTable::rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName)
 {
-    if (path.isNotEmpty())
-        renamePresetFile (manager, juce::File (path), newName);
+    const bool renamed = path.isNotEmpty() && renamePresetFile (manager, juce::File (path), newName);
 
     // The rows as the owner's list has them now: under the new name, or under the old one
-    // again when the rename was refused.
+    // again when the rename was refused, saying why beside it.
     refreshContent();
+
+    if (! renamed && path.isNotEmpty())
+        model->showRenameRefusal (path, describeRenameRefusal (manager, juce::File (path), newName));
 }
 
 void PresetsTable::load (const juce::String& path)
