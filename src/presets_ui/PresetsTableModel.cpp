@@ -63,6 +63,7 @@ void PresetsTableModel::updateRows()
 
     if (renameRefusalNote != nullptr)
         renameRefusalNote->dismiss();
+
     // A dropped preset whose file came back (restored from the Trash) is shown again.
     for (auto it = gonePaths.begin(); it != gonePaths.end();)
         it = juce::File (*it).existsAsFile() ? gonePaths.erase (it) : std::next (it);

@@ -4,8 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <set>
 #include <memory>
+#include <set>
 
 namespace corvel
 {
