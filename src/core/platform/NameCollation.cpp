@@ -3,6 +3,7 @@
 #include "core/platform/LetterFolding.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -135,13 +136,25 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
     // whose name differs only in case or accents; the extension last, as it is.
     std::vector<std::vector<std::u32string>> keys;
     keys.reserve ((size_t) files.size());
+    // A bank's presets share their folders' keys.
+    std::map<juce::String, std::vector<std::u32string>> folderKeys;
 
     for (auto& file : files)
     {
-        std::vector<std::u32string> key;
+        const auto parent = file.getParentDirectory().getFullPathName();
+        auto known = folderKeys.find (parent);
 
-        for (auto& folder : juce::StringArray::fromTokens (file.getParentDirectory().getFullPathName(), "/", {}))
-            key.push_back (sortKey (folder));
+        if (known == folderKeys.end())
+        {
+            std::vector<std::u32string> key;
+
+            for (auto& folder : juce::StringArray::fromTokens (parent, "/", {}))
+                key.push_back (sortKey (folder));
+
+            known = folderKeys.emplace (parent, std::move (key)).first;
+        }
+
+        auto key = known->second;
 
         key.push_back (sortKey (file.getFileNameWithoutExtension()));
         key.emplace_back();
