@@ -1,5 +1,6 @@
 #include "presets_ui/FolderListingThread.h"
 #include "core/platform/FolderScan.h"
+#include "core/platform/NameCollation.h"
 
 namespace corvel
 {
@@ -49,10 +50,9 @@ juce::Array<juce::File> FolderListingThread::listSubFolders (const juce::File& f
     {
         int compareElements (const juce::File& a, const juce::File& b) const
         {
-            // The scan's order is the file system's: names equal but for letter case keep one
-            // order all the same.
-            const auto natural = a.getFileName().compareNatural (b.getFileName());
-            return natural != 0 ? natural : a.getFileName().compare (b.getFileName());
+            // Total: the scan's order is the file system's, and names equal but for letter
+            // case keep one order all the same.
+            return NameCollation::compare (a.getFileName(), b.getFileName());
         }
     };
 

@@ -41,7 +41,7 @@ public:
     bool isBusy() const;
     bool isRunning() const { return isThreadRunning(); }
 
-    /** The sub-folders as the thread lists them. Any thread. */
+    /** The sub-folders as the thread lists them, in NameCollation's order. Any thread. */
     static juce::Array<juce::File> listSubFolders (const juce::File& folder, std::function<bool()> shouldStop = {});
 
     static constexpr int stopTimeoutMs = 1000;

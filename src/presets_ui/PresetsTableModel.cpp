@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsTableModel.h"
+#include "core/platform/NameCollation.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFileManager.h"
 #include "lookandfeel/ColourIds.h"
@@ -78,8 +79,8 @@ void PresetsTableModel::updateRows()
         if (path.isEmpty() || presetfile::isHidden (file) || gonePaths.count (path) != 0)
             continue;
 
-        if (searchText.isEmpty() || file.getFileNameWithoutExtension().containsIgnoreCase (searchText)
-            || getBankName (path).containsIgnoreCase (searchText))
+        if (NameCollation::contains (file.getFileNameWithoutExtension(), searchText)
+            || NameCollation::contains (getBankName (path), searchText))
             rows.add (path);
     }
 }

@@ -14,7 +14,7 @@ class RenameRefusalNote;
 
 /**
     The rows of a presets table: the paths of the table's list whose name or bank holds the
-    search text (any case), hidden files left out. Each cell is a label, column 1 the bank,
+    search text (NameCollation::contains: any case, accents kept), hidden files left out. Each cell is a label, column 1 the bank,
     column 2 the preset name, editable with a double-click on a user preset. The model hears
     the labels' mouse and edits and passes them on to the table's listeners as row events,
     highlights the row under the mouse, and says beside a name why its rename was refused

@@ -1,5 +1,6 @@
 #include "core/presets/PresetFile.h"
 #include "core/platform/FolderScan.h"
+#include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
 #include "core/state/XmlAttributeNames.h"
@@ -256,6 +257,13 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
 {
     folderscan::Options options;
     options.wildcards = "*" + extension;
-    return folderscan::findFilesSorted (folder, options);
+    juce::Array<juce::File> files;
+
+    for (auto& entry : folderscan::scan (folder, options))
+        if (! entry.isFolder)
+            files.add (entry.file);
+
+    NameCollation::sortFiles (files);
+    return files;
 }
 }

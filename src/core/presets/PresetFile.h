@@ -119,7 +119,8 @@ juce::File resolveBelow (const juce::File& root, const juce::String& relativePat
 bool isInside (const juce::File& file, const juce::File& root);
 
 /** Regular files below the folder, sub-folders included, hidden ones skipped, that match
-    "*" + extension, sorted by full path in natural order (numbers by value, case ignored).
+    "*" + extension, sorted by path as names are (NameCollation: folder by folder, numbers by
+    value, case aside, accented letters among their plain ones).
     The walk is folderscan's: bounded, links followed but never into the system's folders nor
     back up, names that are not valid UTF-8 skipped. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);

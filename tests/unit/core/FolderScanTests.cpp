@@ -198,8 +198,8 @@ TEST (FolderScan, LinksAreFollowedWhereverTheyLeadButNeverIntoTheSystemNorBackUp
 
     // The preset lists of the whole root, links to files included.
     EXPECT_EQ (relativePaths (corvel::presetfile::findFiles (root, ".qzpreset"), root),
-               juce::StringArray ({ "Alias.qzpreset", "Alias/Inside.qzpreset", "Bank/Inside.qzpreset", "Linked Bank/Outside.qzpreset",
-                                    "Linked Bank/Sub/Deeper.qzpreset", "Linked Bank/toOther/b.qzpreset", "Linked.qzpreset" }));
+               juce::StringArray ({ "Alias.qzpreset", "Alias/Inside.qzpreset", "Bank/Inside.qzpreset", "Linked.qzpreset",
+                                    "Linked Bank/Outside.qzpreset", "Linked Bank/Sub/Deeper.qzpreset", "Linked Bank/toOther/b.qzpreset" }));
 }
 
 TEST (FolderScan, TheWalkIsBoundedInDepthAndEntries)

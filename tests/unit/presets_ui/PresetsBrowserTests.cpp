@@ -1,6 +1,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 
 #include "core/platform/SafeFiles.h"
+#include "presets_ui/FolderTreeItem.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 
@@ -302,6 +303,62 @@ TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)
     EXPECT_EQ (shownRows (user).joinIntoString (","), "Cold,Warm,x,Full Moon");
     EXPECT_EQ (shownRows (factory).joinIntoString (","), "Bass,Lead,Init");
     EXPECT_EQ (fileNames (recent.getModel().getRows()).joinIntoString (","), "Full Moon,x,Cold");
+}
+
+TEST (PresetsBrowser, SearchesAndSortsNamesInEveryScriptByTheirLetters)
+{
+    BrowserWorld world;
+    const auto user = [&] (const char* path) { return world.user.getChildFile (juce::String::fromUTF8 (path)); };
+
+    for (auto* path : { "Éclats et Échos/Nuit", "Ωmega/Ça déménage 1", "Ωmega/Ça déménage 10", "Ωmega/Ça déménage 2",
+                        "موج/波の音", "2 Banks/Alpha" })
+        writePreset (user (path).withFileExtension ("qzpreset"));
+
+    Browser browser (world.manager(), 2, 15);
+    browser.setSize (800, 400);
+    auto& page = pageOf (browser, Browser::userTab);
+    auto& tree = page.getBanksTree();
+    ASSERT_TRUE (settled (tree));
+
+    juce::StringArray banks;
+
+    for (int i = 0; i < tree.getFileTree().getRootItem()->getNumSubItems(); ++i)
+        banks.add (dynamic_cast<corvel::FolderTreeItem&> (*tree.getFileTree().getRootItem()->getSubItem (i)).folder.getFileName());
+
+    EXPECT_EQ (banks.joinIntoString ("|"), juce::String::fromUTF8 ("2 Banks|Bank|Éclats et Échos|MIDI Programs|MoonBank|Other|Ωmega|موج"));
+
+    tree.getFileTree().getRootItem()->setSelected (true, true);
+    const auto rows = [&]
+    {
+        juce::StringArray shown;
+
+        for (auto& path : page.getPresetsTable().getModel().getRows())
+            shown.add (corvel::PresetsTableModel::getBankName (path) + "/" + juce::File (path).getFileNameWithoutExtension());
+
+        return shown.joinIntoString ("|");
+    };
+
+    EXPECT_EQ (rows(), juce::String::fromUTF8 ("2 Banks/Alpha|Bank/Cold|Bank/Warm|Éclats et Échos/Nuit|MoonBank/x|Other/Full Moon"
+                                               "|Ωmega/Ça déménage 1|Ωmega/Ça déménage 2|Ωmega/Ça déménage 10|موج/波の音"));
+
+    struct Search { const char* text; const char* rows; };
+
+    const Search searches[] = {
+        { "échos", "Éclats et Échos/Nuit" },
+        { "ça DÉMÉNAGE 1", "Ωmega/Ça déménage 1|Ωmega/Ça déménage 10" },
+        { "ωmega", "Ωmega/Ça déménage 1|Ωmega/Ça déménage 2|Ωmega/Ça déménage 10" },
+        { "波", "موج/波の音" },
+        { "echos", "" },
+        { "ca", "" },
+    };
+
+    for (auto& search : searches)
+    {
+        const auto text = juce::String::fromUTF8 (search.text);
+        browser.getSearchField().setText (text, true);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getPresetsTable().getModel().getSearchText() == text; }));
+        EXPECT_EQ (rows(), juce::String::fromUTF8 (search.rows)) << search.text;
+    }
 }
 
 TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)

@@ -1,0 +1,180 @@
+#include "core/platform/NameCollation.h"
+#include "core/platform/CombiningCharacters.h"
+#include "core/platform/LetterFolding.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <vector>
+
+namespace corvel
+{
+namespace
+{
+    // The primary weights' bands, in the order they sort.
+    constexpr char32_t band = 0x200000;
+    constexpr char32_t punctuationBand = band, numberBand = 2 * band, latinBand = 3 * band, otherBand = 4 * band;
+
+    bool isAsciiDigit (char32_t c) noexcept { return c >= '0' && c <= '9'; }
+
+    /** Appends a run of digits as its value would sort: its length without leading zeros, then
+        its digits. Returns where the run ends. */
+    size_t appendNumber (const std::u32string& folded, size_t start, std::u32string& key)
+    {
+        auto end = start;
+
+        while (end < folded.size() && isAsciiDigit (folded[end]))
+            ++end;
+
+        auto first = start;
+
+        while (first < end && folded[first] == '0')
+            ++first;
+
+        key += numberBand + (char32_t) std::min<size_t> (end - first, band - 1);
+
+        for (auto i = first; i < end; ++i)
+            key += numberBand + (folded[i] - '0');
+
+        return end;
+    }
+
+    void appendPrimaryWeights (const std::u32string& folded, std::u32string& key)
+    {
+        for (size_t i = 0; i < folded.size();)
+        {
+            const auto c = folded[i];
+
+            if (isAsciiDigit (c))
+            {
+                i = appendNumber (folded, i, key);
+                continue;
+            }
+
+            ++i;
+
+            // Accents only tell apart names that are otherwise equal.
+            if (unicode::joinsPreviousCharacter ((juce::juce_wchar) c))
+                continue;
+
+            if (c >= 'a' && c <= 'z')
+                key += latinBand + c;
+            else if (c < 0x80)
+                key += punctuationBand + c;
+            else if (const auto* base = unicode::latinBaseOf ((juce::juce_wchar) c))
+                for (; *base != 0; ++base)
+                    key += latinBand + (char32_t) *base;
+            else if (unicode::isSeparatorOrSymbol ((juce::juce_wchar) c))
+                key += punctuationBand + c;
+            else
+                key += otherBand + c;
+        }
+    }
+}
+
+std::u32string NameCollation::fold (const juce::String& text)
+{
+    std::u32string folded;
+    folded.reserve ((size_t) text.length());
+    juce::juce_wchar parts[unicode::maxFoldedLength];
+
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+    {
+        const auto length = unicode::foldCharacter (t.getAndAdvance(), parts);
+        folded.append (parts, parts + length);
+    }
+
+    return folded;
+}
+
+bool NameCollation::contains (const juce::String& text, const juce::String& searched)
+{
+    if (searched.isEmpty())
+        return true;
+
+    const auto haystack = fold (text);
+    const auto needle = fold (searched);
+
+    for (auto at = haystack.find (needle); at != std::u32string::npos; at = haystack.find (needle, at + 1))
+    {
+        const auto end = at + needle.size();
+
+        if (end == haystack.size() || ! unicode::joinsPreviousCharacter ((juce::juce_wchar) haystack[end]))
+            return true;
+    }
+
+    return false;
+}
+
+std::u32string NameCollation::sortKey (const juce::String& name)
+{
+    // Three levels, each ended by a 0 that sorts before every weight: the base letters and
+    // numbers, then the folded text (accents, leading zeros), then the text as it is (case).
+    const auto folded = fold (name);
+    std::u32string key;
+    key.reserve (3 * folded.size() + 2);
+    appendPrimaryWeights (folded, key);
+    key += U'\0';
+    key += folded;
+    key += U'\0';
+
+    for (auto t = name.getCharPointer(); ! t.isEmpty();)
+        key += (char32_t) t.getAndAdvance();
+
+    return key;
+}
+
+int NameCollation::compare (const juce::String& a, const juce::String& b)
+{
+    const auto order = sortKey (a).compare (sortKey (b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+void NameCollation::sortFiles (juce::Array<juce::File>& files)
+{
+    // Folder by folder, so that what one folder holds stays together even beside a folder
+    // whose name differs only in case or accents; the extension last, as it is.
+    std::vector<std::vector<std::u32string>> keys;
+    keys.reserve ((size_t) files.size());
+    // A bank's presets share their folders' keys.
+    std::map<juce::String, std::vector<std::u32string>> folderKeys;
+
+    for (auto& file : files)
+    {
+        const auto parent = file.getParentDirectory().getFullPathName();
+        auto known = folderKeys.find (parent);
+
+        if (known == folderKeys.end())
+        {
+            std::vector<std::u32string> key;
+
+            for (auto& folder : juce::StringArray::fromTokens (parent, "/", {}))
+                key.push_back (sortKey (folder));
+
+            known = folderKeys.emplace (parent, std::move (key)).first;
+        }
+
+        auto key = known->second;
+
+        key.push_back (sortKey (file.getFileNameWithoutExtension()));
+        key.emplace_back();
+
+        for (auto t = file.getFileExtension().getCharPointer(); ! t.isEmpty();)
+            key.back() += (char32_t) t.getAndAdvance();
+
+        keys.push_back (std::move (key));
+    }
+
+    std::vector<int> order ((size_t) files.size());
+    std::iota (order.begin(), order.end(), 0);
+    std::sort (order.begin(), order.end(), [&] (int a, int b) { return keys[(size_t) a] < keys[(size_t) b]; });
+
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+
+    for (auto i : order)
+        sorted.add (files.getReference (i));
+
+    files.swapWith (sorted);
+}
+}

@@ -1,0 +1,106 @@
+#include "core/platform/NameCollation.h"
+#include "core/presets/PresetFile.h"
+#include "unit/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using corvel::NameCollation;
+
+namespace
+{
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+}
+
+TEST (NameCollation, SearchFoldsCaseOverUnicodeAndKeepsAccents)
+{
+    struct Case { const char* name; const char* searched; bool found; };
+
+    const Case cases[] = {
+        { "Éclats et Échos", "échos", true },
+        { "Ça déménage 1", "ça", true },
+        { "ÆTHER ØST", "æther øst", true },
+        { "ΩMEGA Σ", "ωmega σ", true },
+        { "СИНТ Pad", "синт", true },
+        { "Straße", "STRASSE", false },
+        { "\xc4\xb0stanbul", "i\xcc\x87stanbul", true },
+        { "موج 2", "موج", true },
+        { "波の音", "の音", true },
+        { "Bass", "", true },
+        // Accents stay apart, written either way: precomposed or as letter and accent.
+        { "Éclats et Échos", "echos", false },
+        { "Ça déménage 1", "ca", false },
+        { "E\xcc\x81" "clats", "écl", true },
+        { "Éclats", "e\xcc\x81" "cl", true },
+        { "E\xcc\x81t\xc3\xa9", "e", false },
+        { "E\xcc\x81t\xc3\xa9", "t", true },
+        { "Deep Bass", "BASS 2", false },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (NameCollation::contains (utf8 (c.name), utf8 (c.searched)), c.found) << c.name << " / " << c.searched;
+}
+
+TEST (NameCollation, OrdersNaturallyWithAccentedLettersAmongTheirBaseAndOtherScriptsAfterLatin)
+{
+    // The expected order: punctuation, numbers by value, Latin letters (accented ones with their
+    // plain letter, after it on a tie), then other scripts; case aside, then exact.
+    const juce::StringArray expected {
+        utf8 ("(Init)"), utf8 ("2 Voices"), utf8 ("10 Voices"), utf8 ("Alpha"), utf8 ("Bass"), utf8 ("bass"),
+        utf8 ("Bass 2"), utf8 ("Bass 10"), utf8 ("Ça déménage 1"), utf8 ("Ça déménage 2"), utf8 ("Cello"),
+        utf8 ("Éclats et Échos"), utf8 ("Ecole"), utf8 ("E\xcc\x81" "cole"), utf8 ("École"), utf8 ("Øresund"),
+        utf8 ("Orion"), utf8 ("Oslo"), utf8 ("Strasse"), utf8 ("Straße"), utf8 ("Zeta"), utf8 ("Ωmega"),
+        utf8 ("Синт"), utf8 ("موج"), utf8 ("波の音")
+    };
+
+    auto shuffled = expected;
+    std::mt19937 random (7);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::shuffle (shuffled.begin(), shuffled.end(), random);
+        std::sort (shuffled.begin(), shuffled.end(),
+                   [] (const juce::String& a, const juce::String& b) { return NameCollation::compare (a, b) < 0; });
+        EXPECT_EQ (shuffled.joinIntoString ("|"), expected.joinIntoString ("|"));
+    }
+
+    // Total: only the same text compares equal, and both ways agree.
+    for (auto& a : expected)
+        for (auto& b : expected)
+            EXPECT_EQ (NameCollation::compare (a, b), -NameCollation::compare (b, a)) << a << " / " << b;
+
+    for (int i = 0; i < expected.size(); ++i)
+        for (int j = 0; j < expected.size(); ++j)
+            EXPECT_EQ (NameCollation::compare (expected[i], expected[j]) == 0, i == j);
+}
+
+TEST (NameCollation, PresetFilesSortFolderByFolderEachNameWithoutItsExtension)
+{
+    shardex::test::ScopedTestFolders folders;
+    const auto root = folders.userData.getChildFile ("presets");
+
+    // As they should be listed; the names show the order.
+    const char* const paths[] = { "Bank/Bass.qzpreset", "Bank/Bass 2.qzpreset", "Bank/Bass 10.qzpreset",
+                                  "Bank 2/Alpha.qzpreset", "Ça va/Échos.qzpreset", "Éclats/x.qzpreset",
+                                  "Lead.qzpreset", "Ωmega/Pad.qzpreset" };
+    juce::StringArray expected;
+
+    for (auto* path : paths)
+    {
+        const auto file = root.getChildFile (utf8 (path));
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<Shardex/>");
+        expected.add (file.getFullPathName());
+    }
+
+    juce::StringArray found;
+
+    for (auto& file : corvel::presetfile::findFiles (root, ".qzpreset"))
+        found.add (file.getFullPathName());
+
+    EXPECT_EQ (found.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
