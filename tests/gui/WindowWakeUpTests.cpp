@@ -273,14 +273,15 @@ TEST (WindowWakeUps, AnEditorWithModulatorsPlayingStaysWithinItsWakeUps)
     };
 
     // With nothing to follow, what wakes is the instance's watch tick and JUCE's desktop
-    // polling the pointer for the text fields (10 a second each, two wake-ups of the timer
-    // thread and one of the message thread a call, in phase or not) and the timer thread's own
-    // 10 a second: 40 to 70.
+    // polling the pointer for the text fields (10 a second each, 50 after a pointer move until
+    // it enters or leaves a component; two wake-ups of the timer thread and one of the message
+    // thread a call, in phase or not) and the timer thread's own 10 a second: 40 to 110 in
+    // this program, whatever the gallery does. The gallery's own share is what the bounds hold.
     const std::vector<Page> pages {
         { "the default page, every modulator running", [] {}, [&] { return gallery.getNumModulators(); }, 150.0 },
         { "the presets browser over it", [&] { holder.showBrowserWindow (browser); }, outsideTheBrowser, 150.0 },
         { "the modulation area hidden", [&] { browser.setVisible (false); shardex.setShowingModulations (false); },
-          [] { return 0; }, 80.0 },
+          [] { return 0; }, 150.0 },
     };
 
     for (const auto& page : pages)
