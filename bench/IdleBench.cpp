@@ -176,6 +176,24 @@ private:
     std::thread audio;
 };
 
+// Several idle instances in one process, as a host loads them: they share the message thread,
+// and their resting ticks should wake it no more often than one instance's does.
+void BM_IdleInstances (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<std::unique_ptr<ShardexProcessor>> instances;
+
+    for (int i = 0; i < state.range (0); ++i)
+    {
+        instances.push_back (corvel::createPluginInstance<ShardexProcessor>());
+        prepare (*instances.back());
+        // Hosts load instances one after another, not in the same millisecond.
+        runMessageLoopFor (37);
+    }
+
+    measureIdle (state);
+}
+
 // The same while the host plays silence through it in real time: nothing changes, so nothing
 // of ours should wake more often.
 void BM_IdleInstancePlaying (benchmark::State& state)
@@ -269,6 +287,7 @@ void BM_EditorModulatorsPlaying (benchmark::State& state)
 }
 
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_IdleInstances)->Arg (1)->Arg (4)->Arg (16)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleInstancePlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);

@@ -33,6 +33,15 @@ set(shardex_patched_juce_modules juce_audio_plugin_client juce_gui_basics)
 set(shardex_juce_patches
     ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-message-thread-waits.patch
     ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-vblank-timer-on-demand.patch)
+# text-editor-desktop-listener-while-focused.patch: every text editor registered a mouse
+# listener with the desktop for as long as it existed, and while any is registered the desktop
+# asks the window system where the pointer is ten times a second (fifty after a move), whether
+# or not the pointer is over a window of ours: an editor holding a text field anywhere, shown
+# or not, kept the X server and itself awake. The listener only records whether the last click
+# was in the editor, which only matters while it has the keyboard focus (isTextInputActive): it
+# is now registered from focusGained to focusLost. (The header stays as installed: the source
+# takes the listener off the desktop again as the constructor ends.)
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/text-editor-desktop-listener-while-focused.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.

@@ -1,6 +1,9 @@
 #include "core/InstanceTick.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace corvel
@@ -8,6 +11,94 @@ namespace corvel
 namespace
 {
 std::atomic<juce::int64> ticksRun { 0 };
+
+/** One timer for the resting ticks of every instance in the process, per rest interval. The
+    instances share the message thread: resting each on a timer of its own, at its own phase,
+    they woke it (and JUCE's timer thread) once per instance and interval; resting here, they
+    run one after another on one callback. Ticks join and leave from any thread, under their
+    own lock; this one's lock is never held while a tick runs, so the two are never taken in
+    the other order. Deleted on the message thread at shutdown. */
+class RestDriver final : private juce::DeletedAtShutdown
+{
+public:
+    ~RestDriver() override { clearSingletonInstance(); }
+
+    /** The member (a tick) runs on every callback until it leaves; what `run` holds lives as
+        long. */
+    static void join (const void* member, int intervalMs, std::function<void()> run)
+    {
+        auto* driver = getInstance();
+        const juce::ScopedLock sl (driver->lock);
+        auto& group = driver->groups[intervalMs];
+
+        if (group == nullptr)
+            group = std::make_unique<Group> (*driver);
+
+        group->members.push_back ({ member, std::move (run) });
+
+        // A running timer keeps its phase: ticks that come and go do not hold the others back.
+        if (! group->isTimerRunning())
+            group->startTimer (intervalMs);
+    }
+
+    static void leave (const void* member)
+    {
+        auto* driver = getInstanceWithoutCreating();
+
+        if (driver == nullptr)
+            return;
+
+        const juce::ScopedLock sl (driver->lock);
+
+        for (auto& [intervalMs, group] : driver->groups)
+        {
+            auto& members = group->members;
+            members.erase (std::remove_if (members.begin(), members.end(), [member] (const auto& m) { return m.member == member; }),
+                           members.end());
+
+            if (members.empty())
+                group->stopTimer();
+        }
+    }
+
+    JUCE_DECLARE_SINGLETON (RestDriver, false)
+
+private:
+    struct Member
+    {
+        const void* member;
+        std::function<void()> run;
+    };
+
+    struct Group final : juce::Timer
+    {
+        explicit Group (RestDriver& d) : driver (d) {}
+        ~Group() override { stopTimer(); }
+
+        void timerCallback() override
+        {
+            {
+                const juce::ScopedLock sl (driver.lock);
+                running = members;
+            }
+
+            // A tick that wakes up leaves the group from its run; this copy keeps it alive.
+            for (auto& m : running)
+                m.run();
+
+            running.clear();
+        }
+
+        RestDriver& driver;
+        std::vector<Member> members; // under the driver's lock
+        std::vector<Member> running; // message thread
+    };
+
+    juce::CriticalSection lock;
+    std::map<int, std::unique_ptr<Group>> groups;
+};
+
+JUCE_IMPLEMENT_SINGLETON (RestDriver)
 }
 
 struct InstanceTick::Entry
@@ -22,7 +113,7 @@ struct InstanceTick::Entry
 };
 
 /** What the tick, its timer and its registrations share; it lives as long as any of them. */
-struct InstanceTick::Core
+struct InstanceTick::Core : std::enable_shared_from_this<Core>
 {
     explicit Core (int rest) : restIntervalMs (juce::jmax (0, rest)) {}
 
@@ -49,7 +140,7 @@ struct InstanceTick::Core
             if (! sl.isLocked())
                 activeRateWanted.store (true, std::memory_order_release);
             else if (runDepth == 0) // a request made by a callback is seen when the tick ends
-                applyInterval (InstanceTick::activeIntervalMs);
+                applyRate (Rate::active);
         }
     }
 
@@ -58,7 +149,7 @@ struct InstanceTick::Core
     void applyWantedActiveRate()
     {
         if (activeRateWanted.exchange (false, std::memory_order_acq_rel) && runDepth == 0)
-            applyInterval (InstanceTick::activeIntervalMs);
+            applyRate (Rate::active);
     }
 
     void add (const std::shared_ptr<Entry>& entry)
@@ -67,7 +158,7 @@ struct InstanceTick::Core
         entries.push_back (entry);
 
         if (entry->cadence == Cadence::everyTick && ++everyTickCount == 1 && runDepth == 0)
-            applyInterval (chooseInterval (false));
+            applyRate (chooseRate (false));
 
         applyWantedActiveRate();
     }
@@ -139,27 +230,66 @@ struct InstanceTick::Core
                                  : juce::jmax (0, hangOverTicksLeft - 1);
 
         if (runDepth == 0)
-            applyInterval (chooseInterval (anyBusy));
+            applyRate (chooseRate (anyBusy));
     }
 
-    int chooseInterval (bool anyBusy) const noexcept
+    enum class Rate
+    {
+        active,
+        watch,
+        rest
+    };
+
+    Rate chooseRate (bool anyBusy) const noexcept
     {
         if (anyBusy || hangOverTicksLeft > 0 || doorbell.load (std::memory_order_acquire))
-            return InstanceTick::activeIntervalMs;
+            return Rate::active;
 
-        return everyTickCount > 0 ? InstanceTick::watchIntervalMs : restIntervalMs;
+        return everyTickCount > 0 ? Rate::watch : Rate::rest;
     }
 
-    /** Under the lock. */
-    void applyInterval (int intervalMs)
+    /** Under the lock. At rest the tick joins the process's resting driver, unless its rest
+        interval is 0; else its own timer runs at the rate. */
+    void applyRate (Rate rate)
     {
         if (timer == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
             return;
+
+        if (rate == Rate::rest && restIntervalMs > 0)
+        {
+            timer->stopTimer();
+
+            if (! std::exchange (resting, true))
+                RestDriver::join (this, restIntervalMs, [core = shared_from_this()] { core->run(); });
+
+            return;
+        }
+
+        leaveRest();
+        const int intervalMs = rate == Rate::active ? InstanceTick::activeIntervalMs
+                             : rate == Rate::watch  ? InstanceTick::watchIntervalMs
+                                                    : 0;
 
         if (intervalMs <= 0)
             timer->stopTimer();
         else if (timer->getTimerInterval() != intervalMs)
             timer->startTimer (intervalMs);
+    }
+
+    /** Under the lock. */
+    void leaveRest()
+    {
+        if (std::exchange (resting, false))
+            RestDriver::leave (this);
+    }
+
+    /** Under the lock: the period the tick runs at now, 0 when it is stopped. */
+    int getIntervalMs() const noexcept
+    {
+        if (resting)
+            return restIntervalMs;
+
+        return timer != nullptr && timer->isTimerRunning() ? timer->getTimerInterval() : 0;
     }
 
     void compact()
@@ -177,6 +307,7 @@ struct InstanceTick::Core
     bool needsCompaction = false;
     bool lastRunBusy = false;
     bool closed = false;
+    bool resting = false;         // run by the process's resting driver, not by its own timer
     juce::Timer* timer = nullptr; // the tick's timer while the tick lives
     const int restIntervalMs;
     std::atomic<bool> doorbell { false };
@@ -211,7 +342,7 @@ InstanceTick::InstanceTick (int restIntervalMs) : core (std::make_shared<Core> (
     driver = new Driver (core);
     const juce::ScopedLock sl (core->lock);
     core->timer = driver;
-    core->applyInterval (core->restIntervalMs);
+    core->applyRate (Core::Rate::rest);
 }
 
 InstanceTick::~InstanceTick()
@@ -220,6 +351,7 @@ InstanceTick::~InstanceTick()
         // Waits for a tick in progress on the message thread.
         const juce::ScopedLock sl (core->lock);
         core->closed = true;
+        core->leaveRest();
         core->timer = nullptr;
     }
 
@@ -251,7 +383,7 @@ void InstanceTick::tickNow()
 int InstanceTick::getIntervalMs() const noexcept
 {
     const juce::ScopedLock sl (core->lock);
-    return core->timer != nullptr && core->timer->isTimerRunning() ? core->timer->getTimerInterval() : 0;
+    return core->getIntervalMs();
 }
 
 bool InstanceTick::isMessageThread() const noexcept

@@ -33,6 +33,36 @@ bool isOnScreen (const juce::Component& component)
 
 namespace corvel
 {
+namespace
+{
+/** Over the area or one of its children, as JUCE's last mouse event left it: no question to
+    the window system. */
+bool isPointerOver (const juce::Component::SafePointer<juce::Component>& area)
+{
+    auto* c = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    return c != nullptr && area != nullptr && (c == area.getComponent() || area->isParentOf (c));
+}
+
+/** Registers the check: on every tick while the pointer is over the area, else on request
+    (the follower's mouse events). A check that finds the pointer gone or come back registers
+    it again with the other cadence; the registration it replaces outlives the call in
+    progress. */
+void registerCheck (InstanceTick::Registration& registration, InstanceTick& tick,
+                    juce::Component::SafePointer<juce::Component> area, std::function<void()> check)
+{
+    const bool over = isPointerOver (area);
+    registration = InstanceTick::Registration (tick, [&registration, &tick, area, check, over]
+    {
+        check();
+
+        if (isPointerOver (area) != over)
+            registerCheck (registration, tick, area, check);
+
+        return false;
+    }, over ? InstanceTick::Cadence::everyTick : InstanceTick::Cadence::whenRequested);
+}
+}
+
 PointerFollower::~PointerFollower()
 {
     stop();
@@ -41,14 +71,9 @@ PointerFollower::~PointerFollower()
 void PointerFollower::follow (juce::Component& newArea, InstanceTick& tick, std::function<void()> check)
 {
     stop();
-    registration = InstanceTick::Registration (tick, [check = std::move (check)]
-    {
-        check();
-        return false;
-    }, InstanceTick::Cadence::everyTick);
-
     area = &newArea;
     newArea.addMouseListener (this, true);
+    registerCheck (registration, tick, area, std::move (check));
 }
 
 void PointerFollower::stop()

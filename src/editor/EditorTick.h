@@ -30,10 +30,10 @@ bool isOnScreen (const juce::Component&);
 }
 
 /**
-    Runs a check of what lies under the pointer on a tick: on every tick (the tick then watches
-    at its watch rate, which an open editor's tick does anyway), and on the next active tick
-    after any mouse event over an area and its children. So a still pointer costs one check a
-    watch interval, and a moving one is followed at the active rate. Message thread.
+    Runs a check of what lies under the pointer on a tick: on the next active tick after any
+    mouse event over an area and its children, and on every tick (at the watch rate) while the
+    pointer is over them. A still pointer there costs one check a watch interval, a moving one
+    is followed at the active rate, and a pointer elsewhere costs nothing. Message thread.
 */
 class PointerFollower : private juce::MouseListener
 {

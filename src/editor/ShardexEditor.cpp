@@ -145,9 +145,8 @@ void ShardexEditor::setFirstSize()
 void ShardexEditor::setShowingModulations (bool show)
 {
     showingModulations = show;
-    const juce::String text (show ? hideModulationsText : showModulationsText);
+    const auto text = TRANS (show ? hideModulationsText : showModulationsText);
 
-    // Shown as it stands in every language.
     if (showModulationsButton.getButtonText() != text)
     {
         showModulationsButton.setButtonText (text);

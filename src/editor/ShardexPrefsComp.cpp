@@ -16,10 +16,10 @@ struct LanguageText
 };
 
 const LanguageText languageTexts[] = {
-    { "en", "English", "The language will change when Shardex will be restarted" },
-    { "es", "Espa\xc3\xb1ol", "El idioma cambiar\xc3\xa1 cuando se reiniciar\xc3\xa1 Shardex" },
+    { "en", "English", "The language will change when Shardex is restarted" },
+    { "es", "Espa\xc3\xb1ol", "El idioma cambiar\xc3\xa1 cuando se reinicie Shardex" },
     { "fr", "Fran\xc3\xa7" "ais", "La langue sera mise \xc3\xa0 jour \xc3\xa0 la prochaine ouverture de Shardex" },
-    { "pt", "Portugu\xc3\xaas (br)", "O idioma ser\xc3\xa1 alterado quando Shardex for reciniciado" },
+    { "pt", "Portugu\xc3\xaas (br)", "O idioma ser\xc3\xa1 alterado quando Shardex for reiniciado" },
 };
 
 const LanguageText* findLanguage (const juce::String& code)
@@ -105,7 +105,7 @@ ShardexPrefsComp::ShardexPrefsComp (ShardexProcessor& p, corvel::PluginEditor& e
     }
 
     languageBox.addListener (this);
-    languageRow = std::make_unique<SettingComp> (TRANS ("Language") + " :", languageBox);
+    languageRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Language")), languageBox);
     addAndMakeVisible (*languageRow);
 
     languageNote.setJustificationType (juce::Justification::centredBottom);
@@ -116,12 +116,12 @@ ShardexPrefsComp::ShardexPrefsComp (ShardexProcessor& p, corvel::PluginEditor& e
 
     addThemeItems (defaultThemeBox);
     defaultThemeBox.addListener (this);
-    defaultThemeRow = std::make_unique<SettingComp> (TRANS ("Default theme") + " :", defaultThemeBox);
+    defaultThemeRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Default theme")), defaultThemeBox);
     addAndMakeVisible (*defaultThemeRow);
 
     addThemeItems (currentThemeBox);
     currentThemeBox.addListener (this);
-    currentThemeRow = std::make_unique<SettingComp> (TRANS ("Current theme") + " :", currentThemeBox);
+    currentThemeRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Current theme")), currentThemeBox);
     addAndMakeVisible (*currentThemeRow);
 
     defaultThemeBox.setSelectedId (themes.defaultDark ? darkItem : lightItem, juce::dontSendNotification);

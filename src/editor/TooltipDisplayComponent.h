@@ -24,9 +24,9 @@ struct TooltipMarkupPart
 std::vector<TooltipMarkupPart> parseTooltipMarkup (const juce::String& tooltip);
 
 /** The footer's tooltip line: a one-line area showing the tooltip of the component under the
-    mouse, in place of floating tooltip windows. It looks on every tick of the editor's tick,
-    and on the next one after any mouse event over the area its owner gives it. Message
-    thread only. */
+    mouse, in place of floating tooltip windows. It looks on every tick of the editor's tick
+    while the pointer is over the area its owner gives it, and on the next one after any mouse
+    event there. Message thread only. */
 class TooltipDisplayComponent : public juce::Component
 {
 public:

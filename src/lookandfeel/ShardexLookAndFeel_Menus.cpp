@@ -313,9 +313,11 @@ void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto font = getLabelFont (label);
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
     g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha).brighter (brighten));
+    // Squashed only as far as the label allows (a caption that a longer translation fills).
+    const float squash = label.getMinimumHorizontalScale() > 0.0f ? label.getMinimumHorizontalScale() : 1.0f;
     g.setFont (font);
     g.drawFittedText (text, area, label.getJustificationType(),
-                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), 1.0f);
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), squash);
 
     g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     g.drawRect (frame, 1.0f);

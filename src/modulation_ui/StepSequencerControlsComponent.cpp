@@ -88,7 +88,9 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     numStepsField->setTooltip (TRANS ("Number of steps"));
     addAndMakeVisible (*numStepsField);
 
-    directionBox.addItemList (sequencer.directionParam->getAllValueStrings(), 1);
+    // The parameter's value texts in the interface language; the attachment goes by index.
+    for (const auto& direction : sequencer.directionParam->getAllValueStrings())
+        directionBox.addItem (juce::translate (direction), directionBox.getNumItems() + 1);
     directionBox.getProperties().set ("noArrow", "true");
     directionBox.getProperties().set ("centred", "true");
     addAndMakeVisible (directionBox);

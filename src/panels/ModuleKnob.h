@@ -24,4 +24,5 @@ namespace moduleknob
 constexpr int animationMs = 120;
 constexpr float arcStart = 3.944444f, arcEnd = 8.621926f;  // radians, 226 and 494 degrees
 constexpr int dragPixels = 125;
+constexpr float captionSquash = 0.85f;  // how far a caption's text may be narrowed to fit (a longer translation)
 }

@@ -49,9 +49,11 @@ void ModulePanel::paint (juce::Graphics& g)
 qz::ModulatableSliderControl& ModulePanel::addKnob (qz::ExtendedParamWithIDModulatable& destination,
                                                     const juce::String& caption, const juce::String& tooltip)
 {
-    return keep (std::make_unique<qz::ModulatableSliderControl> (processor, processor.getModulationMatrix(), destination,
-                                                                 juce::Slider::RotaryVerticalDrag, caption),
-                 tooltip, ModuleKnobText::right);
+    auto& knob = keep (std::make_unique<qz::ModulatableSliderControl> (processor, processor.getModulationMatrix(), destination,
+                                                                       juce::Slider::RotaryVerticalDrag, caption),
+                       tooltip, ModuleKnobText::right);
+    knob.getLabel().setMinimumHorizontalScale (moduleknob::captionSquash);
+    return knob;
 }
 
 qz::ModulatableSliderControl& ModulePanel::addDryWet (qz::ExtendedParamWithIDModulatable& destination,

@@ -58,6 +58,7 @@ RingModComponent::RingModComponent (ShardexProcessor& p)
     harmonicsCaption.setText (TRANS ("harmonics"), juce::dontSendNotification);
     harmonicsCaption.setJustificationType (juce::Justification::centredLeft);
     harmonicsCaption.setBorderSize ({ 0, 0, 0, 0 });
+    harmonicsCaption.setMinimumHorizontalScale (moduleknob::captionSquash);
     addAndMakeVisible (harmonicsCaption);
 
     display = std::make_unique<RingModWaveformDisplay> (p.getParameterTree(), module);

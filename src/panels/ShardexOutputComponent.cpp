@@ -1,6 +1,7 @@
 #include "panels/ShardexOutputComponent.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/CorvelLookAndFeel.h"
 #include "panels/ModuleKnob.h"
 
 namespace
@@ -76,7 +77,17 @@ void ShardexOutputComponent::resized()
     drySlider->setBounds (x, 0, width, juce::jmax (0, top - halfUnit));
     wetSlider->setBounds (x, top + unit / 8, width, juce::jmax (0, juce::jmin (half, height - top) - halfUnit));
 
+    // Each switch is four units wide, or as wide as its word needs (drawn after its dot in
+    // the product look's regular font at 0.8 of its height), within half its slider.
+    const juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts> fonts;
+
     for (auto [toggle, slider] : { std::pair (drySwitch.get(), drySlider.get()), std::pair (wetSwitch.get(), wetSlider.get()) })
-        toggle->setBounds (slider->getX(), slider->getY(), juce::jmin (slider->getWidth(), 4 * unit),
-                           juce::jmin (slider->getHeight(), unit));
+    {
+        const int toggleHeight = juce::jmin (slider->getHeight(), unit);
+        const auto& text = toggle->getButton().getButtonText();
+        const int needed = juce::roundToInt ((float) toggleHeight * 4.0f / 3.0f
+                                             + fonts->regular.withHeight (0.8f * (float) toggleHeight).getStringWidthFloat (text)) + 3;
+        const int toggleWidth = juce::jmin (slider->getWidth(), juce::jmax (4 * unit, juce::jmin (needed, slider->getWidth() / 2)));
+        toggle->setBounds (slider->getX(), slider->getY(), toggleWidth, toggleHeight);
+    }
 }

@@ -48,7 +48,7 @@ WaveCrusherSettingsComponent::WaveCrusherSettingsComponent (juce::AudioProcessor
     defaultButton.addListener (this);
     addAndMakeVisible (defaultButton);
 
-    caption.setText (TRANS ("Report Latency") + " :", juce::dontSendNotification);
+    caption.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Report Latency")), juce::dontSendNotification);
     addAndMakeVisible (caption);
 
     choice.addItem (TRANS ("Always"), 1);

@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsFreezerComponent.h"
+#include "core/NumberedTextTranslation.h"
 #include "core/PluginProcessor.h"
 #include "core/params/ParamSet.h"
 #include "lookandfeel/ColourIds.h"
@@ -74,7 +75,8 @@ void PresetsFreezerComponent::addParameterRows()
         const bool frozen = frozenState != nullptr && frozenState->isFrozen (id);
         parameterIDs.add (id);
         shownFrozen.add (frozen);
-        parameterList.addItem (name, frozen);
+        // The name in the interface language; the row keeps the ID that the frozen set uses.
+        parameterList.addItem (NumberedTextTranslation::translate (name), frozen);
     }
 }
 

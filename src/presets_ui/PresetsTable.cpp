@@ -95,9 +95,19 @@ void PresetsTable::rowRenamed (PresetsTable*, const juce::String& path, const ju
 
 void PresetsTable::load (const juce::String& path)
 {
+    if (path.isEmpty())
+        return;
+
+    if (! juce::File (path).existsAsFile())
+    {
+        model->dropGonePath (path);
+        refreshContent();
+        showNotice (TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+        return;
+    }
+
     // The manager begins the undo step itself, and leaves the current preset alone while clean.
-    if (path.isNotEmpty())
-        manager.loadPresetFile (juce::File (path), manager.getUndoManager());
+    manager.loadPresetFile (juce::File (path), manager.getUndoManager());
 }
 
 bool PresetsTable::renamePresetFile (PresetFileManager& m, const juce::File& file, const juce::String& newName)
@@ -199,13 +209,17 @@ void PresetsTable::deletePresetFile (const juce::File& file)
     if (! manager.isUserFile (file) || manager.deletePreset (file))
         return;
 
-    deleteFailureNotice = std::make_unique<NoticeWindow> (juce::String(), TRANS ("The preset could not be deleted."),
-                                                          getLookAndFeel());
-    deleteFailureNotice->addButton (TRANS ("OK"));
-    deleteFailureNotice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
+    showNotice (TRANS ("The preset could not be deleted."));
+}
+
+void PresetsTable::showNotice (const juce::String& message)
+{
+    notice = std::make_unique<NoticeWindow> (juce::String(), message, getLookAndFeel());
+    notice->addButton (TRANS ("OK"));
+    notice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
     {
         if (safeTable != nullptr)
-            safeTable->deleteFailureNotice.reset();
+            safeTable->notice.reset();
     });
 }
 

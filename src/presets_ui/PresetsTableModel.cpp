@@ -56,6 +56,10 @@ void PresetsTableModel::updateRows()
 {
     rows.clear();
 
+    // A dropped preset whose file came back (restored from the Trash) is shown again.
+    for (auto it = gonePaths.begin(); it != gonePaths.end();)
+        it = juce::File (*it).existsAsFile() ? gonePaths.erase (it) : std::next (it);
+
     if (files == nullptr)
         return;
 
@@ -63,7 +67,7 @@ void PresetsTableModel::updateRows()
     {
         const juce::File file (path);
 
-        if (path.isEmpty() || presetfile::isHidden (file))
+        if (path.isEmpty() || presetfile::isHidden (file) || gonePaths.count (path) != 0)
             continue;
 
         if (searchText.isEmpty() || file.getFileNameWithoutExtension().containsIgnoreCase (searchText)

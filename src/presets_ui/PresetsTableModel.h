@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <set>
+
 namespace corvel
 {
 class PresetFileManager;
@@ -45,6 +47,9 @@ public:
 
     /** Rebuilds the rows from the list and the search text. */
     void updateRows();
+    /** Leaves the preset out of the rows while its file is gone, though the list still holds
+        it (its owner has not listed it again yet). */
+    void dropGonePath (const juce::String& path) { gonePaths.insert (path); }
     const juce::StringArray& getRows() const noexcept { return rows; }
     /** The row's path; empty when the row is out of range. */
     juce::String getPath (int row) const { return rows[row]; }
@@ -91,6 +96,7 @@ private:
     const juce::StringArray* files;
     juce::StringArray rows;
     juce::String searchText;
+    std::set<juce::String> gonePaths;
 
     JUCE_DECLARE_NON_COPYABLE (PresetsTableModel)
 };

@@ -111,6 +111,8 @@ void SavePresetComponent::resetToForm()
     // A user folder made after the dialog (by the system, or by the user again) is shown.
     if (banksTree->getRoot() != rootFolder && rootFolder.isDirectory())
         banksTree->setRoot (rootFolder);
+    else
+        banksTree->rescan();  // banks made or removed elsewhere meanwhile
 
     setMode (Mode::form);
     animator.cancelAnimation (createBankPanel.get(), false);

@@ -8,7 +8,7 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/temporary_home.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../programs/require_programs.sh"
-require_programs xvfb-run xauth import
+require_programs import
 
 cat > "$work/session.sh" <<SESSION
 "$app" > "$out/standalone.log" 2>&1 &
@@ -24,4 +24,4 @@ if [ \$status -gt 128 ] && [ \$status -ne 143 ]; then echo "the Standalone crash
 echo "Standalone OK"
 SESSION
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/session.sh"
+"$(dirname "${BASH_SOURCE[0]}")/../programs/run_under_xvfb.sh" --screen 1280x800 bash "$work/session.sh"

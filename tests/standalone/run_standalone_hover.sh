@@ -9,7 +9,7 @@ out=$2
 mkdir -p "$out"
 source "$(dirname "${BASH_SOURCE[0]}")/temporary_home.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../programs/require_programs.sh"
-require_programs xvfb-run xauth xdotool import compare identify
+require_programs xdotool import compare identify
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
@@ -99,4 +99,4 @@ kill -0 \$pid 2>/dev/null || { echo "the Standalone exited by itself"; exit 1; }
 echo "Standalone hover OK"
 SESSION
 
-xvfb-run -a -s "-screen 0 1400x900x24" bash "$work/session.sh"
+"$(dirname "${BASH_SOURCE[0]}")/../programs/run_under_xvfb.sh" --screen 1400x900 bash "$work/session.sh"

@@ -106,7 +106,7 @@ void storeAnswer (PluginProcessor& processor, bool dontAskAgain)
 
 juce::String getQuestion()
 {
-    return TRANS ("Do you want to import your %plugin% presets").replace ("%plugin%", SplintImport::productName) + " ?";
+    return TRANS ("Do you want to import your %plugin% presets").replace ("%plugin%", SplintImport::productName);
 }
 
 juce::String getDontAskAgainText()

@@ -1,4 +1,5 @@
 #include "unit/support/RealtimeProbe.h"
+#include "unit/support/ThreadWakeUps.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/InstanceTick.h"
@@ -6,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace shardex::test;
 using corvel::InstanceTick;
@@ -194,4 +197,73 @@ TEST (InstanceTick, AnIdleProcessorTicksAFewTimesASecond)
     EXPECT_LE (InstanceTick::getNumTicksRun() - before, 1000 / InstanceTick::processorRestIntervalMs + 1);
     EXPECT_EQ (processor->getTick().getIntervalMs(), InstanceTick::processorRestIntervalMs);
     processor->releaseResources();
+}
+
+// The instances of a process share the message thread and one driver for their resting ticks:
+// sixteen resting instances wake JUCE's timer thread about as often as one does (each resting
+// on a timer of its own, at its own phase, they woke it once per instance and interval). Each
+// still hears its own work: a request from another thread runs only its callback and quickens
+// only its tick, which rests with the others again afterwards.
+TEST (InstanceTick, RestingTicksOfManyInstancesShareOneDriver)
+{
+    constexpr int windowMs = 2000;
+    const auto timerWakeUpsPerSecond = []
+    {
+        const auto before = threadWakeUps ("JUCE Timer");
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        pumpMessages (windowMs);
+        return (double) (threadWakeUps ("JUCE Timer") - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
+    };
+
+    std::vector<std::unique_ptr<InstanceTick>> ticks;
+    std::vector<std::unique_ptr<CountingClient>> clients;
+
+    const auto addInstance = [&]
+    {
+        ticks.push_back (std::make_unique<InstanceTick> (InstanceTick::processorRestIntervalMs));
+        clients.push_back (std::make_unique<CountingClient> (*ticks.back()));
+        // Hosts load instances one after another, so their ticks start at different phases.
+        pumpMessages (InstanceTick::processorRestIntervalMs / 7);
+    };
+
+    addInstance();
+    ASSERT_GE (threadWakeUps ("JUCE Timer"), 0) << "no thread named \"JUCE Timer\"";
+    pumpMessages (InstanceTick::processorRestIntervalMs);
+    const auto one = timerWakeUpsPerSecond();
+
+    while (ticks.size() < 16)
+        addInstance();
+
+    const auto sixteen = timerWakeUpsPerSecond();
+    EXPECT_LE (sixteen, 2.0 * one) << "one instance: " << one << " a second";
+
+    for (auto& tick : ticks)
+        EXPECT_EQ (tick->getIntervalMs(), InstanceTick::processorRestIntervalMs);
+
+    std::thread ([&] { clients[5]->registration.requestTickFromAudioThread(); }).join();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clients[5]->calls == 1; }));
+    EXPECT_EQ (ticks[4]->getIntervalMs(), InstanceTick::processorRestIntervalMs);
+    EXPECT_EQ (clients[4]->calls, 0);
+
+    EXPECT_TRUE (pumpUntilRest (*ticks[5], InstanceTick::processorRestIntervalMs));
+
+    std::thread ([&]
+    {
+        for (auto& client : clients)
+            client->registration.requestTickFromAudioThread();
+    }).join();
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        for (size_t i = 0; i < clients.size(); ++i)
+            if (clients[i]->calls < (i == 5 ? 2 : 1))
+                return false;
+
+        return true;
+    }));
+
+    // An instance that goes away leaves the others resting.
+    ticks.erase (ticks.begin(), ticks.begin() + 8);
+    clients.erase (clients.begin(), clients.begin() + 8); // after their ticks: registrations outlive them too
+    std::thread ([&] { clients.back()->registration.requestTickFromAudioThread(); }).join();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return clients.back()->calls == 2; }));
 }

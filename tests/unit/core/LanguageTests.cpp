@@ -1,5 +1,6 @@
 #include "unit/support/TestSupport.h"
 
+#include "core/NumberedTextTranslation.h"
 #include "core/platform/Platform.h"
 #include "engine/ShardexProcessor.h"
 
@@ -108,7 +109,7 @@ TEST (Language, TranslationsUseProductTextOverFrameworkAndCaseFallback)
         << "framework keys are found without regard to case";
     EXPECT_EQ (TRANS ("Bitcrusher enabled"), "Activer/contourner le Bitcrusher");
     EXPECT_EQ (TRANS ("BITCRUSHER ENABLED"), "BITCRUSHER ENABLED") << "product keys are exact";
-    EXPECT_EQ (TRANS ("Wavetable used by the morph control"), juce::String::fromUTF8 ("Table d'ondes utilis\u00e9e par le r\u00e9glage 'morph'"));
+    EXPECT_EQ (TRANS ("Wavetable used by the morph control"), juce::String::fromUTF8 ("Table d'ondes utilis\u00e9e par le r\u00e9glage 'forme'"));
 
     ASSERT_TRUE (l10n.setLanguage ("es"));
     EXPECT_EQ (TRANS ("Freq Processor disabled"), "Activar/omitir el Freq Processor");
@@ -137,7 +138,7 @@ const char* const interfaceTexts[] = {
     "Delete Preset", "Checked parameters will not get changed when loading presets", "Copy to clipboard",
     "Please select an existing one if any, or create\na new one with the \"new bank\" button.",
     "Display sync delay times as:", "A new version is available", "proceed to download page", "close", "Close",
-    "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name",
+    "Automatically check for new versions", "Language", "language", "version", "Version", "Bank", "Preset Name", "%label%:",
     // header bar
     "Presets...", "Save as...", "Init", "Browse...", "Freezer...", "USER Presets:", "FACTORY Presets:", "DESIGNERS Presets:",
     "Paste from clipboard", "Switch between A/B states", "Copy the active state to the inactive one", "Randomize parameters",
@@ -172,6 +173,7 @@ const char* const interfaceTexts[] = {
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
     "The preset could not be deleted.",
+    "This preset is no longer there: it was deleted or moved elsewhere.",
     // save-preset window and create-bank panel
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",
@@ -187,7 +189,8 @@ const char* const interfaceTexts[] = {
     "Freq Processor Dry/Wet Control", "Bitcrusher Dry/Wet Control", "Wavecrusher Dry/Wet Control",
     "Gains of the harmonics", "Gains of the partials", "Switch between 'Freq Shift' and 'Ring Modulation' modes",
     "Wavetable used by the morph control", "Switch between Light/Dark UI theme",
-    "Preferences", "Default theme", "Current theme", "Dark", "Light", "Open wavetables folder",
+    "Preferences", "Default theme", "Current theme", "Dark", "Light", "Show Modulations", "Hide Modulations",
+    "Open wavetables folder",
     "The wavetables folder could not be created",
     // modulation connections
     "Activate/bypass this modulation slot", "Delete this modulation slot", "Add a new modulation slot", "Modulation depth",
@@ -210,6 +213,7 @@ const char* const interfaceTexts[] = {
     "Synchronize the rate to the host application tempo",
     "Switch between 'Mono' and 'Stereo' modes.",
     "Number of steps",
+    "Forward", "Reverse", "Ping Pong 1", "Ping Pong 2", "Random", "Random Walk",
     "Click to activate/bypass this step. ",
     "Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider.",
     "rate",
@@ -217,6 +221,24 @@ const char* const interfaceTexts[] = {
     "**Click** to enlarge",
     "**Drag+alt** to copy this modulator's settings to another one",
 };
+
+/** The table's texts and the shapes of the parameters' names, which the freezer shows. */
+juce::StringArray allInterfaceTexts()
+{
+    juce::StringArray texts;
+
+    for (auto* text : interfaceTexts)
+        texts.add (juce::String::fromUTF8 (text));
+
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+
+    for (auto* parameter : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->name.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+            texts.addIfNotAlreadyThere (corvel::NumberedTextTranslation::shapeOf (ranged->name));
+
+    return texts;
+}
 
 /** What a translation must keep of the English shown text: bold markers, placeholders and
     the blanks at either end. */
@@ -295,26 +317,57 @@ bool isInTable (const juce::String& text)
 }
 }
 
+namespace
+{
+juce::StringPairArray mappingsOf (const juce::String& code)
+{
+    juce::LocalisedStrings framework (corvel::LocalisedStringsManager::getFrameworkText (code), false);
+    juce::LocalisedStrings product (ShardexLocalisedStringsManager::getProductText (code), false);
+    auto all = framework.getMappings();
+    all.addArray (product.getMappings());
+    return all;
+}
+
+/** Names that stay as they are in every language: the products', the process blocks' and
+    their modes', the modulators' short names, standards and unit symbols (longest first). */
+const char* const keptNames[] = { "Freq Processor", "Ring Modulation", "Wavecrusher", "Bitcrusher", "Freq Shift", "Wavecrush",
+                                  "Bitcrush", "Ring Mod", "Shardex", "Splint", "UTF-8", "MIDI", "Init", "LFO", "SEQ", "ENV",
+                                  "LED", "A/B", "OK", "Hz", "dB" };
+
+/** True when nothing but names, placeholders, numbers and signs is left of the text. */
+bool holdsOnlyNames (juce::String text)
+{
+    while (text.contains ("%"))
+    {
+        const auto start = text.indexOfChar ('%'), end = text.indexOfChar (start + 1, '%');
+
+        if (end < 0)
+            break;
+
+        text = text.substring (0, start) + text.substring (end + 1);
+    }
+
+    text = text.removeCharacters (" \t\n");
+
+    for (auto* name : keptNames)
+        for (int at; (at = text.indexOfIgnoreCase (juce::String (name).removeCharacters (" "))) >= 0;)
+            text = text.substring (0, at) + text.substring (at + juce::String (name).removeCharacters (" ").length());
+
+    return ! text.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+}
+}
+
 TEST (Language, EveryInterfaceTextIsTranslatedInEveryLanguageWithItsMarkup)
 {
-    auto mappingsOf = [] (const juce::String& code)
-    {
-        juce::LocalisedStrings framework (corvel::LocalisedStringsManager::getFrameworkText (code), false);
-        juce::LocalisedStrings product (ShardexLocalisedStringsManager::getProductText (code), false);
-        auto all = framework.getMappings();
-        all.addArray (product.getMappings());
-        return all;
-    };
-
     const auto english = mappingsOf ("en");
+    const auto sources = allInterfaceTexts();
 
     for (auto* code : { "en", "fr", "es", "pt" })
     {
         const auto texts = mappingsOf (code);
 
-        for (auto* source : interfaceTexts)
+        for (auto& key : sources)
         {
-            const juce::String key (source);
             EXPECT_TRUE (texts.containsKey (key)) << code << " lacks " << key;
 
             if (! texts.containsKey (key) || ! english.containsKey (key))
@@ -338,4 +391,32 @@ TEST (Language, EveryTextTheSourcesTranslateIsInTheTable)
     for (const auto& entry : juce::RangedDirectoryIterator (sources, true, "*.cpp;*.h", juce::File::findFiles))
         for (auto& text : translatedLiterals (entry.getFile().loadFileAsString().toStdString()))
             EXPECT_TRUE (isInTable (text)) << entry.getFile().getFullPathName() << " translates a text missing from the table: " << text;
+}
+
+TEST (Language, EveryTextButNamesReadsInTheLanguageItself)
+{
+    // A text shown as in English is either made of names only, or a word the language writes
+    // the same way (a borrowed word, an abbreviation that is its own).
+    const std::map<juce::String, juce::StringArray> sameWord {
+        { "fr", { "Description", "version", "Version", "source", "Gain", "Macro ", "M a c r o s", "Modulations",
+                  "designers", "LFO %1% - Phase", "LFO %1% - Gain", "SEQ %1% - Gain", "ENV %1% - Gain", "macro %1%" } },
+        { "es", { "No", "no", "Presets", "presets", "Presets...", "Macro ", "M a c r o s", "macro %1%" } },
+        { "pt", { "Presets", "presets", "Presets...", "designers", "Macro ", "M a c r o s", "macro %1%" } },
+    };
+
+    EXPECT_TRUE (holdsOnlyNames ("F r e q   S h i f t"));
+    EXPECT_TRUE (holdsOnlyNames ("MIDI %modulename% 2 :")) << "placeholders are not words";
+    EXPECT_FALSE (holdsOnlyNames ("I n p u t   F i l t e r"));
+
+    const auto english = mappingsOf ("en");
+    const auto sources = allInterfaceTexts();
+
+    for (auto* code : { "fr", "es", "pt" })
+    {
+        const auto texts = mappingsOf (code);
+
+        for (auto& key : sources)
+            if (texts.containsKey (key) && texts[key] == english[key] && ! holdsOnlyNames (key))
+                EXPECT_TRUE (sameWord.at (code).contains (key)) << code << " shows it in English: " << key;
+    }
 }

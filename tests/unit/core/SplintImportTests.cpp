@@ -142,9 +142,16 @@ TEST (SplintImport, WriteFailuresAreCountedAndLeaveNothingBehind)
     EXPECT_EQ (corvel::splintoffer::describeFailures (failures),
                juce::String::fromUTF8 ("3 de vos pr\u00e9r\u00e9glages Splint n'ont pas pu \u00eatre import\u00e9s. Ils se trouvent dans ")
                    + world.splint.getFullPathName());
-    EXPECT_EQ (corvel::splintoffer::getQuestion(), juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint ?"));
+    // The question mark as each language writes it: French after a non-breaking space,
+    // Spanish and English right after the word.
+    EXPECT_EQ (corvel::splintoffer::getQuestion(), juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint\u00a0?"));
     EXPECT_EQ (corvel::splintoffer::getDontAskAgainText(), "Ne plus me demander.");
     EXPECT_EQ (corvel::splintoffer::describeFailures ({}), "");
+
+    ASSERT_TRUE (world.processor->getLocalisation().setLanguage ("es"));
+    EXPECT_EQ (corvel::splintoffer::getQuestion(), juce::String::fromUTF8 ("\u00bfDesea importar sus presets de Splint?"));
+    ASSERT_TRUE (world.processor->getLocalisation().setLanguage ("en"));
+    EXPECT_EQ (corvel::splintoffer::getQuestion(), "Do you want to import your Splint presets?");
 }
 
 TEST (SplintImport, LinkLoopsInEitherFolderEndTheWalk)

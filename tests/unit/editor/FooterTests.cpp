@@ -326,16 +326,16 @@ TEST (Footer, MapButtonNamesTheLoadedMapWithItsDirtyMarkerFromTheFileName)
 
     // Loaded from outside the footer (the browser, a state): the text follows at once.
     world.maps().loadPresetFile (world.user.getChildFile ("b.qzpreset"), nullptr);
-    EXPECT_EQ (button.getButtonText(), "MIDI : b");
+    EXPECT_EQ (button.getButtonText(), "MIDI: b");
 
     world.maps().loadPresetFile (world.user.getChildFile ("Keys*.qzpreset"), nullptr);
-    EXPECT_EQ (button.getButtonText(), "MIDI : Keys*");
+    EXPECT_EQ (button.getButtonText(), "MIDI: Keys*");
 
     p.getMidiMapper().mapController (21, "dry");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI : Keys* *"; })) << button.getButtonText();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI: Keys* *"; })) << button.getButtonText();
 
     ASSERT_TRUE (world.maps().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI : Keys*"; })) << button.getButtonText();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI: Keys*"; })) << button.getButtonText();
 
     // The current map deleted: no name, and nothing to save over.
     ASSERT_TRUE (world.maps().deletePreset (world.user.getChildFile ("Keys*.qzpreset")));

@@ -64,7 +64,7 @@ TEST (PreferencesPage, LaysOutItsFiveLinesAt350By250)
     EXPECT_EQ (page.getLanguageBox().getBounds(), Rectangle<int> (136, 0, 122, 20));
     EXPECT_EQ (row.getLabel().getFont().getHeight(), 18.0f);
     EXPECT_EQ (row.getLabel().getJustificationType(), juce::Justification::centredRight);
-    EXPECT_EQ (row.getLabel().getText(), "Language :");
+    EXPECT_EQ (row.getLabel().getText(), "Language:");
 
     EXPECT_FALSE (page.getLanguageNoteLabel().isVisible());
     EXPECT_FALSE (page.getFolderMessageLabel().isVisible());
@@ -98,7 +98,9 @@ TEST (PreferencesPage, ListsTheKnownLanguagesAndAChoiceSetsTheLanguageAndShowsIt
     choose (box, juce::String::fromUTF8 ("Portugu\xc3\xaas (br)"));
     EXPECT_EQ (f.settings().getValue ("language"), "pt");
     EXPECT_EQ (f.page->getLanguageNoteLabel().getText(),
-               juce::String::fromUTF8 ("O idioma ser\xc3\xa1 alterado quando Shardex for reciniciado"));
+               juce::String::fromUTF8 ("O idioma ser\xc3\xa1 alterado quando Shardex for reiniciado"));
+    EXPECT_EQ (ShardexPrefsComp::getLanguageNote ("en"), "The language will change when Shardex is restarted");
+    EXPECT_EQ (ShardexPrefsComp::getLanguageNote ("es"), juce::String::fromUTF8 ("El idioma cambiar\xc3\xa1 cuando se reinicie Shardex"));
 
     choose (box, "English");
     EXPECT_EQ (f.settings().getValue ("language"), "en");

@@ -53,8 +53,8 @@ TEST_F (EffectPanels, EveryKnobIsAModulatableControlSetUpAlike)
 
     const Case cases[] = {
         { crusher.getKnob (0), "bitCrusherDrive", "drive", "Adjust the drive level", juce::Slider::TextBoxRight },
-        { crusher.getKnob (1), "bitCrusherCrush", "crush", "Crush : bit depth reduction", juce::Slider::TextBoxRight },
-        { crusher.getKnob (2), "bitCrusherDownsamp", "dwsp", "Downsample : sample rate reduction", juce::Slider::TextBoxRight },
+        { crusher.getKnob (1), "bitCrusherCrush", "crush", "Crush: bit depth reduction", juce::Slider::TextBoxRight },
+        { crusher.getKnob (2), "bitCrusherDownsamp", "dwsp", "Downsample: sample rate reduction", juce::Slider::TextBoxRight },
         { crusher.getDryWet(), "bitCrusherDryWet", "", "Bitcrusher Dry/Wet Control", juce::Slider::NoTextBox },
         { filter.getFrequencyKnob(), "InputFilterFreq", "freq", "Adjust the filter's cutoff frequency", juce::Slider::TextBoxRight },
         { filter.getResonanceKnob(), "InputFilterRes", "res", "Adjust the filter's resonance", juce::Slider::TextBoxRight },

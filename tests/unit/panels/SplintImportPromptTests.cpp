@@ -117,7 +117,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
 
         // In the interface language, the tick box followed by a full stop.
         EXPECT_EQ (prompt->getDialog().getMessageLabel().getText(),
-                   juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint ?"));
+                   juce::String::fromUTF8 ("Voulez-vous importer vos pr\u00e9r\u00e9glages Splint\u00a0?"));
         EXPECT_EQ (prompt->getDialog().getFirstButton().getButtonText(), "non");
         EXPECT_EQ (prompt->getDialog().getSecondButton().getButtonText(), "oui");
         EXPECT_EQ (prompt->getDontAskAgainBox().getButtonText(), "Ne plus me demander.");

@@ -123,7 +123,7 @@ TEST_F (WaveCrusherPanel, SettingsChoiceIsTheLatencyOptionAndStoresItsDefault)
     auto& choice = settings.getChoice();
     auto& option = p.getWaveCrusher().getLatencyOptionParameter();
 
-    EXPECT_EQ (settings.getCaption().getText(), "Report Latency :");
+    EXPECT_EQ (settings.getCaption().getText(), "Report Latency:");
     ASSERT_EQ (choice.getNumItems(), 3);
     EXPECT_EQ (choice.getItemText (2), "Only when wavecrush is active");
     EXPECT_EQ (settings.getCloseButton().getName(), "topRightCloseButton");

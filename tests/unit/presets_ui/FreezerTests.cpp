@@ -2,6 +2,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "controls/ButtonListBoxComponent.h"
+#include "core/NumberedTextTranslation.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/NonModalTopWindow.h"
 #include "presets_ui/PresetsFreezerComponent.h"
@@ -111,6 +112,28 @@ TEST (Freezer, ARowForEveryParameterWithALetterInItsNameInProcessorOrder)
     f.frozen().setFrozen (expectedIDs[3], true);
     PresetsFreezerComponent second (*f.world.processor);
     EXPECT_TRUE (second.getParameterList().getListBox().isRowSelected (3));
+}
+
+TEST (Freezer, RowsShowTheNamesInTheInterfaceLanguageAndKeepTheIDs)
+{
+    struct Case { const char* code; const char* id; const char* shown; };
+
+    for (auto c : { Case { "fr", "stepSequencer1StepGain12L", "SEQ 2 - Niveau du pas 13 G" },
+                    Case { "es", "InputFilterFreq", "Filtro de entrada - Frec" },
+                    Case { "pt", "freqProcessorHarmonic2", "Freq Processor - Harm\u00f4nico 3" },
+                    Case { "en", "stepSequencer1StepGain12L", "SEQ 2 - Step Gain 13 L" } })
+    {
+        Freezer f;
+        ASSERT_TRUE (f.world.processor->getLocalisation().setLanguage (c.code));
+        PresetsFreezerComponent panel (*f.world.processor);
+        const int row = panel.getParameterIDs().indexOf (c.id);
+        ASSERT_GE (row, 0) << c.id;
+        EXPECT_EQ (panel.getParameterList().getNames()[row], juce::String::fromUTF8 (c.shown)) << c.code;
+        f.world.processor->getLocalisation().setLanguage ("en");
+    }
+
+    EXPECT_EQ (corvel::NumberedTextTranslation::shapeOf ("SEQ 2 - Step Gain 13 L"), "SEQ %1% - Step Gain %2% L");
+    EXPECT_EQ (corvel::NumberedTextTranslation::translate ("A text 12 nobody translated 3"), "A text 12 nobody translated 3");
 }
 
 TEST (Freezer, TickedParametersKeepTheirValuesThroughAPresetLoad)

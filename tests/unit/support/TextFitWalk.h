@@ -105,9 +105,13 @@ private:
                     text = ShardexLookAndFeel::shortenComboBoxText (text);
         }
 
+        // The product look squashes a label's text as far as the label allows.
+        const bool squashes = dynamic_cast<ShardexLookAndFeel*> (&look) != nullptr && label.getMinimumHorizontalScale() > 0.0f;
+        const float squash = squashes ? label.getMinimumHorizontalScale() : 1.0f;
+
         for (auto& text : texts)
             if (text.isNotEmpty())
-                report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines));
+                report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines), squash);
     }
 
     // A number field's look draws its value over the label's whole width, as high as the
