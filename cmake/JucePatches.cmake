@@ -17,11 +17,14 @@
 # linux-vblank-timer-on-demand.patch: every Linux window ran a timer at the display's refresh
 # rate (100 Hz where the display names none, as under Xvfb) for as long as it existed, only to
 # hand out vblank callbacks nobody had asked for and paint regions that were rarely there. The
-# timer now runs only while the window has vblank listeners or its repainter has work: a region
-# to paint, a shared-memory paint in flight, or the back buffer JUCE releases 3 s after its last
-# paint. It stops from its own callback once none is left; a repaint of the window, or a
-# VBlankAttachment joining it, starts it again (ComponentPeer::addVBlankListener is inline and
-# not virtual, so listeners must come through a VBlankAttachment, as all of JUCE's own do).
+# timer now runs only while the window has vblank listeners or a region waits to be painted. It
+# stops from its own callback, or after a paint asked for at once (performAnyPendingRepaintsNow),
+# once none is left; a repaint of the window, or a VBlankAttachment joining it, starts it again
+# (ComponentPeer::addVBlankListener is inline and not virtual, so listeners must come through a
+# VBlankAttachment, as all of JUCE's own do). A shared-memory paint still in flight keeps no
+# timer (the next dispatch collects its completion before it paints), and the back buffer JUCE
+# drops 3 s after its last use goes on a timer of its own, started by a paint that finds it
+# stopped: a window repainted a few times a second costs one wake-up per paint, not 100 a second.
 # JUCE's own check of the running rate compared an interval with a frequency, restarting the
 # timer on every move of the window; it compares intervals now.
 #

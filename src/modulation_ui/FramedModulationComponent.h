@@ -18,8 +18,8 @@ namespace qz
 
     While the frame is visible it polls the source's display values on the editor's tick:
     at the tick's watch rate while they stand still, at its active rate while they move. A
-    segment's colour follows its value only when the value moved by more than 0.01, and the
-    LED repaints only when the colour it shows changes, so a steady modulator costs one
+    segment's colour follows its value only when its light level moved by a visible step
+    (SourceLedFollower), and the LED repaints only when the colour it shows changes, so a steady modulator costs one
     atomic read per tick and no repaint. While the frame is on the screen it keeps its source
     running (a ModulationSource::DisplayUse), so the LED shows it even when nothing is
     connected to it.
@@ -37,8 +37,8 @@ public:
     Led& getLed() noexcept { return led; }
     juce::Colour getBaseColour() const noexcept { return baseColour; }
 
-    /** Reads the source's display values and recolours the LED's segments that moved by more
-        than 0.01; true when a value moved. What each tick does while the frame is shown. */
+    /** Reads the source's display values and recolours the LED's segments whose light moved
+        by a visible step; true when one was recoloured. What each tick does while the frame is shown. */
     bool updateLed();
 
     /** True while the frame is registered on the tick (it is visible). */

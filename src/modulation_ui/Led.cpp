@@ -20,11 +20,17 @@ void Led::setBackgroundColour (juce::Colour c)
 
 void Led::setSegmentColour (int index, juce::Colour c)
 {
+    if (changeSegmentColour (index, c))
+        repaint();
+}
+
+bool Led::changeSegmentColour (int index, juce::Colour c)
+{
     if (index < 0 || index > numSegments || colours[(size_t) index] == c)
-        return;
+        return false;
 
     colours[(size_t) index] = c;
-    repaint();
+    return true;
 }
 
 void Led::resized()

@@ -25,6 +25,9 @@ public:
     void setBackgroundColour (juce::Colour);
     /** index 0 is the disc, 1 to numSegments the segments. */
     void setSegmentColour (int index, juce::Colour);
+    /** The same without the repaint, for an owner that repaints several LEDs as one region;
+        true when the colour changed. */
+    bool changeSegmentColour (int index, juce::Colour);
 
     juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }
     juce::Colour getSegmentColour (int index) const noexcept { return colours[(size_t) juce::jlimit (0, maxSegments, index)]; }

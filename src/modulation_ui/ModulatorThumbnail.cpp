@@ -99,7 +99,12 @@ bool ModulatorThumbnail::updateOnTick()
     if (isVisible() && needsSnapshot)
         takeSnapshot();
 
-    return ledFollower.update (led, source, baseColour);
+    return false;
+}
+
+bool ModulatorThumbnail::followLed()
+{
+    return ledFollower.update (led, source, baseColour, SourceLedFollower::Repaint::byOwner);
 }
 
 void ModulatorThumbnail::visibilityChanged()

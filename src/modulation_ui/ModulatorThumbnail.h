@@ -20,9 +20,9 @@ namespace qz
     The picture is taken only when something asked for one (the frame changed or was hidden,
     a setting of the modulator changed, whoever changed it: a preset, an undo, a copy, the
     host from any thread; the picture is still empty), at most once a tick, at the scale of
-    the display that shows the frame (1 without any display). While visible it polls the LED
-    on the editor's tick as the frame does and keeps the source running; hidden, it costs
-    nothing.
+    the display that shows the frame (1 without any display). While in sight it keeps the
+    source running; its gallery follows the LED (followLed) with the gallery's others, at the
+    tick's pace without asking for a faster one. Hidden, it costs nothing.
 
     Message thread only.
 */
@@ -50,10 +50,16 @@ public:
     bool needsNewSnapshot() const noexcept { return needsSnapshot; }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
     bool isPolling() const noexcept { return poll.isRegistered(); }
+    /** True while its modulator is in sight and kept running for it. */
+    bool isShowingSource() const noexcept { return poll.isShowing(); }
 
-    /** What each tick does while the thumbnail is visible: a picture when one was asked for,
-        then the LED. True while there is more to do. */
+    /** What each tick does while the thumbnail is in sight: a picture when one was asked for.
+        False: nothing is left for the next tick. */
     bool updateOnTick();
+
+    /** Recolours the LED's segments whose light level moved by a visible step, without
+        repainting it (the gallery repaints its LEDs as one region); true when one changed. */
+    bool followLed();
 
     /** The scale of the display that shows the frame, 1 without any display. */
     float getFrameDisplayScale() const;

@@ -1,4 +1,5 @@
 #include "modulation_ui/ModulatorsGallery.h"
+#include "editor/EditorTick.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 
@@ -6,6 +7,8 @@ namespace qz
 {
 ModulatorsGallery::~ModulatorsGallery()
 {
+    ledPoll.reset();
+
     for (int i = thumbnails.size(); --i >= 0;)
         thumbnails.remove (i);
 
@@ -76,6 +79,59 @@ void ModulatorsGallery::componentVisibilityChanged (juce::Component& c)
 
     for (auto* thumbnail : thumbnails)
         thumbnail->setVisible (noFrameShown);
+
+    updateLedPoll();
+}
+
+void ModulatorsGallery::visibilityChanged()
+{
+    updateLedPoll();
+}
+
+void ModulatorsGallery::parentHierarchyChanged()
+{
+    updateLedPoll();
+}
+
+void ModulatorsGallery::updateLedPoll()
+{
+    if (! isVisible() || getShownModulator() != nullptr || thumbnails.isEmpty())
+    {
+        ledPoll.reset();
+        return;
+    }
+
+    auto& tick = corvel::editortick::of (*this);
+
+    if (ledPoll.isRegistered() && ledPoll.isWith (tick))
+        return;
+
+    // Every tick, but never asking for the active rate: the watch rate an open editor keeps.
+    ledPoll = corvel::InstanceTick::Registration (tick, [this]
+    {
+        followLeds();
+        return false;
+    }, corvel::InstanceTick::Cadence::everyTick);
+}
+
+bool ModulatorsGallery::followLeds()
+{
+    juce::Rectangle<int> changed;
+
+    for (auto* thumbnail : thumbnails)
+        if (thumbnail->isShowingSource() && thumbnail->followLed())
+            changed = changed.getUnion (getLocalArea (thumbnail, thumbnail->getLed().getBounds()));
+
+    if (changed.isEmpty())
+        return false;
+
+    repaint (changed);
+
+    // Painted now, within this tick, rather than on the window's next vertical blank.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
+
+    return true;
 }
 
 void ModulatorsGallery::paint (juce::Graphics& g)

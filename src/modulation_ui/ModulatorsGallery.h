@@ -13,6 +13,11 @@ namespace qz
     its frame over the whole gallery and hides every thumbnail; the frame's "Minimize" brings
     them back. The modulator tabs follow the frames through the listener.
 
+    While thumbnails show, the gallery follows their LEDs on the editor's tick at the pace it
+    runs (the watch rate when nothing else is pending: these are miniatures, and the frame's
+    own LED keeps the faster pace), repaints the LEDs that changed as one region and paints it
+    at once, so that a tick costs one paint and the window's vblank timer does not run for it.
+
     Message thread only.
 */
 class ModulatorsGallery : public juce::Component,
@@ -50,15 +55,23 @@ public:
     /** The grid's column and row gap for a gallery of that height. */
     static int gapForHeight (int height) noexcept { return (int) (0.08f * (float) height); }
 
+    /** One tick's work while thumbnails show: recolours the LEDs that moved and repaints
+        them as one region, painted at once; true when one was repainted. */
+    bool followLeds();
+
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
     void componentVisibilityChanged (juce::Component&) override;
+    void updateLedPoll();
 
     juce::ListenerList<Listener> listeners;
     juce::OwnedArray<FramedModulationComponent> frames;
     juce::OwnedArray<ModulatorThumbnail> thumbnails;
+    corvel::InstanceTick::Registration ledPoll; // last: gone first
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorsGallery)
 };

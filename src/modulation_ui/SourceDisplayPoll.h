@@ -15,7 +15,10 @@ namespace qz
     the tick of the editor the component is in for as long as the component is visible, it
     calls the owner's work on every tick while the component is on the screen, and keeps the
     source running meanwhile (a ModulationSource::DisplayUse), so the display follows it even
-    when nothing is connected to it. Off the screen it costs one walk up the parents a tick.
+    when nothing is connected to it. Out of sight it lets the source pause (a source that a
+    connection reads runs on regardless) and costs one walk up the parents a tick: off the
+    screen (itself or a parent hidden), under a window of the editor that covers it whole (the
+    presets browser), or in a minimised window (asked of the window system once a second).
 
     Message thread only.
 */
@@ -33,6 +36,13 @@ public:
     void request() const noexcept { registration.requestTick(); }
 
     bool isRegistered() const noexcept { return registration.isRegistered(); }
+
+    /** True while the last tick found the component in sight (the source kept running). */
+    bool isShowing() const noexcept { return displayUse.has_value(); }
+
+    /** Whether a component above one of its parents' (a window of the editor, an opaque
+        panel) covers the component whole. Message thread. */
+    static bool isCoveredByComponentAbove (const juce::Component&);
 
 private:
     bool pollOnTick();

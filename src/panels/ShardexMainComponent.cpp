@@ -167,13 +167,19 @@ void ShardexMainComponent::paint (juce::Graphics& g)
 
 void ShardexMainComponent::paintOverChildren (juce::Graphics& g)
 {
-    // A hairline along the top of the modulation area.
-    if (modulationsPanel->isVisible())
-    {
-        g.setColour (findColour (corvel::colourIds::panelBackground).contrasting (0.5f));
-        const auto area = modulationsPanel->getBounds();
-        g.fillRect (area.getX(), area.getY(), area.getWidth(), juce::jmin (1, area.getHeight()));
-    }
+    // A hairline along the top of the modulation area, drawn only when the region being
+    // painted meets it (the gallery's LEDs repaint below it several times a second).
+    if (! modulationsPanel->isVisible())
+        return;
+
+    const auto area = modulationsPanel->getBounds();
+    const juce::Rectangle<int> hairline (area.getX(), area.getY(), area.getWidth(), juce::jmin (1, area.getHeight()));
+
+    if (! g.clipRegionIntersects (hairline))
+        return;
+
+    g.setColour (findColour (corvel::colourIds::panelBackground).contrasting (0.5f));
+    g.fillRect (hairline);
 }
 
 void ShardexMainComponent::resized()

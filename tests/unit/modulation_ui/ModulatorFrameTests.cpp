@@ -68,7 +68,7 @@ TEST (ModulatorFrame, LaysOutTitleHandleLedAndPanelAt368By170)
     EXPECT_EQ (frame.getLed().getTooltip(), "LED indicating the LFO output state");
 }
 
-TEST (ModulatorFrame, LedFollowsMovesAboveAHundredthAndClampsLoudPeaks)
+TEST (ModulatorFrame, LedFollowsVisibleStepsOfLightAndClampsLoudPeaks)
 {
     FrameRig f;
     auto& frame = f.frame;
@@ -85,8 +85,9 @@ TEST (ModulatorFrame, LedFollowsMovesAboveAHundredthAndClampsLoudPeaks)
 
     struct Step { float right; bool moves; float shown; };
 
-    for (auto s : { Step { 0.605f, false, 0.6f }, Step { 0.61f, false, 0.6f }, Step { 0.62f, true, 0.62f },
-                    Step { 1.5f, true, 1.0f } })  // a peak above 1 shows as 1, without assertion
+    // Moves smaller than a visible step of light (a 32nd) repaint nothing.
+    for (auto s : { Step { 0.605f, false, 0.6f }, Step { 0.62f, false, 0.6f }, Step { 0.64f, true, 0.64f },
+                    Step { 1.5f, true, 1.0f }, Step { 1.2f, false, 1.0f } })  // a peak above 1 shows as 1, without assertion
     {
         f.show (0.0f, s.right);
         EXPECT_EQ (frame.updateLed(), s.moves) << s.right;

@@ -15,9 +15,15 @@
 #include "modulation_ui/ModulatorSettingsCopy.h"
 #include "modulation_ui/ModulatorsDynamicTabs.h"
 #include "modulation_ui/ModulatorsGallery.h"
+#include "modulation_ui/SourceDisplayPoll.h"
+#include "unit/support/ConnectionRowSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace shardex::test;
@@ -297,7 +303,7 @@ TEST (ModulatorsGallery, ThumbnailLedFollowsTheFramesRuleFromTheFirstTick)
         const auto shownLeft = t.getLed().getSegmentColour (1);
         source.displayLeft = left;
         source.displayRight = right;
-        t.updateOnTick();
+        t.followLed();
 
         if (left == 0.405f)
             EXPECT_EQ (t.getLed().getSegmentColour (1), shownLeft);
@@ -305,6 +311,93 @@ TEST (ModulatorsGallery, ThumbnailLedFollowsTheFramesRuleFromTheFirstTick)
             EXPECT_EQ (t.getLed().getSegmentColour (1), qz::SourceLedFollower::colourFor (base, &source, left));
 
         EXPECT_EQ (t.getLed().getSegmentColour (2), qz::SourceLedFollower::colourFor (base, &source, std::min (1.0f, right)));
+    }
+}
+
+// A thumbnail under a window of the editor (the presets browser) shows nothing, so its
+// modulator may pause; one the window leaves a part of, or one over it, still shows.
+TEST (ModulatorsGallery, AThumbnailIsOutOfSightOnlyUnderAComponentThatCoversItWhole)
+{
+    struct Opaque : juce::Component { Opaque() { setOpaque (true); } };
+    struct Window : juce::DocumentWindow { Window() : juce::DocumentWindow ("w", juce::Colours::grey, 0, false) { setOpaque (false); } };
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::unique_ptr<juce::Component>()> make;
+        juce::Rectangle<int> bounds;
+        bool above, visible, covered;
+    };
+
+    const Case cases[] = {
+        { "an opaque panel over the whole of it", [] { return std::make_unique<Opaque>(); }, { 0, 0, 300, 200 }, true, true, true },
+        { "a window, rounded corners and all", [] { return std::make_unique<Window>(); }, { 10, 10, 200, 150 }, true, true, true },
+        { "a window leaving a part of it", [] { return std::make_unique<Window>(); }, { 60, 10, 200, 150 }, true, true, false },
+        { "a hidden window", [] { return std::make_unique<Window>(); }, { 0, 0, 300, 200 }, true, false, false },
+        { "a window below it", [] { return std::make_unique<Window>(); }, { 0, 0, 300, 200 }, false, true, false },
+        { "a transparent component", [] { return std::make_unique<juce::Component>(); }, { 0, 0, 300, 200 }, true, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Component editor, area, thumbnail;
+        editor.setSize (300, 200);
+        area.setBounds (20, 100, 200, 80);  // the thumbnail at (50, 110) in the editor
+        thumbnail.setBounds (30, 10, 100, 40);
+        area.addAndMakeVisible (thumbnail);
+        auto other = c.make();
+        other->setBounds (c.bounds);
+        other->setVisible (c.visible);
+        editor.addChildComponent (*other);
+        editor.addAndMakeVisible (area, c.above ? 0 : -1);
+        EXPECT_EQ (qz::SourceDisplayPoll::isCoveredByComponentAbove (thumbnail), c.covered);
+    }
+}
+
+// The thumbnails keep their modulators running only while shown; a modulator that a connection
+// reads sounds the same, to the bit, whether any thumbnail shows it or not.
+TEST (ModulatorsGallery, ShowingOrPausingAModulatorLeavesWhatAConnectionDoesToTheSoundAsItWas)
+{
+    ControlRig shownNever, shownAtTimes;
+
+    for (auto* rig : { &shownNever, &shownAtTimes })
+    {
+        rig->processor->setRateAndBufferSizeDetails (48000.0, 256);
+        rig->processor->prepareToPlay (48000.0, 256);
+        addConnection (rig->processor->getModulationMatrix(), "LfoProcessor0", "bitCrusherDrive", 0.5, 0.0)
+            .setProperty (qz::ModulationIds::active, true, nullptr);
+        rig->setReal ("lfo0FreeRate", 3.0f);
+        rig->flushToTree();
+    }
+
+    juce::MidiBuffer midi;
+    std::optional<qz::ModulationSource::DisplayUse> shown;
+    double phase = 0.0;
+
+    for (int block = 0; block < 200; ++block)
+    {
+        // Shown for a few blocks, out of sight for a few (a window opened over it, closed).
+        if (block % 7 == 0)
+            shown.reset();
+        else if (block % 7 == 3)
+            shown.emplace (shownAtTimes.processor->getLfo (0));
+
+        juce::AudioBuffer<float> a (2, 256), b (2, 256);
+
+        for (int i = 0; i < 256; ++i, phase += 0.05)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                a.setSample (channel, i, 0.3f * (float) std::sin (phase + channel));
+                b.setSample (channel, i, 0.3f * (float) std::sin (phase + channel));
+            }
+
+        shownNever.processor->processBlock (a, midi);
+        shownAtTimes.processor->processBlock (b, midi);
+
+        for (int channel = 0; channel < 2; ++channel)
+            ASSERT_EQ (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), 256 * sizeof (float)), 0)
+                << "block " << block << ", channel " << channel;
     }
 }
 
