@@ -157,8 +157,9 @@ TEST (ReleaseNotes, AnEditorClosesAtOnceWhileTheNotesNeverCome)
     OpenEditor editor (*p);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (notesPage) == 1; }, 10000));
 
-    // Cancelled, not waited for: the request would only give up after its timeout.
+    // Cancelled, not waited for: left alone, the request gives up only after its own timeout,
+    // so a close that waited cannot be over sooner, however idle or busy the machine.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     editor.close();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, (double) corvel::UpdateChecker::connectionTimeoutMs);
 }
