@@ -391,11 +391,11 @@ TEST (UpdateCheck, AnEditorClosesAtOnceWhileTheServerNeverAnswers)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (versionPage) == 1; }, 10000));
 
     // The request hangs: closing the editor cancels it instead of waiting for it, which would
-    // take the request's own timeout, however idle or busy the machine.
+    // take about the request's own timeout; half of it is far more than any busy machine adds.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     p->editorBeingDeleted (editor);
     delete editor;
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, (double) corvel::UpdateChecker::connectionTimeoutMs);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, corvel::UpdateChecker::connectionTimeoutMs / 2.0);
 }
 
 TEST (Editor, SizeLimitsAspectRatioAndStoredSize)

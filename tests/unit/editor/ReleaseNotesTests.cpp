@@ -157,9 +157,10 @@ TEST (ReleaseNotes, AnEditorClosesAtOnceWhileTheNotesNeverCome)
     OpenEditor editor (*p);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (notesPage) == 1; }, 10000));
 
-    // Cancelled, not waited for: left alone, the request gives up only after its own timeout,
-    // so a close that waited cannot be over sooner, however idle or busy the machine.
+    // Cancelled, not waited for: left alone, the request gives up only at its own timeout, so
+    // a close that waited would take about that long; half of it is far more than any busy
+    // machine adds to a close.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     editor.close();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, (double) corvel::UpdateChecker::connectionTimeoutMs);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, corvel::UpdateChecker::connectionTimeoutMs / 2.0);
 }
