@@ -41,6 +41,22 @@ juce_add_binary_data(ShardexBinaryData
     NAMESPACE ShardexBinaryData
     SOURCES ${SHARDEX_TRANSLATIONS} ${SHARDEX_LOOK_RESOURCES})
 set_target_properties(ShardexBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+# JUCE makes the generated sources depend only on its list of the files' names, so an edited
+# translation, font or icon was never encoded again: they depend on the files themselves too.
+# The generator leaves a source whose text is unchanged as it was, older than what it depends
+# on, which would run it again at every build; touching them all afterwards settles that
+# (ccache still finds the unchanged ones).
+set(SHARDEX_BINARY_DATA_DIR ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_ShardexBinaryData/JuceLibraryCode)
+set(SHARDEX_BINARY_DATA_OUTPUTS ${SHARDEX_BINARY_DATA_DIR}/ShardexBinaryData.h)
+list(LENGTH SHARDEX_TRANSLATIONS SHARDEX_NUM_TRANSLATIONS)
+list(LENGTH SHARDEX_LOOK_RESOURCES SHARDEX_NUM_LOOK_RESOURCES)
+math(EXPR SHARDEX_NUM_BINARY_FILES "${SHARDEX_NUM_TRANSLATIONS} + ${SHARDEX_NUM_LOOK_RESOURCES}")
+foreach(index RANGE 1 ${SHARDEX_NUM_BINARY_FILES})
+    list(APPEND SHARDEX_BINARY_DATA_OUTPUTS ${SHARDEX_BINARY_DATA_DIR}/BinaryData${index}.cpp)
+endforeach()
+add_custom_command(OUTPUT ${SHARDEX_BINARY_DATA_DIR}/BinaryData1.cpp APPEND
+    COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${SHARDEX_BINARY_DATA_OUTPUTS}
+    DEPENDS ${SHARDEX_TRANSLATIONS} ${SHARDEX_LOOK_RESOURCES})
 
 target_compile_definitions(Shardex PUBLIC
     # Debian's JUCE falls back to the product name unless the URI is defined here too.

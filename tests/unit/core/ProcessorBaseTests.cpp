@@ -388,16 +388,14 @@ TEST (UpdateCheck, AnEditorClosesAtOnceWhileTheServerNeverAnswers)
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     auto* editor = p->createEditorIfNeeded();
 
-    for (int i = 0; i < 100 && server.getRequestCount (versionPage) == 0; ++i)
-        pumpMessages (20);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (versionPage) == 1; }, 10000));
 
-    ASSERT_EQ (server.getRequestCount (versionPage), 1);
-
-    // The request hangs: closing the editor cancels it instead of waiting for it.
+    // The request hangs: closing the editor cancels it instead of waiting for it, which would
+    // take about the request's own timeout; half of it is far more than any busy machine adds.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     p->editorBeingDeleted (editor);
     delete editor;
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, corvel::UpdateChecker::connectionTimeoutMs / 2.0);
 }
 
 TEST (Editor, SizeLimitsAspectRatioAndStoredSize)

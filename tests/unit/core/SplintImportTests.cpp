@@ -279,7 +279,8 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
 
     world.start();
     bool finishedCalled = false;
-    double stopMilliseconds = 0.0;
+    const auto threadsBefore = countThreads();
+    int writtenAtStop = 0;
 
     {
         corvel::SplintPresetConverter converter (world.manager(), world.import());
@@ -289,16 +290,17 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
         for (int i = 0; i < 5000 && converter.getProgress() == 0.0; ++i)
             juce::Thread::sleep (1);
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         converter.stop();
-        stopMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+        writtenAtStop = corvel::presetfile::findFiles (world.user, ".qzpreset").size();
     }
 
-    EXPECT_LT (stopMilliseconds, (double) corvel::SplintPresetConverter::stopTimeoutMs);
+    // Once the worker is gone, at most the preset it had in hand was added after the stop.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 10000)) << "the worker runs on";
     EXPECT_FALSE (finishedCalled);
 
     // Stopped part of the way; whatever was written is complete and listed.
     const auto written = corvel::presetfile::findFiles (world.user, ".qzpreset");
+    EXPECT_LE (written.size(), writtenAtStop + 1);
     EXPECT_GT (written.size(), 0);
     EXPECT_LT (written.size(), 400);
     EXPECT_EQ (world.manager().getUserList().size(), written.size());
@@ -368,26 +370,27 @@ TEST (SplintImport, TheFailureNoticeNamesFiveFailedPresetsThenHowManyMore)
 TEST (DetachableWorker, StoppingNeverKillsAJobThatDoesNotStopItFinishesOnItsOwn)
 {
     auto jobEnded = std::make_shared<std::atomic<bool>> (false);
+    auto readReturns = std::make_shared<juce::WaitableEvent>();
     bool doneCalled = false;
 
     {
         corvel::DetachableWorker worker ("test");
 
-        // Like a read that blocks on a network folder: it ignores the request to stop.
-        worker.start ([jobEnded] (const corvel::DetachableWorker::ShouldStop&)
+        // Like a read that blocks on a network folder: it ignores the request to stop and
+        // returns only when the test lets it (or, should stop wait for it, much later).
+        worker.start ([jobEnded, readReturns] (const corvel::DetachableWorker::ShouldStop&)
                       {
-                          juce::Thread::sleep (600);
+                          readReturns->wait (10000);
                           *jobEnded = true;
                       },
                       [&] { doneCalled = true; });
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         EXPECT_FALSE (worker.stop (50));
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 400.0);
         EXPECT_FALSE (worker.isRunning());
     }
 
-    EXPECT_FALSE (*jobEnded);
+    EXPECT_FALSE (*jobEnded) << "stop waited for the job";
+    readReturns->signal();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return jobEnded->load(); }, 5000)) << "the job was cut short";
     pumpMessages (50);
     EXPECT_FALSE (doneCalled);

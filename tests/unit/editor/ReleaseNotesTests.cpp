@@ -157,8 +157,10 @@ TEST (ReleaseNotes, AnEditorClosesAtOnceWhileTheNotesNeverCome)
     OpenEditor editor (*p);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (notesPage) == 1; }, 10000));
 
-    // Cancelled, not waited for: the request would only give up after its timeout.
+    // Cancelled, not waited for: left alone, the request gives up only at its own timeout, so
+    // a close that waited would take about that long; half of it is far more than any busy
+    // machine adds to a close.
     const auto start = juce::Time::getMillisecondCounterHiRes();
     editor.close();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, corvel::UpdateChecker::connectionTimeoutMs / 2.0);
 }

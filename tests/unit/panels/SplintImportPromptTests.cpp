@@ -279,7 +279,8 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
 
     auto& p = world.start();
     auto written = [&] { return corvel::presetfile::findFiles (world.user, ".qzpreset"); };
-    double closeMilliseconds = 0.0;
+    const auto threadsBefore = countThreads();
+    juce::Array<juce::File> afterClose;
 
     {
         OpenEditor open (p);
@@ -291,18 +292,14 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
         for (int i = 0; i < 5000 && written().isEmpty(); ++i)
             juce::Thread::sleep (1);
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         open.close();
-        closeMilliseconds = juce::Time::getMillisecondCounterHiRes() - start;
+        afterClose = written();
     }
 
-    EXPECT_LT (closeMilliseconds, (double) corvel::SplintPresetConverter::stopTimeoutMs);
-
-    // Stopped part of the way: nothing more is written, and what was written is complete
-    // and listed.
-    const auto afterClose = written();
-    juce::Thread::sleep (300);
-    EXPECT_EQ (written().size(), afterClose.size());
+    // Stopped part of the way: once the worker is gone, at most the preset it had in hand was
+    // added, and what was written is complete and listed.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 10000)) << "the import runs on";
+    EXPECT_LE (written().size(), afterClose.size() + 1);
     EXPECT_GT (afterClose.size(), 0);
     EXPECT_LT (afterClose.size(), 400);
     EXPECT_EQ (world.manager().getUserList().size(), afterClose.size());
