@@ -1,6 +1,9 @@
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
+#include "EditorFirstOpenProbe.h"
 #include "RealTimeBench.h"
+
+#include <cstring>
 
 namespace
 {
@@ -115,6 +118,13 @@ int main (int argc, char** argv)
     ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
+
+    if (argc == 2 && std::strcmp (argv[1], firstOpenProbeFlag) == 0)
+    {
+        const auto result = runEditorFirstOpenProbe();
+        root.deleteRecursively();
+        return result;
+    }
 
     ::benchmark::Initialize (&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments (argc, argv))

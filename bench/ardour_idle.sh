@@ -30,19 +30,34 @@ else
     PLUGIN_ID=urn:quenby:shardex
 fi
 
-export PLUGIN_ID PLUGIN_TYPE=$format SESSION_DIR="$work/session" PHASE_SECONDS=${4:-20}
+mkdir -p "$work/ack"
+export PLUGIN_ID PLUGIN_TYPE=$format SESSION_DIR="$work/session" PHASE_SECONDS=${4:-20} ACK_DIR="$work/ack"
 ardour7-lua "$here/ardour_idle.lua" > "$work/log" 2>&1 &
 pid=$!
 ticks=$(getconf CLK_TCK)
 
-# One line per thread: id, name, voluntary switches, CPU ticks.
+# One line per thread: id, name, voluntary switches, CPU ticks. One program reads them all,
+# so the count stays quick on a loaded machine.
 snapshot() {
-    echo "process - 0 $(awk '{ print $14 + $15 }' /proc/$pid/stat)"
-    for task in /proc/$pid/task/*; do
-        echo "$(basename "$task") $(tr ' ' _ < "$task/comm") $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status") $(awk '{ print $14 + $15 }' "$task/stat")"
-    done 2> /dev/null
+    python3 - "$pid" <<'PY'
+import os, sys
+pid = sys.argv[1]
+def ticks(path):
+    fields = open(path).read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+print("process - 0 %d" % ticks("/proc/%s/stat" % pid))
+for task in os.listdir("/proc/%s/task" % pid):
+    base = "/proc/%s/task/%s/" % (pid, task)
+    try:
+        name = open(base + "comm").read().strip().replace(" ", "_")
+        switches = [l.split()[1] for l in open(base + "status") if l.startswith("voluntary_ctxt_switches")][0]
+        print("%s %s %s %d" % (task, name, switches, ticks(base + "stat")))
+    except (OSError, IndexError):
+        pass
+PY
 }
 
+# Waits for a mark of the Lua script (which then waits for our acknowledgement).
 await() {
     until grep -q "^MARK $1\$" "$work/log"; do
         kill -0 $pid 2> /dev/null || { cat "$work/log"; exit 1; }
@@ -50,11 +65,17 @@ await() {
     done
 }
 
+acknowledge() {
+    touch "$work/ack/$1"
+}
+
 for phase in empty off on; do
     await "$phase"
     snapshot > "$work/start"; start=$(date +%s.%N)
+    acknowledge "$phase"
     await "$phase-end"
     snapshot > "$work/end"; end=$(date +%s.%N)
+    acknowledge "$phase-end"
     python3 - "$work/start" "$work/end" "$start" "$end" "$ticks" "$phase" <<'PY'
 import sys
 first, last, start, end, ticks, phase = sys.argv[1:]

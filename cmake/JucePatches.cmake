@@ -24,12 +24,24 @@
 # not virtual, so listeners must come through a VBlankAttachment, as all of JUCE's own do).
 # JUCE's own check of the running rate compared an interval with a frequency, restarting the
 # timer on every move of the window; it compares intervals now.
+#
+# linux-dark-mode-on-demand.patch: the Desktop read the system's dark-mode setting when it was
+# made, which without an XSETTINGS manager (Xvfb, many window managers) runs gsettings and waits
+# up to 200 ms for it: every process paid that before its first window, though nothing here asks
+# for the setting. It is read when first asked now.
+#
+# component-colour-ids-made-once.patch: every setColour, findColour and isColourSpecified of a
+# component made the colour's property name anew, a search of JUCE's global string pool (about
+# 2,000 instructions each); building the editor does that some 50,000 times, two fifths of its
+# first opening. Each colour's name is made once and kept.
 
 set(SHARDEX_PATCHED_JUCE_MODULES ${CMAKE_BINARY_DIR}/juce-patched)
 set(shardex_patched_juce_modules juce_audio_plugin_client juce_gui_basics)
 set(shardex_juce_patches
     ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-message-thread-waits.patch
-    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-vblank-timer-on-demand.patch)
+    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-vblank-timer-on-demand.patch
+    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-dark-mode-on-demand.patch
+    ${CMAKE_SOURCE_DIR}/cmake/juce-patches/component-colour-ids-made-once.patch)
 # text-editor-desktop-listener-while-focused.patch: every text editor registered a mouse
 # listener with the desktop for as long as it existed, and while any is registered the desktop
 # asks the window system where the pointer is ten times a second (fifty after a move), whether

@@ -179,6 +179,12 @@ void PluginWindowsHolder::showBrowserWindow (NonModalTopWindow& window)
     // Only a browser at its own default size may be resized by the user.
     const bool followsEditor = sizeByEditorOrDefault (window, browserWindowSize, { 600, 300 });
     window.setResizable (! followsEditor, false);
+
+    // What another instance or program changed while it was hidden shows at once.
+    for (auto* browser : { presetsBrowser.get(), midiBrowser.get() })
+        if (browser != nullptr && window.getContentComponent() == browser)
+            browser->followFolders();
+
     window.showWindow (true);
 }
 

@@ -109,6 +109,28 @@ void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& desti
 
 void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples)
 {
+    const auto size = line.buffer.getNumSamples();
+
+    if (line.delay == 0.0f)
+    {
+        if (line.samplesAtNoDelay >= size && size > 0)
+        {
+            line.writesPaused = true;
+            return;
+        }
+
+        line.samplesAtNoDelay += numSamples;
+    }
+    else
+    {
+        // What the line holds was left behind when the writes stopped.
+        if (line.writesPaused)
+            line.clear();
+
+        line.writesPaused = false;
+        line.samplesAtNoDelay = 0;
+    }
+
     writeDryDelayLine (line, buffer, numSamples);
     readDryDelayLine (line, buffer, numSamples);
     line.advance (numSamples);

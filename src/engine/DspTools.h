@@ -21,6 +21,10 @@ struct DryDelayLine
     juce::AudioBuffer<float> buffer;
     float delay = 0.0f;
     int writePosition = 0;
+    /** Samples passed at no delay in a row. Once they fill the line, delayThroughLine stops
+        writing into it (at no delay it only gives back what goes in) until the delay moves. */
+    int samplesAtNoDelay = 0;
+    bool writesPaused = false;
 
     /** Grows the storage to numChannels x numSamples, keeping the content, clearing the rest. */
     void ensureSize (int numChannels, int numSamples);
@@ -45,7 +49,8 @@ void writeDryDelayLine (DryDelayLine& line, const juce::AudioBuffer<float>& sour
 void readDryDelayLine (const DryDelayLine& line, juce::AudioBuffer<float>& destination, int numSamples) noexcept;
 
 /** Passes n samples of each channel through the line (write, read back, advance), so the
-    buffer comes out late by the line's delay. */
+    buffer comes out late by the line's delay. After a whole line's length at no delay the
+    buffer is left alone; a delay that then comes starts from a silent line, as after prepare. */
 void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int numSamples);
 
 /**

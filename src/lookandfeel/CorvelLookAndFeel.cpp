@@ -18,25 +18,43 @@ namespace corvel
 {
 namespace
 {
-    juce::Font loadEmbeddedFont (const char* fileName)
+    /** The embedded faces, parsed at the first look of the process and kept until JUCE shuts
+        down. Parsed anew for every opening, each opening cost the parsing, and the faces of
+        earlier openings lived on in JUCE's glyph cache (each of its glyphs holds its font),
+        every set a copy of the font files: the process grew with every opening. */
+    class EmbeddedTypefaces : private juce::DeletedAtShutdown
     {
-        auto resource = findBuiltInResource (fileName);
-        jassert (resource.data != nullptr);
+    public:
+        ~EmbeddedTypefaces() override { clearSingletonInstance(); }
 
-        if (auto typeface = resource.data != nullptr ? juce::Typeface::createSystemTypefaceFor (resource.data, resource.size)
-                                                     : nullptr)
-            return juce::Font (typeface);
+        juce::Typeface::Ptr regular = load ("Montserrat_400Regular.ttf"), bold = load ("Montserrat_700Bold.ttf"),
+                            mono = load ("NotoMono-Regular.ttf");
 
-        return {};
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypefaces)
+
+    private:
+        static juce::Typeface::Ptr load (const char* fileName)
+        {
+            auto resource = findBuiltInResource (fileName);
+            jassert (resource.data != nullptr);
+            return resource.data != nullptr ? juce::Typeface::createSystemTypefaceFor (resource.data, resource.size) : nullptr;
+        }
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
+
+    juce::Font makeFont (const juce::Typeface::Ptr& typeface)
+    {
+        return typeface != nullptr ? juce::Font (typeface) : juce::Font();
     }
 
     const char* const folderIconFiles[] = { "folderPlain.png", "folderWave.png", "folderGear.png", "folderMidi.png" };
 }
 
 CorvelLookAndFeel::SharedFonts::SharedFonts()
-    : regular (loadEmbeddedFont ("Montserrat_400Regular.ttf")),
-      bold (loadEmbeddedFont ("Montserrat_700Bold.ttf")),
-      mono (loadEmbeddedFont ("NotoMono-Regular.ttf"))
+    : regular (makeFont (EmbeddedTypefaces::getInstance()->regular)),
+      bold (makeFont (EmbeddedTypefaces::getInstance()->bold)),
+      mono (makeFont (EmbeddedTypefaces::getInstance()->mono))
 {
 }
 

@@ -44,7 +44,7 @@ class CorvelLookAndFeel : public juce::LookAndFeel_V3,
                           public DraggableComponentsSlot::CorvelLookAndFeelMethods
 {
 public:
-    /** The three embedded fonts, parsed once per process while at least one look exists. */
+    /** The three embedded fonts, of faces parsed once per process, shared by every look. */
     struct SharedFonts
     {
         SharedFonts();

@@ -56,6 +56,28 @@ inline void scaleIntoLineAndAddDelayed (float* __restrict out, float* __restrict
     }
 }
 
+inline void scaleAndAdd (float* __restrict out, const float* __restrict in, float gain, int numSamples,
+                         bool replace) noexcept
+{
+    if (replace)
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = in[i] * gain;
+    else
+        for (int i = 0; i < numSamples; ++i)
+            out[i] += in[i] * gain;
+}
+
+inline void scaleAndAdd (float* __restrict out, const float* __restrict in, const float* __restrict gains,
+                         int numSamples, bool replace) noexcept
+{
+    if (replace)
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = in[i] * gains[i];
+    else
+        for (int i = 0; i < numSamples; ++i)
+            out[i] += in[i] * gains[i];
+}
+
 /** At latency 0 the line gives back what is written into it: both in one pass. */
 inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
                                  int numSamples, bool replace) noexcept
@@ -134,6 +156,8 @@ void Modulation::prepare (int blockSize, float)
     latencyDelay.setSize (2, juce::jmax (4, blockSize + matrix.getLargestLatency() + 1), false, true, true);
     latencyDelay.clear();
     latencyWritePosition = 0;
+    samplesAtNoLatency = 0;
+    lineWritesPaused = false;
 }
 
 bool Modulation::isContributing() const noexcept
@@ -186,10 +210,11 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         balances = balanceValues;
     }
 
-    // Every range passes the latency line, also at latency 0, so a later latency change finds
-    // the recent history in it: the scaled source is written into the line and read back the
-    // latency earlier (at 0, what was just written), straight into the destination. The
-    // samples read must not have been overwritten by this very range.
+    // Every range passes the latency line, also at latency 0 until that has lasted the line's
+    // length, so a latency change soon after finds the recent history in it: the scaled
+    // source is written into the line and read back the latency earlier (at 0, what was just
+    // written), straight into the destination. The samples read must not have been
+    // overwritten by this very range.
     const auto size = latencyDelay.getNumSamples();
     const auto latency = juce::jlimit (0, juce::jmax (0, size - numSamples), dest->latency);
     auto readPosition = latencyWritePosition - latency;
@@ -200,6 +225,27 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
     // does; its other channels add to the zeros the clear left.
     const auto wasCleared = dest->modulationBuffer.hasBeenCleared();
+
+    if (latency == 0)
+    {
+        if (samplesAtNoLatency >= size)
+        {
+            lineWritesPaused = true;
+            addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, wasCleared);
+            return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+        }
+
+        samplesAtNoLatency += numSamples;
+    }
+    else
+    {
+        // The writes stopped a while ago: what the line holds is long gone.
+        if (lineWritesPaused)
+            latencyDelay.clear();
+
+        lineWritesPaused = false;
+        samplesAtNoLatency = 0;
+    }
 
     // Settled gains on a range that wraps nowhere in the line, at a latency the range never
     // reads back from itself (the usual case): one pass per channel. Everything else takes
@@ -237,6 +283,33 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         latencyWritePosition -= size;
 
     return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+}
+
+void Modulation::addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
+                            int numSamples, const float* depths, const float* balances, bool constantGain,
+                            bool wasCleared) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
+        const auto* in = src.output.getReadPointer (ch, startSample);
+        auto* out = dest.modulationBuffer.getWritePointer (ch, startSample);
+        const auto replace = wasCleared && ch == 0;
+
+        if (constantGain)
+        {
+            scaleAndAdd (out, in, juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0], numSamples, replace);
+        }
+        else
+        {
+            auto* gains = gainBuffer.getWritePointer (ch, startSample);
+
+            for (int i = 0; i < numSamples; ++i)
+                gains[i] = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[i]) * depths[i];
+
+            scaleAndAdd (out, in, gains, numSamples, replace);
+        }
+    }
 }
 
 void Modulation::addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,

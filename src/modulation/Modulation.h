@@ -75,6 +75,10 @@ private:
     void addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
                          int numSamples, const float* depths, const float* balances, bool constantGain,
                          int readPosition, bool wasCleared) noexcept;
+    /** process at a latency that has been 0 for the line's length: straight into the destination. */
+    void addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
+                    int numSamples, const float* depths, const float* balances, bool constantGain,
+                    bool wasCleared) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };
     std::atomic<ModulationDestination*> destination { nullptr };
@@ -92,6 +96,10 @@ private:
     // earlier into the destination. Holds a block plus the largest latency, sized in prepare.
     juce::AudioBuffer<float> latencyDelay { 2, 4 };
     int latencyWritePosition = 0;
+    // Samples written at latency 0 in a row. Once they fill the line it is left alone (at 0 it
+    // only gives back what goes in) until a latency comes, which then starts from silence.
+    int samplesAtNoLatency = 0;
+    bool lineWritesPaused = false;
     int preparedSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)

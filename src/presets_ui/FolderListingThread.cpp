@@ -3,8 +3,8 @@
 
 namespace corvel
 {
-FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback)
-    : juce::Thread (threadName), onListed (std::move (callback))
+FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback, Lister listFolder)
+    : juce::Thread (threadName), onListed (std::move (callback)), lister (std::move (listFolder))
 {
 }
 
@@ -86,7 +86,8 @@ void FolderListingThread::run()
             continue;
         }
 
-        auto subFolders = listSubFolders (folder, [this] { return threadShouldExit(); });
+        const std::function<bool()> shouldStop = [this] { return threadShouldExit(); };
+        auto subFolders = lister != nullptr ? lister (folder, shouldStop) : listSubFolders (folder, shouldStop);
 
         {
             const juce::ScopedLock sl (lock);

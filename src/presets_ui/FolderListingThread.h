@@ -12,7 +12,8 @@ namespace corvel
     Lists the sub-folders of folders, one level and hidden ones left out, through our own walk
     (corvel::folderscan, so a name that is not valid UTF-8 is skipped and links follow its
     rule) on a thread of its own, and hands each listing to the message thread in the order
-    the folders were asked for.
+    the folders were asked for. Given a lister, it hands over what the lister finds instead
+    (a bank's presets), run on the same thread.
 
     The thread runs from a request until the last listing was handed over, then stops; it
     stops with this object too, and a walk in progress then ends early. Message thread only.
@@ -25,7 +26,11 @@ public:
         message thread. It may ask for more listings, or delete this object. */
     using Listed = std::function<void (const juce::File& folder, const juce::Array<juce::File>& subFolders)>;
 
-    FolderListingThread (const juce::String& threadName, Listed onListed);
+    /** What a folder's listing holds, on the listing thread; it should end early once
+        shouldStop returns true. */
+    using Lister = std::function<juce::Array<juce::File> (const juce::File& folder, const std::function<bool()>& shouldStop)>;
+
+    FolderListingThread (const juce::String& threadName, Listed onListed, Lister lister = {});
     ~FolderListingThread() override;
 
     /** Lists the folder; a request for it that still waits is not made twice, while one
@@ -53,6 +58,7 @@ private:
     bool takeListing (Listing&);
 
     const Listed onListed;
+    const Lister lister;
     juce::CriticalSection lock;
     std::deque<juce::File> waiting;
     std::set<juce::String> waitingPaths;

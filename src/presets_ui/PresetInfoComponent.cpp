@@ -1,5 +1,6 @@
 #include "presets_ui/PresetInfoComponent.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
@@ -42,13 +43,14 @@ PresetInfoComponent::~PresetInfoComponent()
 void PresetInfoComponent::showPreset (const PresetFileManager& manager, const juce::File& file)
 {
     const bool named = file != juce::File();
-    // Read once for both texts; nothing for a file that is no valid preset.
-    const auto root = named ? manager.readValidPresetFile (file) : nullptr;
+    // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
+    // file that is no valid preset.
+    const auto summary = named ? presetsummaries::get (manager, file) : PresetSummary();
 
     setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
     setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);
-    setField (authorField, root != nullptr ? manager.readAuthor (*root) : juce::String(), fallbacks.author);
-    setField (descriptionField, root != nullptr ? manager.readDescription (*root) : juce::String(), fallbacks.description);
+    setField (authorField, summary.author, fallbacks.author);
+    setField (descriptionField, summary.description, fallbacks.description);
 }
 
 void PresetInfoComponent::clear()

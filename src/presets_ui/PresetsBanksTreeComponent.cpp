@@ -2,6 +2,8 @@
 #include "core/presets/PresetFile.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
+#include <utility>
+
 namespace corvel
 {
 PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, int iconFolderStyle)
@@ -101,7 +103,7 @@ void PresetsBanksTreeComponent::selectionChanged()
 {
     const auto folder = treeView.getSelectedFile (0);
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty())
         return;
 
     // The folder chosen now wins over one still asked for.
@@ -110,6 +112,34 @@ void PresetsBanksTreeComponent::selectionChanged()
 
     currentFolder = folder;
     wantedFolder = juce::File();
+
+    // A click that changed the selection tells of itself right after this; a selection made
+    // otherwise is never followed by one.
+    selectedByThisPress = true;
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PresetsBanksTreeComponent> (this)]
+    {
+        if (safeThis != nullptr)
+            safeThis->selectedByThisPress = false;
+    });
+
+    tellChosen (folder);
+}
+
+void PresetsBanksTreeComponent::fileClicked (const juce::File& folder, const juce::MouseEvent&)
+{
+    if (std::exchange (selectedByThisPress, false) || folder != currentFolder)
+        return;
+
+    treeView.rescan();
+    tellChosen (folder);
+}
+
+void PresetsBanksTreeComponent::tellChosen (const juce::File& folder)
+{
+    // Its item goes once the listing of its parent arrives.
+    if (! folder.isDirectory())
+        treeView.rescan();
+
     listeners.call ([this, &folder] (Listener& l) { l.bankSelected (*this, folder); });
 }
 

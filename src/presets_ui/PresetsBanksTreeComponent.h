@@ -20,7 +20,10 @@ namespace corvel
     rule. A folder that leads back up the tree (a link such as "up -> ..") shows as a closed
     item, never opened.
 
-    Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected.
+    Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected; so
+    does a click on the folder already chosen, which also lists the tree again (a bank may have
+    come or gone meanwhile). A folder that vanished since it was listed is told all the same
+    (its listeners show it empty) and the tree is listed again, which drops its item.
     selectFolder asks for a folder that may not be listed yet: a selector tries again on
     every active tick, as the lists fill, and stops by itself; a folder still not selected then is
     selected once the lists have all filled (a slow disk, a busy machine), unless the user
@@ -33,7 +36,8 @@ public:
     struct Listener
     {
         virtual ~Listener() = default;
-        /** The folder chosen in the tree (it exists); on the message thread. */
+        /** The folder chosen in the tree, or chosen again; it may have vanished since it was
+            listed. On the message thread. */
         virtual void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) = 0;
     };
 
@@ -80,11 +84,13 @@ public:
 
 private:
     void selectionChanged() override;
-    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override;
     void fileDoubleClicked (const juce::File&) override {}
     void browserRootChanged (const juce::File&) override {}
 
     void requestSelection (const juce::File& folder);
+    /** Tells the listeners of the folder chosen; lists the tree again when it vanished. */
+    void tellChosen (const juce::File& folder);
     /** The listings have all arrived: the folder asked for, when the selector gave up on it. */
     void selectWantedFolder();
     void updateOpacity();
@@ -93,6 +99,9 @@ private:
     juce::File currentFolder, rootFolder;
     // Asked for and not selected yet; empty once selected or another folder was chosen.
     juce::File wantedFolder;
+    // The selection changed during the press being handled (the tree selects, then tells of
+    // the click): that click chose the folder already. Cleared once the press is over.
+    bool selectedByThisPress = false;
     FolderTreeView treeView { scanThreadName };
     std::unique_ptr<FileTreeFileSelector::SelectDeeplyNestedFile> selector;
 

@@ -1,9 +1,11 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
 
 #include <set>
+#include <utility>
 
 namespace corvel
 {
@@ -62,26 +64,74 @@ void PresetsBrowserComponent::SmallVerticalCompHolder::resized()
 //==============================================================================
 void PresetsBrowserComponent::bankSelected (PresetsBanksTreeComponent&, const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty())
         return;
 
+    // A bank chosen again is listed again: files may have come or gone meanwhile.
     bankFolder = folder.getFullPathName();
-    refillList();
+    listBank (true);
 }
 
 void PresetsBrowserComponent::refillList()
 {
+    listBank (true);
+}
+
+void PresetsBrowserComponent::listBank (bool selectCurrent)
+{
+    selectCurrentWhenListed = selectCurrentWhenListed || selectCurrent;
+    const juce::File bank (bankFolder);
+
+    if (bankFolder.isNotEmpty() && bank.isDirectory())
+    {
+        bankListing.request (bank);
+        return;
+    }
+
+    // No bank, or one that vanished: nothing of the bank shown before stays under it.
+    showListing (bank, {});
+}
+
+void PresetsBrowserComponent::showListing (const juce::File& folder, const juce::Array<juce::File>& presets)
+{
+    // A listing of a bank chosen before another one is no longer wanted.
+    if (folder.getFullPathName() != bankFolder)
+        return;
+
     files.clearQuick();
+
+    for (auto& file : presets)
+        files.add (file.getFullPathName());
+
+    presetsTable.refreshContent();
+
+    if (std::exchange (selectCurrentWhenListed, false))
+        selectCurrentRow();
+}
+
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager& manager, const juce::File& folder,
+                                                              const std::function<bool()>& shouldStop)
+{
+    juce::Array<juce::File> presets;
 
     // Every preset below the bank, sub-banks included; the manager's test also leaves out
     // what is no regular file.
-    if (bankFolder.isNotEmpty())
-        for (auto& file : listedOnce (presetfile::findFiles (juce::File (bankFolder), manager.getExtension())))
-            if (manager.isValidPresetFile (file))
-                files.add (file.getFullPathName());
+    for (auto& file : listedOnce (presetfile::findFiles (folder, manager.getExtension())))
+    {
+        if (shouldStop != nullptr && shouldStop())
+            break;
 
-    presetsTable.refreshContent();
-    selectCurrentRow();
+        if (presetsummaries::get (manager, file).valid)
+            presets.add (file);
+    }
+
+    return presets;
+}
+
+void PresetsBrowserComponent::listAgainWhenGone (const juce::String& path)
+{
+    if (path.isNotEmpty() && ! juce::File (path).existsAsFile())
+        listBank (false);
 }
 
 juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<juce::File>& found)
@@ -138,8 +188,9 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
     if (bankFolder.isEmpty() || ! file.isAChildOf (bank))
         banksTree.selectFolder (file.getParentDirectory());
 
-    if (file.existsAsFile())
-        selectCurrentRow();
+    // A preset not listed yet (just saved) is selected once its listing arrives.
+    if (file.existsAsFile() && ! presetsTable.selectPath (currentFile))
+        selectCurrentWhenListed = true;
 }
 
 //==============================================================================
@@ -161,7 +212,7 @@ void PresetsBrowserComponent::presetRenamed (PresetFileManager&, const juce::Fil
     if (currentFile == oldFile.getFullPathName())
         currentFile = newFile.getFullPathName();
 
-    refillList();
+    listBank (false);
 }
 
 void PresetsBrowserComponent::rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&)

@@ -2,6 +2,7 @@
 
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/FolderListingThread.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsTable.h"
 
@@ -11,12 +12,15 @@ namespace corvel
     One page of the preset browser: a preset root's banks tree on the left, and on the right
     the presets table over the preset information panel, with dividers to drag between them.
 
-    Choosing a bank lists every valid preset below it, sub-banks included, in natural order of
-    their full paths, so that a sub-bank's presets come at the sub-bank's place. The page
-    follows the manager: a load makes that preset the page's current one (shown in the panel,
-    its row selected whenever it is listed), and a save, rename or delete lists the bank again.
-    The panel shows the selected or hovered preset, and the current one again when the pointer
-    leaves a row. Message thread only.
+    Choosing a bank (again) lists every valid preset below it, sub-banks included, in natural
+    order of their full paths, so that a sub-bank's presets come at the sub-bank's place. The
+    listing runs on a thread of the page ("Presets bank listing"), through the presets' kept
+    summaries: a file is parsed only when it is new or changed, never on the message thread,
+    and the list shows once the listing arrives. A bank that vanished shows no presets. The
+    page follows the manager: a load makes that preset the page's current one (shown in the
+    panel, its row selected whenever it is listed), and a save, rename or delete lists the bank
+    again, as does a click on a preset that is gone. The panel shows the selected or hovered
+    preset, and the current one again when the pointer leaves a row. Message thread only.
 */
 class PresetsBrowserComponent : public juce::Component,
                                 private PresetsBanksTreeComponent::Listener,
@@ -47,8 +51,19 @@ public:
         when it is still shown; else the current preset's row is selected when it is. */
     void setSearchText (const juce::String& text);
 
-    /** Lists the bank's presets again and selects the current preset's row when listed. */
+    /** Lists the bank's presets again and selects the current preset's row once they are
+        listed. */
     void refillList();
+
+    /** True from a listing asked for until it is shown. */
+    bool isListing() const { return bankListing.isBusy(); }
+
+    /** The valid presets below the folder, each real file once, in listing order; on the
+        listing thread (or any but the audio thread). */
+    static juce::Array<juce::File> listPresets (PresetFileManager& manager, const juce::File& folder,
+                                                const std::function<bool()>& shouldStop = {});
+
+    static constexpr const char* listingThreadName = "Presets bank listing";
 
     /** Fills the information panel with the preset (the fallbacks for an empty path). */
     void showPresetInfo (const juce::String& path);
@@ -73,8 +88,12 @@ private:
     static juce::Array<juce::File> listedOnce (const juce::Array<juce::File>& found);
     void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override;
     void selectCurrentRow();
+    /** Asks for the bank's listing; selectCurrent: the current preset's row is selected once it
+        arrives, else the selected row stays. */
+    void listBank (bool selectCurrent);
+    void showListing (const juce::File& folder, const juce::Array<juce::File>& presets);
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { refillList(); }
+    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { listBank (false); }
     void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
     void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
     void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
@@ -84,15 +103,17 @@ private:
     void userListChanged (PresetFileManager&) override {}
     void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) override;
     void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { refillList(); }
+    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { listBank (false); }
     void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
     void banksUpdated() override {}
     void bankCreated (PresetFileManager&, const juce::File&) override { banksTree.rescan(); }
     void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
 
     void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-    void returnKeyPressed (PresetsTable*, const juce::String&) override {}
+    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { listAgainWhenGone (path); }
+    void returnKeyPressed (PresetsTable*, const juce::String& path) override { listAgainWhenGone (path); }
+    /** A preset removed from outside: the rest of the bank may have changed too. */
+    void listAgainWhenGone (const juce::String& path);
     void selectionChanged (PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
     void rowRenamed (PresetsTable*, const juce::String&, const juce::String&) override {}
     void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
@@ -108,6 +129,12 @@ private:
     juce::StretchableLayoutResizerBar divider { &layout, 1, true };
     // Goes first: it holds the table and the panel without owning them.
     SmallVerticalCompHolder rightColumn { presetsTable, infoPanel };
+    bool selectCurrentWhenListed = false;
+    // Goes first of all: its thread reads through the manager and hands listings to the page.
+    FolderListingThread bankListing { listingThreadName,
+                                      [this] (const juce::File& folder, const juce::Array<juce::File>& presets) { showListing (folder, presets); },
+                                      [&m = manager] (const juce::File& folder, const std::function<bool()>& shouldStop)
+                                      { return listPresets (m, folder, shouldStop); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserComponent)
 };

@@ -84,6 +84,15 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
     return getNumTabs() - 1;
 }
 
+void PresetsBrowserTabbedComponent::followFolders()
+{
+    for (auto* page : presetPages)
+    {
+        page->getBanksTree().rescan();
+        page->refillList();
+    }
+}
+
 void PresetsBrowserTabbedComponent::addRootTab (TabFlags kind)
 {
     tabIndexOf (kind) = addPresetsPage (getRoot (kind).getFullPathName(), tabNameOf (kind), tabColour (kind));

@@ -34,6 +34,11 @@ public:
     PresetsBrowserTabbedComponent (PresetFileManager& manager, int iconFolderStyle, int tabFlags);
     ~PresetsBrowserTabbedComponent() override;
 
+    /** Brings every page up to date with its folders, as they are when the browser shows: the
+        banks trees listed again and each page's bank too (files may have come or gone through
+        another instance or program meanwhile). */
+    void followFolders();
+
     /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
     int addPresetsPage (const juce::String& rootPath, const juce::String& tabName, juce::Colour tabColour);
 

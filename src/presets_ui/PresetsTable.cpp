@@ -6,6 +6,7 @@
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "presets_ui/PresetsTableModel.h"
+#include "presets_ui/RenameRefusalText.h"
 
 namespace corvel
 {
@@ -85,19 +86,31 @@ void PresetsTable::selectionChanged (PresetsTable*, const juce::String& path)
 
 void PresetsTable::rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName)
 {
-    if (path.isNotEmpty())
-        renamePresetFile (manager, juce::File (path), newName);
+    const bool renamed = path.isNotEmpty() && renamePresetFile (manager, juce::File (path), newName);
 
     // The rows as the owner's list has them now: under the new name, or under the old one
-    // again when the rename was refused.
+    // again when the rename was refused, saying why beside it.
     refreshContent();
+
+    if (! renamed && path.isNotEmpty())
+        model->showRenameRefusal (path, describeRenameRefusal (manager, juce::File (path), newName));
 }
 
 void PresetsTable::load (const juce::String& path)
 {
+    if (path.isEmpty())
+        return;
+
+    if (! juce::File (path).existsAsFile())
+    {
+        model->dropGonePath (path);
+        refreshContent();
+        showNotice (TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+        return;
+    }
+
     // The manager begins the undo step itself, and leaves the current preset alone while clean.
-    if (path.isNotEmpty())
-        manager.loadPresetFile (juce::File (path), manager.getUndoManager());
+    manager.loadPresetFile (juce::File (path), manager.getUndoManager());
 }
 
 bool PresetsTable::renamePresetFile (PresetFileManager& m, const juce::File& file, const juce::String& newName)
@@ -199,13 +212,17 @@ void PresetsTable::deletePresetFile (const juce::File& file)
     if (! manager.isUserFile (file) || manager.deletePreset (file))
         return;
 
-    deleteFailureNotice = std::make_unique<NoticeWindow> (juce::String(), TRANS ("The preset could not be deleted."),
-                                                          getLookAndFeel());
-    deleteFailureNotice->addButton (TRANS ("OK"));
-    deleteFailureNotice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
+    showNotice (TRANS ("The preset could not be deleted."));
+}
+
+void PresetsTable::showNotice (const juce::String& message)
+{
+    notice = std::make_unique<NoticeWindow> (juce::String(), message, getLookAndFeel());
+    notice->addButton (TRANS ("OK"));
+    notice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
     {
         if (safeTable != nullptr)
-            safeTable->deleteFailureNotice.reset();
+            safeTable->notice.reset();
     });
 }
 

@@ -15,7 +15,8 @@ class PresetsTableModel;
 /**
     The two-column list (bank, preset name) of the presets in a list that its owner fills and
     keeps: a bank's presets in the browser, or the recent presets. A click or Return loads the
-    preset, one undo step; a double-click on a user preset's name renames it; the right-click
+    preset, one undo step (a preset that is gone by then is said to be gone and its row
+    dropped); a double-click on a user preset's name renames it; the right-click
     menu renames, deletes (to the Trash), makes the preset the default one or opens its folder.
     Factory and designer presets are never renamed or deleted.
 
@@ -79,8 +80,10 @@ public:
         and the preset stays listed. */
     void deletePresetFile (const juce::File& file);
 
-    /** The notice of a delete that failed, while it is open. */
-    NoticeWindow* getDeleteFailureNotice() const noexcept { return deleteFailureNotice.get(); }
+    /** The notice of a delete that failed, or of a preset that was gone when clicked, while
+        it is open. */
+    NoticeWindow* getDeleteFailureNotice() const noexcept { return notice.get(); }
+    NoticeWindow* getNotice() const noexcept { return notice.get(); }
 
     void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
     void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override;
@@ -100,7 +103,11 @@ private:
     void setUpHeader();
     /** Opens the preset's name cell for editing. */
     void editName (const juce::String& path);
+    /** Loads the preset; one that is gone (deleted or moved elsewhere, by another instance
+        or another program) is said to be gone and its row dropped. */
     void load (const juce::String& path);
+    /** Opens a notice with the message and an "OK" button. */
+    void showNotice (const juce::String& message);
 
     PresetFileManager& manager;
     juce::String selectedPath;
@@ -108,7 +115,7 @@ private:
     std::unique_ptr<PresetsTableModel> model;
     juce::TableListBox listBox;
     juce::PopupMenu contextMenu;
-    std::unique_ptr<NoticeWindow> deleteFailureNotice;
+    std::unique_ptr<NoticeWindow> notice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsTable)
 };

@@ -4,6 +4,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/PresetsTable.h"
+#include "presets_ui/RenameRefusalNote.h"
 
 namespace corvel
 {
@@ -19,6 +20,8 @@ namespace
 void PresetsTableModel::PresetsTableLabel::resized()
 {
     setFont (juce::Font (0.7f * (float) getHeight()));
+    // The name being typed fills the cell.
+    juce::Label::resized();
 }
 
 void PresetsTableModel::PresetsTableLabel::focusGained (FocusChangeType cause)
@@ -36,6 +39,8 @@ PresetsTableModel::PresetsTableModel (PresetsTable& t, PresetFileManager& m, con
     : table (&t), manager (m), files (list)
 {
 }
+
+PresetsTableModel::~PresetsTableModel() = default;
 
 void PresetsTableModel::addListener (PresetsTableListener* listener)
 {
@@ -56,6 +61,13 @@ void PresetsTableModel::updateRows()
 {
     rows.clear();
 
+    if (renameRefusalNote != nullptr)
+        renameRefusalNote->dismiss();
+
+    // A dropped preset whose file came back (restored from the Trash) is shown again.
+    for (auto it = gonePaths.begin(); it != gonePaths.end();)
+        it = juce::File (*it).existsAsFile() ? gonePaths.erase (it) : std::next (it);
+
     if (files == nullptr)
         return;
 
@@ -63,7 +75,7 @@ void PresetsTableModel::updateRows()
     {
         const juce::File file (path);
 
-        if (path.isEmpty() || presetfile::isHidden (file))
+        if (path.isEmpty() || presetfile::isHidden (file) || gonePaths.count (path) != 0)
             continue;
 
         if (searchText.isEmpty() || file.getFileNameWithoutExtension().containsIgnoreCase (searchText)
@@ -138,6 +150,17 @@ juce::Component* PresetsTableModel::refreshComponentForCell (int row, int column
     return label;
 }
 
+void PresetsTableModel::showRenameRefusal (const juce::String& path, const juce::String& reason)
+{
+    if (table == nullptr)
+        return;
+
+    if (renameRefusalNote == nullptr)
+        renameRefusalNote = std::make_unique<RenameRefusalNote> (table->getListBox());
+
+    renameRefusalNote->show (indexOfPath (path), nameColumn, reason);
+}
+
 void PresetsTableModel::setCellHighlight (juce::TableListBox& list, int columnId, int row, bool hovered)
 {
     auto* label = dynamic_cast<PresetsTableLabel*> (list.getCellComponent (columnId, row));
@@ -177,6 +200,9 @@ void PresetsTableModel::cellDoubleClicked (int row, int, const juce::MouseEvent&
 
 void PresetsTableModel::selectedRowsChanged (int lastRowSelected)
 {
+    if (renameRefusalNote != nullptr)
+        renameRefusalNote->dismiss();
+
     const auto path = getPath (lastRowSelected);
     callListeners ([&] (PresetsTableListener& l, PresetsTable* t) { l.selectionChanged (t, path); });
 }

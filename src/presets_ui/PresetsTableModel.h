@@ -4,16 +4,21 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <set>
+
 namespace corvel
 {
 class PresetFileManager;
+class RenameRefusalNote;
 
 /**
     The rows of a presets table: the paths of the table's list whose name or bank holds the
     search text (any case), hidden files left out. Each cell is a label, column 1 the bank,
     column 2 the preset name, editable with a double-click on a user preset. The model hears
     the labels' mouse and edits and passes them on to the table's listeners as row events,
-    and highlights the row under the mouse. Message thread only.
+    highlights the row under the mouse, and says beside a name why its rename was refused
+    (until new rows, a selection, a press or a scroll). Message thread only.
 */
 class PresetsTableModel : public juce::TableListBoxModel,
                           public juce::MouseListener,
@@ -35,6 +40,7 @@ public:
 
     /** The list is the table's, owned elsewhere; read again by updateRows. */
     PresetsTableModel (PresetsTable& table, PresetFileManager& manager, const juce::StringArray* files);
+    ~PresetsTableModel() override;
 
     void addListener (PresetsTableListener*);
     void removeListener (PresetsTableListener*);
@@ -45,6 +51,9 @@ public:
 
     /** Rebuilds the rows from the list and the search text. */
     void updateRows();
+    /** Leaves the preset out of the rows while its file is gone, though the list still holds
+        it (its owner has not listed it again yet). */
+    void dropGonePath (const juce::String& path) { gonePaths.insert (path); }
     const juce::StringArray& getRows() const noexcept { return rows; }
     /** The row's path; empty when the row is out of range. */
     juce::String getPath (int row) const { return rows[row]; }
@@ -52,6 +61,12 @@ public:
 
     /** The name of the folder that holds the preset. */
     static juce::String getBankName (const juce::String& path);
+
+    /** Says under the preset's name why its rename was refused; nothing for an empty reason or
+        a preset not shown. */
+    void showRenameRefusal (const juce::String& path, const juce::String& reason);
+    /** The note that says it, once one was shown (visible while it says it); null before. */
+    const RenameRefusalNote* getRenameRefusalNote() const noexcept { return renameRefusalNote.get(); }
 
     /** Lights the cell up as the row under the mouse, or puts it back. */
     static void setCellHighlight (juce::TableListBox&, int columnId, int row, bool hovered);
@@ -91,6 +106,8 @@ private:
     const juce::StringArray* files;
     juce::StringArray rows;
     juce::String searchText;
+    std::set<juce::String> gonePaths;
+    std::unique_ptr<RenameRefusalNote> renameRefusalNote;
 
     JUCE_DECLARE_NON_COPYABLE (PresetsTableModel)
 };

@@ -20,6 +20,26 @@ void setUp (juce::Label& label, const juce::String& text, juce::Justification ju
     label.setText (text, juce::dontSendNotification);
     label.setJustificationType (justification);
 }
+
+/** Chooses in the tree the bank of the manager's current preset when it is one of the user
+    folder's; else keeps the bank chosen before, or chooses the user folder itself when none
+    is: a save has a bank from the start. A bank below the user folder is chosen once the tree
+    lists it. */
+void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root, const PresetFileManager* manager)
+{
+    if (manager == nullptr || ! root.isDirectory())
+        return;
+
+    const auto currentPath = manager->getCurrentFile();
+    const auto bank = currentPath.isNotEmpty() ? juce::File (currentPath).getParentDirectory() : juce::File();
+
+    if (bank != root && tree.selectFolder (bank))
+        return;
+
+    // The user folder's own item is there from the start.
+    if (bank == root || ! tree.getFileTree().getSelectedFile (0).isDirectory())
+        tree.getFileTree().setSelectedFile (root);
+}
 }
 
 SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFolderStyle)
@@ -111,12 +131,17 @@ void SavePresetComponent::resetToForm()
     // A user folder made after the dialog (by the system, or by the user again) is shown.
     if (banksTree->getRoot() != rootFolder && rootFolder.isDirectory())
         banksTree->setRoot (rootFolder);
+    else
+        banksTree->rescan();  // banks made or removed elsewhere meanwhile
 
     setMode (Mode::form);
     animator.cancelAnimation (createBankPanel.get(), false);
     createBankPanel->showReason ({});
     createBankPanel->setBounds (0, getHeight(), getWidth(), 0);
     createBankPanel->setVisible (false);
+
+    // Opened on the bank of the preset in use: a first save needs no bank picked.
+    chooseCurrentBank (*banksTree, rootFolder, presetManager);
 
     if (isShowing())
         nameEditor.grabKeyboardFocus();
@@ -143,6 +168,10 @@ void SavePresetComponent::setMode (Mode newMode)
 
 juce::File SavePresetComponent::getChosenBank() const
 {
+    // The tree lists a bank a moment after it was asked for; a save meanwhile goes there.
+    if (banksTree->getPendingSelection() != nullptr)
+        return banksTree->getSelectedFolder();
+
     return banksTree->getFileTree().getSelectedFile (0);
 }
 

@@ -76,8 +76,8 @@ public:
     void addListener (SavePresetComponentListener*);
     void removeListener (SavePresetComponentListener*);
 
-    /** The form again, the create-bank panel collapsed, the keyboard focus in the name field
-        when the dialog shows. */
+    /** The form again, the create-bank panel collapsed, the bank of the user preset in use (else
+        the one chosen before, else the user folder) chosen, the focus in the name when shown. */
     void resetToForm();
 
     Mode getMode() const noexcept { return mode; }

@@ -6,6 +6,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
 
+#include "editor/NoticeWindow.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -160,6 +161,58 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     ASSERT_TRUE (clickMouse (centreOf (*browser.getTabbedButtonBar().getTabButton (recentTab))));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.getRecentPage().isShowing(); }));
     EXPECT_TRUE (browser.getRecentPage().getRecentFiles().contains (cold.getFullPathName()));
+
+    window.showWindow (false);
+    host.removeChildComponent (editor.get());
+}
+
+TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsTheRow)
+{
+    PresetWorld world;
+    const auto warm = writePreset (world.user.getChildFile ("Bank/Warm.qzpreset"), "dry=\"-20\"");
+    const auto cold = writePreset (world.user.getChildFile ("Bank/Cold.qzpreset"), "dry=\"-30\"");
+    auto& processor = world.start();
+    auto other = corvel::createPluginInstance<ShardexProcessor>();
+
+    FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
+    OpenEditor editor (processor);
+    host.addAndMakeVisible (editor.get());
+    editor->setTopLeftPosition (0, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+
+    auto& holder = editor->getWindowsHolder();
+    auto& window = holder.getPresetsBrowserWindow();
+    auto& browser = *holder.getPresetsBrowser();
+    holder.showBrowserWindow (window);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.isShowing(); }));
+    const int userTab = browser.getTabIndex (Browser::userTab);
+    browser.setCurrentTabIndex (userTab);
+    auto& page = *browser.getPresetPages()[userTab];
+    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (page.getBanksTree().selectFolder (warm.getParentDirectory()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getFiles().size() == 2 && ! page.isListing(); }));
+
+    // The other instance deletes "Cold"; this one still lists it until it looks again.
+    ASSERT_TRUE (other->getPresetManager()->deletePreset (cold));
+    auto& table = page.getPresetsTable();
+    auto* cell = table.getListBox().getCellComponent (2, table.getModel().indexOfPath (cold.getFullPathName()));
+    ASSERT_NE (cell, nullptr);
+    const auto stepsBefore = processor.getUndoManager().getUndoDescriptions().size();
+    ASSERT_TRUE (clickMouse (centreOf (*cell)));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return table.getNotice() != nullptr && table.getNotice()->isShowing(); }));
+    EXPECT_EQ (table.getNotice()->getMessage(), TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+    EXPECT_EQ (fileNames (table.getModel().getRows()).joinIntoString (","), "Warm");
+    pumpMessages (200);
+    saveScreenshot ("presets-browser-gone-preset", table.getNotice()->getScreenBounds().getUnion (window.getScreenBounds()));
+
+    // "OK" closes the notice; nothing was loaded, and the list stays without the preset.
+    ASSERT_TRUE (clickMouse (centreOf (*table.getNotice()->getButton (0))));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return table.getNotice() == nullptr; }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isListing(); }));
+    EXPECT_EQ (page.getFiles().joinIntoString (","), warm.getFullPathName());
+    EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore);
+    EXPECT_TRUE (world.manager().getCurrentFile().isEmpty());
 
     window.showWindow (false);
     host.removeChildComponent (editor.get());

@@ -6,6 +6,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 
 #include "presets_ui/RecentPresetsTableComponent.h"
+#include "presets_ui/RenameRefusalNote.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,21 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
     menu = findDesktopComponentNamed ("menu");
     ASSERT_NE (menu, nullptr);
     ASSERT_TRUE (clickMouse (menuParts (*menu)[0]->getScreenBounds().getCentre()));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return owner.cell (world.cold)->isBeingEdited(); }));
+    auto* coldName = owner.cell (world.cold);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return coldName->isBeingEdited(); }));
     ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
     ASSERT_TRUE (runXdotool ({ "type", "Hot" }));
+
+    // The field fills the name's cell, what is typed in it to be read.
+    auto* field = coldName->getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return field->getText() == "Hot"; }));
+    EXPECT_EQ (field->getBounds(), coldName->getLocalBounds());
+    EXPECT_GE (field->getTextWidth(), 1);
+    EXPECT_LE (field->getTextWidth(), field->getWidth());
+    EXPECT_TRUE (field->isShowing());
+    pumpMessages (100);
+    saveScreenshot ("presets-table-rename-typing", table.getScreenBounds().expanded (10));
 
     ASSERT_TRUE (runXdotool ({ "key", "Return" }));
     const auto hot = world.cold.getSiblingFile ("Hot.qzpreset");
@@ -104,6 +117,46 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
     ownerHolder.reset();
     pumpMessages (300);
     EXPECT_TRUE (world.warm.existsAsFile());
+}
+
+TEST (PresetsTableWindow, ARefusedRenameSaysWhyUnderTheNameUntilTheNextClick)
+{
+    BrowserWorld world;
+    FocusedOwnerWindow window ({ 100, 100, 460, 360 });
+    TableOwner owner (world.manager());
+    auto& table = owner.table;
+    table.getListBox().setRowHeight (26);
+    window.addAndMakeVisible (table);
+    table.setBounds (20, 20, 420, 300);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return table.isShowing(); }));
+    pumpMessages (300);
+
+    // Warm's name given Cold's: refused, the old name back, and the reason under it.
+    auto* warmName = owner.cell (world.warm);
+    ASSERT_TRUE (doubleClick (warmName->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return warmName->isBeingEdited(); }));
+    ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
+    ASSERT_TRUE (runXdotool ({ "type", "Cold" }));
+    ASSERT_TRUE (runXdotool ({ "key", "Return" }));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return table.getModel().getRenameRefusalNote() != nullptr; }));
+    auto& note = *table.getModel().getRenameRefusalNote();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return note.isShowing(); }));
+    pumpMessages (200);
+    saveScreenshot ("presets-table-rename-refused", table.getScreenBounds().expanded (10));
+    EXPECT_EQ (note.getText(), "A preset with this name already exists!");
+    EXPECT_TRUE (note.isShowing()) << "the scroll that showed the row leaves it";
+    warmName = owner.cell (world.warm);
+    EXPECT_EQ (warmName->getText(), "Warm");
+    EXPECT_EQ (note.getScreenY(), warmName->getScreenBounds().getBottom());
+    EXPECT_TRUE (world.warm.existsAsFile());
+    EXPECT_TRUE (world.cold.existsAsFile());
+
+    // A click on another row takes it away (and loads that row's preset).
+    ASSERT_TRUE (clickMouse (owner.cell (world.fullMoon)->getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! note.isVisible(); }));
+    EXPECT_EQ (world.manager().getCurrentFile(), world.fullMoon.getFullPathName());
+    window.removeChildComponent (&table);
 }
 
 TEST (PresetsTableWindow, ADoubleClickInTheRecentTabStaysOnItsPresetTheListFollowingWhenThePointerLeaves)

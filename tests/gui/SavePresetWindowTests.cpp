@@ -105,6 +105,8 @@ TEST (SavePresetWindow, SaveAsFromTheHeaderMenuWritesTheTypedNameWhichTheMenuThe
         << "opened from the editor, the name field has the focus";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getBanksTree().isScanning(); }));
     pumpMessages (200);
+    EXPECT_EQ (dialog.getBanksTree().getFileTree().getSelectedFile(), world.user)
+        << "no preset in use: the user folder is chosen";
 
     ASSERT_TRUE (clickMouse (rowCentre (dialog.getBanksTree(), bank)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == bank; }));
@@ -163,6 +165,8 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
     const auto bank = world.user.getChildFile ("Bank");
     const auto lead = writePreset (bank.getChildFile ("Lead.qzpreset"));
     const auto before = lead.loadFileAsString();
+    const auto gone = world.user.getChildFile ("Gone");
+    ASSERT_TRUE (gone.createDirectory());
     ShownSaveWindow shown (world);
     ASSERT_TRUE (shown.shown);
     auto& window = shown.window;
@@ -171,7 +175,10 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
 
     auto click = [] (juce::Component& c) { return clickMouse (c.getScreenBounds().getCentre()); };
 
-    // A name but no bank: the no-bank panel, and "OK" the form again.
+    // A name and a bank removed behind the tree's back: the no-bank panel, and "OK" the form again.
+    ASSERT_TRUE (clickMouse (rowCentre (dialog.getBanksTree(), gone)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == gone; }));
+    ASSERT_TRUE (gone.deleteRecursively());
     ASSERT_TRUE (click (dialog.getNameEditor()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "Lead" }));
@@ -205,4 +212,35 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
     EXPECT_EQ (world.manager().getCurrentFile(), lead.getFullPathName());
     EXPECT_FALSE (world.manager().isDirty());
 
+}
+
+TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankPicked)
+{
+    ScopedHostActive hostActive (true);
+    PresetWorld world;
+    const auto bank = world.user.getChildFile ("Bank/Deep");
+    const auto lead = writePreset (bank.getChildFile ("Lead.qzpreset"));
+    ShownSaveWindow shown (world);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& dialog = shown.dialog;
+
+    // The session's first preset loaded, then "Save as..." again.
+    world.manager().loadPresetFile (lead, nullptr);
+    window.showWindow (false);
+    shown.editor->getWindowsHolder().showSaveWindow (window);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
+
+    ASSERT_TRUE (clickMouse (dialog.getNameEditor().getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
+    ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "Second" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getSaveButton().isEnabled(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == bank; }));
+    pumpMessages (100);
+    saveScreenshot ("save-window-opened-on-the-bank-in-use", window.getScreenBounds());
+
+    ASSERT_TRUE (clickMouse (dialog.getSaveButton().getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
+    EXPECT_TRUE (bank.getChildFile ("Second.qzpreset").existsAsFile());
+    EXPECT_EQ (dialog.getMode(), corvel::SavePresetComponent::Mode::form);
 }

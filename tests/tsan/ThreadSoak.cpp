@@ -6,7 +6,7 @@
 // and of their rows, switches, reorders of the process blocks, preset loads with undo, undo,
 // redo, the header's randomise, A/B switches and copy, copying and pasting the state, the
 // freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
-// presets table, saves through the save window with an author and a description, the
+// presets table while a browser page lists the presets on its own thread, saves through the save window with an author and a description, the
 // editor's theme switch and modulation-area button, renames of the macros, a modulator's
 // settings copied onto another by an Alt-drop in the gallery) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the
@@ -34,6 +34,7 @@
 #include "panels/ShardexOutputComponent.h"
 #include "modulation_ui/LfoControlsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
+#include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
 #include "unit/support/ConnectionRowSupport.h"
@@ -594,10 +595,20 @@ struct Soak
     }
 
     /** A table over the user presets, as a browser page has it: a row loaded (one undo step,
-        as a click does) or renamed and later renamed back. Message thread. */
+        as a click does) or renamed and later renamed back, while a page lists every user
+        preset on its listing thread through the manager's kept summaries. Message thread. */
     void presetsTableAction (int choice)
     {
         auto& presets = *processor.getPresetManager();
+        auto& pageTree = browserPage->getBanksTree().getFileTree();
+
+        if (pageTree.getRoot() != presets.userRoot)
+            browserPage->getBanksTree().setRoot (presets.userRoot);
+        else if (auto* rootItem = pageTree.getRootItem(); rootItem != nullptr && ! rootItem->isSelected())
+            rootItem->setSelected (true, true);
+        else
+            browserPage->refillList();
+
         tableFiles = presets.getUserList();
         presetsTable->refreshContent();
         auto& model = presetsTable->getModel();
@@ -711,6 +722,7 @@ struct Soak
     juce::StringArray tableFiles;  // the message thread's, as the table's list
     // Released in main before the processor goes.
     std::unique_ptr<corvel::PresetsTable> presetsTable = std::make_unique<corvel::PresetsTable> (*processor.getPresetManager(), &tableFiles);
+    std::unique_ptr<corvel::PresetsBrowserComponent> browserPage = std::make_unique<corvel::PresetsBrowserComponent> (*processor.getPresetManager());
     std::atomic<long> blocks { 0 }, hostActions { 0 }, editorActions { 0 }, programsAsked { 0 };
 };
 
@@ -790,6 +802,7 @@ int main (int argc, char** argv)
     const auto passed = soak.blocks.load() > 0 && soak.hostActions.load() > 0 && soak.editorActions.load() > 0
                      && interface->calls.load() > 0 && interface->callsOffTheMessageThread.load() == 0;
     soak.presetsTable.reset();
+    soak.browserPage.reset();
     fixture->processor->editorBeingDeleted (editor);
     delete editor;
     controls.reset();

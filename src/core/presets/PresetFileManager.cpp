@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/presets/PresetSummaries.h"
 #include "core/state/StateComparison.h"
 #include "core/state/XmlChildren.h"
 
@@ -115,11 +116,20 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
     // Leftovers of saves that were interrupted before their rename.
     safefiles::removeStaleTemporaryFiles (root, extension, true);
 
-    juce::StringArray paths;
+    juce::StringArray paths, found;
 
     for (auto& file : presetfile::findFiles (root, extension))
-        if (isValidPresetFile (file))
+    {
+        found.add (file.getFullPathName());
+
+        // Read once per file and kept until it changes: a scan again looks at each file.
+        if (presetsummaries::get (*this, file).valid)
             paths.add (file.getFullPathName());
+    }
+
+    // Files gone from the root since the last scan are no longer kept.
+    if (root != juce::File())
+        presetsummaries::keepOnlyBelow (*this, root, found);
 
     return paths;
 }
@@ -425,6 +435,7 @@ bool PresetFileManager::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
+    presetsummaries::forget (*this, file);
     const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     userList.removeString (path);
@@ -463,6 +474,8 @@ bool PresetFileManager::renamePreset (const juce::File& file, const juce::String
 
         if (! safefiles::moveWithoutReplacing (file, renamed))
             return false;
+
+        presetsummaries::moved (*this, file, renamed);
 
         for (auto& entry : recentList)
             if (entry == oldPath)
@@ -907,14 +920,12 @@ juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
 {
-    auto root = readValidPresetFile (file);
-    return root != nullptr ? readDescription (*root) : juce::String();
+    return presetsummaries::get (*this, file).description;
 }
 
 juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
 {
-    auto root = readValidPresetFile (file);
-    return root != nullptr ? readAuthor (*root) : juce::String();
+    return presetsummaries::get (*this, file).author;
 }
 
 //==============================================================================

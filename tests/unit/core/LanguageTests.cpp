@@ -172,7 +172,8 @@ const char* const interfaceTexts[] = {
     "harmonics", "morph", "sync", "width",
     // presets table and preset information
     "Rename", "Set as default Preset", "Reveal in the finder", "Name", "Author", "Description",
-    "The preset could not be deleted.",
+    "The preset could not be deleted.", "The preset could not be renamed.",
+    "This preset is no longer there: it was deleted or moved elsewhere.",
     // save-preset window and create-bank panel
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",

@@ -126,6 +126,52 @@ TEST (DryDelayLine, SizingClampsTheDelayAndGrowsKeepingContent)
     EXPECT_EQ (line.buffer.getSample (0, 250), 0.0f);
 }
 
+TEST (DryDelayLine, ALongStretchAtNoDelayLeavesTheLineAloneAndALaterDelayStartsFromSilence)
+{
+    // Blocks of 16 at no delay, then a delay of 10. The line holds 2 x 16 + 10 samples: until
+    // that many passed at no delay it is written, and a delay finds the history; a block after
+    // that leaves it alone, and a delay then starts from silence, as after prepare. At no
+    // delay the stream passes untouched either way.
+    constexpr int blockSize = 16, delay = 10;
+    struct Case { int blocksAtNoDelay; bool historyKept; };
+
+    for (const auto c : { Case { 1, true }, Case { 3, true }, Case { 4, false }, Case { 40, false } })
+    {
+        SCOPED_TRACE ("blocks at no delay: " + juce::String (c.blocksAtNoDelay));
+        qz::DryDelayLine line;
+        line.setLatency (2, blockSize, (float) delay);
+        line.setDelay (0.0f, blockSize);
+        juce::AudioBuffer<float> block (2, blockSize), input (2, blockSize);
+        int k = 0;
+
+        for (int b = 0; b < c.blocksAtNoDelay; ++b, k += blockSize)
+        {
+            fillSignal (block, k, blockSize);
+            input.makeCopyOf (block);
+            qz::delayThroughLine (line, block, blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_EQ (block.getSample (1, i), input.getSample (1, i)) << k + i;
+        }
+
+        line.setDelay ((float) delay, blockSize);
+
+        for (int b = 0; b < 3; ++b, k += blockSize)
+        {
+            fillSignal (block, k, blockSize);
+            qz::delayThroughLine (line, block, blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto from = k + i - delay;
+                const auto fromBeforeTheDelay = b * blockSize + i < delay;
+                const auto expected = fromBeforeTheDelay && ! c.historyKept ? 0.0f : signalAt (from);
+                ASSERT_EQ (block.getSample (0, i), expected) << k + i;
+            }
+        }
+    }
+}
+
 TEST (DryDelayLine, ReadLongerThanTheLineWrapsInsteadOfOverrunning)
 {
     qz::DryDelayLine line;

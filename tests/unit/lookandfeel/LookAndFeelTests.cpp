@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using corvel::CorvelLookAndFeel;
 using shardex::test::ScopedDefaultLook;
 
@@ -124,33 +126,33 @@ TEST (LookAndFeel, FontsMadeByNameResolveToTheEmbeddedFacesNeverToSystemOnes)
     EXPECT_LT (regular.withHeight (20.0f).getStringWidthFloat ("Hello"), bold.withHeight (20.0f).getStringWidthFloat ("Hello"));
 }
 
-TEST (LookAndFeel, LooksShareOneSetOfTypefacesThatGoesWithTheLastLook)
+TEST (LookAndFeel, EveryLookOfTheProcessSharesOneSetOfTypefacesHoweverOftenLooksComeAndGo)
 {
+    // Each opening of an editor makes its looks and drops them all when it closes. Faces made
+    // anew for each opening lived on in JUCE's glyph cache, a copy of the font files each.
     juce::Slider slider;
-    juce::Typeface::Ptr firstRegular, firstMono;
+    juce::Label boldLabel;
+    boldLabel.getProperties().set ("bold", true);
+    // Held, so that no later face can take a dropped one's address.
+    std::map<juce::Typeface*, juce::Typeface::Ptr> faces;
 
+    for (int opening = 0; opening < 20; ++opening)
     {
         auto first = std::make_unique<CorvelLookAndFeel>();
         CorvelLookAndFeel second;
-        firstRegular = first->getPopupMenuFont().getTypefacePtr();
-        firstMono = first->getSliderPopupFont (slider).getTypefacePtr();
+        EXPECT_EQ (second.getPopupMenuFont().getTypefacePtr(), first->getPopupMenuFont().getTypefacePtr());
 
-        EXPECT_EQ (second.getPopupMenuFont().getTypefacePtr(), firstRegular);
-        EXPECT_EQ (second.getSliderPopupFont (slider).getTypefacePtr(), firstMono);
+        for (auto* look : { first.get(), &second })
+            for (auto face : { look->getPopupMenuFont().getTypefacePtr(), look->getLabelFont (boldLabel).getTypefacePtr(),
+                               look->getSliderPopupFont (slider).getTypefacePtr() })
+                faces[face.get()] = face;
 
+        // JUCE's typeface cache keeps references of its own until it is cleared.
         first.reset();
-        CorvelLookAndFeel third;
-        EXPECT_EQ (third.getPopupMenuFont().getTypefacePtr(), firstRegular) << "the second look keeps the fonts";
+        juce::Typeface::clearTypefaceCache();
     }
 
-    // JUCE's typeface cache keeps references of its own until it is cleared.
-    juce::Typeface::clearTypefaceCache();
-    EXPECT_EQ (firstRegular->getReferenceCount(), 1) << "a look or the shared fonts still hold the typeface";
-    EXPECT_EQ (firstMono->getReferenceCount(), 1);
-
-    CorvelLookAndFeel later;
-    EXPECT_NE (later.getPopupMenuFont().getTypefacePtr(), firstRegular) << "a later look loads the fonts anew";
-    EXPECT_EQ (later.getPopupMenuFont().getTypefacePtr()->getName(), "Montserrat");
+    EXPECT_EQ (faces.size(), 3u) << "regular, bold and mono, each made once";
 }
 
 TEST (LookAndFeel, FolderIconsAreFour64PixelImagesWithTransparentCorners)

@@ -231,6 +231,10 @@ TEST_F (MatrixFixture, DelayedConnectionIsTheSourceShiftedByTheLatencyWhateverTh
     const int settled = 2 * blockSize;  // the depth and balance ramps are done by then
     int t = 0;
 
+    // Settled at a latency, and every stretch at latency 0 below shorter than the line (128 +
+    // 64 + 1), which would let the line go (see the next test).
+    dest (0).latency = 64;
+
     for (; t < settled; t += blockSize)
     {
         lfo.offset = t;
@@ -241,9 +245,12 @@ TEST_F (MatrixFixture, DelayedConnectionIsTheSourceShiftedByTheLatencyWhateverTh
     {
         dest (0).latency = latency;
 
-        for (int round = 0; round < 3; ++round)
+        const auto ranges = latency == 0 ? std::vector<int> { 16, 37, 5, 128 }
+                                         : std::vector<int> { 16, 37, 5, 128, 64, 1, 100, 63 };
+
+        for (int round = 0; round < (latency == 0 ? 1 : 3); ++round)
         {
-            for (const int n : { 16, 37, 5, 128, 64, 1, 100, 63 })
+            for (const int n : ranges)
             {
                 SCOPED_TRACE ("latency " + juce::String (latency) + ", range of " + juce::String (n) + " at " + juce::String (t));
                 lfo.offset = t;
@@ -260,6 +267,55 @@ TEST_F (MatrixFixture, DelayedConnectionIsTheSourceShiftedByTheLatencyWhateverTh
             }
         }
     }
+}
+
+TEST_F (MatrixFixture, ALongStretchAtLatencyZeroLeavesTheLineAloneAndALaterLatencyStartsFromSilence)
+{
+    // The line holds a block and the largest latency plus one (128 + 64 + 1). At latency 0
+    // for longer than that the connection writes straight into the destination, exactly as
+    // through the line; a latency that comes then starts from a silent line, as after prepare.
+    dest (0).maxLatency = 64;
+    matrix->prepareToPlay (blockSize, 48000.0);
+    connect ("LfoProcessor0", "cutoff", 0.5, 0.5);  // gains 0.25 left and 0.5 right
+
+    for (int i = 0; i < 997; ++i)
+        lfo.values.push_back ((float) i * 0.001f + 0.25f);
+
+    const auto sourceAt = [this] (int t) { return lfo.values[(size_t) (t % (int) lfo.values.size())]; };
+    int t = 0;
+
+    const auto runRange = [&] (int n, int latency, int silentUntil)
+    {
+        SCOPED_TRACE ("latency " + juce::String (latency) + ", range of " + juce::String (n) + " at " + juce::String (t));
+        lfo.offset = t;
+        ASSERT_TRUE (matrix->processBlock (audio, 2, midi, n));
+        const auto& b = dest (0).modulationBuffer;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto silent = t + i < silentUntil;
+            ASSERT_EQ (b.getSample (0, i), silent ? 0.0f : sourceAt (t + i - latency) * 0.25f) << i;
+            ASSERT_EQ (b.getSample (1, i), silent ? 0.0f : sourceAt (t + i - latency) * 0.5f) << i;
+        }
+
+        t += n;
+    };
+
+    for (int i = 0; i < 4; ++i)  // the ramps settle within the first two blocks
+    {
+        lfo.offset = t;
+        run (0);
+        t += blockSize;
+    }
+
+    for (const int n : { 16, 37, 5, 128, 64, 1, 100, 63 })
+        runRange (n, 0, 0);
+
+    dest (0).latency = 40;
+    const auto silentUntil = t + 40;
+
+    for (const int n : { 16, 37, 5, 128, 64 })
+        runRange (n, 40, silentUntil);
 }
 
 TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)

@@ -21,6 +21,12 @@ bool settled (PresetsBanksTreeComponent& tree)
     return pumpMessagesUntil ([&] { return ! tree.isScanning() && tree.getPendingSelection() == nullptr; });
 }
 
+/** The tree settled, and the page's listing of its bank shown. */
+bool settled (PresetsBrowserComponent& page)
+{
+    return settled (page.getBanksTree()) && pumpMessagesUntil ([&] { return ! page.isListing(); });
+}
+
 /** The page's list as paths from its bank, without the extension. */
 juce::StringArray listed (PresetsBrowserComponent& page)
 {
@@ -67,7 +73,7 @@ struct UserPage
 
     bool select (const juce::File& bank)
     {
-        return page.getBanksTree().selectFolder (bank) && settled (page.getBanksTree());
+        return page.getBanksTree().selectFolder (bank) && settled (page);
     }
 
     PresetsBrowserComponent page;
@@ -103,6 +109,7 @@ TEST (BrowserPage, ListsTheValidPresetsBelowTheBankInNaturalOrderOfFullPathsWhen
 
     // The root's own item lists every preset of the root.
     tree.getFileTree().getRootItem()->setSelected (true, true);
+    ASSERT_TRUE (settled (page));
     EXPECT_EQ (listed (page).joinIntoString (","), "Bank/Cold,Bank/Warm,MoonBank/x,Order/2,Order/10,Order/b,Order/c/e,Order/d,Other/Full Moon");
 }
 
@@ -123,13 +130,16 @@ TEST (BrowserPage, FollowsTheManagersLoadsSavesRenamesDeletesAndNewBanks)
 
     // A save into the bank adds its row; the selection stays where it was.
     ASSERT_TRUE (manager.savePreset (world.user.getChildFile ("Bank/Mild.qzpreset")));
+    ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Cold,Mild,Warm");
     EXPECT_EQ (selectedIn (page.getPresetsTable()), "Warm");
     EXPECT_EQ (page.getCurrentFile(), world.user.getChildFile ("Bank/Mild.qzpreset").getFullPathName());
 
     ASSERT_TRUE (manager.renamePreset (world.cold, "Chilly"));
+    ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Chilly,Mild,Warm");
     ASSERT_TRUE (manager.deletePreset (world.warm));
+    ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Chilly,Mild");
 
     // A renamed current preset stays the current one.
@@ -188,7 +198,7 @@ TEST (BrowserPage, ALinkBackUpListsEachPresetOnceAndThePageIsBuiltQuickly)
     auto& page = pageOf (*browser, Browser::userTab);
     ASSERT_TRUE (settled (page.getBanksTree())) << "the tree never ends";
     ASSERT_TRUE (page.getBanksTree().selectFolder (bank));
-    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (settled (page));
     EXPECT_LT (threadCpuMilliseconds() - started, 1000.0);
 
     // Every preset file once, whatever way leads to it.
@@ -274,6 +284,7 @@ TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)
     {
         ASSERT_TRUE (settled (page->getBanksTree()));
         page->getBanksTree().getFileTree().getRootItem()->setSelected (true, true);
+        ASSERT_TRUE (settled (*page));
     }
 
     auto& recent = browser.getRecentPage().getPresetsTable();
@@ -306,7 +317,7 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
 
     manager.loadPresetFile (deep, nullptr);
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::userTab));
-    ASSERT_TRUE (settled (tree));
+    ASSERT_TRUE (settled (user));
     EXPECT_EQ (tree.getFileTree().getSelectedFile(), deep.getParentDirectory());
     EXPECT_EQ (listed (user).joinIntoString (","), "p");
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "p");
@@ -319,14 +330,14 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
     // A preset saved into the shown bank gets its row, selected as the current preset.
     const auto saved = world.user.getChildFile ("Bank/Sub/a.qzpreset");
     ASSERT_TRUE (manager.savePreset (saved));
-    ASSERT_TRUE (settled (tree));
+    ASSERT_TRUE (settled (user));
     EXPECT_EQ (shownRows (user).joinIntoString (","), "a,p");
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "a");
 
     // The recent tab showing stays, and the pages keep their banks and rows.
     browser.setCurrentTabIndex (browser.getTabIndex (Browser::recentTab));
     manager.loadPresetFile (world.warm, nullptr);
-    ASSERT_TRUE (settled (tree));
+    ASSERT_TRUE (settled (user));
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::recentTab));
     EXPECT_EQ (tree.getFileTree().getSelectedFile(), deep.getParentDirectory());
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "a");
@@ -336,7 +347,7 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
     browser.setCurrentTabIndex (0);
     manager.loadPresetFile (world.cold, nullptr);
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::userTab));
-    ASSERT_TRUE (settled (tree));
+    ASSERT_TRUE (settled (user));
     EXPECT_EQ (listed (user).joinIntoString (","), "Cold,Sub/a,Sub/p,Warm");
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "Cold");
 }

@@ -5,6 +5,7 @@
 #include "editor/NoticeWindow.h"
 #include "editor/PluginHeaderComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
+#include "presets_ui/RenameRefusalNote.h"
 
 #include <gtest/gtest.h>
 
@@ -112,12 +113,15 @@ TEST (PresetsTable, AClickOrReturnLoadsThePresetAsOneUndoStep)
     EXPECT_EQ (world.undoSteps(), stepsBefore + 2);
 }
 
-TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFile)
+TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFileOrSaysWhyNot)
 {
-    struct Case { const char* typed; const char* renamedTo; };
+    // A refused name shows the old one again, with a note under it that says why.
+    struct Case { const char* typed; const char* renamedTo; const char* why = ""; };
+    const auto taken = "A preset with this name already exists!", unusable = "It is not a usable preset or bank name.";
 
-    for (auto c : { Case { "Warm2", "Warm2" }, Case { "Cold", nullptr }, Case { "", nullptr }, Case { "..", nullptr },
-                    Case { "../x", "x" }, Case { "/srv/x", "srvx" }, Case { "a/b", "ab" }, Case { "a.b", "a.b" } })
+    for (auto c : { Case { "Warm2", "Warm2" }, Case { "Cold", nullptr, taken }, Case { "", nullptr, unusable },
+                    Case { "..", nullptr, unusable }, Case { " Warm/ ", nullptr }, Case { "../x", "x" },
+                    Case { "/srv/x", "srvx" }, Case { "a/b", "ab" }, Case { "a.b", "a.b" } })
     {
         BrowserWorld world;
         auto& manager = world.manager();
@@ -132,6 +136,19 @@ TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFile)
         name->setText (c.typed, juce::sendNotificationSync);
 
         const auto renamed = world.warm.getSiblingFile (juce::String (c.renamedTo) + ".qzpreset");
+        const auto* note = owner.table.getModel().getRenameRefusalNote();
+        EXPECT_EQ (note != nullptr && note->isVisible() ? note->getText() : juce::String(), c.why) << c.typed;
+
+        if (note != nullptr && note->isVisible())
+        {
+            // Under the name, in the table.
+            const auto cell = owner.cell (world.warm);
+            const auto cellInTable = owner.table.getLocalArea (cell, cell->getLocalBounds());
+            EXPECT_EQ (note->getParentComponent(), &owner.table);
+            EXPECT_EQ (note->getY(), cellInTable.getBottom()) << c.typed;
+            EXPECT_TRUE (note->getX() <= cellInTable.getX() && note->getRight() > cellInTable.getX()) << c.typed;
+            EXPECT_TRUE (owner.table.getLocalBounds().contains (note->getBounds())) << c.typed;
+        }
 
         if (c.renamedTo == nullptr)
         {

@@ -168,8 +168,12 @@ TEST (SavePresetWindow, WithoutABankTheNoBankPanelShowsAndOkBringsBackTheForm)
     w.fill ("Lead", "", "");
     const auto before = w.userFiles();
 
-    // Nothing chosen, then a chosen bank removed behind the tree's back.
-    auto nothingChosen = [&] { return true; };
+    // The choice taken away, then a chosen bank removed behind the tree's back.
+    auto nothingChosen = [&]
+    {
+        w.dialog().getBanksTree().getFileTree().clearSelectedItems();
+        return w.chosenBank() == juce::File();
+    };
     auto bankRemoved = [&] { return w.choose (w.bank) && w.bank.deleteRecursively(); };
 
     for (auto& prepare : { std::function<bool()> (nothingChosen), std::function<bool()> (bankRemoved) })
@@ -190,6 +194,50 @@ TEST (SavePresetWindow, WithoutABankTheNoBankPanelShowsAndOkBringsBackTheForm)
     after.add ("Quenby/Shardex/presets/Bank");
     after.sort (false);
     EXPECT_EQ (after, before) << "nothing written";
+}
+
+TEST (SavePresetWindow, OpensOnTheUserBankOfThePresetInUseElseOnTheUserFolderSoAFirstSaveHasABank)
+{
+    // The preset in use (from the user folder, or "factory:"), a bank chosen at the window's
+    // last showing, and where a save at once after the window shows goes, which the tree then
+    // shows chosen ("": the user folder itself).
+    struct Case { const char* current; const char* chosenBefore; const char* bank; };
+
+    for (auto c : { Case { "", nullptr, "" }, Case { "Bank/Cold", nullptr, "Bank" }, Case { "Top", "Other", "" },
+                    Case { "factory:F/Init", nullptr, "" }, Case { "factory:F/Init", "Other", "Other" },
+                    Case { "Bank/Deep/Cold", "Other", "Bank/Deep" } })
+    {
+        SaveWorld w;
+        ASSERT_TRUE (w.world.user.getChildFile ("Other").createDirectory());
+        const juce::String current (c.current);
+
+        if (c.chosenBefore != nullptr)
+            ASSERT_TRUE (w.choose (w.world.user.getChildFile (c.chosenBefore)));
+
+        w.window().showWindow (false);
+
+        if (current.isNotEmpty())
+        {
+            const auto preset = writePreset (current.startsWith ("factory:")
+                                                 ? w.world.factory.getChildFile (current.fromFirstOccurrenceOf (":", false, false) + ".qzpreset")
+                                                 : w.world.user.getChildFile (current + ".qzpreset"));
+            w.manager().loadPresetFile (preset, nullptr);
+            ASSERT_EQ (w.manager().getCurrentFile(), preset.getFullPathName());
+        }
+
+        const auto bank = juce::String (c.bank).isEmpty() ? w.world.user : w.world.user.getChildFile (c.bank);
+        w.holder().showSaveWindow (w.window());
+        w.type (w.dialog().getNameEditor(), "First");
+        w.click (w.dialog().getSaveButton());
+        EXPECT_TRUE (bank.getChildFile ("First.qzpreset").existsAsFile()) << c.current;
+        EXPECT_FALSE (w.window().isVisible()) << c.current;
+
+        // The saved preset is the one in use now: its bank again, chosen in the tree.
+        w.holder().showSaveWindow (w.window());
+        auto& tree = w.dialog().getBanksTree();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! tree.isScanning() && tree.getPendingSelection() == nullptr; }));
+        EXPECT_EQ (w.chosenBank(), bank) << c.current;
+    }
 }
 
 TEST (SavePresetWindow, SaveIsDisabledWhileTheNameIsEmpty)
@@ -494,6 +542,7 @@ TEST (SavePresetWindow, ShowingOrHidingBringsBackTheForm)
 {
     SaveWorld w;
     w.fill ("Lead", "", "");
+    w.dialog().getBanksTree().getFileTree().clearSelectedItems();
     w.click (w.dialog().getSaveButton());
     ASSERT_EQ (w.dialog().getMode(), Mode::noBank);
 

@@ -16,12 +16,14 @@ namespace
 {
 /** The presets table and the information panel as the browser sizes them (a browser of
     760 x 420), in the windows look: a bank's table with a selection and a hovered row, the
-    same table filtered by a search, the panel of the selected preset, and the recent tab. */
+    same table filtered by a search, a rename refused, the panel of the selected preset, and the
+    recent tab. */
 class PresetsTableSheet : public juce::Component
 {
 public:
     explicit PresetsTableSheet (corvel::PresetFileManager& manager)
-        : pageTable (manager, &pageFiles), searchTable (manager, &pageFiles), recent (manager)
+        : pageTable (manager, &pageFiles), searchTable (manager, &pageFiles), renameTable (manager, &pageFiles),
+          recent (manager)
     {
         setLookAndFeel (&windowsLook);
 
@@ -38,7 +40,7 @@ public:
         pageFiles = manager.getUserList();
         pageFiles.addArray (manager.getFactoryList());
 
-        for (auto* table : { &pageTable, &searchTable })
+        for (auto* table : { &pageTable, &searchTable, &renameTable })
         {
             table->getListBox().setRowHeight (rowHeight);
             table->getListBox().setHeaderHeight (rowHeight);
@@ -56,6 +58,16 @@ public:
         searchTable.getModel().setSearchText ("moon");
         place (searchTable, y, 460, 130, "The same presets, searched for \"moon\" (a name or a bank)");
         searchTable.refreshContent();
+
+        // "Cold Lead" typed over "Warm Pad", its neighbour in the same bank: refused.
+        place (renameTable, y, 460, 160, "A rename refused: the old name again, and why");
+        renameTable.refreshContent();
+
+        for (auto& path : pageFiles)
+            if (path.endsWith ("/My Bank/Warm Pad" + manager.getExtension()))
+                if (auto* name = dynamic_cast<juce::Label*> (renameTable.getListBox().getCellComponent (
+                        corvel::PresetsTableModel::nameColumn, renameTable.getModel().indexOfPath (path))))
+                    name->setText ("Cold Lead", juce::sendNotificationSync);
 
         place (info, y, 460, 130, "Preset information panel (" + juce::File (pageFiles[1]).getFileNameWithoutExtension() + ")");
         info.showPreset (manager, juce::File (pageFiles[1]));
@@ -111,7 +123,7 @@ private:
     Fonts fonts;
     corvel::PluginWindowsLookAndFeel windowsLook;
     juce::StringArray pageFiles;
-    corvel::PresetsTable pageTable, searchTable;
+    corvel::PresetsTable pageTable, searchTable, renameTable;
     corvel::PresetInfoComponent info;
     corvel::RecentPresetsTableComponent recent;
     juce::Array<Caption> captions;

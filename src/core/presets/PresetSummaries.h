@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/presets/PresetSummaryCache.h"
+
+namespace corvel
+{
+class PresetFileManager;
+
+/**
+    What the preset lists show of a manager's files (see PresetSummary), read through the
+    manager's own checks once per file and kept until the file changes. One cache serves every
+    manager of the process on the same roots and extension: a second instance on the same home
+    reads nothing the first one has read. Any thread but the audio thread.
+*/
+namespace presetsummaries
+{
+    /** Whether the file is a valid preset of the manager (as isValidPresetFile), with its
+        author and description. */
+    PresetSummary get (const PresetFileManager&, const juce::File& file);
+
+    /** A rename that changed nothing in the file: what was read follows it. */
+    void moved (const PresetFileManager&, const juce::File& from, const juce::File& to);
+    void forget (const PresetFileManager&, const juce::File& file);
+
+    /** Forgets the files below the folder that its full listing no longer holds. */
+    void keepOnlyBelow (const PresetFileManager&, const juce::File& folder, const juce::StringArray& listedPaths);
+
+    /** The cache the manager's files are kept in. */
+    PresetSummaryCache& cacheOf (const PresetFileManager&);
+}
+}

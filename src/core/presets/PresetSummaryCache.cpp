@@ -1,0 +1,96 @@
+#include "core/presets/PresetSummaryCache.h"
+
+#include <set>
+
+#include <sys/stat.h>
+
+namespace corvel
+{
+bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
+{
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return false;
+
+    stamp.size = (juce::int64) info.st_size;
+    stamp.modifiedNs = (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
+    stamp.inode = (juce::uint64) info.st_ino;
+    return true;
+}
+
+PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& reader)
+{
+    const auto path = file.getFullPathName();
+    Stamp before;
+
+    if (! stampOf (file, before))
+    {
+        // Nothing to keep: a file that is gone or no regular file, refused as such.
+        forget (file);
+        return reader (file);
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (auto found = kept.find (path); found != kept.end() && found->second.stamp == before)
+            return found->second.summary;
+    }
+
+    auto summary = reader (file);
+    summary.author = summary.author.substring (0, PresetSummary::maxAuthorLength);
+    summary.description = summary.description.substring (0, PresetSummary::maxDescriptionLength);
+
+    // A file changed while it was read is read again next time.
+    Stamp after;
+    const juce::ScopedLock sl (lock);
+
+    if (stampOf (file, after) && after == before)
+        kept[path] = { before, summary };
+    else
+        kept.erase (path);
+
+    return summary;
+}
+
+void PresetSummaryCache::moved (const juce::File& from, const juce::File& to)
+{
+    const juce::ScopedLock sl (lock);
+    auto found = kept.find (from.getFullPathName());
+
+    if (found == kept.end())
+        return;
+
+    auto entry = std::move (found->second);
+    kept.erase (found);
+    kept[to.getFullPathName()] = std::move (entry);
+}
+
+void PresetSummaryCache::forget (const juce::File& file)
+{
+    const juce::ScopedLock sl (lock);
+    kept.erase (file.getFullPathName());
+}
+
+void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths)
+{
+    const auto prefix = folder.getFullPathName() + "/";
+    std::set<juce::String> listed (listedPaths.begin(), listedPaths.end());
+    const juce::ScopedLock sl (lock);
+
+    for (auto it = kept.begin(); it != kept.end();)
+    {
+        if (it->first.startsWith (prefix) && listed.count (it->first) == 0)
+            it = kept.erase (it);
+        else
+            ++it;
+    }
+}
+
+int PresetSummaryCache::size() const
+{
+    const juce::ScopedLock sl (lock);
+    return (int) kept.size();
+}
+}

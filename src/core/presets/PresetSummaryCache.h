@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <unordered_map>
+
+namespace corvel
+{
+/** What a preset list shows of a file besides its name: whether it is a valid preset, and its
+    author and description. */
+struct PresetSummary
+{
+    bool valid = false;
+    juce::String author, description;
+
+    /** Longer texts are cut here: no list or panel shows more, and a hostile file within the
+        size cap cannot make every kept summary megabytes long. */
+    static constexpr int maxAuthorLength = 512, maxDescriptionLength = 8192;
+};
+
+/**
+    The summaries of preset files, each read once and kept until its file changes: a file whose
+    size, modification time or inode differ from those it had when read (rewritten, replaced by
+    a save's rename, touched) is read again; a file that is gone or no regular file is never
+    kept. The reading is the caller's (a reader given with each question), done outside the
+    lock, so two threads may read one file at once and the later answer is kept: every reader
+    of one cache must give one answer for one file.
+
+    Threads: any thread but the audio thread (a listing worker and the message thread use it
+    at once); the map is guarded by a lock held only to look up or store.
+*/
+class PresetSummaryCache
+{
+public:
+    using Reader = std::function<PresetSummary (const juce::File&)>;
+
+    PresetSummaryCache() = default;
+
+    /** The file's summary, kept or read now through the reader. */
+    PresetSummary get (const juce::File& file, const Reader& reader);
+
+    /** A file moved without being changed (a rename): its summary follows it when it was kept. */
+    void moved (const juce::File& from, const juce::File& to);
+
+    void forget (const juce::File& file);
+
+    /** Forgets the summaries of files below the folder that are not in the list (the folder's
+        full listing): files deleted or moved elsewhere. */
+    void keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths);
+
+    /** How many files are kept. */
+    int size() const;
+
+private:
+    struct Stamp
+    {
+        juce::int64 size = 0, modifiedNs = 0;
+        juce::uint64 inode = 0;
+
+        bool operator== (const Stamp& other) const
+        {
+            return size == other.size && modifiedNs == other.modifiedNs && inode == other.inode;
+        }
+    };
+
+    struct Kept
+    {
+        Stamp stamp;
+        PresetSummary summary;
+    };
+
+    /** Of the file the path leads to, links followed; false for anything but a regular file. */
+    static bool stampOf (const juce::File& file, Stamp& stamp);
+
+    mutable juce::CriticalSection lock;
+    std::unordered_map<juce::String, Kept> kept;
+
+    // No leak detector: the caches shared by the managers live until the process ends.
+    JUCE_DECLARE_NON_COPYABLE (PresetSummaryCache)
+};
+}

@@ -1,0 +1,199 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetBrowserTestSupport.h"
+#include "unit/support/RemoveTree.h"
+
+#include "editor/NoticeWindow.h"
+#include "editor/PluginEditor.h"
+#include "editor/PluginWindowsHolder.h"
+#include "presets_ui/PresetsBrowserComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "presets_ui/RecentPresetsTableComponent.h"
+#include "presets_ui/SavePresetComponent.h"
+#include "presets_ui/SavePresetWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+using corvel::PresetsBrowserComponent;
+
+namespace
+{
+bool settled (corvel::PresetsBanksTreeComponent& tree)
+{
+    return pumpMessagesUntil ([&] { return ! tree.isScanning() && tree.getPendingSelection() == nullptr; });
+}
+
+bool settled (PresetsBrowserComponent& page)
+{
+    return settled (page.getBanksTree()) && pumpMessagesUntil ([&] { return ! page.isListing(); });
+}
+
+juce::String rowsOf (corvel::PresetsTable& table)
+{
+    return fileNames (table.getModel().getRows()).joinIntoString (",");
+}
+
+juce::Component* cellOf (corvel::PresetsTable& table, const juce::File& preset)
+{
+    return table.getListBox().getCellComponent (corvel::PresetsTableModel::nameColumn,
+                                                table.getModel().indexOfPath (preset.getFullPathName()));
+}
+
+const juce::String goneText = "This preset is no longer there: it was deleted or moved elsewhere.";
+
+/** A page of this instance's user root, its tree listed and the bank chosen. */
+struct UserPage
+{
+    UserPage (BrowserWorld& world, const juce::File& bank) : page (world.manager(), 2)
+    {
+        page.setSize (600, 400);
+        page.getBanksTree().setRoot (world.user);
+        settled (page);
+        page.getBanksTree().selectFolder (bank);
+        settled (page);
+    }
+
+    corvel::FolderTreeView& tree() { return page.getBanksTree().getFileTree(); }
+    juce::String rows() { return rowsOf (page.getPresetsTable()); }
+
+    PresetsBrowserComponent page;
+};
+}
+
+TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNothing)
+{
+    BrowserWorld world;
+    auto& manager = world.manager();
+    manager.loadPresetFile (world.cold, nullptr);
+    manager.loadPresetFile (world.moon, nullptr);
+
+    // Another instance on the same home deletes, and the file manager moves one away.
+    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    UserPage user (world, world.warm.getParentDirectory());
+    corvel::RecentPresetsTableComponent recent (manager);
+    recent.setSize (400, 300);
+    ASSERT_EQ (user.rows(), "Cold,Warm");
+    ASSERT_EQ (rowsOf (recent.getPresetsTable()), "x,Cold");
+
+    ASSERT_TRUE (other->getPresetManager()->deletePreset (world.cold));
+    ASSERT_TRUE (world.warm.moveFileTo (world.user.getChildFile ("Warm moved.qzpreset")));
+    const auto stepsBefore = world.undoSteps();
+
+    struct Case { const char* table; corvel::PresetsTable& presets; juce::File gone; const char* rowsLeft; };
+
+    for (auto& c : { Case { "bank", user.page.getPresetsTable(), world.cold, "Warm" },
+                     Case { "bank", user.page.getPresetsTable(), world.warm, "" },
+                     Case { "recent", recent.getPresetsTable(), world.cold, "x" } })
+    {
+        auto* cell = cellOf (c.presets, c.gone);
+        ASSERT_NE (cell, nullptr) << c.table << " " << c.gone.getFileName();
+        c.presets.getModel().mouseDown (pressOn (*cell));
+
+        auto* notice = c.presets.getNotice();
+        ASSERT_NE (notice, nullptr) << c.table << " " << c.gone.getFileName();
+        EXPECT_EQ (notice->getMessage(), goneText);
+        EXPECT_EQ (rowsOf (c.presets), c.rowsLeft) << c.table;
+        notice->close();
+    }
+
+    EXPECT_EQ (world.undoSteps(), stepsBefore) << "nothing was loaded";
+    EXPECT_EQ (manager.getCurrentFile(), world.moon.getFullPathName());
+
+    // The bank is listed again from the folder, and stays without them.
+    ASSERT_TRUE (settled (user.page));
+    EXPECT_TRUE (user.page.getFiles().isEmpty());
+    user.page.getPresetsTable().refreshContent();
+    EXPECT_EQ (user.rows(), "");
+
+    // A preset brought back (from the Trash) shows again once listed.
+    writePreset (world.cold);
+    user.page.refillList();
+    ASSERT_TRUE (settled (user.page));
+    EXPECT_EQ (user.rows(), "Cold");
+}
+
+TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
+{
+    BrowserWorld world;
+    const auto bank = world.warm.getParentDirectory();
+    UserPage user (world, bank);
+    ASSERT_EQ (user.rows(), "Cold,Warm");
+
+    // Made by another program meanwhile.
+    writePreset (bank.getChildFile ("New.qzpreset"));
+    ASSERT_TRUE (world.user.getChildFile ("Later").createDirectory());
+    ASSERT_TRUE (world.cold.deleteFile());
+
+    // The tree selects on the press and tells of the click after it: the bank is chosen already.
+    auto* item = user.tree().findItemFor (bank);
+    ASSERT_NE (item, nullptr);
+    ASSERT_TRUE (item->isSelected());
+    item->setSelected (true, true);
+    item->itemClicked (pressOn (user.page));
+    ASSERT_TRUE (settled (user.page));
+
+    EXPECT_EQ (user.rows(), "New,Warm");
+    EXPECT_NE (user.tree().findItemFor (world.user.getChildFile ("Later")), nullptr);
+
+    // A first click on another bank lists it once, as its selection did.
+    auto* other = user.tree().findItemFor (world.moon.getParentDirectory());
+    other->setSelected (true, true);
+    other->itemClicked (pressOn (user.page));
+    ASSERT_TRUE (settled (user.page));
+    EXPECT_EQ (user.rows(), "x");
+}
+
+TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
+{
+    BrowserWorld world;
+    UserPage user (world, world.warm.getParentDirectory());
+    ASSERT_EQ (user.rows(), "Cold,Warm");
+
+    const auto vanished = world.fullMoon.getParentDirectory();
+    removeTree (vanished);
+    auto* item = user.tree().findItemFor (vanished);
+    ASSERT_NE (item, nullptr);
+    item->setSelected (true, true);
+
+    EXPECT_EQ (user.rows(), "") << "the previous bank's presets under the new highlight";
+    ASSERT_TRUE (settled (user.page));
+    EXPECT_EQ (user.tree().findItemFor (vanished), nullptr);
+    EXPECT_EQ (user.rows(), "");
+}
+
+TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
+{
+    BrowserWorld world;
+    OpenEditor editor (*world.processor);
+    auto& holder = editor->getWindowsHolder();
+    auto* browser = holder.getPresetsBrowser();
+    ASSERT_NE (browser, nullptr);
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
+    ASSERT_TRUE (settled (page));
+    ASSERT_TRUE (page.getBanksTree().selectFolder (world.warm.getParentDirectory()));
+    ASSERT_TRUE (settled (page));
+    ASSERT_EQ (rowsOf (page.getPresetsTable()), "Cold,Warm");
+
+    holder.showSaveWindow (holder.getSavePresetWindow());
+    auto& saveTree = holder.getSavePresetWindow().getDialog().getBanksTree();
+    ASSERT_TRUE (settled (saveTree));
+    holder.getSavePresetWindow().showWindow (false);
+    holder.getPresetsBrowserWindow().showWindow (false);
+
+    // While both are hidden, another instance deletes and another program adds.
+    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    ASSERT_TRUE (other->getPresetManager()->deletePreset (world.warm));
+    writePreset (world.user.getChildFile ("Bank/Fresh.qzpreset"));
+    const auto newBank = world.user.getChildFile ("Newer");
+    writePreset (newBank.getChildFile ("n.qzpreset"));
+
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    ASSERT_TRUE (settled (page));
+    EXPECT_EQ (rowsOf (page.getPresetsTable()), "Cold,Fresh");
+    EXPECT_NE (page.getBanksTree().getFileTree().findItemFor (newBank), nullptr);
+
+    holder.showSaveWindow (holder.getSavePresetWindow());
+    ASSERT_TRUE (settled (saveTree));
+    EXPECT_NE (saveTree.getFileTree().findItemFor (newBank), nullptr);
+}
