@@ -54,15 +54,6 @@ set(shardex_juce_patches
 # is now registered from focusGained to focusLost. (The header stays as installed: the source
 # takes the listener off the desktop again as the constructor ends.)
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/text-editor-desktop-listener-while-focused.patch)
-# audio-processor-value-tree-state-resting-flushes.patch: every AudioProcessorValueTreeState ran
-# a timer that flushes its parameters into its tree, settling at 500 ms while nothing changes,
-# each at its own phase: many instances in one process woke the timer thread twice a second
-# each. A state whose timer has settled flushes on one timer shared by every state in the
-# process instead, no later than its own timer would have, and goes back to its own timer as
-# soon as a flush finds a change. (Only the module's source changes; its headers stay as
-# installed.)
-list(APPEND shardex_patched_juce_modules juce_audio_processors)
-list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/audio-processor-value-tree-state-resting-flushes.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.
@@ -128,19 +119,3 @@ foreach(format VST3 LV2)
     # Headers the wrappers include by module path come from the copy too.
     target_include_directories(Shardex_${format} BEFORE PRIVATE ${SHARDEX_PATCHED_JUCE_MODULES})
 endforeach()
-
-# Every target that links juce_audio_processors compiles it from the copy too; its headers, as
-# juce_gui_basics', must stay as installed.
-file(GLOB_RECURSE shardex_processors_headers RELATIVE ${JUCE_MODULES_DIR}/juce_audio_processors
-     ${JUCE_MODULES_DIR}/juce_audio_processors/*.h)
-foreach(header IN LISTS shardex_processors_headers)
-    file(SHA256 ${JUCE_MODULES_DIR}/juce_audio_processors/${header} installed_hash)
-    file(SHA256 ${SHARDEX_PATCHED_JUCE_MODULES}/juce_audio_processors/${header} patched_hash)
-    if(NOT installed_hash STREQUAL patched_hash)
-        message(FATAL_ERROR "A JUCE patch changes juce_audio_processors/${header}: every target would "
-                            "have to find the patched copy's headers first")
-    endif()
-endforeach()
-get_target_property(processors_sources juce_audio_processors INTERFACE_SOURCES)
-list(TRANSFORM processors_sources REPLACE "^${JUCE_MODULES_DIR}/" "${SHARDEX_PATCHED_JUCE_MODULES}/")
-set_target_properties(juce_audio_processors PROPERTIES INTERFACE_SOURCES "${processors_sources}")
