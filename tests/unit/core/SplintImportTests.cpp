@@ -279,7 +279,10 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
 
     world.start();
     bool finishedCalled = false;
-    const auto threadsBefore = countThreads();
+    // JUCE's timer thread, once something starts it, lives as long as the process: the
+    // worker is one of the others.
+    const auto threadsButTheTimer = [] { return countThreads() - countThreadsNamed ("JUCE Timer"); };
+    const auto threadsBefore = threadsButTheTimer();
     int writtenAtStop = 0;
 
     {
@@ -295,7 +298,7 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
     }
 
     // Once the worker is gone, at most the preset it had in hand was added after the stop.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 10000)) << "the worker runs on";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return threadsButTheTimer() <= threadsBefore; }, 10000)) << "the worker runs on";
     EXPECT_FALSE (finishedCalled);
 
     // Stopped part of the way; whatever was written is complete and listed.

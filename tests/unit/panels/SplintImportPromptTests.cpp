@@ -279,7 +279,10 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
 
     auto& p = world.start();
     auto written = [&] { return corvel::presetfile::findFiles (world.user, ".qzpreset"); };
-    const auto threadsBefore = countThreads();
+    // JUCE's timer thread, once something starts it, lives as long as the process: the
+    // worker is one of the others.
+    const auto threadsButTheTimer = [] { return countThreads() - countThreadsNamed ("JUCE Timer"); };
+    const auto threadsBefore = threadsButTheTimer();
     juce::Array<juce::File> afterClose;
 
     {
@@ -298,7 +301,7 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
 
     // Stopped part of the way: once the worker is gone, at most the preset it had in hand was
     // added, and what was written is complete and listed.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threadsBefore; }, 10000)) << "the import runs on";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return threadsButTheTimer() <= threadsBefore; }, 10000)) << "the import runs on";
     EXPECT_LE (written().size(), afterClose.size() + 1);
     EXPECT_GT (afterClose.size(), 0);
     EXPECT_LT (afterClose.size(), 400);

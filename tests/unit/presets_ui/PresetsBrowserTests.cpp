@@ -328,6 +328,7 @@ TEST (PresetsBrowser, SearchesAndSortsNamesInEveryScriptByTheirLetters)
     EXPECT_EQ (banks.joinIntoString ("|"), juce::String::fromUTF8 ("2 Banks|Bank|Éclats et Échos|MIDI Programs|MoonBank|Other|Ωmega|موج"));
 
     tree.getFileTree().getRootItem()->setSelected (true, true);
+    ASSERT_TRUE (settled (page));
     const auto rows = [&]
     {
         juce::StringArray shown;

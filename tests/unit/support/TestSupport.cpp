@@ -135,6 +135,17 @@ int countThreads()
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
+int countThreadsNamed (const juce::String& name)
+{
+    int count = 0;
+
+    for (auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            ++count;
+
+    return count;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit (long long bytes)
 {
     previousHandler = std::signal (SIGXFSZ, SIG_IGN);

@@ -80,6 +80,9 @@ double threadCpuMilliseconds();
     thread name longer than 15 bytes, so JUCE's longer names are never set.) */
 int countThreads();
 
+/** The threads of this process that carry the given name (15 bytes at most). */
+int countThreadsNamed (const juce::String& name);
+
 /** Writes past this many bytes fail for the lifetime of the object, as on a nearly full disk
     (the size-limit signal is ignored, so a write just reports the error). */
 class ScopedFileSizeLimit
