@@ -159,7 +159,10 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
         key.push_back (sortKey (file.getFileNameWithoutExtension()));
         key.emplace_back();
 
-        for (auto t = file.getFileExtension().getCharPointer(); ! t.isEmpty();)
+        // The extension is held here: a pointer into a temporary would outlive its text.
+        const auto extension = file.getFileExtension();
+
+        for (auto t = extension.getCharPointer(); ! t.isEmpty();)
             key.back() += (char32_t) t.getAndAdvance();
 
         keys.push_back (std::move (key));
