@@ -429,5 +429,6 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
     const int threads = countThreads();
     browser.reset();
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return countThreads() == threads - listing; })) << countThreads() << " threads";
+    // A page's bank listing may have been running too, and goes with it.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threads - listing; })) << countThreads() << " threads";
 }
