@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace shardex::test;
 
 namespace
@@ -69,6 +71,35 @@ juce::String runTool (const juce::StringArray& arguments, int timeoutMs = 10000)
 juce::StringArray visibleWindowsNamed (const juce::String& pattern)
 {
     return juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", pattern }).trim());
+}
+
+/** The Standalone's main window: a window of the tests' own process may bear the same name. */
+juce::String standaloneWindow()
+{
+    const auto ownPid = juce::String (static_cast<int> (getpid()));
+
+    for (auto& window : visibleWindowsNamed ("^Shardex$"))
+    {
+        const auto pid = runTool ({ "xdotool", "getwindowpid", window }).trim();
+
+        if (pid.isNotEmpty() && pid != ownPid)
+            return window;
+    }
+
+    return {};
+}
+
+/** Every window on the display with its process and name, for a failure's message. */
+juce::String windowsOnTheDisplay()
+{
+    juce::String listing;
+
+    for (auto& window : juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "" }).trim()))
+        listing << window << " pid " << runTool ({ "xdotool", "getwindowpid", window }).trim() << " \""
+                << runTool ({ "xdotool", "getwindowname", window }).trim() << "\" "
+                << runTool ({ "xdotool", "getwindowgeometry", window }).replace ("\n", " ").trim() << "\n";
+
+    return listing;
 }
 }
 
@@ -228,7 +259,7 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
 
     juce::String window;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = visibleWindowsNamed ("^Shardex$")[0]).isNotEmpty(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = standaloneWindow()).isNotEmpty(); }, 20000));
 
     int x = 0, y = 0;
     const auto readPosition = [&]
@@ -280,10 +311,19 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     for (int attempt = 0; attempt < 3 && ! menuShows(); ++attempt)
     {
         settledPosition();
+
+        if (attempt > 0)
+            runTool ({ "xdotool", "windowfocus", "--sync", window });
+
         runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
         pumpMessagesUntil (menuShows, 20000);
     }
-    ASSERT_TRUE (menuShows());
+
+    if (! menuShows())
+        saveScreenshot ("standalone-options-menu-missing");
+
+    ASSERT_TRUE (menuShows()) << "clicked at " << x + 30 << ", " << y + 12 << " for window " << window << " of process "
+                              << standalonePid << "\n" << windowsOnTheDisplay();
     saveScreenshot ("standalone-options-menu");
 
     // A small move, so the pointer stays over the window and the program keeps the focus:
@@ -355,7 +395,7 @@ TEST (EditorWindow, TheStandalonesResizeCornerDraggedFromMidScreenStaysOnTheScre
     ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
 
     juce::String window;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = visibleWindowsNamed ("^Shardex$")[0]).isNotEmpty(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = standaloneWindow()).isNotEmpty(); }, 20000));
     const auto opened = settledGeometry (window);
     ASSERT_FALSE (opened.isEmpty());
 
