@@ -94,7 +94,7 @@ juce::String windowsOnTheDisplay()
 {
     juce::String listing;
 
-    for (auto& window : juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", "" }).trim()))
+    for (auto& window : juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", ".*" }).trim()))
         listing << window << " pid " << runTool ({ "xdotool", "getwindowpid", window }).trim() << " \""
                 << runTool ({ "xdotool", "getwindowname", window }).trim() << "\" "
                 << runTool ({ "xdotool", "getwindowgeometry", window }).replace ("\n", " ").trim() << "\n";
@@ -281,10 +281,6 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     };
     const auto menuShows = [&] { return standaloneMenu().isNotEmpty(); };
 
-    // A window manager gives the focus to the window a user clicks; a bare X server gives it to
-    // none, and JUCE closes the menus of a program that is not in front.
-    runTool ({ "xdotool", "windowfocus", "--sync", window });
-
     // The Standalone's "Options" button in its title bar opens a popup menu. The program may
     // place its window again once it is mapped, so the click waits for a position that holds.
     // A slow program takes the click late but takes it: clicking again while it catches up
@@ -312,9 +308,9 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     {
         settledPosition();
 
-        if (attempt > 0)
-            runTool ({ "xdotool", "windowfocus", "--sync", window });
-
+        // A window manager gives the focus to the window a user clicks; a bare X server gives
+        // it to none, and JUCE closes the menus of a program that is not in front at once.
+        runTool ({ "xdotool", "windowfocus", "--sync", window });
         runTool ({ "xdotool", "mousemove", juce::String (x + 30), juce::String (y + 12), "click", "1" });
         pumpMessagesUntil (menuShows, 20000);
     }
