@@ -1,5 +1,7 @@
 #pragma once
 
+#include "unit/support/ComponentPath.h"
+
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
@@ -12,13 +14,16 @@ namespace shardex::test
     Walks a component tree (hidden children included: they may show later) and lists every
     text that does not fit its space, measured with the font its look draws it with: labels
     (a combo box's label with each of the box's items, as its look shows them, and its text
-    when nothing is chosen), text and toggle buttons, tab buttons
-    and the titles of windows. Each entry names the widget, its text and the two widths.
+    when nothing is chosen), text and toggle buttons, tab buttons, the columns of table
+    headers and the titles of windows. Each entry names the widget, its text and the two
+    widths.
 */
 class TextFitWalk
 {
 public:
     juce::StringArray problems;
+    /** Leaves hidden components (and all below them) out. */
+    bool visibleOnly = false;
 
     /** The destination box of a connection row shows the longest parameter names of the
         modulators, shortened by the look, cut at its end; the menu shows them whole. */
@@ -36,6 +41,9 @@ public:
 
     void walk (juce::Component& root)
     {
+        if (visibleOnly && ! root.isVisible())
+            return;
+
         check (root);
 
         for (auto* child : root.getChildren())
@@ -50,18 +58,7 @@ private:
                           + juce::String (available, 1));
     }
 
-    static juce::String describe (juce::Component& c)
-    {
-        juce::String path;
-
-        for (auto* p = &c; p != nullptr; p = p->getParentComponent())
-        {
-            auto name = p->getName().isNotEmpty() ? p->getName() : p->getComponentID();
-            path = (name.isNotEmpty() ? name : juce::String (typeid (*p).name())) + (path.isEmpty() ? "" : " > " + path);
-        }
-
-        return path;
-    }
+    static juce::String describe (juce::Component& c) { return describeComponentPath (c); }
 
     void check (juce::Component& c)
     {
@@ -80,6 +77,8 @@ private:
             checkToggle (*toggle);
         else if (auto* button = dynamic_cast<juce::TextButton*> (&c))
             checkTextButton (*button);
+        else if (auto* header = dynamic_cast<juce::TableHeaderComponent*> (&c))
+            checkTableHeader (*header);
     }
 
     void checkLabel (juce::Label& label)
@@ -187,6 +186,30 @@ private:
         const auto font = tab.getLookAndFeel().getTabButtonFont (tab, (float) area.getHeight());
         const auto text = tab.getButtonText().trim();
         report (tab, text, font.getStringWidthFloat (text), (float) area.getWidth(), 0.93f);
+    }
+
+    // The framework looks draw a column's name bold at 0.65 of the header's height between 4 px
+    // margins, left of the sort arrow (1.25 halves of the height wide) of the sorted column;
+    // JUCE's own at half the height, the arrow half the height wide. Both squash it down to
+    // JUCE's default fitted scale.
+    void checkTableHeader (juce::TableHeaderComponent& header)
+    {
+        const bool framework = dynamic_cast<corvel::CorvelLookAndFeel*> (&header.getLookAndFeel()) != nullptr;
+        const auto h = (float) header.getHeight();
+        const juce::Font font (juce::Font ((framework ? 0.65f : 0.5f) * h).boldened());
+
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex (i, true);
+            const auto name = header.getColumnName (id);
+            float available = (float) header.getColumnWidth (id) - 8.0f;
+
+            if (header.getSortColumnId() == id)
+                available -= framework ? 1.25f * 0.5f * h : 0.5f * h;
+
+            if (name.isNotEmpty())
+                report (header, name, font.getStringWidthFloat (name), available, juce::Font::getDefaultMinimumHorizontalScaleFactor());
+        }
     }
 
     void checkTitle (juce::DocumentWindow& window)

@@ -1,0 +1,290 @@
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/LayoutWalk.h"
+#include "unit/support/TestSupport.h"
+#include "unit/support/TextFitWalk.h"
+
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "engine/ShardexProcessor.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
+#include "panels/SplintPresetConverterComponent.h"
+#include "presets_ui/CreateBankComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+enum class EditorSize
+{
+    smallest,
+    opening,
+    largest
+};
+
+struct LayoutCase
+{
+    const char* language;
+    EditorSize size;
+};
+
+juce::String sizeName (EditorSize size)
+{
+    return size == EditorSize::smallest ? "smallest" : size == EditorSize::opening ? "opening" : "largest";
+}
+
+/** Gives the editor the size, within its limits and in its proportions, as a host's resize
+    corner would. */
+void applySize (ShardexEditor& editor, EditorSize size)
+{
+    auto& constrainer = editor.getSizeConstrainer();
+    const int width = size == EditorSize::smallest ? 1 : size == EditorSize::opening ? ShardexEditor::defaultWidth : 100000;
+    constrainer.setBoundsForComponent (&editor, { width, juce::roundToInt (width / editor.getFixedAspectRatio()) }, false,
+                                       false, true, true);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+}
+
+/**
+    Overlaps of siblings that take clicks, drawn that way on purpose; each pair is matched by
+    the end of the lower one's path and of the upper one's.
+*/
+struct AllowedOverlap
+{
+    const char* lower;
+    const char* upper;
+};
+
+const AllowedOverlap allowedOverlaps[] = {
+    // A step sequencer's free/sync tab row stands in the open bottom of its rate knob's square,
+    // below the knob's arc, where nothing of the knob is drawn; it lies above the knob, so a
+    // click on a tab lands on the tab.
+    { "qz::StepSequencerControlsComponent[0] > qz::ModulatableSliderControl[3]",
+      "qz::StepSequencerControlsComponent[0] > qz::PluginTabControl[5]" },
+};
+
+bool isAllowedOverlap (const juce::String& lower, const juce::String& upper)
+{
+    for (auto& allowed : allowedOverlaps)
+        if (lower.endsWith (allowed.lower) && upper.endsWith (allowed.upper))
+            return true;
+
+    return false;
+}
+
+/**
+    Texts that do not fit at one size, as designed: matched by a part of the problem's text
+    (the component's path and the text).
+*/
+struct AllowedMisfit
+{
+    EditorSize size;
+    const char* part;
+};
+
+const AllowedMisfit allowedMisfits[] = {
+    // At the smallest size everything is drawn at under a third of its opening size: a
+    // modulator's free/sync tabs are 5 pixels high and their words a few pixels wide, as are
+    // the field names of the browser's preset details. Both follow the editor's proportions
+    // like every other part; a word cannot be read at that size whether it fits or not.
+    { EditorSize::smallest, "> qz::PluginTabControl[5] > " },
+    { EditorSize::smallest, "> corvel::PresetInfoComponent[2] > juce::Label[" },
+};
+
+bool isAllowedMisfit (EditorSize size, const juce::String& problem)
+{
+    for (auto& allowed : allowedMisfits)
+        if (allowed.size == size && problem.contains (allowed.part))
+            return true;
+
+    return false;
+}
+
+/** One state of the editor to look at: it shows something and says which components to walk. */
+struct Scene
+{
+    juce::String name;
+    std::function<juce::Array<juce::Component*> (ShardexEditor&)> show;
+};
+
+juce::Array<Scene> makeScenes (ShardexEditor& editor)
+{
+    auto& holder = editor.getWindowsHolder();
+    auto& modulations = editor.getMainPanel().getModulationsPanel();
+    juce::Array<Scene> scenes;
+
+    scenes.add ({ "the main panel, modulation area hidden", [] (ShardexEditor& e) {
+                     e.setShowingModulations (false);
+                     return juce::Array<juce::Component*> { &e };
+                 } });
+    scenes.add ({ "the main panel, modulation area shown", [] (ShardexEditor& e) {
+                     e.setShowingModulations (true);
+                     e.getMainPanel().getModulationsPanel().getGallery().showModulator (-1);
+                     return juce::Array<juce::Component*> { &e };
+                 } });
+
+    for (int i = 0; i < modulations.getGallery().getNumModulators(); ++i)
+        scenes.add ({ "the modulator " + modulations.getGallery().getModulator (i)->getName() + " shown, the tabs out",
+                      [i] (ShardexEditor& e) {
+                          e.setShowingModulations (true);
+                          auto& area = e.getMainPanel().getModulationsPanel();
+                          area.getGallery().showModulator (i);
+                          // The tabs as they stand once slid in.
+                          auto& tabs = area.getModulatorTabs();
+                          tabs.showTabs (true, true);
+                          juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+
+                          for (int t = 0; t < tabs.getNumTabs(); ++t)
+                              tabs.getTab (t)->setBounds (tabs.getShownBounds (t));
+
+                          return juce::Array<juce::Component*> { &area };
+                      } });
+
+    scenes.add ({ "the offer to import Splint presets", [] (ShardexEditor& e) {
+                     // In the look it is shown with once something to import was found.
+                     auto& prompt = e.getMainPanel().getImportPrompt();
+                     prompt.setLookAndFeel (&e.getWindowsLookAndFeel());
+                     prompt.setVisible (true);
+                     return juce::Array<juce::Component*> { &prompt };
+                 } });
+    scenes.add ({ "the about box", [] (ShardexEditor& e) {
+                     e.getAboutBox().setVisible (true);
+                     return juce::Array<juce::Component*> { &e.getAboutBox() };
+                 } });
+
+    for (int tab = 0; tab < holder.getAboutAndPrefsTabs().getNumTabs(); ++tab)
+        scenes.add ({ "the about-and-preferences window, tab " + juce::String (tab), [tab] (ShardexEditor& e) {
+                         auto& h = e.getWindowsHolder();
+                         h.showAboutAndPrefsWindow (true, tab);
+                         return juce::Array<juce::Component*> { &h.getAboutAndPrefsTopWindow() };
+                     } });
+
+    scenes.add ({ "the freezer", [] (ShardexEditor& e) {
+                     auto& h = e.getWindowsHolder();
+                     h.showWindowRelativeToEditor();
+                     return juce::Array<juce::Component*> { &h.getFreezerWindow() };
+                 } });
+    scenes.add ({ "the overwrite confirmation", [] (ShardexEditor& e) {
+                     auto& h = e.getWindowsHolder();
+                     h.showOverwriteConfirmWindow ("Warm Pad");
+                     return juce::Array<juce::Component*> { &h.getOverwriteConfirmWindow() };
+                 } });
+
+    for (auto* save : { &holder.getSavePresetWindow(), &holder.getSaveMidiPresetWindow() })
+        scenes.add ({ "the window " + save->getName() + ", its create-bank panel open", [save] (ShardexEditor& e) {
+                         e.getWindowsHolder().showSaveWindow (*save);
+                         auto& dialog = save->getDialog();
+                         dialog.openCreateBankPanel();
+                         pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&dialog.getCreateBankPanel()); });
+                         return juce::Array<juce::Component*> { save };
+                     } });
+
+    for (auto* browser : { &holder.getPresetsBrowserWindow(), &holder.getMidiBrowserWindow() })
+    {
+        auto* tabs = browser == &holder.getPresetsBrowserWindow() ? holder.getPresetsBrowser() : holder.getMidiBrowser();
+
+        for (int tab = 0; tabs != nullptr && tab < tabs->getNumTabs(); ++tab)
+            scenes.add ({ "the window " + browser->getName() + ", tab " + tabs->getTabNames()[tab], [browser, tabs, tab] (ShardexEditor& e) {
+                             e.getWindowsHolder().showBrowserWindow (*browser);
+                             tabs->setCurrentTabIndex (tab);
+                             pumpMessages (20);
+                             return juce::Array<juce::Component*> { browser };
+                         } });
+    }
+
+    scenes.add ({ "the release notes", [] (ShardexEditor& e) {
+                     auto& notes = e.getChangeLogComponent();
+                     notes.setNotes ("1.1.0\n- Faster preset loading.\n- The freezer keeps its rows.");
+                     notes.setVisible (true);
+                     return juce::Array<juce::Component*> { &notes };
+                 } });
+
+    return scenes;
+}
+
+/** Hides what a scene showed, so that the next starts from the editor as it opens. */
+void hideEverything (ShardexEditor& editor)
+{
+    for (auto& window : editor.getWindowsHolder().getWindows())
+        if (window != nullptr)
+            window->setVisible (false);
+
+    editor.getAboutBox().setVisible (false);
+    editor.getChangeLogComponent().setVisible (false);
+    editor.getMainPanel().getImportPrompt().setVisible (false);
+    editor.getMainPanel().getImportPrompt().setLookAndFeel (nullptr);
+    editor.getMainPanel().getModulationsPanel().getModulatorTabs().showTabs (false, true);
+}
+
+void PrintTo (const LayoutCase& c, std::ostream* out)
+{
+    *out << c.language << ", " << sizeName (c.size);
+}
+
+class LayoutTable : public testing::TestWithParam<LayoutCase>
+{
+};
+}
+
+// Every panel and window of the editor, at its smallest, opening and largest sizes, in every
+// language: each child inside its parent, no two siblings that take clicks over each other,
+// every text in its box as its look draws it.
+TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEveryTextFits)
+{
+    const auto [language, size] = GetParam();
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    ASSERT_TRUE (processor->getLocalisation().setLanguage (language));
+
+    {
+        OpenEditor opened (*processor);
+        auto& editor = dynamic_cast<ShardexEditor&> (*opened.get());
+        juce::StringArray seen;
+
+        for (auto& scene : makeScenes (editor))
+        {
+            hideEverything (editor);
+            applySize (editor, size);
+            const auto roots = scene.show (editor);
+            applySize (editor, size);
+
+            LayoutWalk layout;
+            layout.isAllowedOverlap = isAllowedOverlap;
+            TextFitWalk texts;
+            texts.visibleOnly = true;
+
+            for (auto* root : roots)
+            {
+                layout.walk (*root);
+                texts.walk (*root);
+            }
+
+            for (auto& problem : texts.problems)
+                if (! TextFitWalk::isKnownCut (problem) && ! isAllowedMisfit (size, problem))
+                    layout.problems.add ("text: " + problem);
+
+            for (auto& problem : layout.problems)
+                if (! seen.contains (problem))
+                {
+                    seen.add (problem);
+                    ADD_FAILURE() << language << ", " << sizeName (size) << " size (" << editor.getWidth() << " x "
+                                  << editor.getHeight() << "), " << scene.name << ": " << problem;
+                }
+        }
+
+        hideEverything (editor);
+    }
+
+    processor->getLocalisation().setLanguage ("en");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    EverySizeAndLanguage, LayoutTable,
+    testing::ValuesIn (std::vector<LayoutCase> {
+        { "en", EditorSize::smallest }, { "en", EditorSize::opening }, { "en", EditorSize::largest },
+        { "fr", EditorSize::smallest }, { "fr", EditorSize::opening }, { "fr", EditorSize::largest },
+        { "es", EditorSize::smallest }, { "es", EditorSize::opening }, { "es", EditorSize::largest },
+        { "pt", EditorSize::smallest }, { "pt", EditorSize::opening }, { "pt", EditorSize::largest } }),
+    [] (const testing::TestParamInfo<LayoutCase>& info)
+    { return std::string (info.param.language) + "_" + sizeName (info.param.size).toStdString(); });
