@@ -1,3 +1,4 @@
+#include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LayoutWalk.h"
 #include "unit/support/TestSupport.h"
@@ -6,7 +7,10 @@
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
+#include "modulation/RateParameters.h"
+#include "modulation_ui/LfoControlsComponent.h"
 #include "modulation_ui/ModulationsComponent.h"
+#include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/SplintPresetConverterComponent.h"
 #include "presets_ui/CreateBankComponent.h"
@@ -47,27 +51,31 @@ void applySize (ShardexEditor& editor, EditorSize size)
 }
 
 /**
-    Overlaps of siblings that take clicks, drawn that way on purpose; each pair is matched by
-    the end of the lower one's path and of the upper one's.
+    Overlaps of siblings that take clicks, drawn that way on purpose: the end of their
+    parent's path and the start of the last step of the lower one's path and the upper one's.
 */
 struct AllowedOverlap
 {
+    const char* parent;
     const char* lower;
     const char* upper;
 };
 
 const AllowedOverlap allowedOverlaps[] = {
-    // A step sequencer's free/sync tab row stands in the open bottom of its rate knob's square,
-    // below the knob's arc, where nothing of the knob is drawn; it lies above the knob, so a
-    // click on a tab lands on the tab.
-    { "qz::StepSequencerControlsComponent[0] > qz::ModulatableSliderControl[3]",
-      "qz::StepSequencerControlsComponent[0] > qz::PluginTabControl[5]" },
+    // A step sequencer's free/sync tab row stands in the open bottom of its rate knob's square
+    // (free or synced), below the knob's arc, where nothing of the knob is drawn; it lies above
+    // the knob, so a click on a tab lands on the tab.
+    { "> qz::StepSequencerControlsComponent[0]", "qz::ModulatableSliderControl[", "qz::PluginTabControl[" },
 };
 
 bool isAllowedOverlap (const juce::String& lower, const juce::String& upper)
 {
+    const auto parent = lower.upToLastOccurrenceOf (" > ", false, false);
+    const auto lowerStep = lower.fromLastOccurrenceOf (" > ", false, false);
+    const auto upperStep = upper.fromLastOccurrenceOf (" > ", false, false);
+
     for (auto& allowed : allowedOverlaps)
-        if (lower.endsWith (allowed.lower) && upper.endsWith (allowed.upper))
+        if (parent.endsWith (allowed.parent) && lowerStep.startsWith (allowed.lower) && upperStep.startsWith (allowed.upper))
             return true;
 
     return false;
@@ -101,6 +109,38 @@ bool isAllowedMisfit (EditorSize size, const juce::String& problem)
     return false;
 }
 
+/** Sets every modulator's rate synced or free, and waits until their panels show it. */
+void setAllRatesSynced (ShardexEditor& editor, bool synced)
+{
+    auto& processor = editor.getProcessor();
+    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+    juce::Array<qz::RateControls*> rates;
+
+    for (int i = 0; i < gallery.getNumModulators(); ++i)
+    {
+        auto* content = gallery.getModulator (i)->getContent();
+
+        if (auto* lfo = dynamic_cast<qz::LfoControlsComponent*> (content))
+            rates.add (&lfo->getRateControls());
+        else if (auto* sequencer = dynamic_cast<qz::StepSequencerControlsComponent*> (content))
+            rates.add (&sequencer->getRateControls());
+    }
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+            withID != nullptr && withID->paramID.endsWith (qz::RateParameters::syncOrFreeSuffix))
+            withID->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+
+    ASSERT_FALSE (rates.isEmpty());
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        for (auto* rate : rates)
+            if (rate->isSynced() != synced || rate->getNoteValueList().isVisible() != synced)
+                return false;
+
+        return true;
+    }));
+}
+
 /** One state of the editor to look at: it shows something and says which components to walk. */
 struct Scene
 {
@@ -124,22 +164,47 @@ juce::Array<Scene> makeScenes (ShardexEditor& editor)
                      return juce::Array<juce::Component*> { &e };
                  } });
 
-    for (int i = 0; i < modulations.getGallery().getNumModulators(); ++i)
-        scenes.add ({ "the modulator " + modulations.getGallery().getModulator (i)->getName() + " shown, the tabs out",
-                      [i] (ShardexEditor& e) {
-                          e.setShowingModulations (true);
-                          auto& area = e.getMainPanel().getModulationsPanel();
-                          area.getGallery().showModulator (i);
-                          // The tabs as they stand once slid in.
-                          auto& tabs = area.getModulatorTabs();
-                          tabs.showTabs (true, true);
-                          juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+    // Each modulator enlarged with its rate free, then synced (the note values over its knob).
+    for (bool synced : { false, true })
+        for (int i = 0; i < modulations.getGallery().getNumModulators(); ++i)
+            scenes.add ({ "the modulator " + modulations.getGallery().getModulator (i)->getName() + (synced ? ", synced," : "")
+                              + " shown, the tabs out",
+                          [i, synced] (ShardexEditor& e) {
+                              setAllRatesSynced (e, synced);
+                              e.setShowingModulations (true);
+                              auto& area = e.getMainPanel().getModulationsPanel();
+                              area.getGallery().showModulator (i);
 
-                          for (int t = 0; t < tabs.getNumTabs(); ++t)
-                              tabs.getTab (t)->setBounds (tabs.getShownBounds (t));
+                              // The tabs as they stand once slid in.
+                              auto& tabs = area.getModulatorTabs();
+                              tabs.showTabs (true, true);
+                              juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
 
-                          return juce::Array<juce::Component*> { &area };
-                      } });
+                              for (int t = 0; t < tabs.getNumTabs(); ++t)
+                                  tabs.getTab (t)->setBounds (tabs.getShownBounds (t));
+
+                              return juce::Array<juce::Component*> { &area };
+                          } });
+
+    scenes.add ({ "the modulation area with connections in both columns", [] (ShardexEditor& e) {
+                     e.setShowingModulations (true);
+                     auto& area = e.getMainPanel().getModulationsPanel();
+                     area.getGallery().showModulator (-1);
+                     auto& matrix = e.getProcessor().getModulationMatrix();
+
+                     if (matrix.getTree().getNumChildren() < 4)
+                     {
+                         // The widest figures, a switched-off row, and rows enough for both columns.
+                         addConnection (matrix, "MacroProcessor2", "stepSequencer1StepGain16R", -1.0, 1.0);
+                         addConnection (matrix, "LfoProcessor2", "freqProcessorInharmonicity", 0.0025, -0.5)
+                             .setProperty (qz::ModulationIds::active, false, nullptr);
+                         addConnection (matrix, "LfoProcessor0", "bitCrusherDrive", 0.5, -0.25);
+                         addConnection (matrix, "StepSequencerProcessor0", "outputStageWet", 0.3, 0.0);
+                     }
+
+                     pumpMessagesUntil ([&] { return area.getConnections().getNumRows() >= 4; });
+                     return juce::Array<juce::Component*> { &area };
+                 } });
 
     scenes.add ({ "the offer to import Splint presets", [] (ShardexEditor& e) {
                      // In the look it is shown with once something to import was found.
@@ -193,6 +258,10 @@ juce::Array<Scene> makeScenes (ShardexEditor& editor)
                          } });
     }
 
+    scenes.add ({ "the notice of a refused preset file", [] (ShardexEditor& e) {
+                     e.showRefusal ("Preset not loaded", "The file is not a preset of this plug-in, or it is damaged.");
+                     return juce::Array<juce::Component*> { e.getRefusalNotice() };
+                 } });
     scenes.add ({ "the release notes", [] (ShardexEditor& e) {
                      auto& notes = e.getChangeLogComponent();
                      notes.setNotes ("1.1.0\n- Faster preset loading.\n- The freezer keeps its rows.");
@@ -211,6 +280,9 @@ void hideEverything (ShardexEditor& editor)
             window->setVisible (false);
 
     editor.getAboutBox().setVisible (false);
+
+    if (auto* notice = editor.getRefusalNotice())
+        notice->close();
     editor.getChangeLogComponent().setVisible (false);
     editor.getMainPanel().getImportPrompt().setVisible (false);
     editor.getMainPanel().getImportPrompt().setLookAndFeel (nullptr);

@@ -2,6 +2,7 @@
 
 #include "unit/support/ComponentPath.h"
 
+#include "controls/ButtonsDropDownList.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
@@ -137,6 +138,21 @@ private:
     void checkTextButton (juce::TextButton& button)
     {
         auto& look = button.getLookAndFeel();
+
+        // The product look writes a drop-down list's entries and note values "1/4" in its mono
+        // font at half the height, centred over the whole width, squashed down to JUCE's
+        // default fitted scale.
+        if (dynamic_cast<ShardexLookAndFeel*> (&look) != nullptr
+            && (button.findParentComponentOfClass<corvel::ButtonsDropDownList>() != nullptr
+                || (bool) button.getProperties()["noteButton"]))
+        {
+            const auto text = button.getButtonText().replace (" / ", "/");
+            const auto font = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>()->mono.withHeight (
+                0.5f * (float) button.getHeight());
+            report (button, text, font.getStringWidthFloat (text), (float) button.getWidth(),
+                    juce::Font::getDefaultMinimumHorizontalScaleFactor());
+            return;
+        }
         const auto font = look.getTextButtonFont (button, button.getHeight());
 
         // The flat look centres the text over the whole width; JUCE's looks indent it.
