@@ -249,8 +249,7 @@ void ShardexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
     const int w = box.getWidth(), h = box.getHeight();
     const auto& properties = box.getProperties();
 
-    // One pixel in from the left; without the arrow, to the box's right edge.
-    label.setBounds (1, 0, (bool) properties.getWithDefault ("noArrow", "false") ? w - 1 : w - h / 2, h);
+    label.setBounds (1, 0, (bool) properties.getWithDefault ("noArrow", "false") ? w : w - h / 2, h);
     label.setFont (getComboBoxFont (box));
 
     if ((bool) properties.getWithDefault ("centred", "false"))

@@ -81,6 +81,24 @@ bool isAllowedOverlap (const juce::String& lower, const juce::String& upper)
     return false;
 }
 
+/** Children that reach outside their parent as the look places them: the end of their path. */
+const char* const allowedOutside[] = {
+    // The text of a combo box without a chevron (a step sequencer's direction) starts one pixel
+    // in and is as wide as the box, so it ends one pixel past the box's right edge, where the
+    // box clips it; its centred text sits half a pixel right of the box's centre. The look's own
+    // test pins that rectangle.
+    "corvel::ExtendedComboBox[2] > juce::Label[0]",
+};
+
+bool isAllowedOutside (const juce::String& child)
+{
+    for (auto* allowed : allowedOutside)
+        if (child.endsWith (allowed) && child.contains ("qz::StepSequencerControlsComponent[0]"))
+            return true;
+
+    return false;
+}
+
 /**
     Texts that do not fit at one size, as designed: matched by a part of the problem's text
     (the component's path and the text).
@@ -323,6 +341,7 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
 
             LayoutWalk layout;
             layout.isAllowedOverlap = isAllowedOverlap;
+            layout.isAllowedOutside = isAllowedOutside;
             TextFitWalk texts;
             texts.visibleOnly = true;
 
@@ -360,3 +379,87 @@ INSTANTIATE_TEST_SUITE_P (
         { "pt", EditorSize::smallest }, { "pt", EditorSize::opening }, { "pt", EditorSize::largest } }),
     [] (const testing::TestParamInfo<LayoutCase>& info)
     { return std::string (info.param.language) + "_" + sizeName (info.param.size).toStdString(); });
+
+// The walk itself, on small fixtures: what it must find and what it must leave alone.
+TEST (LayoutWalk, FindsChildrenOutsideTheirParentAndClicksLandingOnTheWrongSibling)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::Component& parent, juce::OwnedArray<juce::Component>& children)> build;
+        const char* expected;  // a part of the one problem it must report; null for none
+    };
+
+    auto add = [] (juce::Component& parent, juce::OwnedArray<juce::Component>& children, juce::Component* c,
+                   juce::Rectangle<int> bounds) -> juce::Component&
+    {
+        children.add (c);
+        parent.addAndMakeVisible (c);
+        c->setBounds (bounds);
+        return *c;
+    };
+
+    const Case cases[] = {
+        { "a button past the right edge",
+          [&] (auto& p, auto& c) { add (p, c, new juce::TextButton ("Far"), { 90, 0, 20, 20 }); },
+          "\"Far\" (90 0 20 20) reaches outside its parent 0 0 100 100" },
+        { "two sliders over each other",
+          [&] (auto& p, auto& c) {
+              add (p, c, new juce::Slider(), { 0, 0, 50, 20 });
+              add (p, c, new juce::Slider(), { 40, 10, 50, 20 });
+          },
+          "juce::Slider[1] (40 10 50 20) overlaps its sibling" },
+        { "a label that takes the clicks over a knob",
+          [&] (auto& p, auto& c) {
+              add (p, c, new juce::Slider(), { 0, 0, 50, 50 });
+              add (p, c, new juce::Label ({}, "Rate"), { 0, 40, 50, 10 });
+          },
+          "juce::Label[1] (0 40 50 10) overlaps its sibling" },
+        { "a label that lets the clicks through over a knob",
+          [&] (auto& p, auto& c) {
+              add (p, c, new juce::Slider(), { 0, 0, 50, 50 });
+              add (p, c, new juce::Label ({}, "Rate"), { 0, 40, 50, 10 }).setInterceptsMouseClicks (false, false);
+          },
+          nullptr },
+        { "a label under a button",
+          [&] (auto& p, auto& c) {
+              add (p, c, new juce::Label ({}, "Rate"), { 0, 0, 50, 20 });
+              add (p, c, new juce::TextButton ("Go"), { 10, 0, 50, 20 });
+          },
+          nullptr },
+        { "a hidden button over a slider",
+          [&] (auto& p, auto& c) {
+              add (p, c, new juce::Slider(), { 0, 0, 50, 20 });
+              add (p, c, new juce::TextButton ("Go"), { 0, 0, 50, 20 }).setVisible (false);
+          },
+          nullptr },
+        { "a viewport's content larger than the viewport",
+          [&] (auto& p, auto& c) {
+              auto& viewport = dynamic_cast<juce::Viewport&> (add (p, c, new juce::Viewport(), { 0, 0, 100, 100 }));
+              auto* content = new juce::Component();
+              content->setSize (100, 400);
+              viewport.setViewedComponent (content, true);
+          },
+          nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::Component parent;
+        juce::OwnedArray<juce::Component> children;
+        parent.setBounds (0, 0, 100, 100);
+        parent.setVisible (true);
+        c.build (parent, children);
+
+        LayoutWalk walk;
+        walk.walk (parent);
+
+        if (c.expected == nullptr)
+            EXPECT_TRUE (walk.problems.isEmpty()) << c.what << ": " << walk.problems.joinIntoString ("\n");
+        else
+            EXPECT_TRUE (walk.problems.size() == 1 && walk.problems[0].contains (c.expected))
+                << c.what << ": " << walk.problems.joinIntoString ("\n");
+
+        parent.removeAllChildren();
+    }
+}

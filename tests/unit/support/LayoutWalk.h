@@ -28,7 +28,7 @@ namespace shardex::test
       scroll bars, the project's controls, thumbnails and drag handles), or one that takes
       clicks under a sibling that does not take them but still intercepts them.
     Each entry names the component's path, its bounds and its parent's (or the sibling's).
-    An overlap that `isAllowedOverlap` accepts is left out.
+    What `isAllowedOutside` or `isAllowedOverlap` accepts is left out.
 */
 class LayoutWalk
 {
@@ -37,6 +37,8 @@ public:
 
     /** Whether an overlap between the two (paths, in z-order: `lower` under `upper`) is by design. */
     std::function<bool (const juce::String& lower, const juce::String& upper)> isAllowedOverlap;
+    /** Whether the child (its path) may reach outside its parent. */
+    std::function<bool (const juce::String& child)> isAllowedOutside;
 
     void walk (juce::Component& root)
     {
@@ -90,7 +92,8 @@ private:
     {
         for (auto* child : parent.getChildren())
             if (isShown (*child) && ! isScrolledContent (*child, parent)
-                && ! parent.getLocalBounds().contains (child->getBounds()))
+                && ! parent.getLocalBounds().contains (child->getBounds())
+                && ! (isAllowedOutside && isAllowedOutside (describe (*child))))
                 problems.add (describe (*child) + " " + boundsOf (*child) + " reaches outside its parent "
                               + juce::Rectangle<int> (parent.getWidth(), parent.getHeight()).toString());
     }
