@@ -52,7 +52,8 @@ void applySize (ShardexEditor& editor, EditorSize size)
 
 /**
     Overlaps of siblings that take clicks, drawn that way on purpose: the end of their
-    parent's path and the start of the last step of the lower one's path and the upper one's.
+    parent's path (a part of it) and the start of the last step of the lower one's path and the
+    upper one's.
 */
 struct AllowedOverlap
 {
@@ -66,6 +67,16 @@ const AllowedOverlap allowedOverlaps[] = {
     // (free or synced), below the knob's arc, where nothing of the knob is drawn; it lies above
     // the knob, so a click on a tab lands on the tab.
     { "> qz::StepSequencerControlsComponent[0]", "qz::ModulatableSliderControl[", "qz::PluginTabControl[" },
+    // A macro's drag handle sits in the top-left corner of its knob's square, outside the
+    // knob's circle, above the knob: a drag there starts a modulation, a drag on the ring turns it.
+    { "> OneMacroComponent[", "qz::ModulatableSliderControl[", "qz::DragStarterComponent[" },
+    // A macro's knob fills its control, and its value (typed in on a double click) stands in
+    // the open bottom of the knob's arc, above the knob, as every knob's value does where the
+    // knob leaves it room.
+    { "> OneMacroComponent[", "corvel::AudioProcessorParameterSlider[", "corvel::TypedEntryLabel[" },
+    // The output pane's dry and wet switches stand at the left of their level sliders' top
+    // line, where the slider's row leaves room beside its value; a click on a switch lands on it.
+    { "\"outputComponent\"", "qz::ModulatableSliderControl[", "qz::PluginToggleControl[" },
 };
 
 bool isAllowedOverlap (const juce::String& lower, const juce::String& upper)
@@ -75,25 +86,44 @@ bool isAllowedOverlap (const juce::String& lower, const juce::String& upper)
     const auto upperStep = upper.fromLastOccurrenceOf (" > ", false, false);
 
     for (auto& allowed : allowedOverlaps)
-        if (parent.endsWith (allowed.parent) && lowerStep.startsWith (allowed.lower) && upperStep.startsWith (allowed.upper))
+        if (parent.contains (allowed.parent) && lowerStep.startsWith (allowed.lower) && upperStep.startsWith (allowed.upper))
             return true;
 
     return false;
 }
 
 /** Children that reach outside their parent as the look places them: the end of their path. */
-const char* const allowedOutside[] = {
+struct AllowedOutside
+{
+    const char* parent;  // a part of the parent's path
+    const char* child;   // the start of the child's last step
+};
+
+const AllowedOutside allowedOutside[] = {
     // The text of a combo box without a chevron (a step sequencer's direction) starts one pixel
     // in and is as wide as the box, so it ends one pixel past the box's right edge, where the
     // box clips it; its centred text sits half a pixel right of the box's centre. The look's own
     // test pins that rectangle.
-    "corvel::ExtendedComboBox[2] > juce::Label[0]",
+    { "qz::StepSequencerControlsComponent[0] > corvel::ExtendedComboBox[2]", "juce::Label[0]" },
+    // A drawable button's icon is fitted into the button by a transform; its bounds, which
+    // JUCE pads around the path for the stroke, reach a few pixels past the button at the
+    // largest size, where the button clips them. It takes no clicks.
+    { "DrawableButton", "juce::DrawablePath[" },
+    { "\"leftLogoButton\"", "juce::DrawablePath[" },
+    { "\"rightLogoButton\"", "juce::DrawablePath[" },
+    // The wave-crusher's wavetable chooser stands over its shape knob's lower edge, by the
+    // panel's proportions; with the modulation area hidden the panel is lower and the chooser
+    // ends two pixels (seven at the largest size) below it, where the panel clips it.
+    { "\"waveCrusher\" > WaveCrusherComponent[0]", "FilesMenuComponent[" },
 };
 
 bool isAllowedOutside (const juce::String& child)
 {
-    for (auto* allowed : allowedOutside)
-        if (child.endsWith (allowed) && child.contains ("qz::StepSequencerControlsComponent[0]"))
+    const auto parent = child.upToLastOccurrenceOf (" > ", false, false);
+    const auto step = child.fromLastOccurrenceOf (" > ", false, false);
+
+    for (auto& allowed : allowedOutside)
+        if (parent.contains (allowed.parent) && step.startsWith (allowed.child))
             return true;
 
     return false;
@@ -116,6 +146,10 @@ const AllowedMisfit allowedMisfits[] = {
     // like every other part; a word cannot be read at that size whether it fits or not.
     { EditorSize::smallest, "> qz::PluginTabControl[5] > " },
     { EditorSize::smallest, "> corvel::PresetInfoComponent[2] > juce::Label[" },
+    // So are the effect panels' knob names (squashed not at all) and the show/hide button of the
+    // modulation area, 5 to 7 pixels high, whose font the look keeps at 8 pixels at least.
+    { EditorSize::smallest, "> qz::ModulatableSliderControl[" },
+    { EditorSize::smallest, "ShardexEditor > juce::TextButton[13] " },
 };
 
 bool isAllowedMisfit (EditorSize size, const juce::String& problem)
@@ -330,6 +364,8 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
     {
         OpenEditor opened (*processor);
         auto& editor = dynamic_cast<ShardexEditor&> (*opened.get());
+        // Shown, as the host's window shows it: the walks look at what is visible.
+        editor.setVisible (true);
         juce::StringArray seen;
 
         for (auto& scene : makeScenes (editor))

@@ -78,7 +78,9 @@ public:
     }
 
 private:
-    static juce::String boundsOf (const juce::Component& c) { return "(" + c.getBounds().toString() + ")"; }
+    // As the parent sees it: a drawable placed by a transform (a button's icon) covers its
+    // transformed bounds.
+    static juce::String boundsOf (const juce::Component& c) { return "(" + c.getBoundsInParent().toString() + ")"; }
 
     static bool isScrolledContent (juce::Component& child, juce::Component& parent)
     {
@@ -92,7 +94,7 @@ private:
     {
         for (auto* child : parent.getChildren())
             if (isShown (*child) && ! isScrolledContent (*child, parent)
-                && ! parent.getLocalBounds().contains (child->getBounds())
+                && ! parent.getLocalBounds().contains (child->getBoundsInParent())
                 && ! (isAllowedOutside && isAllowedOutside (describe (*child))))
                 problems.add (describe (*child) + " " + boundsOf (*child) + " reaches outside its parent "
                               + juce::Rectangle<int> (parent.getWidth(), parent.getHeight()).toString());
@@ -108,7 +110,7 @@ private:
                 auto& lower = *children.getUnchecked (i);
                 auto& upper = *children.getUnchecked (j);
 
-                if (! isShown (lower) || ! isShown (upper) || ! lower.getBounds().intersects (upper.getBounds()))
+                if (! isShown (lower) || ! isShown (upper) || ! lower.getBoundsInParent().intersects (upper.getBoundsInParent()))
                     continue;
 
                 const bool lowerTakes = takesClicks (lower), upperTakes = takesClicks (upper);
