@@ -111,10 +111,6 @@ const AllowedOutside allowedOutside[] = {
     { "DrawableButton", "juce::DrawablePath[" },
     { "\"leftLogoButton\"", "juce::DrawablePath[" },
     { "\"rightLogoButton\"", "juce::DrawablePath[" },
-    // The wave-crusher's wavetable chooser stands over its shape knob's lower edge, by the
-    // panel's proportions; with the modulation area hidden the panel is lower and the chooser
-    // ends two pixels (seven at the largest size) below it, where the panel clips it.
-    { "\"waveCrusher\" > WaveCrusherComponent[0]", "FilesMenuComponent[" },
 };
 
 bool isAllowedOutside (const juce::String& child)
