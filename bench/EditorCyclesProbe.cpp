@@ -1,4 +1,5 @@
 #include "EditorCyclesProbe.h"
+#include "PostedMessages.h"
 
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
@@ -11,12 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-
-namespace juce
-{
-// JUCE's own, in juce_linux_Messaging.cpp: dispatches what one look at the run loop finds.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -56,8 +51,8 @@ int runEditorCyclesProbe (EditorCyclesProbeOptions options)
             p->editorBeingDeleted (editor.get());
         }
 
-        // What the cycle posted runs before the next, as between a host's openings.
-        while (options.runMessages && juce::dispatchNextMessageOnSystemQueue (true)) {}
+        if (options.runMessages)
+            shardex::bench::runPostedMessages();
 
         if (cycle <= 10 || (cycle <= 100 && cycle % 10 == 0) || cycle % 100 == 0)
             printFigures (std::to_string (cycle));
