@@ -7,6 +7,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
+// After JUCE: Xlib defines macros (None, Bool) that its headers use as names.
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,8 @@ void printFigures (const std::string& cycle)
 
 int runEditorCyclesProbe (EditorCyclesProbeOptions options)
 {
+    // A host carries on after the X errors of windows without a window manager (see IdleBench).
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     std::printf ("cycle rss_kb anon_kb file_kb heap_in_use_kb heap_from_system_kb heap_free_kb\n");
@@ -47,7 +52,16 @@ int runEditorCyclesProbe (EditorCyclesProbeOptions options)
     {
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
-            auto firstPaint = editor->createComponentSnapshot (editor->getLocalBounds());
+            if (options.onScreen)
+            {
+                editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+                editor->setVisible (true);
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
+            }
+            else
+            {
+                auto firstPaint = editor->createComponentSnapshot (editor->getLocalBounds());
+            }
             p->editorBeingDeleted (editor.get());
         }
 

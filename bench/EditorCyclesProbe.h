@@ -14,11 +14,16 @@ inline constexpr const char* editorCyclesNoMessagesFlag = "--no-messages";
     program's temporary folder stays). */
 inline constexpr const char* editorCyclesQuickExitFlag = "--quick-exit";
 
+/** After the count: each cycle puts the editor on screen in a window of its own, as a host does,
+    and runs the message loop for 80 ms instead of painting offscreen (needs a display). */
+inline constexpr const char* editorCyclesOnScreenFlag = "--on-screen";
+
 struct EditorCyclesProbeOptions
 {
     int cycles = 0;
     bool runMessages = true;
     bool quickExit = false;
+    bool onScreen = false;
 };
 
 int runEditorCyclesProbe (EditorCyclesProbeOptions);

@@ -137,6 +137,7 @@ int main (int argc, char** argv)
         {
             options.runMessages = options.runMessages && std::strcmp (argv[i], editorCyclesNoMessagesFlag) != 0;
             options.quickExit = options.quickExit || std::strcmp (argv[i], editorCyclesQuickExitFlag) == 0;
+            options.onScreen = options.onScreen || std::strcmp (argv[i], editorCyclesOnScreenFlag) == 0;
         }
 
         const auto result = runEditorCyclesProbe (options);
