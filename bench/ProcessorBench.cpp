@@ -1,8 +1,10 @@
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
 #include "EditorFirstOpenProbe.h"
+#include "EditorCyclesProbe.h"
 #include "RealTimeBench.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -135,6 +137,23 @@ int main (int argc, char** argv)
     if (argc == 2 && std::strcmp (argv[1], firstOpenProbeFlag) == 0)
     {
         const auto result = runEditorFirstOpenProbe();
+        root.deleteRecursively();
+        return result;
+    }
+
+    if (argc >= 3 && std::strcmp (argv[1], editorCyclesProbeFlag) == 0)
+    {
+        EditorCyclesProbeOptions options;
+        options.cycles = std::atoi (argv[2]);
+
+        for (int i = 3; i < argc; ++i)
+        {
+            options.runMessages = options.runMessages && std::strcmp (argv[i], editorCyclesNoMessagesFlag) != 0;
+            options.quickExit = options.quickExit || std::strcmp (argv[i], editorCyclesQuickExitFlag) == 0;
+            options.onScreen = options.onScreen || std::strcmp (argv[i], editorCyclesOnScreenFlag) == 0;
+        }
+
+        const auto result = runEditorCyclesProbe (options);
         root.deleteRecursively();
         return result;
     }
