@@ -16,6 +16,8 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
 
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
+    // The product's own data folders (the wavetables) are no banks while they hold no preset.
+    banksTree.setBankFilter ([&m = manager] (const juce::File& folder) { return m.isBank (folder); });
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
     layout.setItemLayout (0, -0.2, -0.5, -0.25);
