@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsBrowserComponent.h"
+#include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
@@ -214,7 +215,27 @@ void PresetsBrowserComponent::presetRenamed (PresetFileManager&, const juce::Fil
     if (currentFile == oldFile.getFullPathName())
         currentFile = newFile.getFullPathName();
 
-    listBank (false);
+    followChange (oldFile.getFullPathName(), newFile);
+}
+
+void PresetsBrowserComponent::followChange (const juce::String& oldPath, const juce::File& newFile)
+{
+    if (isListing())
+    {
+        listBank (false);
+        return;
+    }
+
+    const juce::File bank (bankFolder);
+    auto changed = oldPath.isNotEmpty() && files.contains (oldPath);
+    files.removeString (oldPath);
+
+    // The manager wrote it: a valid preset; shown when it lies in the bank.
+    if (bankFolder.isNotEmpty() && presetfile::isInside (newFile, bank) && newFile.existsAsFile())
+        changed = NameCollation::insertFile (files, newFile) || changed;
+
+    if (changed)
+        presetsTable.refreshContent();
 }
 
 void PresetsBrowserComponent::rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&)

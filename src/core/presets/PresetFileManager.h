@@ -135,6 +135,9 @@ public:
         Message thread. */
     juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
+    /** Lists the user root again, a walk and a look at every file (the browser and the save
+        window do it when shown). A save, a rename or a delete changes the list for its one
+        file only, keeping its order; all of them tell userListChanged. */
     void refreshUserList();
     void saveRecentList();
 
