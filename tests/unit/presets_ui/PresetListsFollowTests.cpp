@@ -206,7 +206,7 @@ juce::String userListOf (BrowserWorld& world)
     juce::StringArray paths;
 
     for (auto& path : world.manager().getUserList())
-        paths.add (juce::File (path).getRelativePathFrom (world.user));
+        paths.add (juce::File (path).withFileExtension ({}).getRelativePathFrom (world.user));
 
     return paths.joinIntoString (",");
 }

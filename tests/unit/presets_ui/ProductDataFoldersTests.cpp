@@ -53,8 +53,8 @@ TEST (ProductDataFolders, AreBanksOnlyWithAPresetBelowWhileAnyOtherFolderIsOneEv
         BrowserWorld world;
         const auto root = c.root == factory ? world.factory : world.user;
         const auto folder = root.getChildFile (c.folder);
-        ASSERT_TRUE (folder.isDirectory()) << c.what << ": the product made it, or the case did";
         c.setUp (world);
+        ASSERT_TRUE (folder.isDirectory()) << c.what << ": the product made it, or the case did";
 
         corvel::PresetsBrowserComponent page (world.manager(), 2);
         page.getBanksTree().setRoot (root);
