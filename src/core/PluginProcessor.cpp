@@ -94,8 +94,6 @@ void PluginProcessor::initialisePresetLibrary()
                                                               juce::String(), midiUserRoot.getFullPathName(),
                                                               presetExtension, &settings->getFile());
 
-    // Made by the product in the user root: a bank only once it holds programs.
-    presetManager->getProductDataFolders().add (userRoot.getChildFile ("MIDI Programs"));
     fillMidiPrograms (userRoot);
     hostPrograms = std::make_unique<HostPrograms> (*presetManager, constructionTime);
 

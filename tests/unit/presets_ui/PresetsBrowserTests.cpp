@@ -325,7 +325,7 @@ TEST (PresetsBrowser, SearchesAndSortsNamesInEveryScriptByTheirLetters)
     for (int i = 0; i < tree.getFileTree().getRootItem()->getNumSubItems(); ++i)
         banks.add (dynamic_cast<corvel::FolderTreeItem&> (*tree.getFileTree().getRootItem()->getSubItem (i)).folder.getFileName());
 
-    EXPECT_EQ (banks.joinIntoString ("|"), juce::String::fromUTF8 ("2 Banks|Bank|Éclats et Échos|MoonBank|Other|Ωmega|موج"));
+    EXPECT_EQ (banks.joinIntoString ("|"), juce::String::fromUTF8 ("2 Banks|Bank|Éclats et Échos|MIDI Programs|MoonBank|Other|Ωmega|موج"));
 
     tree.getFileTree().getRootItem()->setSelected (true, true);
     ASSERT_TRUE (settled (page));

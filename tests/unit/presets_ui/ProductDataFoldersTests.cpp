@@ -39,9 +39,8 @@ TEST (ProductDataFolders, AreBanksOnlyWithAPresetBelowWhileAnyOtherFolderIsOneEv
         { "the wavetables with a preset deep inside", factory, "waves",
           [] (BrowserWorld& w) { writePreset (w.factory.getChildFile ("waves/Mine/w.qzpreset")); }, true },
         { "a factory bank", factory, "F", [] (BrowserWorld&) {}, true },
-        { "the MIDI programs, none yet", user, "MIDI Programs", [] (BrowserWorld&) {}, false },
-        { "the MIDI programs with one", user, "MIDI Programs",
-          [] (BrowserWorld& w) { writePreset (w.user.getChildFile ("MIDI Programs/p.qzpreset")); }, true },
+        // A presets folder the product makes, where a user saves programs: a bank even empty.
+        { "the MIDI programs, none yet", user, "MIDI Programs", [] (BrowserWorld&) {}, true },
         { "a user's new empty bank", user, "Mine",
           [] (BrowserWorld& w) { ASSERT_TRUE (w.manager().createBank (w.user, "Mine").isDirectory()); }, true },
         { "a user's empty folder named as the wavetables", user, "waves",
