@@ -35,8 +35,8 @@ public:
     ~PresetsBrowserTabbedComponent() override;
 
     /** Brings every page up to date with its folders, as they are when the browser shows: the
-        banks trees listed again and each page's bank too (files may have come or gone through
-        another instance or program meanwhile). */
+        manager's user list, the banks trees and each page's bank listed again (files may have
+        come or gone through another instance or program meanwhile). */
     void followFolders();
 
     /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
