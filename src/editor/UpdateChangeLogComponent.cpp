@@ -1,5 +1,5 @@
 #include "editor/UpdateChangeLogComponent.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "lookandfeel/ColourIds.h"
 
 namespace corvel

@@ -99,10 +99,10 @@ public:
     int getCallOutBoxBorderSize (const juce::CallOutBox&) override;
 
     // Framework widgets.
-    void layoutPluginFooter (corvel::PluginFooterComponent&, juce::Component& tooltipLine, juce::Button& midiSwitch,
+    void layoutPluginFooter (juce::Component& footer, juce::Component& tooltipLine, juce::Button& midiSwitch,
                              juce::TextButton& midiMapButton, juce::TextButton& midiLearnButton, juce::Button& freezerButton,
                              juce::Button& preferencesButton) override;
-    void layoutPluginHeader (corvel::PluginHeaderComponent&, juce::Button& leftLogo, juce::Button& rightLogo,
+    void layoutPluginHeader (juce::Component& header, juce::Button& leftLogo, juce::Button& rightLogo,
                              juce::Button& presetName, juce::Button& previous, juce::Button& next, juce::Button& undo,
                              juce::Button& redo, juce::Button& stateA, juce::Button& stateB, juce::Button& copyState,
                              juce::Button* randomize) override;

@@ -2,8 +2,8 @@
 
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/PluginSliderControl.h"
-#include "editor/PluginEditor.h"
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/SliderStyles.h"
 
 namespace
@@ -195,7 +195,7 @@ juce::Component* ShardexLookAndFeel::getParentComponentForMenuOptions (const juc
         return parent;
 
     if (auto* target = options.getTargetComponent())
-        return target->findParentComponentOfClass<corvel::PluginEditor>();
+        return corvel::LookRole::findParent (*target, corvel::LookRole::editor);
 
     return nullptr;
 }

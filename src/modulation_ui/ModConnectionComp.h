@@ -4,6 +4,7 @@
 #include "controls/ExtendedComboBox.h"
 #include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/AnimatedToggleButton.h"
+#include "lookandfeel/LookRole.h"
 #include "modulation_ui/DestinationGroups.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,9 +45,12 @@ class ModConnectionComp : public juce::Component,
                           private juce::ComboBox::Listener,
                           private juce::Button::Listener,
                           private juce::Slider::Listener,
-                          private juce::ComponentListener
+                          private juce::ComponentListener,
+                          public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::modulationConnection; }
+
     /** A row with the destination groups its menu starts with (see setDestinationGroups). */
     ModConnectionComp (corvel::PluginProcessor&, ModulationMatrix&, const juce::ValueTree& connection,
                        const DestinationGroups& initialGroups = {});

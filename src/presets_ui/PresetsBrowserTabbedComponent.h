@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFileManager.h"
+#include "lookandfeel/methods/PresetsBrowserLookMethods.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
@@ -57,13 +58,7 @@ public:
     /** The tab of a kind (one of TabFlags); -1 while there is none. */
     int getTabIndex (TabFlags kind) const noexcept;
 
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor& searchBox,
-                                           juce::Button& searchClearButton, juce::Drawable& searchIcon,
-                                           RecentPresetsTableComponent& recentPage) = 0;
-    };
+    using CorvelLookAndFeelMethods = PresetsBrowserLookMethods;
 
     void paint (juce::Graphics&) override {}
     void resized() override;

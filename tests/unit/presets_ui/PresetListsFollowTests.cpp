@@ -2,7 +2,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 #include "unit/support/RemoveTree.h"
 
-#include "editor/NoticeWindow.h"
+#include "controls/NoticeWindow.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserComponent.h"

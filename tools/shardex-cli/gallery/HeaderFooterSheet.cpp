@@ -1,9 +1,9 @@
-#include "gallery/SheetSupport.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
+#include "gallery/SheetSupport.h"
 
 namespace gallery
 {
