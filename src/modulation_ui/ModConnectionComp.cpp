@@ -4,6 +4,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ConnectionMenus.h"
+#include "modulation_ui/DestinationNameTranslation.h"
 
 namespace qz
 {
@@ -13,6 +14,7 @@ namespace
 constexpr float rotaryStart = 3.944444f, rotaryEnd = 8.621926f;
 constexpr int dragSensitivity = 125;
 constexpr int valuePopupHoverMs = 2000;
+constexpr double destinationTextSquash = 0.85;
 
 void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 {
@@ -53,6 +55,7 @@ void ModConnectionComp::build()
         return;
 
     controls = std::make_unique<Controls>();
+    shownDestinationNames = DestinationNameTranslation::translate (matrix.getDestinationNames());
     auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = *controls;
 
     activeButton.addListener (this);
@@ -75,6 +78,8 @@ void ModConnectionComp::build()
     addAndMakeVisible (sourceCombo);
 
     destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
+    // Narrowed as far as the panels' captions before the end of a long name is cut.
+    destinationCombo.getProperties().set ("textSquash", destinationTextSquash);
     destinationCombo.addListener (this);
     destinationCombo.setName ("ModConnectionDestinationCB");
     addAndMakeVisible (destinationCombo);
@@ -221,9 +226,9 @@ juce::String ModConnectionComp::getDepthText (double percent)
 juce::String ModConnectionComp::getBalanceText (double percent)
 {
     if (percent == 0.0)
-        return "center";
+        return TRANS ("center");
 
-    return juce::String (juce::roundToInt (std::abs (percent))) + (percent < 0.0 ? "% left" : "% right");
+    return juce::String (juce::roundToInt (std::abs (percent))) + "% " + (percent < 0.0 ? TRANS ("left") : TRANS ("right"));
 }
 
 //==============================================================================
@@ -243,8 +248,9 @@ void ModConnectionComp::updateSourceMenu()
 void ModConnectionComp::updateDestinationMenu()
 {
     destinationMenuTextColour = findColour (juce::PopupMenu::textColourId);
-    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), groups, matrixTree,
-                                                           currentSource, getDestinationText(), destinationMenuTextColour);
+    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), shownDestinationNames,
+                                                                   groups, matrixTree, currentSource, getDestinationText(),
+                                                                   destinationMenuTextColour);
 }
 
 juce::String ModConnectionComp::getDestinationText() const

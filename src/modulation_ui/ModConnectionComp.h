@@ -77,7 +77,7 @@ public:
     void updateDestinationColour();
 
     /** The slider texts: depth in percent ("50%", "0.25%"), balance as a side ("25% left",
-        "center", "30% right"). */
+        "center", "30% right", in the interface language). */
     static juce::String getDepthText (double percent);
     static juce::String getBalanceText (double percent);
 
@@ -136,6 +136,9 @@ private:
 
     DestinationGroups groups;
     const juce::StringArray sourceNames, destinationIds;
+    // The destinations' names as the menu shows them, in the interface language; made when the
+    // row is built.
+    juce::StringArray shownDestinationNames;
     juce::String currentSource, currentDestination;
     // Null while the row is bare.
     std::unique_ptr<Controls> controls;
