@@ -31,7 +31,8 @@ void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 }
 
 ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatrix& m, const juce::ValueTree& connection,
-                                      const DestinationGroups& initialGroups)
+                                      const DestinationGroups& initialGroups,
+                                      std::shared_ptr<const juce::StringArray> shownNames)
     : state (connection),
       processor (p),
       undoManager (p.getUndoManager()),
@@ -39,7 +40,8 @@ ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatr
       matrixTree (m.getTree()),
       groups (initialGroups),
       sourceNames (m.getSourceNames()),
-      destinationIds (m.getDestinationIDs())
+      destinationIds (m.getDestinationIDs()),
+      shownDestinationNames (std::move (shownNames))
 {
 }
 
@@ -55,7 +57,11 @@ void ModConnectionComp::build()
         return;
 
     controls = std::make_unique<Controls>();
-    shownDestinationNames = DestinationNameTranslation::translate (matrix.getDestinationNames());
+
+    if (shownDestinationNames == nullptr)
+        shownDestinationNames = std::make_shared<const juce::StringArray> (
+            DestinationNameTranslation::translate (matrix.getDestinationNames()));
+
     auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = *controls;
 
     activeButton.addListener (this);
@@ -248,7 +254,7 @@ void ModConnectionComp::updateSourceMenu()
 void ModConnectionComp::updateDestinationMenu()
 {
     destinationMenuTextColour = findColour (juce::PopupMenu::textColourId);
-    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), shownDestinationNames,
+    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), *shownDestinationNames,
                                                                    groups, matrixTree, currentSource, getDestinationText(),
                                                                    destinationMenuTextColour);
 }
