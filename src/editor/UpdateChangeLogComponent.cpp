@@ -5,7 +5,7 @@
 namespace corvel
 {
 UpdateChangeLogComponent::UpdateChangeLogComponent()
-    : titleLabel ({}, juce::translate ("A new version is available") + ":"),
+    : titleLabel ({}, juce::translate ("%label%:").replace ("%label%", juce::translate ("A new version is available"))),
       downloadButton (juce::translate ("proceed to download page")),
       closeButton (juce::translate ("close"))
 {

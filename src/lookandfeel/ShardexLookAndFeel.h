@@ -45,7 +45,8 @@ public:
     static juce::String getMenuItemDisplayText (const juce::String& text);
 
     /** A parameter or source name as a combo box's label shows it: filter names abbreviated,
-        modulation sources compacted and only the part after the first " > ". */
+        modulation sources compacted and only the part after the first " > ". Destinations'
+        names are read as the interface language writes them. Message thread. */
     static juce::String shortenComboBoxText (const juce::String& text);
 
     // Scroll bars, buttons and tick boxes.

@@ -57,10 +57,10 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
     if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.isDirectory())
         banksTree->setRoot (rootFolder);
 
-    setUp (nameLabel, TRANS ("Name") + ":", juce::Justification::centredLeft);
-    setUp (bankLabel, TRANS ("Bank") + ":", juce::Justification::centredLeft);
-    setUp (authorLabel, TRANS ("Author") + ":", juce::Justification::centredLeft);
-    setUp (descriptionLabel, TRANS ("Description") + ":", juce::Justification::centredLeft);
+    setUp (nameLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Name")), juce::Justification::centredLeft);
+    setUp (bankLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Bank")), juce::Justification::centredLeft);
+    setUp (authorLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Author")), juce::Justification::centredLeft);
+    setUp (descriptionLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Description")), juce::Justification::centredLeft);
     setUp (replaceMessage, TRANS ("A preset with this name already exists!"), juce::Justification::centred);
     setUp (replaceQuestion, TRANS ("Do you want to replace it?"), juce::Justification::centred);
     setUp (noBankMessage, TRANS ("No presets bank selected!"), juce::Justification::centred);
