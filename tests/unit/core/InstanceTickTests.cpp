@@ -226,6 +226,7 @@ TEST (InstanceTick, RestingTicksOfManyInstancesShareOneDriver)
         pumpMessages (InstanceTick::processorRestIntervalMs / 7);
     };
 
+    ASSERT_TRUE (startJuceTimerThread());
     addInstance();
     ASSERT_GE (threadWakeUps ("JUCE Timer"), 0) << "no thread named \"JUCE Timer\"";
     pumpMessages (InstanceTick::processorRestIntervalMs);

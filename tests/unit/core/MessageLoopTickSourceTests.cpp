@@ -37,6 +37,7 @@ TEST (MessageLoopTickSource, TicksOnTheMessageThreadWithoutWakingTheTimerThread)
     });
 
     ASSERT_TRUE (source.isWokenByTheMessageLoop());
+    ASSERT_TRUE (startJuceTimerThread());
     ASSERT_GE (threadWakeUps ("JUCE Timer"), 0) << "no thread named \"JUCE Timer\"";
     constexpr int windowMs = 1000;
     const auto idle = timerThreadWakeUpsWhilePumping (windowMs);

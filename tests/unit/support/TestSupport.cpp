@@ -79,6 +79,18 @@ void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool startJuceTimerThread()
+{
+    struct Once : juce::Timer
+    {
+        void timerCallback() override { fired = true; stopTimer(); }
+        bool fired = false;
+    } once;
+
+    once.startTimer (1);
+    return pumpMessagesUntil ([&once] { return once.fired; });
+}
+
 bool runMessagesPostedSoFar (int timeoutMilliseconds)
 {
     // Shared: a marker that runs after a timeout must not write into a finished call.

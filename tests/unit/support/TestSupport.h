@@ -44,6 +44,11 @@ private:
 /** Lets queued messages, timers and async updates run for a while. */
 void pumpMessages (int milliseconds);
 
+/** Starts JUCE's timer thread, which then lives as long as the process, as a host's does: a
+    test counting its wake-ups may run alone, where nothing else has started it. Message thread.
+    True once the thread runs. */
+bool startJuceTimerThread();
+
 /** Lets them run until the condition holds, for at most the timeout (a busy machine may delay
     a timer well past its interval). True when the condition held. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
