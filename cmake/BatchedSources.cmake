@@ -22,9 +22,16 @@ function(shardex_batch_sources target)
         get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
         string(FIND "${path}" "${CMAKE_SOURCE_DIR}/" in_sources)
         string(FIND "${path}" "${CMAKE_BINARY_DIR}/" in_build)
-        if(in_sources EQUAL 0 AND NOT in_build EQUAL 0)
-            list(APPEND ours ${path})
+        if(NOT in_sources EQUAL 0 OR in_build EQUAL 0)
+            continue()
         endif()
+        # X11's headers define macros (None, Bool, Status...) that break every file after
+        # them in a batch: a file that includes them is compiled alone.
+        file(READ ${path} text)
+        if(text MATCHES "#include <X11/|JUCE_GUI_BASICS_INCLUDE_XHEADERS")
+            continue()
+        endif()
+        list(APPEND ours ${path})
     endforeach()
 
     set(index 0)
