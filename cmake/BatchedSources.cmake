@@ -11,6 +11,9 @@ function(shardex_batch_sources target)
     if(NOT SHARDEX_BATCHED_SOURCES)
         return()
     endif()
+    if(NOT SHARDEX_BATCH_SIZE MATCHES "^[1-9][0-9]*$")
+        message(FATAL_ERROR "SHARDEX_BATCH_SIZE must be a whole number of files above 0, not '${SHARDEX_BATCH_SIZE}'")
+    endif()
 
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
@@ -43,4 +46,7 @@ function(shardex_batch_sources target)
     endforeach()
 
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # GCC takes the files of a batch for headers, and warns of every test whose fixture lies in
+    # an anonymous namespace as it would in a header; within one source file that is intended.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
