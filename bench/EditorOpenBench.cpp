@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
+#include "PostedMessages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +8,8 @@ namespace
 {
 // Opening the editor offscreen up to its first paint, and closing it: over the new instance's
 // list (one empty row), and over the longest list a load keeps (range(0) != 0), every source
-// joined to every parameter that takes modulation.
+// joined to every parameter that takes modulation. The messages a cycle posted run after it,
+// untimed, as a host's loop runs them: kept, they grew the process by about 55 KB a cycle.
 void BM_EditorOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -29,6 +31,10 @@ void BM_EditorOpen (benchmark::State& state)
 
         p->editorBeingDeleted (editor.get());
         editor = nullptr;
+
+        state.PauseTiming();
+        shardex::bench::runPostedMessages();
+        state.ResumeTiming();
     }
 }
 BENCHMARK (BM_EditorOpen)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

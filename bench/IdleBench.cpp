@@ -1,6 +1,7 @@
 #include "core/PluginProcessor.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
+#include "PostedMessages.h"
 #include "RealTimeBench.h"
 
 #include <benchmark/benchmark.h>
@@ -14,12 +15,6 @@
 #include <cmath>
 #include <thread>
 #include <vector>
-
-namespace juce
-{
-// JUCE's own, in juce_linux_Messaging.cpp: dispatches what one look at the run loop finds.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -53,7 +48,7 @@ void runMessageLoopFor (int milliseconds)
 
     for (;;)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        runPostedMessages();
 
         const auto left = end - juce::Time::getMillisecondCounterHiRes();
 

@@ -1,8 +1,10 @@
 #include "core/PluginProcessor.h"
 #include "engine/ShardexProcessor.h"
 #include "EditorFirstOpenProbe.h"
+#include "EditorCyclesProbe.h"
 #include "RealTimeBench.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -66,13 +68,16 @@ void connectEight (ShardexProcessor& p)
 
 // The whole plug-in, one host block per iteration, every block and both filters on.
 // Modulated: eight connections from the sources to parameters all along the chain.
-void BM_ProcessBlock (benchmark::State& state)
+void processWholeChain (benchmark::State& state, bool wavesetLatencyNever)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     const auto blockSize = blockSizeOf (state);
 
     switchEverythingOn (*p);
+
+    if (wavesetLatencyNever)
+        setReal (*p, WaveCrusherProcessor::latencyOptionId, (float) WaveCrusherProcessor::latencyNever);
 
     if (isModulated (state))
         connectEight (*p);
@@ -84,7 +89,16 @@ void BM_ProcessBlock (benchmark::State& state)
     // The matrix writes the modulation itself: no destinations to feed.
     runBlocks (state, std::array<qz::ExtendedParamWithIDModulatable*, 0> {},
                [&] (auto& block, int) { p->processBlock (block, midi); });
+
+    // Shows which of the two latency settings the run had.
+    state.counters["latency"] = p->getLatencySamples();
 }
+
+void BM_ProcessBlock (benchmark::State& state) { processWholeChain (state, false); }
+
+// The same with the wave-crusher's latency option at "never": the chain runs at latency 0, so
+// the dry line and the connections' latency lines are passed by.
+void BM_ProcessBlockLatencyNever (benchmark::State& state) { processWholeChain (state, true); }
 
 // The plug-in as it idles on a track: every block and both filters off, no connection. The
 // modulation sources and the wave-crusher's engines still run, as they always do.
@@ -107,6 +121,7 @@ void BM_IdleProcessBlock (benchmark::State& state)
 }
 
 BENCHMARK (BM_ProcessBlock)->Apply ([] (auto* b) { realTimeCases (b); });
+BENCHMARK (BM_ProcessBlockLatencyNever)->Apply ([] (auto* b) { realTimeCases (b); });
 BENCHMARK (BM_IdleProcessBlock)->ArgNames ({ "block", "modulated" })->ArgsProduct ({ { 16, 64, 256 }, { 0 } })
     ->Unit (benchmark::kMicrosecond)->UseManualTime();
 
@@ -122,6 +137,23 @@ int main (int argc, char** argv)
     if (argc == 2 && std::strcmp (argv[1], firstOpenProbeFlag) == 0)
     {
         const auto result = runEditorFirstOpenProbe();
+        root.deleteRecursively();
+        return result;
+    }
+
+    if (argc >= 3 && std::strcmp (argv[1], editorCyclesProbeFlag) == 0)
+    {
+        EditorCyclesProbeOptions options;
+        options.cycles = std::atoi (argv[2]);
+
+        for (int i = 3; i < argc; ++i)
+        {
+            options.runMessages = options.runMessages && std::strcmp (argv[i], editorCyclesNoMessagesFlag) != 0;
+            options.quickExit = options.quickExit || std::strcmp (argv[i], editorCyclesQuickExitFlag) == 0;
+            options.onScreen = options.onScreen || std::strcmp (argv[i], editorCyclesOnScreenFlag) == 0;
+        }
+
+        const auto result = runEditorCyclesProbe (options);
         root.deleteRecursively();
         return result;
     }

@@ -13,6 +13,7 @@ NAMES = {
     "BM_OutputStageBlock": "Output stage (levels + limiter)",
     "BM_WaveCrusherBlock": "Wave-crusher",
     "BM_ProcessBlock": "Whole chain, every block on",
+    "BM_ProcessBlockLatencyNever": "Whole chain, wave-crusher latency never",
     "BM_IdleProcessBlock": "Every block off, no connection",
 }
 VARIANTS = {

@@ -54,6 +54,11 @@ set(shardex_juce_patches
 # is now registered from focusGained to focusLost. (The header stays as installed: the source
 # takes the listener off the desktop again as the constructor ends.)
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/text-editor-desktop-listener-while-focused.patch)
+# linux-window-colormap-freed.patch: every window JUCE made (the editor's, each menu, tooltip
+# and call-out) got a colormap of its own that was never freed: in a host that keeps the
+# plug-in loaded, every opening left one in the X server and a 48-byte record in Xlib's list
+# for as long as the process lives. It is freed with its window now.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-window-colormap-freed.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.

@@ -1,4 +1,5 @@
 #include "core/InstanceTick.h"
+#include "core/MessageLoopTickSource.h"
 
 #include <algorithm>
 #include <functional>
@@ -14,10 +15,10 @@ std::atomic<juce::int64> ticksRun { 0 };
 
 /** One timer for the resting ticks of every instance in the process, per rest interval. The
     instances share the message thread: resting each on a timer of its own, at its own phase,
-    they woke it (and JUCE's timer thread) once per instance and interval; resting here, they
-    run one after another on one callback. Ticks join and leave from any thread, under their
-    own lock; this one's lock is never held while a tick runs, so the two are never taken in
-    the other order. Deleted on the message thread at shutdown. */
+    they woke it once per instance and interval; resting here, they run one after another on
+    one callback. Ticks join and leave from any thread, under their own lock; this one's lock
+    is never held while a tick runs, so the two are never taken in the other order. Deleted on
+    the message thread at shutdown. */
 class RestDriver final : private juce::DeletedAtShutdown
 {
 public:
@@ -37,8 +38,8 @@ public:
         group->members.push_back ({ member, std::move (run) });
 
         // A running timer keeps its phase: ticks that come and go do not hold the others back.
-        if (! group->isTimerRunning())
-            group->startTimer (intervalMs);
+        if (! group->source.isRunning())
+            group->source.start (intervalMs);
     }
 
     static void leave (const void* member)
@@ -57,7 +58,7 @@ public:
                            members.end());
 
             if (members.empty())
-                group->stopTimer();
+                group->source.stop();
         }
     }
 
@@ -70,12 +71,11 @@ private:
         std::function<void()> run;
     };
 
-    struct Group final : juce::Timer
+    struct Group
     {
         explicit Group (RestDriver& d) : driver (d) {}
-        ~Group() override { stopTimer(); }
 
-        void timerCallback() override
+        void run()
         {
             {
                 const juce::ScopedLock sl (driver.lock);
@@ -92,6 +92,7 @@ private:
         RestDriver& driver;
         std::vector<Member> members; // under the driver's lock
         std::vector<Member> running; // message thread
+        MessageLoopTickSource source { [this] { run(); } };
     };
 
     juce::CriticalSection lock;
@@ -257,7 +258,7 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
 
         if (rate == Rate::rest && restIntervalMs > 0)
         {
-            timer->stopTimer();
+            timer->stop();
 
             if (! std::exchange (resting, true))
                 RestDriver::join (this, restIntervalMs, [core = shared_from_this()] { core->run(); });
@@ -271,9 +272,9 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
                                                     : 0;
 
         if (intervalMs <= 0)
-            timer->stopTimer();
-        else if (timer->getTimerInterval() != intervalMs)
-            timer->startTimer (intervalMs);
+            timer->stop();
+        else if (timer->getIntervalMs() != intervalMs)
+            timer->start (intervalMs);
     }
 
     /** Under the lock. */
@@ -289,7 +290,7 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
         if (resting)
             return restIntervalMs;
 
-        return timer != nullptr && timer->isTimerRunning() ? timer->getTimerInterval() : 0;
+        return timer != nullptr ? timer->getIntervalMs() : 0;
     }
 
     void compact()
@@ -308,7 +309,7 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
     bool lastRunBusy = false;
     bool closed = false;
     bool resting = false;         // run by the process's resting driver, not by its own timer
-    juce::Timer* timer = nullptr; // the tick's timer while the tick lives
+    MessageLoopTickSource* timer = nullptr; // the tick's timer while the tick lives
     const int restIntervalMs;
     std::atomic<bool> doorbell { false };
     std::atomic<bool> activeRateWanted { false };
@@ -316,16 +317,12 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
 };
 
 //==============================================================================
-class InstanceTick::Driver final : public juce::Timer
+/** Woken by the message loop itself where it can be: a tick then costs the message thread one
+    wake-up and JUCE's timer thread none. */
+class InstanceTick::Driver final : public MessageLoopTickSource
 {
 public:
-    explicit Driver (std::shared_ptr<Core> c) : core (std::move (c)) {}
-    ~Driver() override { stopTimer(); }
-
-    void timerCallback() override { core->run(); }
-
-private:
-    const std::shared_ptr<Core> core;
+    explicit Driver (std::shared_ptr<Core> core) : MessageLoopTickSource ([core] { core->run(); }) {}
 };
 
 //==============================================================================
@@ -358,7 +355,7 @@ InstanceTick::~InstanceTick()
     if (driver == nullptr)
         return;
 
-    driver->stopTimer();
+    driver->stop();
 
     // JUCE may be about to call a timer it took from its list before it was stopped: only
     // the message thread, or a thread holding it, may delete one.

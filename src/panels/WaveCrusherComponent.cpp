@@ -1,5 +1,5 @@
 #include "panels/WaveCrusherComponent.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 
@@ -95,11 +95,12 @@ void WaveCrusherComponent::resized()
 
     placeKnobRow ({ &getKnob (0), &getKnob (1), &getKnob (2) }, frame);
 
-    // The chooser over the morph knob's lower edge.
+    // The chooser over the morph knob's lower edge; in a low panel (the modulation area hidden)
+    // that edge comes near the panel's own, and the chooser is raised to stay whole inside it.
     const auto morph = getKnob (0).getBounds();
     const int k = morph.getHeight();
     const int q = (int) ((float) k * 0.25f);
     const int height = juce::jmin (frame.inset(), k);
-    chooser->setBounds (morph.getX() + q / 2, morph.getY() + juce::roundToInt ((float) q * 0.75f) + k - height,
-                        juce::jmax (0, morph.getWidth() - 2 * (q / 2)), height);
+    const int y = juce::jmin (morph.getY() + juce::roundToInt ((float) q * 0.75f) + k - height, getHeight() - height);
+    chooser->setBounds (morph.getX() + q / 2, y, juce::jmax (0, morph.getWidth() - 2 * (q / 2)), height);
 }

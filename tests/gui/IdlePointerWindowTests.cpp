@@ -18,17 +18,20 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace shardex::test;
 
 namespace
 {
 const juce::Point<int> awayFromTheEditor { 1390, 890 };
 
-// JUCE's timer thread wakes ten times a second by itself, and two to four times for each
-// callback of the editor's tick watching its window (ten a second): 40 to 60 on a loaded
-// machine. The desktop's pointer polling, at fifty callbacks a second for a while after the
-// pointer moved, made it 190.
-constexpr double idleTimerWakeUpsPerSecond = 90.0;
+// JUCE's timer thread wakes ten times a second by itself, and a few times for each callback of
+// the parameter tree's flush timer (twice a second at rest): about 20 on a loaded machine. The
+// editor's tick watching its window is woken by the message loop, not by that thread (it cost
+// it two to four wake-ups a callback, ten callbacks a second); the desktop's pointer polling, at
+// fifty callbacks a second for a while after the pointer moved, made it 190.
+constexpr double idleTimerWakeUpsPerSecond = 45.0;
 
 struct PointerCheck
 {
@@ -70,6 +73,8 @@ TEST (IdlePointer, AwayTheEditorAsksNothingOverItTheTooltipLineFollows)
     const auto away = countOverTwoSeconds();
     EXPECT_EQ (away.queries, 0);
     EXPECT_LT (away.timerWakeUpsPerSecond, idleTimerWakeUpsPerSecond);
+    std::cout << "[ wake-ups ] JUCE's timer thread, the pointer away: " << juce::roundToInt (away.timerWakeUpsPerSecond)
+              << " a second" << std::endl;
 
     // Over a control: its tooltip, and a new one under the still pointer.
     auto& button = *editor->getFooter().getPreferencesButton();

@@ -4,6 +4,7 @@
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
@@ -12,7 +13,6 @@
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 #include "presets_ui/CreateBankComponent.h"
 
 #include <gtest/gtest.h>
@@ -111,10 +111,6 @@ const AllowedOutside allowedOutside[] = {
     { "DrawableButton", "juce::DrawablePath[" },
     { "\"leftLogoButton\"", "juce::DrawablePath[" },
     { "\"rightLogoButton\"", "juce::DrawablePath[" },
-    // The wave-crusher's wavetable chooser stands over its shape knob's lower edge, by the
-    // panel's proportions; with the modulation area hidden the panel is lower and the chooser
-    // ends two pixels (seven at the largest size) below it, where the panel clips it.
-    { "\"waveCrusher\" > WaveCrusherComponent[0]", "FilesMenuComponent[" },
 };
 
 bool isAllowedOutside (const juce::String& child)
