@@ -10,8 +10,8 @@ using shardex::test::SourceTestProcessor;
 
 enum class Kind { lfo, syncedLfo, randomLfo, sequencer, syncedSequencer, envelope, macro };
 
-constexpr int blockSize = 512;
-constexpr double sampleRate = 48000.0;
+constexpr int sourceBlockSize = 512;
+constexpr double sourceSampleRate = 48000.0;
 
 /** The source of that kind, set up as the benchmark names it, and one of its own parameters
     that a connection would modulate. */
@@ -52,15 +52,15 @@ void BM_Source (benchmark::State& state, Kind kind, bool perSample)
     head.playing = true;
     auto p = corvel::createPluginInstance<SourceTestProcessor>();
     p->setPlayHead (&head);
-    p->prepareToPlay (sampleRate, blockSize);
+    p->prepareToPlay (sourceSampleRate, sourceBlockSize);
 
     auto [source, ownParameter] = setUp (*p, kind);
 
-    juce::AudioBuffer<float> input (2, blockSize);
+    juce::AudioBuffer<float> input (2, sourceBlockSize);
     juce::Random random (42);
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < blockSize; ++i)
+        for (int i = 0; i < sourceBlockSize; ++i)
             input.setSample (c, i, random.nextFloat() - 0.5f);
 
     juce::MidiBuffer midi;
@@ -73,20 +73,20 @@ void BM_Source (benchmark::State& state, Kind kind, bool perSample)
     {
         if (perSample)
         {
-            for (int s = 0; s < blockSize; ++s)
+            for (int s = 0; s < sourceBlockSize; ++s)
                 source->processBlock (s, 1);
         }
         else
         {
-            source->processBlock (0, blockSize);
+            source->processBlock (0, sourceBlockSize);
         }
 
-        head.advance (blockSize, sampleRate);
+        head.advance (sourceBlockSize, sourceSampleRate);
         benchmark::DoNotOptimize (source->output.getReadPointer (0));
     }
 
-    state.counters["blockSeconds"] = blockSize / sampleRate;
-    state.SetItemsProcessed (state.iterations() * blockSize);
+    state.counters["blockSeconds"] = sourceBlockSize / sourceSampleRate;
+    state.SetItemsProcessed (state.iterations() * sourceBlockSize);
 }
 }
 

@@ -29,6 +29,7 @@ file(GLOB_RECURSE SHARDEX_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/*.h)
 target_sources(Shardex PRIVATE ${SHARDEX_SOURCES})
 target_include_directories(Shardex PUBLIC ${CMAKE_SOURCE_DIR}/src)
+shardex_batch_sources(Shardex)
 
 file(GLOB SHARDEX_TRANSLATIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/translations/*.txt)
 # Fonts, icon paths and folder images (scripts/make-icons.py writes the icons).

@@ -6,8 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh packages-build.txt packages-test.txt
 
+# SHARDEX_DEBUG_FLAGS replaces CMake's Debug flags (-g) in every build folder below: CI asks for
+# line tables only (-g1), enough for assertion and sanitizer backtraces with far smaller objects
+# to write and link; no test reads more debug information than that.
+debug_flags=()
+if [ -n "${SHARDEX_DEBUG_FLAGS:-}" ]; then
+    debug_flags=(-DCMAKE_C_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS" -DCMAKE_CXX_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS")
+fi
+
 build=build/test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}"
 cmake --build "$build" -j"$(nproc)"
 
 log="$build/ctest-output.log"
@@ -33,7 +41,7 @@ sanitizer_stage() {
     local name=$1 option=$2
     shift 2
     local dir="build/$name" started=$SECONDS
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -D"$option"=ON > "$dir.configure.log" 2>&1 \
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -D"$option"=ON > "$dir.configure.log" 2>&1 \
         || { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j"$(nproc)" --target "$@" || return 1
     local result=0

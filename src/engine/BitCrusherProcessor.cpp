@@ -30,7 +30,7 @@ float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 float roundToEven (float v) noexcept { return std::nearbyint (v); }
 
 /** Equal to the bit (so -0 and 0 differ, and a NaN equals itself). */
-bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+bool sameCrusherBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (float)) == 0; }
 
 /** Samples one held value lasts at downsample d (0 to 1): 1 at 0, sr / 100 at 1. */
 float holdPeriod (float d, float sampleRate) noexcept
@@ -501,7 +501,7 @@ void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int ch
 
             for (int i = 0; i < numSamples; ++i)
             {
-                if (! sameBits (v[i], lastValue))
+                if (! sameCrusherBits (v[i], lastValue))
                 {
                     lastValue = v[i];
                     lastQ = movingQuantiser (lastValue);

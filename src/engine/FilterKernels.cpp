@@ -10,7 +10,7 @@
 namespace
 {
 /** Whether two runs of values hold the same bits, and so give the same coefficients. */
-bool sameBits (const float* a, const float* b, int count) noexcept
+bool sameKernelBits (const float* a, const float* b, int count) noexcept
 {
     return a == b || std::memcmp (a, b, sizeof (float) * (size_t) count) == 0;
 }
@@ -517,7 +517,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
 
     // Channels that follow the same settings, as a modulation source usually gives them, share
     // one entry a frame: the same numbers for both, worked out once.
-    const auto shared = sameBits (cutoffs[0], cutoffs[1], numSamples) && sameBits (resonances[0], resonances[1], numSamples);
+    const auto shared = sameKernelBits (cutoffs[0], cutoffs[1], numSamples) && sameKernelBits (resonances[0], resonances[1], numSamples);
     const auto framesPerRun = shared ? LadderTrack::capacity : LadderTrack::capacity / 2;
 
     for (int done = 0; done < numSamples;)

@@ -17,12 +17,12 @@ constexpr auto period = (double) HarmonicOscillator::tableSize;
 
 /** Equal to the bit: -0 differs from 0, and a NaN can equal itself. */
 template <typename T>
-bool sameBits (const T& a, const T& b) noexcept
+bool sameOscillatorBits (const T& a, const T& b) noexcept
 {
     return std::memcmp (&a, &b, sizeof (T)) == 0;
 }
 
-bool sameBits (const float* a, const float* b, int numSamples) noexcept
+bool sameOscillatorBits (const float* a, const float* b, int numSamples) noexcept
 {
     return a == b || (a != nullptr && b != nullptr && std::memcmp (a, b, sizeof (float) * (size_t) numSamples) == 0);
 }
@@ -685,21 +685,21 @@ float HarmonicOscillator::renderSample() noexcept
 bool HarmonicOscillator::MovingSettings::isAlike (const MovingSettings& other, int numSamples) const noexcept
 {
     for (size_t k = 0; k < partials; ++k)
-        if (! sameBits (gains[k], other.gains[k], numSamples))
+        if (! sameOscillatorBits (gains[k], other.gains[k], numSamples))
             return false;
 
-    return sameBits (frequencies, other.frequencies, numSamples)
-        && sameBits (inharmonicities, other.inharmonicities, numSamples);
+    return sameOscillatorBits (frequencies, other.frequencies, numSamples)
+        && sameOscillatorBits (inharmonicities, other.inharmonicities, numSamples);
 }
 
 bool HarmonicOscillator::isLevelWith (const HarmonicOscillator& other) const noexcept
 {
     // What followState takes over, and what decides how a block is rendered.
     return kind == other.kind && pieceSize == other.pieceSize
-        && sameBits (phases, other.phases) && sameBits (gains, other.gains) && sameBits (increments, other.increments)
-        && sameBits (ratios, other.ratios) && sameBits (inharmonicity, other.inharmonicity)
-        && sameBits (frequency, other.frequency) && sameBits (sampleRate, other.sampleRate)
-        && sameBits (normalisation, other.normalisation);
+        && sameOscillatorBits (phases, other.phases) && sameOscillatorBits (gains, other.gains) && sameOscillatorBits (increments, other.increments)
+        && sameOscillatorBits (ratios, other.ratios) && sameOscillatorBits (inharmonicity, other.inharmonicity)
+        && sameOscillatorBits (frequency, other.frequency) && sameOscillatorBits (sampleRate, other.sampleRate)
+        && sameOscillatorBits (normalisation, other.normalisation);
 }
 
 void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept

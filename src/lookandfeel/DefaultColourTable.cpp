@@ -5,7 +5,8 @@
 
 namespace corvel
 {
-namespace
+// Named, not anonymous: the colour tables are compiled in one batch, and their shades share names.
+namespace defaultTable
 {
     // JUCE's named colours and the shades derived from them; the values are what binds.
     const juce::Colour grey (0xff808080), lightGrey (0xffd3d3d3), darkGrey (0xff555555), white (0xffffffff),
@@ -110,7 +111,7 @@ namespace
 
 const std::vector<std::pair<int, juce::Colour>>& getDefaultColourTable()
 {
-    static const auto table = buildTable();
+    static const auto table = defaultTable::buildTable();
     return table;
 }
 }

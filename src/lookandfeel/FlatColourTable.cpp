@@ -6,7 +6,8 @@
 
 namespace corvel
 {
-namespace
+// Named, not anonymous: the colour tables are compiled in one batch, and their shades share names.
+namespace flatTable
 {
     const juce::Colour lightGrey (0xffd3d3d3), grey (0xff808080), darkGrey (0xff555555), black (0xff000000),
         red (0xffff0000), transparentBlack (0x00000000), gold (0xffaa8800);
@@ -49,7 +50,7 @@ namespace
 
 const std::vector<std::pair<int, juce::Colour>>& getFlatColourTable()
 {
-    static const auto table = buildTable();
+    static const auto table = flatTable::buildTable();
     return table;
 }
 }

@@ -7,7 +7,7 @@ namespace corvel
 {
 namespace
 {
-    const juce::Colour lightGrey (0xffd3d3d3), grey (0xff808080);
+    const juce::Colour windowsLightGrey (0xffd3d3d3), windowsGrey (0xff808080);
 
     /** A rectangle at (x, y), never below zero size. */
     juce::Rectangle<float> clampedRect (float x, float y, float w, float h)
@@ -111,7 +111,7 @@ void PluginWindowsLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& 
     else
     {
         // Only the top eighth darkens.
-        const auto body = lightGrey.brighter (highlighted ? 0.8f : 0.4f).withAlpha (alpha);
+        const auto body = windowsLightGrey.brighter (highlighted ? 0.8f : 0.4f).withAlpha (alpha);
         g.setGradientFill (juce::ColourGradient::vertical (body.darker (0.2f), y, body, y + e));
     }
 
@@ -121,7 +121,7 @@ void PluginWindowsLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& 
 
     if (! ticked && ! down)
     {
-        g.setColour (grey.darker (0.15f).withAlpha (alpha));
+        g.setColour (windowsGrey.darker (0.15f).withAlpha (alpha));
         g.drawRoundedRectangle (clampedRect (x + t, y + t, w - 2.0f * t, h - 2.0f * t), corner, getLineThickness());
     }
     else if (ticked)
@@ -152,7 +152,7 @@ void PluginWindowsLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& 
     auto check = getTickShape (1.0f);
     check.scaleToFit (checkArea.getX(), checkArea.getY(), checkArea.getWidth(), checkArea.getHeight(), true);
 
-    g.setColour (isEnabled ? juce::Colours::black : grey);
+    g.setColour (isEnabled ? juce::Colours::black : windowsGrey);
     g.fillPath (check, juce::AffineTransform::scale (scale, scale, checkArea.getCentreX(), checkArea.getCentreY()));
 }
 
@@ -206,9 +206,9 @@ void PluginWindowsLookAndFeel::drawComboBox (juce::Graphics& g, int width, int h
     const float w = (float) width, h = (float) height, t = getLineInset(), thickness = getLineThickness();
     const float corner = juce::jmin (0.2f * h, 4.0f);
     const float bh = (float) (buttonH - 1);
-    const auto outline = grey.darker (0.15f);
+    const auto outline = windowsGrey.darker (0.15f);
 
-    g.setColour (lightGrey.brighter (hovered ? 0.8f : 0.4f).withAlpha (alpha));
+    g.setColour (windowsLightGrey.brighter (hovered ? 0.8f : 0.4f).withAlpha (alpha));
     g.fillRoundedRectangle (clampedRect (0.0f, 0.0f, w, h - 1.0f), corner);
 
     // Shows below the outline as a bottom highlight.
@@ -301,7 +301,7 @@ void PluginWindowsLookAndFeel::drawResizableWindowBorder (juce::Graphics& g, int
 
     g.setColour (window.getBackgroundColour());
     g.drawRoundedRectangle (clampedRect (0.5f, 0.5f, (float) (w - 1), (float) (h - 1)), 4.0f, 1.0f);
-    g.setColour (grey);
+    g.setColour (windowsGrey);
     g.drawRoundedRectangle (clampedRect (t, t, (float) w - 2.0f * t, (float) h - 2.0f * t), 4.0f, getLineThickness());
 }
 

@@ -55,7 +55,7 @@ struct RecordingLauncher
 };
 
 /** Lets the pointer's last move reach JUCE. */
-void settle()
+void settleAuxiliaryWindows ()
 {
     pumpMessages (100);
 }
@@ -76,7 +76,7 @@ TEST (AuxiliaryWindow, PreferencesWindowStaysOpenOnEscapeAndItsCloseButtonHidesI
     saveScreenshot ("preferences-window", shown.editor->getScreenBounds());
 
     ASSERT_TRUE (runXdotool ({ "key", "Escape" }));
-    settle();
+    settleAuxiliaryWindows ();
     EXPECT_TRUE (window.isVisible()) << "escape does not close the window";
 
     auto* close = window.getCloseButton();
@@ -120,13 +120,13 @@ TEST (AuxiliaryWindow, AClickOnTheAboutBoxLinkOpensTheSiteOnceAndAClickBesideItO
     const auto link = about.getLinkLabel().getScreenBounds();
     ASSERT_TRUE (clickMouse (link.getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! about.isVisible(); }));
-    settle();
+    settleAuxiliaryWindows ();
     EXPECT_EQ (launcher.calls.size(), 1);
 
     about.setVisible (true);
     ASSERT_TRUE (clickMouse (link.getTopLeft().translated (-8, link.getHeight() / 2)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! about.isVisible(); }));
-    settle();
+    settleAuxiliaryWindows ();
     EXPECT_EQ (launcher.calls.size(), 1) << "beside the link the box only hides";
 
     shown.editor->removeChildComponent (&about);
@@ -146,7 +146,7 @@ TEST (AuxiliaryWindow, AComboBoxRepaintsAtEveryCrossingOfItsLabelAndItsArrow)
     ASSERT_LT (label->getRight(), box.getWidth() - 10) << "the arrow part lies beside the label";
 
     ASSERT_TRUE (moveMouse (window.getScreenPosition() + juce::Point<int> (5, 5)));
-    settle();
+    settleAuxiliaryWindows ();
     auto& counter = RepaintCounter::install (box);
 
     const juce::Point<int> places[] = { label->getScreenBounds().getCentre(),
@@ -190,7 +190,7 @@ TEST (AuxiliaryWindow, TheFooterOpensTheFreezerWhoseTicksFreezeAndWhoseCloseButt
     // Two quick clicks on another row, whatever JUCE makes of them: tick and set agree.
     ASSERT_TRUE (clickMouse (rowCentre (2)));
     ASSERT_TRUE (clickMouse (rowCentre (2)));
-    settle();
+    settleAuxiliaryWindows ();
     EXPECT_EQ (freezer.getParameterList().getListBox().isRowSelected (2), frozen.isFrozen (ids[2]));
 
     // "Clear all", then the window's own "Close".

@@ -18,7 +18,7 @@ using namespace shardex::test;
 
 namespace
 {
-bool settle()
+bool settleConnectionList ()
 {
     return pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
 }
@@ -48,7 +48,7 @@ TEST (ConnectionListWindow, CreationClicksWheelAndDeleteWithThePointer)
     // moves the creation row into the right column while the button is down.
     for (int added = 1; added <= 5; ++added)
     {
-        ASSERT_TRUE (settle());
+        ASSERT_TRUE (settleConnectionList ());
         const int before = tree.getNumChildren();
         const auto button = creation.getScreenPosition() + juce::Point<int> (creation.getHeight() + 4, creation.getHeight() / 2);
         ASSERT_TRUE (clickMouse (button));
@@ -63,7 +63,7 @@ TEST (ConnectionListWindow, CreationClicksWheelAndDeleteWithThePointer)
     for (int i = 0; i < 6; ++i)
         addConnection (matrix, matrix.getSourceNames()[i], matrix.getDestinationIDs()[i], 0.5, 0.0);
 
-    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settleConnectionList ());
     auto& viewport = connections.getRightViewport();
     ASSERT_TRUE (moveMouse (screenCentreOf (viewport)));
     pumpMessages (100);
@@ -117,7 +117,7 @@ TEST (ConnectionListWindow, ClicksAtOneSpotKeepAddingRowsOnceTheRightColumnScrol
     auto& connections = dynamic_cast<ShardexEditor&> (*editor).getMainPanel().getModulationsPanel().getConnections();
     auto& creation = connections.getCreationRow();
     auto& viewport = connections.getRightViewport();
-    ASSERT_TRUE (settle());
+    ASSERT_TRUE (settleConnectionList ());
     ASSERT_EQ (creation.getParentComponent(), &connections.getRightColumn());
     ASSERT_TRUE (viewport.getScreenBounds().contains (creation.getScreenBounds()));
 
@@ -130,7 +130,7 @@ TEST (ConnectionListWindow, ClicksAtOneSpotKeepAddingRowsOnceTheRightColumnScrol
         const int before = tree.getNumChildren();
         ASSERT_TRUE (clickMouse (spot));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return tree.getNumChildren() == before + 1; })) << "click " << click;
-        ASSERT_TRUE (settle());
+        ASSERT_TRUE (settleConnectionList ());
         EXPECT_TRUE (creation.getScreenBounds().contains (spot)) << "click " << click;
 
         auto* newest = connections.getRowOf (tree.getChild (tree.getNumChildren() - 1));

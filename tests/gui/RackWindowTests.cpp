@@ -58,7 +58,7 @@ bool isSettled (corvel::DraggableComponentsSlot& rack)
     return ! rack.getAnimator().isAnimating();
 }
 
-void settle() { pumpMessages (80); }
+void settleRack () { pumpMessages (80); }
 
 juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (ShardexProcessor& p)
 {
@@ -83,14 +83,14 @@ TEST (RackWindow, AProcessBlockDraggedByItsHandleReordersRackAndProcessorAlike)
     auto* ringMod = shown.panel().getRackItem ("ringMod");
     const auto onHandle = ringMod->localPointToGlobal (juce::Point<int> (ringMod->getWidth() / 2, ringMod->getContentBounds().getY() / 2));
     ASSERT_TRUE (moveMouse (onHandle));
-    settle();
+    settleRack ();
     ASSERT_TRUE (pressMouse());
-    settle();
+    settleRack ();
 
     for (int dx = 20; dx <= 2 * rack.getCellBounds()[0].getWidth(); dx += 30)
     {
         ASSERT_TRUE (moveMouse (onHandle.translated (-dx, 0)));
-        settle();
+        settleRack ();
     }
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return p.getProcessOrder().get() == juce::Array<int> ({ 1, 0, 2 }); }));
@@ -141,7 +141,7 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
     {
         SCOPED_TRACE (target.name);
         ASSERT_TRUE (moveMouse (target.at));
-        settle();
+        settleRack ();
         ASSERT_TRUE (runXdotool ({ "click", "3" }));
         std::vector<juce::Component*> menus;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (menus = openMenus (editor)).size() == 1; }));
@@ -168,7 +168,7 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
         ASSERT_EQ (lfos.size(), 3u);
         auto* picked = lfos[(size_t) target.lfo];
         ASSERT_TRUE (moveMouse (picked->getScreenBounds().getCentre()));
-        settle();
+        settleRack ();
         ASSERT_TRUE (clickMouse (picked->getScreenBounds().getCentre()));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return openMenus (editor).empty(); }));
 

@@ -14,9 +14,9 @@ using namespace shardex::test;
 namespace
 {
 /** The editor in a window of its own, as a host shows it. */
-struct ShownEditor : OpenEditor
+struct ShownEditor : OpenProductEditor
 {
-    explicit ShownEditor (ShardexProcessor& p) : OpenEditor (p)
+    explicit ShownEditor (ShardexProcessor& p) : OpenProductEditor (p)
     {
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (0);

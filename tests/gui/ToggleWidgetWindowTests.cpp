@@ -19,7 +19,7 @@ namespace
 {
 const juce::String numSteps ("stepSequencer0NumSteps");
 
-struct InstalledLook
+struct InstalledToggleLook
 {
     corvel::CorvelLookAndFeel look;
     ScopedDefaultLook installed { look };
@@ -58,7 +58,7 @@ corvel::NumberSliderLookAndFeel::SliderLabelComp* findNumber (qz::PluginTextCont
 }
 
 /** Lets the pointer's last move reach JUCE and the 40 ms timers run. */
-void settle()
+void settleToggleWidgets ()
 {
     pumpMessages (80);
 }
@@ -66,7 +66,7 @@ void settle()
 
 TEST (NumberFieldWindow, CallOutHoldsASliderTwiceTheFieldsWidthAndGoesWithTheField)
 {
-    InstalledLook installed;
+    InstalledToggleLook installed;
     ControlRig rig;
     rig.setReal (numSteps, 8.0f);
     FocusedOwnerWindow window ({ 100, 100, 400, 200 });
@@ -94,7 +94,7 @@ TEST (NumberFieldWindow, CallOutHoldsASliderTwiceTheFieldsWidthAndGoesWithTheFie
     EXPECT_TRUE (field.isMouseOver (true));
     EXPECT_FALSE (field.isOutlineShown());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! nearColour (captureScreen().getPixelAt (outlinePixel.x, outlinePixel.y), juce::Colour (0xffb0b4bc), 8); }));
-    settle();
+    settleToggleWidgets ();
     saveScreenshot ("number-field-call-out", editor->getScreenBounds());
 
     // The call-out's slider edits the same parameter.
@@ -116,7 +116,7 @@ TEST (NumberFieldWindow, TheCallOutFollowsTheHostsActivityNotJuceForegroundTest)
     // The other floating windows' rule. JUCE's foreground test follows the X focus of the
     // program's own windows, which an editor inside a host's window rarely has: here the
     // window has it, so that test would keep the call-out open whatever the host does.
-    InstalledLook installed;
+    InstalledToggleLook installed;
     ControlRig rig;
     ScopedHostActive host (true);
     FocusedOwnerWindow window ({ 100, 100, 400, 200 });
@@ -139,7 +139,7 @@ TEST (NumberFieldWindow, TheCallOutFollowsTheHostsActivityNotJuceForegroundTest)
 
 TEST (NumberFieldWindow, WithoutAnEditorTheCallOutIsOnTheDesktopAndStillGoesWithTheField)
 {
-    InstalledLook installed;
+    InstalledToggleLook installed;
     ControlRig rig;
     FocusedOwnerWindow window ({ 100, 100, 300, 120 });
     auto field = std::make_unique<qz::PluginTextControl> (*rig.processor, numSteps);
@@ -165,7 +165,7 @@ TEST (NumberFieldWindow, WithoutAnEditorTheCallOutIsOnTheDesktopAndStillGoesWith
 
 TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
 {
-    InstalledLook installed;
+    InstalledToggleLook installed;
     ControlRig rig;
     rig.setReal (numSteps, 8.0f);
     FocusedOwnerWindow window ({ 100, 100, 300, 120 });
@@ -181,13 +181,13 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     // Up by 60 pixels: a larger number, one gesture.
     GestureLog log (*rig.processor);
     ASSERT_TRUE (moveMouse (digits));
-    settle();
+    settleToggleWidgets ();
     ASSERT_TRUE (pressMouse());
-    settle();
+    settleToggleWidgets ();
     for (int dy : { 20, 40, 60 })
     {
         ASSERT_TRUE (moveMouse (digits.translated (0, -dy)));
-        settle();
+        settleToggleWidgets ();
     }
     ASSERT_TRUE (releaseMouse());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.events.contains ("end " + numSteps); }));
@@ -199,7 +199,7 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     pumpMessages (juce::MouseEvent::getDoubleClickTimeout() + 100);
     ASSERT_TRUE (clickMouse (digits));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return number->isBeingEdited(); }));
-    settle();
+    settleToggleWidgets ();
     saveScreenshot ("number-field-editing", field.getScreenBounds().expanded (20));
     ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
     ASSERT_TRUE (runXdotool ({ "type", "5" }));
@@ -231,7 +231,7 @@ int countMenuWindows()
 
 TEST (DropDownListWindow, OpensOneMenuOfButtonRowsAndSelectsWhatIsClicked)
 {
-    InstalledLook installed;
+    InstalledToggleLook installed;
     FocusedOwnerWindow window ({ 100, 100, 300, 120 });
 
     juce::Array<juce::Button*> items;
@@ -252,7 +252,7 @@ TEST (DropDownListWindow, OpensOneMenuOfButtonRowsAndSelectsWhatIsClicked)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = findDesktopComponentNamed ("menu")) != nullptr; }));
     auto* selected = list->getPopup().getButton (16);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return selected->isShowing(); }));
-    settle();
+    settleToggleWidgets ();
     saveScreenshot ("drop-down-menu", menu->getScreenBounds().getUnion (list->getScreenBounds()).expanded (20));
 
     // Rows as high as the list, at least 3.5 times as wide, three buttons a row.
@@ -325,7 +325,7 @@ bool isAnimating (corvel::DraggableComponentsSlot& slot)
 
 TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
 {
-    InstalledLook installed;
+    InstalledToggleLook installed;
     FocusedOwnerWindow window ({ 100, 100, 340, 140 });
     corvel::DraggableComponentsSlot slot (nullptr, 1, 3);
     OrderLog log;
@@ -352,31 +352,31 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
     ASSERT_TRUE (moveMouse (onHandle));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return r->isMouseOver (false); }));
     EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::DraggingHandCursor);
-    settle();
+    settleToggleWidgets ();
     saveScreenshot ("drag-grid-hover", slot.getScreenBounds().expanded (20));
 
     // A press on the content never drags.
     ASSERT_TRUE (moveMouse (onContent));
-    settle();
+    settleToggleWidgets ();
     ASSERT_TRUE (pressMouse());
     for (int dx : { 20, 60, 120 })
     {
         ASSERT_TRUE (moveMouse (onContent.translated (-dx, 0)));
-        settle();
+        settleToggleWidgets ();
     }
     ASSERT_TRUE (releaseMouse());
-    settle();
+    settleToggleWidgets ();
     EXPECT_EQ (r->getBounds(), rHome);
     EXPECT_TRUE (log.orders.isEmpty());
 
     // By the handle: past Q's centre, R and Q swap; past P's centre too, R and P swap.
     ASSERT_TRUE (moveMouse (onHandle));
-    settle();
+    settleToggleWidgets ();
     ASSERT_TRUE (pressMouse());
     for (int dx = 10; dx <= 60; dx += 10)
     {
         ASSERT_TRUE (moveMouse (onHandle.translated (-dx, 0)));
-        settle();
+        settleToggleWidgets ();
     }
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.orders.contains ("P R Q"); }));
     EXPECT_TRUE (r->isDragStarted());
@@ -385,13 +385,13 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
     for (int dx = 80; dx <= 160; dx += 20)
     {
         ASSERT_TRUE (moveMouse (onHandle.translated (-dx, 0)));
-        settle();
+        settleToggleWidgets ();
     }
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.orders.contains ("R P Q"); }));
 
     // Pulled far out of the slot, the item stays inside it.
     ASSERT_TRUE (moveMouse (onHandle.translated (-300, 150)));
-    settle();
+    settleToggleWidgets ();
     EXPECT_TRUE (slot.getLocalBounds().contains (r->getBounds())) << r->getBounds().toString().toStdString();
     saveScreenshot ("drag-grid-dragging", slot.getScreenBounds().expanded (20));
 

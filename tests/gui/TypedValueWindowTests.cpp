@@ -19,12 +19,12 @@ using namespace shardex::test;
 
 namespace
 {
-const juce::String numSteps ("stepSequencer0NumSteps");
+const juce::String numStepsParameter ("stepSequencer0NumSteps");
 
 /** The editor as a host shows it, with a number field beside it as a panel holds one. */
 struct TypingWindow : juce::Component
 {
-    TypingWindow (ShardexProcessor& p) : open (p), field (p, numSteps)
+    TypingWindow (ShardexProcessor& p) : open (p), field (p, numStepsParameter)
     {
         addAndMakeVisible (*open);
         addAndMakeVisible (field);
@@ -99,7 +99,7 @@ std::vector<TypingCase> typingCases()
           "dB", "-12", [] (ControlRig& rig) { return juce::String (rig.getReal (rig.processor->getOutputStage().getDryDestination().paramID), 1); },
           "-12.0" },
         { "number field", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.field.getSliderControl().getSlider()); },
-          "5", "12", real (numSteps), "12.0" },
+          "5", "12", real (numStepsParameter), "12.0" },
         { "macro name", [] (TypingWindow& w) -> juce::Label& { return w.panel().getMacrosPanel().getMacro (0).getNameLabel(); },
           "1", "lead", [] (ControlRig& rig) { return rig.processor->getMacroNames()[0]; }, "lead" },
     };
@@ -118,7 +118,7 @@ TEST (TypedValueWindow, ADoubleClickWhoseSecondClickLandsOnAUnitOrWordSelectsThe
     {
         SCOPED_TRACE (c.kind);
         ControlRig rig;
-        rig.setReal (numSteps, 5.0f);
+        rig.setReal (numStepsParameter, 5.0f);
         TypingWindow window (*rig.processor);
         auto& box = c.box (window);
         const auto shown = box.getText();
@@ -152,7 +152,7 @@ TEST (TypedValueWindow, TextThatIsNoValueKeepsTheFieldOpenWithItSelected)
     {
         SCOPED_TRACE (c.kind);
         ControlRig rig;
-        rig.setReal (numSteps, 5.0f);
+        rig.setReal (numStepsParameter, 5.0f);
         TypingWindow window (*rig.processor);
         auto& box = c.box (window);
         const auto before = c.result (rig);

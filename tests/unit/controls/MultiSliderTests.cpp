@@ -9,7 +9,7 @@ using shardex::test::mouseEventAt;
 
 namespace
 {
-const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+using shardex::test::leftButton;
 
 /** Sixteen step levels (0 to 100 %, the first defaulting to 100), 200 by 100 pixels. */
 struct StepRow
@@ -38,8 +38,8 @@ struct StepRow
         return { (float) row.getSlider (bar)->getBounds().getCentreX(), 100.0f - levelPercent };
     }
 
-    void press (juce::Point<float> p, juce::ModifierKeys mods = left) { down = p; row.mouseDown (mouseEventAt (row, p, mods, p)); }
-    void drag (juce::Point<float> p, juce::ModifierKeys mods = left) { row.mouseDrag (mouseEventAt (row, p, mods, down)); }
+    void press (juce::Point<float> p, juce::ModifierKeys mods = leftButton) { down = p; row.mouseDown (mouseEventAt (row, p, mods, p)); }
+    void drag (juce::Point<float> p, juce::ModifierKeys mods = leftButton) { row.mouseDrag (mouseEventAt (row, p, mods, down)); }
     void release (juce::Point<float> p) { row.mouseUp (mouseEventAt (row, p, {}, down)); }
 
     ControlRig& rig;
@@ -117,8 +117,8 @@ TEST (MultiSlider, ShiftAltAndPopupClicks)
 {
     ControlRig rig;
     StepRow steps (rig);
-    const auto shift = left.withFlags (juce::ModifierKeys::shiftModifier);
-    const auto alt = left.withFlags (juce::ModifierKeys::altModifier);
+    const auto shift = leftButton.withFlags (juce::ModifierKeys::shiftModifier);
+    const auto alt = leftButton.withFlags (juce::ModifierKeys::altModifier);
 
     // Shift keeps the bar the drag started on.
     steps.press (steps.at (3, 10.0f));

@@ -12,7 +12,7 @@ using shardex::test::mouseEventAt;
 namespace
 {
 const juce::String steps ("stepSequencer0NumSteps");
-const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+using shardex::test::leftButton;
 
 NumberSliderLookAndFeel::SliderLabelComp* findNumber (qz::PluginTextControl& field)
 {
@@ -106,8 +106,8 @@ TEST (NumberField, DigitsDragTheValueAndDisabledIsHalfAlpha)
     // A vertical drag on the digits is the slider's drag: one gesture, value up.
     GestureLog log (*rig.processor);
     const juce::Point<float> start (20.0f, 20.0f);
-    number->mouseDown (mouseEventAt (*number, start, left, start));
-    number->mouseDrag (mouseEventAt (*number, start.translated (0.0f, -60.0f), left, start));
+    number->mouseDown (mouseEventAt (*number, start, leftButton, start));
+    number->mouseDrag (mouseEventAt (*number, start.translated (0.0f, -60.0f), leftButton, start));
     number->mouseUp (mouseEventAt (*number, start.translated (0.0f, -60.0f), {}, start));
     EXPECT_GT (rig.getReal (steps), 8.0f);
     EXPECT_EQ (log.events[0], "begin " + steps);
@@ -172,16 +172,16 @@ TEST (NumberField, AClickSoonAfterADragLeavesTheDraggedValue)
         number->setEditable (false, false);  // a click's text editor needs a window (gui.xvfb)
 
         const juce::Point<float> start (20.0f, 20.0f), end = start.translated (0.0f, -c.firstPressMoves);
-        number->mouseDown (mouseEventAt (*number, start, left, start));
+        number->mouseDown (mouseEventAt (*number, start, leftButton, start));
 
         if (c.firstPressMoves > 0.0f)
-            number->mouseDrag (mouseEventAt (*number, end, left, start));
+            number->mouseDrag (mouseEventAt (*number, end, leftButton, start));
 
         number->mouseUp (mouseEventAt (*number, end, {}, start));
         const auto afterFirstPress = rig.getReal (steps);
 
-        number->mouseDown (mouseEventAt (*number, start, left, start, 2));
-        number->mouseDoubleClick (mouseEventAt (*number, start, left, start, 2));
+        number->mouseDown (mouseEventAt (*number, start, leftButton, start, 2));
+        number->mouseDoubleClick (mouseEventAt (*number, start, leftButton, start, 2));
         number->mouseUp (mouseEventAt (*number, start, {}, start, 2));
 
         const auto& parameter = rig.parameter (steps);

@@ -28,7 +28,7 @@ juce::String boundsText (juce::Rectangle<int> r)
 }
 
 /** The editor's area between its header and footer bars. */
-juce::Rectangle<int> mainArea (OpenEditor& open)
+juce::Rectangle<int> mainArea (OpenProductEditor& open)
 {
     auto& editor = dynamic_cast<corvel::PluginEditor&> (*open.editor);
     const auto top = editor.getHeader().getBottom();
@@ -36,7 +36,7 @@ juce::Rectangle<int> mainArea (OpenEditor& open)
 }
 
 /** Where the component lies in the editor. */
-juce::Rectangle<int> inEditor (OpenEditor& open, juce::Component& c)
+juce::Rectangle<int> inEditor (OpenProductEditor& open, juce::Component& c)
 {
     return open.editor->getLocalArea (&c, c.getLocalBounds());
 }
@@ -96,7 +96,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     ASSERT_TRUE (p.getLocalisation().setLanguage ("fr"));
 
     {
-        OpenEditor open (p);
+        OpenProductEditor open (p);
         auto* prompt = open.prompt();
         ASSERT_NE (prompt, nullptr);
 
@@ -130,7 +130,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     // Declined for good: made, never shown.
     p.getSettings()->setValue (corvel::splintoffer::dontImportKey, "1");
     {
-        OpenEditor open (p);
+        OpenProductEditor open (p);
         ASSERT_NE (open.prompt(), nullptr);
         EXPECT_FALSE (open.prompt()->isVisible());
     }
@@ -139,7 +139,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     SplintWorld empty;
     auto& other = empty.start();
     empty.splint.deleteRecursively();
-    OpenEditor open (other);
+    OpenProductEditor open (other);
     ASSERT_NE (open.prompt(), nullptr);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! open.prompt()->isSearching(); }));
     EXPECT_FALSE (open.prompt()->isVisible());
@@ -191,7 +191,7 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
     world.manager().addListener (&watcher);
 
     {
-        OpenEditor open (p);
+        OpenProductEditor open (p);
         auto* prompt = open.prompt();
         ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isVisible(); }));
         click (prompt->getDialog().getSecondButton());
@@ -286,7 +286,7 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
     juce::Array<juce::File> afterClose;
 
     {
-        OpenEditor open (p);
+        OpenProductEditor open (p);
         auto* prompt = open.prompt();
         ASSERT_TRUE (prompt != nullptr && pumpMessagesUntil ([&] { return prompt->isVisible(); }));
         click (prompt->getDialog().getSecondButton());

@@ -13,7 +13,7 @@ using shardex::test::pumpMessagesUntil;
 
 namespace
 {
-const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+using shardex::test::leftButton;
 
 /** Sixteen step switches (all on at first), 160 by 20 pixels: ten pixels a cell. */
 struct SwitchRow
@@ -46,8 +46,8 @@ struct SwitchRow
 
     juce::Point<float> at (int cell) const { return { (float) row.getCell (cell)->getBounds().getCentreX(), 10.0f }; }
 
-    void press (juce::Point<float> p, juce::ModifierKeys mods = left) { down = p; row.mouseDown (mouseEventAt (row, p, mods, p)); }
-    void drag (juce::Point<float> p, juce::ModifierKeys mods = left) { row.mouseDrag (mouseEventAt (row, p, mods, down)); }
+    void press (juce::Point<float> p, juce::ModifierKeys mods = leftButton) { down = p; row.mouseDown (mouseEventAt (row, p, mods, p)); }
+    void drag (juce::Point<float> p, juce::ModifierKeys mods = leftButton) { row.mouseDrag (mouseEventAt (row, p, mods, down)); }
     void release (juce::Point<float> p) { row.mouseUp (mouseEventAt (row, p, {}, down)); }
 
     ControlRig& rig;
@@ -73,7 +73,7 @@ TEST (ToggleControl, TooltipFollowsTheStateAndEachClickIsOneUndoableGesture)
     // A press fires at once: one gesture, and the tooltip under the mouse is already the new one.
     GestureLog log (*rig.processor);
     const auto centre = button.getLocalBounds().getCentre().toFloat();
-    pressed.mouseDown (mouseEventAt (button, centre, left, centre));
+    pressed.mouseDown (mouseEventAt (button, centre, leftButton, centre));
     EXPECT_FALSE (button.getToggleState());
     EXPECT_EQ (rig.getReal (id), 0.0f);
     EXPECT_EQ (log.joined(), "begin " + id + ", value " + id + ", end " + id);
@@ -91,7 +91,7 @@ TEST (ToggleControl, TooltipFollowsTheStateAndEachClickIsOneUndoableGesture)
     EXPECT_TRUE (log.events.isEmpty()) << log.joined();
 
     // A second click is a second transaction.
-    pressed.mouseDown (mouseEventAt (button, centre, left, centre));
+    pressed.mouseDown (mouseEventAt (button, centre, leftButton, centre));
     pressed.mouseUp (mouseEventAt (button, centre, {}, centre));
     EXPECT_EQ (rig.getReal (id), 1.0f);
     rig.flushToTree();
@@ -169,10 +169,10 @@ TEST (MultiToggle, PopupClicksDisabledCellsAndHiddenCellsAreLeftAlone)
     EXPECT_EQ (steps.row.getDraggedIndex(), 1) << "kept for the parents' menu";
     steps.drag (steps.at (5), right);
     steps.release (steps.at (5));
-    const auto allThree = left.withFlags (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
+    const auto allThree = leftButton.withFlags (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier
                                           | juce::ModifierKeys::commandModifier);
     steps.press (steps.at (1), allThree);
-    steps.drag (steps.at (5), left);
+    steps.drag (steps.at (5), leftButton);
     steps.release (steps.at (5));
     EXPECT_EQ (steps.states(), "11111111");
     EXPECT_TRUE (log.events.isEmpty()) << log.joined();

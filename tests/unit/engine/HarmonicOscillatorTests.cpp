@@ -9,7 +9,7 @@ using namespace shardex::test;
 
 namespace
 {
-constexpr double rate = 48000.0;
+constexpr double oscillatorRate = 48000.0;
 
 std::vector<float> render (HarmonicOscillator& osc, int numSamples)
 {
@@ -38,22 +38,22 @@ TEST (HarmonicOscillator, PartialsSitAtTheirFrequenciesWithNormalisedAmplitudes)
     for (const auto& c : cases)
     {
         HarmonicOscillator osc (HarmonicOscillator::Table::sine);
-        osc.setSampleRate ((float) rate);
+        osc.setSampleRate ((float) oscillatorRate);
         osc.setFrequency ((float) c.frequencies[0]);
         osc.setInharmonicity (c.inharmonicity);
         setGains (osc, c.gains);
 
-        const auto out = render (osc, (int) rate);
+        const auto out = render (osc, (int) oscillatorRate);
         const auto sum = c.gains[0] + c.gains[1] + c.gains[2] + c.gains[3];
         const auto norm = 1.0 / std::max (1.0f, sum);
         EXPECT_FLOAT_EQ (osc.getNormalisation(), (float) norm);
 
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR (levelAt (out.data(), (int) rate, c.frequencies[(size_t) k], rate), c.gains[(size_t) k] * norm, 1.0e-4)
+            EXPECT_NEAR (levelAt (out.data(), (int) oscillatorRate, c.frequencies[(size_t) k], oscillatorRate), c.gains[(size_t) k] * norm, 1.0e-4)
                 << "partial " << k << " of " << c.frequencies[0] << " Hz, h " << c.inharmonicity;
 
         // Nothing between the partials.
-        EXPECT_LT (levelAt (out.data(), (int) rate, c.frequencies[0] * 0.5 + 7.0, rate), 1.0e-4);
+        EXPECT_LT (levelAt (out.data(), (int) oscillatorRate, c.frequencies[0] * 0.5 + 7.0, oscillatorRate), 1.0e-4);
 
         auto peak = 0.0f;
         for (auto v : out)

@@ -18,8 +18,8 @@ using namespace shardex::test;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int length = 70000;
+constexpr double switchSampleRate = 48000.0;
+constexpr int switchLength = 70000;
 constexpr int referenceBlockSize = 512;
 
 struct Flip
@@ -63,11 +63,11 @@ void setEveryBlockWorking (ShardexProcessor& p)
 // Two tones under a little noise: wavesets of many lengths for the wave-crusher.
 juce::AudioBuffer<float> makeInput()
 {
-    juce::AudioBuffer<float> input (2, length);
+    juce::AudioBuffer<float> input (2, switchLength);
     juce::Random random (5);
 
     for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < switchLength; ++i)
             input.setSample (c, i, 0.3f * std::sin ((float) i * (0.0143f + 0.001f * (float) c))
                                        + 0.2f * std::sin ((float) i * 0.0467f) + 0.05f * (random.nextFloat() - 0.5f));
 
@@ -78,15 +78,15 @@ juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int bloc
 {
     auto p = corvel::createPluginInstance<ShardexProcessor>();
     setEveryBlockWorking (*p);
-    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    p->prepareToPlay (sampleRate, blockSize);
+    p->setRateAndBufferSizeDetails (switchSampleRate, blockSize);
+    p->prepareToPlay (switchSampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (input);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < length;)
+    for (int start = 0; start < switchLength;)
     {
-        int end = juce::jmin (length, start + blockSize);
+        int end = juce::jmin (switchLength, start + blockSize);
 
         // The host splits its block where a switch moves, and sets it before the block.
         for (auto& flip : flips)
@@ -149,7 +149,7 @@ TEST (SwitchesAtBlockSplits, OutputAfterTheStartUpSecondIsTheSameAtEveryHostBloc
 
             // After the start-up second, when every fade and smoothing has settled.
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = (int) sampleRate; i < length; ++i)
+                for (int i = (int) switchSampleRate; i < switchLength; ++i)
                 {
                     const auto difference = std::abs (output.getSample (ch, i) - reference.getSample (ch, i));
 

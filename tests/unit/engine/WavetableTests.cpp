@@ -61,7 +61,7 @@ struct StateCounter : corvel::PresetStateManager::Listener
     int count = 0;
 };
 
-struct ChangeCounter : juce::ChangeListener
+struct TableChangeCounter : juce::ChangeListener
 {
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
     int count = 0;
@@ -253,7 +253,7 @@ TEST_F (WavetableFixture, LoaderSwitchesWithUndoAndTellsItsListeners)
     writeFloatWav (b, std::vector<float> (2048, 0.25f));
 
     StateCounter states;
-    ChangeCounter changes;
+    TableChangeCounter changes;
     loader->addListener (&states);
     loader->addChangeListener (&changes);
 
@@ -298,7 +298,7 @@ TEST_F (WavetableFixture, ChangeMessageArrivesOnceTheNewWavetableHasLoaded)
 {
     auto a = waves.getChildFile ("a.wav");
     writePcmWav (a, 2048);
-    ChangeCounter changes;
+    TableChangeCounter changes;
     loader->addChangeListener (&changes);
     loader->loadWavetable (a.getFullPathName(), nullptr);
 
@@ -601,7 +601,7 @@ void expectMadeSafe (const std::vector<float>& samples, const juce::String& what
         ASSERT_EQ (samples[i], 0.5f) << what << " sample " << i;
 }
 
-std::vector<float> rawFloatsOf (const juce::File& file)
+std::vector<float> rawTableFloatsOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
@@ -628,7 +628,7 @@ TEST_F (WavetableFixture, NonFiniteAndHugeSamplesAreMadeSafeWhateverTheSource)
     e.setAttribute ("path", "gone.wav");
     e.setAttribute ("data", juce::MemoryBlock (table.data(), table.size() * sizeof (float)).toBase64Encoding());
     loadElement (e);
-    expectMadeSafe (rawFloatsOf (restored.getChildFile ("gone.wav.rest")), "restored copy on disk");
+    expectMadeSafe (rawTableFloatsOf (restored.getChildFile ("gone.wav.rest")), "restored copy on disk");
     expectMadeSafe (samplesOf (*loader->getCurrentWavetable()), "state's samples");
 
     // And so does what is saved again.

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 using corvel::CorvelFlatLookAndFeel;
+using shardex::test::argbAt;
 using shardex::test::drawOn;
+using shardex::test::transparent;
 using shardex::test::mouseEventOn;
 
 namespace
 {
-const juce::Colour transparent (0x00000000);
 
-juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 }
 
 TEST (FlatLook, ColourTableIsTheOneKeptInTheDataFile)

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 using corvel::CorvelFlatLookAndFeel;
+using shardex::test::argbAt;
 using shardex::test::drawOn;
+using shardex::test::transparent;
 using shardex::test::mouseEventAt;
 
 namespace
 {
-const juce::Colour transparent (0x00000000);
 const juce::uint32 track = 0xff1a1a1a, accent = 0xff94b3d4;
 
-juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 }
 
 TEST (FlatSliders, ThumbRadiusIsAlwaysOdd)

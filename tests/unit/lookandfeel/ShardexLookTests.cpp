@@ -17,14 +17,14 @@
 #include <functional>
 #include <map>
 
+using shardex::test::argbAt;
 using shardex::test::drawOn;
+using shardex::test::transparent;
 using shardex::test::nearColour;
 
 namespace
 {
-const juce::Colour clear (0x00000000);
 
-juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
 /** The leftmost column holding a pixel of at least half alpha, or -1. */
 int leftmostInkColumn (const juce::Image& image)
@@ -107,7 +107,7 @@ TEST (ShardexLook, TextButtonsShowTheirOwnColourAtRestWithSquareCornersWhereConn
     button.setSize (40, 20);
 
     auto draw = [&] (bool highlighted, bool down)
-    { return drawOn (40, 20, clear, [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, body, highlighted, down); }); };
+    { return drawOn (40, 20, transparent, [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, body, highlighted, down); }); };
 
     // Corner size floor (0.2 x 20) = 4: the very corner stays empty.
     auto rest = draw (false, false);
@@ -151,8 +151,8 @@ TEST (ShardexLook, TextButtonsShowTheirOwnColourAtRestWithSquareCornersWhereConn
     editor->getHeader().removeChildComponent (&button);
 
     // The transparent-button look draws no body at all.
-    ShardexTransparentButtonLookAndFeel transparent;
-    EXPECT_EQ (argbAt (drawOn (40, 20, clear, [&] (juce::Graphics& g) { transparent.drawButtonBackground (g, button, body, true, true); }),
+    ShardexTransparentButtonLookAndFeel transparentLook;
+    EXPECT_EQ (argbAt (drawOn (40, 20, transparent, [&] (juce::Graphics& g) { transparentLook.drawButtonBackground (g, button, body, true, true); }),
                        20, 10),
                0u);
 }
@@ -180,7 +180,7 @@ TEST (ShardexLook, AnimatedButtonTextSlidesRightWithTheHover)
     button.animator.attachTo (&button, 120, true);
     button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
 
-    auto text = [&] { return drawOn (200, 40, clear, [&] (juce::Graphics& g) { look.drawButtonText (g, button, false, false); }); };
+    auto text = [&] { return drawOn (200, 40, transparent, [&] (juce::Graphics& g) { look.drawButtonText (g, button, false, false); }); };
 
     const int atRest = leftmostInkColumn (text());
     EXPECT_LE (atRest, 3) << "left-aligned";
@@ -299,7 +299,7 @@ TEST (ShardexLook, TickBoxIsARoundDotThatTheAccentCoversWhenTicked)
 
     auto tick = [&] (bool ticked, bool highlighted)
     {
-        return drawOn (16, 16, clear,
+        return drawOn (16, 16, transparent,
                        [&] (juce::Graphics& g) { look.drawTickBox (g, toggle, 0, 0, 16, 16, ticked, true, highlighted, false); });
     };
 
@@ -326,7 +326,7 @@ TEST (ShardexLook, ScrollBarIsAHairlineWithAThinThumb)
     bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::blue);
 
     auto draw = [&] (bool over)
-    { return drawOn (8, 100, clear, [&] (juce::Graphics& g) { look.drawScrollbar (g, bar, 0, 0, 8, 100, true, 20, 30, over, false); }); };
+    { return drawOn (8, 100, transparent, [&] (juce::Graphics& g) { look.drawScrollbar (g, bar, 0, 0, 8, 100, true, 20, 30, over, false); }); };
 
     auto rest = draw (false);
     EXPECT_EQ (argbAt (rest, 4, 5), 0xffff0000u) << "line at x = 4";
@@ -346,7 +346,7 @@ TEST (ShardexLook, ComboBoxesGetAChevronAThemeBodyAndAlignedText)
     juce::Label label;
 
     auto bodyAt = [&] (int x, int y)
-    { return drawOn (100, 20, clear, [&] (juce::Graphics& g) { look.drawComboBox (g, 100, 20, false, 0, 0, 0, 0, box); }).getPixelAt (x, y); };
+    { return drawOn (100, 20, transparent, [&] (juce::Graphics& g) { look.drawComboBox (g, 100, 20, false, 0, 0, 0, 0, box); }).getPixelAt (x, y); };
 
     EXPECT_EQ (bodyAt (50, 10).getARGB(), 0xff303030u);
     EXPECT_NE (bodyAt (93, 10).getARGB(), 0xff303030u) << "the chevron";
@@ -429,7 +429,7 @@ TEST (ShardexLook, CallOutBoxHasNoBorderAndNoArrow)
     arrowed.addRectangle (10.0f, 10.0f, 80.0f, 60.0f);
     arrowed.addTriangle (40.0f, 10.0f, 50.0f, 0.0f, 60.0f, 10.0f);
     juce::Image cache;
-    auto image = drawOn (100, 80, clear, [&] (juce::Graphics& g) { look.drawCallOutBoxBackground (box, g, arrowed, cache); });
+    auto image = drawOn (100, 80, transparent, [&] (juce::Graphics& g) { look.drawCallOutBoxBackground (box, g, arrowed, cache); });
 
     const auto panel = look.findColour (corvel::colourIds::panelBackground).contrasting (0.05f);
     EXPECT_EQ (argbAt (image, 50, 30), panel.getARGB());

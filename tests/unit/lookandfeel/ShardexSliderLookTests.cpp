@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
+using shardex::test::argbAt;
 using shardex::test::drawOn;
+using shardex::test::transparent;
 using shardex::test::nearColour;
 using Rect = juce::Rectangle<int>;
 
 namespace
 {
-const juce::Colour clear (0x00000000);
 
-juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
 /** The product editor as the host opens it, at a width and the height of its aspect ratio. */
 struct EditorRig
@@ -51,7 +51,7 @@ struct EditorRig
 
 juce::Image drawTrack (ShardexLookAndFeel& look, juce::Slider& slider, int w, int h, float pos, Rect area)
 {
-    return drawOn (w, h, clear, [&] (juce::Graphics& g)
+    return drawOn (w, h, transparent, [&] (juce::Graphics& g)
                    { look.drawLinearSliderBackground (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(), pos, 0, 0,
                                                       slider.getSliderStyle(), slider); });
 }
@@ -91,7 +91,7 @@ TEST (ShardexSliders, TrackIsWholePixelsAroundTheThumbRadiusAndThinnerInADragTil
     EditorRig rig (1400);
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setLookAndFeel (&look);
-    slider.setColour (juce::Slider::backgroundColourId, clear);
+    slider.setColour (juce::Slider::backgroundColourId, transparent);
     rig.add (slider);
     slider.setSize (200, 20);
 
@@ -115,7 +115,7 @@ TEST (ShardexSliders, TrackIsWholePixelsAroundTheThumbRadiusAndThinnerInADragTil
 
     juce::Slider free (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     free.setLookAndFeel (&look);
-    free.setColour (juce::Slider::backgroundColourId, clear);
+    free.setColour (juce::Slider::backgroundColourId, transparent);
     free.setSize (100, 20);
     EXPECT_EQ (rowsOfTrack (free), 5);
 
@@ -123,7 +123,7 @@ TEST (ShardexSliders, TrackIsWholePixelsAroundTheThumbRadiusAndThinnerInADragTil
     corvel::DraggableComponent tile ("bitCrusher", tiled);
     tile.setLookAndFeel (&look);
     tiled->setSize (100, 20);
-    tiled->setColour (juce::Slider::backgroundColourId, clear);
+    tiled->setColour (juce::Slider::backgroundColourId, transparent);
     EXPECT_EQ (rowsOfTrack (*tiled), 3);
 }
 
@@ -132,7 +132,7 @@ TEST (ShardexSliders, ValueGradientBrightensLessInTheLightThemeAndDisabledSlider
     ShardexLookAndFeel look;
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setLookAndFeel (&look);
-    slider.setColour (juce::Slider::backgroundColourId, clear);
+    slider.setColour (juce::Slider::backgroundColourId, transparent);
     slider.setSize (200, 20);
 
     for (int theme : { 0, 1 })
@@ -153,7 +153,7 @@ TEST (ShardexSliders, ValueGradientBrightensLessInTheLightThemeAndDisabledSlider
 
     // The disabled thumb: the accent at half alpha over an opaque disc of the slider's background.
     slider.setColour (juce::Slider::backgroundColourId, juce::Colours::black);
-    auto thumb = drawOn (200, 20, clear, [&] (juce::Graphics& g)
+    auto thumb = drawOn (200, 20, transparent, [&] (juce::Graphics& g)
                          { look.drawLinearSliderThumb (g, 5, 0, 190, 20, 100.0f, 0, 0, slider.getSliderStyle(), slider); });
     const auto expected = juce::Colours::black.overlaidWith (look.findColour (corvel::colourIds::accent).brighter (0.15f)
                                                                  .withAlpha ((juce::uint8) 128));
@@ -165,7 +165,7 @@ TEST (ShardexSliders, CentredTracksAndBarsGrowFromTheMiddle)
     ShardexLookAndFeel look;
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     slider.setLookAndFeel (&look);
-    slider.setColour (juce::Slider::backgroundColourId, clear);
+    slider.setColour (juce::Slider::backgroundColourId, transparent);
     slider.setSize (110, 20);
     slider.setRange (0.0, 1.0);
     slider.setDoubleClickReturnValue (true, 0.5);
@@ -187,7 +187,7 @@ TEST (ShardexSliders, CentredTracksAndBarsGrowFromTheMiddle)
     bar.setLookAndFeel (&look);
     bar.getProperties().set ("centered", true);
     bar.setSize (10, 40);
-    auto image = drawOn (10, 40, clear, [&] (juce::Graphics& g) { look.drawLinearSlider (g, 0, 0, 10, 40, 20.0f, 0, 0, bar.getSliderStyle(), bar); });
+    auto image = drawOn (10, 40, transparent, [&] (juce::Graphics& g) { look.drawLinearSlider (g, 0, 0, 10, 40, 20.0f, 0, 0, bar.getSliderStyle(), bar); });
     const auto accent = look.findColour (corvel::colourIds::accent);
     EXPECT_EQ (image.getPixelAt (5, 20), accent);
     EXPECT_EQ (image.getPixelAt (5, 19), track);
@@ -201,7 +201,7 @@ TEST (ShardexSliders, CentredVerticalTrackStartsAtItsDefaultMeasuredFromTheBotto
     ShardexLookAndFeel look;
     juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
     slider.setLookAndFeel (&look);
-    slider.setColour (juce::Slider::backgroundColourId, clear);
+    slider.setColour (juce::Slider::backgroundColourId, transparent);
     slider.setSize (20, 100);
     slider.setRange (0.0, 1.0);
     slider.setDoubleClickReturnValue (true, 0.25);
@@ -246,7 +246,7 @@ TEST (ShardexSliders, MultiSliderHighlightsTheDraggedOrHoveredBar)
         auto barColours = [&] (int index)
         {
             auto& bar = *row.getSlider (index);
-            auto image = drawOn (10, 100, clear, [&] (juce::Graphics& g)
+            auto image = drawOn (10, 100, transparent, [&] (juce::Graphics& g)
                                  { look.drawLinearSlider (g, 0, 0, 10, 100, 50.0f, 0, 0, juce::Slider::LinearBarVertical, bar); });
             return std::pair (image.getPixelAt (5, 90), image.getPixelAt (5, 10));
         };
@@ -273,7 +273,7 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
     EditorRig rig (1000);  // knob thumb radius 3: ring thickness 2
     juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     knob.setLookAndFeel (&look);
-    knob.setColour (juce::Slider::backgroundColourId, clear);
+    knob.setColour (juce::Slider::backgroundColourId, transparent);
     rig.add (knob);
     knob.setBounds (0, 0, 50, 50);
     knob.setRange (0.0, 1.0);
@@ -281,7 +281,7 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
     const auto track = look.findColour (corvel::colourIds::trackColour), accent = look.findColour (corvel::colourIds::accent);
 
     auto draw = [&] (float position)
-    { return drawOn (50, 50, clear, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 50, 50, position, start, end, knob); }); };
+    { return drawOn (50, 50, transparent, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 50, 50, position, start, end, knob); }); };
 
     // Without an animator: outer radius 22.5, the ring 2 thick from 20.5 to 22.5 around (25, 25).
     auto half = draw (0.5f);
@@ -314,7 +314,7 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
     filled.setLookAndFeel (&look);
     filled.getProperties().set ("filled", true);
     filled.setSize (40, 40);
-    auto disc = drawOn (40, 40, clear, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 40, 40, 0.0f, 0.0f, 1.0f, filled); });
+    auto disc = drawOn (40, 40, transparent, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 40, 40, 0.0f, 0.0f, 1.0f, filled); });
     EXPECT_EQ (disc.getPixelAt (20, 7), accent);
     EXPECT_EQ (disc.getPixelAt (20, 12), accent);
     EXPECT_EQ (disc.getPixelAt (20, 15), track);
@@ -423,7 +423,7 @@ TEST (ShardexSliders, IconButtonForms)
         b.setColour (corvel::FilledPathButton::buttonDownColourId, icon);
     };
     auto draw = [&] (corvel::FilledPathButton& b)
-    { return drawOn (b.getWidth(), b.getHeight(), clear, [&] (juce::Graphics& g) { look.drawFilledPathButton (g, b, false, false, b.pathInsets); }); };
+    { return drawOn (b.getWidth(), b.getHeight(), transparent, [&] (juce::Graphics& g) { look.drawFilledPathButton (g, b, false, false, b.pathInsets); }); };
 
     // The close button: the "on" colour, square top-left and bottom-right corners, icon inset by 20 %.
     corvel::FilledPathButton close ("topRightCloseButton", shape);

@@ -17,15 +17,16 @@
 using corvel::AboutAndPrefsLookAndFeel;
 using corvel::PluginHeaderLookAndFeel;
 using corvel::PluginWindowsLookAndFeel;
+using shardex::test::argbAt;
 using shardex::test::drawOn;
+using shardex::test::transparent;
 using shardex::test::mouseEventOn;
 using shardex::test::nearColour;
 
 namespace
 {
-const juce::Colour transparent (0x00000000), accent (0xff94b3d4);
+const juce::Colour accent (0xff94b3d4);
 
-juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
 /** How many pixels of the area are within one step of the colour in every channel. */
 int countNear (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area)

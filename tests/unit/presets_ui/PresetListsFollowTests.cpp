@@ -18,14 +18,14 @@ using corvel::PresetsBrowserComponent;
 
 namespace
 {
-bool settled (corvel::PresetsBanksTreeComponent& tree)
+bool listingSettled (corvel::PresetsBanksTreeComponent& tree)
 {
     return pumpMessagesUntil ([&] { return ! tree.isScanning() && tree.getPendingSelection() == nullptr; });
 }
 
-bool settled (PresetsBrowserComponent& page)
+bool listingSettled (PresetsBrowserComponent& page)
 {
-    return settled (page.getBanksTree()) && pumpMessagesUntil ([&] { return ! page.isListing(); });
+    return listingSettled (page.getBanksTree()) && pumpMessagesUntil ([&] { return ! page.isListing(); });
 }
 
 juce::String rowsOf (corvel::PresetsTable& table)
@@ -42,15 +42,15 @@ juce::Component* cellOf (corvel::PresetsTable& table, const juce::File& preset)
 const juce::String goneText = "This preset is no longer there: it was deleted or moved elsewhere.";
 
 /** A page of this instance's user root, its tree listed and the bank chosen. */
-struct UserPage
+struct BankPage
 {
-    UserPage (BrowserWorld& world, const juce::File& bank) : page (world.manager(), 2)
+    BankPage (BrowserWorld& world, const juce::File& bank) : page (world.manager(), 2)
     {
         page.setSize (600, 400);
         page.getBanksTree().setRoot (world.user);
-        settled (page);
+        listingSettled (page);
         page.getBanksTree().selectFolder (bank);
-        settled (page);
+        listingSettled (page);
     }
 
     corvel::FolderTreeView& tree() { return page.getBanksTree().getFileTree(); }
@@ -69,7 +69,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
 
     // Another instance on the same home deletes, and the file manager moves one away.
     auto other = corvel::createPluginInstance<ShardexProcessor>();
-    UserPage user (world, world.warm.getParentDirectory());
+    BankPage user (world, world.warm.getParentDirectory());
     corvel::RecentPresetsTableComponent recent (manager);
     recent.setSize (400, 300);
     ASSERT_EQ (user.rows(), "Cold,Warm");
@@ -100,7 +100,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     EXPECT_EQ (manager.getCurrentFile(), world.moon.getFullPathName());
 
     // The bank is listed again from the folder, and stays without them.
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
     EXPECT_TRUE (user.page.getFiles().isEmpty());
     user.page.getPresetsTable().refreshContent();
     EXPECT_EQ (user.rows(), "");
@@ -108,7 +108,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     // A preset brought back (from the Trash) shows again once listed.
     writePreset (world.cold);
     user.page.refillList();
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.rows(), "Cold");
 }
 
@@ -116,7 +116,7 @@ TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
 {
     BrowserWorld world;
     const auto bank = world.warm.getParentDirectory();
-    UserPage user (world, bank);
+    BankPage user (world, bank);
     ASSERT_EQ (user.rows(), "Cold,Warm");
 
     // Made by another program meanwhile.
@@ -130,7 +130,7 @@ TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
     ASSERT_TRUE (item->isSelected());
     item->setSelected (true, true);
     item->itemClicked (pressOn (user.page));
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
 
     EXPECT_EQ (user.rows(), "New,Warm");
     EXPECT_NE (user.tree().findItemFor (world.user.getChildFile ("Later")), nullptr);
@@ -139,14 +139,14 @@ TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
     auto* other = user.tree().findItemFor (world.moon.getParentDirectory());
     other->setSelected (true, true);
     other->itemClicked (pressOn (user.page));
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.rows(), "x");
 }
 
 TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
 {
     BrowserWorld world;
-    UserPage user (world, world.warm.getParentDirectory());
+    BankPage user (world, world.warm.getParentDirectory());
     ASSERT_EQ (user.rows(), "Cold,Warm");
 
     const auto vanished = world.fullMoon.getParentDirectory();
@@ -156,7 +156,7 @@ TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
     item->setSelected (true, true);
 
     EXPECT_EQ (user.rows(), "") << "the previous bank's presets under the new highlight";
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.tree().findItemFor (vanished), nullptr);
     EXPECT_EQ (user.rows(), "");
 }
@@ -170,14 +170,14 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     ASSERT_NE (browser, nullptr);
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
     auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
-    ASSERT_TRUE (settled (page));
+    ASSERT_TRUE (listingSettled (page));
     ASSERT_TRUE (page.getBanksTree().selectFolder (world.warm.getParentDirectory()));
-    ASSERT_TRUE (settled (page));
+    ASSERT_TRUE (listingSettled (page));
     ASSERT_EQ (rowsOf (page.getPresetsTable()), "Cold,Warm");
 
     holder.showSaveWindow (holder.getSavePresetWindow());
     auto& saveTree = holder.getSavePresetWindow().getDialog().getBanksTree();
-    ASSERT_TRUE (settled (saveTree));
+    ASSERT_TRUE (listingSettled (saveTree));
     holder.getSavePresetWindow().showWindow (false);
     holder.getPresetsBrowserWindow().showWindow (false);
 
@@ -189,12 +189,12 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     writePreset (newBank.getChildFile ("n.qzpreset"));
 
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
-    ASSERT_TRUE (settled (page));
+    ASSERT_TRUE (listingSettled (page));
     EXPECT_EQ (rowsOf (page.getPresetsTable()), "Cold,Fresh");
     EXPECT_NE (page.getBanksTree().getFileTree().findItemFor (newBank), nullptr);
 
     holder.showSaveWindow (holder.getSavePresetWindow());
-    ASSERT_TRUE (settled (saveTree));
+    ASSERT_TRUE (listingSettled (saveTree));
     EXPECT_NE (saveTree.getFileTree().findItemFor (newBank), nullptr);
 }
 
@@ -265,7 +265,7 @@ TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutL
 {
     BrowserWorld world;
     auto& manager = world.manager();
-    UserPage user (world, world.warm.getParentDirectory());
+    BankPage user (world, world.warm.getParentDirectory());
     ASSERT_EQ (user.rows(), "Cold,Warm");
     writePreset (world.user.getChildFile ("Bank/Amber.qzpreset"));
 
@@ -290,6 +290,6 @@ TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutL
 
     // Chosen again, the bank is listed from its folder.
     user.page.refillList();
-    ASSERT_TRUE (settled (user.page));
+    ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.rows(), "Able,Amber,Blue");
 }

@@ -8,6 +8,9 @@
 
 namespace shardex::test
 {
+/** A press of the left mouse button alone. */
+inline const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
+
 /** The product processor, made as the plug-in entry point makes it, in folders of its own:
     controls under test bind to its real parameters. */
 struct ControlRig

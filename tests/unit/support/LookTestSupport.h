@@ -39,6 +39,12 @@ Type* findDescendant (juce::Component& parent)
     return nullptr;
 }
 
+/** The background of a drawing whose untouched pixels must stay empty. */
+inline const juce::Colour transparent (0x00000000);
+
+/** One pixel of an image as 0xAARRGGBB. */
+inline juce::uint32 argbAt (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
+
 /** An image of that size filled with the background colour, after the drawing has painted
     on it: for sampling what a look draws. */
 template <typename Drawing>

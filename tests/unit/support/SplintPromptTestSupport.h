@@ -12,10 +12,10 @@ namespace shardex::test
 {
 /** The product's editor as a host opens and closes it, under the framework look as JUCE's
     default (as the editor's own windows are drawn). */
-struct OpenEditor
+struct OpenProductEditor
 {
-    explicit OpenEditor (ShardexProcessor& p) : processor (p), editor (p.createEditorIfNeeded()) {}
-    ~OpenEditor() { close(); }
+    explicit OpenProductEditor (ShardexProcessor& p) : processor (p), editor (p.createEditorIfNeeded()) {}
+    ~OpenProductEditor() { close(); }
 
     void close()
     {

@@ -77,7 +77,7 @@ private:
     juce::Array<juce::Point<int>> positions;
 };
 
-const SheetRegistration registration ("aux-windows", [] (SheetContext& context)
+const SheetRegistration auxiliaryWindowsSheetRegistration ("aux-windows", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

@@ -83,7 +83,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("browser", [] (SheetContext& context)
+const SheetRegistration browserSheetRegistration ("browser", [] (SheetContext& context)
 {
     SamplePresetFolders folders;
     auto processor = corvel::createPluginInstance<ShardexProcessor>();

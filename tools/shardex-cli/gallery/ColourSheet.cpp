@@ -6,7 +6,7 @@ namespace gallery
 namespace
 {
 // The framework look's default colour table.
-const SheetRegistration registration ("colours", [] (SheetContext& context)
+const SheetRegistration colourSheetRegistration ("colours", [] (SheetContext& context)
 {
     return writeSwatchSheet (context.folder, "colours", corvel::getDefaultColourTable(), context.look);
 });

@@ -227,7 +227,7 @@ private:
     }
 };
 
-const SheetRegistration registration ("connections", [] (SheetContext& context)
+const SheetRegistration connectionsSheetRegistration ("connections", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     auto processorForAdding = corvel::createPluginInstance<ShardexProcessor>();

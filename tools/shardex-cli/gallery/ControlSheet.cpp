@@ -271,7 +271,7 @@ private:
     std::vector<Cell> cells;
 };
 
-const SheetRegistration registration ("controls", [] (SheetContext& context)
+const SheetRegistration controlSheetRegistration ("controls", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
     bool written = false;

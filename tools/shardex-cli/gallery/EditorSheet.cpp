@@ -287,7 +287,7 @@ private:
     juce::StringArray probes;
 };
 
-const SheetRegistration registration ("editor", [] (SheetContext& context)
+const SheetRegistration editorSheetRegistration ("editor", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

@@ -373,7 +373,7 @@ private:
     std::vector<std::unique_ptr<FreezableCell>> cells;
 };
 
-const SheetRegistration registration ("flat", [] (SheetContext& context)
+const SheetRegistration flatSheetRegistration ("flat", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
     bool written = false;

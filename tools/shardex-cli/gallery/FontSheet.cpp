@@ -58,7 +58,7 @@ private:
     std::vector<std::pair<juce::String, juce::Font>> rows;
 };
 
-const SheetRegistration registration ("fonts", [] (SheetContext& context)
+const SheetRegistration fontSheetRegistration ("fonts", [] (SheetContext& context)
 {
     FontSheet sheet;
     return writePng (sheet, context.folder.getChildFile ("fonts.png"));

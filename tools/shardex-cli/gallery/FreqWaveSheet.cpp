@@ -74,7 +74,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("freq-wave", [] (SheetContext& context)
+const SheetRegistration freqWaveSheetRegistration ("freq-wave", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

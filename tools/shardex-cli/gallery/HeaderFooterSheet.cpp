@@ -172,7 +172,7 @@ juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
     return written;
 }
 
-const SheetRegistration registration ("header-footer", [] (SheetContext& context)
+const SheetRegistration headerFooterSheetRegistration ("header-footer", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

@@ -128,7 +128,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("hover-states", [] (SheetContext& context)
+const SheetRegistration hoverStatesSheetRegistration ("hover-states", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
     setSampleStepLevels (*processor, 0);

@@ -98,7 +98,7 @@ private:
     std::vector<std::unique_ptr<juce::Button>> buttons;
 };
 
-const SheetRegistration registration ("icon-buttons", [] (SheetContext& context)
+const SheetRegistration iconButtonSheetRegistration ("icon-buttons", [] (SheetContext& context)
 {
     IconButtonSheet sheet;
     return writePng (sheet, context.folder.getChildFile ("icon-buttons.png"));

@@ -73,7 +73,7 @@ private:
     std::vector<Icon> icons;
 };
 
-const SheetRegistration registration ("icons", [] (SheetContext& context)
+const SheetRegistration iconSheetRegistration ("icons", [] (SheetContext& context)
 {
     IconSheet sheet (context.look);
     return writePng (sheet, context.folder.getChildFile ("icons.png"));

@@ -126,7 +126,7 @@ private:
     PlayingHost host;
 };
 
-const SheetRegistration registration ("lfo-seq", [] (SheetContext& context)
+const SheetRegistration lfoSeqSheetRegistration ("lfo-seq", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

@@ -131,7 +131,7 @@ private:
     PlayingHost host;
 };
 
-const SheetRegistration registration ("modulator-gallery", [] (SheetContext& context)
+const SheetRegistration modulatorGallerySheetRegistration ("modulator-gallery", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

@@ -111,7 +111,7 @@ private:
     std::unique_ptr<juce::TextEditor> typing;
 };
 
-const SheetRegistration registration ("modulators", [] (SheetContext& context)
+const SheetRegistration modulatorsSheetRegistration ("modulators", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

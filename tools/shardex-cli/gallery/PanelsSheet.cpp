@@ -54,7 +54,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("panels", [] (SheetContext& context)
+const SheetRegistration panelsSheetRegistration ("panels", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

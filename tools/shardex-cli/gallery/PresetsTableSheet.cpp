@@ -129,7 +129,7 @@ private:
     juce::Array<Caption> captions;
 };
 
-const SheetRegistration registration ("presets-table", [] (SheetContext& context)
+const SheetRegistration presetsTableSheetRegistration ("presets-table", [] (SheetContext& context)
 {
     SamplePresetFolders folders;
     auto processor = corvel::createPluginInstance<ShardexProcessor>();

@@ -40,7 +40,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("product-editor", [] (SheetContext& context)
+const SheetRegistration productEditorSheetRegistration ("product-editor", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

@@ -113,7 +113,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("product-frozen", [] (SheetContext& context)
+const SheetRegistration productFrozenSheetRegistration ("product-frozen", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

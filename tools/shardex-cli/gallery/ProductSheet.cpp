@@ -448,7 +448,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("product", [] (SheetContext& context)
+const SheetRegistration productSheetRegistration ("product", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
     setSampleStepLevels (*processor, 0);

@@ -45,7 +45,7 @@ public:
     }
 };
 
-const SheetRegistration registration ("rack", [] (SheetContext& context)
+const SheetRegistration rackSheetRegistration ("rack", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

@@ -170,7 +170,7 @@ private:
     }
 };
 
-const SheetRegistration registration ("save-freezer", [] (SheetContext& context)
+const SheetRegistration saveFreezerSheetRegistration ("save-freezer", [] (SheetContext& context)
 {
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
 

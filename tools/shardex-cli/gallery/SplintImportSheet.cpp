@@ -121,7 +121,7 @@ private:
     std::unique_ptr<corvel::NoticeWindow> progress, notice;
 };
 
-const SheetRegistration registration ("splint-import", [] (SheetContext& context)
+const SheetRegistration splintImportSheetRegistration ("splint-import", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
 

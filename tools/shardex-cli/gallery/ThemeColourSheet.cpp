@@ -9,7 +9,7 @@ namespace
 {
 // The flat look's table, and both themes' settings as the product look holds them after
 // switching to each (whatever theme the gallery was asked for).
-const SheetRegistration registration ("theme-colours", [] (SheetContext& context)
+const SheetRegistration themeColourSheetRegistration ("theme-colours", [] (SheetContext& context)
 {
     corvel::CorvelFlatLookAndFeel flat;
     ShardexLookAndFeel product;

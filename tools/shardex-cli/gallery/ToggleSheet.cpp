@@ -316,7 +316,7 @@ private:
     std::vector<juce::String> tabGridReadings;
 };
 
-const SheetRegistration registration ("toggles", [] (SheetContext& context)
+const SheetRegistration toggleSheetRegistration ("toggles", [] (SheetContext& context)
 {
     auto processor = makeSheetProcessor (context);
     bool written = false;

@@ -643,7 +643,7 @@ private:
     int leftBottom = 0, rightBottom = 0;
 };
 
-const SheetRegistration registration ("widgets", [] (SheetContext& context)
+const SheetRegistration widgetSheetRegistration ("widgets", [] (SheetContext& context)
 {
     // The freezer lists a real processor's parameters.
     auto processor = corvel::createPluginInstance<ShardexProcessor>();
