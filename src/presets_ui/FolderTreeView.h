@@ -19,7 +19,7 @@ namespace corvel
     "up -> ..") shows as a closed item and is never opened.
 
     The thread runs while a listing is still to come and stops when none is, and with the tree
-    (within FolderListingThread::stopTimeoutMs). Message thread only.
+    (waited for at most FolderListingThread::stopTimeoutMs, never killed). Message thread only.
 */
 class FolderTreeView : public juce::TreeView
 {
