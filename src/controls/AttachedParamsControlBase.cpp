@@ -1,5 +1,5 @@
 #include "controls/AttachedParamsControlBase.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 
 namespace corvel
 {

@@ -1,5 +1,5 @@
 #include "controls/DraggableComponentsSlot.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "controls/PluginTextControl.h"
-#include "editor/EditorTick.h"
-#include "editor/PlatformUi.h"
+#include "controls/EditorTick.h"
+#include "controls/PlatformUi.h"
 
 namespace qz
 {

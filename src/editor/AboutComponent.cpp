@@ -1,6 +1,6 @@
 #include "editor/AboutComponent.h"
+#include "controls/PlatformUi.h"
 #include "core/PluginProcessor.h"
-#include "editor/PlatformUi.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "editor/EditorSizeConstrainer.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "editor/WindowPlacement.h"
 
 #include <cmath>

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "controls/NoticeWindow.h"
 #include "editor/EditorSizeConstrainer.h"
-#include "editor/NoticeWindow.h"
 #include "editor/PluginMoveDetector.h"
 #include "editor/SharedDefaultLookAndFeel.h"
 #include "editor/UpdateChangeLogComponent.h"
 #include "editor/UpdateChecker.h"
 #include "editor/WindowPlacement.h"
 #include "lookandfeel/AboutAndPrefsLookAndFeel.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/PluginHeaderLookAndFeel.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 
@@ -38,9 +39,12 @@ class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
                      private UpdateChecker::Listener,
                      private UpdateChangeLogComponent::Listener,
-                     private PluginMoveDetector::Listener
+                     private PluginMoveDetector::Listener,
+                     public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::editor; }
+
     struct SizeLimits
     {
         int minWidth, minHeight, maxWidth, maxHeight;

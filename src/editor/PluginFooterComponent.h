@@ -1,11 +1,13 @@
 #pragma once
 
 #include "controls/ConfirmDialogComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFileManager.h"
-#include "editor/TooltipDisplayComponent.h"
-#include "presets_ui/ContainedWindowConstrainer.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
+#include "lookandfeel/LookRole.h"
+#include "lookandfeel/methods/PluginFooterLookMethods.h"
+#include "presets_ui/ContainedWindowConstrainer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,9 +39,12 @@ class PluginFooterComponent : public juce::Component,
                               private juce::Button::Listener,
                               private ConfirmDialogComponent::Listener,
                               private PresetFileManagerListener,
-                              private juce::AsyncUpdater
+                              private juce::AsyncUpdater,
+                              public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::footerBar; }
+
     /** A bar on its own, for laying out and drawing: no buttons, no tooltip line. */
     PluginFooterComponent();
 
@@ -111,15 +116,7 @@ public:
     void resized() override;
     void colourChanged() override;
 
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void layoutPluginFooter (PluginFooterComponent&, juce::Component& tooltipLine, juce::Button& midiSwitch,
-                                         juce::TextButton& midiMapButton, juce::TextButton& midiLearnButton,
-                                         juce::Button& freezerButton, juce::Button& preferencesButton) = 0;
-        virtual void drawPluginFooter (juce::Graphics&, PluginFooterComponent&, juce::TextButton& midiMapButton,
-                                       juce::TextButton& midiLearnButton) = 0;
-    };
+    using CorvelLookAndFeelMethods = PluginFooterLookMethods;
 
 private:
     class LearnTargetFollower;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "controls/EditorTick.h"
 #include "core/presets/PresetFileManager.h"
-#include "editor/EditorTick.h"
 #include "lookandfeel/AnimatedTextButton.h"
+#include "lookandfeel/LookRole.h"
+#include "lookandfeel/methods/PluginHeaderLookMethods.h"
 
 #include <functional>
 #include <memory>
@@ -31,9 +33,12 @@ class PluginHeaderComponent : public juce::Component,
                               private juce::Button::Listener,
                               private juce::ChangeListener,
                               private PresetFileManagerListener,
-                              private juce::AsyncUpdater
+                              private juce::AsyncUpdater,
+                              public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::headerBar; }
+
     /** A bar on its own, without controls, for laying out and drawing. */
     PluginHeaderComponent();
 
@@ -100,9 +105,12 @@ public:
 
     /** The button that shows the current preset's name: a plain click opens the preset menu,
         a popup-menu click the clipboard menu. */
-    class PresetNameButton : public AnimatedTextButton
+    class PresetNameButton : public AnimatedTextButton,
+                             public corvel::LookRole
     {
     public:
+        corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::presetNameButton; }
+
         using AnimatedTextButton::AnimatedTextButton;
         explicit PresetNameButton (PluginHeaderComponent& owner);
 
@@ -116,28 +124,7 @@ public:
         PluginHeaderComponent* header = nullptr;
     };
 
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-
-        /** The built-in header arrow in the header's colour 0x0cd124e2, a new child of the header. */
-        virtual std::unique_ptr<AnimatedDrawableButton> createNextPresetButton (juce::Component& header);
-        /** The same arrow turned to point left. */
-        virtual std::unique_ptr<AnimatedDrawableButton> createPreviousPresetButton (juce::Component& header);
-        /** The built-in undo and redo shapes in the header's icon colour 0x0cd123f2. */
-        virtual std::unique_ptr<AnimatedDrawableButton> createUndoButton (juce::Component& header);
-        virtual std::unique_ptr<AnimatedDrawableButton> createRedoButton (juce::Component& header);
-
-        virtual void layoutPluginHeader (PluginHeaderComponent&, juce::Button& leftLogo, juce::Button& rightLogo,
-                                         juce::Button& presetNameButton, juce::Button& previousButton,
-                                         juce::Button& nextButton, juce::Button& undoButton, juce::Button& redoButton,
-                                         juce::Button& stateAButton, juce::Button& stateBButton,
-                                         juce::Button& copyStateButton, juce::Button* randomizeButton) = 0;
-        virtual void drawPluginHeader (juce::Graphics&, PluginHeaderComponent&, juce::Button& leftLogo,
-                                       juce::Button& rightLogo, juce::Button& presetNameButton,
-                                       juce::Button& previousButton, juce::Button& nextButton,
-                                       juce::Button& undoButton, juce::Button& redoButton) = 0;
-    };
+    using CorvelLookAndFeelMethods = PluginHeaderLookMethods;
 
 private:
     using IconButton = std::unique_ptr<AnimatedDrawableButton>;

@@ -1,6 +1,6 @@
 #include "editor/PluginMoveDetector.h"
-#include "editor/EditorTick.h"
-#include "editor/PlatformUi.h"
+#include "controls/EditorTick.h"
+#include "controls/PlatformUi.h"
 
 namespace corvel
 {

@@ -1,5 +1,5 @@
 #include "editor/ShardexPrefsComp.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "editor/PluginEditor.h"
 #include "engine/ShardexProcessor.h"
 

@@ -1,11 +1,11 @@
 #include "editor/UpdateChangeLogComponent.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "lookandfeel/ColourIds.h"
 
 namespace corvel
 {
 UpdateChangeLogComponent::UpdateChangeLogComponent()
-    : titleLabel ({}, juce::translate ("A new version is available") + ":"),
+    : titleLabel ({}, juce::translate ("%label%:").replace ("%label%", juce::translate ("A new version is available"))),
       downloadButton (juce::translate ("proceed to download page")),
       closeButton (juce::translate ("close"))
 {

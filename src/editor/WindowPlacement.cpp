@@ -1,5 +1,5 @@
 #include "editor/WindowPlacement.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 
 namespace corvel::windowplacement
 {

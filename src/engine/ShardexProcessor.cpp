@@ -151,11 +151,16 @@ void ShardexProcessor::initParams()
 {
     auto* presets = getPresetManager();
     auto& loader = waveCrusher->getLoader();
-    loader.setUpFolders (getWavesFolder (presets), getRestoredWavesFolder (presets));
+    const auto waves = getWavesFolder (presets), restoredWaves = getRestoredWavesFolder (presets);
+    loader.setUpFolders (waves, restoredWaves);
 
-    // Registration order is the order of the elements in every preset and state.
     if (presets != nullptr)
     {
+        // Inside the preset roots, yet no banks unless presets were put there.
+        for (auto& folder : { waves, restoredWaves })
+            presets->getProductDataFolders().add (folder);
+
+        // Registration order is the order of the elements in every preset and state.
         presets->addStateManager (loader);
         presets->addStateManager (processOrder.getState());
         presets->addStateManager (macroNamesState);

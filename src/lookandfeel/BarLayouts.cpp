@@ -1,6 +1,6 @@
 #include "lookandfeel/BarLayouts.h"
-#include "editor/PluginEditor.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShapeDrawing.h"
 
 namespace corvel
@@ -29,7 +29,7 @@ namespace
 
     bool isInPortraitEditor (juce::Component& header)
     {
-        auto* editor = header.findParentComponentOfClass<PluginEditor>();
+        auto* editor = LookRole::findParent (header, LookRole::editor);
         return editor != nullptr && editor->getWidth() <= editor->getHeight();
     }
 }

@@ -1,6 +1,6 @@
 #include "lookandfeel/ComponentMouseAnimator.h"
+#include "controls/EditorTick.h"
 #include "lookandfeel/OpenedModal.h"
-#include "editor/EditorTick.h"
 
 namespace corvel
 {

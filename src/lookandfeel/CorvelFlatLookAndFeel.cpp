@@ -1,10 +1,10 @@
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "controls/FreezableParamWidget.h"
-#include "editor/PluginHeaderComponent.h"
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/FlatColourTable.h"
 #include "lookandfeel/GenericComponentAnimator.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShapeDrawing.h"
 
 namespace corvel
@@ -104,7 +104,7 @@ juce::Font CorvelFlatLookAndFeel::getTextButtonFont (juce::TextButton& button, i
     float height = (float) buttonHeight;
 
     // Long texts get a smaller font rather than being squashed; the preset name keeps its own.
-    if (dynamic_cast<PluginHeaderComponent::PresetNameButton*> (&button) == nullptr)
+    if (! LookRole::isPlayedBy (button, LookRole::presetNameButton))
     {
         const auto textWidth = (int) std::ceil (regularFont.withHeight (height).withHorizontalScale (1.0f)
                                                     .getStringWidthFloat (button.getButtonText()));

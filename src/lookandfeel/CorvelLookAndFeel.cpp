@@ -388,13 +388,13 @@ void CorvelLookAndFeel::layoutConfirmDialog (ConfirmDialogComponent& dialog, juc
     layoutConfirmDialogBody (dialog, message, first, second);
 }
 
-void CorvelLookAndFeel::drawPluginFooter (juce::Graphics& g, PluginFooterComponent& footer, juce::TextButton&,
+void CorvelLookAndFeel::drawPluginFooter (juce::Graphics& g, juce::Component& footer, juce::TextButton&,
                                           juce::TextButton&)
 {
     drawBarBackground (g, footer, BarEdge::top, hiResDrawing);
 }
 
-void CorvelLookAndFeel::layoutPluginFooter (PluginFooterComponent& footer, juce::Component& tooltipLine,
+void CorvelLookAndFeel::layoutPluginFooter (juce::Component& footer, juce::Component& tooltipLine,
                                             juce::Button& midiSwitch, juce::TextButton& midiMapButton,
                                             juce::TextButton& midiLearnButton, juce::Button& freezerButton,
                                             juce::Button& preferencesButton)
@@ -402,13 +402,13 @@ void CorvelLookAndFeel::layoutPluginFooter (PluginFooterComponent& footer, juce:
     layoutFooter (footer, { tooltipLine, midiSwitch, midiMapButton, midiLearnButton, freezerButton, preferencesButton });
 }
 
-void CorvelLookAndFeel::drawPluginHeader (juce::Graphics& g, PluginHeaderComponent& header, juce::Button&, juce::Button&,
+void CorvelLookAndFeel::drawPluginHeader (juce::Graphics& g, juce::Component& header, juce::Button&, juce::Button&,
                                           juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&)
 {
     drawBarBackground (g, header, BarEdge::bottom, hiResDrawing);
 }
 
-void CorvelLookAndFeel::layoutPluginHeader (PluginHeaderComponent& header, juce::Button& leftLogo, juce::Button& rightLogo,
+void CorvelLookAndFeel::layoutPluginHeader (juce::Component& header, juce::Button& leftLogo, juce::Button& rightLogo,
                                             juce::Button& presetName, juce::Button& previous, juce::Button& next,
                                             juce::Button& undo, juce::Button& redo, juce::Button& stateA,
                                             juce::Button& stateB, juce::Button& copyState, juce::Button* randomize)
@@ -416,7 +416,7 @@ void CorvelLookAndFeel::layoutPluginHeader (PluginHeaderComponent& header, juce:
     layoutHeader (header, { leftLogo, rightLogo, presetName, previous, next, undo, redo, stateA, stateB, copyState, randomize });
 }
 
-void CorvelLookAndFeel::layoutSavePresetForm (SavePresetComponent& dialog, juce::Label& nameLabel,
+void CorvelLookAndFeel::layoutSavePresetForm (juce::Component& dialog, juce::Label& nameLabel,
                                               juce::TextEditor& nameEditor, juce::Label& authorLabel,
                                               juce::TextEditor& authorEditor, juce::Label& descriptionLabel,
                                               juce::TextEditor& descriptionEditor, juce::TextButton& newBankButton,
@@ -427,20 +427,20 @@ void CorvelLookAndFeel::layoutSavePresetForm (SavePresetComponent& dialog, juce:
                               newBankButton, saveButton, cancelButton, bankLabel, banksTree });
 }
 
-void CorvelLookAndFeel::layoutSavePresetReplacePanel (SavePresetComponent& dialog, juce::Label& existsLabel,
+void CorvelLookAndFeel::layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label& existsLabel,
                                                       juce::Label& questionLabel, juce::TextButton& cancelButton,
                                                       juce::TextButton& replaceButton)
 {
     layoutReplacePanel (dialog, existsLabel, questionLabel, cancelButton, replaceButton);
 }
 
-void CorvelLookAndFeel::layoutSavePresetNoBankPanel (SavePresetComponent& dialog, juce::Label& noBankLabel,
+void CorvelLookAndFeel::layoutSavePresetNoBankPanel (juce::Component& dialog, juce::Label& noBankLabel,
                                                      juce::Label& pleaseSelectLabel, juce::TextButton& okButton)
 {
     layoutNoBankPanel (dialog, noBankLabel, pleaseSelectLabel, okButton);
 }
 
-int CorvelLookAndFeel::getCreateBankPanelHeight (SavePresetComponent& dialog)
+int CorvelLookAndFeel::getCreateBankPanelHeight (juce::Component& dialog)
 {
     return juce::roundToInt (0.127f * (float) dialog.getHeight());
 }
@@ -467,7 +467,7 @@ void CorvelLookAndFeel::drawDraggableComponentsSlot (juce::Graphics& g, Draggabl
     drawSlotCells (*this, g, slot);
 }
 
-void CorvelLookAndFeel::layoutPresetsFreezer (PresetsFreezerComponent& freezer, juce::Label& hint, ButtonsListBox& list,
+void CorvelLookAndFeel::layoutPresetsFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list,
                                               juce::TextButton& saveAsDefault, juce::TextButton& recallDefault,
                                               juce::TextButton& clearAll, juce::TextButton& close)
 {
@@ -501,7 +501,7 @@ void CorvelLookAndFeel::drawPresetsTableRowBackground (juce::TableListBoxModel&,
                                     : (row % 2 != 0 ? colourIds::presetsTableOddRow : colourIds::presetsTableEvenRow)));
 }
 
-void CorvelLookAndFeel::setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent& header)
+void CorvelLookAndFeel::setupPresetsTableHeader (juce::Component&, juce::TableHeaderComponent& header)
 {
     setupPresetsHeader (header);
 }

@@ -5,13 +5,13 @@
 #include "controls/DraggableComponent.h"
 #include "controls/DraggableComponentsSlot.h"
 #include "controls/FilledPathButton.h"
-#include "editor/PluginFooterComponent.h"
-#include "editor/PluginHeaderComponent.h"
-#include "presets_ui/PresetInfoComponent.h"
-#include "presets_ui/PresetsBrowserTabbedComponent.h"
-#include "presets_ui/PresetsFreezerComponent.h"
-#include "presets_ui/PresetsTable.h"
-#include "presets_ui/SavePresetComponent.h"
+#include "lookandfeel/methods/PluginFooterLookMethods.h"
+#include "lookandfeel/methods/PluginHeaderLookMethods.h"
+#include "lookandfeel/methods/PresetInfoLookMethods.h"
+#include "lookandfeel/methods/PresetsBrowserLookMethods.h"
+#include "lookandfeel/methods/PresetsFreezerLookMethods.h"
+#include "lookandfeel/methods/PresetsTableLookMethods.h"
+#include "lookandfeel/methods/SavePresetLookMethods.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,21 +22,22 @@ namespace corvel
     instance carries the embedded fonts (shared by all looks of the process), the default
     colour table, the four folder icons and the sizes and flag that the editor writes. It draws
     JUCE's standard widgets in the framework's style and implements the drawing and layout
-    interface of every framework widget (their nested CorvelLookAndFeelMethods); derived looks
-    override single operations.
+    interface of every framework widget (their CorvelLookAndFeelMethods; those of the editor's
+    bars and the preset windows are in lookandfeel/methods, so no look includes the product's
+    components); derived looks override single operations.
 
     JUCE asks only its default look-and-feel for typefaces, so one of these must be the
     default for fonts made by name (bold, restyled, placeholders) to resolve to the embedded
     faces. Message thread only.
 */
 class CorvelLookAndFeel : public juce::LookAndFeel_V3,
-                          public PluginFooterComponent::CorvelLookAndFeelMethods,
-                          public PluginHeaderComponent::CorvelLookAndFeelMethods,
-                          public SavePresetComponent::CorvelLookAndFeelMethods,
-                          public PresetsFreezerComponent::CorvelLookAndFeelMethods,
-                          public PresetInfoComponent::CorvelLookAndFeelMethods,
-                          public PresetsBrowserTabbedComponent::CorvelLookAndFeelMethods,
-                          public PresetsTable::CorvelLookAndFeelMethods,
+                          public PluginFooterLookMethods,
+                          public PluginHeaderLookMethods,
+                          public SavePresetLookMethods,
+                          public PresetsFreezerLookMethods,
+                          public PresetInfoLookMethods,
+                          public PresetsBrowserLookMethods,
+                          public PresetsTableLookMethods,
                           public ButtonsListBox::CorvelLookAndFeelMethods,
                           public ConfirmDialogComponent::CorvelLookAndFeelMethods,
                           public FilledPathButton::CorvelLookAndFeelMethods,
@@ -138,26 +139,26 @@ public:
 
     // Framework widgets' interfaces.
     void layoutConfirmDialog (ConfirmDialogComponent&, juce::Label&, juce::TextButton&, juce::TextButton&) override;
-    void drawPluginFooter (juce::Graphics&, PluginFooterComponent&, juce::TextButton&, juce::TextButton&) override;
-    void layoutPluginFooter (PluginFooterComponent&, juce::Component&, juce::Button&, juce::TextButton&, juce::TextButton&,
+    void drawPluginFooter (juce::Graphics&, juce::Component& footer, juce::TextButton&, juce::TextButton&) override;
+    void layoutPluginFooter (juce::Component& footer, juce::Component&, juce::Button&, juce::TextButton&, juce::TextButton&,
                              juce::Button&, juce::Button&) override;
-    void drawPluginHeader (juce::Graphics&, PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&,
+    void drawPluginHeader (juce::Graphics&, juce::Component& header, juce::Button&, juce::Button&, juce::Button&,
                            juce::Button&, juce::Button&, juce::Button&, juce::Button&) override;
-    void layoutPluginHeader (PluginHeaderComponent&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
+    void layoutPluginHeader (juce::Component& header, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
                              juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
                              juce::Button*) override;
-    void layoutSavePresetForm (SavePresetComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
+    void layoutSavePresetForm (juce::Component& dialog, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
                                juce::Label&, juce::TextEditor&, juce::TextButton&, juce::TextButton&, juce::TextButton&,
                                juce::Label&, PresetsBanksTreeComponent*) override;
-    void layoutSavePresetReplacePanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&,
+    void layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&,
                                        juce::TextButton&) override;
-    void layoutSavePresetNoBankPanel (SavePresetComponent&, juce::Label&, juce::Label&, juce::TextButton&) override;
-    int getCreateBankPanelHeight (SavePresetComponent&) override;
+    void layoutSavePresetNoBankPanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&) override;
+    int getCreateBankPanelHeight (juce::Component& dialog) override;
     juce::Rectangle<int> getDraggableContentBounds (DraggableComponent&) override;
     void drawDraggableComponent (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
     void drawDraggableComponentOverChildren (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
     void drawDraggableComponentsSlot (juce::Graphics&, DraggableComponentsSlot&) override;
-    void layoutPresetsFreezer (PresetsFreezerComponent&, juce::Label&, ButtonsListBox&, juce::TextButton&,
+    void layoutPresetsFreezer (juce::Component& freezer, juce::Label&, ButtonsListBox&, juce::TextButton&,
                                juce::TextButton&, juce::TextButton&, juce::TextButton&) override;
     void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) override;
     void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
@@ -165,7 +166,7 @@ public:
     void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&, juce::Drawable&,
                                RecentPresetsTableComponent&) override;
     void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) override;
-    void setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) override;
+    void setupPresetsTableHeader (juce::Component& table, juce::TableHeaderComponent&) override;
     void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down,
                                juce::BorderSize<int> pathInsets) override;
     int getButtonsListBoxRowHeight (ButtonsListBox&) override;

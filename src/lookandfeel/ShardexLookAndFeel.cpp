@@ -5,15 +5,11 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/ButtonsDropDownList.h"
 #include "controls/FreezableParamWidget.h"
-#include "editor/PluginFooterComponent.h"
-#include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ColourRules.h"
 #include "lookandfeel/GenericComponentAnimator.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShardexThemeColours.h"
-#include "modulation_ui/EnvControlsComponent.h"
-#include "modulation_ui/LfoControlsComponent.h"
-#include "modulation_ui/StepSequencerControlsComponent.h"
 
 ShardexLookAndFeel::ShardexLookAndFeel()
 {
@@ -28,16 +24,16 @@ juce::Colour ShardexLookAndFeel::findColourBehind (juce::Component& c) const
 {
     // The bars have a fill of their own, and so have the modulators' panels; everything else
     // sits on the panels' background.
-    if (auto* header = c.findParentComponentOfClass<corvel::PluginHeaderComponent>())
+    if (auto* header = corvel::LookRole::findParent (c, corvel::LookRole::headerBar))
         return header->findColour (corvel::colourIds::barBackground);
 
-    if (auto* footer = c.findParentComponentOfClass<corvel::PluginFooterComponent>())
+    if (auto* footer = corvel::LookRole::findParent (c, corvel::LookRole::footerBar))
         return footer->findColour (corvel::colourIds::barBackground);
 
     const std::pair<juce::Component*, int> modulatorPanels[] = {
-        { c.findParentComponentOfClass<qz::LfoControlsComponent>(), corvel::colourIds::lfoPanel },
-        { c.findParentComponentOfClass<qz::StepSequencerControlsComponent>(), corvel::colourIds::stepSequencerPanel },
-        { c.findParentComponentOfClass<qz::EnvControlsComponent>(), corvel::colourIds::envelopePanel },
+        { corvel::LookRole::findParent (c, corvel::LookRole::lfoPanel), corvel::colourIds::lfoPanel },
+        { corvel::LookRole::findParent (c, corvel::LookRole::stepSequencerPanel), corvel::colourIds::stepSequencerPanel },
+        { corvel::LookRole::findParent (c, corvel::LookRole::envelopePanel), corvel::colourIds::envelopePanel },
     };
 
     for (auto& [panel, id] : modulatorPanels)
@@ -89,7 +85,7 @@ void ShardexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
                                                bool highlighted, bool down)
 {
     // The header bar keeps the flat look's invisible-until-hovered buttons.
-    if (button.findParentComponentOfClass<corvel::PluginHeaderComponent>() != nullptr)
+    if (corvel::LookRole::findParent (button, corvel::LookRole::headerBar) != nullptr)
     {
         CorvelFlatLookAndFeel::drawButtonBackground (g, button, colour, highlighted, down);
         return;
@@ -321,7 +317,7 @@ int ShardexLookAndFeel::getCallOutBoxBorderSize (const juce::CallOutBox&)
 }
 
 //==============================================================================
-void ShardexLookAndFeel::layoutPluginFooter (corvel::PluginFooterComponent& footer, juce::Component& tooltipLine,
+void ShardexLookAndFeel::layoutPluginFooter (juce::Component& footer, juce::Component& tooltipLine,
                                              juce::Button& midiSwitch, juce::TextButton& midiMapButton,
                                              juce::TextButton& midiLearnButton, juce::Button& freezerButton,
                                              juce::Button& preferencesButton)
@@ -335,7 +331,7 @@ void ShardexLookAndFeel::layoutPluginFooter (corvel::PluginFooterComponent& foot
     tooltipLine.setSize (juce::jmax (tooltipLine.getWidth(), juce::jmin (wider, midiButtonsX)), tooltipLine.getHeight());
 }
 
-void ShardexLookAndFeel::layoutPluginHeader (corvel::PluginHeaderComponent& header, juce::Button& leftLogo,
+void ShardexLookAndFeel::layoutPluginHeader (juce::Component& header, juce::Button& leftLogo,
                                              juce::Button& rightLogo, juce::Button& presetName, juce::Button& previous,
                                              juce::Button& next, juce::Button& undo, juce::Button& redo,
                                              juce::Button& stateA, juce::Button& stateB, juce::Button& copyState,

@@ -45,7 +45,8 @@ public:
     static juce::String getMenuItemDisplayText (const juce::String& text);
 
     /** A parameter or source name as a combo box's label shows it: filter names abbreviated,
-        modulation sources compacted and only the part after the first " > ". */
+        modulation sources compacted and only the part after the first " > ". Destinations'
+        names are read as the interface language writes them. Message thread. */
     static juce::String shortenComboBoxText (const juce::String& text);
 
     // Scroll bars, buttons and tick boxes.
@@ -99,10 +100,10 @@ public:
     int getCallOutBoxBorderSize (const juce::CallOutBox&) override;
 
     // Framework widgets.
-    void layoutPluginFooter (corvel::PluginFooterComponent&, juce::Component& tooltipLine, juce::Button& midiSwitch,
+    void layoutPluginFooter (juce::Component& footer, juce::Component& tooltipLine, juce::Button& midiSwitch,
                              juce::TextButton& midiMapButton, juce::TextButton& midiLearnButton, juce::Button& freezerButton,
                              juce::Button& preferencesButton) override;
-    void layoutPluginHeader (corvel::PluginHeaderComponent&, juce::Button& leftLogo, juce::Button& rightLogo,
+    void layoutPluginHeader (juce::Component& header, juce::Button& leftLogo, juce::Button& rightLogo,
                              juce::Button& presetName, juce::Button& previous, juce::Button& next, juce::Button& undo,
                              juce::Button& redo, juce::Button& stateA, juce::Button& stateB, juce::Button& copyState,
                              juce::Button* randomize) override;

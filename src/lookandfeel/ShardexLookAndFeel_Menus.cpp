@@ -2,8 +2,8 @@
 
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/PluginSliderControl.h"
-#include "editor/PluginEditor.h"
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
+#include "lookandfeel/LookRole.h"
 #include "lookandfeel/SliderStyles.h"
 
 namespace
@@ -16,7 +16,7 @@ juce::String afterLast (const juce::String& text, const juce::String& separator)
 }
 
 /** The text with each pair's first string replaced by its second, in order. */
-juce::String replaceAll (juce::String text, std::initializer_list<std::pair<const char*, const char*>> replacements)
+juce::String replaceAll (juce::String text, std::initializer_list<std::pair<juce::String, juce::String>> replacements)
 {
     for (auto& [from, to] : replacements)
         text = text.replace (from, to);
@@ -32,13 +32,21 @@ juce::String ShardexLookAndFeel::getMenuItemDisplayText (const juce::String& tex
 
 juce::String ShardexLookAndFeel::shortenComboBoxText (const juce::String& text)
 {
-    if (text.contains ("Filter"))
-        return replaceAll (text, { { "Input Filter > ", "In Filt " }, { "Output Filter > ", "Out Filt " }, { "Comb", "CB" },
-                                   { "Lowpass", "LP" }, { "Hipass", "HP" }, { "Bandpass", "BP" } });
+    // A destination's name comes in the interface language (see DestinationNameTranslation):
+    // the parts shortened here are looked for as that language writes them.
+    const auto inputFilter = TRANS ("Input Filter") + " > ", outputFilter = TRANS ("Output Filter") + " > ";
+
+    if (text.contains ("Filter") || text.startsWith (inputFilter) || text.startsWith (outputFilter))
+        return replaceAll (text, { { inputFilter, TRANS ("In Filt") + " " }, { outputFilter, TRANS ("Out Filt") + " " },
+                                   { "Comb", "CB" }, { "Lowpass", "LP" }, { "Hipass", "HP" }, { "Bandpass", "BP" } });
+
+    // A step level ("SEQ 1 - Steps > Step 3") shows its sequencer and its step ("SEQ1 Step3").
+    const auto steps = TRANS ("SEQ %1% - Steps").fromFirstOccurrenceOf ("%1% - ", false, false);
+    const auto step = TRANS ("Step %1%").upToFirstOccurrenceOf ("%1%", false, false);
 
     auto shortened = replaceAll (text, { { "Panning", "Pan" }, { "MainOutput", "Output" }, { "LFO ", "LFO" },
                                          { "MACRO ", "MAC" }, { "Macro ", "MAC" }, { "ENV ", "ENV" }, { "SEQ ", "SEQ" },
-                                         { " - Steps > Step ", " Step" }, { " - ", " " } });
+                                         { " - " + steps + " > " + step, " " + step.trimEnd() }, { " - ", " " } });
     const auto rest = shortened.fromFirstOccurrenceOf (" > ", false, false);
     return rest.isNotEmpty() ? rest : shortened;
 }
@@ -195,7 +203,7 @@ juce::Component* ShardexLookAndFeel::getParentComponentForMenuOptions (const juc
         return parent;
 
     if (auto* target = options.getTargetComponent())
-        return target->findParentComponentOfClass<corvel::PluginEditor>();
+        return corvel::LookRole::findParent (*target, corvel::LookRole::editor);
 
     return nullptr;
 }
@@ -251,6 +259,8 @@ void ShardexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 
     label.setBounds (1, 0, (bool) properties.getWithDefault ("noArrow", "false") ? w : w - h / 2, h);
     label.setFont (getComboBoxFont (box));
+    // A box whose names a translation makes longer narrows them that far before it cuts them.
+    label.setMinimumHorizontalScale ((float) static_cast<double> (properties.getWithDefault ("textSquash", 0.0)));
 
     if ((bool) properties.getWithDefault ("centred", "false"))
         label.setJustificationType (juce::Justification::centred);

@@ -4,15 +4,12 @@
 #include "controls/DraggableComponent.h"
 #include "controls/FreezableParamWidget.h"
 #include "controls/PluginMultiSliderControl.h"
-#include "editor/PluginEditor.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ColourRules.h"
-#include "lookandfeel/ShapeDrawing.h"
 #include "lookandfeel/GenericComponentAnimator.h"
+#include "lookandfeel/LookRole.h"
+#include "lookandfeel/ShapeDrawing.h"
 #include "lookandfeel/SliderStyles.h"
-#include "modulation_ui/LfoControlsComponent.h"
-#include "modulation_ui/ModConnectionComp.h"
-#include "panels/ShardexOutputComponent.h"
 
 #include <optional>
 
@@ -59,7 +56,7 @@ float hoverOf (const juce::Component& c, float fallback)
 int ShardexLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
     // Inside the editor every slider's proportions follow the editor's width, not its own size.
-    if (auto* editor = slider.findParentComponentOfClass<corvel::PluginEditor>())
+    if (auto* editor = corvel::LookRole::findParent (slider, corvel::LookRole::editor))
         return juce::roundToInt ((float) editor->getWidth() * (isRotary (slider.getSliderStyle()) ? 0.003f : 0.0025f));
 
     return CorvelFlatLookAndFeel::getSliderThumbRadius (slider);
@@ -394,12 +391,12 @@ juce::Slider::SliderLayout ShardexLookAndFeel::getSliderLayout (juce::Slider& sl
         tbW = W;
         tbH = juce::roundToInt (0.25f * (float) H);
     }
-    else if (slider.findParentComponentOfClass<qz::LfoControlsComponent>() != nullptr)
+    else if (corvel::LookRole::findParent (slider, corvel::LookRole::lfoPanel) != nullptr)
     {
         tbW = juce::roundToInt (0.35f * (float) W);
         tbH = juce::roundToInt (0.7f * (float) H);
     }
-    else if (slider.findParentComponentOfClass<qz::ModConnectionComp>() != nullptr)
+    else if (corvel::LookRole::findParent (slider, corvel::LookRole::modulationConnection) != nullptr)
     {
         tbW = juce::roundToInt (0.3f * (float) W);
         tbH = juce::roundToInt (0.7f * (float) H);
@@ -415,7 +412,7 @@ juce::Slider::SliderLayout ShardexLookAndFeel::getSliderLayout (juce::Slider& sl
             box.setX (0);
             box.setWidth (W);
         }
-        else if (position == juce::Slider::TextBoxRight && slider.findParentComponentOfClass<ShardexOutputComponent>() != nullptr)
+        else if (position == juce::Slider::TextBoxRight && corvel::LookRole::findParent (slider, corvel::LookRole::outputPanel) != nullptr)
         {
             const int t = juce::roundToInt (0.1f * (float) box.getHeight());
             box = { box.getX(), box.getY() + t, box.getWidth(), juce::jmax (0, box.getHeight() - 2 * t) };

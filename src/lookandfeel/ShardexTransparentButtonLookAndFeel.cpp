@@ -1,5 +1,5 @@
 #include "lookandfeel/ShardexTransparentButtonLookAndFeel.h"
-#include "editor/PluginHeaderComponent.h"
+#include "lookandfeel/LookRole.h"
 
 ShardexTransparentButtonLookAndFeel::~ShardexTransparentButtonLookAndFeel() = default;
 
@@ -10,7 +10,7 @@ void ShardexTransparentButtonLookAndFeel::drawButtonBackground (juce::Graphics&,
 
 juce::Font ShardexTransparentButtonLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    const bool inHeader = button.findParentComponentOfClass<corvel::PluginHeaderComponent>() != nullptr;
+    const bool inHeader = corvel::LookRole::findParent (button, corvel::LookRole::headerBar) != nullptr;
     return CorvelFlatLookAndFeel::getTextButtonFont (button, buttonHeight)
         .withHeight ((inHeader ? 0.9f : 0.55f) * (float) buttonHeight);
 }

@@ -1,10 +1,16 @@
 #include "modulation_ui/ConnectionColumns.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation_ui/DestinationNameTranslation.h"
 
 namespace qz
 {
 ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatrix& m, juce::Component& panel)
-    : arbor::ValueTreeObjectList<ModConnectionComp> (m.getTree()), processor (p), matrix (m), creationComp (m)
+    : arbor::ValueTreeObjectList<ModConnectionComp> (m.getTree()),
+      processor (p),
+      matrix (m),
+      shownDestinationNames (
+          std::make_shared<const juce::StringArray> (DestinationNameTranslation::translate (m.getDestinationNames()))),
+      creationComp (m)
 {
     for (auto* viewport : { &leftViewport, &rightViewport })
     {
@@ -54,7 +60,7 @@ ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tr
 {
     // The list adds the row to `objects` after this returns: n is the number of rows before it.
     const int n = objects.size();
-    auto* row = new ModConnectionComp (processor, matrix, tree, groups);
+    auto* row = new ModConnectionComp (processor, matrix, tree, groups, shownDestinationNames);
     // Alternate tints by the rows present when each is made; later deletions re-tint nothing.
     row->setTint (n % 2 == 0 ? 0.1f : 0.07f);
 

@@ -101,6 +101,8 @@ private:
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;
     DestinationGroups groups;
+    // The destinations' names in the interface language, translated once for every row.
+    const std::shared_ptr<const juce::StringArray> shownDestinationNames;
     ModConnectionCreationComp creationComp;
     ComponentListContainer leftColumn, rightColumn;
     juce::Viewport leftViewport, rightViewport;

@@ -1,5 +1,6 @@
 #include "modulation_ui/ConnectionMenus.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation_ui/DestinationNameTranslation.h"
 
 #include <map>
 #include <unordered_set>
@@ -56,24 +57,25 @@ juce::StringArray findConnected (const juce::ValueTree& matrixTree, const juce::
 }
 
 /** The group's items with its non-empty nested groups as submenus, each placed before the
-    first item whose text sorts after the nested group's name. */
+    first item whose text sorts after the nested group's shown name. */
 juce::PopupMenu mergeNestedGroups (const juce::PopupMenu& groupMenu, const juce::StringArray& nested,
                                    const std::map<juce::String, juce::PopupMenu>& nestedMenus)
 {
     juce::PopupMenu merged;
     int next = 0;
+    const auto shown = DestinationNameTranslation::translate (nested);
 
     auto addNested = [&]
     {
-        const auto& name = nested[next++];
-        merged.addSubMenu (name, nestedMenus.at (name));
+        merged.addSubMenu (shown[next], nestedMenus.at (nested[next]));
+        ++next;
     };
 
     for (juce::PopupMenu::MenuItemIterator it (groupMenu); it.next();)
     {
         const auto& item = it.getItem();
 
-        while (next < nested.size() && item.text.compare (nested[next]) > 0)
+        while (next < nested.size() && item.text.compare (shown[next]) > 0)
             addNested();
 
         merged.addItem (juce::PopupMenu::Item (item));
@@ -117,32 +119,34 @@ juce::PopupMenu makeSourceMenu (const juce::StringArray& sourceNames, const juce
     return menu;
 }
 
-juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, const juce::StringArray& destinationDisplayNames,
-                                     const DestinationGroups& groups, const juce::ValueTree& matrixTree,
-                                     const juce::String& currentSource, const juce::String& currentText,
-                                     juce::Colour defaultColour)
+juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, const juce::StringArray& destinationNames,
+                                     const juce::StringArray& shownNames, const DestinationGroups& groups,
+                                     const juce::ValueTree& matrixTree, const juce::String& currentSource,
+                                     const juce::String& currentText, juce::Colour defaultColour)
 {
     juce::PopupMenu topLevel;
     std::map<juce::String, juce::PopupMenu> groupMenus, nestedMenus;
     const NameSet taken (findDestinationsConnectedFrom (matrixTree, currentSource));
 
-    for (int i = 0; i < destinationDisplayNames.size(); ++i)
+    for (int i = 0; i < destinationNames.size(); ++i)
     {
-        const auto& name = destinationDisplayNames[i];
+        const auto& name = destinationNames[i];
+        const auto& shown = shownNames[i];
         const bool enabled = ! taken.contains (destinationIds[i]);
 
         if (const auto nested = groups.findNestedGroup (name); nested.isNotEmpty())
         {
-            const auto colour = groups.getColour (nested.upToFirstOccurrenceOf (" > ", false, false), defaultColour);
-            nestedMenus[nested].addItem (makeColouredItem (i + 1, name, enabled, colour));
+            const auto colour = groups.getColour (nested.upToFirstOccurrenceOf (DestinationNameTranslation::separator, false, false),
+                                                  defaultColour);
+            nestedMenus[nested].addItem (makeColouredItem (i + 1, shown, enabled, colour));
         }
         else if (const auto group = groups.findGroup (name); group.isNotEmpty())
         {
-            groupMenus[group].addItem (makeColouredItem (i + 1, name, enabled, groups.getColour (group, defaultColour)));
+            groupMenus[group].addItem (makeColouredItem (i + 1, shown, enabled, groups.getColour (group, defaultColour)));
         }
         else
         {
-            topLevel.addItem (makeItem (i + 1, name, enabled));
+            topLevel.addItem (makeItem (i + 1, shown, enabled));
         }
     }
 
@@ -161,7 +165,7 @@ juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, co
             continue;
 
         auto items = found != groupMenus.end() ? std::move (found->second) : juce::PopupMenu();
-        juce::PopupMenu::Item entry (group);
+        juce::PopupMenu::Item entry (DestinationNameTranslation::translate (group));
         entry.itemID = 0;
         entry.isTicked = currentText.startsWith (group);
         entry.colour = groups.getColour (group, defaultColour);

@@ -29,9 +29,12 @@ juce::PopupMenu makeSourceMenu (const juce::StringArray& sourceNames, const juce
     that holds any, in group order, with the group's nested groups as submenus placed among its
     items by name. The entry of the group the current text begins with is ticked. Items of a
     group without a colour, and the group's entry, take the default colour. With no source
-    chosen every destination is enabled. */
-juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, const juce::StringArray& destinationDisplayNames,
-                                     const DestinationGroups& groups, const juce::ValueTree& matrixTree,
+    chosen every destination is enabled. Groups are found on the names; the items show the
+    shown names (the same list in the interface language), the groups' entries their names in
+    it (see DestinationNameTranslation). */
+juce::PopupMenu makeDestinationMenu (const juce::StringArray& destinationIds, const juce::StringArray& destinationNames,
+                                     const juce::StringArray& shownNames, const DestinationGroups& groups,
+                                     const juce::ValueTree& matrixTree,
                                      const juce::String& currentSource, const juce::String& currentText,
                                      juce::Colour defaultColour);
 }

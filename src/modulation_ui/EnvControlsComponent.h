@@ -3,6 +3,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
+#include "lookandfeel/LookRole.h"
 #include "modulation/EnvProcessor.h"
 #include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
@@ -21,9 +22,12 @@ namespace qz
     Message thread only.
 */
 class EnvControlsComponent : public ModulationSourceComponent,
-                             private juce::ComponentListener
+                             private juce::ComponentListener,
+                             public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::envelopePanel; }
+
     /** The overlay with the legacy switch. */
     class SettingsComponent : public juce::Component
     {

@@ -1,5 +1,5 @@
 #include "modulation_ui/FramedModulationComponent.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation/EnvProcessor.h"

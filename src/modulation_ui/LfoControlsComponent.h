@@ -2,6 +2,7 @@
 
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginTabControl.h"
+#include "lookandfeel/LookRole.h"
 #include "modulation/LfoProcessor.h"
 #include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
@@ -24,9 +25,12 @@ namespace qz
 
     Message thread only.
 */
-class LfoControlsComponent : public ModulationSourceComponent
+class LfoControlsComponent : public ModulationSourceComponent,
+                             public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::lfoPanel; }
+
     LfoControlsComponent (corvel::PluginProcessor&, ModulationMatrix&, LfoProcessor&);
     ~LfoControlsComponent() override;
 

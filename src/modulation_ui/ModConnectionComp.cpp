@@ -4,6 +4,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ConnectionMenus.h"
+#include "modulation_ui/DestinationNameTranslation.h"
 
 namespace qz
 {
@@ -13,6 +14,7 @@ namespace
 constexpr float rotaryStart = 3.944444f, rotaryEnd = 8.621926f;
 constexpr int dragSensitivity = 125;
 constexpr int valuePopupHoverMs = 2000;
+constexpr double destinationTextSquash = 0.85;
 
 void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 {
@@ -29,7 +31,8 @@ void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 }
 
 ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatrix& m, const juce::ValueTree& connection,
-                                      const DestinationGroups& initialGroups)
+                                      const DestinationGroups& initialGroups,
+                                      std::shared_ptr<const juce::StringArray> shownNames)
     : state (connection),
       processor (p),
       undoManager (p.getUndoManager()),
@@ -37,7 +40,8 @@ ModConnectionComp::ModConnectionComp (corvel::PluginProcessor& p, ModulationMatr
       matrixTree (m.getTree()),
       groups (initialGroups),
       sourceNames (m.getSourceNames()),
-      destinationIds (m.getDestinationIDs())
+      destinationIds (m.getDestinationIDs()),
+      shownDestinationNames (std::move (shownNames))
 {
 }
 
@@ -53,6 +57,11 @@ void ModConnectionComp::build()
         return;
 
     controls = std::make_unique<Controls>();
+
+    if (shownDestinationNames == nullptr)
+        shownDestinationNames = std::make_shared<const juce::StringArray> (
+            DestinationNameTranslation::translate (matrix.getDestinationNames()));
+
     auto& [activeButton, sourceCombo, destinationCombo, deleteButton, depthSlider, balanceSlider] = *controls;
 
     activeButton.addListener (this);
@@ -75,6 +84,8 @@ void ModConnectionComp::build()
     addAndMakeVisible (sourceCombo);
 
     destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
+    // Narrowed as far as the panels' captions before the end of a long name is cut.
+    destinationCombo.getProperties().set ("textSquash", destinationTextSquash);
     destinationCombo.addListener (this);
     destinationCombo.setName ("ModConnectionDestinationCB");
     addAndMakeVisible (destinationCombo);
@@ -221,9 +232,9 @@ juce::String ModConnectionComp::getDepthText (double percent)
 juce::String ModConnectionComp::getBalanceText (double percent)
 {
     if (percent == 0.0)
-        return "center";
+        return TRANS ("center");
 
-    return juce::String (juce::roundToInt (std::abs (percent))) + (percent < 0.0 ? "% left" : "% right");
+    return juce::String (juce::roundToInt (std::abs (percent))) + "% " + (percent < 0.0 ? TRANS ("left") : TRANS ("right"));
 }
 
 //==============================================================================
@@ -243,8 +254,9 @@ void ModConnectionComp::updateSourceMenu()
 void ModConnectionComp::updateDestinationMenu()
 {
     destinationMenuTextColour = findColour (juce::PopupMenu::textColourId);
-    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), groups, matrixTree,
-                                                           currentSource, getDestinationText(), destinationMenuTextColour);
+    *built().destinationCombo.getRootMenu() = makeDestinationMenu (destinationIds, matrix.getDestinationNames(), *shownDestinationNames,
+                                                                   groups, matrixTree, currentSource, getDestinationText(),
+                                                                   destinationMenuTextColour);
 }
 
 juce::String ModConnectionComp::getDestinationText() const

@@ -4,9 +4,12 @@
 #include "controls/ExtendedComboBox.h"
 #include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/AnimatedToggleButton.h"
+#include "lookandfeel/LookRole.h"
 #include "modulation_ui/DestinationGroups.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
 
 namespace corvel
 {
@@ -44,12 +47,18 @@ class ModConnectionComp : public juce::Component,
                           private juce::ComboBox::Listener,
                           private juce::Button::Listener,
                           private juce::Slider::Listener,
-                          private juce::ComponentListener
+                          private juce::ComponentListener,
+                          public corvel::LookRole
 {
 public:
-    /** A row with the destination groups its menu starts with (see setDestinationGroups). */
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::modulationConnection; }
+
+    /** A row with the destination groups its menu starts with (see setDestinationGroups), and
+        the destinations' names as its menu shows them, which a list shares among its rows
+        (without them, the row translates the matrix's names when it is built). */
     ModConnectionComp (corvel::PluginProcessor&, ModulationMatrix&, const juce::ValueTree& connection,
-                       const DestinationGroups& initialGroups = {});
+                       const DestinationGroups& initialGroups = {},
+                       std::shared_ptr<const juce::StringArray> shownDestinationNames = nullptr);
     ~ModConnectionComp() override;
 
     /** Groups and colours of the destination menu, as the main panel hands them down; rebuilds
@@ -77,7 +86,7 @@ public:
     void updateDestinationColour();
 
     /** The slider texts: depth in percent ("50%", "0.25%"), balance as a side ("25% left",
-        "center", "30% right"). */
+        "center", "30% right", in the interface language). */
     static juce::String getDepthText (double percent);
     static juce::String getBalanceText (double percent);
 
@@ -136,6 +145,8 @@ private:
 
     DestinationGroups groups;
     const juce::StringArray sourceNames, destinationIds;
+    // The destinations' names as the menu shows them, in the interface language.
+    std::shared_ptr<const juce::StringArray> shownDestinationNames;
     juce::String currentSource, currentDestination;
     // Null while the row is bare.
     std::unique_ptr<Controls> controls;

@@ -1,5 +1,5 @@
 #include "modulation_ui/ModulatorThumbnail.h"
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"

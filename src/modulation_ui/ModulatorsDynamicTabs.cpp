@@ -1,5 +1,5 @@
 #include "modulation_ui/ModulatorsDynamicTabs.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "lookandfeel/ColourIds.h"
 
 namespace qz

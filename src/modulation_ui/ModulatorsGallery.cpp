@@ -1,5 +1,5 @@
 #include "modulation_ui/ModulatorsGallery.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 

@@ -1,5 +1,5 @@
 #include "modulation_ui/SourceDisplayPoll.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 
 namespace qz
 {

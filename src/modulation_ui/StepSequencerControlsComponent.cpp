@@ -1,9 +1,9 @@
 #include "modulation_ui/StepSequencerControlsComponent.h"
-#include "modulation_ui/PanelColours.h"
 #include "controls/AnimatedFilledPathButton.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "modulation_ui/PanelColours.h"
 #include "panels/SwitchWatch.h"
 
 namespace qz

@@ -7,6 +7,7 @@
 #include "controls/PluginToggleControl.h"
 #include "controls/QzComboBoxAttachment.h"
 #include "core/InstanceTick.h"
+#include "lookandfeel/LookRole.h"
 #include "modulation/StepSequencerProcessor.h"
 #include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
@@ -33,9 +34,12 @@ namespace qz
 
     Message thread only.
 */
-class StepSequencerControlsComponent : public ModulationSourceComponent
+class StepSequencerControlsComponent : public ModulationSourceComponent,
+                                       public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::stepSequencerPanel; }
+
     StepSequencerControlsComponent (corvel::PluginProcessor&, ModulationMatrix&, StepSequencerProcessor&);
     ~StepSequencerControlsComponent() override;
 

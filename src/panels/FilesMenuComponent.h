@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/EditorTick.h"
 #include "core/InstanceTick.h"
-#include "editor/EditorTick.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 
 #include <juce_data_structures/juce_data_structures.h>

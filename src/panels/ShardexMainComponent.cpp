@@ -1,4 +1,5 @@
 #include "panels/ShardexMainComponent.h"
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
@@ -9,7 +10,6 @@
 #include "panels/MacrosComponent.h"
 #include "panels/ModuleColours.h"
 #include "panels/RingModComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 #include "panels/WaveCrusherComponent.h"
 
 namespace

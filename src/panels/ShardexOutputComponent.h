@@ -2,6 +2,7 @@
 
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
+#include "lookandfeel/LookRole.h"
 #include "panels/SwitchWatch.h"
 
 #include <memory>
@@ -18,9 +19,12 @@ class ShardexProcessor;
     The product's look recognises the panel by its type and lays its sliders out its own way.
     Message thread only.
 */
-class ShardexOutputComponent : public juce::Component
+class ShardexOutputComponent : public juce::Component,
+                               public corvel::LookRole
 {
 public:
+    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::outputPanel; }
+
     explicit ShardexOutputComponent (ShardexProcessor&);
     ~ShardexOutputComponent() override;
 

@@ -1,5 +1,5 @@
 #include "panels/WaveCrusherComponent.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 

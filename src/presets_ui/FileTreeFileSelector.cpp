@@ -1,5 +1,5 @@
 #include "presets_ui/FileTreeFileSelector.h"
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 
 namespace corvel::FileTreeFileSelector
 {

@@ -4,8 +4,10 @@
 namespace corvel
 {
 FolderTreeView::FolderTreeView (const juce::String& scanThreadName)
-    : listings (scanThreadName, [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders)
-                { showListing (folder, subFolders); })
+    : listings (scanThreadName,
+                [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders) { showListing (folder, subFolders); },
+                [this] (const juce::File& folder, const std::function<bool()>& shouldStop)
+                { return listShownSubFolders (folder, shouldStop); })
 {
     setRootItemVisible (false);
 }
@@ -28,6 +30,28 @@ void FolderTreeView::rescan()
 {
     if (auto* rootItem = getRootFolderItem())
         rootItem->rescan();
+}
+
+void FolderTreeView::setFolderFilter (std::function<bool (const juce::File&)> isShown)
+{
+    const juce::ScopedLock sl (filterLock);
+    folderFilter = std::move (isShown);
+}
+
+juce::Array<juce::File> FolderTreeView::listShownSubFolders (const juce::File& folder, const std::function<bool()>& shouldStop) const
+{
+    auto subFolders = FolderListingThread::listSubFolders (folder, shouldStop);
+    std::function<bool (const juce::File&)> isShown;
+
+    {
+        const juce::ScopedLock sl (filterLock);
+        isShown = folderFilter;
+    }
+
+    if (isShown != nullptr)
+        subFolders.removeIf ([&] (const juce::File& subFolder) { return ! isShown (subFolder); });
+
+    return subFolders;
 }
 
 void FolderTreeView::showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders)

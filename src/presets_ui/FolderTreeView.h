@@ -35,6 +35,10 @@ public:
     /** Lists every listed folder of the tree again; items still listed stay, with their state. */
     void rescan();
 
+    /** Decides which sub-folders show; asked on the tree's thread for each one listed (it may
+        walk the folder). Folders listed before keep their items until the tree lists again. */
+    void setFolderFilter (std::function<bool (const juce::File&)> isShown);
+
     /** True while a listing the tree asked for has not been shown yet. */
     bool isScanning() const { return listings.isBusy(); }
     bool isScanThreadRunning() const { return listings.isRunning(); }
@@ -66,6 +70,8 @@ public:
 
 private:
     void showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders);
+    /** The folder's sub-folders the filter lets through, on the tree's thread. */
+    juce::Array<juce::File> listShownSubFolders (const juce::File& folder, const std::function<bool()>& shouldStop) const;
     FolderTreeItem* getRootFolderItem() const;
 
     juce::File root;
@@ -73,6 +79,10 @@ private:
     // Every item by its folder's path: a listing finds its item without a walk of the tree.
     std::map<juce::String, FolderTreeItem*> itemsByPath;
     juce::ListenerList<juce::FileBrowserListener> listeners;
+    // Set on the message thread, read on the tree's thread.
+    mutable juce::CriticalSection filterLock;
+    std::function<bool (const juce::File&)> folderFilter;
+    // Goes first: its thread reads the filter.
     FolderListingThread listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeView)

@@ -1,7 +1,7 @@
 #include "presets_ui/NonModalTopWindow.h"
+#include "controls/EditorTick.h"
+#include "controls/PlatformUi.h"
 #include "presets_ui/ContainedWindowConstrainer.h"
-#include "editor/EditorTick.h"
-#include "editor/PlatformUi.h"
 
 namespace corvel
 {

@@ -9,10 +9,10 @@ namespace corvel
 PresetInfoComponent::PresetInfoComponent()
 {
     // Punctuation added after the translation, untranslated.
-    nameLabel.setText (TRANS ("Name") + ":", juce::dontSendNotification);
-    bankLabel.setText (TRANS ("Bank") + ":", juce::dontSendNotification);
-    authorLabel.setText (TRANS ("Author") + ":", juce::dontSendNotification);
-    descriptionLabel.setText (TRANS ("Description") + ":", juce::dontSendNotification);
+    nameLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Name")), juce::dontSendNotification);
+    bankLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Bank")), juce::dontSendNotification);
+    authorLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Author")), juce::dontSendNotification);
+    descriptionLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Description")), juce::dontSendNotification);
 
     auto rows = { std::pair<juce::Label*, juce::TextEditor*> { &nameLabel, &nameField },
                   { &bankLabel, &bankField },

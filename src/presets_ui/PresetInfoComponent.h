@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetInfoLookMethods.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
@@ -17,15 +19,7 @@ class PresetInfoComponent : public juce::Component,
                             private juce::AsyncUpdater
 {
 public:
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) = 0;
-        virtual void layoutPresetInfo (PresetInfoComponent&, juce::Label& nameLabel, juce::TextEditor& nameValue,
-                                       juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
-                                       juce::TextEditor& authorValue, juce::Label& descriptionLabel,
-                                       juce::TextEditor& descriptionValue) = 0;
-    };
+    using CorvelLookAndFeelMethods = PresetInfoLookMethods;
 
     /** What a field shows when its value is empty. */
     struct Fallbacks

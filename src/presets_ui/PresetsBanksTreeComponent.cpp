@@ -67,6 +67,14 @@ void PresetsBanksTreeComponent::rescan()
     requestSelection (currentFolder);
 }
 
+void PresetsBanksTreeComponent::setBankFilter (std::function<bool (const juce::File&)> isBank)
+{
+    treeView.setFolderFilter (std::move (isBank));
+
+    if (rootFolder != juce::File())
+        treeView.rescan();
+}
+
 void PresetsBanksTreeComponent::requestSelection (const juce::File& folder)
 {
     currentFolder = folder;

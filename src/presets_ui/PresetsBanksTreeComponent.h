@@ -66,6 +66,10 @@ public:
         again. Folders still there keep their items. */
     void rescan();
 
+    /** Which folders are banks, asked on the tree's thread for every folder listed; the tree
+        is listed again when it has a root already. */
+    void setBankFilter (std::function<bool (const juce::File&)> isBank);
+
     FolderTreeView& getFileTree() noexcept { return treeView; }
 
     /** True while a listing of the tree is still to come. */

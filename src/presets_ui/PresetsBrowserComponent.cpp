@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsBrowserComponent.h"
+#include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
@@ -16,6 +17,8 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
 
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
+    // The product's own data folders (the wavetables) are no banks while they hold no preset.
+    banksTree.setBankFilter ([&m = manager] (const juce::File& folder) { return m.isBank (folder); });
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
     layout.setItemLayout (0, -0.2, -0.5, -0.25);
@@ -212,7 +215,27 @@ void PresetsBrowserComponent::presetRenamed (PresetFileManager&, const juce::Fil
     if (currentFile == oldFile.getFullPathName())
         currentFile = newFile.getFullPathName();
 
-    listBank (false);
+    followChange (oldFile.getFullPathName(), newFile);
+}
+
+void PresetsBrowserComponent::followChange (const juce::String& oldPath, const juce::File& newFile)
+{
+    if (isListing())
+    {
+        listBank (false);
+        return;
+    }
+
+    const juce::File bank (bankFolder);
+    auto changed = oldPath.isNotEmpty() && files.contains (oldPath);
+    files.removeString (oldPath);
+
+    // The manager wrote it: a valid preset; shown when it lies in the bank.
+    if (bankFolder.isNotEmpty() && presetfile::isInside (newFile, bank) && newFile.existsAsFile())
+        changed = NameCollation::insertFile (files, newFile) || changed;
+
+    if (changed)
+        presetsTable.refreshContent();
 }
 
 void PresetsBrowserComponent::rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&)

@@ -18,8 +18,8 @@ namespace corvel
     summaries: a file is parsed only when it is new or changed, never on the message thread,
     and the list shows once the listing arrives. A bank that vanished shows no presets. The
     page follows the manager: a load makes that preset the page's current one (shown in the
-    panel, its row selected whenever it is listed), and a save, rename or delete lists the bank
-    again, as does a click on a preset that is gone. The panel shows the selected or hovered
+    panel, its row selected whenever it is listed), and a save, rename or delete changes the
+    list for that one preset; a click on a preset that is gone lists the bank again. The panel shows the selected or hovered
     preset, and the current one again when the pointer leaves a row. Message thread only.
 */
 class PresetsBrowserComponent : public juce::Component,
@@ -93,7 +93,12 @@ private:
     void listBank (bool selectCurrent);
     void showListing (const juce::File& folder, const juce::Array<juce::File>& presets);
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { listBank (false); }
+    /** The list follows one preset the manager changed (gone: oldPath, come: newPath; either
+        may be empty), in listing order; the whole bank is listed again only while a listing
+        is on its way, which may predate the change. */
+    void followChange (const juce::String& oldPath, const juce::File& newFile);
+
+    void presetSaved (PresetFileManager&, const juce::File& file, const juce::String&) override { followChange ({}, file); }
     void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
     void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
     void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
@@ -103,7 +108,10 @@ private:
     void userListChanged (PresetFileManager&) override {}
     void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) override;
     void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { listBank (false); }
+    void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String&) override
+    {
+        followChange (file.getFullPathName(), {});
+    }
     void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
     void banksUpdated() override {}
     void bankCreated (PresetFileManager&, const juce::File&) override { banksTree.rescan(); }

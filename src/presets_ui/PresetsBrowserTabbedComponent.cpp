@@ -86,6 +86,9 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
 
 void PresetsBrowserTabbedComponent::followFolders()
 {
+    // A save, a rename or a delete changes the manager's list for its one file only.
+    manager.refreshUserList();
+
     for (auto* page : presetPages)
     {
         page->getBanksTree().rescan();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFileManager.h"
+#include "lookandfeel/methods/PresetsBrowserLookMethods.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
@@ -35,8 +36,8 @@ public:
     ~PresetsBrowserTabbedComponent() override;
 
     /** Brings every page up to date with its folders, as they are when the browser shows: the
-        banks trees listed again and each page's bank too (files may have come or gone through
-        another instance or program meanwhile). */
+        manager's user list, the banks trees and each page's bank listed again (files may have
+        come or gone through another instance or program meanwhile). */
     void followFolders();
 
     /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
@@ -57,13 +58,7 @@ public:
     /** The tab of a kind (one of TabFlags); -1 while there is none. */
     int getTabIndex (TabFlags kind) const noexcept;
 
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor& searchBox,
-                                           juce::Button& searchClearButton, juce::Drawable& searchIcon,
-                                           RecentPresetsTableComponent& recentPage) = 0;
-    };
+    using CorvelLookAndFeelMethods = PresetsBrowserLookMethods;
 
     void paint (juce::Graphics&) override {}
     void resized() override;

@@ -2,6 +2,7 @@
 
 #include "controls/ButtonsListBox.h"
 #include "core/state/FrozenPresetStateManager.h"
+#include "lookandfeel/methods/PresetsFreezerLookMethods.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,13 +30,7 @@ class PresetsFreezerComponent : public juce::Component,
                                 private FrozenPresetStateManager::Listener
 {
 public:
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void layoutPresetsFreezer (PresetsFreezerComponent&, juce::Label& hintLabel, ButtonsListBox& parameters,
-                                           juce::TextButton& saveAsDefaultButton, juce::TextButton& recallDefaultButton,
-                                           juce::TextButton& clearAllButton, juce::TextButton& closeButton) = 0;
-    };
+    using CorvelLookAndFeelMethods = PresetsFreezerLookMethods;
 
     explicit PresetsFreezerComponent (PluginProcessor&);
     ~PresetsFreezerComponent() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetsTableLookMethods.h"
 #include "presets_ui/PresetsTableListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,13 +29,7 @@ class PresetsTable : public juce::Component,
                      public PresetsTableListener
 {
 public:
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int rowNumber, int width,
-                                                    int height, bool rowIsSelected) = 0;
-        virtual void setupPresetsTableHeader (PresetsTable&, juce::TableHeaderComponent&) = 0;
-    };
+    using CorvelLookAndFeelMethods = PresetsTableLookMethods;
 
     /** The context menu's items. */
     enum MenuItem

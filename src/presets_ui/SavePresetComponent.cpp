@@ -44,16 +44,23 @@ void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root,
 
 SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFolderStyle)
     : presetManager (manager), rootFolder (userRootOf (manager)),
-      banksTree (std::make_unique<PresetsBanksTreeComponent> (rootFolder, iconFolderStyle)),
+      banksTree (std::make_unique<PresetsBanksTreeComponent> (juce::File(), iconFolderStyle)),
       newBankButton (TRANS ("new bank") + "..."), saveButton (TRANS ("save")), cancelButton (TRANS ("cancel")),
       replaceCancelButton (TRANS ("cancel")), replaceButton (TRANS ("replace")), noBankOkButton (TRANS ("OK")),
       failureOkButton (TRANS ("OK")), createBankPanel (std::make_unique<CreateBankComponent> (*this)),
       currentFolder (rootFolder)
 {
-    setUp (nameLabel, TRANS ("Name") + ":", juce::Justification::centredLeft);
-    setUp (bankLabel, TRANS ("Bank") + ":", juce::Justification::centredLeft);
-    setUp (authorLabel, TRANS ("Author") + ":", juce::Justification::centredLeft);
-    setUp (descriptionLabel, TRANS ("Description") + ":", juce::Justification::centredLeft);
+    // Rooted once it knows its banks: the product's own empty folders never show.
+    if (presetManager != nullptr)
+        banksTree->setBankFilter ([m = presetManager] (const juce::File& folder) { return m->isBank (folder); });
+
+    if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.isDirectory())
+        banksTree->setRoot (rootFolder);
+
+    setUp (nameLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Name")), juce::Justification::centredLeft);
+    setUp (bankLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Bank")), juce::Justification::centredLeft);
+    setUp (authorLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Author")), juce::Justification::centredLeft);
+    setUp (descriptionLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Description")), juce::Justification::centredLeft);
     setUp (replaceMessage, TRANS ("A preset with this name already exists!"), juce::Justification::centred);
     setUp (replaceQuestion, TRANS ("Do you want to replace it?"), juce::Justification::centred);
     setUp (noBankMessage, TRANS ("No presets bank selected!"), juce::Justification::centred);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/methods/SavePresetLookMethods.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -43,22 +45,7 @@ class SavePresetComponent : public juce::Component,
                             private juce::ChangeListener
 {
 public:
-    struct CorvelLookAndFeelMethods
-    {
-        virtual ~CorvelLookAndFeelMethods() = default;
-        virtual void layoutSavePresetForm (SavePresetComponent&, juce::Label& nameLabel, juce::TextEditor& nameEditor,
-                                           juce::Label& authorLabel, juce::TextEditor& authorEditor,
-                                           juce::Label& descriptionLabel, juce::TextEditor& descriptionEditor,
-                                           juce::TextButton& newBankButton, juce::TextButton& saveButton,
-                                           juce::TextButton& cancelButton, juce::Label& bankLabel,
-                                           PresetsBanksTreeComponent* banksTree) = 0;
-        virtual void layoutSavePresetReplacePanel (SavePresetComponent&, juce::Label& alreadyExistsLabel,
-                                                   juce::Label& replaceQuestionLabel, juce::TextButton& cancelButton,
-                                                   juce::TextButton& replaceButton) = 0;
-        virtual void layoutSavePresetNoBankPanel (SavePresetComponent&, juce::Label& noBankLabel,
-                                                  juce::Label& pleaseSelectLabel, juce::TextButton& okButton) = 0;
-        virtual int getCreateBankPanelHeight (SavePresetComponent&) = 0;
-    };
+    using CorvelLookAndFeelMethods = SavePresetLookMethods;
 
     enum class Mode
     {

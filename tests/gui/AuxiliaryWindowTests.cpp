@@ -11,6 +11,7 @@
 #include "controls/ButtonListBoxComponent.h"
 #include "editor/AboutComponent.h"
 #include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexPrefsComp.h"
 #include "engine/ShardexProcessor.h"

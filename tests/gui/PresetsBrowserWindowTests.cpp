@@ -6,7 +6,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
 
-#include "editor/NoticeWindow.h"
+#include "controls/NoticeWindow.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"

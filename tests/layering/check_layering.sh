@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The framework, the engine and the modulation code never include the interface: the only
 # way from the processor to the editor is the one line where the product processor creates
-# its editor. Usage: check_layering.sh SRC_DIR
+# its editor. The interface kit (looks and controls) includes nothing of the product's
+# interface either: looks see the product's components through their drawing interfaces
+# and roles only. Usage: check_layering.sh SRC_DIR
 set -euo pipefail
 src=$1
 
@@ -22,4 +24,17 @@ fi
 grep -qE '#include "editor/EditorFactory\.h"' engine/ShardexProcessor.cpp \
     || { echo "engine/ShardexProcessor.cpp no longer creates the editor through editor/EditorFactory.h"; exit 1; }
 
-echo "layering: core, engine and modulation include no interface header"
+# The preset windows' layouts still size the pages of the preset browser through their own
+# types; these includes are the known remainder, and no other may join them.
+kitAllowed='^lookandfeel/PresetWindowLayouts\.cpp:[0-9]+:#include "presets_ui/(PresetInfoComponent|PresetsBanksTreeComponent|PresetsBrowserTabbedComponent|RecentPresetsTableComponent)\.h"$'
+product='editor|panels|modulation_ui|presets_ui'
+found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($product)/" lookandfeel controls \
+            | grep -vE "$kitAllowed" || true)
+
+if [ -n "$found" ]; then
+    echo "The interface kit includes headers of the product's interface:"
+    echo "$found"
+    exit 1
+fi
+
+echo "layering: core, engine and modulation include no interface header; the kit none of the product's"

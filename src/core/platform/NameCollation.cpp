@@ -130,33 +130,24 @@ int NameCollation::compare (const juce::String& a, const juce::String& b)
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-void NameCollation::sortFiles (juce::Array<juce::File>& files)
+namespace
 {
-    // Folder by folder, so that what one folder holds stays together even beside a folder
-    // whose name differs only in case or accents; the extension last, as it is.
-    std::vector<std::vector<std::u32string>> keys;
-    keys.reserve ((size_t) files.size());
-    // A bank's presets share their folders' keys.
-    std::map<juce::String, std::vector<std::u32string>> folderKeys;
+    using FileKey = std::vector<std::u32string>;
 
-    for (auto& file : files)
+    FileKey folderKeyOf (const juce::String& parent)
     {
-        const auto parent = file.getParentDirectory().getFullPathName();
-        auto known = folderKeys.find (parent);
+        FileKey key;
 
-        if (known == folderKeys.end())
-        {
-            std::vector<std::u32string> key;
+        for (auto& folder : juce::StringArray::fromTokens (parent, "/", {}))
+            key.push_back (NameCollation::sortKey (folder));
 
-            for (auto& folder : juce::StringArray::fromTokens (parent, "/", {}))
-                key.push_back (sortKey (folder));
+        return key;
+    }
 
-            known = folderKeys.emplace (parent, std::move (key)).first;
-        }
-
-        auto key = known->second;
-
-        key.push_back (sortKey (file.getFileNameWithoutExtension()));
+    /** The folder's key, then the name's without its extension, then the extension as it is. */
+    FileKey fileKeyOf (FileKey key, const juce::File& file)
+    {
+        key.push_back (NameCollation::sortKey (file.getFileNameWithoutExtension()));
         key.emplace_back();
 
         // The extension is held here: a pointer into a temporary would outlive its text.
@@ -165,7 +156,33 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
         for (auto t = extension.getCharPointer(); ! t.isEmpty();)
             key.back() += (char32_t) t.getAndAdvance();
 
-        keys.push_back (std::move (key));
+        return key;
+    }
+
+    FileKey fileKeyOf (const juce::File& file)
+    {
+        return fileKeyOf (folderKeyOf (file.getParentDirectory().getFullPathName()), file);
+    }
+}
+
+void NameCollation::sortFiles (juce::Array<juce::File>& files)
+{
+    // Folder by folder, so that what one folder holds stays together even beside a folder
+    // whose name differs only in case or accents; the extension last, as it is.
+    std::vector<FileKey> keys;
+    keys.reserve ((size_t) files.size());
+    // A bank's presets share their folders' keys.
+    std::map<juce::String, FileKey> folderKeys;
+
+    for (auto& file : files)
+    {
+        const auto parent = file.getParentDirectory().getFullPathName();
+        auto known = folderKeys.find (parent);
+
+        if (known == folderKeys.end())
+            known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
+
+        keys.push_back (fileKeyOf (known->second, file));
     }
 
     std::vector<int> order ((size_t) files.size());
@@ -179,5 +196,30 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
         sorted.add (files.getReference (i));
 
     files.swapWith (sorted);
+}
+
+bool NameCollation::insertFile (juce::StringArray& sortedPaths, const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (sortedPaths.contains (path))
+        return false;
+
+    // The first path that sorts after the file: a binary search, as the paths are in order.
+    const auto key = fileKeyOf (file);
+    int low = 0, high = sortedPaths.size();
+
+    while (low < high)
+    {
+        const auto middle = (low + high) / 2;
+
+        if (fileKeyOf (juce::File (sortedPaths[middle])) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+
+    sortedPaths.insert (low, path);
+    return true;
 }
 }

@@ -40,5 +40,9 @@ public:
     /** Sorts files by path, folder by folder (what a folder holds stays together), each name
         without its extension, then the extension as it is. */
     static void sortFiles (juce::Array<juce::File>& files);
+
+    /** Inserts the file's full path among paths in sortFiles' order, where sortFiles would put
+        it; false, and nothing changed, when the path is there already. */
+    static bool insertFile (juce::StringArray& sortedPaths, const juce::File& file);
 };
 }

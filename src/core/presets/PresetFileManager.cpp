@@ -1,5 +1,6 @@
 #include "core/presets/PresetFileManager.h"
 #include "core/params/TreeStateSync.h"
+#include "core/platform/NameCollation.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
@@ -343,7 +344,11 @@ bool PresetFileManager::savePreset (const juce::File& file)
     if (! presetfile::write (*root, file))
         return false;
 
-    refreshUserList();
+    // The list follows this one file; a rescan of the root would look at every preset.
+    if (presetfile::isInside (file, userRoot) && presetsummaries::get (*this, file).valid)
+        NameCollation::insertFile (userList, file);
+
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetSaved (*this, file, nameOf (file)); });
     loadPresetFile (file, nullptr);
     return true;
@@ -485,9 +490,16 @@ bool PresetFileManager::renamePreset (const juce::File& file, const juce::String
 
         if (currentFile == oldPath)
             currentFile = newPath;
+
+        // The list follows this one file, in its place by the new name; a rescan of the root
+        // would look at every preset.
+        userList.removeString (oldPath);
+
+        if (presetsummaries::get (*this, renamed).valid)
+            NameCollation::insertFile (userList, renamed);
     }
 
-    refreshUserList();
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
     listeners.call ([=] (PresetFileManagerListener& l) { l.presetRenamed (*this, file, renamed); });
     saveRecentList();
     return true;

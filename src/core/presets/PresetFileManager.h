@@ -3,6 +3,7 @@
 #include "core/MessageThreadListenerList.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSnapshot.h"
+#include "core/presets/ProductDataFolders.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -134,6 +135,9 @@ public:
         Message thread. */
     juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
+    /** Lists the user root again, a walk and a look at every file (the browser and the save
+        window do it when shown). A save, a rename or a delete changes the list for its one
+        file only, keeping its order; all of them tell userListChanged. */
     void refreshUserList();
     void saveRecentList();
 
@@ -293,6 +297,13 @@ public:
     bool isDirty() const;
 
     const juce::String& getExtension() const noexcept { return extension; }
+    /** The folders of the product's own data inside the roots: no banks while they hold no
+        preset. */
+    ProductDataFolders& getProductDataFolders() noexcept { return productDataFolders; }
+    const ProductDataFolders& getProductDataFolders() const noexcept { return productDataFolders; }
+    /** False for a folder of the product's own data that holds no preset anywhere below (see
+        ProductDataFolders); walks the folder, so meant for a listing thread. */
+    bool isBank (const juce::File& folder) const { return productDataFolders.isBank (folder, extension); }
     /** The processor's state lock: hold it to read the current preset and the lists from a
         thread that may meet a host's save or restore. */
     juce::CriticalSection& getStateLock() const noexcept;
@@ -354,6 +365,7 @@ private:
     juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
     juce::PropertiesFile* settingsFile;
     juce::String extension;
+    ProductDataFolders productDataFolders;
     int maxRecentFiles = 10;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileManager)

@@ -3,6 +3,9 @@
 #include "core/NumberedTextTranslation.h"
 #include "core/platform/Platform.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/ShardexLookAndFeel.h"
+#include "modulation_ui/DestinationNameTranslation.h"
+#include "panels/ModuleColours.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +197,9 @@ const char* const interfaceTexts[] = {
     "The wavetables folder could not be created",
     // modulation connections
     "Activate/bypass this modulation slot", "Delete this modulation slot", "Add a new modulation slot", "Modulation depth",
-    "Modulation balance", "source", "target",
+    "Modulation balance", "source", "target", "center", "left", "right",
+    // destinations' names as the connection boxes shorten them
+    "Input Filter", "Output Filter", "In Filt", "Out Filt", "SEQ %1% - Steps", "Step %1%",
     // modulator frames, macros and envelope panels
     "**Drag** this to other controls to map %source% to a desired control", "LED indicating the LFO output state",
     "LED indicating the SEQ output state", "LED indicating the ENV output state", "LED indicating the modulator output state",
@@ -331,8 +336,8 @@ juce::StringPairArray mappingsOf (const juce::String& code)
 /** Names that stay as they are in every language: the products', the process blocks' and
     their modes', the modulators' short names, standards and unit symbols (longest first). */
 const char* const keptNames[] = { "Freq Processor", "Ring Modulation", "Wavecrusher", "Bitcrusher", "Freq Shift", "Wavecrush",
-                                  "Bitcrush", "Ring Mod", "Shardex", "Splint", "UTF-8", "MIDI", "Init", "LFO", "SEQ", "ENV",
-                                  "LED", "A/B", "OK", "Hz", "dB" };
+                                  "Bitcrush", "Ring Mod", "Shardex", "Splint", "UTF-8", "LFOs", "SEQs", "ENVs", "MIDI", "Init",
+                                  "LFO", "SEQ", "ENV", "LED", "A/B", "OK", "Hz", "dB" };
 
 /** True when nothing but names, placeholders, numbers and signs is left of the text. */
 bool holdsOnlyNames (juce::String text)
@@ -355,12 +360,56 @@ bool holdsOnlyNames (juce::String text)
 
     return ! text.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
+
+/** A text shown as in English that is neither made of names only: a word the language writes
+    the same way (a borrowed word, an abbreviation that is its own). */
+const std::map<juce::String, juce::StringArray> sameWord {
+    { "fr", { "Description", "version", "Version", "source", "Gain", "Macro ", "M a c r o s", "Modulations",
+              "designers", "LFO %1% - Phase", "LFO %1% - Gain", "SEQ %1% - Gain", "ENV %1% - Gain", "macro %1%",
+              "MACROs", "Macro %1%" } },
+    { "es", { "No", "no", "Presets", "presets", "Presets...", "Macro ", "M a c r o s", "macro %1%", "MACROs", "Macro %1%" } },
+    { "pt", { "Presets", "presets", "Presets...", "designers", "Macro ", "M a c r o s", "macro %1%", "MACROs", "Macro %1%" } },
+};
+
+/** The steps of a modulation destination's or destination group's path. */
+juce::StringArray stepsOf (const juce::String& path)
+{
+    juce::StringArray steps;
+    steps.addTokens (path.replace (qz::DestinationNameTranslation::separator, "\n"), "\n", {});
+    return steps;
+}
+
+/** Every modulation destination's name and every destination group, as the processor gives them. */
+juce::StringArray destinationPaths()
+{
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto paths = processor->getModulationMatrix().getDestinationNames();
+    const auto groups = moduleColours::makeDestinationGroups();
+    paths.addArray (groups.names);
+    paths.addArray (groups.nestedGroups);
+    return paths;
+}
+
+/** The interface texts and the shapes of the destinations' steps that are not names only, which
+    the connection rows show. */
+juce::StringArray allShownTexts()
+{
+    auto texts = allInterfaceTexts();
+
+    for (auto& path : destinationPaths())
+        for (auto& step : stepsOf (path))
+            if (const auto shape = corvel::NumberedTextTranslation::shapeOf (step); ! holdsOnlyNames (shape))
+                texts.addIfNotAlreadyThere (shape);
+
+    return texts;
+}
 }
 
 TEST (Language, EveryInterfaceTextIsTranslatedInEveryLanguageWithItsMarkup)
 {
     const auto english = mappingsOf ("en");
-    const auto sources = allInterfaceTexts();
+    const auto sources = allShownTexts();
 
     for (auto* code : { "en", "fr", "es", "pt" })
     {
@@ -395,21 +444,12 @@ TEST (Language, EveryTextTheSourcesTranslateIsInTheTable)
 
 TEST (Language, EveryTextButNamesReadsInTheLanguageItself)
 {
-    // A text shown as in English is either made of names only, or a word the language writes
-    // the same way (a borrowed word, an abbreviation that is its own).
-    const std::map<juce::String, juce::StringArray> sameWord {
-        { "fr", { "Description", "version", "Version", "source", "Gain", "Macro ", "M a c r o s", "Modulations",
-                  "designers", "LFO %1% - Phase", "LFO %1% - Gain", "SEQ %1% - Gain", "ENV %1% - Gain", "macro %1%" } },
-        { "es", { "No", "no", "Presets", "presets", "Presets...", "Macro ", "M a c r o s", "macro %1%" } },
-        { "pt", { "Presets", "presets", "Presets...", "designers", "Macro ", "M a c r o s", "macro %1%" } },
-    };
-
     EXPECT_TRUE (holdsOnlyNames ("F r e q   S h i f t"));
     EXPECT_TRUE (holdsOnlyNames ("MIDI %modulename% 2 :")) << "placeholders are not words";
     EXPECT_FALSE (holdsOnlyNames ("I n p u t   F i l t e r"));
 
     const auto english = mappingsOf ("en");
-    const auto sources = allInterfaceTexts();
+    const auto sources = allShownTexts();
 
     for (auto* code : { "fr", "es", "pt" })
     {
@@ -419,4 +459,60 @@ TEST (Language, EveryTextButNamesReadsInTheLanguageItself)
             if (texts.containsKey (key) && texts[key] == english[key] && ! holdsOnlyNames (key))
                 EXPECT_TRUE (sameWord.at (code).contains (key)) << code << " shows it in English: " << key;
     }
+}
+
+TEST (Language, EveryModulationDestinationReadsInEveryLanguageAndKeepsWhatIsStored)
+{
+    EXPECT_EQ (stepsOf ("SEQs > SEQ 2 - Steps > Step 6"), juce::StringArray ({ "SEQs", "SEQ 2 - Steps", "Step 6" }));
+
+    ScopedTestFolders folders;
+    const auto paths = destinationPaths();
+    auto english = corvel::createPluginInstance<ShardexProcessor>();
+    auto& l10n = english->getLocalisation();
+    const auto& matrix = english->getModulationMatrix();
+
+    // What hosts, presets and projects store, as an English processor makes it.
+    auto storedNames = [] (ShardexProcessor& p)
+    {
+        auto names = p.getModulationMatrix().getDestinationIDs();
+        names.addArray (p.getModulationMatrix().getDestinationNames());
+
+        for (auto* parameter : p.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                names.add (ranged->getParameterID() + "=" + ranged->name);
+
+        return names;
+    };
+
+    const auto stored = storedNames (*english);
+    ASSERT_GT (matrix.getDestinationNames().size(), 80);
+
+    for (auto* code : { "fr", "es", "pt" })
+    {
+        ASSERT_TRUE (l10n.setLanguage (code));
+
+        // Every step of every path reads in the language, through the lookup the rows use,
+        // unless it is a name or the language's word is the English one.
+        for (auto& path : paths)
+        {
+            const auto shownSteps = stepsOf (qz::DestinationNameTranslation::translate (path));
+            const auto steps = stepsOf (path);
+            ASSERT_EQ (shownSteps.size(), steps.size()) << code << ": " << path;
+
+            for (int i = 0; i < steps.size(); ++i)
+            {
+                const auto shape = corvel::NumberedTextTranslation::shapeOf (steps[i]);
+
+                if (shownSteps[i] == steps[i] && ! holdsOnlyNames (shape))
+                    EXPECT_TRUE (sameWord.at (code).contains (shape)) << code << " shows it in English: " << steps[i] << " in " << path;
+            }
+        }
+
+        // A processor made in the language stores what an English one does.
+        auto translated = corvel::createPluginInstance<ShardexProcessor>();
+        EXPECT_EQ (storedNames (*translated), stored) << code;
+        EXPECT_EQ (storedNames (*english), stored) << code;
+    }
+
+    l10n.setLanguage ("en");
 }

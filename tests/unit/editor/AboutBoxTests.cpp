@@ -1,8 +1,8 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "controls/PlatformUi.h"
 #include "editor/AboutComponent.h"
-#include "editor/PlatformUi.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 

@@ -4,7 +4,7 @@
 #include "core/presets/ABStateSlots.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 #include "engine/BitCrusherProcessor.h"
 
 #include <gtest/gtest.h>

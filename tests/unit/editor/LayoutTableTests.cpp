@@ -4,6 +4,7 @@
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
@@ -12,7 +13,6 @@
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 #include "presets_ui/CreateBankComponent.h"
 
 #include <gtest/gtest.h>

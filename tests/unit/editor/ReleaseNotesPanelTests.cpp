@@ -1,7 +1,7 @@
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/TestSupport.h"
 
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "editor/UpdateChangeLogComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"

@@ -4,6 +4,7 @@
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/AboutComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
@@ -11,7 +12,6 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"

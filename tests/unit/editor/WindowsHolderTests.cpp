@@ -1,6 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "engine/ShardexProcessor.h"
 

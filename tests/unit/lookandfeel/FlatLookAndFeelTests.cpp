@@ -4,7 +4,7 @@
 
 #include "controls/FreezableParamWidget.h"
 #include "editor/PluginHeaderComponent.h"
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 #include "lookandfeel/AnimatedTextButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"

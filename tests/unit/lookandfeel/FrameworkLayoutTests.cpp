@@ -7,6 +7,8 @@
 
 #include "controls/ConfirmDialogComponent.h"
 #include "editor/PluginEditor.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "unit/support/LookTestSupport.h"
 
+#include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/DefaultColourTable.h"

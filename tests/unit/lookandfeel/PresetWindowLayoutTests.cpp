@@ -7,7 +7,13 @@
 #include "unit/support/TestSupport.h"
 
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+#include "presets_ui/PresetsFreezerComponent.h"
+#include "presets_ui/PresetsTable.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
+#include "presets_ui/SavePresetComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
 
+#include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
 #include "lookandfeel/AnimatedTextButton.h"

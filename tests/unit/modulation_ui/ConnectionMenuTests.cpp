@@ -61,7 +61,7 @@ TEST (ConnectionMenus, DestinationsSortIntoGroupsWithNestedGroupsPlacedByName)
     groups.colours.set ("bitcrush", "ffff3636");
 
     const auto taken = treeWith ("lfo", "p4");
-    const auto menu = qz::makeDestinationMenu (ids, names, groups, taken, "lfo", "SEQs > SEQ 2 - Gain", juce::Colours::white);
+    const auto menu = qz::makeDestinationMenu (ids, names, names, groups, taken, "lfo", "SEQs > SEQ 2 - Gain", juce::Colours::white);
 
     // Ungrouped first; then groups in their order, empty ones left out; the nested group
     // before the first item that sorts after its name; the taken pair disabled.
@@ -76,14 +76,30 @@ TEST (ConnectionMenus, DestinationsSortIntoGroupsWithNestedGroupsPlacedByName)
 
     // No source chosen: everything enabled; no group lists: every destination at the top.
     // The iterator keeps a reference to the menu: the menu must outlive it.
-    const auto withoutSource = qz::makeDestinationMenu (ids, names, groups, taken, {}, {}, juce::Colours::white);
+    const auto withoutSource = qz::makeDestinationMenu (ids, names, names, groups, taken, {}, {}, juce::Colours::white);
 
     for (juce::PopupMenu::MenuItemIterator it (withoutSource, true); it.next();)
         EXPECT_TRUE (it.getItem().isEnabled) << it.getItem().text;
 
-    EXPECT_EQ (describe (qz::makeDestinationMenu (ids, names, {}, taken, {}, {}, juce::Colours::white)),
+    EXPECT_EQ (describe (qz::makeDestinationMenu (ids, names, names, {}, taken, {}, {}, juce::Colours::white)),
                "Loose#1, SEQs > SEQ 1 - Rate#2, SEQs > SEQ 1 - Steps > Step 2#3, SEQs > SEQ 2 - Gain#4, Bitcrush > Drive#5, "
                "SEQs > SEQ 1 - Steps > Step 1#6, Bitcrush > Crush#7, SEQs > SEQ 1 - Gain#8");
+}
+
+TEST (ConnectionMenus, ItemsShowTheirShownNamesWhileGroupsAreFoundOnTheNames)
+{
+    const juce::StringArray ids { "p0", "p1", "p2" };
+    const juce::StringArray names { "Bitcrush > Drive", "Loose", "Bitcrush > Crush" };
+    const juce::StringArray shown { "Bitcrush > Saturation", "Libre", "Bitcrush > Bits" };
+    qz::DestinationGroups groups;
+    groups.names = { "Bitcrush" };
+    groups.colours.set ("Bitcrush", "ffff3636");
+
+    const auto menu = qz::makeDestinationMenu (ids, names, shown, groups, treeWith ("lfo", "p2"), "lfo", "Bitcrush > Drive",
+                                               juce::Colours::white);
+
+    EXPECT_EQ (describe (menu), "Libre#2, Bitcrush+ [Bitcrush > Saturation#1, Bitcrush > Bits#3-]");
+    EXPECT_EQ (findItem (menu, "Bitcrush > Bits")->colour, juce::Colour (0xffff3636));
 }
 
 TEST (ConnectionMenus, SourcesAreAFlatListWithTakenPairsDisabled)
@@ -146,4 +162,44 @@ TEST (ConnectionMenus, TheProductsDestinationMenuInARow)
     EXPECT_FALSE (ownEnabled);
     EXPECT_EQ (findItem (menu, "Freq Processor")->colour, juce::Colour (moduleColours::freqProcessor));
     EXPECT_EQ (findItem (menu, "Output Filter > Freq")->colour, juce::Colour (moduleColours::filters));
+}
+
+TEST (ConnectionMenus, ARowShowsItsDestinationInTheInterfaceLanguageAndStoresItsID)
+{
+    // The box's text, what its label draws of it, and the entry of its group at the menu's top.
+    struct Case { const char* code; const char* id; const char* text; const char* label; const char* group; };
+
+    for (auto c : { Case { "fr", "InputFilterFreq", "Filtre d'entr\u00e9e > Fr\u00e9q", "Filt. ent. Fr\u00e9q", "Filtre d'entr\u00e9e" },
+                    Case { "fr", "stepSequencer1StepGain5L", "SEQs > SEQ 2 - Pas > Pas 6", "SEQ2 Pas6", "SEQs" },
+                    Case { "es", "bitCrusherDrive", "Bitcrush > Saturaci\u00f3n", "Saturaci\u00f3n", "Bitcrush" },
+                    Case { "es", "dry", "Salida > Seco", "Seco", "Salida" },
+                    Case { "pt", "OutputFilterRes", "Filtro de sa\u00edda > Resson", "Filt. sa\u00ed. Resson", "Filtro de sa\u00edda" },
+                    Case { "pt", "lfo0FreeRate", "LFOs > LFO 1 - Taxa livre", "LFO1 Taxa livre", "LFOs" },
+                    Case { "en", "stepSequencer1StepGain5L", "SEQs > SEQ 2 - Steps > Step 6", "SEQ2 Step6", "SEQs" },
+                    Case { "en", "InputFilterFreq", "Input Filter > Freq", "In Filt Freq", "Input Filter" } })
+    {
+        ConnectionRowRig r;
+        ASSERT_TRUE (r.rig.processor->getLocalisation().setLanguage (c.code));
+        ASSERT_TRUE (r.matrix.getDestinationIDs().contains (c.id)) << c.id;
+
+        // Rows made in this language, as an editor opened in it makes them.
+        r.rows = std::make_unique<ConnectionRows> (*r.rig.processor, r.matrix, r.holder);
+        auto connection = addConnection (r.matrix, "MacroProcessor0", c.id, 0.5, 0.0);
+        auto& box = r.rowOf (connection).getDestinationBox();
+
+        EXPECT_EQ (box.getText(), juce::String::fromUTF8 (c.text)) << c.code;
+        EXPECT_EQ (ShardexLookAndFeel::shortenComboBoxText (box.getText()), juce::String::fromUTF8 (c.label)) << c.code;
+        const auto* group = findItem (*box.getRootMenu(), juce::String::fromUTF8 (c.group));
+        ASSERT_NE (group, nullptr) << c.code << " " << c.group;
+        EXPECT_TRUE (group->isTicked);
+
+        // A choice from the translated menu stores the parameter's ID, as in every language.
+        const auto other = r.matrix.getDestinationIDs().indexOf ("waveCrusherMorph");
+        box.setSelectedId (other + 1, juce::sendNotificationSync);
+        EXPECT_EQ (connection[ids::destination].toString(), "waveCrusherMorph") << c.code;
+        EXPECT_TRUE (r.matrix.getTree().createXml()->toString().contains ("destination=\"waveCrusherMorph\"")) << c.code;
+
+        r.rows.reset();
+        r.rig.processor->getLocalisation().setLanguage ("en");
+    }
 }

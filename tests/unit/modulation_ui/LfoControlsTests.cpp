@@ -5,7 +5,7 @@
 #include "unit/support/PanelTestSupport.h"
 #include "unit/support/TestSupport.h"
 
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "modulation_ui/FramedModulationComponent.h"
 #include "modulation_ui/LfoControlsComponent.h"

@@ -403,3 +403,29 @@ TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
     ASSERT_TRUE (r.matrix.findConnectionByUuid (uuid).isValid());
     expectNewestRowAndCreationRowShown ("an undone removal");
 }
+
+TEST (ModulationsPanel, RowsShowTheDestinationsInTheLanguageTheAreaWasMadeIn)
+{
+    PanelRig r;
+    ASSERT_TRUE (r.rig.processor->getLocalisation().setLanguage ("fr"));
+    {
+        qz::ModulationsComponent french { *r.rig.processor, r.matrix };
+        french.setLookAndFeel (&r.look);
+        french.setSize (1100, 190);
+        french.setDestinationGroups (moduleColours::makeDestinationGroups());
+        addConnection (r.matrix, "LfoProcessor0", "bitCrusherDrive", 1.0, 0.0);
+        addConnection (r.matrix, "LfoProcessor1", "dry", 1.0, 0.0);
+
+        auto& columns = french.getConnections();
+        EXPECT_EQ (columns.getRow (1)->getDestinationBox().getText(), "Bitcrush > Saturation");
+        EXPECT_EQ (columns.getRow (2)->getDestinationBox().getText(), "Sortie > Sec");
+        EXPECT_EQ (r.columns().getRow (1)->getDestinationBox().getText(), "Bitcrush > Drive") << "the area made in English";
+
+        for (auto* column : { &columns.getLeftColumn(), &columns.getRightColumn() })
+            for (auto* child : column->getChildren())
+                juce::Desktop::getInstance().getAnimator().cancelAnimation (child, false);
+
+        french.setLookAndFeel (nullptr);
+    }
+    r.rig.processor->getLocalisation().setLanguage ("en");
+}

@@ -6,7 +6,7 @@
 #include "unit/support/PanelTestSupport.h"
 #include "unit/support/TestSupport.h"
 
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation/ModulationMatrix.h"

@@ -3,7 +3,7 @@
 
 #include "unit/support/PanelTestSupport.h"
 
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "panels/RingModComponent.h"
 

@@ -1,6 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PanelTestSupport.h"
 
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/ShardexEditor.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/ModulationsComponent.h"
@@ -9,7 +10,6 @@
 #include "panels/MacrosComponent.h"
 #include "panels/RingModComponent.h"
 #include "panels/ShardexMainComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 #include "panels/WaveCrusherComponent.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "unit/support/PanelTestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "panels/ExampleWaveset.h"

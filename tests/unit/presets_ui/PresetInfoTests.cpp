@@ -111,3 +111,23 @@ TEST (RecentPresetsTab, TableOverDividerOverPanelBelowAFivePixelMargin)
     EXPECT_GE (table.getHeight(), 0);
     EXPECT_GE (info.getHeight(), 0);
 }
+
+TEST (PresetInfo, FieldNamesFollowTheLanguagesPunctuation)
+{
+    BrowserWorld world;
+    struct Case { const char* code; const char* shown; };
+
+    for (auto c : { Case { "fr", "Nom\u00a0: | Banque\u00a0: | Auteur\u00a0: | Description\u00a0:" },
+                    Case { "es", "Nombre: | Banco: | Autor: | Descripci\u00f3n:" }, Case { "en", "Name: | Bank: | Author: | Description:" } })
+    {
+        ASSERT_TRUE (world.processor->getLocalisation().setLanguage (c.code));
+        corvel::PresetInfoComponent info;
+        juce::StringArray names;
+
+        for (auto* child : info.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && dynamic_cast<juce::TextEditor*> (child) == nullptr)
+                names.add (label->getText());
+
+        EXPECT_EQ (names.joinIntoString (" | "), juce::String::fromUTF8 (c.shown)) << c.code;
+    }
+}

@@ -2,7 +2,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 #include "unit/support/RemoveTree.h"
 
-#include "editor/NoticeWindow.h"
+#include "controls/NoticeWindow.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserComponent.h"
@@ -196,4 +196,100 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     holder.showSaveWindow (holder.getSavePresetWindow());
     ASSERT_TRUE (settled (saveTree));
     EXPECT_NE (saveTree.getFileTree().findItemFor (newBank), nullptr);
+}
+
+namespace
+{
+/** The manager's user list as paths below the user root. */
+juce::String userListOf (BrowserWorld& world)
+{
+    juce::StringArray paths;
+
+    for (auto& path : world.manager().getUserList())
+        paths.add (juce::File (path).withFileExtension ({}).getRelativePathFrom (world.user));
+
+    return paths.joinIntoString (",");
+}
+}
+
+TEST (PresetListsFollow, ARenameASaveAndADeleteChangeTheManagersListForTheirFileOnlyAndKeepItsOrder)
+{
+    BrowserWorld world;
+    auto& manager = world.manager();
+    RecordingPresetListener heard;
+    manager.addListener (&heard);
+    ASSERT_EQ (userListOf (world), "Bank/Cold,Bank/Warm,MoonBank/x,Other/Full Moon");
+
+    // Another program adds a preset behind the manager's back: none of the steps lists the root.
+    writePreset (world.user.getChildFile ("Bank/Amber.qzpreset"));
+
+    struct Step { const char* what; std::function<bool()> run; const char* listed; };
+
+    const Step steps[] = {
+        { "rename to a name that sorts first", [&] { return manager.renamePreset (world.warm, "Apple"); },
+          "Bank/Apple,Bank/Cold,MoonBank/x,Other/Full Moon" },
+        { "save in the root, sorted among the banks",
+          [&] { return manager.savePreset (manager.getUserPresetFile ({}, "Lone")); },
+          "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon" },
+        { "save in a bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Zed")); },
+          "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon,Other/Zed" },
+        { "save over a listed preset", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Zed")); },
+          "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon,Other/Zed" },
+        { "rename to a number", [&] { return manager.renamePreset (world.user.getChildFile ("Other/Zed.qzpreset"), "10"); },
+          "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/10,Other/Full Moon" },
+        { "save a smaller number", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "9")); },
+          "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon" },
+        { "delete", [&] { return manager.deletePreset (world.cold); },
+          "Bank/Apple,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon" },
+    };
+
+    for (auto& step : steps)
+    {
+        heard.calls.clear();
+        ASSERT_TRUE (step.run()) << step.what;
+        EXPECT_EQ (userListOf (world), step.listed) << step.what;
+
+        // Told as before, so that the menus and the host's programs follow.
+        if (! juce::String (step.what).startsWith ("delete"))
+            EXPECT_TRUE (heard.calls.contains ("L:userList")) << step.what;
+    }
+
+    // The browser shows: the list follows the folder, the stranger at its place.
+    corvel::PresetsBrowserTabbedComponent browser (manager, 2, 15);
+    browser.followFolders();
+    EXPECT_EQ (userListOf (world), "Bank/Amber,Bank/Apple,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon");
+    manager.removeListener (&heard);
+}
+
+TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutListingTheBank)
+{
+    BrowserWorld world;
+    auto& manager = world.manager();
+    UserPage user (world, world.warm.getParentDirectory());
+    ASSERT_EQ (user.rows(), "Cold,Warm");
+    writePreset (world.user.getChildFile ("Bank/Amber.qzpreset"));
+
+    struct Step { const char* what; std::function<bool()> run; const char* rows; };
+
+    const Step steps[] = {
+        { "rename", [&] { return manager.renamePreset (world.warm, "Blue"); }, "Blue,Cold" },
+        { "save in the bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Bank", "Able")); }, "Able,Blue,Cold" },
+        { "save in another bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Elsewhere")); },
+          "Able,Blue,Cold" },
+        { "delete", [&] { return manager.deletePreset (world.cold); }, "Able,Blue" },
+        { "delete elsewhere", [&] { return manager.deletePreset (world.moon); }, "Able,Blue" },
+    };
+
+    for (auto& step : steps)
+    {
+        ASSERT_TRUE (step.run()) << step.what;
+        EXPECT_FALSE (user.page.isListing()) << step.what << ": nothing to list";
+        EXPECT_EQ (fileNames (user.page.getFiles()).joinIntoString (","), step.rows) << step.what;
+        EXPECT_EQ (user.rows(), step.rows) << step.what;
+    }
+
+    // Chosen again, the bank is listed from its folder.
+    user.page.refillList();
+    ASSERT_TRUE (settled (user.page));
+    EXPECT_EQ (user.rows(), "Able,Amber,Blue");
 }

@@ -1,8 +1,8 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetBrowserTestSupport.h"
 
+#include "controls/NoticeWindow.h"
 #include "core/platform/Platform.h"
-#include "editor/NoticeWindow.h"
 #include "editor/PluginHeaderComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 #include "presets_ui/RenameRefusalNote.h"

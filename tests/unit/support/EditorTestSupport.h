@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/PlatformUi.h"
 #include "core/PluginProcessor.h"
-#include "editor/PlatformUi.h"
 #include "editor/PluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

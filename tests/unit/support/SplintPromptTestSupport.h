@@ -3,10 +3,10 @@
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/SplintTestSupport.h"
 
+#include "controls/SplintPresetConverterComponent.h"
 #include "editor/ShardexEditor.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
-#include "panels/SplintPresetConverterComponent.h"
 
 namespace shardex::test
 {

@@ -6,6 +6,7 @@
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "modulation_ui/DestinationNameTranslation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,15 +28,20 @@ public:
     bool visibleOnly = false;
 
     /** The destination box of a connection row shows the longest parameter names of the
-        modulators, shortened by the look, cut at its end; the menu shows them whole. */
+        modulators, shortened by the look, cut at its end; the menu shows them whole. The
+        names are those of the interface language. */
     static bool isKnownCut (const juce::String& problem)
     {
         if (! problem.contains ("ModConnectionDestinationCB"))
             return false;
 
-        for (auto* name : { "Synced Period\"", "Phase Diff\"", "Free Rate\"", "Freq Chan Offset\"" })
-            if (problem.contains (name))
+        for (auto* name : { "LFO 1 - Synced Period", "LFO 1 - Phase Diff", "LFO 1 - Free Rate", "Freq Chan Offset" })
+        {
+            const auto shown = qz::DestinationNameTranslation::translate (name).fromLastOccurrenceOf (" - ", false, false);
+
+            if (problem.contains (shown + "\""))
                 return true;
+        }
 
         return false;
     }

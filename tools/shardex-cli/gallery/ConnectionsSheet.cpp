@@ -152,9 +152,78 @@ private:
                              + juce::String (area.getWidth()) + " x " + juce::String (area.getHeight());
         addShot (caption, area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f));
 
+        if (editorWidth == 1100)
+            addDestinationMenus (connections, caption);
+
         auto& right = connections.getRightViewport();
         right.setViewPosition (0, right.getViewedComponent()->getHeight());
         addShot (caption + ", right column scrolled down", area.createComponentSnapshot (area.getLocalBounds(), true, 1.0f));
+    }
+
+    /** The destination menu of the row into a step level, as the box opens it: its groups,
+        the sequencers' group with the second sequencer's steps, and the groups of the longest
+        names (the frequency processor's and the LFOs'). */
+    void addDestinationMenus (qz::ConnectionColumns& connections, const juce::String& caption)
+    {
+        auto& box = connections.getRow (1)->getDestinationBox();
+        auto& look = box.getLookAndFeel();
+        const auto& menu = *box.getRootMenu();
+        juce::Array<juce::Image> menus;
+
+        auto subMenuOf = [] (const juce::PopupMenu& m, int index) -> const juce::PopupMenu*
+        {
+            int i = 0;
+
+            for (juce::PopupMenu::MenuItemIterator it (m); it.next(); ++i)
+                if (i == index)
+                    return it.getItem().subMenu.get();
+
+            return nullptr;
+        };
+
+        menus.add (drawMenu (look, menu, box.getWidth(), box.getHeight(), {}));
+
+        // Top-level entries: the filters, Bitcrush, Wavecrush, Freq Processor, ..., LFOs, SEQs.
+        for (int index : { 3, 7, 8 })
+        {
+            const auto* group = subMenuOf (menu, index);
+
+            if (group == nullptr)
+                continue;
+
+            menus.add (drawMenu (look, *group, box.getWidth(), box.getHeight(), {}));
+
+            // The second sequencer's steps, which the row's step level is one of.
+            const juce::PopupMenu* nested = nullptr;
+
+            for (juce::PopupMenu::MenuItemIterator it (*group); it.next();)
+                if (it.getItem().subMenu != nullptr)
+                    nested = it.getItem().subMenu.get();
+
+            if (nested != nullptr)
+                menus.add (drawMenu (look, *nested, box.getWidth(), box.getHeight(), {}));
+        }
+
+        int width = 0, height = 0;
+
+        for (auto& image : menus)
+        {
+            width += image.getWidth() + 8;
+            height = juce::jmax (height, image.getHeight());
+        }
+
+        juce::Image sideBySide (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
+        juce::Graphics g (sideBySide);
+        int x = 0;
+
+        for (auto& image : menus)
+        {
+            g.drawImageAt (image, x, 0);
+            x += image.getWidth() + 8;
+        }
+
+        addShot (caption + ", the destination menu of the second row and the submenus of Freq Processor, LFOs and SEQs",
+                 sideBySide);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "controls/PluginTabControl.h"
 #include "controls/PluginTextControl.h"
 #include "controls/PluginToggleControl.h"
+#include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"

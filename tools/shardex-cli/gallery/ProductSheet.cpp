@@ -8,6 +8,8 @@
 #include "controls/PluginTabControl.h"
 #include "controls/PluginTextControl.h"
 #include "controls/PluginToggleControl.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedTextButton.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace gallery
 {
@@ -102,6 +103,50 @@ bool writePng (juce::Component& sheet, const juce::File& file)
 
     std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight() << ")\n";
     return true;
+}
+
+juce::Image drawMenu (juce::LookAndFeel& look, const juce::PopupMenu& menu, int minimumWidth, int standardHeight,
+                      const juce::String& highlighted)
+{
+    struct Row { const juce::PopupMenu::Item* item; int height; };
+    std::vector<Row> rows;
+    int width = minimumWidth, height = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, item.isSeparator, standardHeight, w, h);
+
+        if (item.isSectionHeader)
+            h += h / 2;  // as JUCE lays out a section's name
+
+        width = juce::jmax (width, w + 20);
+        rows.push_back ({ &item, h });
+        height += h;
+    }
+
+    juce::Image image (juce::Image::ARGB, width, juce::jmax (1, height), true);
+    juce::Graphics g (image);
+    look.drawPopupMenuBackground (g, width, height);
+    int y = 0;
+
+    for (auto& row : rows)
+    {
+        const auto& item = *row.item;
+        const juce::Rectangle<int> area (0, y, width, row.height);
+
+        if (item.isSectionHeader)
+            look.drawPopupMenuSectionHeader (g, area, item.text);
+        else
+            look.drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, item.text == highlighted, item.isTicked,
+                                    item.subMenu != nullptr, item.text, {}, nullptr,
+                                    item.colour.isTransparent() ? nullptr : &item.colour);
+
+        y += row.height;
+    }
+
+    return image;
 }
 
 juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods)

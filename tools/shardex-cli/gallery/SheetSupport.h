@@ -72,6 +72,11 @@ bool writePng (juce::Component& sheet, const juce::File& file);
     every folder is (links are removed, never followed). */
 void removeSampleFolder (const juce::File& folder);
 
+/** A popup menu's items as the look draws them, in their own colours, from the menu's own
+    model (a real menu needs a display), with the item of that text highlighted. */
+juce::Image drawMenu (juce::LookAndFeel&, const juce::PopupMenu&, int minimumWidth, int standardHeight,
+                      const juce::String& highlighted);
+
 /** A mouse event at the component's centre, for driving animators and widgets by hand. */
 juce::MouseEvent makeMouseEvent (juce::Component& c, juce::ModifierKeys mods);
 

@@ -1,9 +1,9 @@
-#include "gallery/SheetSupport.h"
+#include "controls/SplintPresetConverterComponent.h"
+#include "core/splint/SplintImportOffer.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
-#include "core/splint/SplintImportOffer.h"
+#include "gallery/SheetSupport.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
-#include "panels/SplintPresetConverterComponent.h"
 
 namespace gallery
 {

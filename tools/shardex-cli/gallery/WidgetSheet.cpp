@@ -17,7 +17,10 @@
 #include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/PresetWindowLayouts.h"
+#include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsFreezerComponent.h"
+#include "presets_ui/SavePresetComponent.h"
 
 namespace gallery
 {

@@ -3,7 +3,7 @@
 #include "unit/support/RepaintCounter.h"
 #include "unit/support/TestSupport.h"
 
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 

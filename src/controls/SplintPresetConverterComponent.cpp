@@ -1,4 +1,4 @@
-#include "panels/SplintPresetConverterComponent.h"
+#include "controls/SplintPresetConverterComponent.h"
 #include "core/PluginProcessor.h"
 #include "core/splint/SplintImportOffer.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

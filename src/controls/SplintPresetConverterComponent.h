@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ConfirmDialogComponent.h"
+#include "controls/NoticeWindow.h"
 #include "core/splint/SplintPresetConverter.h"
-#include "editor/NoticeWindow.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 
 #include <memory>

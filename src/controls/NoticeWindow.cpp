@@ -1,5 +1,5 @@
-#include "editor/NoticeWindow.h"
-#include "editor/EditorTick.h"
+#include "controls/NoticeWindow.h"
+#include "controls/EditorTick.h"
 
 namespace corvel
 {

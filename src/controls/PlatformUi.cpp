@@ -1,4 +1,4 @@
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 
 namespace corvel::platform
 {

@@ -1,4 +1,4 @@
-#include "editor/EditorTick.h"
+#include "controls/EditorTick.h"
 #include "core/PluginProcessor.h"
 
 namespace corvel::editortick

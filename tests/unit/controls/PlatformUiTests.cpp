@@ -1,7 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/TestSupport.h"
 
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "editor/TooltipDisplayComponent.h"
+#include "controls/TooltipDisplayComponent.h"
 
-#include "editor/PlatformUi.h"
+#include "controls/PlatformUi.h"
 #include "lookandfeel/ColourIds.h"
 
 namespace corvel

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvel
+{
+/** How a framework look draws a presets table's rows and sets up its header (PresetsTable). */
+struct PresetsTableLookMethods
+{
+    virtual ~PresetsTableLookMethods() = default;
+    virtual void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int rowNumber, int width,
+                                                int height, bool rowIsSelected) = 0;
+    virtual void setupPresetsTableHeader (juce::Component& table, juce::TableHeaderComponent&) = 0;
+};
+}
