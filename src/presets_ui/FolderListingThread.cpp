@@ -2,36 +2,166 @@
 #include "core/platform/FolderScan.h"
 #include "core/platform/NameCollation.h"
 
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <utility>
+
 namespace corvel
 {
-FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback, Lister listFolder)
-    : juce::Thread (threadName), onListed (std::move (callback)), lister (std::move (listFolder))
+/** What the owner and its listing job share: the job may run on after the owner went. */
+struct FolderListingThread::Queue
 {
+    struct Listing
+    {
+        juce::File folder;
+        juce::Array<juce::File> subFolders;
+    };
+
+    explicit Queue (Lister listFolder) : lister (std::move (listFolder)) {}
+
+    /** The job: lists what waits until nothing does, or until a later job or a stop took
+        over (the generation moved on), after which it touches nothing but this. */
+    void listAll (std::uint64_t job, const DetachableWorker::ShouldStop& workerShouldStop)
+    {
+        const std::function<bool()> shouldStop = [this, job, &workerShouldStop]
+        {
+            return workerShouldStop() || generation.load() != job;
+        };
+
+        for (;;)
+        {
+            juce::File folder;
+
+            {
+                const juce::ScopedLock sl (lock);
+
+                if (shouldStop())
+                    return;
+
+                if (waiting.empty())
+                {
+                    // Seen under the lock, so a request made from now on starts a new job.
+                    jobActive = false;
+                    return;
+                }
+
+                folder = waiting.front();
+                waiting.pop_front();
+                waitingPaths.erase (folder.getFullPathName());
+                listing = true;
+            }
+
+            auto subFolders = lister != nullptr ? lister (folder, shouldStop) : listSubFolders (folder, shouldStop);
+
+            const juce::ScopedLock sl (lock);
+
+            // A walk cut short lists nothing worth showing.
+            if (shouldStop())
+                return;
+
+            listing = false;
+            listed.push_back ({ folder, std::move (subFolders) });
+
+            if (owner != nullptr)
+                owner->triggerAsyncUpdate();
+        }
+    }
+
+    bool takeListing (Listing& next)
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (listed.empty())
+            return false;
+
+        next = std::move (listed.front());
+        listed.pop_front();
+        return true;
+    }
+
+    const Lister lister;
+    // Moved on by the message thread whenever a job starts or is stopped; a job whose number
+    // it no longer is hands nothing over and takes nothing more.
+    std::atomic<std::uint64_t> generation { 0 };
+
+    juce::CriticalSection lock;
+    std::deque<juce::File> waiting;
+    std::set<juce::String> waitingPaths;
+    std::deque<Listing> listed;
+    bool listing = false;
+    bool jobActive = false;
+    // Cleared (under the lock) when the owner goes, so a job let go never reaches it.
+    juce::AsyncUpdater* owner = nullptr;
+};
+
+FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback, Lister listFolder)
+    : onListed (std::move (callback)), queue (std::make_shared<Queue> (std::move (listFolder))), worker (threadName)
+{
+    queue->owner = this;
 }
 
 FolderListingThread::~FolderListingThread()
 {
-    stopThread (stopTimeoutMs);
+    {
+        const juce::ScopedLock sl (queue->lock);
+        queue->owner = nullptr;
+    }
+
+    stopListing();
     cancelPendingUpdate();
 }
 
 void FolderListingThread::request (const juce::File& folder)
 {
-    {
-        const juce::ScopedLock sl (lock);
+    std::uint64_t job = 0;
 
-        if (waitingPaths.insert (folder.getFullPathName()).second)
-            waiting.push_back (folder);
+    {
+        const juce::ScopedLock sl (queue->lock);
+
+        if (queue->waitingPaths.insert (folder.getFullPathName()).second)
+            queue->waiting.push_back (folder);
+
+        // A running job takes it from the queue.
+        if (queue->jobActive)
+            return;
+
+        queue->jobActive = true;
+        job = ++queue->generation;
     }
 
-    startThread();
-    notify();
+    // The job before, if any, found nothing left and has returned or is about to.
+    const auto started = worker.start ([state = queue, job] (const DetachableWorker::ShouldStop& shouldStop)
+                                       { state->listAll (job, shouldStop); },
+                                       {});
+
+    if (! started)
+    {
+        // Nothing will list them: say so by not being busy.
+        const juce::ScopedLock sl (queue->lock);
+        queue->waiting.clear();
+        queue->waitingPaths.clear();
+        queue->jobActive = false;
+    }
+}
+
+void FolderListingThread::stopListing()
+{
+    {
+        const juce::ScopedLock sl (queue->lock);
+        ++queue->generation;
+        queue->jobActive = false;
+        queue->listing = false;
+    }
+
+    worker.stop (stopTimeoutMs);
 }
 
 bool FolderListingThread::isBusy() const
 {
-    const juce::ScopedLock sl (lock);
-    return listing || ! waiting.empty() || ! listed.empty();
+    const juce::ScopedLock sl (queue->lock);
+    return queue->listing || ! queue->waiting.empty() || ! queue->listed.empty();
 }
 
 juce::Array<juce::File> FolderListingThread::listSubFolders (const juce::File& folder, std::function<bool()> shouldStop)
@@ -61,66 +191,13 @@ juce::Array<juce::File> FolderListingThread::listSubFolders (const juce::File& f
     return subFolders;
 }
 
-void FolderListingThread::run()
-{
-    while (! threadShouldExit())
-    {
-        juce::File folder;
-
-        {
-            const juce::ScopedLock sl (lock);
-
-            if (! waiting.empty())
-            {
-                folder = waiting.front();
-                waiting.pop_front();
-                waitingPaths.erase (folder.getFullPathName());
-                listing = true;
-            }
-        }
-
-        // A request made after the queue was found empty has notified already.
-        if (folder == juce::File())
-        {
-            wait (-1);
-            continue;
-        }
-
-        const std::function<bool()> shouldStop = [this] { return threadShouldExit(); };
-        auto subFolders = lister != nullptr ? lister (folder, shouldStop) : listSubFolders (folder, shouldStop);
-
-        {
-            const juce::ScopedLock sl (lock);
-            listing = false;
-
-            // A walk cut short lists nothing worth showing.
-            if (! threadShouldExit())
-                listed.push_back ({ folder, std::move (subFolders) });
-        }
-
-        triggerAsyncUpdate();
-    }
-}
-
-bool FolderListingThread::takeListing (Listing& next)
-{
-    const juce::ScopedLock sl (lock);
-
-    if (listed.empty())
-        return false;
-
-    next = std::move (listed.front());
-    listed.pop_front();
-    return true;
-}
-
 void FolderListingThread::handleAsyncUpdate()
 {
     const juce::WeakReference<FolderListingThread> self (this);
-    Listing next;
+    Queue::Listing next;
 
     // One at a time, so that isBusy stays true until the last one has been handed over.
-    while (takeListing (next))
+    while (queue->takeListing (next))
     {
         onListed (next.folder, next.subFolders);
 
@@ -128,7 +205,8 @@ void FolderListingThread::handleAsyncUpdate()
             return;
     }
 
+    // The job found nothing left, or is about to: it returns at once.
     if (! isBusy())
-        stopThread (stopTimeoutMs);
+        stopListing();
 }
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/DetachableWorker.h"
+
 #include <juce_events/juce_events.h>
 
-#include <deque>
 #include <functional>
-#include <set>
+#include <memory>
 
 namespace corvel
 {
@@ -16,10 +17,11 @@ namespace corvel
     (a bank's presets), run on the same thread.
 
     The thread runs from a request until the last listing was handed over, then stops; it
-    stops with this object too, and a walk in progress then ends early. Message thread only.
+    stops with this object too, and a walk in progress then ends early. It is never killed: a
+    listing that does not end within stopTimeoutMs (a read that blocks) is let go, finishes on
+    its own and is handed to nobody, so the lister must own what it touches. Message thread only.
 */
-class FolderListingThread : private juce::Thread,
-                            private juce::AsyncUpdater
+class FolderListingThread : private juce::AsyncUpdater
 {
 public:
     /** The folder's sub-folders by name (numbers by value, letter case ignored), on the
@@ -39,31 +41,23 @@ public:
 
     /** True from a request until its listing was handed over. */
     bool isBusy() const;
-    bool isRunning() const { return isThreadRunning(); }
+    bool isRunning() const noexcept { return worker.isRunning(); }
 
     /** The sub-folders as the thread lists them, in NameCollation's order. Any thread. */
     static juce::Array<juce::File> listSubFolders (const juce::File& folder, std::function<bool()> shouldStop = {});
 
-    static constexpr int stopTimeoutMs = 1000;
+    static constexpr int stopTimeoutMs = DetachableWorker::defaultWaitMs;
 
 private:
-    struct Listing
-    {
-        juce::File folder;
-        juce::Array<juce::File> subFolders;
-    };
+    struct Queue;
 
-    void run() override;
+    void stopListing();
     void handleAsyncUpdate() override;
-    bool takeListing (Listing&);
 
     const Listed onListed;
-    const Lister lister;
-    juce::CriticalSection lock;
-    std::deque<juce::File> waiting;
-    std::set<juce::String> waitingPaths;
-    std::deque<Listing> listed;
-    bool listing = false;
+    // Shared with the listing job, which may outlive this object.
+    const std::shared_ptr<Queue> queue;
+    DetachableWorker worker;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FolderListingThread)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderListingThread)

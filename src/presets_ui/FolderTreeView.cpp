@@ -3,11 +3,19 @@
 
 namespace corvel
 {
+/** The filter the tree and its listing job share. */
+struct FolderTreeView::Filter
+{
+    juce::CriticalSection lock;
+    std::function<bool (const juce::File&)> isShown;
+};
+
 FolderTreeView::FolderTreeView (const juce::String& scanThreadName)
-    : listings (scanThreadName,
+    : filter (std::make_shared<Filter>()),
+      listings (scanThreadName,
                 [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders) { showListing (folder, subFolders); },
-                [this] (const juce::File& folder, const std::function<bool()>& shouldStop)
-                { return listShownSubFolders (folder, shouldStop); })
+                [shared = filter] (const juce::File& folder, const std::function<bool()>& shouldStop)
+                { return listShownSubFolders (*shared, folder, shouldStop); })
 {
     setRootItemVisible (false);
 }
@@ -34,22 +42,26 @@ void FolderTreeView::rescan()
 
 void FolderTreeView::setFolderFilter (std::function<bool (const juce::File&)> isShown)
 {
-    const juce::ScopedLock sl (filterLock);
-    folderFilter = std::move (isShown);
+    const juce::ScopedLock sl (filter->lock);
+    filter->isShown = std::move (isShown);
 }
 
-juce::Array<juce::File> FolderTreeView::listShownSubFolders (const juce::File& folder, const std::function<bool()>& shouldStop) const
+juce::Array<juce::File> FolderTreeView::listShownSubFolders (const Filter& shared, const juce::File& folder,
+                                                             const std::function<bool()>& shouldStop)
 {
     auto subFolders = FolderListingThread::listSubFolders (folder, shouldStop);
     std::function<bool (const juce::File&)> isShown;
 
     {
-        const juce::ScopedLock sl (filterLock);
-        isShown = folderFilter;
+        const juce::ScopedLock sl (shared.lock);
+        isShown = shared.isShown;
     }
 
+    // Once stopped, the filter (which may read the disk, or an owner now gone) is asked no more:
+    // a listing cut short is never shown.
     if (isShown != nullptr)
-        subFolders.removeIf ([&] (const juce::File& subFolder) { return ! isShown (subFolder); });
+        subFolders.removeIf ([&] (const juce::File& subFolder)
+                             { return (shouldStop != nullptr && shouldStop()) || ! isShown (subFolder); });
 
     return subFolders;
 }

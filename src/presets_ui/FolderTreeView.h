@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace corvel
 {
@@ -19,7 +20,7 @@ namespace corvel
     "up -> ..") shows as a closed item and is never opened.
 
     The thread runs while a listing is still to come and stops when none is, and with the tree
-    (within FolderListingThread::stopTimeoutMs). Message thread only.
+    (waited for at most FolderListingThread::stopTimeoutMs, never killed). Message thread only.
 */
 class FolderTreeView : public juce::TreeView
 {
@@ -70,8 +71,10 @@ public:
 
 private:
     void showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders);
+    struct Filter;
+
     /** The folder's sub-folders the filter lets through, on the tree's thread. */
-    juce::Array<juce::File> listShownSubFolders (const juce::File& folder, const std::function<bool()>& shouldStop) const;
+    static juce::Array<juce::File> listShownSubFolders (const Filter&, const juce::File& folder, const std::function<bool()>& shouldStop);
     FolderTreeItem* getRootFolderItem() const;
 
     juce::File root;
@@ -79,10 +82,8 @@ private:
     // Every item by its folder's path: a listing finds its item without a walk of the tree.
     std::map<juce::String, FolderTreeItem*> itemsByPath;
     juce::ListenerList<juce::FileBrowserListener> listeners;
-    // Set on the message thread, read on the tree's thread.
-    mutable juce::CriticalSection filterLock;
-    std::function<bool (const juce::File&)> folderFilter;
-    // Goes first: its thread reads the filter.
+    // Set on the message thread, read on the tree's thread, whose listing may outlive the tree.
+    const std::shared_ptr<Filter> filter;
     FolderListingThread listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeView)
