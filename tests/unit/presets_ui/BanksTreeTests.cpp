@@ -1,3 +1,4 @@
+#include "unit/support/ThreadWakeUps.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/FolderScan.h"
@@ -73,11 +74,6 @@ struct BankRecorder : PresetsBanksTreeComponent::Listener
     void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override { banks.add (folder); }
     juce::Array<juce::File> banks;
 };
-
-int threadsOfThisProcess()
-{
-    return (int) juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
 }
 
 TEST (BanksTree, ShowsEveryVisibleFolderOpenAndNothingElse)

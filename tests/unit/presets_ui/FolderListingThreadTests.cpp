@@ -1,3 +1,4 @@
+#include "unit/support/ThreadWakeUps.h"
 #include "unit/support/TestSupport.h"
 
 #include "presets_ui/FolderListingThread.h"
@@ -49,11 +50,6 @@ struct HeldLister
 
     std::shared_ptr<State> state = std::make_shared<State>();
 };
-
-int threadsOfThisProcess()
-{
-    return (int) juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
-}
 }
 
 TEST (FolderListingThread, HandsListingsOverInRequestOrderOnTheMessageThreadThenStops)

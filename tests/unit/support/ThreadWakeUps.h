@@ -22,4 +22,10 @@ inline long long threadWakeUps (const juce::String& threadName)
 
     return -1;
 }
+
+/** How many threads this process has now. */
+inline int threadsOfThisProcess()
+{
+    return (int) juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
 }
