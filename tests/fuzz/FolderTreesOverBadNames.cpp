@@ -91,14 +91,26 @@ std::set<juce::String> shownFolders (corvel::PresetsBanksTreeComponent& tree)
     return shown;
 }
 
-std::set<juce::String> scannedFolders (const juce::File& root)
+/** The banks below the root as the walk finds them: every folder but the product's own data
+    folders while they hold no preset, and what lies in those. */
+std::set<juce::String> scannedFolders (const juce::File& root, const corvel::PresetFileManager& presets)
 {
     corvel::folderscan::Options options;
     options.what = corvel::folderscan::What::folders;
     std::set<juce::String> found;
 
+    const auto isShown = [&] (juce::File folder)
+    {
+        for (; folder != root && folder != folder.getParentDirectory(); folder = folder.getParentDirectory())
+            if (! presets.isBank (folder))
+                return false;
+
+        return true;
+    };
+
     for (auto& entry : corvel::folderscan::scan (root, options))
-        found.insert (entry.file.getFullPathName());
+        if (isShown (entry.file))
+            found.insert (entry.file.getFullPathName());
 
     return found;
 }
@@ -124,10 +136,10 @@ bool settle (const juce::Array<corvel::PresetsBanksTreeComponent*>& trees)
     return false;
 }
 
-int check (corvel::PresetsBanksTreeComponent& tree, const char* what)
+int check (corvel::PresetsBanksTreeComponent& tree, const corvel::PresetFileManager& presets, const char* what)
 {
     const auto shown = shownFolders (tree);
-    const auto scanned = scannedFolders (tree.getRoot());
+    const auto scanned = scannedFolders (tree.getRoot(), presets);
 
     if (shown == scanned && ! scanned.empty())
         return 0;
@@ -179,10 +191,10 @@ int main()
         }
         else
         {
-            failures += check (saveTree, "The save window's tree");
+            failures += check (saveTree, *presets, "The save window's tree");
 
             for (auto* page : browser->getPresetPages())
-                failures += check (page->getBanksTree(), "A browser page's tree");
+                failures += check (page->getBanksTree(), *presets, "A browser page's tree");
         }
 
         browser.reset();
