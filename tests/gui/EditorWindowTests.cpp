@@ -73,7 +73,17 @@ juce::StringArray visibleWindowsNamed (const juce::String& pattern)
     return juce::StringArray::fromLines (runTool ({ "xdotool", "search", "--onlyvisible", "--name", pattern }).trim());
 }
 
-/** The Standalone's main window: a window of the tests' own process may bear the same name. */
+/** True while the process runs: not gone, and not a killed one waiting to be reaped, whose
+    windows the X server may still list for a moment. */
+bool isRunningProcess (const juce::String& pid)
+{
+    const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString();
+    const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart().substring (0, 1);
+    return state.isNotEmpty() && state != "Z" && state != "X";
+}
+
+/** The Standalone's main window: a window of the tests' own process may bear the same name, and
+    the window of a Standalone an earlier test killed may linger. */
 juce::String standaloneWindow()
 {
     const auto ownPid = juce::String (static_cast<int> (getpid()));
@@ -82,12 +92,37 @@ juce::String standaloneWindow()
     {
         const auto pid = runTool ({ "xdotool", "getwindowpid", window }).trim();
 
-        if (pid.isNotEmpty() && pid != ownPid)
+        if (pid.isNotEmpty() && pid != ownPid && isRunningProcess (pid))
             return window;
     }
 
     return {};
 }
+
+/** A Standalone started for one test, killed when the test ends however it ends, and waited
+    for until its window has left the display, so that the next test cannot find it. */
+struct StandaloneProcess
+{
+    StandaloneProcess() { started = process.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0); }
+
+    ~StandaloneProcess()
+    {
+        process.kill();
+        const auto ownPid = juce::String (static_cast<int> (getpid()));
+
+        pumpMessagesUntil ([&ownPid]
+        {
+            for (auto& window : visibleWindowsNamed ("^Shardex$"))
+                if (runTool ({ "xdotool", "getwindowpid", window }).trim() != ownPid)
+                    return false;
+
+            return true;
+        }, 10000);
+    }
+
+    juce::ChildProcess process;
+    bool started = false;
+};
 
 /** Every window on the display with its process and name, for a failure's message. */
 juce::String windowsOnTheDisplay()
@@ -255,8 +290,8 @@ TEST (EditorWindow, AClosedEditorComesApartOffTheScreen)
 
 TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
 {
-    juce::ChildProcess standalone;
-    ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
+    StandaloneProcess standalone;
+    ASSERT_TRUE (standalone.started);
 
     juce::String window;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = standaloneWindow()).isNotEmpty(); }, 20000));
@@ -326,8 +361,6 @@ TEST (EditorWindow, AnOpenPopupMenuOfTheStandaloneClosesWhenItsWindowMoves)
     // only the editor's move detector closes the menu.
     runTool ({ "xdotool", "windowmove", window, juce::String (x + 15), juce::String (y + 10) });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! menuShows(); }, 10000));
-
-    standalone.kill();
 }
 
 namespace
@@ -387,8 +420,8 @@ const juce::Rectangle<int> screen (0, 0, 1400, 900);
 
 TEST (EditorWindow, TheStandalonesResizeCornerDraggedFromMidScreenStaysOnTheScreen)
 {
-    juce::ChildProcess standalone;
-    ASSERT_TRUE (standalone.start (juce::StringArray { SHARDEX_STANDALONE_PATH }, 0));
+    StandaloneProcess standalone;
+    ASSERT_TRUE (standalone.started);
 
     juce::String window;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return (window = standaloneWindow()).isNotEmpty(); }, 20000));
@@ -412,8 +445,6 @@ TEST (EditorWindow, TheStandalonesResizeCornerDraggedFromMidScreenStaysOnTheScre
     EXPECT_TRUE (screen.contains (after)) << after.toString();
     EXPECT_TRUE (screen.contains (after.getBottomRight() - juce::Point<int> (border + 1, border + 1))) << "the corner left the screen";
     EXPECT_EQ (after.getPosition(), before.getPosition()) << "the window moved under the hand";
-
-    standalone.kill();
 }
 
 TEST (EditorWindow, AHostedEditorsResizeCornerStopsAtTheScreensEdge)
