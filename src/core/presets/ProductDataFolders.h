@@ -5,9 +5,10 @@
 namespace corvel
 {
 /**
-    The folders a product keeps its own data in inside its preset roots (the wavetables, the
-    MIDI programs...). Such a folder is no bank while no preset lies anywhere below it: it
-    would list empty when chosen. A folder the user made stays a bank even when empty.
+    The folders a product keeps its own data in inside its preset roots (the wavetables). Such
+    a folder is no bank while no preset lies anywhere below it: it would list empty when
+    chosen. A folder the user made stays a bank even when empty, and so does a presets folder
+    the product makes for the user to fill (the MIDI programs).
 
     Threads: folders are added while the instance is built; the banks trees ask from their
     listing threads.
