@@ -59,6 +59,7 @@ ParameterValuesAction::ParameterValuesAction (juce::AudioProcessorValueTreeState
 bool ParameterValuesAction::apply (const Values& values)
 {
     const auto& parameters = tree.processor.getParameters();
+    const auto beforeApply = capture (tree.processor);
 
     for (auto metaPass : { true, false })
     {
@@ -66,7 +67,12 @@ bool ParameterValuesAction::apply (const Values& values)
         {
             auto* p = parameters[(int) i];
 
-            if (p->isMetaParameter() != metaPass || before[i] == after[i] || p->getValue() == values[i])
+            if (p->isMetaParameter() != metaPass || p->getValue() == values[i])
+                continue;
+
+            // One the step kept goes back only if a meta parameter set just before moved it
+            // (a sync switch writes its rates back).
+            if (before[i] == after[i] && (metaPass || p->getValue() == beforeApply[i]))
                 continue;
 
             p->beginChangeGesture();

@@ -69,3 +69,46 @@ TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
         EXPECT_EQ (heard(), afterHeard) << "redo " << round;
     }
 }
+
+TEST (ParameterValuesAction, ARateWrittenBackByASyncSwitchEndsWhereTheStepLeftItThoughTheStepKeptIt)
+{
+    // A draw that switches a sequencer to sync and keeps its synced period: the switch writes a
+    // period matching the free rate back, and the draw then puts the old period back. Redone,
+    // the switch writes that period again, and the period must still end where the draw left it.
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto& tree = processor->getParameterTree();
+    auto* sync = tree.getParameter ("stepSequencer1SyncOrFree");
+    auto* freeRate = tree.getParameter ("stepSequencer1FreeRate");
+    auto* period = tree.getParameter ("stepSequencer1SyncedPeriod");
+    ASSERT_NE (sync, nullptr);
+    ASSERT_NE (freeRate, nullptr);
+    ASSERT_NE (period, nullptr);
+
+    auto heard = [&] (const char* id) { return tree.getRawParameterValue (id)->load(); };
+
+    sync->setValueNotifyingHost (0.0f);
+    freeRate->setValueNotifyingHost (freeRate->convertTo0to1 (9.0f));
+    const auto keptPeriod = period->getValue();
+    const auto before = corvel::ParameterValuesAction::capture (*processor);
+
+    sync->setValueNotifyingHost (1.0f);
+    ASSERT_NE (period->getValue(), keptPeriod) << "the switch writes another period back";
+    period->setValueNotifyingHost (keptPeriod);
+    const auto afterPeriod = heard ("stepSequencer1SyncedPeriod");
+    const auto afterFreeRate = heard ("stepSequencer1FreeRate");
+
+    juce::UndoManager undo;
+    undo.perform (new corvel::ParameterValuesAction (tree, before, corvel::ParameterValuesAction::capture (*processor)));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (undo.undo());
+        EXPECT_EQ (heard ("stepSequencer1SyncOrFree"), 0.0f) << "undo " << round;
+        EXPECT_EQ (heard ("stepSequencer1FreeRate"), 9.0f) << "undo " << round;
+        ASSERT_TRUE (undo.redo());
+        EXPECT_EQ (heard ("stepSequencer1SyncOrFree"), 1.0f) << "redo " << round;
+        EXPECT_EQ (heard ("stepSequencer1SyncedPeriod"), afterPeriod) << "redo " << round;
+        EXPECT_EQ (heard ("stepSequencer1FreeRate"), afterFreeRate) << "redo " << round;
+    }
+}
