@@ -3,6 +3,7 @@
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/DefaultColourTable.h"
 #include "lookandfeel/FileBrowserDrawing.h"
@@ -113,13 +114,13 @@ juce::Font CorvelLookAndFeel::getSliderPopupFont (juce::Slider&)
 
 juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
 {
-    // A slider's text box is mono whatever its own properties say.
+    // A slider's text box is mono whatever its own style says.
     const auto height = label.getFont().getHeight();
 
     if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
         return monoFont.withHeight (height);
 
-    return (label.getProperties()["bold"] ? boldFont : regularFont).withHeight (height);
+    return (ControlStyle::of (label).bold ? boldFont : regularFont).withHeight (height);
 }
 
 void CorvelLookAndFeel::setAccentColour (juce::LookAndFeel& look, juce::Colour colour)

@@ -67,7 +67,7 @@ public:
     static constexpr const char* sansFamily = "Montserrat";
     static constexpr const char* monoFamily = "Noto Mono";
 
-    /** Folder icon styles, the values of a file tree's "iconFolderStyle" property. */
+    /** Folder icon styles, the values of a file tree's `ControlStyle::folderIconStyle`. */
     enum FolderIcon
     {
         plainFolder = 0,

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/params/ParamSet.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/NonModalTopWindow.h"
 
@@ -29,7 +30,9 @@ PresetsFreezerComponent::PresetsFreezerComponent (PluginProcessor& p)
         frozenState->addFrozenListener (this);
 
     noteLabel.setText (TRANS ("Checked parameters will not get changed when loading presets"), juce::dontSendNotification);
-    noteLabel.getProperties().set ("fontScale", 0.5);
+    corvel::ControlStyle noteStyle;
+    noteStyle.fontScale = 0.5f;
+    corvel::ControlStyle::set (noteLabel, noteStyle);
     noteLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (noteLabel);
 

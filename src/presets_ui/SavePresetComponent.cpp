@@ -2,6 +2,7 @@
 #include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFileManager.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
@@ -69,15 +70,17 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
     // The windows look draws a label's text at a share of its height: the panels' messages
     // bold at the size the layout means, the hint a little smaller, wrapped over the tall
     // space the layout gives it.
+    corvel::ControlStyle messageStyle, hintStyle;
+    messageStyle.fontScale = 1.3f;
+    messageStyle.bold = true;
+    hintStyle.fontScale = 0.17f;
+
     for (auto* message : { &noBankMessage, &failureMessage })
-    {
-        message->getProperties().set ("fontScale", 1.3);
-        message->getProperties().set ("bold", true);
-    }
+        corvel::ControlStyle::set (*message, messageStyle);
 
     // The reason under a failure takes the hint's place and size.
     for (auto* hint : { &noBankHint, &failureDetail })
-        hint->getProperties().set ("fontScale", 0.17);
+        corvel::ControlStyle::set (*hint, hintStyle);
 
     setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
     setUp (failureDetail, {}, juce::Justification::centred);
