@@ -6,6 +6,7 @@
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/NonModalTopWindow.h"
+#include "presets_ui/PresetWindowLayouts.h"
 
 namespace corvel
 {
@@ -169,9 +170,9 @@ void PresetsFreezerComponent::resized()
 {
     showCloseButtonInsideAWindow();
 
-    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
-        look->layoutPresetsFreezer (*this, noteLabel, parameterList, saveAsDefaultButton, recallDefaultButton, clearAllButton,
-                                    closeButton);
+    // Laid out only under the framework's looks, which draw it.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+        layoutFreezer (*this, noteLabel, parameterList, { saveAsDefaultButton, recallDefaultButton, clearAllButton, closeButton });
 }
 
 void PresetsFreezerComponent::lookAndFeelChanged()

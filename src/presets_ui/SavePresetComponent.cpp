@@ -5,6 +5,7 @@
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 
 namespace corvel
@@ -359,10 +360,11 @@ void SavePresetComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 //==============================================================================
 void SavePresetComponent::resized()
 {
-    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+    // Laid out only under the framework's looks, which draw it; another look leaves it as it is.
+    const bool framed = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr;
 
-    if (look != nullptr)
-        createBankPanelHeight = look->getCreateBankPanelHeight (*this);
+    if (framed)
+        createBankPanelHeight = getCreateBankPanelHeight (*this);
 
     // A slide in progress ends where it was going; an open panel stays open at its height.
     if (animator.isAnimating (createBankPanel.get()))
@@ -371,14 +373,14 @@ void SavePresetComponent::resized()
     const int panelHeight = createBankPanel->getHeight() < 1 ? 0 : getOpenCreateBankPanelHeight();
     createBankPanel->setBounds (0, getHeight() - panelHeight, getWidth(), panelHeight);
 
-    if (look == nullptr)
+    if (! framed)
         return;
 
-    look->layoutSavePresetForm (*this, nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
-                                newBankButton, saveButton, cancelButton, bankLabel, banksTree.get());
-    look->layoutSavePresetReplacePanel (*this, replaceMessage, replaceQuestion, replaceCancelButton, replaceButton);
-    look->layoutSavePresetNoBankPanel (*this, noBankMessage, noBankHint, noBankOkButton);
-    look->layoutSavePresetNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
+    layoutSaveForm (*this, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
+                             newBankButton, saveButton, cancelButton, bankLabel, banksTree.get() });
+    layoutReplacePanel (*this, replaceMessage, replaceQuestion, replaceCancelButton, replaceButton);
+    layoutNoBankPanel (*this, noBankMessage, noBankHint, noBankOkButton);
+    layoutNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
 }
 
 void SavePresetComponent::paint (juce::Graphics& g)
