@@ -1,4 +1,5 @@
 #include "controls/PluginSliderControl.h"
+#include "lookandfeel/ControlStyle.h"
 
 namespace qz
 {
@@ -154,7 +155,9 @@ void PluginSliderControl::resized()
         return;
     }
 
-    if (label.getText().isEmpty() && ! (bool) getProperties().getWithDefault ("keepCaptionPlace", false))
+    const auto style = corvel::ControlStyle::of (*this);
+
+    if (label.getText().isEmpty() && ! style.keepsCaptionPlace)
     {
         slider.setBounds (getLocalBounds());
         return;
@@ -174,7 +177,7 @@ void PluginSliderControl::resized()
 
     const auto labelHeight = juce::jmin ((int) (h * 0.1), h);
 
-    if ((bool) getProperties().getWithDefault ("labelAbove", false))
+    if (style.captionAbove)
     {
         label.setBounds (0, 0, w, labelHeight);
         slider.setBounds (0, labelHeight, w, h - labelHeight);

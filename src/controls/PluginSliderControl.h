@@ -14,8 +14,9 @@ namespace qz
     two-value style and two IDs, to a minimum and a maximum, each shown in an editable value
     box) and a caption. A rotary knob is a centred square with the caption over its bottom
     quarter; a linear slider leaves a strip of a tenth of the height to the caption, below it
-    or, with the property "labelAbove", above it. An empty caption leaves the slider the whole
-    control, unless the property "keepCaptionPlace" is set (a caption the user types in).
+    or, with the style's `captionAbove`, above it. An empty caption leaves the slider the whole
+    control, unless the style's `keepsCaptionPlace` is set (a caption the user types in; see
+    `corvel::ControlStyle`).
     Double-click or Alt-click returns the default. The caption takes frozenLabelColourId once every parameter of the control is
     frozen, and a change message follows every frozen-state change of its parameters.
 

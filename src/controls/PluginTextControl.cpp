@@ -1,6 +1,7 @@
 #include "controls/PluginTextControl.h"
 #include "controls/EditorTick.h"
 #include "controls/PlatformUi.h"
+#include "lookandfeel/ControlStyle.h"
 
 namespace qz
 {
@@ -73,10 +74,10 @@ private:
 //==============================================================================
 PluginTextControl::ExtraSliderControl::ExtraSliderControl (juce::AudioProcessorValueTreeState& tree,
                                                             const juce::String& parameterID,
-                                                            const juce::NamedValueSet& sliderProperties)
+                                                            const corvel::ControlStyle& sliderStyle)
     : attachment (tree, parameterID, slider)
 {
-    slider.getProperties() = sliderProperties;
+    corvel::ControlStyle::set (slider, sliderStyle);
     slider.setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (slider);
 }
@@ -146,7 +147,7 @@ void PluginTextControl::openPopupSlider()
     if (editor == nullptr && juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return;
 
-    auto content = std::make_unique<ExtraSliderControl> (processor.getParameterTree(), paramID, popupSliderProperties);
+    auto content = std::make_unique<ExtraSliderControl> (processor.getParameterTree(), paramID, popupSliderStyle);
     content->setSize (2 * getWidth(), getHeight());
 
     const auto target = editor != nullptr ? editor->getLocalArea (this, getLocalBounds()) : getScreenBounds();
@@ -218,7 +219,7 @@ void PluginTextControl::resized()
     const auto m = (int) (s * 0.05);
     const auto arrowWidth = juce::jmax (s - 2 * m, 0), arrowHeight = juce::jmax (a - 2 * m, 0);
 
-    if ((bool) getProperties().getWithDefault ("arrowOnLeft", false))
+    if (corvel::ControlStyle::of (*this).arrowOnLeft)
     {
         arrowButton->setBounds (1 + m, 1 + m, arrowWidth, arrowHeight);
         sliderControl.setBounds (s + 1, 1, b - s, a);

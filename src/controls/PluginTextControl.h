@@ -4,6 +4,7 @@
 #include "controls/AudioProcessorParameterSlider.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/QzSliderAttachment.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 
 #include <memory>
@@ -15,8 +16,8 @@ namespace qz
     digits up or down changes it, a click without a drag opens the text editor, and a small
     arrow beside it opens a horizontal slider on the same parameter in a call-out box, inside
     the nearest plug-in editor (on the desktop when there is none). An outline shows while the
-    mouse is anywhere over the control, except while the call-out is open. The component
-    property "arrowOnLeft" puts the arrow at the left.
+    mouse is anywhere over the control, except while the call-out is open. The control's style
+    (`corvel::ControlStyle::arrowOnLeft`) puts the arrow at the left.
 
     The control owns its open call-out and closes and deletes it in its destructor, so the
     call-out's slider never outlives the parameter it is bound to (a host may delete the
@@ -36,7 +37,7 @@ public:
     {
     public:
         ExtraSliderControl (juce::AudioProcessorValueTreeState&, const juce::String& parameterID,
-                            const juce::NamedValueSet& sliderProperties);
+                            const corvel::ControlStyle& sliderStyle);
 
         juce::Slider& getSlider() noexcept { return slider; }
         void resized() override { slider.setBounds (getLocalBounds()); }
@@ -52,8 +53,8 @@ public:
     /** Sets the tooltip of the number and of the arrow; the control's own stays empty. */
     void setTooltip (const juce::String&) override;
 
-    /** Component properties given to the call-out's slider each time it opens. */
-    juce::NamedValueSet popupSliderProperties;
+    /** The style given to the call-out's slider each time it opens. */
+    corvel::ControlStyle popupSliderStyle;
 
     /** Opens the call-out (what the arrow does); nothing while one is open, and nothing on
         the desktop without a display. */

@@ -11,6 +11,7 @@
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PluginHeaderLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
@@ -44,8 +45,16 @@ namespace
 }
 
 //==============================================================================
-PluginHeaderComponent::PresetNameButton::PresetNameButton (PluginHeaderComponent& owner) : header (&owner)
+PluginHeaderComponent::PresetNameButton::PresetNameButton (const juce::String& text) : AnimatedTextButton (text)
 {
+    ControlStyle style;
+    style.shrinksLongText = false;
+    ControlStyle::set (*this, style);
+}
+
+PluginHeaderComponent::PresetNameButton::PresetNameButton (PluginHeaderComponent& owner) : PresetNameButton (juce::String())
+{
+    header = &owner;
 }
 
 void PluginHeaderComponent::PresetNameButton::mouseDown (const juce::MouseEvent& e)
@@ -105,8 +114,10 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     if (randomizer != nullptr)
     {
         randomizeButton = makeAnimatedFilledPathButton (loadBuiltInPath (BuiltInPath::randomise), 140);
-        randomizeButton->getProperties().set ("rotate", 0.25);
-        randomizeButton->getProperties().set ("animateOnMouseDown", true);
+        ControlStyle style;
+        style.iconTurns = 0.25f;
+        style.turnsWhilePressed = true;
+        ControlStyle::set (*randomizeButton, style);
         randomizeButton->setTooltip (TRANS ("Randomize parameters"));
         addAndMakeVisible (*randomizeButton);
     }

@@ -105,13 +105,12 @@ public:
 
     /** The button that shows the current preset's name: a plain click opens the preset menu,
         a popup-menu click the clipboard menu. */
-    class PresetNameButton : public AnimatedTextButton,
-                             public corvel::LookRole
+    class PresetNameButton : public AnimatedTextButton
     {
     public:
-        corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::presetNameButton; }
-
-        using AnimatedTextButton::AnimatedTextButton;
+        /** A button that keeps its font size however long the name (the looks shrink other
+            buttons' long texts); without a header it opens no menus. */
+        explicit PresetNameButton (const juce::String& text = {});
         explicit PresetNameButton (PluginHeaderComponent& owner);
 
         void mouseDown (const juce::MouseEvent&) override;

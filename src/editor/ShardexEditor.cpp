@@ -10,6 +10,7 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "panels/ShardexMainComponent.h"
 
 namespace
@@ -38,7 +39,9 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     showModulationsButton.setTriggeredOnMouseDown (true);
     showModulationsButton.setColour (juce::TextButton::buttonColourId, showModulationsButtonColour);
     showModulationsButton.setColour (juce::TextButton::textColourOffId, showModulationsTextColour);
-    showModulationsButton.getProperties().set ("alwaysOpaque", true);
+    corvel::ControlStyle opaque;
+    opaque.opaqueWhenDisabled = true;
+    corvel::ControlStyle::set (showModulationsButton, opaque);
     addAndMakeVisible (showModulationsButton);
 
     setShowingModulations (readInstancePreference (showingModulationsKey, "1") == "1");

@@ -2,9 +2,9 @@
 #include "controls/FreezableParamWidget.h"
 #include "controls/TooltipDisplayComponent.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/FlatColourTable.h"
 #include "lookandfeel/GenericComponentAnimator.h"
-#include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShapeDrawing.h"
 
 namespace corvel
@@ -103,8 +103,8 @@ juce::Font CorvelFlatLookAndFeel::getTextButtonFont (juce::TextButton& button, i
 {
     float height = (float) buttonHeight;
 
-    // Long texts get a smaller font rather than being squashed; the preset name keeps its own.
-    if (! LookRole::isPlayedBy (button, LookRole::presetNameButton))
+    // Long texts get a smaller font rather than being squashed, unless the button keeps its own.
+    if (ControlStyle::of (button).shrinksLongText)
     {
         const auto textWidth = (int) std::ceil (regularFont.withHeight (height).withHorizontalScale (1.0f)
                                                     .getStringWidthFloat (button.getButtonText()));
@@ -252,20 +252,20 @@ void CorvelFlatLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Font CorvelFlatLookAndFeel::getLabelFont (juce::Label& label)
 {
-    const auto& properties = label.getProperties();
-    const float scale = (float) static_cast<double> (properties.getWithDefault ("fontScale", 1.0));
+    const auto style = ControlStyle::of (label);
+    const float scale = style.fontScale;
     const float height = (float) label.getHeight();
 
     if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
     {
-        const float side = (bool) properties["vertical"] ? (float) label.getWidth() : height;
+        const float side = style.fontFromWidth ? (float) label.getWidth() : height;
         return label.getFont().withHeight (side * 0.7f * scale);
     }
 
     if (label.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr)
         return label.getFont().withHeight (height * 0.6f * scale);
 
-    return ((bool) properties["bold"] ? boldFont : regularFont).withHeight (height * 0.7f * scale);
+    return (style.bold ? boldFont : regularFont).withHeight (height * 0.7f * scale);
 }
 
 //==============================================================================
@@ -412,13 +412,13 @@ void CorvelFlatLookAndFeel::drawFilledPathButton (juce::Graphics& g, FilledPathB
 
     auto transform = *fitted;
 
-    if (const double turns = button.getProperties().getWithDefault ("rotate", 0.0); turns != 0.0)
+    if (const auto style = ControlStyle::of (button); style.iconTurns != 0.0f)
     {
+        const float turns = style.iconTurns;
         float progress = 1.0f;
 
         if (auto* animator = findComponentAnimator (button))
-            progress = (bool) button.getProperties()["animateOnMouseDown"] ? animator->getDownProgress (enabled)
-                                                                            : animator->getHoverProgress (enabled);
+            progress = style.turnsWhilePressed ? animator->getDownProgress (enabled) : animator->getHoverProgress (enabled);
 
         transform = transform.rotated (juce::MathConstants<float>::twoPi * (float) turns * progress, area.getCentreX(),
                                        area.getCentreY());

@@ -3,6 +3,7 @@
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "controls/TypedSliderText.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "lookandfeel/SliderStyles.h"
 
@@ -54,7 +55,7 @@ void CorvelFlatLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x
         g.fillRect (area);
     };
 
-    const auto& properties = slider.getProperties();
+    const auto valueFill = ControlStyle::of (slider).valueFill;
 
     if (isHorizontal (style) && isMultiValue (style))
     {
@@ -75,7 +76,7 @@ void CorvelFlatLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x
         fillWith (track, span (X, juce::jmin (Y, p), W, p - Y));
         fillWith (fill, span (X, p, W, Y + H - p));
     }
-    else if ((bool) properties["centered"])
+    else if (valueFill == ControlStyle::ValueFill::fromDefault)
     {
         // The fill grows from the default value towards the thumb, either way.
         fillWith (track, r);
@@ -83,12 +84,12 @@ void CorvelFlatLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x
         const int c = X + (int) ((float) W * origin);
         fillWith (fill, p >= c ? span (c, Y, p - c, H) : span (p, Y, c - p, H));
     }
-    else if ((bool) properties["reversed"])
+    else if (valueFill == ControlStyle::ValueFill::fromEnd)
     {
         fillWith (track, span (juce::jmin (X, p), Y, p - X, H));
         fillWith (fill, span (p, Y, X + W - p, H));
     }
-    else if ((bool) properties["thumbOnly"])
+    else if (valueFill == ControlStyle::ValueFill::none)
     {
         fillWith (track, r);
     }

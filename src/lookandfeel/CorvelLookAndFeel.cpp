@@ -3,12 +3,12 @@
 #include "lookandfeel/BarLayouts.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
 #include "lookandfeel/DefaultColourTable.h"
 #include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/PopupMenuDrawing.h"
-#include "lookandfeel/PresetWindowLayouts.h"
 #include "lookandfeel/ProgressBarDrawing.h"
 #include "lookandfeel/ShapeDrawing.h"
 #include "lookandfeel/WidgetKitDrawing.h"
@@ -113,13 +113,13 @@ juce::Font CorvelLookAndFeel::getSliderPopupFont (juce::Slider&)
 
 juce::Font CorvelLookAndFeel::getLabelFont (juce::Label& label)
 {
-    // A slider's text box is mono whatever its own properties say.
+    // A slider's text box is mono whatever its own style says.
     const auto height = label.getFont().getHeight();
 
     if (label.findParentComponentOfClass<juce::Slider>() != nullptr)
         return monoFont.withHeight (height);
 
-    return (label.getProperties()["bold"] ? boldFont : regularFont).withHeight (height);
+    return (ControlStyle::of (label).bold ? boldFont : regularFont).withHeight (height);
 }
 
 void CorvelLookAndFeel::setAccentColour (juce::LookAndFeel& look, juce::Colour colour)
@@ -416,35 +416,6 @@ void CorvelLookAndFeel::layoutPluginHeader (juce::Component& header, juce::Butto
     layoutHeader (header, { leftLogo, rightLogo, presetName, previous, next, undo, redo, stateA, stateB, copyState, randomize });
 }
 
-void CorvelLookAndFeel::layoutSavePresetForm (juce::Component& dialog, juce::Label& nameLabel,
-                                              juce::TextEditor& nameEditor, juce::Label& authorLabel,
-                                              juce::TextEditor& authorEditor, juce::Label& descriptionLabel,
-                                              juce::TextEditor& descriptionEditor, juce::TextButton& newBankButton,
-                                              juce::TextButton& saveButton, juce::TextButton& cancelButton,
-                                              juce::Label& bankLabel, PresetsBanksTreeComponent* banksTree)
-{
-    layoutSaveForm (dialog, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
-                              newBankButton, saveButton, cancelButton, bankLabel, banksTree });
-}
-
-void CorvelLookAndFeel::layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label& existsLabel,
-                                                      juce::Label& questionLabel, juce::TextButton& cancelButton,
-                                                      juce::TextButton& replaceButton)
-{
-    layoutReplacePanel (dialog, existsLabel, questionLabel, cancelButton, replaceButton);
-}
-
-void CorvelLookAndFeel::layoutSavePresetNoBankPanel (juce::Component& dialog, juce::Label& noBankLabel,
-                                                     juce::Label& pleaseSelectLabel, juce::TextButton& okButton)
-{
-    layoutNoBankPanel (dialog, noBankLabel, pleaseSelectLabel, okButton);
-}
-
-int CorvelLookAndFeel::getCreateBankPanelHeight (juce::Component& dialog)
-{
-    return juce::roundToInt (0.127f * (float) dialog.getHeight());
-}
-
 juce::Rectangle<int> CorvelLookAndFeel::getDraggableContentBounds (DraggableComponent& item)
 {
     const float h = (float) item.getHeight();
@@ -467,31 +438,16 @@ void CorvelLookAndFeel::drawDraggableComponentsSlot (juce::Graphics& g, Draggabl
     drawSlotCells (*this, g, slot);
 }
 
-void CorvelLookAndFeel::layoutPresetsFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list,
-                                              juce::TextButton& saveAsDefault, juce::TextButton& recallDefault,
-                                              juce::TextButton& clearAll, juce::TextButton& close)
+void CorvelLookAndFeel::drawPresetInfo (juce::Graphics& g, juce::Component& info)
 {
-    layoutFreezer (freezer, hint, list, { saveAsDefault, recallDefault, clearAll, close });
-}
+    // A rounded background and its outline, a little darker.
+    const auto colour = findColour (colourIds::presetInfoBackground);
+    const float w = (float) info.getWidth(), h = (float) info.getHeight(), t = getLineThickness();
 
-void CorvelLookAndFeel::drawPresetInfo (juce::Graphics& g, PresetInfoComponent& info)
-{
-    drawInfoPanel (*this, g, info);
-}
-
-void CorvelLookAndFeel::layoutPresetInfo (PresetInfoComponent& info, juce::Label& nameLabel, juce::TextEditor& nameValue,
-                                          juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
-                                          juce::TextEditor& authorValue, juce::Label&, juce::TextEditor& descriptionValue)
-{
-    layoutInfoPanel (info, { InfoRow { nameLabel, nameValue }, InfoRow { bankLabel, bankValue }, InfoRow { authorLabel, authorValue } },
-                     descriptionValue);
-}
-
-void CorvelLookAndFeel::layoutPresetsBrowser (PresetsBrowserTabbedComponent& browser, juce::TextEditor& searchBox,
-                                              juce::Button& clearButton, juce::Drawable& searchIcon,
-                                              RecentPresetsTableComponent& recentPage)
-{
-    layoutBrowser (browser, searchBox, clearButton, searchIcon, recentPage);
+    g.setColour (colour.darker (0.04f));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
+    g.setColour (colour.darker (0.185f));
+    g.drawRoundedRectangle (t / 2.0f, t / 2.0f, juce::jmax (0.0f, w - t), juce::jmax (0.0f, h - t), 4.0f, t);
 }
 
 void CorvelLookAndFeel::drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics& g, int row, int, int,
@@ -499,11 +455,6 @@ void CorvelLookAndFeel::drawPresetsTableRowBackground (juce::TableListBoxModel&,
 {
     g.fillAll (findColour (selected ? colourIds::presetsTableSelectedRow
                                     : (row % 2 != 0 ? colourIds::presetsTableOddRow : colourIds::presetsTableEvenRow)));
-}
-
-void CorvelLookAndFeel::setupPresetsTableHeader (juce::Component&, juce::TableHeaderComponent& header)
-{
-    setupPresetsHeader (header);
 }
 
 void CorvelLookAndFeel::drawFilledPathButton (juce::Graphics& g, FilledPathButton& button, bool highlighted, bool down,

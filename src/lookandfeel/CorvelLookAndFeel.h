@@ -8,10 +8,7 @@
 #include "lookandfeel/methods/PluginFooterLookMethods.h"
 #include "lookandfeel/methods/PluginHeaderLookMethods.h"
 #include "lookandfeel/methods/PresetInfoLookMethods.h"
-#include "lookandfeel/methods/PresetsBrowserLookMethods.h"
-#include "lookandfeel/methods/PresetsFreezerLookMethods.h"
 #include "lookandfeel/methods/PresetsTableLookMethods.h"
-#include "lookandfeel/methods/SavePresetLookMethods.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,8 +20,9 @@ namespace corvel
     colour table, the four folder icons and the sizes and flag that the editor writes. It draws
     JUCE's standard widgets in the framework's style and implements the drawing and layout
     interface of every framework widget (their CorvelLookAndFeelMethods; those of the editor's
-    bars and the preset windows are in lookandfeel/methods, so no look includes the product's
-    components); derived looks override single operations.
+    bars and the preset windows' drawing are in lookandfeel/methods, so no look includes the
+    product's components; the preset windows lay themselves out); derived looks override
+    single operations.
 
     JUCE asks only its default look-and-feel for typefaces, so one of these must be the
     default for fonts made by name (bold, restyled, placeholders) to resolve to the embedded
@@ -33,10 +31,7 @@ namespace corvel
 class CorvelLookAndFeel : public juce::LookAndFeel_V3,
                           public PluginFooterLookMethods,
                           public PluginHeaderLookMethods,
-                          public SavePresetLookMethods,
-                          public PresetsFreezerLookMethods,
                           public PresetInfoLookMethods,
-                          public PresetsBrowserLookMethods,
                           public PresetsTableLookMethods,
                           public ButtonsListBox::CorvelLookAndFeelMethods,
                           public ConfirmDialogComponent::CorvelLookAndFeelMethods,
@@ -67,7 +62,7 @@ public:
     static constexpr const char* sansFamily = "Montserrat";
     static constexpr const char* monoFamily = "Noto Mono";
 
-    /** Folder icon styles, the values of a file tree's "iconFolderStyle" property. */
+    /** Folder icon styles, the values of a file tree's `ControlStyle::folderIconStyle`. */
     enum FolderIcon
     {
         plainFolder = 0,
@@ -147,26 +142,12 @@ public:
     void layoutPluginHeader (juce::Component& header, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
                              juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&, juce::Button&,
                              juce::Button*) override;
-    void layoutSavePresetForm (juce::Component& dialog, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
-                               juce::Label&, juce::TextEditor&, juce::TextButton&, juce::TextButton&, juce::TextButton&,
-                               juce::Label&, PresetsBanksTreeComponent*) override;
-    void layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&,
-                                       juce::TextButton&) override;
-    void layoutSavePresetNoBankPanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&) override;
-    int getCreateBankPanelHeight (juce::Component& dialog) override;
     juce::Rectangle<int> getDraggableContentBounds (DraggableComponent&) override;
     void drawDraggableComponent (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
     void drawDraggableComponentOverChildren (juce::Graphics&, DraggableComponent&, juce::Rectangle<int>) override;
     void drawDraggableComponentsSlot (juce::Graphics&, DraggableComponentsSlot&) override;
-    void layoutPresetsFreezer (juce::Component& freezer, juce::Label&, ButtonsListBox&, juce::TextButton&,
-                               juce::TextButton&, juce::TextButton&, juce::TextButton&) override;
-    void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) override;
-    void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
-                           juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&) override;
-    void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&, juce::Drawable&,
-                               RecentPresetsTableComponent&) override;
+    void drawPresetInfo (juce::Graphics&, juce::Component& infoPanel) override;
     void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) override;
-    void setupPresetsTableHeader (juce::Component& table, juce::TableHeaderComponent&) override;
     void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down,
                                juce::BorderSize<int> pathInsets) override;
     int getButtonsListBoxRowHeight (ButtonsListBox&) override;

@@ -1,5 +1,6 @@
 #include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 namespace corvel
@@ -8,7 +9,7 @@ namespace
 {
     juce::Image folderIconFor (const CorvelLookAndFeel& look, juce::Component* display)
     {
-        const int style = display != nullptr ? (int) display->getProperties()["iconFolderStyle"] : 0;
+        const int style = display != nullptr ? ControlStyle::of (*display).folderIconStyle : 0;
         const bool known = style == CorvelLookAndFeel::waveFolder || style == CorvelLookAndFeel::gearFolder
                            || style == CorvelLookAndFeel::midiFolder;
         return look.getFolderIcon (known ? style : CorvelLookAndFeel::plainFolder);

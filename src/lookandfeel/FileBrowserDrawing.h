@@ -19,7 +19,7 @@ struct FileRow
     bool isDirectory, isSelected;
 };
 
-/** A row of a file list or tree: folder icon by the display's "iconFolderStyle", the name,
+/** A row of a file list or tree: folder icon by the display's style (`folderIconStyle`), the name,
     and from 451 pixels on, a file's size and date. The display gives the colours (the look
     when there is none). Message thread. */
 void drawFileRow (CorvelLookAndFeel&, juce::Graphics&, const FileRow&, juce::Component* display);

@@ -6,8 +6,9 @@ namespace corvel
 {
 /**
     What a component of the product is to the looks, where a look draws or sizes a widget by
-    the place it sits in (the header bar's buttons, a modulator panel's colour, the editor's
-    width). The component says which it is, so the looks need none of the product's types.
+    the place it sits in (the header bar's buttons, the fill behind a widget in a bar or a
+    modulator panel, the editor's width). The component says which it is, so the looks need
+    none of the product's types. How a single control is drawn is its ControlStyle instead.
 */
 class LookRole
 {
@@ -17,12 +18,9 @@ public:
         editor,
         headerBar,
         footerBar,
-        presetNameButton,
         lfoPanel,
         stepSequencerPanel,
-        envelopePanel,
-        modulationConnection,
-        outputPanel
+        envelopePanel
     };
 
     virtual ~LookRole() = default;

@@ -1,5 +1,6 @@
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "controls/TypedSliderText.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "lookandfeel/ShapeDrawing.h"
 
@@ -111,8 +112,9 @@ juce::Label* NumberSliderLookAndFeel::createSliderTextBox (juce::Slider& slider)
     const auto highlight = colour (juce::Slider::textBoxHighlightColourId);
 
     box->setFont (monoFont.withHeight ((float) slider.getHeight()));
-    box->setJustificationType ((bool) slider.getProperties()["centered"] ? juce::Justification::centred
-                                                                          : juce::Justification::bottomRight);
+    box->setJustificationType (corvel::ControlStyle::of (slider).textAlignment == corvel::ControlStyle::TextAlignment::centred
+                                   ? juce::Justification::centred
+                                   : juce::Justification::bottomRight);
     box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
 
     box->setColour (juce::Label::textColourId, colour (juce::Slider::textBoxTextColourId));

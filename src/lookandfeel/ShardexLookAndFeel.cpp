@@ -7,6 +7,7 @@
 #include "controls/FreezableParamWidget.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ColourRules.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShardexThemeColours.h"
@@ -91,12 +92,12 @@ void ShardexLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
         return;
     }
 
-    const auto& properties = button.getProperties();
+    const auto style = corvel::ControlStyle::of (button);
 
-    if ((bool) properties["noteButton"])
+    if (style.noteValue)
         return;
 
-    const bool keepsAlpha = button.isEnabled() || (bool) properties["drawAsDisabled"] || (bool) properties["alwaysOpaque"];
+    const bool keepsAlpha = button.isEnabled() || style.opaqueWhenDisabled;
     auto c = colour.withMultipliedAlpha (keepsAlpha ? 1.0f : 0.5f);
 
     if (highlighted && ! button.getToggleState() && c.getAlpha() != 0)
@@ -159,7 +160,7 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
 
     // Drop-down list entries and note values: compact mono text, "1 / 4" written "1/4".
     if (button.findParentComponentOfClass<corvel::ButtonsDropDownList>() != nullptr
-        || (bool) button.getProperties()["noteButton"])
+        || corvel::ControlStyle::of (button).noteValue)
     {
         auto colour = button.findColour (on || down ? juce::TextButton::textColourOnId
                                                     : (highlighted ? corvel::FilledPathButton::pathOverColourId

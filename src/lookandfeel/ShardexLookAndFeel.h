@@ -13,9 +13,9 @@
     menus opened inside the editor become children of the editor (no window of their own),
     combo boxes get a chevron, labels inside a combo box shorten modulation names, and
     sliders, knobs, bars and icon buttons take their proportions from the editor's width and
-    their layout from the panel they sit in. Every operation reads the widget, its ancestors,
-    its properties and its animator at the moment it paints; the look keeps no state but the
-    theme and its colours.
+    their layout from the style their panel gives them (corvel::ControlStyle). Every operation
+    reads the widget, its ancestors, its style and its animator at the moment it paints; the
+    look keeps no state but the theme and its colours.
 
     A new look starts dark. Message thread only.
 */

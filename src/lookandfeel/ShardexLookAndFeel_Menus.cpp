@@ -3,6 +3,7 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/TooltipDisplayComponent.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/LookRole.h"
 #include "lookandfeel/SliderStyles.h"
 
@@ -232,7 +233,7 @@ void ShardexLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
         g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner, 1.0f);
     }
 
-    if ((bool) box.getProperties().getWithDefault ("noArrow", "false"))
+    if (! corvel::ControlStyle::of (box).arrow)
         return;
 
     // A small chevron at the right end.
@@ -255,16 +256,16 @@ void ShardexLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
 void ShardexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     const int w = box.getWidth(), h = box.getHeight();
-    const auto& properties = box.getProperties();
+    const auto style = corvel::ControlStyle::of (box);
 
-    label.setBounds (1, 0, (bool) properties.getWithDefault ("noArrow", "false") ? w : w - h / 2, h);
+    label.setBounds (1, 0, style.arrow ? w - h / 2 : w, h);
     label.setFont (getComboBoxFont (box));
     // A box whose names a translation makes longer narrows them that far before it cuts them.
-    label.setMinimumHorizontalScale ((float) static_cast<double> (properties.getWithDefault ("textSquash", 0.0)));
+    label.setMinimumHorizontalScale (style.minimumTextScale);
 
-    if ((bool) properties.getWithDefault ("centred", "false"))
+    if (style.textAlignment == corvel::ControlStyle::TextAlignment::centred)
         label.setJustificationType (juce::Justification::centred);
-    else if ((bool) properties.getWithDefault ("right", "false"))
+    else if (style.textAlignment == corvel::ControlStyle::TextAlignment::right)
         label.setJustificationType (juce::Justification::centredRight);
 
     label.setBorderSize ({ 0, juce::roundToInt (0.1f * (float) h), 0, 0 });
@@ -272,13 +273,13 @@ void ShardexLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 
 juce::PopupMenu::Options ShardexLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
 {
-    // A connection row's source chooser lists its many sources in three columns.
-    if (box.getName() == "ModConnectionSourceCB")
+    // A box of many items (a connection row's sources) lists them in columns.
+    if (const int columns = corvel::ControlStyle::of (box).menuColumns; columns > 0)
         return juce::PopupMenu::Options()
             .withTargetComponent (&box)
             .withItemThatMustBeVisible (box.getSelectedId())
             .withMinimumWidth (box.getWidth())
-            .withMinimumNumColumns (3)
+            .withMinimumNumColumns (columns)
             .withStandardItemHeight (label.getHeight());
 
     return juce::LookAndFeel_V2::getOptionsForComboBoxPopupMenu (box, label);
@@ -288,13 +289,13 @@ juce::PopupMenu::Options ShardexLookAndFeel::getOptionsForComboBoxPopupMenu (juc
 void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     const int w = label.getWidth(), h = label.getHeight();
-    const auto& properties = label.getProperties();
-    const float corner = (float) static_cast<double> (properties.getWithDefault ("cornerSize", 0.0));
+    const auto style = corvel::ControlStyle::of (label);
+    const float corner = style.cornerSize;
+    const auto& rounded = style.roundedCorners;
 
     juce::Path background;
-    background.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, corner, corner, (bool) properties["cornerTopLeft"],
-                                    (bool) properties["cornerTopRight"], (bool) properties["cornerBottomLeft"],
-                                    (bool) properties["cornerBottomRight"]);
+    background.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, corner, corner, rounded.topLeft, rounded.topRight,
+                                    rounded.bottomLeft, rounded.bottomRight);
     g.setColour (label.findColour (juce::Label::backgroundColourId));
     g.fillPath (background);
 
@@ -336,10 +337,10 @@ void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
 {
     const auto font = CorvelFlatLookAndFeel::getLabelFont (label);
-    const auto& properties = label.getProperties();
+    const auto style = corvel::ControlStyle::of (label);
     const float h = (float) label.getHeight();
 
-    if (const float height = (float) static_cast<double> (properties.getWithDefault ("fontHeight", 0.0)); height > 0.0f)
+    if (const float height = style.fontHeight; height > 0.0f)
         return font.withHeight (height);
 
     // A slider's value text.
@@ -366,12 +367,12 @@ juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
     if (label.findParentComponentOfClass<corvel::TooltipDisplayComponent>() != nullptr)
         return font;
 
-    // The LFO's phase sign: of the embedded faces only the mono one has the Greek phi.
-    if (label.getName() == "phase")
+    // A sign that of the embedded faces only the mono one has (the LFO's Greek phi).
+    if (style.monospaced)
         return monoFont.withHeight (juce::jlimit (0.1f, 10000.0f, font.getHeight()));
 
     if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
         return font.withHeight (0.75f * h);
 
-    return ((bool) properties["bold"] ? boldFont : regularFont).withHeight (0.8f * h);
+    return (style.bold ? boldFont : regularFont).withHeight (0.8f * h);
 }

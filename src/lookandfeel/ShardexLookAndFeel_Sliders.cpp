@@ -6,6 +6,7 @@
 #include "controls/PluginMultiSliderControl.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ColourRules.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/GenericComponentAnimator.h"
 #include "lookandfeel/LookRole.h"
 #include "lookandfeel/ShapeDrawing.h"
@@ -15,6 +16,7 @@
 
 using namespace corvel::sliderStyles;
 using Rect = juce::Rectangle<int>;
+using corvel::ControlStyle;
 
 namespace
 {
@@ -106,7 +108,7 @@ void ShardexLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     const bool highlighted = highlight > 0.0f;
     const auto background = inMultiSlider && highlighted ? corvel::visibleHighlight (tones.track, 0.2f * highlight) : tones.track;
     const auto value = highlighted ? corvel::visibleHighlight (tones.accent, highlight) : tones.accent;
-    const bool centred = (bool) slider.getProperties()["centered"];
+    const bool centred = ControlStyle::of (slider).valueFill == ControlStyle::ValueFill::fromDefault;
     const int p = juce::roundToInt (sliderPos);
 
     g.setColour (background);
@@ -158,7 +160,7 @@ void ShardexLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, i
     const int r = trackThickness (*this, slider);
     const float half = (float) r / 2.0f;
     const SliderTones tones (slider, currentTheme != 0, 128);
-    const auto& properties = slider.getProperties();
+    const auto fill = ControlStyle::of (slider).valueFill;
     const bool horizontal = isHorizontal (style);
 
     // Whole-pixel tracks centred on pixel centres: crisp without smoothing.
@@ -213,7 +215,7 @@ void ShardexLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, i
 
     if (horizontal)
     {
-        if ((bool) properties["centered"])
+        if (fill == ControlStyle::ValueFill::fromDefault)
         {
             fillTrack (track);
             const int c = L + (int) ((float) Wt * origin());
@@ -223,12 +225,12 @@ void ShardexLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, i
             else
                 fillValue ({ (float) L, 0.0f }, { (float) p, 0.0f }, span (c, T, p - c, Ht));
         }
-        else if ((bool) properties["reversed"])
+        else if (fill == ControlStyle::ValueFill::fromEnd)
         {
             fillTrack (span (juce::jmin (L, p), T, p - L, Ht));
             fillValue ({ (float) Rt, 0.0f }, { sliderPos, 0.0f }, span (p, T, Rt - p, Ht));
         }
-        else if ((bool) properties["thumbOnly"])
+        else if (fill == ControlStyle::ValueFill::none)
         {
             fillTrack (track);
         }
@@ -241,7 +243,7 @@ void ShardexLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, i
         return;
     }
 
-    if ((bool) properties["centered"])
+    if (fill == ControlStyle::ValueFill::fromDefault)
     {
         // A vertical value runs upwards, so its origin is measured from the bottom end.
         fillTrack (track);
@@ -290,8 +292,10 @@ void ShardexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     auto pointAt = [cx, cy] (float radius, float a)
     { return juce::Point<float> (cx + radius * std::sin (a), cy - radius * std::cos (a)); };
 
-    // "filled": a disc with a pointer, no ring, arc or thumb.
-    if ((bool) slider.getProperties()["filled"])
+    const auto knobStyle = ControlStyle::of (slider);
+
+    // Filled: a disc with a pointer, no ring, arc or thumb.
+    if (knobStyle.filled)
     {
         const float d = size - 1.0f + hover;
         g.setColour (tones.track);
@@ -315,7 +319,7 @@ void ShardexLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.fillPath (ring);
 
     // A centred knob's arc starts at its double-click value.
-    const bool centred = (bool) slider.getProperties()["centered"];
+    const bool centred = knobStyle.valueFill == ControlStyle::ValueFill::fromDefault;
     float arcStart = startAngle;
 
     if (centred && slider.isDoubleClickReturnEnabled())
@@ -367,7 +371,7 @@ juce::Font ShardexLookAndFeel::getSliderPopupFont (juce::Slider&)
 
 int ShardexLookAndFeel::getSliderPopupPlacement (juce::Slider& slider)
 {
-    if ((bool) slider.getProperties()["PopupOnRight"])
+    if (ControlStyle::of (slider).valuePopupOnRight)
         return juce::BubbleComponent::right;
 
     return isVertical (slider.getSliderStyle()) ? juce::BubbleComponent::left | juce::BubbleComponent::right
@@ -383,7 +387,8 @@ juce::Slider::SliderLayout ShardexLookAndFeel::getSliderLayout (juce::Slider& sl
     if (isRotary (style))
         return CorvelFlatLookAndFeel::getSliderLayout (slider);
 
-    // The LFO panel and the connection rows give their sliders a text box of their own size.
+    // A slider that asks for its own strip gets a text box of its own size.
+    const auto sliderStyle = ControlStyle::of (slider);
     int tbW = 0, tbH = 0;
 
     if (isVertical (style))
@@ -391,14 +396,9 @@ juce::Slider::SliderLayout ShardexLookAndFeel::getSliderLayout (juce::Slider& sl
         tbW = W;
         tbH = juce::roundToInt (0.25f * (float) H);
     }
-    else if (corvel::LookRole::findParent (slider, corvel::LookRole::lfoPanel) != nullptr)
+    else if (sliderStyle.sideTextBox == ControlStyle::SideTextBox::ownStrip)
     {
-        tbW = juce::roundToInt (0.35f * (float) W);
-        tbH = juce::roundToInt (0.7f * (float) H);
-    }
-    else if (corvel::LookRole::findParent (slider, corvel::LookRole::modulationConnection) != nullptr)
-    {
-        tbW = juce::roundToInt (0.3f * (float) W);
+        tbW = juce::roundToInt (sliderStyle.textBoxWidth * (float) W);
         tbH = juce::roundToInt (0.7f * (float) H);
     }
     else
@@ -412,14 +412,14 @@ juce::Slider::SliderLayout ShardexLookAndFeel::getSliderLayout (juce::Slider& sl
             box.setX (0);
             box.setWidth (W);
         }
-        else if (position == juce::Slider::TextBoxRight && corvel::LookRole::findParent (slider, corvel::LookRole::outputPanel) != nullptr)
+        else if (position == juce::Slider::TextBoxRight && sliderStyle.sideTextBox == ControlStyle::SideTextBox::trimmed)
         {
             const int t = juce::roundToInt (0.1f * (float) box.getHeight());
             box = { box.getX(), box.getY() + t, box.getWidth(), juce::jmax (0, box.getHeight() - 2 * t) };
         }
         else
         {
-            const int tw = juce::roundToInt ((float) W * (float) static_cast<double> (slider.getProperties().getWithDefault ("textWidthProp", 0.4)));
+            const int tw = juce::roundToInt ((float) W * sliderStyle.textBoxWidth);
             box = { W - tw, box.getY(), tw, box.getHeight() };
         }
 
@@ -488,7 +488,7 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
                                                bool down, juce::BorderSize<int> insets)
 {
     const bool on = button.getToggleState();
-    const auto& properties = button.getProperties();
+    const auto style = ControlStyle::of (button);
 
     if (on)
     {
@@ -496,7 +496,7 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
         insets = { less (insets.getTop()), less (insets.getLeft()), less (insets.getBottom()), less (insets.getRight()) };
     }
 
-    if (! (bool) properties["filled"])
+    if (! style.filled)
     {
         if (down || on)
             g.fillAll (button.findColour (corvel::FilledPathButton::buttonDownColourId));
@@ -510,7 +510,7 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
     float s = (float) juce::jmin (button.getWidth(), button.getHeight());
     float ox = ((float) button.getWidth() - s) / 2.0f, oy = ((float) button.getHeight() - s) / 2.0f;
     const bool hov = highlighted && enabled;
-    const bool close = button.getName() == "topRightCloseButton";
+    const bool close = style.iconBody == ControlStyle::IconBody::closeTab;
     const auto& path = on ? button.onPath : (hov ? button.overPath : button.normalPath);
 
     auto body = button.findColour (close || on ? corvel::FilledPathButton::pathOnColourId
@@ -521,10 +521,10 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
         body = body.withMultipliedAlpha (0.5f);
 
     // A tilting button rests at 90 % of its square and swells and tilts while it is shown.
-    const bool bump = (bool) properties["bump"];
+    const bool bump = style.iconMotion == ControlStyle::IconMotion::swellOnHover;
     float shown = 0.0f, tilt = 0.0f, bumpAmount = 0.0f;
 
-    if ((bool) properties["tilt"])
+    if (style.iconMotion == ControlStyle::IconMotion::tiltWhenShown)
     {
         shown = shownProgressOf (button);
         const float u = 1.0f - shown;
@@ -543,7 +543,7 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
     g.setColour (body);
     const juce::Rectangle<float> square (ox, oy, s, s);
 
-    if ((bool) properties["rounded"])
+    if (style.iconBody == ControlStyle::IconBody::disc)
     {
         g.fillEllipse (square);
     }
@@ -583,7 +583,7 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
         const float margin = close ? 0.2f * s : 2.0f;
         transform = fitInto (path, square.reduced (juce::jmin (margin, s / 2.0f)));
 
-        const float turns = (float) static_cast<double> (properties.getWithDefault ("rotate", 0.0));
+        const float turns = style.iconTurns;
 
         if (transform && turns != 0.0f)
         {
@@ -591,8 +591,8 @@ void ShardexLookAndFeel::drawFilledPathButton (juce::Graphics& g, corvel::Filled
             float progress = 1.0f;
 
             if (animator != nullptr)
-                progress = (bool) properties["animateOnMouseDown"] ? animator->getDownProgress (enabled)
-                                                                   : animator->getHoverProgress (enabled);
+                progress = style.turnsWhilePressed ? animator->getDownProgress (enabled)
+                                                   : animator->getHoverProgress (enabled);
 
             transform = transform->rotated (juce::MathConstants<float>::twoPi * turns * progress, centre.x, centre.y);
         }

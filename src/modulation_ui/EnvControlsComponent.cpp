@@ -3,6 +3,7 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "modulation/SourceGain.h"
 #include "panels/ModuleKnob.h"
 
@@ -17,8 +18,11 @@ EnvControlsComponent::SettingsComponent::SettingsComponent (corvel::PluginProces
     addAndMakeVisible (*legacyToggle);
 
     closeButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::close), corvel::IconInset(), 140);
-    closeButton->getProperties().set ("filled", true);
-    closeButton->getProperties().set ("rotate", 0.25);
+    corvel::ControlStyle closeStyle;
+    closeStyle.filled = true;
+    closeStyle.iconBody = corvel::ControlStyle::IconBody::closeTab;
+    closeStyle.iconTurns = 0.25f;
+    corvel::ControlStyle::set (*closeButton, closeStyle);
     closeButton->setName ("topRightCloseButton");
     closeButton->onClick = [this] { setVisible (false); };
     addAndMakeVisible (*closeButton);

@@ -1,6 +1,7 @@
 #include "modulation_ui/FramedComponent.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 
 namespace qz
@@ -15,16 +16,20 @@ FramedComponent::FramedComponent (juce::Component* contentToOwn, const juce::Str
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::left);
-    titleLabel.getProperties().set ("cornerTopLeft", true);
-    titleLabel.getProperties().set ("cornerBottomRight", true);
-    titleLabel.getProperties().set ("cornerSize", 3.0);
+    corvel::ControlStyle titleStyle;
+    titleStyle.cornerSize = 3.0f;
+    titleStyle.roundedCorners.topLeft = titleStyle.roundedCorners.bottomRight = true;
+    corvel::ControlStyle::set (titleLabel, titleStyle);
     titleLabel.addMouseListener (this, true);
     addAndMakeVisible (titleLabel);
 
     minimizeButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::minus),
                                                            corvel::IconInset(), 90);
-    minimizeButton->getProperties().set ("filled", true);
-    minimizeButton->getProperties().set ("bump", true);
+    corvel::ControlStyle minimizeStyle;
+    minimizeStyle.filled = true;
+    minimizeStyle.iconBody = corvel::ControlStyle::IconBody::closeTab;
+    minimizeStyle.iconMotion = corvel::ControlStyle::IconMotion::swellOnHover;
+    corvel::ControlStyle::set (*minimizeButton, minimizeStyle);
     minimizeButton->setName ("topRightCloseButton");
     minimizeButton->setTooltip (TRANS ("Minimize"));
     minimizeButton->onClick = [this] { setVisible (false); };

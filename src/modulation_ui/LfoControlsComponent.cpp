@@ -3,6 +3,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "panels/ModuleKnob.h"
 #include "panels/SwitchWatch.h"
 
@@ -28,6 +29,9 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
 {
     setOpaque (true);
     phaseLabel.setName ("phase");
+    corvel::ControlStyle phaseStyle;
+    phaseStyle.monospaced = true;
+    corvel::ControlStyle::set (phaseLabel, phaseStyle);
     phaseLabel.setText (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x86\xcf\x86")), juce::dontSendNotification);
 
     addAndMakeVisible (rate.getFreeRateKnob());
@@ -39,6 +43,10 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
     phaseDifferenceSlider = std::make_unique<ModulatableSliderControl> (processor, matrix, *lfo.phaseRight,
                                                                         juce::Slider::LinearHorizontal, juce::String());
     phaseDifferenceSlider->getSlider().setTextValueSuffix ("%");
+    corvel::ControlStyle phaseDifferenceStyle;
+    phaseDifferenceStyle.sideTextBox = corvel::ControlStyle::SideTextBox::ownStrip;
+    phaseDifferenceStyle.textBoxWidth = 0.35f;
+    corvel::ControlStyle::set (phaseDifferenceSlider->getSlider(), phaseDifferenceStyle);
     setUpModuleKnob (phaseDifferenceSlider->getSlider(), TRANS ("Adjust the phase difference between the 2 channels of the LFO"),
                      ModuleKnobText::right);
     addAndMakeVisible (*phaseDifferenceSlider);

@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/ConnectionMenus.h"
 #include "modulation_ui/DestinationNameTranslation.h"
@@ -14,7 +15,7 @@ namespace
 constexpr float rotaryStart = 3.944444f, rotaryEnd = 8.621926f;
 constexpr int dragSensitivity = 125;
 constexpr int valuePopupHoverMs = 2000;
-constexpr double destinationTextSquash = 0.85;
+constexpr float destinationTextSquash = 0.85f;
 
 void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
 {
@@ -24,7 +25,9 @@ void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
     slider.setRotaryParameters (rotaryStart, rotaryEnd, true);
     slider.setMouseDragSensitivity (dragSensitivity);
     slider.setScrollWheelEnabled (false);
-    slider.getProperties().set ("centered", true);
+    corvel::ControlStyle style;
+    style.valueFill = corvel::ControlStyle::ValueFill::fromDefault;
+    corvel::ControlStyle::set (slider, style);
     slider.setDoubleClickReturnValue (true, 0.0);
     slider.setNumDecimalPlacesToDisplay (0);
 }
@@ -81,17 +84,26 @@ void ModConnectionComp::build()
     sourceCombo.setTextWhenNothingSelected (TRANS ("source"));
     sourceCombo.addListener (this);
     sourceCombo.setName ("ModConnectionSourceCB");
+    corvel::ControlStyle sourceStyle;
+    sourceStyle.menuColumns = 3;
+    corvel::ControlStyle::set (sourceCombo, sourceStyle);
     addAndMakeVisible (sourceCombo);
 
     destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
     // Narrowed as far as the panels' captions before the end of a long name is cut.
-    destinationCombo.getProperties().set ("textSquash", destinationTextSquash);
+    corvel::ControlStyle destinationStyle;
+    destinationStyle.minimumTextScale = destinationTextSquash;
+    corvel::ControlStyle::set (destinationCombo, destinationStyle);
     destinationCombo.addListener (this);
     destinationCombo.setName ("ModConnectionDestinationCB");
     addAndMakeVisible (destinationCombo);
 
     // The depth: a horizontal slider whose text box the product look sizes inside a row.
     setUpRowSlider (depthSlider);
+    auto depthStyle = corvel::ControlStyle::of (depthSlider);
+    depthStyle.sideTextBox = corvel::ControlStyle::SideTextBox::ownStrip;
+    depthStyle.textBoxWidth = 0.3f;
+    corvel::ControlStyle::set (depthSlider, depthStyle);
     depthSlider.setSkewFactor (0.5, true);
     depthSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 0, 0);
     depthSlider.textFromValueFunction = getDepthText;
@@ -106,7 +118,9 @@ void ModConnectionComp::build()
     balanceSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     balanceSlider.setPopupDisplayEnabled (true, true, getParentComponent(), valuePopupHoverMs);
     balanceSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    balanceSlider.getProperties().set ("filled", true);
+    auto balanceStyle = corvel::ControlStyle::of (balanceSlider);
+    balanceStyle.filled = true;
+    corvel::ControlStyle::set (balanceSlider, balanceStyle);
     balanceSlider.textFromValueFunction = getBalanceText;
     balanceSlider.addListener (this);
     balanceSlider.setTooltip (TRANS ("Modulation balance"));

@@ -4,7 +4,6 @@
 #include "controls/ExtendedComboBox.h"
 #include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/AnimatedToggleButton.h"
-#include "lookandfeel/LookRole.h"
 #include "modulation_ui/DestinationGroups.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,12 +46,9 @@ class ModConnectionComp : public juce::Component,
                           private juce::ComboBox::Listener,
                           private juce::Button::Listener,
                           private juce::Slider::Listener,
-                          private juce::ComponentListener,
-                          public corvel::LookRole
+                          private juce::ComponentListener
 {
 public:
-    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::modulationConnection; }
-
     /** A row with the destination groups its menu starts with (see setDestinationGroups), and
         the destinations' names as its menu shows them, which a list shares among its rows
         (without them, the row translates the matrix's names when it is built). */

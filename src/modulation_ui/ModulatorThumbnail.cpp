@@ -2,6 +2,7 @@
 #include "controls/PlatformUi.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
 #include "panels/SwitchWatch.h"
@@ -17,9 +18,10 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
       poll (*this, source, [this] { return updateOnTick(); })
 {
     titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.getProperties().set ("cornerTopLeft", true);
-    titleLabel.getProperties().set ("cornerTopRight", true);
-    titleLabel.getProperties().set ("cornerSize", 3.0);
+    corvel::ControlStyle titleStyle;
+    titleStyle.cornerSize = 3.0f;
+    titleStyle.roundedCorners.topLeft = titleStyle.roundedCorners.topRight = true;
+    corvel::ControlStyle::set (titleLabel, titleStyle);
     titleLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (titleLabel);
 
@@ -29,9 +31,11 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     // Decoration over the picture while hovered: the click is the thumbnail's.
     enlargeButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::enlarge),
                                                           corvel::IconInset { 2 }, 200);
-    enlargeButton->getProperties().set ("filled", true);
-    enlargeButton->getProperties().set ("rounded", true);
-    enlargeButton->getProperties().set ("tilt", true);
+    corvel::ControlStyle enlargeStyle;
+    enlargeStyle.filled = true;
+    enlargeStyle.iconBody = corvel::ControlStyle::IconBody::disc;
+    enlargeStyle.iconMotion = corvel::ControlStyle::IconMotion::tiltWhenShown;
+    corvel::ControlStyle::set (*enlargeButton, enlargeStyle);
     enlargeButton->setInterceptsMouseClicks (false, false);
     addChildComponent (*enlargeButton);
 

@@ -1,4 +1,5 @@
 #include "modulation_ui/NoteValueButtons.h"
+#include "lookandfeel/ControlStyle.h"
 
 #include <iterator>
 
@@ -8,7 +9,9 @@ std::unique_ptr<juce::TextButton> createNoteValueButton (int numerator, int deno
 {
     const auto suffix = dotted ? "d" : (triplet ? "t" : " ");
     auto button = std::make_unique<juce::TextButton> (juce::String (numerator) + " / " + juce::String (denominator) + suffix);
-    button->getProperties().set ("noteButton", true);
+    corvel::ControlStyle noteStyle;
+    noteStyle.noteValue = true;
+    corvel::ControlStyle::set (*button, noteStyle);
     button->setClickingTogglesState (true);
     return button;
 }

@@ -7,7 +7,7 @@
 namespace qz
 {
 /** A toggleable text button for one note value: "1 / 4" followed by "d" when dotted, "t" for
-    a triplet, else a blank, so the three kinds line up in the menu. Its "noteButton" property
+    a triplet, else a blank, so the three kinds line up in the menu. Its style's `noteValue`
     makes the look draw it as a note value. Message thread. */
 std::unique_ptr<juce::TextButton> createNoteValueButton (int numerator, int denominator, bool dotted, bool triplet);
 

@@ -3,6 +3,7 @@
 #include "controls/EditorTick.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "modulation_ui/PanelColours.h"
 #include "panels/SwitchWatch.h"
 
@@ -91,8 +92,10 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     // The parameter's value texts in the interface language; the attachment goes by index.
     for (const auto& direction : sequencer.directionParam->getAllValueStrings())
         directionBox.addItem (juce::translate (direction), directionBox.getNumItems() + 1);
-    directionBox.getProperties().set ("noArrow", "true");
-    directionBox.getProperties().set ("centred", "true");
+    corvel::ControlStyle directionStyle;
+    directionStyle.arrow = false;
+    directionStyle.textAlignment = corvel::ControlStyle::TextAlignment::centred;
+    corvel::ControlStyle::set (directionBox, directionStyle);
     addAndMakeVisible (directionBox);
     directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), sequencer.directionParam->paramID,
                                                                            directionBox);

@@ -1,5 +1,6 @@
 #include "panels/OneMacroComponent.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "panels/ModuleKnob.h"
 
@@ -15,7 +16,9 @@ OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::Mo
     name.setEditable (true, false, false);
     // The caption is the name the user edits: it takes clicks, and keeps its place when empty.
     name.setInterceptsMouseClicks (true, true);
-    knob->getProperties().set ("keepCaptionPlace", true);
+    corvel::ControlStyle captionStyle;
+    captionStyle.keepsCaptionPlace = true;
+    corvel::ControlStyle::set (*knob, captionStyle);
     name.onTextChange = [this]
     {
         if (onNameChange)

@@ -1,6 +1,7 @@
 #include "panels/RingModComponent.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
+#include "lookandfeel/ControlStyle.h"
 
 namespace
 {
@@ -37,15 +38,19 @@ RingModComponent::RingModComponent (ShardexProcessor& p)
 
     ringFrequency = &addKnob (module.getRingFrequency(), TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
     shiftFrequency = &addKnob (module.getShiftFrequency(), TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
-    shiftFrequency->getSlider().getProperties().set ("centered", true);
+    corvel::ControlStyle fromDefault;
+    fromDefault.valueFill = corvel::ControlStyle::ValueFill::fromDefault;
+    corvel::ControlStyle::set (shiftFrequency->getSlider(), fromDefault);
 
     offset = &addDryWet (module.getChannelOffset(), TRANS ("Right channel frequency offset"));
     offset->getSlider().setPopupDisplayEnabled (true, true, this, 2000);
-    offset->getSlider().getProperties().set ("PopupOnRight", true);
+    corvel::ControlStyle popupOnRight;
+    popupOnRight.valuePopupOnRight = true;
+    corvel::ControlStyle::set (offset->getSlider(), popupOnRight);
 
     inharmonicity = &addKnob (module.getInharmonicity(), TRANS ("inharm"),
                               TRANS ("Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)"));
-    inharmonicity->getSlider().getProperties().set ("centered", true);
+    corvel::ControlStyle::set (inharmonicity->getSlider(), fromDefault);
 
     dryWet = &addDryWet (module.getDryWet(), TRANS ("Freq Processor Dry/Wet Control"));
 

@@ -1,6 +1,7 @@
 #include "panels/ShardexOutputComponent.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "panels/ModuleKnob.h"
 
@@ -28,6 +29,11 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
       switchWatch (p.getParameterTree(), { ShardexProcessor::dryBypassId, ShardexProcessor::wetBypassId }, *this,
                    SwitchWatch::WhileHidden::update, [this] { applyEnableRule(); })
 {
+    corvel::ControlStyle levelStyle;
+    levelStyle.sideTextBox = corvel::ControlStyle::SideTextBox::trimmed;
+    corvel::ControlStyle::set (drySlider->getSlider(), levelStyle);
+    corvel::ControlStyle::set (wetSlider->getSlider(), levelStyle);
+
     addAndMakeVisible (*drySlider);
     setUpModuleKnob (drySlider->getSlider(), TRANS ("Amount of dry signal in the output mix"), ModuleKnobText::right);
     addAndMakeVisible (*wetSlider);

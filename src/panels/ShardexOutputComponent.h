@@ -2,7 +2,6 @@
 
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
-#include "lookandfeel/LookRole.h"
 #include "panels/SwitchWatch.h"
 
 #include <memory>
@@ -16,15 +15,12 @@ class ShardexProcessor;
     switches stay usable. The switches may move on any thread; the panel follows them on the
     message thread at the next poll of its controls (SwitchWatch), whether it is shown or not.
 
-    The product's look recognises the panel by its type and lays its sliders out its own way.
+    The sliders' style asks the product's look for text boxes a little shorter than the flat look's.
     Message thread only.
 */
-class ShardexOutputComponent : public juce::Component,
-                               public corvel::LookRole
+class ShardexOutputComponent : public juce::Component
 {
 public:
-    corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::outputPanel; }
-
     explicit ShardexOutputComponent (ShardexProcessor&);
     ~ShardexOutputComponent() override;
 

@@ -2,6 +2,7 @@
 #include "engine/WaveCrusherProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 
 #include <cmath>
@@ -58,8 +59,11 @@ WaveCrusherSettingsComponent::WaveCrusherSettingsComponent (juce::AudioProcessor
     attachment = std::make_unique<corvel::QzComboBoxAttachment> (tree, WaveCrusherProcessor::latencyOptionId, choice);
 
     closeButton = std::make_unique<CloseButton>();
-    closeButton->getProperties().set ("filled", true);
-    closeButton->getProperties().set ("rotate", 0.25);
+    corvel::ControlStyle closeStyle;
+    closeStyle.filled = true;
+    closeStyle.iconBody = corvel::ControlStyle::IconBody::closeTab;
+    closeStyle.iconTurns = 0.25f;
+    corvel::ControlStyle::set (*closeButton, closeStyle);
     closeButton->addListener (this);
     addAndMakeVisible (*closeButton);
 

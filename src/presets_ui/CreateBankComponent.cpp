@@ -1,5 +1,6 @@
 #include "presets_ui/CreateBankComponent.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/SavePresetComponent.h"
 
@@ -20,7 +21,9 @@ CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
     // The windows look draws a label's text at a share of its height: two lines fit.
     reasonLabel.setJustificationType (juce::Justification::centredLeft);
     reasonLabel.setBorderSize ({});
-    reasonLabel.getProperties().set ("fontScale", 0.68);
+    corvel::ControlStyle reasonStyle;
+    reasonStyle.fontScale = 0.68f;
+    corvel::ControlStyle::set (reasonLabel, reasonStyle);
     addChildComponent (reasonLabel);
 
     createButton.setEnabled (false);

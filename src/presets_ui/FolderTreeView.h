@@ -13,7 +13,7 @@ namespace corvel
 {
 /**
     A tree of a folder and the folders below it, each a FolderTreeItem, drawn with the look's
-    file-browser rows (the folder icon of the "iconFolderStyle" property) and telling the same
+    file-browser rows (the folder icon of its style's `folderIconStyle`) and telling the same
     listeners as a JUCE file tree. The folders are listed by our own walk (corvel::folderscan)
     on a thread of this tree, as items open: a name that is not valid UTF-8 never shows, links
     follow the walk's rule, and a folder that leads back up the tree (a link such as

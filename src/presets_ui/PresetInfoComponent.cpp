@@ -3,6 +3,7 @@
 #include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/PresetWindowLayouts.h"
 
 namespace corvel
 {
@@ -87,9 +88,10 @@ void PresetInfoComponent::handleAsyncUpdate()
 
 void PresetInfoComponent::resized()
 {
-    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
-        look->layoutPresetInfo (*this, nameLabel, nameField, bankLabel, bankField, authorLabel, authorField, descriptionLabel,
-                                descriptionField);
+    // Laid out only under the framework's looks, which draw it.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+        layoutInfoPanel (*this, { InfoRow { nameLabel, nameField }, InfoRow { bankLabel, bankField }, InfoRow { authorLabel, authorField } },
+                         descriptionField);
 }
 
 void PresetInfoComponent::paint (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "core/presets/PresetFile.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <utility>
@@ -15,7 +16,9 @@ PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, in
     treeView.setOpenCloseButtonsVisible (true);
     treeView.setMultiSelectEnabled (false);
     treeView.addListener (this);
-    treeView.getProperties().set ("iconFolderStyle", iconFolderStyle);
+    corvel::ControlStyle folders;
+    folders.folderIconStyle = iconFolderStyle;
+    corvel::ControlStyle::set (treeView, folders);
     addAndMakeVisible (treeView);
 
     if (root.getFullPathName().isNotEmpty() && root.isDirectory())

@@ -42,7 +42,7 @@ public:
     };
 
     /** A tree rooted at the folder when it exists (else not rooted); the look draws the
-        folders with the icon of that style ("iconFolderStyle"). */
+        folders with the icon of that style (the tree's `corvel::ControlStyle`). */
     explicit PresetsBanksTreeComponent (const juce::File& root = {}, int iconFolderStyle = 0);
     ~PresetsBanksTreeComponent() override;
 

@@ -4,6 +4,7 @@
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsTableModel.h"
 
 namespace corvel
@@ -243,8 +244,9 @@ void PresetsBrowserTabbedComponent::resized()
 {
     AnimatedTabbedComponent::resized();
 
-    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
-        look->layoutPresetsBrowser (*this, searchField, clearButton, searchIcon, recentPage);
+    // Laid out only under the framework's looks, which draw it.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+        layoutBrowser (*this, searchField, clearButton, searchIcon, recentPage);
 }
 
 void PresetsBrowserTabbedComponent::colourChanged()

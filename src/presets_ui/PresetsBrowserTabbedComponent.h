@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/presets/PresetFileManager.h"
-#include "lookandfeel/methods/PresetsBrowserLookMethods.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
@@ -57,8 +56,6 @@ public:
 
     /** The tab of a kind (one of TabFlags); -1 while there is none. */
     int getTabIndex (TabFlags kind) const noexcept;
-
-    using CorvelLookAndFeelMethods = PresetsBrowserLookMethods;
 
     void paint (juce::Graphics&) override {}
     void resized() override;

@@ -3,8 +3,10 @@
 #include "core/PluginProcessor.h"
 #include "core/params/ParamSet.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/NonModalTopWindow.h"
+#include "presets_ui/PresetWindowLayouts.h"
 
 namespace corvel
 {
@@ -29,7 +31,9 @@ PresetsFreezerComponent::PresetsFreezerComponent (PluginProcessor& p)
         frozenState->addFrozenListener (this);
 
     noteLabel.setText (TRANS ("Checked parameters will not get changed when loading presets"), juce::dontSendNotification);
-    noteLabel.getProperties().set ("fontScale", 0.5);
+    corvel::ControlStyle noteStyle;
+    noteStyle.fontScale = 0.5f;
+    corvel::ControlStyle::set (noteLabel, noteStyle);
     noteLabel.setJustificationType (juce::Justification::centred);
     addAndMakeVisible (noteLabel);
 
@@ -166,9 +170,9 @@ void PresetsFreezerComponent::resized()
 {
     showCloseButtonInsideAWindow();
 
-    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
-        look->layoutPresetsFreezer (*this, noteLabel, parameterList, saveAsDefaultButton, recallDefaultButton, clearAllButton,
-                                    closeButton);
+    // Laid out only under the framework's looks, which draw it.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+        layoutFreezer (*this, noteLabel, parameterList, { saveAsDefaultButton, recallDefaultButton, clearAllButton, closeButton });
 }
 
 void PresetsFreezerComponent::lookAndFeelChanged()

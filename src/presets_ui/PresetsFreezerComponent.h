@@ -2,7 +2,6 @@
 
 #include "controls/ButtonsListBox.h"
 #include "core/state/FrozenPresetStateManager.h"
-#include "lookandfeel/methods/PresetsFreezerLookMethods.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,8 +29,6 @@ class PresetsFreezerComponent : public juce::Component,
                                 private FrozenPresetStateManager::Listener
 {
 public:
-    using CorvelLookAndFeelMethods = PresetsFreezerLookMethods;
-
     explicit PresetsFreezerComponent (PluginProcessor&);
     ~PresetsFreezerComponent() override;
 

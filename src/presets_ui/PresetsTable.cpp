@@ -5,6 +5,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsTableModel.h"
 #include "presets_ui/RenameRefusalText.h"
 
@@ -232,8 +233,9 @@ void PresetsTable::setUpHeader()
     if (listBox.getHeader().getNumColumns (false) > 0)
         return;
 
-    if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
-        look->setupPresetsTableHeader (*this, listBox.getHeader());
+    // Set up only under the framework's looks, which draw it.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+        setupPresetsHeader (listBox.getHeader());
 }
 
 void PresetsTable::lookAndFeelChanged()

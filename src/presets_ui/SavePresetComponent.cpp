@@ -2,8 +2,10 @@
 #include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFileManager.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 
 namespace corvel
@@ -69,15 +71,17 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
     // The windows look draws a label's text at a share of its height: the panels' messages
     // bold at the size the layout means, the hint a little smaller, wrapped over the tall
     // space the layout gives it.
+    corvel::ControlStyle messageStyle, hintStyle;
+    messageStyle.fontScale = 1.3f;
+    messageStyle.bold = true;
+    hintStyle.fontScale = 0.17f;
+
     for (auto* message : { &noBankMessage, &failureMessage })
-    {
-        message->getProperties().set ("fontScale", 1.3);
-        message->getProperties().set ("bold", true);
-    }
+        corvel::ControlStyle::set (*message, messageStyle);
 
     // The reason under a failure takes the hint's place and size.
     for (auto* hint : { &noBankHint, &failureDetail })
-        hint->getProperties().set ("fontScale", 0.17);
+        corvel::ControlStyle::set (*hint, hintStyle);
 
     setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
     setUp (failureDetail, {}, juce::Justification::centred);
@@ -356,10 +360,11 @@ void SavePresetComponent::changeListenerCallback (juce::ChangeBroadcaster*)
 //==============================================================================
 void SavePresetComponent::resized()
 {
-    auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel());
+    // Laid out only under the framework's looks, which draw it; another look leaves it as it is.
+    const bool framed = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr;
 
-    if (look != nullptr)
-        createBankPanelHeight = look->getCreateBankPanelHeight (*this);
+    if (framed)
+        createBankPanelHeight = getCreateBankPanelHeight (*this);
 
     // A slide in progress ends where it was going; an open panel stays open at its height.
     if (animator.isAnimating (createBankPanel.get()))
@@ -368,14 +373,14 @@ void SavePresetComponent::resized()
     const int panelHeight = createBankPanel->getHeight() < 1 ? 0 : getOpenCreateBankPanelHeight();
     createBankPanel->setBounds (0, getHeight() - panelHeight, getWidth(), panelHeight);
 
-    if (look == nullptr)
+    if (! framed)
         return;
 
-    look->layoutSavePresetForm (*this, nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
-                                newBankButton, saveButton, cancelButton, bankLabel, banksTree.get());
-    look->layoutSavePresetReplacePanel (*this, replaceMessage, replaceQuestion, replaceCancelButton, replaceButton);
-    look->layoutSavePresetNoBankPanel (*this, noBankMessage, noBankHint, noBankOkButton);
-    look->layoutSavePresetNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
+    layoutSaveForm (*this, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
+                             newBankButton, saveButton, cancelButton, bankLabel, banksTree.get() });
+    layoutReplacePanel (*this, replaceMessage, replaceQuestion, replaceCancelButton, replaceButton);
+    layoutNoBankPanel (*this, noBankMessage, noBankHint, noBankOkButton);
+    layoutNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
 }
 
 void SavePresetComponent::paint (juce::Graphics& g)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "lookandfeel/methods/SavePresetLookMethods.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -45,8 +43,6 @@ class SavePresetComponent : public juce::Component,
                             private juce::ChangeListener
 {
 public:
-    using CorvelLookAndFeelMethods = SavePresetLookMethods;
-
     enum class Mode
     {
         form = 1,

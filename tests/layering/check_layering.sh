@@ -24,12 +24,8 @@ fi
 grep -qE '#include "editor/EditorFactory\.h"' engine/ShardexProcessor.cpp \
     || { echo "engine/ShardexProcessor.cpp no longer creates the editor through editor/EditorFactory.h"; exit 1; }
 
-# The preset windows' layouts still size the pages of the preset browser through their own
-# types; these includes are the known remainder, and no other may join them.
-kitAllowed='^lookandfeel/PresetWindowLayouts\.cpp:[0-9]+:#include "presets_ui/(PresetInfoComponent|PresetsBanksTreeComponent|PresetsBrowserTabbedComponent|RecentPresetsTableComponent)\.h"$'
 product='editor|panels|modulation_ui|presets_ui'
-found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($product)/" lookandfeel controls \
-            | grep -vE "$kitAllowed" || true)
+found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($product)/" lookandfeel controls || true)
 
 if [ -n "$found" ]; then
     echo "The interface kit includes headers of the product's interface:"

@@ -4,16 +4,11 @@
 
 namespace corvel
 {
-class PresetInfoComponent;
-
-/** How a framework look draws and lays out a preset's info panel (PresetInfoComponent). */
+/** How a framework look draws a preset's info panel (PresetInfoComponent) behind its fields;
+    the panel lays them out itself. */
 struct PresetInfoLookMethods
 {
     virtual ~PresetInfoLookMethods() = default;
-    virtual void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) = 0;
-    virtual void layoutPresetInfo (PresetInfoComponent&, juce::Label& nameLabel, juce::TextEditor& nameValue,
-                                   juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
-                                   juce::TextEditor& authorValue, juce::Label& descriptionLabel,
-                                   juce::TextEditor& descriptionValue) = 0;
+    virtual void drawPresetInfo (juce::Graphics&, juce::Component& infoPanel) = 0;
 };
 }

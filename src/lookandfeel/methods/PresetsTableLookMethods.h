@@ -4,12 +4,12 @@
 
 namespace corvel
 {
-/** How a framework look draws a presets table's rows and sets up its header (PresetsTable). */
+/** How a framework look draws a presets table's rows (PresetsTable); the table sets up its
+    header itself. */
 struct PresetsTableLookMethods
 {
     virtual ~PresetsTableLookMethods() = default;
     virtual void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int rowNumber, int width,
                                                 int height, bool rowIsSelected) = 0;
-    virtual void setupPresetsTableHeader (juce::Component& table, juce::TableHeaderComponent&) = 0;
 };
 }

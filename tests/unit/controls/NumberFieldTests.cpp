@@ -1,6 +1,7 @@
 #include "controls/PluginTextControl.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST (NumberField, ArrowBesideTheNumberOnEitherSide)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        field.getProperties().set ("arrowOnLeft", c.arrowOnLeft);
+        shardex::test::restyle (field, [&] (corvel::ControlStyle& s) { s.arrowOnLeft = c.arrowOnLeft; });
         field.setSize (c.width, c.height);
         field.resized();
         EXPECT_EQ (field.getArrowButton()->getBounds(), c.arrow);

@@ -1,5 +1,6 @@
 #include "controls/PluginSliderControl.h"
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST (PluginSliderControl, LayoutOfRotaryAndLinearControls)
     for (const auto& c : cases)
     {
         qz::PluginSliderControl control (*rig.processor, { "bitCrusherDrive" }, c.style, c.caption);
-        control.getProperties().set ("labelAbove", c.labelAbove);
+        shardex::test::restyle (control, [&] (corvel::ControlStyle& s) { s.captionAbove = c.labelAbove; });
         control.setSize (c.width, c.height);
         control.resized();
 

@@ -13,6 +13,7 @@
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
 #include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
@@ -95,7 +96,7 @@ TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
             juce::DrawablePath icon;
             browser.setSize (size.x, size.y);
             recent.setBounds (0, 30, size.x, size.y - 30);
-            look.layoutPresetsBrowser (browser, search, clear, icon, recent);
+            corvel::layoutBrowser (browser, search, clear, icon, recent);
             recent.getPresetsTable().refreshContent();
             pumpMessages (20);
 

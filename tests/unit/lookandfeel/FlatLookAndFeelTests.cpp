@@ -1,6 +1,7 @@
 #include "unit/support/ColourTableFile.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "controls/FreezableParamWidget.h"
 #include "editor/PluginHeaderComponent.h"
@@ -114,16 +115,16 @@ TEST (FlatLook, LongButtonTextsGetSmallerFontsAndLabelsScaleTheirs)
     tooltipLine.addChildComponent (inTooltipLine);
 
     plain.setSize (100, 20);
-    plain.getProperties().set ("fontScale", 1.5);
+    shardex::test::restyle (plain, [] (corvel::ControlStyle& s) { s.fontScale = 1.5f; });
     EXPECT_FLOAT_EQ (look.getLabelFont (plain).getHeight(), 21.0f);
     EXPECT_EQ (look.getLabelFont (plain).getTypefacePtr()->getStyle(), "Regular");
-    plain.getProperties().set ("bold", true);
+    shardex::test::restyle (plain, [] (corvel::ControlStyle& s) { s.bold = true; });
     EXPECT_EQ (look.getLabelFont (plain).getTypefacePtr()->getStyle(), "Bold");
 
     inSlider.setSize (40, 20);
     inSlider.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain));
     EXPECT_FLOAT_EQ (look.getLabelFont (inSlider).getHeight(), 14.0f);
-    inSlider.getProperties().set ("vertical", true);
+    shardex::test::restyle (inSlider, [] (corvel::ControlStyle& s) { s.fontFromWidth = true; });
     EXPECT_FLOAT_EQ (look.getLabelFont (inSlider).getHeight(), 28.0f);
     EXPECT_EQ (look.getLabelFont (inSlider).getTypefaceName(), inSlider.getFont().getTypefaceName()) << "the label's own font";
 

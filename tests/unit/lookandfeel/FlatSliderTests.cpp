@@ -1,5 +1,6 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 
@@ -64,7 +65,7 @@ TEST (FlatSliders, LayoutOfSliderAndTextBox)
     }
 }
 
-TEST (FlatSliders, HorizontalTrackSplitsAtTheThumbByItsProperties)
+TEST (FlatSliders, HorizontalTrackSplitsAtTheThumbByItsValueFill)
 {
     CorvelFlatLookAndFeel look;
     juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
@@ -79,34 +80,29 @@ TEST (FlatSliders, HorizontalTrackSplitsAtTheThumbByItsProperties)
                        { look.drawLinearSliderBackground (g, 0, 0, 100, 20, thumb, 0.0f, 0.0f, slider.getSliderStyle(), slider); });
     };
 
-    struct Case { const char* property; float thumb; juce::uint32 left, middleLeft, middleRight, right; };
+    using Fill = corvel::ControlStyle::ValueFill;
+    struct Case { Fill fill; float thumb; juce::uint32 left, middleLeft, middleRight, right; };
     const Case cases[] = {
-        { "", 60.0f, accent, accent, accent, track },
-        { "reversed", 60.0f, track, track, track, accent },
-        { "thumbOnly", 60.0f, track, track, track, track },
-        { "centered", 30.0f, track, accent, track, track },  // from the thumb up to the middle
-        { "centered", 70.0f, track, track, accent, track },  // from the middle up to the thumb
-        { "centered", 50.0f, track, track, track, track },
+        { Fill::fromStart, 60.0f, accent, accent, accent, track },
+        { Fill::fromEnd, 60.0f, track, track, track, accent },
+        { Fill::none, 60.0f, track, track, track, track },
+        { Fill::fromDefault, 30.0f, track, accent, track, track },  // from the thumb up to the middle
+        { Fill::fromDefault, 70.0f, track, track, accent, track },  // from the middle up to the thumb
+        { Fill::fromDefault, 50.0f, track, track, track, track },
     };
 
     for (auto& c : cases)
     {
-        for (auto name : { "reversed", "thumbOnly", "centered" })
-            slider.getProperties().set (name, juce::String (name) == c.property);
+        shardex::test::restyle (slider, [&] (corvel::ControlStyle& s) { s.valueFill = c.fill; });
 
         auto image = trackAt (c.thumb);
-        EXPECT_EQ (argbAt (image, 10, 9), c.left) << c.property << " " << c.thumb;
-        EXPECT_EQ (argbAt (image, 45, 9), c.middleLeft) << c.property << " " << c.thumb;
-        EXPECT_EQ (argbAt (image, 55, 9), c.middleRight) << c.property << " " << c.thumb;
-        EXPECT_EQ (argbAt (image, 90, 9), c.right) << c.property << " " << c.thumb;
+        EXPECT_EQ (argbAt (image, 10, 9), c.left) << (int) c.fill << " " << c.thumb;
+        EXPECT_EQ (argbAt (image, 45, 9), c.middleLeft) << (int) c.fill << " " << c.thumb;
+        EXPECT_EQ (argbAt (image, 55, 9), c.middleRight) << (int) c.fill << " " << c.thumb;
+        EXPECT_EQ (argbAt (image, 90, 9), c.right) << (int) c.fill << " " << c.thumb;
         EXPECT_EQ (argbAt (image, 50, 8), 0u) << "one pixel high";
         EXPECT_EQ (argbAt (image, 50, 10), 0u) << "one pixel high";
     }
-
-    // "centered" wins over the others.
-    slider.getProperties().set ("reversed", true);
-    slider.getProperties().set ("thumbOnly", true);
-    EXPECT_EQ (argbAt (trackAt (30.0f), 45, 9), accent);
 
     slider.setEnabled (false);
     EXPECT_EQ (trackAt (30.0f).getPixelAt (10, 9).getAlpha(), 128);

@@ -1,4 +1,5 @@
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "editor/PluginHeaderComponent.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
@@ -75,13 +76,13 @@ TEST (LookAndFeel, FontGettersUseTheEmbeddedFacesAtTheirHeights)
     expectFont (look.getTextButtonFont (button, 40), "Montserrat", "Regular", 15.0f);
     expectFont (look.getTextButtonFont (button, 20), "Montserrat", "Regular", 12.0f);
 
-    // A label inside a slider (its text box) is mono whatever its own "bold" says.
+    // A label inside a slider (its text box) is mono whatever its own style says.
     juce::Component panel;
     juce::Label inSlider, bold, plain;
     slider.addChildComponent (inSlider);
     panel.addChildComponent (bold);
-    inSlider.getProperties().set ("bold", true);
-    bold.getProperties().set ("bold", true);
+    for (auto* label : { &inSlider, &bold })
+        shardex::test::restyle (*label, [] (corvel::ControlStyle& s) { s.bold = true; });
     inSlider.setFont (juce::Font (17.0f));
     bold.setFont (juce::Font (13.0f));
     plain.setFont (juce::Font (9.0f));
@@ -100,7 +101,7 @@ TEST (LookAndFeel, FontsMadeByNameResolveToTheEmbeddedFacesNeverToSystemOnes)
     const auto regular = look.getPopupMenuFont();
     const auto mono = look.getSliderPopupFont (slider);
     juce::Label boldLabel;
-    boldLabel.getProperties().set ("bold", true);
+    shardex::test::restyle (boldLabel, [] (corvel::ControlStyle& s) { s.bold = true; });
     const auto bold = look.getLabelFont (boldLabel);
 
     struct Case { const char* what; juce::Font font; juce::Typeface* face; };
@@ -133,7 +134,7 @@ TEST (LookAndFeel, EveryLookOfTheProcessSharesOneSetOfTypefacesHoweverOftenLooks
     // anew for each opening lived on in JUCE's glyph cache, a copy of the font files each.
     juce::Slider slider;
     juce::Label boldLabel;
-    boldLabel.getProperties().set ("bold", true);
+    shardex::test::restyle (boldLabel, [] (corvel::ControlStyle& s) { s.bold = true; });
     // Held, so that no later face can take a dropped one's address.
     std::map<juce::Typeface*, juce::Typeface::Ptr> faces;
 

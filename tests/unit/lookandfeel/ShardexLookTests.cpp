@@ -1,6 +1,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
@@ -131,16 +132,12 @@ TEST (ShardexLook, TextButtonsShowTheirOwnColourAtRestWithSquareCornersWhereConn
     EXPECT_EQ (rest.getPixelAt (20, 10).getAlpha(), 255);
     EXPECT_EQ (draw (false, false).getPixelAt (20, 10).getAlpha(), 128);
 
-    for (auto property : { "alwaysOpaque", "drawAsDisabled" })
-    {
-        button.getProperties().set (property, true);
-        EXPECT_EQ (draw (false, false).getPixelAt (20, 10).getAlpha(), 255) << property;
-        button.getProperties().remove (property);
-    }
+    shardex::test::restyle (button, [] (corvel::ControlStyle& s) { s.opaqueWhenDisabled = true; });
+    EXPECT_EQ (draw (false, false).getPixelAt (20, 10).getAlpha(), 255) << "opaque when disabled";
 
-    button.getProperties().set ("noteButton", true);
+    shardex::test::restyle (button, [] (corvel::ControlStyle& s) { s = {}; s.noteValue = true; });
     EXPECT_EQ (argbAt (draw (false, false), 20, 10), 0u) << "a note button has no body";
-    button.getProperties().remove ("noteButton");
+    corvel::ControlStyle::set (button, {});
     button.setEnabled (true);
 
     // Inside the header bar: the flat look's background, nothing at rest.
@@ -358,42 +355,45 @@ TEST (ShardexLook, ComboBoxesGetAChevronAThemeBodyAndAlignedText)
     EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 0, 90, 20));
     EXPECT_EQ (label.getBorderSize(), juce::BorderSize<int> (0, 2, 0, 0));
 
-    box.getProperties().set ("noArrow", true);
-    box.getProperties().set ("right", true);
+    shardex::test::restyle (box, [] (corvel::ControlStyle& s)
+    {
+        s.arrow = false;
+        s.textAlignment = corvel::ControlStyle::TextAlignment::right;
+    });
     look.positionComboBoxText (box, label);
     EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 0, 100, 20));
     EXPECT_EQ (label.getJustificationType(), juce::Justification::centredRight);
     EXPECT_EQ (bodyAt (93, 10), bodyAt (50, 10)) << "no chevron";
 
-    box.getProperties().set ("centred", true);
+    shardex::test::restyle (box, [] (corvel::ControlStyle& s) { s.textAlignment = corvel::ControlStyle::TextAlignment::centred; });
     look.positionComboBoxText (box, label);
     EXPECT_EQ (label.getJustificationType(), juce::Justification::centred);
 
-    // The connection row's source chooser opens in three columns.
+    // A box of many items (the connection row's sources) opens in the columns it asks for.
     label.setSize (90, 18);
-    box.setName ("ModConnectionSourceCB");
+    shardex::test::restyle (box, [] (corvel::ControlStyle& s) { s.menuColumns = 3; });
     auto options = look.getOptionsForComboBoxPopupMenu (box, label);
     EXPECT_EQ (options.getMinimumNumColumns(), 3);
     EXPECT_EQ (options.getMinimumWidth(), 100);
     EXPECT_EQ (options.getStandardItemHeight(), 18);
     EXPECT_EQ (options.getTargetComponent(), &box);
-    box.setName ("other");
+    shardex::test::restyle (box, [] (corvel::ControlStyle& s) { s.menuColumns = 0; });
     EXPECT_EQ (look.getOptionsForComboBoxPopupMenu (box, label).getMaximumNumColumns(), 1) << "JUCE's options";
 }
 
-TEST (ShardexLook, LabelFontsByPropertyAncestorAndName)
+TEST (ShardexLook, LabelFontsByStyleAndAncestor)
 {
     ShardexLookAndFeel look;
     juce::Label plain, fixed, phase, inBox;
     plain.setSize (100, 20);
     fixed.setSize (100, 20);
-    fixed.getProperties().set ("fontHeight", 13.0);
-    phase.setName ("phase");
+    shardex::test::restyle (fixed, [] (corvel::ControlStyle& s) { s.fontHeight = 13.0f; });
+    shardex::test::restyle (phase, [] (corvel::ControlStyle& s) { s.monospaced = true; });
     phase.setSize (100, 20);
 
     EXPECT_FLOAT_EQ (look.getLabelFont (plain).getHeight(), 16.0f);
     EXPECT_FLOAT_EQ (look.getLabelFont (fixed).getHeight(), 13.0f);
-    plain.getProperties().set ("bold", true);
+    shardex::test::restyle (plain, [] (corvel::ControlStyle& s) { s.bold = true; });
     EXPECT_TRUE (look.getLabelFont (plain).getTypefaceStyle().containsIgnoreCase ("bold"));
     EXPECT_FLOAT_EQ (look.getLabelFont (phase).getHeight(), 14.0f) << "the flat font's height (0.7 x 20)";
     EXPECT_EQ (look.getLabelFont (phase).getTypefaceName(), "Noto Mono") << "an embedded face that has the phi";

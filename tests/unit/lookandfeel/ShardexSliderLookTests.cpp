@@ -2,6 +2,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/DraggableComponent.h"
@@ -169,7 +170,7 @@ TEST (ShardexSliders, CentredTracksAndBarsGrowFromTheMiddle)
     slider.setSize (110, 20);
     slider.setRange (0.0, 1.0);
     slider.setDoubleClickReturnValue (true, 0.5);
-    slider.getProperties().set ("centered", true);
+    shardex::test::restyle (slider, [] (corvel::ControlStyle& s) { s.valueFill = corvel::ControlStyle::ValueFill::fromDefault; });
     const auto track = look.findColour (corvel::colourIds::trackColour);
 
     // Area (5, 0, 100, 20), thickness 4: track from 3 to 107, its middle at 3 + 52 = 55.
@@ -185,7 +186,7 @@ TEST (ShardexSliders, CentredTracksAndBarsGrowFromTheMiddle)
     // A centred vertical bar shows one pixel line when its value sits in the middle.
     juce::Slider bar (juce::Slider::LinearBarVertical, juce::Slider::NoTextBox);
     bar.setLookAndFeel (&look);
-    bar.getProperties().set ("centered", true);
+    shardex::test::restyle (bar, [] (corvel::ControlStyle& s) { s.valueFill = corvel::ControlStyle::ValueFill::fromDefault; });
     bar.setSize (10, 40);
     auto image = drawOn (10, 40, transparent, [&] (juce::Graphics& g) { look.drawLinearSlider (g, 0, 0, 10, 40, 20.0f, 0, 0, bar.getSliderStyle(), bar); });
     const auto accent = look.findColour (corvel::colourIds::accent);
@@ -205,7 +206,7 @@ TEST (ShardexSliders, CentredVerticalTrackStartsAtItsDefaultMeasuredFromTheBotto
     slider.setSize (20, 100);
     slider.setRange (0.0, 1.0);
     slider.setDoubleClickReturnValue (true, 0.25);
-    slider.getProperties().set ("centered", true);
+    shardex::test::restyle (slider, [] (corvel::ControlStyle& s) { s.valueFill = corvel::ControlStyle::ValueFill::fromDefault; });
     const auto track = look.findColour (corvel::colourIds::trackColour);
 
     // Thickness 2 (radius 3): track rows -1 to 101; a thumb at the default's height fills nothing.
@@ -291,28 +292,28 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
     EXPECT_TRUE (nearColour (half.getPixelAt (3, 25), accent, 40)) << "the arc on the left";
     EXPECT_NE (half.getPixelAt (3, 25), track);
 
-    // At the start without "centered": no thumb, no arc.
+    // At the start, filled from the start: no thumb, no arc.
     auto atStart = draw (0.0f);
     const float nearStart = start + 0.3f;
     const auto startPoint = juce::Point<float> (25.0f + 21.5f * std::sin (nearStart), 25.0f - 21.5f * std::cos (nearStart)).toInt();
     EXPECT_TRUE (nearColour (atStart.getPixelAt (startPoint.x, startPoint.y).withAlpha ((juce::uint8) 255), track, 2));
 
-    // "centered" at its default: the thumb shows, no arc.
-    knob.getProperties().set ("centered", true);
+    // Filled from the default, at the default: the thumb shows, no arc.
+    shardex::test::restyle (knob, [] (corvel::ControlStyle& s) { s.valueFill = corvel::ControlStyle::ValueFill::fromDefault; });
     knob.setDoubleClickReturnValue (true, 0.5);
     auto centred = draw (0.5f);
     EXPECT_NE (centred.getPixelAt (25, 3), track) << "the thumb at the top";
     EXPECT_EQ (centred.getPixelAt (3, 25), track) << "no arc";
-    knob.getProperties().remove ("centered");
+    corvel::ControlStyle::set (knob, {});
 
     knob.setEnabled (false);
     EXPECT_EQ (draw (0.5f).getPixelAt (46, 25).getAlpha(), 102);
     knob.setEnabled (true);
 
-    // "filled", 40 x 40 without an animator: a disc of 40 and a pointer 4 wide and 14 long from the rim.
+    // Filled, 40 x 40 without an animator: a disc of 40 and a pointer 4 wide and 14 long from the rim.
     juce::Slider filled (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
     filled.setLookAndFeel (&look);
-    filled.getProperties().set ("filled", true);
+    shardex::test::restyle (filled, [] (corvel::ControlStyle& s) { s.filled = true; });
     filled.setSize (40, 40);
     auto disc = drawOn (40, 40, transparent, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 40, 40, 0.0f, 0.0f, 1.0f, filled); });
     EXPECT_EQ (disc.getPixelAt (20, 7), accent);
@@ -322,52 +323,56 @@ TEST (ShardexSliders, KnobIsARingWithAGradientArcAndAThumbOrAFilledDisc)
     EXPECT_EQ (disc.getPixelAt (1, 20).getAlpha() > 0, true);
 }
 
-TEST (ShardexSliders, LayoutsOfTheSpecialPanelsAndTheGeneralRule)
+TEST (ShardexSliders, LayoutsByTheSideTextBoxTheirPanelsAskFor)
 {
+    // The styles are the ones the panels give their sliders.
     ShardexLookAndFeel look;
     shardex::test::ControlRig rig;
     qz::LfoControlsComponent lfoPanel (*rig.processor, rig.processor->getModulationMatrix(), rig.processor->getLfo (0));
     shardex::test::BareProcessor processor;
     qz::ModConnectionComp connectionRow (processor, processor.matrix, juce::ValueTree (qz::ModulationIds::connection));
     ShardexOutputComponent outputPane (*rig.processor);
-    juce::Component elsewhere;
+    const auto lfoStyle = corvel::ControlStyle::of (lfoPanel.getPhaseDifferenceSlider().getSlider());
+    const auto rowStyle = corvel::ControlStyle::of (connectionRow.getDepthSlider());
+    const auto outputStyle = corvel::ControlStyle::of (outputPane.getDrySlider().getSlider());
+    EXPECT_EQ (corvel::ControlStyle::of (outputPane.getWetSlider().getSlider()).sideTextBox, outputStyle.sideTextBox);
+    const corvel::ControlStyle plain;
 
     struct Case
     {
-        juce::Component* parent;
-        juce::Slider::SliderStyle style;
+        const corvel::ControlStyle& style;
+        juce::Slider::SliderStyle sliderStyle;
         juce::Slider::TextEntryBoxPosition box;
         int w, h;
         Rect text, slider;
     };
     const Case cases[] = {
         // Radius outside the editor: 200 x 40 horizontal 9, 150 x 20 5, 30 x 120 vertical 3.
-        { &lfoPanel, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 130, 6, 70, 28 }, { 9, 0, 112, 40 } },
-        { &connectionRow, juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 150, 20, { 0, 3, 45, 14 }, { 5, 14, 140, 6 } },
-        { &elsewhere, juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 30, 120, { 0, 90, 30, 30 }, { 3, 3, 24, 84 } },
-        { &elsewhere, juce::Slider::LinearBarVertical, juce::Slider::TextBoxBelow, 30, 120, { 0, 0, 30, 120 }, { 0, 0, 30, 120 } },
-        { &lfoPanel, juce::Slider::LinearBar, juce::Slider::NoTextBox, 100, 20, {}, { 0, 0, 100, 20 } },
+        { lfoStyle, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 130, 6, 70, 28 }, { 9, 0, 112, 40 } },
+        { rowStyle, juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 150, 20, { 0, 3, 45, 14 }, { 5, 14, 140, 6 } },
+        { plain, juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 30, 120, { 0, 90, 30, 30 }, { 3, 3, 24, 84 } },
+        { plain, juce::Slider::LinearBarVertical, juce::Slider::TextBoxBelow, 30, 120, { 0, 0, 30, 120 }, { 0, 0, 30, 120 } },
+        { lfoStyle, juce::Slider::LinearBar, juce::Slider::NoTextBox, 100, 20, {}, { 0, 0, 100, 20 } },
         // The flat layout with its text box moved: right-aligned at the text width, full width
         // below, and a little lower and shorter in the output pane.
-        { &elsewhere, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 120, 0, 80, 20 }, { 9, 20, 182, 20 } },
-        { &elsewhere, juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow, 200, 40, { 0, 20, 200, 20 }, { 9, 0, 182, 20 } },
-        { &outputPane, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 130, 2, 70, 16 }, { 9, 20, 182, 20 } },
-        { &elsewhere, juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow, 50, 60, { 5, 22, 40, 15 }, { 0, 0, 50, 60 } },
+        { plain, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 120, 0, 80, 20 }, { 9, 20, 182, 20 } },
+        { plain, juce::Slider::LinearHorizontal, juce::Slider::TextBoxBelow, 200, 40, { 0, 20, 200, 20 }, { 9, 0, 182, 20 } },
+        { outputStyle, juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 200, 40, { 130, 2, 70, 16 }, { 9, 20, 182, 20 } },
+        { plain, juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxBelow, 50, 60, { 5, 22, 40, 15 }, { 0, 0, 50, 60 } },
     };
 
     for (auto& c : cases)
     {
-        juce::Slider slider (c.style, c.box);
-        c.parent->addAndMakeVisible (slider);
+        juce::Slider slider (c.sliderStyle, c.box);
+        corvel::ControlStyle::set (slider, c.style);
         slider.setSize (c.w, c.h);
         const auto layout = look.getSliderLayout (slider);
-        EXPECT_EQ (layout.textBoxBounds, c.text) << c.style << " " << c.box << " " << c.w;
-        EXPECT_EQ (layout.sliderBounds, c.slider) << c.style << " " << c.box << " " << c.w;
-        c.parent->removeChildComponent (&slider);
+        EXPECT_EQ (layout.textBoxBounds, c.text) << c.sliderStyle << " " << c.box << " " << c.w;
+        EXPECT_EQ (layout.sliderBounds, c.slider) << c.sliderStyle << " " << c.box << " " << c.w;
     }
 
     juce::Slider narrow (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft);
-    narrow.getProperties().set ("textWidthProp", 0.25);
+    shardex::test::restyle (narrow, [] (corvel::ControlStyle& s) { s.textBoxWidth = 0.25f; });
     narrow.setSize (200, 40);
     EXPECT_EQ (look.getSliderLayout (narrow).textBoxBounds, Rect (150, 0, 50, 20)) << "right-aligned whatever the position";
 }
@@ -397,7 +402,7 @@ TEST (ShardexSliders, TextBoxPopupFontAndPlacement)
     }
 
     EXPECT_EQ (look.getSliderPopupPlacement (slider), juce::BubbleComponent::left | juce::BubbleComponent::right);
-    slider.getProperties().set ("PopupOnRight", true);
+    shardex::test::restyle (slider, [] (corvel::ControlStyle& s) { s.valuePopupOnRight = true; });
     EXPECT_EQ (look.getSliderPopupPlacement (slider), juce::BubbleComponent::right);
     juce::Slider horizontal (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     EXPECT_EQ (look.getSliderPopupPlacement (horizontal), juce::BubbleComponent::above | juce::BubbleComponent::below);
@@ -417,7 +422,7 @@ TEST (ShardexSliders, IconButtonForms)
     {
         b.setLookAndFeel (&look);
         b.setSize (40, 40);
-        b.getProperties().set ("filled", filled);
+        shardex::test::restyle (b, [filled] (corvel::ControlStyle& s) { s.filled = filled; });
         b.setColour (corvel::FilledPathButton::pathOnColourId, body);
         b.setColour (corvel::FilledPathButton::pathColourId, other);
         b.setColour (corvel::FilledPathButton::buttonDownColourId, icon);
@@ -426,8 +431,9 @@ TEST (ShardexSliders, IconButtonForms)
     { return drawOn (b.getWidth(), b.getHeight(), transparent, [&] (juce::Graphics& g) { look.drawFilledPathButton (g, b, false, false, b.pathInsets); }); };
 
     // The close button: the "on" colour, square top-left and bottom-right corners, icon inset by 20 %.
-    corvel::FilledPathButton close ("topRightCloseButton", shape);
+    corvel::FilledPathButton close ("close", shape);
     setUp (close, true);
+    shardex::test::restyle (close, [] (corvel::ControlStyle& s) { s.iconBody = corvel::ControlStyle::IconBody::closeTab; });
     auto closeImage = draw (close);
     EXPECT_EQ (argbAt (closeImage, 0, 0), body.getARGB());
     EXPECT_GT (closeImage.getPixelAt (39, 39).getAlpha(), 240);
@@ -436,18 +442,18 @@ TEST (ShardexSliders, IconButtonForms)
     EXPECT_EQ (argbAt (closeImage, 12, 10), icon.getARGB());
     EXPECT_EQ (argbAt (closeImage, 6, 10), body.getARGB()) << "outside the 20 % inset";
 
-    // "tilt" at rest: the body at 90 % of the square, centred.
+    // Tilting, at rest: the body at 90 % of the square, centred.
     corvel::FilledPathButton tilt ("tilt", shape);
     setUp (tilt, true);
-    tilt.getProperties().set ("tilt", true);
+    shardex::test::restyle (tilt, [] (corvel::ControlStyle& s) { s.iconMotion = corvel::ControlStyle::IconMotion::tiltWhenShown; });
     auto tiltImage = draw (tilt);
     EXPECT_EQ (tiltImage.getPixelAt (1, 20).getAlpha(), 0);
     EXPECT_EQ (argbAt (tiltImage, 3, 20), other.getARGB());
 
-    // "rotate" half a turn with the hover: upright at rest, upside down fully hovered.
+    // Half a turn with the hover: upright at rest, upside down fully hovered.
     auto rotating = corvel::makeAnimatedFilledPathButton (shape, 120);
     setUp (*rotating, true);
-    rotating->getProperties().set ("rotate", 0.5);
+    shardex::test::restyle (*rotating, [] (corvel::ControlStyle& s) { s.iconTurns = 0.5f; });
     EXPECT_EQ (argbAt (draw (*rotating), 20, 10), icon.getARGB());
     EXPECT_NE (argbAt (draw (*rotating), 20, 30), icon.getARGB());
     rotating->animator.mouseEnter (shardex::test::mouseEventOn (*rotating));
@@ -456,7 +462,7 @@ TEST (ShardexSliders, IconButtonForms)
     EXPECT_NE (argbAt (draw (*rotating), 20, 10), icon.getARGB());
     EXPECT_EQ (argbAt (draw (*rotating), 20, 30), icon.getARGB());
 
-    // Not "filled" and toggled on: the pressed colour fills the button under the flat form.
+    // Not filled and toggled on: the pressed colour fills the button under the flat form.
     corvel::FilledPathButton plain ("plain", shape);
     setUp (plain, false);
     plain.setToggleState (true, juce::dontSendNotification);

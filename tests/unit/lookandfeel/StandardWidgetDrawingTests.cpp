@@ -3,6 +3,7 @@
 // Sampled offscreen, inside shapes only (never on glyphs).
 
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/Restyle.h"
 
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
@@ -266,9 +267,9 @@ TEST (FileBrowserRows, FolderIconFollowsTheDisplaysStyle)
     CorvelLookAndFeel look;
     FileRowDisplay display;
 
-    auto iconOf = [&] (juce::var style)
+    auto iconOf = [&] (int style)
     {
-        display.tree.getProperties().set ("iconFolderStyle", style);
+        shardex::test::restyle (display.tree, [style] (corvel::ControlStyle& s) { s.folderIconStyle = style; });
         return display.row (look, 300, 32, true, false).getClippedImage ({ 0, 0, 48, 32 }).createCopy();
     };
 
@@ -284,7 +285,6 @@ TEST (FileBrowserRows, FolderIconFollowsTheDisplaysStyle)
 
     const auto plain = iconOf (0);
     EXPECT_TRUE (same (iconOf (7), plain)) << "an unknown style is the plain folder";
-    EXPECT_TRUE (same (iconOf (juce::var()), plain));
 
     for (int style = 1; style <= 3; ++style)
         EXPECT_FALSE (same (iconOf (style), plain)) << style;

@@ -7,6 +7,7 @@
 
 #include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/ControlStyle.h"
 #include "modulation_ui/FramedModulationComponent.h"
 #include "modulation_ui/LfoControlsComponent.h"
 #include "modulation_ui/NoteValueButtons.h"
@@ -83,7 +84,7 @@ TEST (NoteValues, ButtonTextsByIndex)
 
     for (auto* b : buttons)
     {
-        EXPECT_TRUE ((bool) b->getProperties()["noteButton"]);
+        EXPECT_TRUE (corvel::ControlStyle::of (*b).noteValue);
         EXPECT_TRUE (b->getClickingTogglesState());
         delete b;
     }

@@ -5,6 +5,7 @@
 
 #include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/ControlStyle.h"
 #include "panels/RingModComponent.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +87,13 @@ TEST_F (FreqPanel, ControlsCarryTheirParametersNamesAndLookProperties)
     EXPECT_FALSE (panel.isOpaque());
 
     EXPECT_EQ (panel.getOffsetSlider().getDestination().paramID, module.getChannelOffset().paramID);
-    EXPECT_TRUE ((bool) panel.getOffsetSlider().getSlider().getProperties()["PopupOnRight"]);
+    EXPECT_TRUE (corvel::ControlStyle::of (panel.getOffsetSlider().getSlider()).valuePopupOnRight);
     EXPECT_EQ (panel.getOffsetSlider().getSlider().getTooltip(), "Right channel frequency offset");
-    EXPECT_TRUE ((bool) panel.getShiftFrequencyKnob().getSlider().getProperties()["centered"]);
-    EXPECT_TRUE ((bool) panel.getInharmonicityKnob().getSlider().getProperties()["centered"]);
-    EXPECT_FALSE ((bool) panel.getRingFrequencyKnob().getSlider().getProperties()["centered"]);
+    const auto fillOf = [] (qz::ModulatableSliderControl& knob) { return corvel::ControlStyle::of (knob.getSlider()).valueFill; };
+    using Fill = corvel::ControlStyle::ValueFill;
+    EXPECT_EQ (fillOf (panel.getShiftFrequencyKnob()), Fill::fromDefault);
+    EXPECT_EQ (fillOf (panel.getInharmonicityKnob()), Fill::fromDefault);
+    EXPECT_EQ (fillOf (panel.getRingFrequencyKnob()), Fill::fromStart);
     EXPECT_EQ (panel.getInharmonicityKnob().getLabel().getText(), "inharm");
 
     // Every control inside the panel, the bars not under the knobs.

@@ -7,6 +7,7 @@
 
 #include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "panels/ExampleWaveset.h"
 #include "panels/WaveCrusherComponent.h"
@@ -126,7 +127,7 @@ TEST_F (WaveCrusherPanel, SettingsChoiceIsTheLatencyOptionAndStoresItsDefault)
     EXPECT_EQ (settings.getCaption().getText(), "Report Latency:");
     ASSERT_EQ (choice.getNumItems(), 3);
     EXPECT_EQ (choice.getItemText (2), "Only when wavecrush is active");
-    EXPECT_EQ (settings.getCloseButton().getName(), "topRightCloseButton");
+    EXPECT_EQ (corvel::ControlStyle::of (settings.getCloseButton()).iconBody, corvel::ControlStyle::IconBody::closeTab);
     EXPECT_EQ (panel.getSettingsButton().getTooltip(), "settings");
 
     // The choice writes the parameter, as one undo step.

@@ -2,6 +2,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/FolderScan.h"
+#include "lookandfeel/ControlStyle.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST (BanksTree, ShowsEveryVisibleFolderOpenAndNothingElse)
     EXPECT_TRUE (view.isRootItemVisible());
     EXPECT_EQ (view.getItemOnRow (0)->getUniqueName(), banks.root.getFullPathName());
     EXPECT_EQ (view.getNumRowsInTree(), 5) << "every folder open";
-    EXPECT_EQ ((int) view.getProperties()["iconFolderStyle"], 2);
+    EXPECT_EQ (corvel::ControlStyle::of (view).folderIconStyle, 2);
     EXPECT_FALSE (tree.isScanThreadRunning()) << "nothing left to list: the thread waits for nothing";
 
     // A tree never rooted shows nothing and starts no thread.

@@ -3,6 +3,7 @@
 
 #include "controls/ButtonListBoxComponent.h"
 #include "core/NumberedTextTranslation.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/NonModalTopWindow.h"
 #include "presets_ui/PresetsFreezerComponent.h"
@@ -106,7 +107,7 @@ TEST (Freezer, ARowForEveryParameterWithALetterInItsNameInProcessorOrder)
     EXPECT_TRUE (f.panel->getParameterList().isMultipleSelectionEnabled());
     EXPECT_FALSE (f.panel->isOpaque());
     EXPECT_EQ (f.panel->getNoteLabel().getText(), "Checked parameters will not change when loading presets");
-    EXPECT_EQ ((double) f.panel->getNoteLabel().getProperties()["fontScale"], 0.5);
+    EXPECT_EQ (corvel::ControlStyle::of (f.panel->getNoteLabel()).fontScale, 0.5f);
 
     // Built over a set already frozen, it shows those ticks.
     f.frozen().setFrozen (expectedIDs[3], true);

@@ -1,6 +1,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 
 #include "core/platform/SafeFiles.h"
+#include "lookandfeel/ControlStyle.h"
 #include "presets_ui/FolderTreeItem.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -264,7 +265,7 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
     writePreset (midi.userRoot.getChildFile ("Maps/u.qzpreset"));
     midi.refreshUserList();
     EXPECT_EQ (tabsOf (midiBrowser), "user,recent");
-    EXPECT_EQ ((int) midiBrowser.getPresetPages()[0]->getBanksTree().getFileTree().getProperties()["iconFolderStyle"], 3);
+    EXPECT_EQ (corvel::ControlStyle::of (midiBrowser.getPresetPages()[0]->getBanksTree().getFileTree()).folderIconStyle, 3);
 }
 
 TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)

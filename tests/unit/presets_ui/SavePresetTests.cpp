@@ -8,6 +8,7 @@
 #include "editor/PluginWindowsHolder.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/SavePresetWindow.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +81,6 @@ struct SaveWorld
     const juce::File bank = world.user.getChildFile ("Bank");
     std::unique_ptr<OpenEditor> editor;
 };
-
-corvel::CorvelLookAndFeel& look (corvel::SavePresetComponent& dialog)
-{
-    return dynamic_cast<corvel::CorvelLookAndFeel&> (dialog.getLookAndFeel());
-}
 
 /** What a save of the current state writes, as the preset format has it. */
 juce::String presetText (corvel::PluginProcessor& processor, corvel::PresetFileManager& manager, const juce::File& file,
@@ -384,8 +380,7 @@ TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelec
     SaveWorld w;
     auto& dialog = w.dialog();
     auto& panel = dialog.getCreateBankPanel();
-    auto* look = dynamic_cast<corvel::CorvelLookAndFeel*> (&dialog.getLookAndFeel());
-    ASSERT_NE (look, nullptr);
+    ASSERT_NE (dynamic_cast<corvel::CorvelLookAndFeel*> (&dialog.getLookAndFeel()), nullptr) << "laid out by the framework's layout";
     RecordingPresetListener heard;
     w.manager().addListener (&heard);
     heard.calls.clear();
@@ -396,15 +391,15 @@ TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelec
     w.click (dialog.getNewBankButton());
     EXPECT_TRUE (dialog.getAnimator().isAnimating (&panel));
     EXPECT_EQ (dialog.getAnimator().getComponentDestination (&panel),
-               juce::Rectangle<int> (0, dialog.getHeight() - look->getCreateBankPanelHeight (dialog), dialog.getWidth(),
-                                     look->getCreateBankPanelHeight (dialog)));
+               juce::Rectangle<int> (0, dialog.getHeight() - corvel::getCreateBankPanelHeight (dialog), dialog.getWidth(),
+                                     corvel::getCreateBankPanelHeight (dialog)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
-    EXPECT_EQ (panel.getHeight(), look->getCreateBankPanelHeight (dialog));
+    EXPECT_EQ (panel.getHeight(), corvel::getCreateBankPanelHeight (dialog));
     EXPECT_TRUE (panel.isVisible());
 
-    // A resize keeps it open at the look's height for the new size.
+    // A resize keeps it open at the layout's height for the new size.
     w.window().setSize (w.window().getWidth() + 40, w.window().getHeight() + 60);
-    EXPECT_EQ (panel.getHeight(), look->getCreateBankPanelHeight (dialog));
+    EXPECT_EQ (panel.getHeight(), corvel::getCreateBankPanelHeight (dialog));
     EXPECT_EQ (panel.getBottom(), dialog.getHeight());
 
     w.type (panel.getBankNameEditor(), "My/Bank:1");
@@ -482,7 +477,7 @@ TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
             EXPECT_TRUE (panel.getReasonLabel().isVisible());
             ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
             EXPECT_TRUE (panel.isVisible());
-            EXPECT_EQ (panel.getHeight(), 2 * look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            EXPECT_EQ (panel.getHeight(), 2 * corvel::getCreateBankPanelHeight (w.dialog()));
             EXPECT_TRUE (panel.getLocalBounds().contains (panel.getReasonLabel().getBounds()));
             EXPECT_LE (panel.getReasonLabel().getBottom(), panel.getBankNameEditor().getY());
 
@@ -491,7 +486,7 @@ TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)
             EXPECT_FALSE (panel.isShowingReason());
             EXPECT_FALSE (panel.getReasonLabel().isVisible());
             ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.dialog().getAnimator().isAnimating (&panel); }));
-            EXPECT_EQ (panel.getHeight(), look (w.dialog()).getCreateBankPanelHeight (w.dialog()));
+            EXPECT_EQ (panel.getHeight(), corvel::getCreateBankPanelHeight (w.dialog()));
             w.click (panel.getCancelButton());
         }
 

@@ -4,6 +4,7 @@
 
 #include "controls/ButtonsDropDownList.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/NumberSliderLookAndFeel.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation_ui/DestinationNameTranslation.h"
@@ -150,7 +151,7 @@ private:
         // default fitted scale.
         if (dynamic_cast<ShardexLookAndFeel*> (&look) != nullptr
             && (button.findParentComponentOfClass<corvel::ButtonsDropDownList>() != nullptr
-                || (bool) button.getProperties()["noteButton"]))
+                || corvel::ControlStyle::of (button).noteValue))
         {
             const auto text = button.getButtonText().replace (" / ", "/");
             const auto font = juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts>()->mono.withHeight (

@@ -178,8 +178,10 @@ private:
         addRow ("label (bold, scaled)", 30, { 150, 26 }, []
         {
             auto l = std::make_unique<juce::Label> ("", "Label text");
-            l->getProperties().set ("bold", true);
-            l->getProperties().set ("fontScale", 0.9);
+            corvel::ControlStyle style;
+            style.bold = true;
+            style.fontScale = 0.9f;
+            corvel::ControlStyle::set (*l, style);
             return l;
         });
         addRow ("scroll bar", 30, { 150, 10 }, [] { return std::make_unique<ScrollBarPreview>(); });
@@ -198,16 +200,18 @@ private:
         addRow ("icon button (turns 1/8)", 44, { 36, 36 }, []
         {
             auto b = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::gear), 120);
-            b->getProperties().set ("rotate", 0.125);
+            corvel::ControlStyle style;
+            style.iconTurns = 0.125f;
+            corvel::ControlStyle::set (*b, style);
             return b;
         });
-        addRow ("slider", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6, {}); });
-        addRow ("slider \"centered\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.3, "centered"); });
-        addRow ("slider \"reversed\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6, "reversed"); });
-        addRow ("slider \"thumbOnly\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6, "thumbOnly"); });
-        addRow ("two-value slider", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::TwoValueHorizontal, 0.0, {}); });
-        addRow ("vertical slider", 110, { 30, 100 }, [] { return makeSlider (juce::Slider::LinearVertical, 0.4, {}); });
-        addRow ("knob with value text", 90, { 70, 80 }, [] { return makeSlider (juce::Slider::RotaryVerticalDrag, 0.7, {}); });
+        addRow ("slider", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6); });
+        addRow ("slider \"centered\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.3, Fill::fromDefault); });
+        addRow ("slider \"reversed\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6, Fill::fromEnd); });
+        addRow ("slider \"thumbOnly\"", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::LinearHorizontal, 0.6, Fill::none); });
+        addRow ("two-value slider", 30, { 160, 20 }, [] { return makeSlider (juce::Slider::TwoValueHorizontal, 0.0); });
+        addRow ("vertical slider", 110, { 30, 100 }, [] { return makeSlider (juce::Slider::LinearVertical, 0.4); });
+        addRow ("knob with value text", 90, { 70, 80 }, [] { return makeSlider (juce::Slider::RotaryVerticalDrag, 0.7); });
         addRow ("knob (modulatable)", 110, { 80, 100 }, [this, &matrix]
         {
             return std::make_unique<qz::ModulatableSliderControl> (processor, matrix, processor.getOutputStage().getWetDestination(),
@@ -249,10 +253,12 @@ private:
         });
     }
 
-    static std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style, double value, const char* property)
+    using Fill = corvel::ControlStyle::ValueFill;
+
+    static std::unique_ptr<juce::Component> makeSlider (juce::Slider::SliderStyle style, double value, Fill fill = Fill::fromStart)
     {
         const bool rotary = style == juce::Slider::RotaryVerticalDrag;
-        return makeSampleSlider (style, rotary ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, value, property);
+        return makeSampleSlider (style, rotary ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, value, withValueFill (fill));
     }
 
     void addRow (const juce::String& caption, int contentHeight, juce::Point<int> size, Factory make)

@@ -5,6 +5,7 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
@@ -34,7 +35,7 @@ public:
         juce::DrawablePath icon;
         browser.setSize (760, 420);
         recent.setBounds (0, 30, 760, 390);
-        windowsLook.layoutPresetsBrowser (browser, search, clear, icon, recent);
+        corvel::layoutBrowser (browser, search, clear, icon, recent);
         const int rowHeight = recent.getPresetsTable().getListBox().getRowHeight();
 
         pageFiles = manager.getUserList();

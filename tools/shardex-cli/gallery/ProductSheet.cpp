@@ -193,8 +193,8 @@ private:
         return b;
     }
 
-    /** A slider inside one of the panels whose class the look recognises, the panel built
-        with the arguments given; the panel's own children stay out of sight. */
+    /** A slider inside one of the panels, the panel built with the arguments given; the
+        panel's own children stay out of sight. */
     template <class Panel, typename... Args>
     std::unique_ptr<juce::Component> inPanel (std::unique_ptr<juce::Slider> s, Args&&... args)
     {
@@ -217,15 +217,18 @@ private:
         return holder;
     }
 
-    std::unique_ptr<corvel::AnimatedFilledPathButton> iconButton (corvel::BuiltInPath path, const char* property,
-                                                                  const juce::var& value = true)
+    /** A filled icon button, its style changed by `change`. */
+    std::unique_ptr<corvel::AnimatedFilledPathButton> iconButton (corvel::BuiltInPath path,
+                                                                  std::function<void (corvel::ControlStyle&)> change = {})
     {
         auto b = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (path), 120);
-        b->getProperties().set ("filled", true);
+        corvel::ControlStyle style;
+        style.filled = true;
 
-        if (property != nullptr)
-            b->getProperties().set (property, value);
+        if (change)
+            change (style);
 
+        corvel::ControlStyle::set (*b, style);
         return b;
     }
 
@@ -251,12 +254,16 @@ private:
         add ("disabled", { 90, 22 }, textButton ("Disabled"), [] (juce::Component& c) { c.setEnabled (false); });
         {
             auto opaque = textButton ("Opaque");
-            opaque->getProperties().set ("alwaysOpaque", true);
+            corvel::ControlStyle style;
+            style.opaqueWhenDisabled = true;
+            corvel::ControlStyle::set (*opaque, style);
             add ("disabled \"alwaysOpaque\"", { 90, 22 }, std::move (opaque), [] (juce::Component& c) { c.setEnabled (false); });
         }
         {
             auto note = textButton ("1 / 4");
-            note->getProperties().set ("noteButton", true);
+            corvel::ControlStyle style;
+            style.noteValue = true;
+            corvel::ControlStyle::set (*note, style);
             add ("note button", { 50, 22 }, std::move (note));
         }
         add ("drop-down list", { 60, 22 }, [] {
@@ -286,33 +293,35 @@ private:
         add ("no text", { 24, 24 }, toggle ({}, true));
         add ("disabled", { 90, 20 }, toggle ("Disabled", true), [] (juce::Component& c) { c.setEnabled (false); });
 
-        auto combo = [] (const char* property)
+        auto combo = [] (bool arrow)
         {
             auto box = std::make_unique<juce::ComboBox>();
             box->addItemList ({ "Input Filter > Lowpass Cutoff", "SEQ 1 - Steps > Step 3", "Macro 2", "MainOutput > Dry" }, 1);
             box->setSelectedItemIndex (0, juce::dontSendNotification);
-
-            if (property != nullptr)
-                box->getProperties().set (property, true);
-
+            corvel::ControlStyle style;
+            style.arrow = arrow;
+            corvel::ControlStyle::set (*box, style);
             return box;
         };
-        add ("combo box (shortened)", { 130, 22 }, combo (nullptr));
-        add ("\"noArrow\"", { 90, 22 }, combo ("noArrow"), [] (juce::Component& c)
+        add ("combo box (shortened)", { 130, 22 }, combo (true));
+        add ("\"noArrow\"", { 90, 22 }, combo (false), [] (juce::Component& c)
         {
             auto& box = dynamic_cast<juce::ComboBox&> (c);
-            box.getProperties().set ("centred", true);
+            auto style = corvel::ControlStyle::of (box);
+            style.textAlignment = corvel::ControlStyle::TextAlignment::centred;
+            corvel::ControlStyle::set (box, style);
             box.setSelectedItemIndex (2, juce::dontSendNotification);
             box.lookAndFeelChanged();
         });
-        add ("disabled", { 130, 22 }, combo (nullptr), [] (juce::Component& c) { c.setEnabled (false); });
+        add ("disabled", { 130, 22 }, combo (true), [] (juce::Component& c) { c.setEnabled (false); });
 
         {
             auto label = std::make_unique<juce::Label> ("", "Rounded label");
             label->setColour (juce::Label::backgroundColourId, look.findColour (corvel::colourIds::trackColour));
-            label->getProperties().set ("cornerSize", 6.0);
-            label->getProperties().set ("cornerTopLeft", true);
-            label->getProperties().set ("cornerTopRight", true);
+            corvel::ControlStyle style;
+            style.cornerSize = 6.0f;
+            style.roundedCorners.topLeft = style.roundedCorners.topRight = true;
+            corvel::ControlStyle::set (*label, style);
             add ("label \"cornerSize\"", { 120, 22 }, std::move (label));
         }
         {
@@ -325,17 +334,17 @@ private:
             add ("scroll bar", { 120, 8 }, std::move (holder));
         }
 
-        add ("icon \"filled\"", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, nullptr));
-        add ("\"rounded\"", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, "rounded"));
-        add ("\"tilt\"", { 28, 28 }, iconButton (corvel::BuiltInPath::dragHandle, "tilt"));
-        add ("\"bump\" hovered", { 28, 28 }, iconButton (corvel::BuiltInPath::threeBars, "bump"), hover);
-        add ("\"rotate\" hovered", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, "rotate", 0.125), hover);
-        {
-            auto close = iconButton (corvel::BuiltInPath::close, nullptr);
-            close->setName ("topRightCloseButton");
-            add ("close", { 28, 28 }, std::move (close));
-        }
-        add ("disabled", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, nullptr), [] (juce::Component& c) { c.setEnabled (false); });
+        using Style = corvel::ControlStyle;
+        add ("icon \"filled\"", { 28, 28 }, iconButton (corvel::BuiltInPath::gear));
+        add ("\"rounded\"", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, [] (Style& s) { s.iconBody = Style::IconBody::disc; }));
+        add ("\"tilt\"", { 28, 28 }, iconButton (corvel::BuiltInPath::dragHandle,
+                                                 [] (Style& s) { s.iconMotion = Style::IconMotion::tiltWhenShown; }));
+        add ("\"bump\" hovered", { 28, 28 }, iconButton (corvel::BuiltInPath::threeBars,
+                                                         [] (Style& s) { s.iconMotion = Style::IconMotion::swellOnHover; }),
+             hover);
+        add ("\"rotate\" hovered", { 28, 28 }, iconButton (corvel::BuiltInPath::gear, [] (Style& s) { s.iconTurns = 0.125f; }), hover);
+        add ("close", { 28, 28 }, iconButton (corvel::BuiltInPath::close, [] (Style& s) { s.iconBody = Style::IconBody::closeTab; }));
+        add ("disabled", { 28, 28 }, iconButton (corvel::BuiltInPath::gear), [] (juce::Component& c) { c.setEnabled (false); });
 
         auto menu = std::make_unique<MenuCascade>();
         menu->editorWidth = juce::roundToInt (1000.0f * scale);
@@ -343,27 +352,40 @@ private:
 
         add ("slider", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6));
         add ("hovered", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6), hover);
-        add ("\"centered\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.3, "centered"));
-        add ("\"reversed\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "reversed"));
-        add ("\"thumbOnly\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, "thumbOnly"));
+        add ("\"centered\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.3, withValueFill (Style::ValueFill::fromDefault)));
+        add ("\"reversed\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, withValueFill (Style::ValueFill::fromEnd)));
+        add ("\"thumbOnly\"", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6, withValueFill (Style::ValueFill::none)));
         add ("two values", { 150, 20 }, makeSampleSlider (juce::Slider::TwoValueHorizontal, juce::Slider::NoTextBox, 0.0));
         add ("disabled", { 150, 20 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("text box right", { 200, 24 }, makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42));
-        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42),
+        // The side text boxes as the LFO panel, the connection rows and the output stage's panel ask for them.
+        auto sideTextBox = [] (Style::SideTextBox layout, float width)
+        {
+            Style style;
+            style.sideTextBox = layout;
+            style.textBoxWidth = width;
+            return style;
+        };
+        add ("LFO panel", { 200, 24 }, inPanel<qz::LfoControlsComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.42,
+                                                                                            sideTextBox (Style::SideTextBox::ownStrip, 0.35f)),
                                                                               processor, matrix, processor.getLfo (0)));
-        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7),
+        add ("connection row", { 150, 24 }, inPanel<qz::ModConnectionComp> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxLeft, 0.7,
+                                                                                              sideTextBox (Style::SideTextBox::ownStrip, 0.3f)),
                                                                                    processor, matrix, juce::ValueTree (qz::ModulationIds::connection)));
-        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8),
+        add ("output pane", { 200, 24 }, inPanel<ShardexOutputComponent> (makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight, 0.8,
+                                                                                            sideTextBox (Style::SideTextBox::trimmed, 0.4f)),
                                                                                         processor));
         add ("drag tile", { 180, 40 }, std::make_unique<corvel::DraggableComponent> (
                                             "bitCrusher", makeSampleSlider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox, 0.5).release()));
         add ("vertical", { 40, 70 }, makeSampleSlider (juce::Slider::LinearVertical, juce::Slider::TextBoxBelow, 0.4));
+        Style filledKnob;
+        filledKnob.filled = true;
         add ("knob", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7));
         add ("hovered", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.7), hover);
-        add ("\"centered\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.3, "centered"));
+        add ("\"centered\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.3, withValueFill (Style::ValueFill::fromDefault)));
         add ("at start", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.0));
-        add ("\"filled\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6, "filled"));
+        add ("\"filled\"", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6, filledKnob));
         add ("disabled", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("knob control", { 64, 70 }, std::make_unique<qz::ModulatableSliderControl> (

@@ -185,7 +185,7 @@ void showInteraction (juce::Button& button, corvel::ComponentMouseAnimator* anim
 }
 
 std::unique_ptr<AnimatedSlider> makeSampleSlider (juce::Slider::SliderStyle style, juce::Slider::TextEntryBoxPosition box,
-                                                  double value, const char* property)
+                                                  double value, const corvel::ControlStyle& controlStyle)
 {
     auto s = std::make_unique<AnimatedSlider> (style, box);
     s->animator.attachTo (s.get(), 120, true);
@@ -197,9 +197,14 @@ std::unique_ptr<AnimatedSlider> makeSampleSlider (juce::Slider::SliderStyle styl
     else
         s->setValue (value, juce::dontSendNotification);
 
-    if (property != nullptr)
-        s->getProperties().set (property, true);
-
+    corvel::ControlStyle::set (*s, controlStyle);
     return s;
+}
+
+corvel::ControlStyle withValueFill (corvel::ControlStyle::ValueFill fill)
+{
+    corvel::ControlStyle style;
+    style.valueFill = fill;
+    return style;
 }
 }

@@ -2,6 +2,7 @@
 
 #include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/ComponentMouseAnimator.h"
+#include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -95,7 +96,10 @@ void showInteraction (juce::Button&, corvel::ComponentMouseAnimator*, Interactio
 using AnimatedSlider = corvel::AnimatedComponent<juce::Slider>;
 
 /** A slider to show a look on: range 0 to 1, the value given (a two-value slider holds 0.25
-    to 0.7), and the look's component property set to true when one is named. */
+    to 0.7), in the style given. */
 std::unique_ptr<AnimatedSlider> makeSampleSlider (juce::Slider::SliderStyle, juce::Slider::TextEntryBoxPosition,
-                                                  double value, const char* property = nullptr);
+                                                  double value, const corvel::ControlStyle& = {});
+
+/** The default style with the value's fill given. */
+corvel::ControlStyle withValueFill (corvel::ControlStyle::ValueFill);
 }

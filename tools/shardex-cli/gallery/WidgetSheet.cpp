@@ -16,8 +16,8 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
-#include "lookandfeel/PresetWindowLayouts.h"
 #include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsFreezerComponent.h"
 #include "presets_ui/SavePresetComponent.h"
@@ -302,7 +302,7 @@ private:
                              windowBackground);
 
         auto& header = add (std::make_unique<juce::TableHeaderComponent>(), { area.getX() + 20, area.getY() + 10, 460, 22 });
-        // What the look's setupPresetsTableHeader gives every presets table.
+        // What every presets table sets up its header with.
         corvel::setupPresetsHeader (header);
         header.setBounds (area.getX() + 20, area.getY() + 10, 460, header.getHeight());
         header.resizeAllColumnsToFit (460);

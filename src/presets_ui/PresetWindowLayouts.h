@@ -7,14 +7,15 @@
 namespace corvel
 {
 class ButtonsListBox;
-class CorvelLookAndFeel;
 class PresetInfoComponent;
 class PresetsBanksTreeComponent;
 class PresetsBrowserTabbedComponent;
 class RecentPresetsTableComponent;
 
-/** Geometry and fonts of the preset windows: functions of the windows' sizes only. Where a
-    window is too small a size may come out negative; setBounds takes it as 0. Message thread. */
+/** Geometry and fonts of the preset windows, which each window applies to its parts when it is
+    resized: functions of the windows' sizes only. Where a window is too small a size may come
+    out negative; setBounds takes it as 0. How the parts are drawn is the looks' (their
+    PresetInfoLookMethods and PresetsTableLookMethods). Message thread. */
 
 struct SaveFormParts
 {
@@ -35,6 +36,9 @@ struct SaveFormParts
     at the right, new bank at the left. */
 void layoutSaveForm (juce::Component& dialog, const SaveFormParts&);
 
+/** The height of the save dialog's create-bank panel when open: an eighth of the dialog's. */
+int getCreateBankPanelHeight (const juce::Component& dialog);
+
 /** Two lines of text over cancel and replace, 26 pixels high whatever the dialog's size. */
 void layoutReplacePanel (juce::Component& dialog, juce::Label& existsLabel, juce::Label& questionLabel,
                          juce::TextButton& cancelButton, juce::TextButton& replaceButton);
@@ -53,9 +57,6 @@ struct FreezerButtons
 
 /** The hint over the parameter list, two rows of two buttons at the bottom. */
 void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list, const FreezerButtons&);
-
-/** The panel's rounded background and its outline, a little darker. */
-void drawInfoPanel (const CorvelLookAndFeel&, juce::Graphics&, PresetInfoComponent&);
 
 struct InfoRow
 {

@@ -1,5 +1,5 @@
-// Geometry, fonts and backgrounds of the preset windows, as the framework look gives them:
-// pure functions of the windows' sizes.
+// Geometry and fonts of the preset windows, pure functions of the windows' sizes, and the
+// backgrounds the framework look draws behind them.
 
 #include "unit/support/BareProcessor.h"
 #include "unit/support/LookTestSupport.h"
@@ -8,6 +8,7 @@
 
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/PresetsFreezerComponent.h"
@@ -31,10 +32,10 @@ struct SaveForm
     juce::TextButton newBank { "new bank" }, save { "save" }, cancel { "cancel" };
     corvel::PresetsBanksTreeComponent tree;
 
-    void layOut (CorvelLookAndFeel& look, corvel::SavePresetComponent& dialog, bool withTree = true)
+    void layOut (corvel::SavePresetComponent& dialog, bool withTree = true)
     {
-        look.layoutSavePresetForm (dialog, nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel,
-                                   descriptionEditor, newBank, save, cancel, bankLabel, withTree ? &tree : nullptr);
+        corvel::layoutSaveForm (dialog, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
+                                          newBank, save, cancel, bankLabel, withTree ? &tree : nullptr });
     }
 };
 }
@@ -46,7 +47,7 @@ TEST (SavePresetLayout, FormOfAnEightHundredByFourHundredAndFiftyDialog)
     corvel::SavePresetComponent dialog (nullptr);
     dialog.setSize (800, 450);
     SaveForm f;
-    f.layOut (look, dialog);
+    f.layOut (dialog);
 
     // A = 14, D = 9, B = 400, F = 372, U = 8, G = 24, E = 12, K = 33.
     EXPECT_EQ (f.nameLabel.getBounds(), Rectangle<int> (9, 12, 372, 24));
@@ -73,12 +74,12 @@ TEST (SavePresetLayout, FormOfAnEightHundredByFourHundredAndFiftyDialog)
 
     // Without a tree the description still takes its place; in a tiny dialog fonts stay valid.
     SaveForm other;
-    other.layOut (look, dialog, false);
+    other.layOut (dialog, false);
     EXPECT_EQ (other.descriptionEditor.getBounds(), Rectangle<int> (414, 106, 372, 280));
     dialog.setSize (100, 20);
-    other.layOut (look, dialog);
+    other.layOut (dialog);
     EXPECT_FLOAT_EQ (other.nameLabel.getFont().getHeight(), 0.1f);
-    EXPECT_EQ (look.getCreateBankPanelHeight (dialog), 3);
+    EXPECT_EQ (corvel::getCreateBankPanelHeight (dialog), 3);
 }
 
 TEST (SavePresetLayout, ReplaceAndNoBankPanels)
@@ -92,20 +93,20 @@ TEST (SavePresetLayout, ReplaceAndNoBankPanels)
     for (auto size : { Rectangle<int> (0, 0, 800, 450), Rectangle<int> (0, 0, 300, 120) })
     {
         dialog.setBounds (size);
-        look.layoutSavePresetReplacePanel (dialog, exists, question, cancel, replace);
+        corvel::layoutReplacePanel (dialog, exists, question, cancel, replace);
         EXPECT_EQ (cancel.getHeight(), 26) << "always 26 pixels high";
         EXPECT_EQ (replace.getHeight(), 26);
         EXPECT_EQ (cancel.getRight() + 2 * juce::roundToInt (0.0178f * (float) size.getWidth()), replace.getX());
     }
 
     dialog.setSize (800, 450);
-    look.layoutSavePresetReplacePanel (dialog, exists, question, cancel, replace);
+    corvel::layoutReplacePanel (dialog, exists, question, cancel, replace);
     EXPECT_EQ (exists.getBounds(), Rectangle<int> (0, 72, 800, 36));
     EXPECT_EQ (question.getBounds(), Rectangle<int> (0, 120, 800, 36));
     EXPECT_FLOAT_EQ (exists.getFont().getHeight(), 32.4f);
     EXPECT_EQ (replace.getBounds(), Rectangle<int> (414, 225, replace.getBestWidthForHeight (26), 26));
 
-    look.layoutSavePresetNoBankPanel (dialog, noBank, pleaseSelect, ok);
+    corvel::layoutNoBankPanel (dialog, noBank, pleaseSelect, ok);
     EXPECT_EQ (noBank.getBounds(), Rectangle<int> (18, 72, 782, 24));
     EXPECT_FLOAT_EQ (noBank.getFont().getHeight(), 21.6f);
     // The hint wraps in the message's font down to the button; "OK" is 6 d wide at least.
@@ -113,10 +114,10 @@ TEST (SavePresetLayout, ReplaceAndNoBankPanels)
     EXPECT_FLOAT_EQ (pleaseSelect.getFont().getHeight(), 21.6f);
     EXPECT_EQ (ok.getBounds(), Rectangle<int> (346, 315, 108, 36));
     juce::TextButton wide ("Aceptar");
-    look.layoutSavePresetNoBankPanel (dialog, noBank, pleaseSelect, wide);
+    corvel::layoutNoBankPanel (dialog, noBank, pleaseSelect, wide);
     EXPECT_GE (wide.getWidth(), wide.getBestWidthForHeight (36));
     EXPECT_EQ (wide.getBounds().getCentreX(), 400);
-    EXPECT_EQ (look.getCreateBankPanelHeight (dialog), 57);
+    EXPECT_EQ (corvel::getCreateBankPanelHeight (dialog), 57);
 }
 
 TEST (FreezerLayout, HintListAndTwoRowsOfButtons)
@@ -131,7 +132,7 @@ TEST (FreezerLayout, HintListAndTwoRowsOfButtons)
     juce::TextButton saveAsDefault ("Save As Default"), recallDefault ("Recall Default"), clearAll ("Clear all"), close ("Close");
 
     freezer.setSize (400, 600);
-    look.layoutPresetsFreezer (freezer, hint, list, saveAsDefault, recallDefault, clearAll, close);
+    corvel::layoutFreezer (freezer, hint, list, { saveAsDefault, recallDefault, clearAll, close });
 
     // f = 20, r = 8, button height 44, inner width 360, button area 120.
     EXPECT_EQ (hint.getBounds(), Rectangle<int> (0, 0, 400, 80));
@@ -146,21 +147,25 @@ TEST (FreezerLayout, HintListAndTwoRowsOfButtons)
 
     // Too short for its buttons: the rows shrink, nothing goes below zero.
     freezer.setSize (400, 30);
-    look.layoutPresetsFreezer (freezer, hint, list, saveAsDefault, recallDefault, clearAll, close);
+    corvel::layoutFreezer (freezer, hint, list, { saveAsDefault, recallDefault, clearAll, close });
     for (auto* b : { &saveAsDefault, &recallDefault, &clearAll, &close })
         EXPECT_GE (b->getHeight(), 0);
 }
 
 TEST (PresetInfoLayout, RowsByFontHeightAndTheDescriptionOnTheRight)
 {
-    CorvelLookAndFeel look;
     corvel::PresetInfoComponent info;
-    juce::Label name ({}, "Name:"), bank ({}, "Bank:"), author ({}, "Author:"), description ({}, "Description:");
+    juce::Label name ({}, "Name:"), bank ({}, "Bank:"), author ({}, "Author:");
     juce::TextEditor nameValue, bankValue, authorValue, descriptionValue;
-    description.setBounds (1, 2, 3, 4);
+    auto layOutInfo = [&]
+    {
+        using corvel::InfoRow;
+        corvel::layoutInfoPanel (info, { InfoRow { name, nameValue }, InfoRow { bank, bankValue }, InfoRow { author, authorValue } },
+                                 descriptionValue);
+    };
 
     info.setSize (400, 100);
-    look.layoutPresetInfo (info, name, nameValue, bank, bankValue, author, authorValue, description, descriptionValue);
+    layOutInfo();
 
     // Never given a font height: rows of 20 with gaps of 2.
     const auto font = name.getFont();
@@ -172,12 +177,11 @@ TEST (PresetInfoLayout, RowsByFontHeightAndTheDescriptionOnTheRight)
     EXPECT_EQ (bank.getBounds(), Rectangle<int> (0, 24, labelWidth, 20));
     EXPECT_EQ (authorValue.getBounds(), Rectangle<int> (labelWidth, 46, 200 - labelWidth, 20));
     EXPECT_EQ (descriptionValue.getBounds(), Rectangle<int> (202, 2, 198, 96));
-    EXPECT_EQ (description.getBounds(), Rectangle<int> (1, 2, 3, 4)) << "the description label is not placed";
 
     // A font height of 25 makes rows of 30 with gaps of 3; a short panel cuts the last rows.
     info.setFontHeight (25.0f);
     info.setSize (400, 50);
-    look.layoutPresetInfo (info, name, nameValue, bank, bankValue, author, authorValue, description, descriptionValue);
+    layOutInfo();
     EXPECT_EQ (name.getBounds().withWidth (0), Rectangle<int> (0, 3, 0, 30));
     EXPECT_EQ (bank.getBounds().withWidth (0), Rectangle<int> (0, 36, 0, 11));
     EXPECT_EQ (author.getBounds().withWidth (0), Rectangle<int> (0, 47, 0, 0));
@@ -197,7 +201,6 @@ TEST (PresetInfoDrawing, RoundedBodyAndDarkerOutline)
 
 TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 {
-    CorvelLookAndFeel look;
     shardex::test::PresetWorld world;
     shardex::test::writePreset (world.factory.getChildFile ("Bank/a.qzpreset"));
     shardex::test::writePreset (world.user.getChildFile ("Bank/b.qzpreset"));
@@ -215,7 +218,7 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 
     recent.setBounds (0, 35, 800, 465);
     browser.setSize (800, 500);
-    look.layoutPresetsBrowser (browser, search, clear, icon, recent);
+    corvel::layoutBrowser (browser, search, clear, icon, recent);
 
     EXPECT_EQ (search.getBounds(), Rectangle<int> (640, 0, 136, 35));
     search.setText ("pad");
@@ -239,7 +242,7 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 
     // Seven pixels high: the tables keep rows of 1 while their headers vanish.
     browser.setSize (800, 7);
-    look.layoutPresetsBrowser (browser, search, clear, icon, recent);
+    corvel::layoutBrowser (browser, search, clear, icon, recent);
     EXPECT_EQ (recent.getPresetsTable().getListBox().getRowHeight(), 1);
     EXPECT_EQ (recent.getPresetsTable().getListBox().getHeaderHeight(), 0);
     EXPECT_EQ (browser.getPresetPages()[1]->getPresetsTable().getListBox().getRowHeight(), 1);
@@ -271,13 +274,9 @@ TEST (PresetsTableDrawing, RowColoursAndHeaderColumns)
     EXPECT_EQ (row (3, true), juce::Colour (0xff9babda));
     EXPECT_EQ (row (4, true), juce::Colour (0xff9babda));
 
-    shardex::test::PresetWorld world;
-    world.start();
-    juce::StringArray presets;
-    corvel::PresetsTable table (world.manager(), &presets);
     juce::TableHeaderComponent header;
     header.setBounds (5, 6, 300, 40);
-    look.setupPresetsTableHeader (table, header);
+    corvel::setupPresetsHeader (header);
 
     EXPECT_EQ (header.getBounds(), Rectangle<int> (5, 6, 300, 22));
     EXPECT_TRUE (header.isStretchToFitActive());

@@ -1,7 +1,5 @@
-#include "lookandfeel/PresetWindowLayouts.h"
+#include "presets_ui/PresetWindowLayouts.h"
 #include "controls/ButtonsListBox.h"
-#include "lookandfeel/ColourIds.h"
-#include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -85,6 +83,11 @@ void layoutSaveForm (juce::Component& dialog, const SaveFormParts& p)
     room = juce::jmax (0, room - placeAtRight (p.saveButton) - margin / 2);
     room -= placeAtRight (p.cancelButton);
     p.newBankButton.setBounds (margin, rowY, juce::jmin (fitToHeight (p.newBankButton, buttonHeight), room), rowHeight);
+}
+
+int getCreateBankPanelHeight (const juce::Component& dialog)
+{
+    return juce::roundToInt (0.127f * (float) dialog.getHeight());
 }
 
 void layoutReplacePanel (juce::Component& dialog, juce::Label& existsLabel, juce::Label& questionLabel,
@@ -172,17 +175,6 @@ void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox&
     buttons.saveAsDefault.setBounds (rightX, firstY, columnWidth, firstHeight);
     buttons.close.setBounds (f, secondY, leftWidth, secondHeight);
     buttons.recallDefault.setBounds (rightX, secondY, columnWidth, secondHeight);
-}
-
-void drawInfoPanel (const CorvelLookAndFeel& look, juce::Graphics& g, PresetInfoComponent& info)
-{
-    const auto colour = look.findColour (colourIds::presetInfoBackground);
-    const float w = (float) info.getWidth(), h = (float) info.getHeight(), t = look.getLineThickness();
-
-    g.setColour (colour.darker (0.04f));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
-    g.setColour (colour.darker (0.185f));
-    g.drawRoundedRectangle (t / 2.0f, t / 2.0f, juce::jmax (0.0f, w - t), juce::jmax (0.0f, h - t), 4.0f, t);
 }
 
 void layoutInfoPanel (PresetInfoComponent& info, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue)
