@@ -64,7 +64,7 @@ EnvControlsComponent::EnvControlsComponent (corvel::PluginProcessor& processor, 
     addGainSlider (*env.gain->gainParam);
 
     settingsButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::gear), corvel::IconInset { 1 }, 120);
-    settingsButton->onClick = [this] { openSettings(); };
+    settingsButton->onClick = [this] { showOverlay (settings); };
     addAndMakeVisible (*settingsButton);
 
     settings.addComponentListener (this);
@@ -77,15 +77,6 @@ EnvControlsComponent::~EnvControlsComponent()
 
     if (watchedParent != nullptr)
         watchedParent->removeComponentListener (this);
-}
-
-void EnvControlsComponent::openSettings()
-{
-    for (auto* child : getChildren())
-        child->setEnabled (false);
-
-    settings.setEnabled (true);
-    settings.setVisible (true);
 }
 
 void EnvControlsComponent::enableAllChildren()

@@ -60,7 +60,6 @@ public:
 
 private:
     void componentVisibilityChanged (juce::Component&) override;
-    void openSettings();
     void enableAllChildren();
 
     std::unique_ptr<corvel::AnimatedFilledPathButton> settingsButton;

@@ -69,6 +69,15 @@ void SectionPanel::applyEnableRule()
     }
 }
 
+void SectionPanel::showOverlay (juce::Component& overlay)
+{
+    for (auto* child : getChildren())
+        child->setEnabled (false);
+
+    overlay.setEnabled (true);
+    overlay.setVisible (true);
+}
+
 std::optional<juce::Colour> SectionPanel::findSectionColour() const
 {
     if (colouring.ownColour && ! getLookAndFeel().isColourSpecified (colouring.colourId))

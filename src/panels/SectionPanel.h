@@ -81,6 +81,10 @@ protected:
     /** Adds a knob made as makeKnob does, shown, and keeps it. */
     qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&, const Knob&);
 
+    /** Shows an overlay (a settings panel) over the section, which greys every other child
+        until the section takes it away. */
+    void showOverlay (juce::Component& overlay);
+
     /** Controls kept elsewhere that take the section's colour as their slider background. */
     void tintWithSection (std::initializer_list<juce::Component*>);
 

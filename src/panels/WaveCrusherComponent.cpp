@@ -54,15 +54,6 @@ WaveCrusherComponent::~WaveCrusherComponent()
     settingsButton->removeListener (this);
 }
 
-void WaveCrusherComponent::openSettings()
-{
-    for (auto* child : getChildren())
-        child->setEnabled (false);
-
-    settings.setEnabled (true);
-    settings.setVisible (true);
-}
-
 void WaveCrusherComponent::buttonClicked (juce::Button* button)
 {
     if (button == settingsButton.get())
