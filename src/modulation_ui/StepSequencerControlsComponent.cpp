@@ -357,10 +357,10 @@ void StepSequencerControlsComponent::resized()
     const auto height = column.usableHeight;  // H2
 
     // The speed column.
-    const auto width = getWidth() - column.width;  // r
-    const auto speedColumn = (int) (StepSequencerLayout::speedColumnPerRest * (float) width);  // g
-    const auto knobColumn = juce::jmin (speedColumn, width);  // kc
-    const auto rest = width - knobColumn;
+    const auto leftOfGain = getWidth() - column.width;  // r
+    const auto speedColumn = (int) (StepSequencerLayout::speedColumnPerRest * (float) leftOfGain);  // g
+    const auto knobColumn = juce::jmin (speedColumn, leftOfGain);  // kc
+    const auto rest = leftOfGain - knobColumn;
     const auto knobBottom = speedColumn / StepSequencerLayout::knobBottomPerSpeedColumn;  // g6
 
     const auto knobHeight = juce::jmax (height - knobBottom, 0);  // kh
@@ -380,7 +380,7 @@ void StepSequencerControlsComponent::resized()
     const auto stripY = height - stripHeight;  // y0
     const auto fieldUnit = (int) (StepSequencerLayout::stepsFieldPerRest * (float) rest);  // a17
     const auto fieldWidth = juce::jmin (fieldUnit, rest);
-    numStepsField->setBounds (width - fieldWidth, stripY, fieldWidth, stripHeight);
+    numStepsField->setBounds (leftOfGain - fieldWidth, stripY, fieldWidth, stripHeight);
     const auto stripRest = rest - fieldWidth;
     const auto toggleWidth = juce::jmin (fieldUnit / 2, stripRest);
     stereoToggle->setBounds (knobColumn, stripY, toggleWidth, stripHeight);
