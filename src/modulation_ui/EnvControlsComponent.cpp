@@ -1,14 +1,24 @@
 #include "modulation_ui/EnvControlsComponent.h"
-#include "modulation_ui/PanelColours.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "modulation/SourceGain.h"
-#include "panels/ModuleKnob.h"
 
 namespace qz
 {
+namespace
+{
+struct EnvLayout
+{
+    static constexpr float settingsButtonPerHeight = 0.18f;  // a: the gear's side, the unit of the overlay
+    static constexpr int settingsWidthButtons = 10, settingsHeightButtons = 3;
+    static constexpr float knobPerRest = 0.5f;               // k: each knob's share of what the gain column leaves
+    static constexpr float closeButtonPerSettingsHeight = 0.3f;
+    static constexpr float legacyToggleWidthPerWidth = 0.6f, legacyToggleHeightPerHeight = 0.3f;
+};
+}
+
 EnvControlsComponent::SettingsComponent::SettingsComponent (corvel::PluginProcessor& processor)
 {
     setOpaque (true);
@@ -41,44 +51,28 @@ void EnvControlsComponent::SettingsComponent::paint (juce::Graphics& g)
 void EnvControlsComponent::SettingsComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto c = (int) (0.3f * (float) h);
-    closeButton->setBounds (w - juce::jmin (c, w), 0, juce::jmin (c, w), juce::jmin (c, h));
+    const auto closeSide = (int) (EnvLayout::closeButtonPerSettingsHeight * (float) h);  // c
+    closeButton->setBounds (w - juce::jmin (closeSide, w), 0, juce::jmin (closeSide, w), juce::jmin (closeSide, h));
 
-    const auto toggleWidth = (int) (0.6f * (float) w), toggleHeight = (int) (0.3f * (float) h);
+    const auto toggleWidth = (int) (EnvLayout::legacyToggleWidthPerWidth * (float) w);
+    const auto toggleHeight = (int) (EnvLayout::legacyToggleHeightPerHeight * (float) h);
     legacyToggle->setBounds ((w - toggleWidth) / 2, (h - toggleHeight) / 2, toggleWidth, toggleHeight);
 }
 
-namespace
-{
-std::unique_ptr<ModulatableSliderControl> makeEnvelopeKnob (corvel::PluginProcessor& processor, ModulationMatrix& matrix,
-                                                            ExtendedParamWithIDModulatable& parameter,
-                                                            const juce::String& caption, const juce::String& tooltip)
-{
-    auto knob = std::make_unique<ModulatableSliderControl> (processor, matrix, parameter, juce::Slider::RotaryVerticalDrag, caption);
-    setUpModuleKnob (knob->getSlider(), tooltip, ModuleKnobText::right);
-    return knob;
-}
-}
-
 EnvControlsComponent::EnvControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, EnvProcessor& env)
-    : ModulationSourceComponent (&env),
+    : ModulationSourceComponent (processor, matrix, corvel::colourIds::envelopePanel, &env),
       settings (processor)
 {
-    attackKnob = makeEnvelopeKnob (processor, matrix, *env.attackParam, TRANS ("attack"), TRANS ("Attack"));
-    addAndMakeVisible (*attackKnob);
-    releaseKnob = makeEnvelopeKnob (processor, matrix, *env.releaseParam, TRANS ("release"), TRANS ("Release"));
-    addAndMakeVisible (*releaseKnob);
-
-    gain = std::make_unique<GainSliderComponent> (processor, matrix, *env.gain->gainParam);
-    addAndMakeVisible (*gain);
+    attackKnob = &addKnob (*env.attackParam, { juce::Slider::RotaryVerticalDrag, TRANS ("attack"), TRANS ("Attack") });
+    releaseKnob = &addKnob (*env.releaseParam, { juce::Slider::RotaryVerticalDrag, TRANS ("release"), TRANS ("Release") });
+    addGainSlider (*env.gain->gainParam);
 
     settingsButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::gear), corvel::IconInset { 1 }, 120);
-    settingsButton->onClick = [this] { openSettings(); };
+    settingsButton->onClick = [this] { showOverlay (settings); };
     addAndMakeVisible (*settingsButton);
 
     settings.addComponentListener (this);
     addChildComponent (settings);
-    setOpaque (true);
 }
 
 EnvControlsComponent::~EnvControlsComponent()
@@ -87,15 +81,6 @@ EnvControlsComponent::~EnvControlsComponent()
 
     if (watchedParent != nullptr)
         watchedParent->removeComponentListener (this);
-}
-
-void EnvControlsComponent::openSettings()
-{
-    for (auto* child : getChildren())
-        child->setEnabled (false);
-
-    settings.setEnabled (true);
-    settings.setVisible (true);
 }
 
 void EnvControlsComponent::enableAllChildren()
@@ -130,35 +115,22 @@ void EnvControlsComponent::parentHierarchyChanged()
         watchedParent->addComponentListener (this);
 }
 
-void EnvControlsComponent::lookAndFeelChanged()
-{
-    if (const auto colour = panelColours::find (*this, corvel::colourIds::envelopePanel))
-        panelColours::setSliderBackgrounds ({ attackKnob.get(), releaseKnob.get(), gain.get() }, *colour);
-}
-
-void EnvControlsComponent::paint (juce::Graphics& g)
-{
-    panelColours::fillBackground (g, *this, corvel::colourIds::envelopePanel);
-}
-
 void EnvControlsComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto a = (int) (0.18f * (float) h);
-    settingsButton->setBounds (0, h - juce::jmin (a, h), juce::jmin (a, w), juce::jmin (a, h));
-    settings.setBounds ((w - 10 * a) / 2, (h - 3 * a) / 2, 10 * a, 3 * a);
+    const auto buttonSide = (int) (EnvLayout::settingsButtonPerHeight * (float) h);  // a
+    settingsButton->setBounds (0, h - juce::jmin (buttonSide, h), juce::jmin (buttonSide, w), juce::jmin (buttonSide, h));
+    const auto settingsWidth = EnvLayout::settingsWidthButtons * buttonSide;
+    const auto settingsHeight = EnvLayout::settingsHeightButtons * buttonSide;
+    settings.setBounds ((w - settingsWidth) / 2, (h - settingsHeight) / 2, settingsWidth, settingsHeight);
 
-    const auto c = juce::jmin ((int) (0.3f * (float) h), w);
-    const auto d = (int) (0.1f * (float) h);
-    const auto e = d / 2;
-    const auto gainHeight = juce::jmax (juce::jmax (h, 0) - e, 0);
-    gain->setBounds (w - c + e, juce::jmin (d, gainHeight), juce::jmax (c - 2 * e, 0), gainHeight - juce::jmin (d, gainHeight));
-
-    auto r = w - c;
-    const auto m = juce::jmin (gain->getWidth(), r);
-    r -= m;
-    const auto k = (int) (0.5f * (float) r);
-    attackKnob->setBounds (m, 0, juce::jmin (k, r), juce::jmax (h - e, 0));
-    releaseKnob->setBounds (m + juce::jmin (k, r), 0, juce::jmin (k, r - juce::jmin (k, r)), juce::jmax (h - e, 0));
+    const auto column = placeGainSlider();
+    auto rest = w - column.width;  // r
+    const auto left = juce::jmin (getGainSlider().getWidth(), rest);  // m
+    rest -= left;
+    const auto knobWidth = (int) (EnvLayout::knobPerRest * (float) rest);  // k
+    attackKnob->setBounds (left, 0, juce::jmin (knobWidth, rest), column.usableHeight);
+    releaseKnob->setBounds (left + juce::jmin (knobWidth, rest), 0, juce::jmin (knobWidth, rest - juce::jmin (knobWidth, rest)),
+                            column.usableHeight);
 }
 }

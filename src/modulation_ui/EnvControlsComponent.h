@@ -5,7 +5,6 @@
 #include "controls/PluginToggleControl.h"
 #include "lookandfeel/LookRole.h"
 #include "modulation/EnvProcessor.h"
-#include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
 
 #include <memory>
@@ -52,25 +51,21 @@ public:
 
     ModulatableSliderControl& getAttackKnob() noexcept { return *attackKnob; }
     ModulatableSliderControl& getReleaseKnob() noexcept { return *releaseKnob; }
-    GainSliderComponent& getGainSlider() noexcept { return *gain; }
     corvel::AnimatedFilledPathButton& getSettingsButton() noexcept { return *settingsButton; }
     SettingsComponent& getSettings() noexcept { return settings; }
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
-    void lookAndFeelChanged() override;
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
     void componentVisibilityChanged (juce::Component&) override;
-    void openSettings();
     void enableAllChildren();
 
     std::unique_ptr<corvel::AnimatedFilledPathButton> settingsButton;
     SettingsComponent settings;
-    std::unique_ptr<ModulatableSliderControl> attackKnob, releaseKnob;
-    std::unique_ptr<GainSliderComponent> gain;
+    ModulatableSliderControl* attackKnob = nullptr;
+    ModulatableSliderControl* releaseKnob = nullptr;
     // The frame around the panel: minimizing it counts as hiding the panel.
     juce::Component::SafePointer<juce::Component> watchedParent;
 

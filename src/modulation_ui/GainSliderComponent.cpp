@@ -1,14 +1,21 @@
 #include "modulation_ui/GainSliderComponent.h"
-#include "panels/ModuleKnob.h"
+#include "panels/SectionPanel.h"
+
+namespace
+{
+struct GainSliderLayout
+{
+    static constexpr float labelPerHeight = 0.15f;  // the "A" under the slider
+};
+}
 
 GainSliderComponent::GainSliderComponent (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix,
                                           qz::ExtendedParamWithIDModulatable& gainParameter)
 {
     label.setText ("A", juce::dontSendNotification);
 
-    control = std::make_unique<qz::ModulatableSliderControl> (processor, matrix, gainParameter, juce::Slider::LinearVertical,
-                                                              juce::String());
-    setUpModuleKnob (control->getSlider(), TRANS ("Gain"), ModuleKnobText::none);
+    control = SectionPanel::makeKnob (processor, matrix, gainParameter,
+                                      { juce::Slider::LinearVertical, {}, TRANS ("Gain"), ModuleKnobText::none });
     showValuePopupInParent();
     addAndMakeVisible (*control);
 
@@ -47,7 +54,7 @@ void GainSliderComponent::paint (juce::Graphics& g)
 void GainSliderComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto labelHeight = juce::jmin ((int) (0.15f * (float) h), h);
+    const auto labelHeight = juce::jmin ((int) (GainSliderLayout::labelPerHeight * (float) h), h);
     label.setBounds (0, h - labelHeight, w, labelHeight);
     control->setBounds (0, 0, w, h - labelHeight);
 }

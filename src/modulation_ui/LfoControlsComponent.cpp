@@ -1,16 +1,31 @@
 #include "modulation_ui/LfoControlsComponent.h"
-#include "modulation_ui/PanelColours.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
-#include "panels/ModuleKnob.h"
-#include "panels/SwitchWatch.h"
 
 namespace qz
 {
 namespace
 {
+/** Left of the gain column: the sync tabs, the rate knob, and the waveform tabs over the
+    phase difference's strip. */
+struct LfoLayout
+{
+    static constexpr float quarterPerRest = 0.25f;           // q: of what the gain column and the margin leave
+    static constexpr float syncTabsPerQuarter = 0.75f;
+    static constexpr float rateKnobPerQuarter = 1.5f;
+    static constexpr float waveformTopPerHeight = 0.03f;
+    static constexpr float waveformRightPerRest = 0.05f;     // r5: what the waveform column leaves at its right
+    static constexpr float waveformTabsRightPerColumn = 0.1f;
+    static constexpr float phaseStripPerHeight = 0.3f;       // bh: of the height under the waveform top
+    static constexpr float phaseRowRightPerColumn = 0.05f;   // r55: the phase row's width, of the waveform column
+    static constexpr float phaseLabelPerRow = 0.2f;          // lw; a fifth of it is the gap to the slider
+    static constexpr float phaseLabelTopPerStrip = 0.18f;    // a
+    static constexpr float phaseLabelBottomPerHeight = 0.075f;
+    static constexpr float phaseSliderTopPerStrip = 0.15f;   // b: twice it
+};
+
 constexpr int waveformAnimationMs = 120;
 
 RateControls::Texts lfoRateTexts()
@@ -23,11 +38,10 @@ RateControls::Texts lfoRateTexts()
 }
 
 LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, LfoProcessor& lfoSource)
-    : ModulationSourceComponent (&lfoSource),
+    : ModulationSourceComponent (processor, matrix, corvel::colourIds::lfoPanel, &lfoSource),
       lfo (lfoSource),
       rate (processor, matrix, lfoSource, lfoRateTexts())
 {
-    setOpaque (true);
     phaseLabel.setName ("phase");
     corvel::ControlStyle phaseStyle;
     phaseStyle.monospaced = true;
@@ -36,20 +50,18 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
 
     addAndMakeVisible (rate.getFreeRateKnob());
     addAndMakeVisible (rate.getSyncedPeriodKnob());
+    tintWithSection ({ &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob() });
 
-    gain = std::make_unique<GainSliderComponent> (processor, matrix, *lfo.gain->gainParam);
-    addAndMakeVisible (*gain);
+    addGainSlider (*lfo.gain->gainParam);
 
-    phaseDifferenceSlider = std::make_unique<ModulatableSliderControl> (processor, matrix, *lfo.phaseRight,
-                                                                        juce::Slider::LinearHorizontal, juce::String());
+    phaseDifferenceSlider = &addKnob (*lfo.phaseRight, { juce::Slider::LinearHorizontal, {},
+                                                         TRANS ("Adjust the phase difference between the 2 channels of the LFO"),
+                                                         ModuleKnobText::right });
     phaseDifferenceSlider->getSlider().setTextValueSuffix ("%");
     corvel::ControlStyle phaseDifferenceStyle;
     phaseDifferenceStyle.sideTextBox = corvel::ControlStyle::SideTextBox::ownStrip;
     phaseDifferenceStyle.textBoxWidth = 0.35f;
     corvel::ControlStyle::set (phaseDifferenceSlider->getSlider(), phaseDifferenceStyle);
-    setUpModuleKnob (phaseDifferenceSlider->getSlider(), TRANS ("Adjust the phase difference between the 2 channels of the LFO"),
-                     ModuleKnobText::right);
-    addAndMakeVisible (*phaseDifferenceSlider);
 
     phaseLabel.setJustificationType (juce::Justification::right);
     phaseLabel.setBorderSize ({});
@@ -63,16 +75,11 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
     addWaveformTabs (processor);
     addChildComponent (rate.getNoteValueList());
 
-    rateWatch = std::make_unique<SwitchWatch> (processor.getParameterTree(),
-                                               juce::StringArray { lfo.syncOrFree->paramID, lfo.syncedPeriod->paramID },
-                                               *this, SwitchWatch::WhileHidden::update, [this] { rate.update(); });
-    rateWatch->updateIfDue();
+    followSwitches ({ lfo.syncOrFree->paramID, lfo.syncedPeriod->paramID }, SwitchWatch::WhileHidden::update);
+    getSwitchWatch().updateIfDue();
 }
 
-LfoControlsComponent::~LfoControlsComponent()
-{
-    rateWatch.reset();
-}
+LfoControlsComponent::~LfoControlsComponent() = default;
 
 void LfoControlsComponent::addWaveformTabs (corvel::PluginProcessor& processor)
 {
@@ -104,66 +111,55 @@ void LfoControlsComponent::enablementChanged()
     rate.update();
 }
 
-void LfoControlsComponent::lookAndFeelChanged()
+void LfoControlsComponent::sectionColourChanged (juce::Colour colour)
 {
-    const auto colour = panelColours::find (*this, corvel::colourIds::lfoPanel);
-
-    if (! colour)
-        return;
-
-    panelColours::setSliderBackgrounds ({ &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), phaseDifferenceSlider.get(), gain.get() },
-                                        *colour);
-
     for (int i = 0; i < waveformTabs->getNumTabs(); ++i)
-        waveformTabs->getTab (i)->setColour (corvel::colourIds::iconButtonDown, *colour);
-}
-
-void LfoControlsComponent::paint (juce::Graphics& g)
-{
-    panelColours::fillBackground (g, *this, corvel::colourIds::lfoPanel);
+        waveformTabs->getTab (i)->setColour (corvel::colourIds::iconButtonDown, colour);
 }
 
 void LfoControlsComponent::resized()
 {
-    const auto W = getWidth(), H = getHeight();
-    const auto d = (int) (0.1f * (float) H);
-    const auto c = juce::jmin ((int) (0.3f * (float) H), W);
-    const auto e = d / 2;
-    const auto H2 = juce::jmax (H - e, 0);
+    const auto column = placeGainSlider();
+    const auto height = column.usableHeight;  // H2
 
-    gain->setBounds (W - c + e, juce::jmin (d, H2), juce::jmax (c - 2 * e, 0), H2 - juce::jmin (d, H2));
+    auto rest = getWidth() - column.width;  // r
+    const auto margin = juce::jmin (column.margin, rest);  // m
+    rest -= margin;
 
-    auto r = W - c;
-    const auto m = juce::jmin (d, r);
-    r -= m;
+    const auto quarter = (int) (LfoLayout::quarterPerRest * (float) rest);
+    const auto tabsWidth = juce::jmin (juce::roundToInt (LfoLayout::syncTabsPerQuarter * (float) quarter), rest);  // tw
+    rate.getSyncTabs().setBounds (margin, column.margin, juce::jmax (tabsWidth, 0),
+                                  juce::jmax (juce::jmax (height - 2 * column.margin, 0) - column.margin, 0));
+    rest -= tabsWidth;
 
-    const auto q = (int) (0.25f * (float) r);
-    const auto tw = juce::jmin (juce::roundToInt (0.75f * (float) q), r);
-    rate.getSyncTabs().setBounds (m, d, juce::jmax (tw, 0), juce::jmax (juce::jmax (H2 - 2 * d, 0) - d, 0));
-    r -= tw;
+    const auto knobColumn = juce::jmin (juce::roundToInt (LfoLayout::rateKnobPerQuarter * (float) quarter), rest);  // kw
+    const auto knobSide = juce::jmin (knobColumn, height);  // s
+    rate.setKnobBounds ({ margin + tabsWidth + (knobColumn - knobSide) / 2, (height - knobSide) / 2, knobSide, knobSide });
+    rest -= knobColumn;
 
-    const auto kw = juce::jmin (juce::roundToInt (1.5f * (float) q), r);
-    const auto s = juce::jmin (kw, H2);
-    rate.setKnobBounds ({ m + tw + (kw - s) / 2, (H2 - s) / 2, s, s });
-    r -= kw;
+    const auto waveformX = margin + tabsWidth + knobColumn;  // x0
+    const auto waveformTop = juce::jmin ((int) (LfoLayout::waveformTopPerHeight * (float) height), height);
+    auto waveformHeight = height - waveformTop;  // h
+    const auto waveformColumn = juce::jmax (rest - (int) (LfoLayout::waveformRightPerRest * (float) rest), 0);  // r5
+    const auto stripHeight = juce::jmin ((int) (LfoLayout::phaseStripPerHeight * (float) waveformHeight), waveformHeight);  // bh
+    const auto stripY = height - stripHeight;
+    waveformHeight -= stripHeight;
 
-    const auto x0 = m + tw + kw;
-    const auto top = juce::jmin ((int) (0.03f * (float) H2), H2);
-    auto h = H2 - top;
-    const auto r5 = juce::jmax (r - (int) (0.05f * (float) r), 0);
-    const auto bh = juce::jmin ((int) (0.3f * (float) h), h);
-    const auto stripY = H2 - bh;
-    h -= bh;
+    waveformTabs->setBounds (waveformX, waveformTop,
+                             juce::jmax (waveformColumn - (int) (LfoLayout::waveformTabsRightPerColumn * (float) waveformColumn), 0),
+                             waveformHeight);
 
-    waveformTabs->setBounds (x0, top, juce::jmax (r5 - (int) (0.1f * (float) r5), 0), h);
+    const auto phaseRow = juce::jmax (waveformColumn - (int) (LfoLayout::phaseRowRightPerColumn * (float) waveformColumn), 0);  // r55
+    const auto labelWidth = juce::jmin ((int) (LfoLayout::phaseLabelPerRow * (float) phaseRow), phaseRow);  // lw
+    const auto labelTop = juce::jmin ((int) (LfoLayout::phaseLabelTopPerStrip * (float) stripHeight), stripHeight);  // a
+    phaseLabel.setBounds (waveformX, stripY + labelTop, labelWidth,
+                          juce::jmax ((stripHeight - labelTop)
+                                          - (int) (LfoLayout::phaseLabelBottomPerHeight * (float) (stripHeight - labelTop)),
+                                      0));
 
-    const auto r55 = juce::jmax (r5 - (int) (0.05f * (float) r5), 0);
-    const auto lw = juce::jmin ((int) (0.2f * (float) r55), r55);
-    const auto a = juce::jmin ((int) (0.18f * (float) bh), bh);
-    phaseLabel.setBounds (x0, stripY + a, lw, juce::jmax ((bh - a) - (int) (0.075f * (float) (bh - a)), 0));
-
-    const auto gap = juce::jmin ((int) (0.2f * (float) r55) / 5, r55 - lw);
-    const auto b = juce::jmin (2 * (int) (0.15f * (float) bh), bh);
-    phaseDifferenceSlider->setBounds (x0 + lw + gap, stripY + b, r55 - lw - gap, bh - b);
+    const auto gap = juce::jmin ((int) (LfoLayout::phaseLabelPerRow * (float) phaseRow) / 5, phaseRow - labelWidth);
+    const auto sliderTop = juce::jmin (2 * (int) (LfoLayout::phaseSliderTopPerStrip * (float) stripHeight), stripHeight);  // b
+    phaseDifferenceSlider->setBounds (waveformX + labelWidth + gap, stripY + sliderTop, phaseRow - labelWidth - gap,
+                                      stripHeight - sliderTop);
 }
 }

@@ -4,13 +4,10 @@
 #include "controls/PluginTabControl.h"
 #include "lookandfeel/LookRole.h"
 #include "modulation/LfoProcessor.h"
-#include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
 #include "modulation_ui/RateControls.h"
 
 #include <memory>
-
-class SwitchWatch;
 
 namespace qz
 {
@@ -21,7 +18,7 @@ namespace qz
     inside it its own way.
 
     The rate knobs follow the sync switch within a tick of any change (automation, a preset),
-    with no timer of the panel's own: a watch on the switch and the note value runs update.
+    with no timer of the panel's own: the section follows the switch and the note value.
 
     Message thread only.
 */
@@ -38,25 +35,22 @@ public:
     ModulatableSliderControl& getPhaseDifferenceSlider() noexcept { return *phaseDifferenceSlider; }
     juce::Label& getPhaseLabel() noexcept { return phaseLabel; }
     PluginTabControl& getWaveformTabs() noexcept { return *waveformTabs; }
-    GainSliderComponent& getGainSlider() noexcept { return *gain; }
 
     static constexpr int numWaveforms = 6;
 
     void enablementChanged() override;
-    void lookAndFeelChanged() override;
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
     void addWaveformTabs (corvel::PluginProcessor&);
+    void updateFromSwitches() override { rate.update(); }
+    void sectionColourChanged (juce::Colour) override;
 
     LfoProcessor& lfo;
     RateControls rate;
-    std::unique_ptr<ModulatableSliderControl> phaseDifferenceSlider;
+    ModulatableSliderControl* phaseDifferenceSlider = nullptr;
     juce::Label phaseLabel;
     std::unique_ptr<PluginTabControl> waveformTabs;
-    std::unique_ptr<GainSliderComponent> gain;
-    std::unique_ptr<SwitchWatch> rateWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoControlsComponent)
 };

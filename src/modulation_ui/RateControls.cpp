@@ -3,12 +3,20 @@
 #include "lookandfeel/PopupMenuClick.h"
 #include "modulation/RateParameters.h"
 #include "modulation_ui/NoteValueButtons.h"
-#include "panels/ModuleKnob.h"
+#include "panels/SectionPanel.h"
 
 namespace qz
 {
 namespace
 {
+/** The note-value list over the synced knob's face, in fractions of the knob's side. */
+struct RateLayout
+{
+    static constexpr float quarterPerSide = 0.25f;      // t
+    static constexpr float listSidePerQuarter = 0.9f;   // u: the list's inset from either side
+    static constexpr float listTopPerQuarter = 1.2f;    // v: the list's inset from the top and the bottom
+};
+
 constexpr int tabAnimationMs = 120;
 
 std::unique_ptr<juce::Button> makeSyncTab (const juce::String& text)
@@ -26,13 +34,11 @@ RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix
                             const Texts& texts)
     : parameters (rate)
 {
-    freeRateKnob = std::make_unique<ModulatableSliderControl> (processor, matrix, *rate.freeRate, juce::Slider::RotaryVerticalDrag,
-                                                               texts.caption);
-    setUpModuleKnob (freeRateKnob->getSlider(), texts.freeRateTooltip, ModuleKnobText::right);
-
-    syncedPeriodKnob = std::make_unique<ModulatableSliderControl> (processor, matrix, *rate.syncedPeriod,
-                                                                   juce::Slider::RotaryVerticalDrag, texts.caption);
-    setUpModuleKnob (syncedPeriodKnob->getSlider(), texts.syncedPeriodTooltip, ModuleKnobText::none);
+    freeRateKnob = SectionPanel::makeKnob (processor, matrix, *rate.freeRate,
+                                           { juce::Slider::RotaryVerticalDrag, texts.caption, texts.freeRateTooltip, ModuleKnobText::right });
+    syncedPeriodKnob = SectionPanel::makeKnob (processor, matrix, *rate.syncedPeriod,
+                                               { juce::Slider::RotaryVerticalDrag, texts.caption, texts.syncedPeriodTooltip,
+                                                 ModuleKnobText::none });
 
     syncTabs = std::make_unique<PluginTabControl> (processor, *rate.syncOrFree);
     syncTabs->addTabButton (0, makeSyncTab (TRANS ("Free")).release());
@@ -76,10 +82,12 @@ void RateControls::setKnobBounds (juce::Rectangle<int> square)
     freeRateKnob->setBounds (square);
     syncedPeriodKnob->setBounds (square);
 
-    const auto s = square.getWidth();
-    const auto t = (int) (0.25f * (float) s);
-    const auto u = (int) (0.9f * (float) t), v = (int) (1.2f * (float) t);
-    noteValueList->setBounds (square.getX() + u, square.getY() + v, juce::jmax (s - 2 * u, 0), juce::jmax (square.getHeight() - 2 * v, 0));
+    const auto side = square.getWidth();
+    const auto quarter = (int) (RateLayout::quarterPerSide * (float) side);
+    const auto sideInset = (int) (RateLayout::listSidePerQuarter * (float) quarter);
+    const auto topInset = (int) (RateLayout::listTopPerQuarter * (float) quarter);
+    noteValueList->setBounds (square.getX() + sideInset, square.getY() + topInset, juce::jmax (side - 2 * sideInset, 0),
+                              juce::jmax (square.getHeight() - 2 * topInset, 0));
 }
 
 void RateControls::mouseUp (const juce::MouseEvent& e)

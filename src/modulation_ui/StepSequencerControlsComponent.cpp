@@ -4,13 +4,27 @@
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
-#include "modulation_ui/PanelColours.h"
-#include "panels/SwitchWatch.h"
 
 namespace qz
 {
 namespace
 {
+/** Left of the gain column: the speed column, then the step rows over the strip of the
+    stereo switch, the direction and the number of steps. */
+struct StepSequencerLayout
+{
+    static constexpr float speedColumnPerRest = 0.25f;    // g: of what the gain column leaves
+    static constexpr int knobBottomPerSpeedColumn = 6;    // g6: the knob's square ends a sixth of the column above the bottom
+    static constexpr float knobInsetPerColumn = 0.03f;    // i3, and j3 for the tabs inside the knob's width
+    static constexpr int syncTabsPerSpeedColumn = 4;      // the tabs' height: a quarter of the column
+    static constexpr float stripPerHeight = 0.15f;        // t15: the strip under the rows
+    static constexpr float stepsFieldPerRest = 0.17f;     // a17: the number of steps; the stereo switch half of it
+    static constexpr float directionPerStepsField = 2.0f;
+    static constexpr int rowGapPerMargin = 4;             // the gap over the strip: a quarter of the margin
+    static constexpr float switchRowPerStrip = 0.85f;     // q
+    static constexpr float levelRowPerRest = 0.5f;        // lh: in stereo, each level row's share
+};
+
 constexpr int stereoButtonAnimationMs = 120;
 
 RateControls::Texts sequencerRateTexts()
@@ -70,12 +84,10 @@ juce::Path halfDisc (juce::Rectangle<float> area, bool upper)
 
 StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix,
                                                                 StepSequencerProcessor& sequencerSource)
-    : ModulationSourceComponent (&sequencerSource),
+    : ModulationSourceComponent (processor, matrix, corvel::colourIds::stepSequencerPanel, &sequencerSource),
       sequencer (sequencerSource),
       rate (processor, matrix, sequencerSource, sequencerRateTexts())
 {
-    setOpaque (true);
-
     auto stereoButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::stereo), corvel::IconInset(),
                                                               stereoButtonAnimationMs);
     stereoButton->setClickingTogglesState (true);
@@ -105,8 +117,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     addAndMakeVisible (rate.getSyncTabs());
     addChildComponent (rate.getNoteValueList());
 
-    gain = std::make_unique<GainSliderComponent> (processor, matrix, *sequencer.gain->gainParam);
-    addAndMakeVisible (*gain);
+    addGainSlider (*sequencer.gain->gainParam);
 
     const auto switchTooltip = TRANS ("Click to activate/bypass this step. ");
     stepSwitchRows[0] = std::make_unique<PluginMultiToggleControl> (processor, toArray (sequencer.stepActiveParamsL));
@@ -128,18 +139,18 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
         addAndMakeVisible (*row);
     }
 
-    switchWatch = std::make_unique<SwitchWatch> (processor.getParameterTree(),
-                                                 juce::StringArray { sequencer.syncOrFree->paramID, sequencer.syncedPeriod->paramID,
-                                                                     sequencer.stereoMode->paramID },
-                                                 *this, SwitchWatch::WhileHidden::update, [this] { updateFromSwitches(); });
-    switchWatch->updateIfDue();
+    tintWithSection ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), stepLevelRows[0].get(),
+                       stepLevelRows[1].get() });
+
+    followSwitches ({ sequencer.syncOrFree->paramID, sequencer.syncedPeriod->paramID, sequencer.stereoMode->paramID },
+                    SwitchWatch::WhileHidden::update);
+    getSwitchWatch().updateIfDue();
     pollSequencer();
 }
 
 StepSequencerControlsComponent::~StepSequencerControlsComponent()
 {
     poll.reset();
-    switchWatch.reset();
 }
 
 void StepSequencerControlsComponent::updateFromSwitches()
@@ -234,22 +245,9 @@ void StepSequencerControlsComponent::enablementChanged()
     rate.update();
 }
 
-void StepSequencerControlsComponent::lookAndFeelChanged()
+void StepSequencerControlsComponent::sectionColourChanged (juce::Colour colour)
 {
-    const auto colour = panelColours::find (*this, corvel::colourIds::stepSequencerPanel);
-
-    if (! colour)
-        return;
-
-    panelColours::setSliderBackgrounds ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), gain.get(),
-                                          stepLevelRows[0].get(), stepLevelRows[1].get() },
-                                        *colour);
-    stereoToggle->getButton().setColour (corvel::colourIds::iconButtonDown, *colour);
-}
-
-void StepSequencerControlsComponent::paint (juce::Graphics& g)
-{
-    panelColours::fillBackground (g, *this, corvel::colourIds::stepSequencerPanel);
+    stereoToggle->getButton().setColour (corvel::colourIds::iconButtonDown, colour);
 }
 
 void StepSequencerControlsComponent::paintOverChildren (juce::Graphics& g)
@@ -358,66 +356,65 @@ void StepSequencerControlsComponent::drawStepMarkers (juce::Graphics& g, std::ar
 
 void StepSequencerControlsComponent::resized()
 {
-    const auto W = getWidth(), H = getHeight();
-    const auto d = (int) (0.1f * (float) H);
-    const auto c = juce::jmin ((int) (0.3f * (float) H), W);
-    const auto e = d / 2;
-    const auto H2 = juce::jmax (H - e, 0);
-    gain->setBounds (W - c + e, juce::jmin (d, H2), juce::jmax (c - 2 * e, 0), H2 - juce::jmin (d, H2));
+    const auto column = placeGainSlider();
+    const auto height = column.usableHeight;  // H2
 
     // The speed column.
-    const auto r = W - c;
-    const auto g = (int) (0.25f * (float) r);
-    const auto kc = juce::jmin (g, r);
-    const auto rest = r - kc;
-    const auto g6 = g / 6;
+    const auto leftOfGain = getWidth() - column.width;  // r
+    const auto speedColumn = (int) (StepSequencerLayout::speedColumnPerRest * (float) leftOfGain);  // g
+    const auto knobColumn = juce::jmin (speedColumn, leftOfGain);  // kc
+    const auto rest = leftOfGain - knobColumn;
+    const auto knobBottom = speedColumn / StepSequencerLayout::knobBottomPerSpeedColumn;  // g6
 
-    const auto kh = juce::jmax (H2 - g6, 0);
-    const auto i3 = (int) (0.03f * (float) kc);
-    const auto kw = juce::jmax (kc - 2 * i3, 0);
-    const auto s = juce::jmin (kh, kw);
-    rate.setKnobBounds ({ i3 + (kw - s) / 2, (kh - s) / 2, s, s });
+    const auto knobHeight = juce::jmax (height - knobBottom, 0);  // kh
+    const auto knobInset = (int) (StepSequencerLayout::knobInsetPerColumn * (float) knobColumn);  // i3
+    const auto knobWidth = juce::jmax (knobColumn - 2 * knobInset, 0);  // kw
+    const auto knobSide = juce::jmin (knobHeight, knobWidth);  // s
+    rate.setKnobBounds ({ knobInset + (knobWidth - knobSide) / 2, (knobHeight - knobSide) / 2, knobSide, knobSide });
 
-    const auto t15 = (int) (0.15f * (float) H2);
-    const auto b = juce::jmax (kh - (t15 - g6), 0);
-    const auto j3 = (int) (0.03f * (float) kw);
-    const auto th = juce::jmin (g / 4, b);
-    rate.getSyncTabs().setBounds (i3 + j3, b - th, juce::jmax (kw - 2 * j3, 0), th);
+    const auto stripUnit = (int) (StepSequencerLayout::stripPerHeight * (float) height);  // t15
+    const auto tabsBottom = juce::jmax (knobHeight - (stripUnit - knobBottom), 0);  // b
+    const auto tabsInset = (int) (StepSequencerLayout::knobInsetPerColumn * (float) knobWidth);  // j3
+    const auto tabsHeight = juce::jmin (speedColumn / StepSequencerLayout::syncTabsPerSpeedColumn, tabsBottom);  // th
+    rate.getSyncTabs().setBounds (knobInset + tabsInset, tabsBottom - tabsHeight, juce::jmax (knobWidth - 2 * tabsInset, 0), tabsHeight);
 
     // The strip under the rows: stereo switch, direction, number of steps.
-    const auto sh = juce::jmin (t15, H2);
-    const auto y0 = H2 - sh;
-    const auto a17 = (int) (0.17f * (float) rest);
-    const auto fieldWidth = juce::jmin (a17, rest);
-    numStepsField->setBounds (r - fieldWidth, y0, fieldWidth, sh);
+    const auto stripHeight = juce::jmin (stripUnit, height);  // sh
+    const auto stripY = height - stripHeight;  // y0
+    const auto fieldUnit = (int) (StepSequencerLayout::stepsFieldPerRest * (float) rest);  // a17
+    const auto fieldWidth = juce::jmin (fieldUnit, rest);
+    numStepsField->setBounds (leftOfGain - fieldWidth, stripY, fieldWidth, stripHeight);
     const auto stripRest = rest - fieldWidth;
-    const auto toggleWidth = juce::jmin (a17 / 2, stripRest);
-    stereoToggle->setBounds (kc, y0, toggleWidth, sh);
-    directionBox.setBounds (kc + toggleWidth, y0, juce::jmin (stripRest - toggleWidth, juce::roundToInt (2.0f * (float) a17)), sh);
+    const auto toggleWidth = juce::jmin (fieldUnit / 2, stripRest);
+    stereoToggle->setBounds (knobColumn, stripY, toggleWidth, stripHeight);
+    directionBox.setBounds (knobColumn + toggleWidth, stripY,
+                            juce::jmin (stripRest - toggleWidth,
+                                        juce::roundToInt (StepSequencerLayout::directionPerStepsField * (float) fieldUnit)),
+                            stripHeight);
 
     // The rows: the left switches on top, then the levels; in stereo the right levels and the
     // right switches at the bottom.
-    const auto R = juce::jmax (y0 - d / 4, 0);
-    const auto q = juce::roundToInt (0.85f * (float) sh);
-    const auto topHeight = juce::jmin (q, R);
-    stepSwitchRows[0]->setBounds (kc, 0, rest, topHeight);
-    const auto R1 = R - topHeight;
+    const auto rowsHeight = juce::jmax (stripY - column.margin / StepSequencerLayout::rowGapPerMargin, 0);  // R
+    const auto switchRowHeight = juce::roundToInt (StepSequencerLayout::switchRowPerStrip * (float) stripHeight);  // q
+    const auto topHeight = juce::jmin (switchRowHeight, rowsHeight);
+    stepSwitchRows[0]->setBounds (knobColumn, 0, rest, topHeight);
+    const auto underTop = rowsHeight - topHeight;  // R1
 
     if (stereo)
     {
-        const auto bottomHeight = juce::jmin (q, R1);
-        const auto bottomY = R - bottomHeight;
-        stepSwitchRows[1]->setBounds (kc, bottomY, rest, bottomHeight);
-        const auto R2 = R1 - bottomHeight;
-        const auto lh = (int) (0.5f * (float) R2) - 1;
-        const auto leftHeight = juce::jmax (juce::jmin (lh, R2), 0);
-        stepLevelRows[0]->setBounds (kc, topHeight, rest, leftHeight);
-        const auto rightHeight = juce::jmax (juce::jmin (lh, R2 - leftHeight), 0);
-        stepLevelRows[1]->setBounds (kc, bottomY - rightHeight, rest, rightHeight);
+        const auto bottomHeight = juce::jmin (switchRowHeight, underTop);
+        const auto bottomY = rowsHeight - bottomHeight;
+        stepSwitchRows[1]->setBounds (knobColumn, bottomY, rest, bottomHeight);
+        const auto levelsHeight = underTop - bottomHeight;  // R2
+        const auto levelRowHeight = (int) (StepSequencerLayout::levelRowPerRest * (float) levelsHeight) - 1;  // lh
+        const auto leftHeight = juce::jmax (juce::jmin (levelRowHeight, levelsHeight), 0);
+        stepLevelRows[0]->setBounds (knobColumn, topHeight, rest, leftHeight);
+        const auto rightHeight = juce::jmax (juce::jmin (levelRowHeight, levelsHeight - leftHeight), 0);
+        stepLevelRows[1]->setBounds (knobColumn, bottomY - rightHeight, rest, rightHeight);
     }
     else
     {
-        stepLevelRows[0]->setBounds (kc, topHeight, rest, R1);
+        stepLevelRows[0]->setBounds (knobColumn, topHeight, rest, underTop);
     }
 }
 }

@@ -9,14 +9,11 @@
 #include "core/InstanceTick.h"
 #include "lookandfeel/LookRole.h"
 #include "modulation/StepSequencerProcessor.h"
-#include "modulation_ui/GainSliderComponent.h"
 #include "modulation_ui/ModulationSourceComponent.h"
 #include "modulation_ui/RateControls.h"
 
 #include <array>
 #include <memory>
-
-class SwitchWatch;
 
 namespace qz
 {
@@ -49,7 +46,6 @@ public:
     corvel::ExtendedComboBox& getDirectionBox() noexcept { return directionBox; }
     PluginMultiToggleControl& getStepSwitchRow (int channel) noexcept { return *stepSwitchRows[(size_t) channel]; }
     PluginMultiSliderControl& getStepLevelRow (int channel) noexcept { return *stepLevelRows[(size_t) channel]; }
-    GainSliderComponent& getGainSlider() noexcept { return *gain; }
 
     /** Whether the markers are drawn as two half circles in one row: mono, and the speed
         parameter in use was modulated in the last block. */
@@ -66,13 +62,12 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void enablementChanged() override;
-    void lookAndFeelChanged() override;
-    void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
 private:
-    void updateFromSwitches();
+    void updateFromSwitches() override;
+    void sectionColourChanged (juce::Colour) override;
     void updatePolling();
     void drawFullMarker (juce::Graphics&, int channel, int step) const;
     void drawHalfMarker (juce::Graphics&, int channel, int step, bool upper) const;
@@ -89,8 +84,6 @@ private:
     std::array<std::unique_ptr<PluginMultiSliderControl>, 2> stepLevelRows;
     corvel::ExtendedComboBox directionBox;
     std::unique_ptr<corvel::QzComboBoxAttachment> directionAttachment;
-    std::unique_ptr<GainSliderComponent> gain;
-    std::unique_ptr<SwitchWatch> switchWatch;
     corvel::InstanceTick::Registration poll;
 
     std::array<int, 2> shownSteps { -1, -1 };

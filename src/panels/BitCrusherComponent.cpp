@@ -1,6 +1,14 @@
 #include "panels/BitCrusherComponent.h"
 #include "engine/ShardexProcessor.h"
 
+namespace
+{
+struct BitCrusherLayout
+{
+    static constexpr float headerPerRestWidth = 0.6f;
+};
+}
+
 BitCrusherComponent::BitCrusherComponent (ShardexProcessor& p)
     : ModulePanel (p, p.getBitCrusher().getActiveParameter(), BitCrusherProcessor::isSwitchedOn,
                    { TRANS ("B i t c r u s h"), TRANS ("Bitcrusher disabled"), TRANS ("Bitcrusher enabled") },
@@ -21,7 +29,7 @@ void BitCrusherComponent::resized()
 {
     const Frame frame (getWidth(), getHeight());
     placeDryWet (*dryWet, frame);
-    getHeader().setBounds (frame.margin, frame.strip, juce::jmin ((int) ((float) frame.restWidth * 0.6f), frame.restWidth),
+    getHeader().setBounds (frame.margin, frame.strip, juce::jmin ((int) ((float) frame.restWidth * BitCrusherLayout::headerPerRestWidth), frame.restWidth),
                            frame.headerHeight);
     placeKnobRow ({ &getKnob (0), &getKnob (1), &getKnob (2) }, frame);
 }

@@ -6,6 +6,16 @@
 
 namespace
 {
+struct FilterLayout
+{
+    static constexpr float insetPerHeight = 0.08f;
+    static constexpr float headerHeightPerHeight = 0.18f;
+    static constexpr float headerWidthPerWidth = 0.7f;
+    static constexpr float squarePerAreaWidth = 0.33333334f;  // the row's squares: a third of the width
+    static constexpr float typeButtonsPerSquare = 0.9f;
+    static constexpr float gapPerSquare = 0.05f;               // between the type buttons and the knobs
+};
+
 struct TypeButton
 {
     corvel::BuiltInPath icon;
@@ -65,24 +75,24 @@ void FilterComp::addTypeButtons()
 void FilterComp::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const int inset = (int) ((float) h * 0.08f);
-    const int headerHeight = juce::jmin ((int) ((float) h * 0.18f), h);
-    getHeader().setBounds (0, 0, juce::jmin ((int) ((float) w * 0.7f), w), headerHeight);
+    const int inset = (int) ((float) h * FilterLayout::insetPerHeight);
+    const int headerHeight = juce::jmin ((int) ((float) h * FilterLayout::headerHeightPerHeight), h);
+    getHeader().setBounds (0, 0, juce::jmin ((int) ((float) w * FilterLayout::headerWidthPerWidth), w), headerHeight);
 
     // Below the header, inside the inset: the type buttons, a small gap, then the two knobs,
     // all in one row of squares a third of the width.
     const int areaWidth = juce::jmax (0, w - 2 * inset);
     const int areaHeight = juce::jmax (0, h - headerHeight - 2 * inset);
-    const int side = (int) ((float) areaWidth * 0.33333334f);
+    const int side = (int) ((float) areaWidth * FilterLayout::squarePerAreaWidth);
     const int top = headerHeight + inset + (areaHeight - side) / 2;
 
     int x = inset, left = areaWidth;
-    const int tabsWidth = juce::jmin (juce::roundToInt ((float) side * 0.9f), left);
+    const int tabsWidth = juce::jmin (juce::roundToInt ((float) side * FilterLayout::typeButtonsPerSquare), left);
     typeTabs->setBounds (x, top, tabsWidth, side);
     x += tabsWidth;
     left -= tabsWidth;
 
-    const int gap = juce::jmin (juce::roundToInt ((float) side * 0.05f), left);
+    const int gap = juce::jmin (juce::roundToInt ((float) side * FilterLayout::gapPerSquare), left);
     x += gap;
     left = juce::jmax (0, left - 2 * gap);
 

@@ -2,12 +2,22 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 
+namespace
+{
+struct MacrosLayout
+{
+    static constexpr float titleStripPerHeight = 0.18f;  // t
+    static constexpr float marginPerHeight = 0.08f;      // m
+    static constexpr float titleWidthPerWidth = 0.7f;
+};
+}
+
 MacrosComponent::MacrosComponent (ShardexProcessor& p)
-    : processor (p),
+    : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false }),
+      processor (p),
       namesState (&p.getMacroNamesState())
 {
     title.setText (TRANS ("M a c r o s"), juce::dontSendNotification);
-    setOpaque (true);
 
     for (auto* source : processor.getAllSources())
         if (auto* macro = dynamic_cast<qz::MacroProcessor*> (source))
@@ -55,24 +65,20 @@ void MacrosComponent::storeNames()
     processor.notifyHostOfStateChange();
 }
 
-void MacrosComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (corvel::colourIds::panelBackground));
-}
-
 void MacrosComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto t = (int) (0.18f * (float) h), m = (int) (0.08f * (float) h);
-    const auto strip = juce::jmin (t, h);
+    const auto titleStrip = (int) (MacrosLayout::titleStripPerHeight * (float) h);
+    const auto margin = (int) (MacrosLayout::marginPerHeight * (float) h);
+    const auto strip = juce::jmin (titleStrip, h);
 
-    const auto x0 = juce::jmin (t / 2, w);
-    title.setBounds (x0, 0, juce::jmin (w - x0, (int) (0.7f * (float) w)), strip);
+    const auto titleLeft = juce::jmin (titleStrip / 2, w);
+    title.setBounds (titleLeft, 0, juce::jmin (w - titleLeft, (int) (MacrosLayout::titleWidthPerWidth * (float) w)), strip);
 
-    const auto areaLeft = m, areaTop = strip + m;
-    const auto areaWidth = juce::jmax (0, w - 2 * m), areaHeight = juce::jmax (0, h - strip - 2 * m);
-    const auto n = juce::jmax (1, macros.size());
-    const auto cell = (int) ((float) areaWidth * (1.0f / (float) n));
+    const auto areaLeft = margin, areaTop = strip + margin;
+    const auto areaWidth = juce::jmax (0, w - 2 * margin), areaHeight = juce::jmax (0, h - strip - 2 * margin);
+    const auto count = juce::jmax (1, macros.size());
+    const auto cell = (int) ((float) areaWidth * (1.0f / (float) count));
     auto columnLeft = areaLeft, remaining = areaWidth;
 
     for (auto* one : macros)

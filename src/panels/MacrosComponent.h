@@ -2,8 +2,7 @@
 
 #include "core/state/PresetStateManager.h"
 #include "panels/OneMacroComponent.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "panels/SectionPanel.h"
 
 class ShardexProcessor;
 
@@ -23,7 +22,7 @@ class StringArrayStateManager;
 
     Message thread only.
 */
-class MacrosComponent : public juce::Component,
+class MacrosComponent : public SectionPanel,
                         private corvel::PresetStateManager::Listener
 {
 public:
@@ -34,7 +33,6 @@ public:
     OneMacroComponent& getMacro (int index) const noexcept { return *macros[index]; }
     juce::Label& getTitle() noexcept { return title; }
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:

@@ -4,6 +4,14 @@
 
 namespace
 {
+/** The frame every effect panel is laid out in, in fractions of the panel's size. */
+struct ModuleFrameLayout
+{
+    static constexpr float unitPerHeight = 0.18f;        // the unit, which the header row's height and the strip derive from
+    static constexpr float marginPerWidth = 0.02f;       // the side margins
+    static constexpr float knobInsetPerAreaHeight = 0.18f;  // the knob row's inset on either side
+};
+
 juce::StringArray withSwitchFirst (const juce::String& switchID, juce::StringArray others)
 {
     others.insert (0, switchID);
@@ -13,14 +21,14 @@ juce::StringArray withSwitchFirst (const juce::String& switchID, juce::StringArr
 
 ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, SwitchTest test, const Header& h,
                           SwitchWatch::WhileHidden whileHidden, const juce::StringArray& alsoWatchedIDs)
-    : processor (p),
+    : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false }),
+      processor (p),
       moduleSwitch (s),
       isSwitchedOn (test),
-      header (std::make_unique<qz::PluginToggleControl> (p, s.getParameterID(), h.title, h.tooltipWhenOff, h.tooltipWhenOn)),
-      switchWatch (p.getParameterTree(), withSwitchFirst (s.getParameterID(), alsoWatchedIDs), *this, whileHidden,
-                   [this] { updateFromSwitches(); })
+      header (std::make_unique<qz::PluginToggleControl> (p, s.getParameterID(), h.title, h.tooltipWhenOff, h.tooltipWhenOn))
 {
-    setOpaque (true);
+    followSwitches (withSwitchFirst (s.getParameterID(), alsoWatchedIDs), whileHidden);
+    addActivator (moduleSwitch, isSwitchedOn, header.get());
     addAndMakeVisible (*header);
 }
 
@@ -31,57 +39,33 @@ bool ModulePanel::isModuleOn() const
     return isSwitchedOn (moduleSwitch.getValue());
 }
 
-void ModulePanel::applyEnableRule()
-{
-    // The header is never greyed, not even for a moment: it may be under the mouse that just
-    // switched the module off.
-    const auto on = isModuleOn();
-
-    for (auto* child : getChildren())
-        child->setEnabled (on || child == header.get());
-}
-
-void ModulePanel::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (corvel::colourIds::panelBackground));
-}
-
 qz::ModulatableSliderControl& ModulePanel::addKnob (qz::ExtendedParamWithIDModulatable& destination,
                                                     const juce::String& caption, const juce::String& tooltip)
 {
-    auto& knob = keep (std::make_unique<qz::ModulatableSliderControl> (processor, processor.getModulationMatrix(), destination,
-                                                                       juce::Slider::RotaryVerticalDrag, caption),
-                       tooltip, ModuleKnobText::right);
-    knob.getLabel().setMinimumHorizontalScale (moduleknob::captionSquash);
-    return knob;
+    return SectionPanel::addKnob (destination, { juce::Slider::RotaryVerticalDrag, caption, tooltip, ModuleKnobText::right, true });
 }
 
 qz::ModulatableSliderControl& ModulePanel::addDryWet (qz::ExtendedParamWithIDModulatable& destination,
                                                       const juce::String& tooltip)
 {
-    return keep (std::make_unique<qz::ModulatableSliderControl> (processor, processor.getModulationMatrix(), destination,
-                                                                 juce::Slider::LinearHorizontal, juce::String()),
-                 tooltip, ModuleKnobText::none);
-}
-
-qz::ModulatableSliderControl& ModulePanel::keep (std::unique_ptr<qz::ModulatableSliderControl> knob,
-                                                 const juce::String& tooltip, ModuleKnobText text)
-{
-    addAndMakeVisible (*knob);
-    setUpModuleKnob (knob->getSlider(), tooltip, text);
-    return *knobs.add (std::move (knob));
+    return SectionPanel::addKnob (destination, { juce::Slider::LinearHorizontal, {}, tooltip, ModuleKnobText::none });
 }
 
 //==============================================================================
 ModulePanel::Frame::Frame (int w, int h)
     : width (w),
-      unit ((int) ((float) h * 0.18f)),
-      margin (juce::roundToInt ((float) w * 0.02f)),
+      unit ((int) ((float) h * ModuleFrameLayout::unitPerHeight)),
+      margin (juce::roundToInt ((float) w * ModuleFrameLayout::marginPerWidth)),
       strip (juce::jmin (unit / 2, h)),
       restWidth (juce::jmax (0, w - 2 * margin)),
       restHeight (juce::jmax (0, h - strip - margin)),
       headerHeight (juce::jmin (unit, restHeight))
 {
+}
+
+int ModulePanel::Frame::inset() const noexcept
+{
+    return (int) ((float) areaHeight() * ModuleFrameLayout::knobInsetPerAreaHeight);
 }
 
 void ModulePanel::placeDryWet (juce::Component& dryWet, const Frame& f)

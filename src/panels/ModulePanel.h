@@ -1,19 +1,18 @@
 #pragma once
 
-#include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
-#include "panels/ModuleKnob.h"
-#include "panels/SwitchWatch.h"
+#include "panels/SectionPanel.h"
 
 #include <memory>
 
 class ShardexProcessor;
 
 /**
-    What every effect module's panel shares: a header switch that turns the module on and off
-    and carries the module's title, knobs bound to the module's modulatable parameters, a flat
-    background, and the enable rule: while the module is off every control of the panel is
-    greyed out but the header, which stays usable to switch it on again.
+    What every effect module's panel adds to a section: a header switch that turns the module
+    on and off and carries the module's title, the panel's activator: while the module is off
+    every control of the panel is greyed out but the header, which stays usable to switch it
+    on again. Its knobs and dry/wet sliders are bound to the module's modulatable parameters,
+    on the panels' background.
 
     The rule reads the module's switch with the module's own test (the one its processing
     uses), so a control is greyed exactly while its module is silent. The switch may move on
@@ -23,12 +22,9 @@ class ShardexProcessor;
     Subclasses add their controls after the header, lay them out and may paint otherwise.
     Message thread only.
 */
-class ModulePanel : public juce::Component
+class ModulePanel : public SectionPanel
 {
 public:
-    /** The module's test of its switch value: true while the module is on. */
-    using SwitchTest = bool (*) (float switchValue);
-
     /** The title, a text such as "B i t c r u s h": the module's name with one blank between
         letters and three between words. */
     struct Header
@@ -39,27 +35,15 @@ public:
     ~ModulePanel() override;
 
     qz::PluginToggleControl& getHeader() noexcept { return *header; }
-    /** The knobs and dry/wet sliders, in the order they were added. */
-    const juce::OwnedArray<qz::ModulatableSliderControl>& getKnobs() const noexcept { return knobs; }
-    SwitchWatch& getSwitchWatch() noexcept { return switchWatch; }
 
-    /** Whether the module is on now, by its own test. */
+    /** Whether the module is on now, by its own test (the module's test of its switch value). */
     bool isModuleOn() const;
-
-    /** Greys every child but the header while the module is off, from the switch's value now. */
-    void applyEnableRule();
-
-    void paint (juce::Graphics&) override;
 
 protected:
     /** Builds the header (the panel's first child) and starts following the switch; the
         subclass calls getSwitchWatch().updateIfDue() once its controls are in place. */
     ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, const Header&,
                  SwitchWatch::WhileHidden, const juce::StringArray& alsoWatchedIDs = {});
-
-    /** What the watch runs after the switch (or one of the other watched parameters) moved:
-        the enable rule. A panel with more to follow (a mode switch, an overlay) adds it. */
-    virtual void updateFromSwitches() { applyEnableRule(); }
 
     /** A rotary knob with a short lower-case caption, added, set up and kept. */
     qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&, const juce::String& caption,
@@ -79,7 +63,7 @@ protected:
         int areaTop() const noexcept { return strip + headerHeight; }
         int areaHeight() const noexcept { return restHeight - headerHeight; }
         /** The knob row's inset on either side. */
-        int inset() const noexcept { return (int) ((float) areaHeight() * 0.18f); }
+        int inset() const noexcept;
     };
 
     /** Puts the dry/wet slider in the strip along the top, a quarter unit in from either side. */
@@ -92,14 +76,9 @@ protected:
     ShardexProcessor& processor;
 
 private:
-    qz::ModulatableSliderControl& keep (std::unique_ptr<qz::ModulatableSliderControl>, const juce::String& tooltip,
-                                        ModuleKnobText);
-
     juce::RangedAudioParameter& moduleSwitch;
     const SwitchTest isSwitchedOn;
     std::unique_ptr<qz::PluginToggleControl> header;
-    juce::OwnedArray<qz::ModulatableSliderControl> knobs;
-    SwitchWatch switchWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulePanel)
 };

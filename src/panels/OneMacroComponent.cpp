@@ -2,14 +2,22 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
-#include "panels/ModuleKnob.h"
+#include "panels/SectionPanel.h"
+
+namespace
+{
+struct OneMacroLayout
+{
+    static constexpr float dragHandlePerKnob = 0.125f;  // e; an eighth of it in from the corner
+};
+}
 
 OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix, qz::MacroProcessor& macro)
 {
     setOpaque (true);
 
-    knob = std::make_unique<qz::ModulatableSliderControl> (processor, matrix, *macro.valueParam, juce::Slider::RotaryVerticalDrag,
-                                                           macro.displayName);
+    knob = SectionPanel::makeKnob (processor, matrix, *macro.valueParam,
+                                   { juce::Slider::RotaryVerticalDrag, macro.displayName, TRANS ("Macro "), ModuleKnobText::right });
     addAndMakeVisible (*knob);
 
     auto& name = knob->getLabel();
@@ -42,8 +50,6 @@ OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::Mo
         }
     };
 
-    setUpModuleKnob (knob->getSlider(), TRANS ("Macro "), ModuleKnobText::right);
-
     dragHandle = std::make_unique<qz::DragStarterComponent> (this, macro.name);
     dragHandle->setTooltip (TRANS ("**Drag** this to other controls to map %source% to a desired control")
                                 .replace ("%source%", "**" + macro.displayName + "**"));
@@ -75,9 +81,9 @@ void OneMacroComponent::paint (juce::Graphics& g)
 void OneMacroComponent::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto s = juce::jmin (w, h);
-    knob->setBounds (0, (h - s) / 2, w, s);
+    const auto knobHeight = juce::jmin (w, h);
+    knob->setBounds (0, (h - knobHeight) / 2, w, knobHeight);
 
-    const auto e = juce::jmax (juce::roundToInt ((float) s * 0.125f), 0);
-    dragHandle->setBounds (e / 8, e / 8, e, e);
+    const auto handleSide = juce::jmax (juce::roundToInt ((float) knobHeight * OneMacroLayout::dragHandlePerKnob), 0);
+    dragHandle->setBounds (handleSide / 8, handleSide / 8, handleSide, handleSide);
 }

@@ -5,6 +5,16 @@
 
 namespace
 {
+struct RingModLayout
+{
+    static constexpr float headerPerRestWidth = 0.62f;
+    static constexpr float displayPerRightOfHeader = 0.4f;
+    static constexpr float knobPerRowWidth = 0.33333334f;      // at most a third of the row
+    static constexpr float inharmonicityPerKnob = 0.8f;
+    static constexpr float captionPerKnob = 0.25f;             // the harmonics caption's height
+    static constexpr float barsExtentPerKnob = 0.99f;          // the bars' top margin is an eighth of it
+};
+
 std::unique_ptr<juce::Button> makeModeButton()
 {
     auto button = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::freqMode),
@@ -105,20 +115,20 @@ void RingModComponent::resized()
 
     // The header, then to its right the display and, half a unit in from the right edge, the
     // mode switch.
-    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * 0.62f), frame.restWidth);
+    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * RingModLayout::headerPerRestWidth), frame.restWidth);
     getHeader().setBounds (frame.margin, top, headerWidth, row);
     const int right = frame.restWidth - headerWidth, rightX = frame.margin + headerWidth;
     const int beforeSwitch = juce::jmax (0, right - unit / 2);
     const int switchWidth = juce::jmin (unit, beforeSwitch);
     modeSwitch->setBounds (rightX + beforeSwitch - switchWidth, top, switchWidth, row);
-    display->setBounds (rightX, top, juce::jmin ((int) ((float) right * 0.4f), right), row);
+    display->setBounds (rightX, top, juce::jmin ((int) ((float) right * RingModLayout::displayPerRightOfHeader), right), row);
 
     // The lower area: the frequency knob over the offset slider, then the bars with their
     // caption, then the inharmonicity knob at the right end.
     const int areaTop = frame.areaTop(), areaHeight = frame.areaHeight();
     const int rowWidth = juce::jmax (0, frame.restWidth - 2 * frame.inset());
     const int left = frame.margin + frame.inset();
-    const int knob = juce::jmin ((int) ((float) rowWidth * 0.33333334f), areaHeight);
+    const int knob = juce::jmin ((int) ((float) rowWidth * RingModLayout::knobPerRowWidth), areaHeight);
     const int knobTop = areaTop + (areaHeight - knob) / 2;
     const int column = juce::jmin (knob, rowWidth);
 
@@ -128,13 +138,13 @@ void RingModComponent::resized()
 
     const int free = rowWidth - column;
     const int gap = juce::jmin (knob / 8, free);
-    const int inharmonicityWidth = juce::jmin (juce::roundToInt (0.8f * (float) knob), free);
+    const int inharmonicityWidth = juce::jmin (juce::roundToInt (RingModLayout::inharmonicityPerKnob * (float) knob), free);
     inharmonicity->setBounds (left + rowWidth - inharmonicityWidth, knobTop, inharmonicityWidth, knob);
 
     const int barsX = left + column + gap;
     const int barsWidth = juce::jmax (0, free - gap - inharmonicityWidth - knob / 16);
-    const int captionHeight = juce::jmin ((int) ((float) knob * 0.25f), knob);
+    const int captionHeight = juce::jmin ((int) ((float) knob * RingModLayout::captionPerKnob), knob);
     harmonicsCaption.setBounds (barsX, knobTop + knob - captionHeight, barsWidth, captionHeight);
-    const int barsTop = juce::jmin ((int) juce::jmin (0.99f * (float) knob, 0.99f * (float) barsWidth) / 8, knob - captionHeight);
+    const int barsTop = juce::jmin ((int) juce::jmin (RingModLayout::barsExtentPerKnob * (float) knob, RingModLayout::barsExtentPerKnob * (float) barsWidth) / 8, knob - captionHeight);
     harmonics->setBounds (barsX, knobTop + barsTop, barsWidth, knob - captionHeight - barsTop);
 }

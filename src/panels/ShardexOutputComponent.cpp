@@ -3,10 +3,19 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
-#include "panels/ModuleKnob.h"
 
 namespace
 {
+struct OutputLayout
+{
+    static constexpr float unitPerHeight = 0.18f;
+    static constexpr float rightMarginUnits = 1.5f;   // the left margin is half a unit
+    static constexpr float bottomPerHeight = 0.08f;
+    static constexpr float switchDotThirdsOfHeight = 4.0f;   // a switch's dot and the space after it: four thirds of its height
+    static constexpr float switchFontPerHeight = 0.8f;        // the product look's regular font
+    static constexpr int switchMinUnits = 4;
+};
+
 juce::AudioProcessorParameter& parameterOf (ShardexProcessor& p, const char* id)
 {
     auto* parameter = p.getParameterTree().getParameter (id);
@@ -14,30 +23,27 @@ juce::AudioProcessorParameter& parameterOf (ShardexProcessor& p, const char* id)
     return *parameter;
 }
 
-std::unique_ptr<qz::ModulatableSliderControl> makeLevelSlider (ShardexProcessor& p, qz::ExtendedParamWithIDModulatable& level)
+SectionPanel::Knob levelSlider (const juce::String& tooltip)
 {
-    return std::make_unique<qz::ModulatableSliderControl> (p, p.getModulationMatrix(), level, juce::Slider::LinearHorizontal,
-                                                           juce::String());
+    return { juce::Slider::LinearHorizontal, {}, tooltip, ModuleKnobText::right };
 }
 }
 
 ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
-    : drySwitchParameter (parameterOf (p, ShardexProcessor::dryBypassId)),
-      wetSwitchParameter (parameterOf (p, ShardexProcessor::wetBypassId)),
-      drySlider (makeLevelSlider (p, p.getOutputStage().getDryDestination())),
-      wetSlider (makeLevelSlider (p, p.getOutputStage().getWetDestination())),
-      switchWatch (p.getParameterTree(), { ShardexProcessor::dryBypassId, ShardexProcessor::wetBypassId }, *this,
-                   SwitchWatch::WhileHidden::update, [this] { applyEnableRule(); })
+    : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false })
 {
+    auto& stage = p.getOutputStage();
+    drySlider = &addKnob (stage.getDryDestination(), levelSlider (TRANS ("Amount of dry signal in the output mix")));
+    wetSlider = &addKnob (stage.getWetDestination(), levelSlider (TRANS ("Amount of wet signal in the output mix")));
+
     corvel::ControlStyle levelStyle;
     levelStyle.sideTextBox = corvel::ControlStyle::SideTextBox::trimmed;
     corvel::ControlStyle::set (drySlider->getSlider(), levelStyle);
     corvel::ControlStyle::set (wetSlider->getSlider(), levelStyle);
 
-    addAndMakeVisible (*drySlider);
-    setUpModuleKnob (drySlider->getSlider(), TRANS ("Amount of dry signal in the output mix"), ModuleKnobText::right);
-    addAndMakeVisible (*wetSlider);
-    setUpModuleKnob (wetSlider->getSlider(), TRANS ("Amount of wet signal in the output mix"), ModuleKnobText::right);
+    followSwitches ({ ShardexProcessor::dryBypassId, ShardexProcessor::wetBypassId }, SwitchWatch::WhileHidden::update);
+    addActivator (parameterOf (p, ShardexProcessor::dryBypassId), qz::DryWetProcessor::isSwitchedOn, nullptr, { drySlider });
+    addActivator (parameterOf (p, ShardexProcessor::wetBypassId), qz::DryWetProcessor::isSwitchedOn, nullptr, { wetSlider });
 
     // Above the sliders, which they overlap.
     const auto dryTooltip = TRANS ("Enable or disable the dry signal");
@@ -47,34 +53,22 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     wetSwitch = std::make_unique<qz::PluginToggleControl> (p, ShardexProcessor::wetBypassId, TRANS ("W e t"), wetTooltip, wetTooltip);
     addAndMakeVisible (*wetSwitch);
 
-    setOpaque (true);
-    switchWatch.updateIfDue();
+    getSwitchWatch().updateIfDue();
 }
 
 ShardexOutputComponent::~ShardexOutputComponent() = default;
 
-void ShardexOutputComponent::applyEnableRule()
-{
-    drySlider->setEnabled (qz::DryWetProcessor::isSwitchedOn (drySwitchParameter.getValue()));
-    wetSlider->setEnabled (qz::DryWetProcessor::isSwitchedOn (wetSwitchParameter.getValue()));
-}
-
-void ShardexOutputComponent::paint (juce::Graphics& g)
-{
-    g.fillAll (findColour (corvel::colourIds::panelBackground));
-}
-
 void ShardexOutputComponent::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const int unit = (int) ((float) h * 0.18f);
+    const int unit = (int) ((float) h * OutputLayout::unitPerHeight);
     const int halfUnit = unit / 2;
 
     // Margins: one and a half units on the right, half a unit on the left, a bit at the bottom.
-    const int rightEdge = juce::jmax (0, w - juce::roundToInt ((float) unit * 1.5f));
+    const int rightEdge = juce::jmax (0, w - juce::roundToInt ((float) unit * OutputLayout::rightMarginUnits));
     const int x = juce::jmin (halfUnit, rightEdge);
     const int width = rightEdge - x;
-    const int height = juce::jmax (0, h - (int) ((float) h * 0.08f));
+    const int height = juce::jmax (0, h - (int) ((float) h * OutputLayout::bottomPerHeight));
 
     // Two halves, each slider a half unit shorter than its half; the wet one an eighth of a
     // unit lower.
@@ -87,13 +81,16 @@ void ShardexOutputComponent::resized()
     // the product look's regular font at 0.8 of its height), within half its slider.
     const juce::SharedResourcePointer<corvel::CorvelLookAndFeel::SharedFonts> fonts;
 
-    for (auto [toggle, slider] : { std::pair (drySwitch.get(), drySlider.get()), std::pair (wetSwitch.get(), wetSlider.get()) })
+    for (auto [toggle, slider] : { std::pair (drySwitch.get(), drySlider), std::pair (wetSwitch.get(), wetSlider) })
     {
         const int toggleHeight = juce::jmin (slider->getHeight(), unit);
         const auto& text = toggle->getButton().getButtonText();
-        const int needed = juce::roundToInt ((float) toggleHeight * 4.0f / 3.0f
-                                             + fonts->regular.withHeight (0.8f * (float) toggleHeight).getStringWidthFloat (text)) + 3;
-        const int toggleWidth = juce::jmin (slider->getWidth(), juce::jmax (4 * unit, juce::jmin (needed, slider->getWidth() / 2)));
+        const int needed = juce::roundToInt ((float) toggleHeight * OutputLayout::switchDotThirdsOfHeight / 3.0f
+                                             + fonts->regular.withHeight (OutputLayout::switchFontPerHeight * (float) toggleHeight)
+                                                   .getStringWidthFloat (text))
+                           + 3;
+        const int toggleWidth = juce::jmin (slider->getWidth(),
+                                            juce::jmax (OutputLayout::switchMinUnits * unit, juce::jmin (needed, slider->getWidth() / 2)));
         toggle->setBounds (slider->getX(), slider->getY(), toggleWidth, toggleHeight);
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
-#include "panels/SwitchWatch.h"
+#include "panels/SectionPanel.h"
 
 #include <memory>
 
@@ -18,7 +17,7 @@ class ShardexProcessor;
     The sliders' style asks the product's look for text boxes a little shorter than the flat look's.
     Message thread only.
 */
-class ShardexOutputComponent : public juce::Component
+class ShardexOutputComponent : public SectionPanel
 {
 public:
     explicit ShardexOutputComponent (ShardexProcessor&);
@@ -28,20 +27,13 @@ public:
     qz::ModulatableSliderControl& getWetSlider() noexcept { return *wetSlider; }
     qz::PluginToggleControl& getDrySwitch() noexcept { return *drySwitch; }
     qz::PluginToggleControl& getWetSwitch() noexcept { return *wetSwitch; }
-    SwitchWatch& getSwitchWatch() noexcept { return switchWatch; }
 
-    /** Greys each slider whose switch mutes its signal now. */
-    void applyEnableRule();
-
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    juce::AudioProcessorParameter& drySwitchParameter;
-    juce::AudioProcessorParameter& wetSwitchParameter;
-    std::unique_ptr<qz::ModulatableSliderControl> drySlider, wetSlider;
+    qz::ModulatableSliderControl* drySlider = nullptr;
+    qz::ModulatableSliderControl* wetSlider = nullptr;
     std::unique_ptr<qz::PluginToggleControl> drySwitch, wetSwitch;
-    SwitchWatch switchWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexOutputComponent)
 };

@@ -3,6 +3,17 @@
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 
+namespace
+{
+struct WaveCrusherLayout
+{
+    static constexpr float headerPerRestWidth = 0.64f;
+    static constexpr float displayPerRest = 0.8f;           // of what the header and the gap leave
+    static constexpr float chooserInsetPerKnob = 0.25f;     // half of it on either side of the chooser
+    static constexpr float chooserDropPerInset = 0.75f;     // how far the chooser hangs below the knob
+};
+}
+
 WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
     : ModulePanel (p, *p.getParameterTree().getParameter (WaveCrusherProcessor::activeId), WaveCrusherProcessor::isSwitchedOn,
                    { TRANS ("W a v e c r u s h"), TRANS ("Wavecrusher disabled"), TRANS ("Wavecrusher enabled") },
@@ -43,15 +54,6 @@ WaveCrusherComponent::~WaveCrusherComponent()
     settingsButton->removeListener (this);
 }
 
-void WaveCrusherComponent::openSettings()
-{
-    for (auto* child : getChildren())
-        child->setEnabled (false);
-
-    settings.setEnabled (true);
-    settings.setVisible (true);
-}
-
 void WaveCrusherComponent::buttonClicked (juce::Button* button)
 {
     if (button == settingsButton.get())
@@ -83,12 +85,12 @@ void WaveCrusherComponent::resized()
     settingsButton->setBounds (frame.margin + frame.restWidth - strip + (strip - unit) / 2, top + (row - unit) / 2, unit, unit);
 
     // The header, a gap and the display, left of the settings button's strip.
-    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * 0.64f), frame.restWidth - strip);
+    const int headerWidth = juce::jmin ((int) ((float) frame.restWidth * WaveCrusherLayout::headerPerRestWidth), frame.restWidth - strip);
     getHeader().setBounds (frame.margin, top, headerWidth, row);
     int rest = frame.restWidth - strip - headerWidth;
     const int gap = juce::jmin (unit / 4, rest);
     rest -= gap;
-    display->setBounds (frame.margin + headerWidth + gap, top, (int) (0.8f * (float) rest), row);
+    display->setBounds (frame.margin + headerWidth + gap, top, (int) (WaveCrusherLayout::displayPerRest * (float) rest), row);
 
     settings.setBounds (frame.margin + unit / 2, top + row, juce::jmax (0, frame.restWidth - 3 * (unit / 2)),
                         juce::jmax (0, frame.restHeight - row - unit / 2));
@@ -98,9 +100,10 @@ void WaveCrusherComponent::resized()
     // The chooser over the morph knob's lower edge; in a low panel (the modulation area hidden)
     // that edge comes near the panel's own, and the chooser is raised to stay whole inside it.
     const auto morph = getKnob (0).getBounds();
-    const int k = morph.getHeight();
-    const int q = (int) ((float) k * 0.25f);
-    const int height = juce::jmin (frame.inset(), k);
-    const int y = juce::jmin (morph.getY() + juce::roundToInt ((float) q * 0.75f) + k - height, getHeight() - height);
-    chooser->setBounds (morph.getX() + q / 2, y, juce::jmax (0, morph.getWidth() - 2 * (q / 2)), height);
+    const int knobHeight = morph.getHeight();
+    const int chooserInset = (int) ((float) knobHeight * WaveCrusherLayout::chooserInsetPerKnob);
+    const int height = juce::jmin (frame.inset(), knobHeight);
+    const int y = juce::jmin (morph.getY() + juce::roundToInt ((float) chooserInset * WaveCrusherLayout::chooserDropPerInset) + knobHeight - height,
+                              getHeight() - height);
+    chooser->setBounds (morph.getX() + chooserInset / 2, y, juce::jmax (0, morph.getWidth() - 2 * (chooserInset / 2)), height);
 }

@@ -33,7 +33,7 @@ public:
     WaveCrusherWaveformDisplay& getDisplay() const noexcept { return *display; }
 
     /** Opens the settings over the panel, as the settings button does. */
-    void openSettings();
+    void openSettings() { showOverlay (settings); }
 
     void resized() override;
 

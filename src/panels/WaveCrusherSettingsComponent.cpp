@@ -10,6 +10,14 @@
 
 namespace
 {
+struct WaveCrusherSettingsLayout
+{
+    static constexpr float closeButtonPerHeight = 0.18f;   // c
+    static constexpr float rowPerHeightLeft = 0.22222222f; // e: a row's height, of what is left under the top margin
+    static constexpr float buttonFontPerRow = 0.8f;
+    static constexpr float buttonWidthPerText = 1.2f;
+};
+
 /** The overlay's close button: it keeps the colour the overlay gives it, whatever colour its
     panel stamps on every child (the main panel paints a module's components in the module's
     colour after each theme change). */
@@ -107,18 +115,18 @@ void WaveCrusherSettingsComponent::paint (juce::Graphics& g)
 void WaveCrusherSettingsComponent::resized()
 {
     const int w = getWidth(), h = getHeight();
-    const int c = (int) ((float) h * 0.18f);
-    closeButton->setBounds (w - juce::jmin (c, w), 0, juce::jmin (c, w), juce::jmin (c, h));
+    const int closeSide = (int) ((float) h * WaveCrusherSettingsLayout::closeButtonPerHeight);
+    closeButton->setBounds (w - juce::jmin (closeSide, w), 0, juce::jmin (closeSide, w), juce::jmin (closeSide, h));
 
-    const int d = c / 2;
-    const int width = juce::jmax (0, w - 2 * d);
-    int y = juce::jmin (d, h);
-    int left = juce::jmax (0, h - y - c / 4);
-    const int e = (int) ((float) left * 0.22222222f);
+    const int margin = closeSide / 2;  // d
+    const int width = juce::jmax (0, w - 2 * margin);
+    int y = juce::jmin (margin, h);
+    int left = juce::jmax (0, h - y - closeSide / 4);
+    const int rowHeight = (int) ((float) left * WaveCrusherSettingsLayout::rowPerHeightLeft);
 
     auto take = [&] (juce::Component& component, int x, int componentWidth)
     {
-        const int height = juce::jmin (e, left);
+        const int height = juce::jmin (rowHeight, left);
         component.setBounds (x, y, componentWidth, height);
         y += height;
         left -= height;
@@ -130,14 +138,14 @@ void WaveCrusherSettingsComponent::resized()
         left -= step;
     };
 
-    take (caption, d, width);
-    skip (e / 2);
-    take (choice, d, width);
-    skip (e / 2);
-    skip (e / 4);
+    take (caption, margin, width);
+    skip (rowHeight / 2);
+    take (choice, margin, width);
+    skip (rowHeight / 2);
+    skip (rowHeight / 4);
 
-    const auto fontHeight = juce::jlimit (0.1f, 10000.0f, (float) e * 0.8f);
+    const auto fontHeight = juce::jlimit (0.1f, 10000.0f, (float) rowHeight * WaveCrusherSettingsLayout::buttonFontPerRow);
     const auto textWidth = std::ceil (juce::Font (fontHeight).getStringWidthFloat (defaultButton.getButtonText()));
-    const int buttonWidth = juce::jmin (juce::roundToInt (textWidth * 1.2f), width);
-    take (defaultButton, d + width - buttonWidth, buttonWidth);
+    const int buttonWidth = juce::jmin (juce::roundToInt (textWidth * WaveCrusherSettingsLayout::buttonWidthPerText), width);
+    take (defaultButton, margin + width - buttonWidth, buttonWidth);
 }
