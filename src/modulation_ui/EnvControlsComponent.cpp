@@ -1,10 +1,10 @@
 #include "modulation_ui/EnvControlsComponent.h"
-#include "modulation_ui/PanelColours.h"
+#include "controls/ModuleKnob.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation/SourceGain.h"
-#include "panels/ModuleKnob.h"
+#include "modulation_ui/PanelColours.h"
 
 namespace qz
 {

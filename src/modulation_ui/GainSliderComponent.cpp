@@ -1,5 +1,5 @@
 #include "modulation_ui/GainSliderComponent.h"
-#include "panels/ModuleKnob.h"
+#include "controls/ModuleKnob.h"
 
 GainSliderComponent::GainSliderComponent (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix,
                                           qz::ExtendedParamWithIDModulatable& gainParameter)

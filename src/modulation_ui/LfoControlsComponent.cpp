@@ -1,10 +1,10 @@
 #include "modulation_ui/LfoControlsComponent.h"
-#include "modulation_ui/PanelColours.h"
 #include "controls/AnimatedFilledPathButton.h"
+#include "controls/ModuleKnob.h"
+#include "controls/SwitchWatch.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
-#include "panels/ModuleKnob.h"
-#include "panels/SwitchWatch.h"
+#include "modulation_ui/PanelColours.h"
 
 namespace qz
 {

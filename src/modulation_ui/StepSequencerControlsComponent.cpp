@@ -1,10 +1,10 @@
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/EditorTick.h"
+#include "controls/SwitchWatch.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/PanelColours.h"
-#include "panels/SwitchWatch.h"
 
 namespace qz
 {

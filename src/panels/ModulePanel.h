@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls/ModulatableSliderControl.h"
+#include "controls/ModuleKnob.h"
 #include "controls/PluginToggleControl.h"
-#include "panels/ModuleKnob.h"
-#include "panels/SwitchWatch.h"
+#include "controls/SwitchWatch.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "panels/OneMacroComponent.h"
+#include "controls/ModuleKnob.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
-#include "panels/ModuleKnob.h"
 
 OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix, qz::MacroProcessor& macro)
 {

@@ -1,8 +1,8 @@
 #include "panels/ShardexOutputComponent.h"
+#include "controls/ModuleKnob.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
-#include "panels/ModuleKnob.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginToggleControl.h"
+#include "controls/SwitchWatch.h"
 #include "lookandfeel/LookRole.h"
-#include "panels/SwitchWatch.h"
 
 #include <memory>
 
