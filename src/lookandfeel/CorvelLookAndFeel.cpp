@@ -421,7 +421,7 @@ void CorvelLookAndFeel::layoutSavePresetForm (juce::Component& dialog, juce::Lab
                                               juce::TextEditor& authorEditor, juce::Label& descriptionLabel,
                                               juce::TextEditor& descriptionEditor, juce::TextButton& newBankButton,
                                               juce::TextButton& saveButton, juce::TextButton& cancelButton,
-                                              juce::Label& bankLabel, PresetsBanksTreeComponent* banksTree)
+                                              juce::Label& bankLabel, BanksTreePart* banksTree)
 {
     layoutSaveForm (dialog, { nameLabel, nameEditor, authorLabel, authorEditor, descriptionLabel, descriptionEditor,
                               newBankButton, saveButton, cancelButton, bankLabel, banksTree });
@@ -474,12 +474,12 @@ void CorvelLookAndFeel::layoutPresetsFreezer (juce::Component& freezer, juce::La
     layoutFreezer (freezer, hint, list, { saveAsDefault, recallDefault, clearAll, close });
 }
 
-void CorvelLookAndFeel::drawPresetInfo (juce::Graphics& g, PresetInfoComponent& info)
+void CorvelLookAndFeel::drawPresetInfo (juce::Graphics& g, PresetInfoPart& info)
 {
     drawInfoPanel (*this, g, info);
 }
 
-void CorvelLookAndFeel::layoutPresetInfo (PresetInfoComponent& info, juce::Label& nameLabel, juce::TextEditor& nameValue,
+void CorvelLookAndFeel::layoutPresetInfo (PresetInfoPart& info, juce::Label& nameLabel, juce::TextEditor& nameValue,
                                           juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
                                           juce::TextEditor& authorValue, juce::Label&, juce::TextEditor& descriptionValue)
 {
@@ -487,9 +487,9 @@ void CorvelLookAndFeel::layoutPresetInfo (PresetInfoComponent& info, juce::Label
                      descriptionValue);
 }
 
-void CorvelLookAndFeel::layoutPresetsBrowser (PresetsBrowserTabbedComponent& browser, juce::TextEditor& searchBox,
+void CorvelLookAndFeel::layoutPresetsBrowser (PresetsBrowserPart& browser, juce::TextEditor& searchBox,
                                               juce::Button& clearButton, juce::Drawable& searchIcon,
-                                              RecentPresetsTableComponent& recentPage)
+                                              PresetPagePart& recentPage)
 {
     layoutBrowser (browser, searchBox, clearButton, searchIcon, recentPage);
 }

@@ -149,7 +149,7 @@ public:
                              juce::Button*) override;
     void layoutSavePresetForm (juce::Component& dialog, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
                                juce::Label&, juce::TextEditor&, juce::TextButton&, juce::TextButton&, juce::TextButton&,
-                               juce::Label&, PresetsBanksTreeComponent*) override;
+                               juce::Label&, BanksTreePart*) override;
     void layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&,
                                        juce::TextButton&) override;
     void layoutSavePresetNoBankPanel (juce::Component& dialog, juce::Label&, juce::Label&, juce::TextButton&) override;
@@ -160,11 +160,11 @@ public:
     void drawDraggableComponentsSlot (juce::Graphics&, DraggableComponentsSlot&) override;
     void layoutPresetsFreezer (juce::Component& freezer, juce::Label&, ButtonsListBox&, juce::TextButton&,
                                juce::TextButton&, juce::TextButton&, juce::TextButton&) override;
-    void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) override;
-    void layoutPresetInfo (PresetInfoComponent&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
+    void drawPresetInfo (juce::Graphics&, PresetInfoPart&) override;
+    void layoutPresetInfo (PresetInfoPart&, juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&,
                            juce::Label&, juce::TextEditor&, juce::Label&, juce::TextEditor&) override;
-    void layoutPresetsBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor&, juce::Button&, juce::Drawable&,
-                               RecentPresetsTableComponent&) override;
+    void layoutPresetsBrowser (PresetsBrowserPart&, juce::TextEditor&, juce::Button&, juce::Drawable&,
+                               PresetPagePart&) override;
     void drawPresetsTableRowBackground (juce::TableListBoxModel&, juce::Graphics&, int, int, int, bool) override;
     void setupPresetsTableHeader (juce::Component& table, juce::TableHeaderComponent&) override;
     void drawFilledPathButton (juce::Graphics&, FilledPathButton&, bool highlighted, bool down,

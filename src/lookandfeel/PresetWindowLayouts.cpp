@@ -2,10 +2,6 @@
 #include "controls/ButtonsListBox.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
-#include "presets_ui/PresetInfoComponent.h"
-#include "presets_ui/PresetsBanksTreeComponent.h"
-#include "presets_ui/PresetsBrowserTabbedComponent.h"
-#include "presets_ui/RecentPresetsTableComponent.h"
 
 #include <cmath>
 
@@ -25,9 +21,8 @@ namespace
         return button.getWidth();
     }
 
-    void sizeTable (PresetsTable& table, int rowHeight)
+    void sizeTable (juce::TableListBox& list, int rowHeight)
     {
-        auto& list = table.getListBox();
         list.setRowHeight (juce::jmax (1, rowHeight));
         list.setHeaderHeight (rowHeight);
     }
@@ -59,8 +54,8 @@ void layoutSaveForm (juce::Component& dialog, const SaveFormParts& p)
 
     if (p.banksTree != nullptr)
     {
-        p.banksTree->setBounds (margin, treeY, column, treeHeight);
-        p.banksTree->getFileTree().setItemHeight (juce::roundToInt (1.5f * (float) labelHeight));
+        p.banksTree->getPartComponent().setBounds (margin, treeY, column, treeHeight);
+        p.banksTree->setRowHeight (juce::roundToInt (1.5f * (float) labelHeight));
     }
 
     p.authorLabel.setBounds (half + labelMargin, gap, column, labelHeight);
@@ -174,10 +169,11 @@ void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox&
     buttons.recallDefault.setBounds (rightX, secondY, columnWidth, secondHeight);
 }
 
-void drawInfoPanel (const CorvelLookAndFeel& look, juce::Graphics& g, PresetInfoComponent& info)
+void drawInfoPanel (const CorvelLookAndFeel& look, juce::Graphics& g, PresetInfoPart& info)
 {
     const auto colour = look.findColour (colourIds::presetInfoBackground);
-    const float w = (float) info.getWidth(), h = (float) info.getHeight(), t = look.getLineThickness();
+    auto& panel = info.getPartComponent();
+    const float w = (float) panel.getWidth(), h = (float) panel.getHeight(), t = look.getLineThickness();
 
     g.setColour (colour.darker (0.04f));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
@@ -185,9 +181,9 @@ void drawInfoPanel (const CorvelLookAndFeel& look, juce::Graphics& g, PresetInfo
     g.drawRoundedRectangle (t / 2.0f, t / 2.0f, juce::jmax (0.0f, w - t), juce::jmax (0.0f, h - t), 4.0f, t);
 }
 
-void layoutInfoPanel (PresetInfoComponent& info, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue)
+void layoutInfoPanel (PresetInfoPart& info, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue)
 {
-    const int w = info.getWidth(), h = info.getHeight();
+    const int w = info.getPartComponent().getWidth(), h = info.getPartComponent().getHeight();
     // In double precision, so that a font of 25 gives rows of exactly 30.
     const double fontRow = 1.2 * (double) info.getFontHeight();
     const int rowHeight = fontRow > 0.0 ? (int) std::ceil (fontRow) : 20;
@@ -225,12 +221,12 @@ void layoutInfoPanel (PresetInfoComponent& info, const std::array<InfoRow, 3>& r
     descriptionValue.setBounds (half + descriptionGap, gap, (w - half) - descriptionGap, available);
 }
 
-void layoutBrowser (PresetsBrowserTabbedComponent& browser, juce::TextEditor& searchBox, juce::Button& clearButton,
-                    juce::Drawable& searchIcon, RecentPresetsTableComponent& recentPage)
+void layoutBrowser (PresetsBrowserPart& browser, juce::TextEditor& searchBox, juce::Button& clearButton,
+                    juce::Drawable& searchIcon, PresetPagePart& recentPage)
 {
-    const int w = browser.getWidth(), h = browser.getHeight();
+    const int w = browser.getPartComponent().getWidth(), h = browser.getPartComponent().getHeight();
     const int rowHeight = scaled (0.07f, h);
-    const int right = recentPage.getRight();
+    const int right = recentPage.getPartComponent().getRight();
 
     searchBox.setBounds (right - scaled (0.2f, w), 0, scaled (0.17f, w), rowHeight);
     const int searchFont = scaled (0.0596f, h);
@@ -246,15 +242,19 @@ void layoutBrowser (PresetsBrowserTabbedComponent& browser, juce::TextEditor& se
                                         (float) iconWidth, (float) iconHeight },
                                       juce::RectanglePlacement::centred);
 
-    for (auto* page : browser.getPresetPages())
+    for (int i = 0; i < browser.getNumPresetPageParts(); ++i)
     {
-        page->getBanksTree().getFileTree().setItemHeight (rowHeight);
-        sizeTable (page->getPresetsTable(), rowHeight);
-        page->getInfoPanel().setFontHeight ((float) iconHeight);
+        auto& page = browser.getPresetPagePart (i);
+
+        if (auto* tree = page.getBanksTreePart())
+            tree->setRowHeight (rowHeight);
+
+        sizeTable (page.getTableListBox(), rowHeight);
+        page.getInfoPart().setFontHeight ((float) iconHeight);
     }
 
-    sizeTable (recentPage.getPresetsTable(), rowHeight);
-    recentPage.getInfoPanel().setFontHeight ((float) iconHeight);
+    sizeTable (recentPage.getTableListBox(), rowHeight);
+    recentPage.getInfoPart().setFontHeight ((float) iconHeight);
 }
 
 void setupPresetsHeader (juce::TableHeaderComponent& header)

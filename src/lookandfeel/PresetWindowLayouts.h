@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetWindowParts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -8,10 +10,6 @@ namespace corvel
 {
 class ButtonsListBox;
 class CorvelLookAndFeel;
-class PresetInfoComponent;
-class PresetsBanksTreeComponent;
-class PresetsBrowserTabbedComponent;
-class RecentPresetsTableComponent;
 
 /** Geometry and fonts of the preset windows: functions of the windows' sizes only. Where a
     window is too small a size may come out negative; setBounds takes it as 0. Message thread. */
@@ -28,7 +26,7 @@ struct SaveFormParts
     juce::TextButton& saveButton;
     juce::TextButton& cancelButton;
     juce::Label& bankLabel;
-    PresetsBanksTreeComponent* banksTree;
+    BanksTreePart* banksTree;
 };
 
 /** Two columns (name, bank tree | author, description) over a row of buttons: save and cancel
@@ -55,7 +53,7 @@ struct FreezerButtons
 void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox& list, const FreezerButtons&);
 
 /** The panel's rounded background and its outline, a little darker. */
-void drawInfoPanel (const CorvelLookAndFeel&, juce::Graphics&, PresetInfoComponent&);
+void drawInfoPanel (const CorvelLookAndFeel&, juce::Graphics&, PresetInfoPart&);
 
 struct InfoRow
 {
@@ -65,11 +63,11 @@ struct InfoRow
 
 /** Name, bank and author rows in the left half, sized by the panel's font height (20-pixel
     rows before the browser first sets one); the description fills the right half. */
-void layoutInfoPanel (PresetInfoComponent&, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue);
+void layoutInfoPanel (PresetInfoPart&, const std::array<InfoRow, 3>& rows, juce::TextEditor& descriptionValue);
 
 /** The search box at the right of the tab bar, and row and header heights of every page. */
-void layoutBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor& searchBox, juce::Button& clearButton,
-                    juce::Drawable& searchIcon, RecentPresetsTableComponent& recentPage);
+void layoutBrowser (PresetsBrowserPart&, juce::TextEditor& searchBox, juce::Button& clearButton,
+                    juce::Drawable& searchIcon, PresetPagePart& recentPage);
 
 /** The columns "Bank" (id 1) and "Preset Name" (id 2), stretched to the table's width, under
     a header 22 pixels high. */

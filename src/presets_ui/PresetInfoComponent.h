@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookandfeel/methods/PresetInfoLookMethods.h"
+#include "lookandfeel/methods/PresetWindowParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +17,7 @@ class PresetFileManager;
     loop turn however many fields changed. Message thread only.
 */
 class PresetInfoComponent : public juce::Component,
+                            public PresetInfoPart,
                             private juce::AsyncUpdater
 {
 public:
@@ -37,8 +39,9 @@ public:
     void clear();
 
     /** Applies a font of that height to the labels and the fields' text. */
-    void setFontHeight (float height);
-    float getFontHeight() const noexcept { return fontHeight; }
+    void setFontHeight (float height) override;
+    float getFontHeight() const noexcept override { return fontHeight; }
+    juce::Component& getPartComponent() noexcept override { return *this; }
 
     juce::TextEditor& getNameField() noexcept { return nameField; }
     juce::TextEditor& getBankField() noexcept { return bankField; }

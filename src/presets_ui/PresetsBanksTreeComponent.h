@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetWindowParts.h"
 #include "presets_ui/FileTreeFileSelector.h"
 #include "presets_ui/FolderTreeView.h"
 
@@ -30,6 +31,7 @@ namespace corvel
     chose another one meanwhile. Message thread only.
 */
 class PresetsBanksTreeComponent : public juce::Component,
+                                  public BanksTreePart,
                                   private juce::FileBrowserListener
 {
 public:
@@ -71,6 +73,8 @@ public:
     void setBankFilter (std::function<bool (const juce::File&)> isBank);
 
     FolderTreeView& getFileTree() noexcept { return treeView; }
+    juce::Component& getPartComponent() noexcept override { return *this; }
+    void setRowHeight (int height) override { treeView.setItemHeight (height); }
 
     /** True while a listing of the tree is still to come. */
     bool isScanning() const { return treeView.isScanning(); }

@@ -23,6 +23,7 @@ namespace corvel
     preset, and the current one again when the pointer leaves a row. Message thread only.
 */
 class PresetsBrowserComponent : public juce::Component,
+                                public PresetPagePart,
                                 private PresetsBanksTreeComponent::Listener,
                                 private PresetFileManagerListener,
                                 private PresetsTableListener
@@ -35,6 +36,10 @@ public:
     PresetsBanksTreeComponent& getBanksTree() noexcept { return banksTree; }
     PresetsTable& getPresetsTable() noexcept { return presetsTable; }
     PresetInfoComponent& getInfoPanel() noexcept { return infoPanel; }
+    juce::Component& getPartComponent() noexcept override { return *this; }
+    juce::TableListBox& getTableListBox() noexcept override { return presetsTable.getListBox(); }
+    PresetInfoPart& getInfoPart() noexcept override { return infoPanel; }
+    BanksTreePart* getBanksTreePart() noexcept override { return &banksTree; }
 
     /** The presets of the bank chosen in the tree, in listing order (before any search). */
     const juce::StringArray& getFiles() const noexcept { return files; }

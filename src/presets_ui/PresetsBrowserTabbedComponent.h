@@ -19,6 +19,7 @@ namespace corvel
     the recent one. Tabs are never removed. Message thread only.
 */
 class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent,
+                                      public PresetsBrowserPart,
                                       private PresetFileManagerListener
 {
 public:
@@ -49,6 +50,9 @@ public:
 
     /** The pages of the preset roots, in tab order, and their roots. */
     const juce::OwnedArray<PresetsBrowserComponent>& getPresetPages() const noexcept { return presetPages; }
+    juce::Component& getPartComponent() noexcept override { return *this; }
+    int getNumPresetPageParts() const noexcept override { return presetPages.size(); }
+    PresetPagePart& getPresetPagePart (int index) noexcept override { return *presetPages[index]; }
     const juce::StringArray& getRootFolders() const noexcept { return rootFolders; }
 
     RecentPresetsTableComponent& getRecentPage() noexcept { return recentPage; }

@@ -20,6 +20,7 @@ namespace corvel
     row, the preset last loaded while it is listed. Message thread only.
 */
 class RecentPresetsTableComponent : public juce::Component,
+                                    public PresetPagePart,
                                     private PresetFileManagerListener,
                                     private PresetsTableListener
 {
@@ -29,6 +30,10 @@ public:
 
     PresetsTable& getPresetsTable() noexcept { return presetsTable; }
     PresetInfoComponent& getInfoPanel() noexcept { return infoPanel; }
+    juce::Component& getPartComponent() noexcept override { return *this; }
+    juce::TableListBox& getTableListBox() noexcept override { return presetsTable.getListBox(); }
+    PresetInfoPart& getInfoPart() noexcept override { return infoPanel; }
+    BanksTreePart* getBanksTreePart() noexcept override { return nullptr; }
     /** The list the table shows. */
     const juce::StringArray& getRecentFiles() const noexcept { return recentFiles; }
 

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetWindowParts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
 {
-class PresetInfoComponent;
 
 /** How a framework look draws and lays out a preset's info panel (PresetInfoComponent). */
 struct PresetInfoLookMethods
 {
     virtual ~PresetInfoLookMethods() = default;
-    virtual void drawPresetInfo (juce::Graphics&, PresetInfoComponent&) = 0;
-    virtual void layoutPresetInfo (PresetInfoComponent&, juce::Label& nameLabel, juce::TextEditor& nameValue,
+    virtual void drawPresetInfo (juce::Graphics&, PresetInfoPart&) = 0;
+    virtual void layoutPresetInfo (PresetInfoPart&, juce::Label& nameLabel, juce::TextEditor& nameValue,
                                    juce::Label& bankLabel, juce::TextEditor& bankValue, juce::Label& authorLabel,
                                    juce::TextEditor& authorValue, juce::Label& descriptionLabel,
                                    juce::TextEditor& descriptionValue) = 0;

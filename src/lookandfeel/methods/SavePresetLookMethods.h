@@ -1,10 +1,11 @@
 #pragma once
 
+#include "lookandfeel/methods/PresetWindowParts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
 {
-class PresetsBanksTreeComponent;
 
 /** How a framework look lays out the save dialog (SavePresetComponent): its form and the
     panels shown instead of it. */
@@ -16,7 +17,7 @@ struct SavePresetLookMethods
                                        juce::Label& descriptionLabel, juce::TextEditor& descriptionEditor,
                                        juce::TextButton& newBankButton, juce::TextButton& saveButton,
                                        juce::TextButton& cancelButton, juce::Label& bankLabel,
-                                       PresetsBanksTreeComponent* banksTree) = 0;
+                                       BanksTreePart* banksTree) = 0;
     virtual void layoutSavePresetReplacePanel (juce::Component& dialog, juce::Label& alreadyExistsLabel,
                                                juce::Label& replaceQuestionLabel, juce::TextButton& cancelButton,
                                                juce::TextButton& replaceButton) = 0;

@@ -6,7 +6,7 @@
 #include "unit/support/UndoTestSupport.h"
 
 #include "core/params/ParameterValuesAction.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::vector<float> driftingDraws (const juce::RangedAudioParameter& p, int wante
 TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = processor->getParameterTree();
     auto* frequency = tree.getParameter ("InputFilterFreq");
     auto* resonance = tree.getParameter ("InputFilterRes");
