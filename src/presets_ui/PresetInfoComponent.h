@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lookandfeel/methods/PresetInfoLookMethods.h"
-#include "lookandfeel/methods/PresetWindowParts.h"
+#include "lookandfeel/methods/PresetInfoPart.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/methods/PresetWindowParts.h"
+#include "lookandfeel/methods/BanksTreePart.h"
 #include "presets_ui/FileTreeFileSelector.h"
 #include "presets_ui/FolderTreeView.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFileManager.h"
+#include "lookandfeel/methods/PresetPagePart.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/FolderListingThread.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"

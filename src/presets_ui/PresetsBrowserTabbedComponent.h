@@ -2,6 +2,7 @@
 
 #include "core/presets/PresetFileManager.h"
 #include "lookandfeel/methods/PresetsBrowserLookMethods.h"
+#include "lookandfeel/methods/PresetsBrowserPart.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/methods/PresetWindowParts.h"
+#include "lookandfeel/methods/PresetInfoPart.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
