@@ -33,9 +33,16 @@ function(shardex_add_layer name)
     endforeach()
     list(REMOVE_DUPLICATES visible)
 
+    # Made again in place at each configuration (a build may be reading it): links that are no
+    # longer wanted go, the others are written over.
     set(root ${SHARDEX_INCLUDE_ROOTS}/${name})
-    file(REMOVE_RECURSE ${root})
     file(MAKE_DIRECTORY ${root})
+    file(GLOB present RELATIVE ${root} ${root}/*)
+    foreach(entry IN LISTS present)
+        if(NOT entry IN_LIST visible)
+            file(REMOVE_RECURSE ${root}/${entry})
+        endif()
+    endforeach()
     foreach(folder IN LISTS visible)
         file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
     endforeach()
