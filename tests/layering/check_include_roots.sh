@@ -3,15 +3,15 @@
 # the layers below (cmake/ShardexLayers.cmake). Builds one probe per layer, a file of that layer
 # that includes a header of the layer above after one it may use, and expects the build to stop
 # on exactly that header: an include of a higher layer is a build error, not a convention.
-# Usage: check_include_roots.sh BUILD_DIR PROBE_TARGET=FORBIDDEN_HEADER...
+# Usage: check_include_roots.sh CMAKE BUILD_DIR PROBE_TARGET=FORBIDDEN_HEADER...
 set -uo pipefail
-build=$1
-shift
+cmake=$1 build=$2
+shift 2
 failures=0
 
 for probe in "$@"; do
     target=${probe%%=*} header=${probe#*=}
-    output=$(cmake --build "$build" --target "$target" 2>&1)
+    output=$("$cmake" --build "$build" --target "$target" 2>&1)
     status=$?
 
     if [ $status -eq 0 ]; then
