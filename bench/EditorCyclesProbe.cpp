@@ -2,7 +2,7 @@
 #include "PostedMessages.h"
 
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -45,7 +45,7 @@ int runEditorCyclesProbe (EditorCyclesProbeOptions options)
     // A host carries on after the X errors of windows without a window manager (see IdleBench).
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     std::printf ("cycle rss_kb anon_kb file_kb heap_in_use_kb heap_from_system_kb heap_free_kb\n");
 
     for (int cycle = 1; cycle <= options.cycles; ++cycle)

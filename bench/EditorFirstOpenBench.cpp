@@ -1,7 +1,7 @@
 #include "EditorFirstOpenProbe.h"
 
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +67,7 @@ BENCHMARK (BM_EditorFirstOpen)->UseManualTime()->Unit (benchmark::kMillisecond)-
 int runEditorFirstOpenProbe()
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
 
     const auto start = Clock::now();
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());

@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "PostedMessages.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@ namespace
 void BM_EditorOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     auto& matrix = p->getModulationMatrix();
 
     if (state.range (0) != 0)
@@ -44,7 +44,7 @@ BENCHMARK (BM_EditorOpen)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 void BM_EditorLoadWhileOpen (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     juce::MemoryBlock newInstance, fullList;
     p->getStateInformation (newInstance);
     auto& matrix = p->getModulationMatrix();

@@ -1,6 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "PostedMessages.h"
 #include "RealTimeBench.h"
 
@@ -122,7 +122,7 @@ void ignoreXErrorsAsAHostDoes();
 void BM_IdleInstance (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
     measureIdle (state);
 }
@@ -180,7 +180,7 @@ void BM_IdleInstances (benchmark::State& state)
 
     for (int i = 0; i < state.range (0); ++i)
     {
-        instances.push_back (corvel::createPluginInstance<ShardexProcessor>());
+        instances.push_back (corvel::createPluginInstance<ShardexPlugin>());
         prepare (*instances.back());
         // Hosts load instances one after another, not in the same millisecond.
         runMessageLoopFor (37);
@@ -194,7 +194,7 @@ void BM_IdleInstances (benchmark::State& state)
 void BM_IdleInstancePlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
     RealTimePlayer player (*p, false);
     measureIdle (state);
@@ -205,7 +205,7 @@ void BM_IdleInstancePlaying (benchmark::State& state)
 void BM_ModulatorsPlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
     std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
 
@@ -222,7 +222,7 @@ void BM_ModulatorsPlaying (benchmark::State& state)
 void BM_IdleEditor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
@@ -249,7 +249,7 @@ void BM_IdleEditor (benchmark::State& state)
 void BM_EditorModulatorsPlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
     std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
 

@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +11,7 @@ namespace
 void BM_ProcessMidi (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->getMidiMapper().mapController (1, "dry");
     p->getMidiMapper().mapController (1, "wet");
     p->setMidiProgramChangeEnabled (true);

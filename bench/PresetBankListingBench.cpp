@@ -2,7 +2,7 @@
 #include "unit/support/RemoveTree.h"
 
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/PresetsTableModel.h"
@@ -28,7 +28,7 @@ struct BigBankWorld
         ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
 
-        processor = corvel::createPluginInstance<ShardexProcessor>();
+        processor = corvel::createPluginInstance<ShardexPlugin>();
         auto& manager = *processor->getPresetManager();
         const auto templatePreset = manager.userRoot.getChildFile ("template.qzpreset");
         manager.savePreset (templatePreset);

@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "EditorFirstOpenProbe.h"
 #include "EditorCyclesProbe.h"
 #include "RealTimeBench.h"
@@ -71,7 +71,7 @@ void connectEight (ShardexProcessor& p)
 void processWholeChain (benchmark::State& state, bool wavesetLatencyNever)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     const auto blockSize = blockSizeOf (state);
 
     switchEverythingOn (*p);
@@ -105,7 +105,7 @@ void BM_ProcessBlockLatencyNever (benchmark::State& state) { processWholeChain (
 void BM_IdleProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     const auto blockSize = blockSizeOf (state);
 
     for (auto& id : p->getEnableParameterIds())

@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +17,7 @@ constexpr int bodySeconds = 5, tailSeconds = 30;
 // Every block on, resonant filters, and the settings that make each block work.
 std::unique_ptr<ShardexProcessor> makeBusyProcessor()
 {
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = p->getParameterTree();
 
     const struct { const char* id; float value; } settings[] = {

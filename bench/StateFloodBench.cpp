@@ -1,5 +1,5 @@
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "unit/support/StateBlock.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ juce::MemoryBlock floodedState (corvel::PluginProcessor& p, const char* tag, con
 void BM_RestoreFloodedState (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
 
     const char* const tags[] = { "MACRONAMES", "PROCESSBLOCKS", "INSTANCEPREFS", "PARAMS", "FROZENPARAMS", "MIDIMAPPING" };
     const auto* tag = tags[state.range (0)];

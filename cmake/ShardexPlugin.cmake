@@ -1,4 +1,5 @@
-# The plug-in: one static library of shared code (target "Shardex") that the VST3, LV2 and
+# The plug-in: a static library of shared code (target "Shardex": JUCE's modules, compiled
+# once) over the layers of our own code (cmake/ShardexLayers.cmake), which the VST3, LV2 and
 # Standalone wrappers, the tests, the benchmarks and the console tool all link.
 
 set(SHARDEX_LV2_URI "urn:quenby:shardex")
@@ -24,12 +25,6 @@ juce_add_plugin(Shardex
     VST3_CATEGORIES Fx Distortion
     DESCRIPTION "Bit-crusher, frequency shifter and wave-crusher")
 
-file(GLOB_RECURSE SHARDEX_SOURCES CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/*.h)
-target_sources(Shardex PRIVATE ${SHARDEX_SOURCES})
-target_include_directories(Shardex PUBLIC ${CMAKE_SOURCE_DIR}/src)
-shardex_batch_sources(Shardex)
 
 file(GLOB SHARDEX_TRANSLATIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/translations/*.txt)
 # Fonts, icon paths and folder images (scripts/make-icons.py writes the icons).
@@ -72,11 +67,27 @@ target_compile_definitions(Shardex PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=1
     DONT_SET_USING_JUCE_NAMESPACE=1)
 
-target_compile_options(Shardex PRIVATE -Wall -Wextra -Wno-dangling-pointer)
+target_compile_options(Shardex PRIVATE -Wno-dangling-pointer)
+
+include(${CMAKE_SOURCE_DIR}/cmake/ShardexLayers.cmake)
+shardex_add_layer(shardex_core FOLDERS core)
+shardex_add_layer(shardex_dsp FOLDERS engine modulation USES shardex_core)
+shardex_add_layer(shardex_kit FOLDERS lookandfeel controls USES shardex_dsp)
+shardex_add_layer(shardex_ui FOLDERS editor panels modulation_ui presets_ui USES shardex_kit)
+shardex_add_layer(shardex_plugin FOLDERS plugin USES shardex_ui)
+# The translations (core) and the looks' fonts and icons (lookandfeel).
+target_link_libraries(shardex_core PRIVATE ShardexBinaryData)
+target_link_libraries(shardex_kit PRIVATE ShardexBinaryData)
+# JUCE's compiled code is in the shared code, which links the layers: the lowest one names it
+# again for the linker, so a linker that reads each library once (GNU ld) still finds it.
+target_link_libraries(shardex_core INTERFACE $<LINK_ONLY:Shardex>)
+# JUCE compiles beside our libraries, not after them.
+set_target_properties(Shardex PROPERTIES OPTIMIZE_DEPENDENCIES ON)
 
 target_link_libraries(Shardex
+    PUBLIC
+        shardex_plugin
     PRIVATE
-        ShardexBinaryData
         juce::juce_audio_utils
         juce::juce_audio_devices
         juce::juce_dsp
@@ -100,13 +111,11 @@ add_custom_command(TARGET Shardex_LV2 POST_BUILD
             -P ${CMAKE_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
     VERBATIM)
 
-# Lets another target (tests, benchmarks, tools) use the shared code with the same JUCE
-# configuration, without compiling any of it again.
+# Lets another target (tests, benchmarks, tools) use the whole plug-in with the same JUCE
+# configuration, without compiling any of it again: it includes from every folder of src/.
 function(shardex_use_shared_code target)
-    target_link_libraries(${target} PRIVATE Shardex)
-    target_include_directories(${target} PRIVATE
-        $<TARGET_PROPERTY:Shardex,INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE
-        $<TARGET_PROPERTY:Shardex,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PRIVATE Shardex shardex_juce_headers)
+    get_target_property(root shardex_plugin SHARDEX_INCLUDE_ROOT)
+    target_include_directories(${target} PRIVATE ${root})
     target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
 endfunction()

@@ -3,7 +3,6 @@
 #include "core/params/WholeNumberRounding.h"
 #include "core/platform/Platform.h"
 #include "engine/StateUpgrade.h"
-#include "editor/EditorFactory.h"
 
 #include <cmath>
 
@@ -436,9 +435,4 @@ juce::String ShardexProcessor::getVersionText() const
     }
 
     return "v" + getVersionString() + " - " + wrapperName;
-}
-
-juce::AudioProcessorEditor* ShardexProcessor::createEditor()
-{
-    return createShardexEditor (*this);
 }

@@ -27,6 +27,9 @@
 
     Host blocks longer than the prepared size are processed in pieces of at most that size,
     so nothing on the audio thread ever grows.
+
+    It makes no editor: the plug-in (plugin/ShardexPlugin) adds it, above the interface, so
+    the processing needs nothing of the interface.
 */
 class ShardexProcessor : public corvel::PluginProcessor
 {
@@ -55,7 +58,6 @@ public:
 
     int getCopyrightYear() const override { return 2018; }
     juce::String getVersionText() const override;
-    juce::AudioProcessorEditor* createEditor() override;
     void paramChanged (corvel::Param&) override {}
     void initParams() override;
 

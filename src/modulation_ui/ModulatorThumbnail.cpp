@@ -1,11 +1,11 @@
 #include "modulation_ui/ModulatorThumbnail.h"
 #include "controls/PlatformUi.h"
+#include "controls/SwitchWatch.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
-#include "panels/SwitchWatch.h"
 
 #include <typeinfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/SwitchWatch.h"
+#include "controls/SwitchWatch.h"
 #include "panels/WaveformDisplayBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ModulatableSliderControl.h"
-#include "panels/ModuleKnob.h"
-#include "panels/SwitchWatch.h"
+#include "controls/ModuleKnob.h"
+#include "controls/SwitchWatch.h"
 
 #include <initializer_list>
 #include <memory>

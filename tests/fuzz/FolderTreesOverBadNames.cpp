@@ -8,7 +8,7 @@
 #include "core/platform/FolderScan.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/SavePresetWindow.h"
 
@@ -162,7 +162,7 @@ int main()
     int failures = 0;
 
     {
-        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        auto processor = corvel::createPluginInstance<ShardexPlugin>();
         auto* presets = processor->getPresetManager();
 
         if (presets == nullptr || ! writeFixture (presets->userRoot) || ! writeFixture (presets->factoryRoot))

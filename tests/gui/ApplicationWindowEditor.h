@@ -3,7 +3,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <functional>
 
@@ -30,7 +30,7 @@ struct ApplicationWindowEditor
 
     static std::unique_ptr<ShardexProcessor> makeProcessor (const std::function<void (ShardexProcessor&)>& prepare)
     {
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
 
         if (prepare)
             prepare (*p);

@@ -14,8 +14,8 @@
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexPrefsComp.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ struct ShownEditor
     ~ShownEditor() { window.removeChildComponent (editor.get()); }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor { *processor };
     FocusedOwnerWindow window;
 };

@@ -30,7 +30,7 @@ TEST (ConnectionListWindow, CreationClicksWheelAndDeleteWithThePointer)
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& matrix = processor->getModulationMatrix();
     auto& tree = matrix.getTree();
     auto& undo = processor->getUndoManager();
@@ -100,7 +100,7 @@ TEST (ConnectionListWindow, ClicksAtOneSpotKeepAddingRowsOnceTheRightColumnScrol
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& matrix = processor->getModulationMatrix();
     auto& tree = matrix.getTree();
 

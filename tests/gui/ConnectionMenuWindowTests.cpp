@@ -18,7 +18,7 @@ TEST (ConnectionMenuWindow, TheDestinationMenuShowsColouredGroupsAndTakesAPickFr
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& matrix = processor->getModulationMatrix();
     OpenEditor editor (*processor);
 

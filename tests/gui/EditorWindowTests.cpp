@@ -14,9 +14,9 @@
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ juce::String windowsOnTheDisplay()
 TEST (EditorWindow, AStoredSizeLargerThanTheScreenOpensInsideIt)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->setEditorSize (1500, 789);
 
     OpenEditor editor (*p);
@@ -167,7 +167,7 @@ TEST (EditorWindow, AStoredSizeLargerThanTheScreenOpensInsideIt)
 TEST (EditorWindow, DraggingTheResizeCornerMakesTheSizeTheDefaultOfNewInstances)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     HostWindow window (*editor, { 50, 50 });
     const auto& settings = p->getSettings().getFile();
@@ -198,7 +198,7 @@ TEST (EditorWindow, OnADisplayOfScaleTwoHairlinesOnlyWhereTheSettingsAllow)
     {
         ScopedTestFolders folders;
         ScopedDisplays retina ({ makeDisplay ({ 0, 0, 1400, 900 }, 2.0) });
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         p->getSettings()->setValue ("allowHiResUI", allow ? "1" : "0");
 
         OpenEditor editor (*p);
@@ -223,7 +223,7 @@ TEST (EditorWindow, OnADisplayOfScaleTwoHairlinesOnlyWhereTheSettingsAllow)
 TEST (EditorWindow, AnIdleEditorRepaintsNothing)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     HostWindow window (*editor, { 30, 30 });
     ASSERT_TRUE (moveMouse ({ 5, 5 }));  // not over the editor
@@ -270,7 +270,7 @@ TEST (EditorWindow, AClosedEditorComesApartOffTheScreen)
     };
 
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     juce::Component window;
     window.addAndMakeVisible (*editor);
@@ -450,7 +450,7 @@ TEST (EditorWindow, TheStandalonesResizeCornerDraggedFromMidScreenStaysOnTheScre
 TEST (EditorWindow, AHostedEditorsResizeCornerStopsAtTheScreensEdge)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     HostWindow window (*editor, { 200, 150 });
     pumpMessages (300);

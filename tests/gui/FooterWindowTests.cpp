@@ -7,7 +7,7 @@
 
 #include "core/params/Param.h"
 #include "editor/PluginFooterComponent.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST (FooterWindow, TheMidiMenuOpensUnderTheMapButtonAndItsLearnItemStartsMidiLe
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
     p->setMidiEnabled (true);
     OpenEditor editor (*p);

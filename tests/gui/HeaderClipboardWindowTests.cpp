@@ -6,7 +6,7 @@
 
 #include "editor/PluginHeaderComponent.h"
 #include "engine/BitCrusherProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ constexpr int copyItem = 1, pasteItem = 2;
 struct ClipboardWorld
 {
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor { *processor };
     corvel::PluginHeaderComponent& header = editor->getHeader();
     juce::UndoManager& undo = processor->getUndoManager();

@@ -13,8 +13,8 @@
 
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginWindowsHolder.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/SavePresetWindow.h"
-#include "engine/ShardexProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ TEST (IdlePointer, AwayTheEditorAsksNothingOverItTheTooltipLineFollows)
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     auto& line = editor->getFooter().getTooltipLine();
     line.setDefaultText ("idle");
@@ -98,7 +98,7 @@ TEST (IdlePointer, ATextFieldHasTheDesktopAskForThePointerOnlyWhileItHasTheFocus
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     ASSERT_TRUE (moveMouse (awayFromTheEditor));
     FocusedOwnerWindow window ({ 40, 40, editor->getWidth(), editor->getHeight() });

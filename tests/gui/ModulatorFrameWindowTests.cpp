@@ -25,7 +25,7 @@ bool aNewInstanceHasTheConnection (ShardexProcessor& p, const juce::String& sour
 {
     juce::MemoryBlock state;
     p.getStateInformation (state);
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
     other->setStateInformation (state.getData(), (int) state.getSize());
     pumpMessages (50);
     auto& matrix = other->getModulationMatrix();

@@ -172,7 +172,7 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     const auto warm = writePreset (world.user.getChildFile ("Bank/Warm.qzpreset"), "dry=\"-20\"");
     const auto cold = writePreset (world.user.getChildFile ("Bank/Cold.qzpreset"), "dry=\"-30\"");
     auto& processor = world.start();
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
 
     FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
     OpenEditor editor (processor);

@@ -4,8 +4,8 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace shardex::test;
 TEST (ProductLookWindow, AMenuOpenedInsideTheEditorWithoutAParentBecomesTheEditorsChild)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLookAndFeel look;
     OpenEditor editor (*processor);
 

@@ -7,9 +7,9 @@
 #include "unit/support/WavetableFiles.h"
 
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/WaveCrusherComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST (WavetableMenuWindow, TheChooserOpensTheFolderTreeAndTakesAPickFromASubmenu
 {
     ScopedTestFolders folders;
     ScopedHostActive hostActive (true);
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
 
     auto waves = folders.root.getChildFile ("waves");
     for (auto* name : { "01 sine.wav", "02 saw.wav", "bells/deep/low bell.wav", "bells/high bell.wav", "pads/warm.wav" })

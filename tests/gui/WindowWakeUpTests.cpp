@@ -12,9 +12,9 @@
 
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -228,7 +228,7 @@ TEST (WindowWakeUps, AnEditorWithModulatorsPlayingStaysWithinItsWakeUps)
     pumpMessages (200);
 
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->setRateAndBufferSizeDetails (48000.0, 256);
     p->prepareToPlay (48000.0, 256);
     OpenEditor editor (*p);

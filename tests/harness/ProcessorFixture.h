@@ -3,7 +3,7 @@
 #include "Harness.h"
 #include "unit/support/WavetableFiles.h"
 
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +21,7 @@ struct ProcessorFixture
     ProcessorFixture()
     {
         startEnvironment();
-        processor = corvel::createPluginInstance<ShardexProcessor>();
+        processor = corvel::createPluginInstance<ShardexPlugin>();
 
         auto* presets = processor->getPresetManager();
         test::writePcmWav (ShardexProcessor::getWavesFolder (presets).getChildFile ("saw.wav"), Wavetable::tableSize);

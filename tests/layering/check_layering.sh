@@ -1,36 +1,48 @@
 #!/usr/bin/env bash
-# The framework, the engine and the modulation code never include the interface: the only
-# way from the processor to the editor is the one line where the product processor creates
-# its editor. The interface kit (looks and controls) includes nothing of the product's
-# interface either: looks see the product's components through their drawing interfaces
-# and roles only. Usage: check_layering.sh SRC_DIR
+# The layers of src/ (see the README's Layout). Which folders a layer may include is enforced by
+# the build (each library's include root, tested by layering.include_roots); this script keeps
+# the rule readable and checks what the build cannot: the framework and the processing use no
+# GUI module of JUCE. Their headers are parsed all the same, because juce_audio_processors
+# includes juce_gui_basics and juce_gui_extra; what is checked is that no file of core, engine
+# or modulation includes one itself or names one of their classes. One named exception: the
+# wavetables' thumbnails are outlines (juce::Path, from juce_graphics) made on the loading
+# thread. Usage: check_layering.sh SRC_DIR
 set -euo pipefail
 src=$1
-
-interface='lookandfeel|controls|editor|panels|modulation_ui|presets_ui|resources'
-allowed='^engine/ShardexProcessor\.cpp:[0-9]+:#include "editor/EditorFactory\.h"$'
-
 cd "$src"
-found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($interface)/" core engine modulation \
-            | grep -vE "$allowed" || true)
+failures=0
 
-if [ -n "$found" ]; then
-    echo "Non-interface code includes interface headers:"
-    echo "$found"
-    exit 1
-fi
+report() {
+    echo "$1"
+    echo "$2"
+    failures=1
+}
 
-# The exception must still exist, or this check no longer guards what it says it does.
-grep -qE '#include "editor/EditorFactory\.h"' engine/ShardexProcessor.cpp \
-    || { echo "engine/ShardexProcessor.cpp no longer creates the editor through editor/EditorFactory.h"; exit 1; }
+include_of() {
+    echo "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($1)/"
+}
 
-product='editor|panels|modulation_ui|presets_ui'
-found=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($product)/" lookandfeel controls || true)
+interface='lookandfeel|controls|editor|panels|modulation_ui|presets_ui|resources|plugin'
+found=$(grep -rnE "$(include_of "$interface")" core engine modulation || true)
+[ -z "$found" ] || report "Non-interface code includes interface headers:" "$found"
 
-if [ -n "$found" ]; then
-    echo "The interface kit includes headers of the product's interface:"
-    echo "$found"
-    exit 1
-fi
+product='editor|panels|modulation_ui|presets_ui|plugin'
+found=$(grep -rnE "$(include_of "$product")" lookandfeel controls || true)
+[ -z "$found" ] || report "The interface kit includes headers of the product's interface:" "$found"
 
-echo "layering: core, engine and modulation include no interface header; the kit none of the product's"
+found=$(grep -rnE "$(include_of plugin)" editor panels modulation_ui presets_ui || true)
+[ -z "$found" ] || report "The product's interface includes the plug-in above it:" "$found"
+
+thumbnails='^engine/(Wavetable\.h|WaveformOutline\.(h|cpp)):'
+found=$(grep -rnE "$(include_of 'juce_graphics|juce_gui_basics|juce_gui_extra|juce_opengl')" core engine modulation \
+            | grep -vE "${thumbnails}[0-9]+:#include <juce_graphics/juce_graphics\.h>$" || true)
+[ -z "$found" ] || report "Core, engine or modulation include a GUI module of JUCE:" "$found"
+
+gui_classes='Component|Graphics|Colours?|Font|Image|ImageCache|LookAndFeel[A-Za-z0-9_]*|Desktop|Displays|PopupMenu|Drawable[A-Za-z]*|Label|[A-Za-z]*Button|Slider|TextEditor|ComponentPeer|MouseEvent|KeyPress|AffineTransform|Path|Rectangle|Point|Line|Justification|AudioProcessorEditor|[A-Za-z]*Window|SystemClipboard|VBlankAttachment'
+found=$(grep -rnE "juce::($gui_classes)\b" core engine modulation \
+            | grep -vE "${thumbnails}[0-9]+:.*juce::Path\b" || true)
+[ -z "$found" ] || report "Core, engine or modulation use a GUI class of JUCE:" "$found"
+
+[ $failures -eq 0 ] && echo "layering: core, engine and modulation include no interface header and use no GUI module;" \
+                            "the kit includes none of the product's interface, which includes no plug-in"
+exit $failures

@@ -3,7 +3,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/InstanceTick.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ TEST (InstanceTick, AProcessorBuiltAndDestroyedOnAHostThreadLeavesNoTimerBehind)
 
     juce::Thread::launch ([&]
     {
-        processor = corvel::createPluginInstance<ShardexProcessor>();
+        processor = corvel::createPluginInstance<ShardexPlugin>();
         done = true;
     });
     ASSERT_TRUE (pumpMessagesUntil ([&] { return done.load(); }));
@@ -187,7 +187,7 @@ TEST (InstanceTick, AProcessorBuiltAndDestroyedOnAHostThreadLeavesNoTimerBehind)
 TEST (InstanceTick, AnIdleProcessorTicksAFewTimesASecond)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     processor->setRateAndBufferSizeDetails (48000.0, 256);
     processor->prepareToPlay (48000.0, 256);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getTick().getIntervalMs() == InstanceTick::processorRestIntervalMs; }));

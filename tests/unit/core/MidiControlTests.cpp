@@ -2,7 +2,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/params/ParamsUtils.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using namespace shardex::test;
 namespace
 {
 /** The product plus three plain parameters to map. */
-struct MidiTestProcessor : ShardexProcessor
+struct MidiTestProcessor : ShardexPlugin
 {
     MidiTestProcessor()
     {
@@ -494,7 +494,7 @@ TEST (MidiControl, AMappedControllerIsHeardInTheBlockThatCarriesIt)
         auto render = [&c] (Change change)
         {
             Render r;
-            auto p = corvel::createPluginInstance<ShardexProcessor>();
+            auto p = corvel::createPluginInstance<ShardexPlugin>();
             p->setMidiEnabled (true);
             p->getMidiMapper().mapController (controller, c.id);
             p->getParameterTree().getParameter ("wet")->setValueNotifyingHost (0.55f);

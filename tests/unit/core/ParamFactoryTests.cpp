@@ -3,7 +3,7 @@
 
 #include "core/params/ParamTextHelper.h"
 #include "core/params/ParamsUtils.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,7 @@ TEST (ParamFactories, DuplicateIdAssertsAndReturnsNullKeepingTheFirst)
 TEST (ParamFactories, ATypedTextThatIsNoFiniteNumberLeavesEveryParameterAsItWas)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     int continuous = 0;
 
     for (auto* param : p->getParameters())
@@ -209,7 +209,7 @@ TEST (ParamFactories, ATypedTextThatIsNoFiniteNumberLeavesEveryParameterAsItWas)
 TEST (ParamFactories, EveryProductParameterExists)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
 
     juce::StringArray ids;
     for (auto* param : p->getParameters())

@@ -6,7 +6,7 @@
 #include "unit/support/UndoTestSupport.h"
 
 #include "core/params/ParameterValuesAction.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::vector<float> driftingDraws (const juce::RangedAudioParameter& p, int wante
 TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = processor->getParameterTree();
     auto* frequency = tree.getParameter ("InputFilterFreq");
     auto* resonance = tree.getParameter ("InputFilterRes");
@@ -76,7 +76,7 @@ TEST (ParameterValuesAction, ARateWrittenBackByASyncSwitchEndsWhereTheStepLeftIt
     // period matching the free rate back, and the draw then puts the old period back. Redone,
     // the switch writes that period again, and the period must still end where the draw left it.
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = processor->getParameterTree();
     auto* sync = tree.getParameter ("stepSequencer1SyncOrFree");
     auto* freeRate = tree.getParameter ("stepSequencer1FreeRate");

@@ -90,7 +90,7 @@ TEST (PluginState, RoundTripsEveryPieceIntoAFreshInstanceInOrder)
     EXPECT_EQ (childTags (*xml).joinIntoString (","),
                "INSTANCEPREFS,FROZENPARAMS,PARAMS,MORPHWAVETABLE,PROCESSBLOCKS,MACRONAMES,MODULATIONS,MIDIMAPPING");
 
-    auto second = corvel::createPluginInstance<ShardexProcessor>();
+    auto second = corvel::createPluginInstance<ShardexPlugin>();
     second->setStateInformation (saved.getData(), (int) saved.getSize());
 
     // The new instance saves exactly what it was given.
@@ -156,7 +156,7 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
     changeEverything (world);
     const auto saved = saveState (source);
 
-    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    auto target = corvel::createPluginInstance<ShardexPlugin>();
     target->addListener (&listener);
     RecordingPresetListener presets;
     target->getPresetManager()->addListener (&presets);
@@ -187,7 +187,7 @@ TEST (PluginState, ARestoreOffARunningMessageThreadReturnsWithItsConnectionsInPl
     const auto saved = saveState (source);
     const auto expected = source.getModulationMatrix().getConnections().size();
 
-    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    auto target = corvel::createPluginInstance<ShardexPlugin>();
     ASSERT_NE (target->getModulationMatrix().getConnections().size(), expected);
 
     // As under JUCE's LV2 wrapper on Linux: the host restores on its thread while the
@@ -259,7 +259,7 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
     {
         for (auto c : { Case { clean, "0" }, Case { edited, "1" } })
         {
-            auto target = corvel::createPluginInstance<ShardexProcessor>();
+            auto target = corvel::createPluginInstance<ShardexPlugin>();
             restore (*target, c.state, onHostThread);
 
             // The restore's own notices (parameters, connections) arrive later on the message
@@ -318,7 +318,7 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsTheInterfaceOnTheMessageThrea
     source.getMidiMapper().mapController (20, "dry");
     const auto saved = saveState (source);
 
-    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    auto target = corvel::createPluginInstance<ShardexPlugin>();
     target->getFrozenParams()->setFrozen ("dry", true);
     std::vector<corvel::PresetStateManager*> pieces { &target->getProcessorParamsSet(), target->getFrozenParams(),
                                                       &target->getMidiMapper(), &target->getModulationMatrix(),

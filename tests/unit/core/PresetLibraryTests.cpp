@@ -50,7 +50,7 @@ TEST (PresetLibrary, MidiProgramsAreListedOncePerProcessInNaturalOrder)
 
     // A second instance shares the list as the first one filled it.
     writePreset (programs.getChildFile ("Prog 1.qzpreset"));
-    auto second = corvel::createPluginInstance<ShardexProcessor>();
+    auto second = corvel::createPluginInstance<ShardexPlugin>();
     EXPECT_EQ (&second->getMidiPrograms(), &cache);
     EXPECT_EQ (cache.paths.size(), 3);
 }
@@ -103,7 +103,7 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
     EXPECT_EQ (last->getStringAttribute ("path"), "Bank/A.qzpreset");
     EXPECT_EQ (last->getStringAttribute ("dirty"), "1");
 
-    auto restored = corvel::createPluginInstance<ShardexProcessor>();
+    auto restored = corvel::createPluginInstance<ShardexPlugin>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored->getPresetManager()->currentFile, a.getFullPathName());
     EXPECT_TRUE (restored->getPresetManager()->presetDirty);

@@ -156,7 +156,7 @@ TEST (PresetSummaries, TheManagersListsAndPanelTextsFollowTheFiles)
     EXPECT_EQ (manager.readPresetAuthor (hot), "Bob");
     EXPECT_EQ (fileNames (manager.getUserList()).joinIntoString (","), "Hot");
     // A second instance on the same home reads nothing the first has read.
-    auto second = corvel::createPluginInstance<ShardexProcessor>();
+    auto second = corvel::createPluginInstance<ShardexPlugin>();
     auto& shared = corvel::presetsummaries::cacheOf (manager);
     EXPECT_EQ (&corvel::presetsummaries::cacheOf (*second->getPresetManager()), &shared);
     EXPECT_NE (&corvel::presetsummaries::cacheOf (*second->getMidiMapManager()), &shared);

@@ -3,7 +3,7 @@
 
 #include "core/params/ParamsUtils.h"
 #include "engine/RandomiserConfiguration.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +315,7 @@ TEST (ProductRandomiser, HostAutomationOffTheMessageThreadIsAppliedOnIt)
 TEST (ProductRandomiser, TheProductsOwnParametersKeepTheirSwitchesAndSubRanges)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = p->getParameterTree();
     corvel::ParamsRandomizer randomiser (*p, tree, 5);
     auto rule = configureRandomiser (randomiser, tree, p->getFreqProcessor().getParameterIDs(), p->getTick());

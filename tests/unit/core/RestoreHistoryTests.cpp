@@ -73,7 +73,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
 
     auto restored = [&saved] (bool onHostThread)
     {
-        auto target = corvel::createPluginInstance<ShardexProcessor>();
+        auto target = corvel::createPluginInstance<ShardexPlugin>();
         takeAStep (*target);
 
         if (onHostThread)
@@ -89,7 +89,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
         { "restore on the host's thread", [&] { return restored (true); }, -12.0f, -6.0f, 61.0f },
         { "a program the host chooses", [&]
           {
-              auto target = corvel::createPluginInstance<ShardexProcessor>();
+              auto target = corvel::createPluginInstance<ShardexPlugin>();
               // Hosts' own program calls right after construction are ignored for a second.
               while (juce::Time::currentTimeMillis() - target->getConstructionTime() <= 1000)
                   pumpMessages (50);
@@ -100,7 +100,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
           }, -7.0f, -5.0f, 33.0f },
         { "a MIDI program change", [&]
           {
-              auto target = corvel::createPluginInstance<ShardexProcessor>();
+              auto target = corvel::createPluginInstance<ShardexPlugin>();
               takeAStep (*target);
               const ScopedMidiProgram program (preset);
               juce::MidiBuffer midi;
@@ -112,7 +112,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
         { "an instance starting with its default preset", [&]
           {
               EXPECT_TRUE (world.manager().setDefaultPreset (preset));
-              return corvel::createPluginInstance<ShardexProcessor>();
+              return corvel::createPluginInstance<ShardexPlugin>();
           }, -7.0f, -5.0f, 33.0f },
     };
 
@@ -147,7 +147,7 @@ TEST (RestoreHistory, AnUndoRightAfterARestoreOnTheHostsThreadTakesNothingBack)
     juce::MemoryBlock saved;
     source.getStateInformation (saved);
 
-    auto target = corvel::createPluginInstance<ShardexProcessor>();
+    auto target = corvel::createPluginInstance<ShardexPlugin>();
     letTheTreeWriteOut (*target);
     auto* drive = target->getParameterTree().getParameter ("bitCrusherDrive");
     target->getUndoManager().beginNewTransaction();

@@ -1,7 +1,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/SharedSettingsFile.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +30,15 @@ juce::StringPairArray readBack (const juce::File& f)
 TEST (Settings, LivesAtTheXdgConfigPath)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     EXPECT_EQ (p->getSettings().getPath(), folders.settingsFile());
 }
 
 TEST (Settings, TwoInstancesInOneProcessKeepEachOthersKeys)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexProcessor>();
-    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ShardexPlugin>();
 
     a->getSettings()->setValue ("keyOfA", "1");
     b->getSettings()->setValue ("keyOfB", "2");
@@ -214,7 +214,7 @@ TEST (Settings, ADamagedFileIsMovedAsideAndEveryInstanceStartsWithDefaults)
         ASSERT_TRUE (file.replaceWithText (c.text));
 
         const auto start = threadCpuMilliseconds();
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         EXPECT_LT (threadCpuMilliseconds() - start, 5000.0) << c.what;
 
         EXPECT_EQ (p->getSettings()->getValue ("language", "none"), "en") << c.what;

@@ -3,8 +3,8 @@
 
 #include "controls/PlatformUi.h"
 #include "editor/AboutComponent.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct AboutFixture
     }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLookAndFeel look;
     AboutComponent about { *processor };
     juce::Array<juce::StringArray> launched;

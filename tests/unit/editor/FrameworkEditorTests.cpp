@@ -7,7 +7,7 @@
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ juce::String attributeNamesOverTheCap()
 TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexProcessor>();
-    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ShardexPlugin>();
     auto defaultLook = [] { return &juce::LookAndFeel::getDefaultLookAndFeel(); };
     ScopedStderrCapture log;
 
@@ -69,7 +69,7 @@ TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
 
     EXPECT_EQ (&editor->getChangeLogComponent().getLookAndFeel(), &editor->getWindowsLookAndFeel());
@@ -108,7 +108,7 @@ TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
 TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
 
     struct Case { Rectangle<int> display; int storedWidth, storedHeight, width, height; const char* what; };
     const Case cases[] = {
@@ -149,7 +149,7 @@ TEST (Editor, TheDisplayIsTheOneShowingTheEditorNotTheOneAtItsPlaceInItsWindow)
     // smaller monitor right of the first.
     ScopedTestFolders folders;
     ScopedDisplays monitors ({ makeDisplay ({ 0, 0, 1920, 1080 }), makeDisplay ({ 1920, 0, 1280, 800 }, 1.0, false) });
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
 
     juce::Component hostWindow;
@@ -167,7 +167,7 @@ TEST (Editor, TheDisplayIsTheOneShowingTheEditorNotTheOneAtItsPlaceInItsWindow)
 TEST (Editor, ASizeSetFromCodeIsNotTheDefaultSizeOfNewInstances)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*p);
     editor->setSize (800, 421);
 

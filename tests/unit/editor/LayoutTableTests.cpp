@@ -7,12 +7,12 @@
 #include "controls/SplintPresetConverterComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation/RateParameters.h"
 #include "modulation_ui/LfoControlsComponent.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/CreateBankComponent.h"
 
 #include <gtest/gtest.h>
@@ -354,7 +354,7 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
 {
     const auto [language, size] = GetParam();
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ASSERT_TRUE (processor->getLocalisation().setLanguage (language));
 
     {

@@ -3,7 +3,7 @@
 
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexPrefsComp.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct PageFixture
     juce::PropertiesFile& settings() { return processor->getSettings().getFile(); }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor { *processor };
     juce::StringArray calls;
     std::unique_ptr<ShardexPrefsComp> page;
@@ -126,7 +126,7 @@ TEST (PreferencesPage, TheDefaultThemeGoesIntoTheSharedSettingsAndTheCurrentOneT
     EXPECT_EQ (f.calls, juce::StringArray ({ "default light", "default dark" })) << "the open editor's theme stays";
 
     // Written through the one settings object every instance shares.
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
     EXPECT_EQ (&other->getSettings().getFile(), &f.settings());
 
     f.calls.clear();
@@ -196,7 +196,7 @@ TEST (PreferencesPage, OpensAMissingWavetableFolderOnlyOnceItIsMadeAndAsOneArgum
     const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
     folders.root.setAsCurrentWorkingDirectory();
 
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor (*processor);
     ShardexPrefsComp page (*processor, *editor, {});
     page.setSize (350, 250);

@@ -10,10 +10,10 @@
 #include "editor/ShardexEditor.h"
 #include "editor/ShardexPrefsComp.h"
 #include "editor/PluginWindowsHolder.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ ShardexEditor& product (OpenEditor& open)
 struct ProductEditorRig
 {
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor open { *processor };
     ShardexEditor& editor = product (open);
 };
@@ -73,7 +73,7 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
                     Case { "0", 418, 503, "Show Modulations" }, Case { "no", 418, 503, "Show Modulations" } })
     {
         SCOPED_TRACE (c.showing != nullptr ? c.showing : "no preference");
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
 
         if (c.showing != nullptr)
             p->getInstancePrefs().prefs.set ("showingModulations", c.showing);
@@ -103,7 +103,7 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
 TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherProportions)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor open (*p);
     const bool dirtyBefore = p->getPresetManager()->isDirty();
     // The desktop's animator counts time from its last tick: a tick an earlier test left
@@ -144,8 +144,8 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
 TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexProcessor>();
-    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ShardexPlugin>();
 
     {
         OpenEditor first (*a), second (*b);
@@ -195,7 +195,7 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
         EXPECT_EQ (product (reopened).isThemeDark(), processor == b.get());
     }
 
-    auto fresh = corvel::createPluginInstance<ShardexProcessor>();
+    auto fresh = corvel::createPluginInstance<ShardexPlugin>();
     {
         OpenEditor open (*fresh);
         EXPECT_FALSE (product (open).isThemeDark());
@@ -204,7 +204,7 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
     }
 
     // A dark instance restored into a new one stays dark under a light default.
-    auto restored = corvel::createPluginInstance<ShardexProcessor>();
+    auto restored = corvel::createPluginInstance<ShardexPlugin>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
     OpenEditor open (*restored);
     EXPECT_TRUE (product (open).isThemeDark());
@@ -213,8 +213,8 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
 TEST (ProductEditor, EditorsShareTheProductsDefaultLookAndTheLastToCloseDeletesIt)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexProcessor>();
-    auto b = corvel::createPluginInstance<ShardexProcessor>();
+    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ShardexPlugin>();
     ScopedStderrCapture log;
 
     for (bool firstClosesFirst : { true, false })
@@ -491,7 +491,7 @@ TEST (ProductEditor, FirstSizeIsTheStoredOneThenTheUsersDefaultThenTheDefaultWid
                     Case { -1, -1, "0", "x", "1", 1100, 579 } })
     {
         SCOPED_TRACE (juce::String (c.defaultWidth) + " x " + c.defaultHeight + ", showing " + c.showing);
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         p->setEditorSize (c.storedWidth, c.storedHeight);
         p->getSettings()->setValue ("defaultWidth", c.defaultWidth);
         p->getSettings()->setValue ("defaultHeight", c.defaultHeight);

@@ -9,9 +9,9 @@
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "editor/ShardexPrefsComp.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -26,7 +26,7 @@ TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTexts
     for (auto* code : { "en", "fr", "es", "pt" })
     {
         ScopedTestFolders folders;
-        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        auto processor = corvel::createPluginInstance<ShardexPlugin>();
         ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
 
         OpenEditor editor (*processor);
@@ -116,7 +116,7 @@ TEST (TextFit, SaveWindowWithItsCreateBankPanelOpenFitsItsTextsInEveryLanguage)
     for (auto* code : { "en", "fr", "es", "pt" })
     {
         ScopedTestFolders folders;
-        auto processor = corvel::createPluginInstance<ShardexProcessor>();
+        auto processor = corvel::createPluginInstance<ShardexPlugin>();
         ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
         OpenEditor editor (*processor);
         auto& holder = editor->getWindowsHolder();

@@ -3,7 +3,7 @@
 
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ struct HolderFixture
     PluginWindowsHolder& holder() { return editor->getWindowsHolder(); }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor editor { *processor };
 };
 }

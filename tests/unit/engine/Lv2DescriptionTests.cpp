@@ -1,6 +1,6 @@
 #include "unit/support/TestSupport.h"
 
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST (Lv2Description, ScalePointsAreTheParametersValuesInTheirOwnUnits)
     const auto described = readScalePoints (ttl);
 
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     int checked = 0;
 
     for (auto* parameter : p->getParameters())

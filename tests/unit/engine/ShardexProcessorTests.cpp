@@ -3,7 +3,7 @@
 #include "unit/support/TestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace
 {
 std::unique_ptr<ShardexProcessor> makePrepared (int blockSize, double sampleRate = 48000.0)
 {
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->setRateAndBufferSizeDetails (sampleRate, blockSize);
     p->prepareToPlay (sampleRate, blockSize);
     return p;
@@ -35,7 +35,7 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
 TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
 
     EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 0, 2, 1 }));
     EXPECT_EQ (p->getMacroNames().joinIntoString ("|"), "macro 1|macro 2|macro 3");
@@ -114,7 +114,7 @@ TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating
 TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     fillNoise (block, 1);
@@ -214,7 +214,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
 
     juce::MemoryBlock alwaysState;
     {
-        auto source = corvel::createPluginInstance<ShardexProcessor>();
+        auto source = corvel::createPluginInstance<ShardexPlugin>();
         setParam (*source, "waveCrusherLatencyOption", 0.0f);
         source->getStateInformation (alwaysState);
     }
@@ -222,7 +222,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.how);
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         setParam (*p, "waveCrusherLatencyOption", c.optionAtPrepare);
         setParam (*p, "waveCrusherActive", c.onAtPrepare ? 1.0f : 0.0f);
         p->prepareToPlay (48000.0, block);

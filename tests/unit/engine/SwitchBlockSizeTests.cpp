@@ -6,8 +6,8 @@
 #include "engine/BitCrusherProcessor.h"
 #include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
-#include "engine/ShardexProcessor.h"
 #include "engine/WaveCrusherProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ juce::AudioBuffer<float> makeInput()
 
 juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Flip>& flips)
 {
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     setEveryBlockWorking (*p);
     p->setRateAndBufferSizeDetails (switchSampleRate, blockSize);
     p->prepareToPlay (switchSampleRate, blockSize);

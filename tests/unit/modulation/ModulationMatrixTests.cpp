@@ -810,12 +810,12 @@ TEST_F (MatrixFixture, ModulatedFlagFollowsTheLastBlockAndAnyThreadMayReadIt)
 }
 
 #include "core/PluginProcessor.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 TEST (ShardexModulation, NewInstanceHoldsOneEmptyRowThatTheFirstModulationFills)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = p->getModulationTree();
 
     ASSERT_EQ (tree.getNumChildren(), 1);

@@ -22,7 +22,7 @@ namespace
 struct MainPanelRig
 {
     explicit MainPanelRig (bool showingModulations = true)
-        : processor (withModulationArea (corvel::createPluginInstance<ShardexProcessor>(), showingModulations)),
+        : processor (withModulationArea (corvel::createPluginInstance<ShardexPlugin>(), showingModulations)),
           open (*processor)
     {
     }
@@ -90,7 +90,7 @@ TEST (MainPanel, LaysOutItsAreasAtTheEditorsFirstSizes)
 TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexProcessor>();
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
     p->getProcessOrder().set ({ 2, 1, 0 });
     OpenEditor open (*p);
     auto& editor = dynamic_cast<ShardexEditor&> (*open.get());
@@ -127,7 +127,7 @@ TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
     }
 
     // The default order names two blocks: the third takes the cell they leave.
-    auto fresh = corvel::createPluginInstance<ShardexProcessor>();
+    auto fresh = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor second (*fresh);
     EXPECT_EQ (dynamic_cast<ShardexEditor&> (*second.get()).getMainPanel().getRack().getItemIDs().joinIntoString (" "),
                "bitCrusher waveCrusher ringMod");

@@ -160,7 +160,7 @@ TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
 TEST (ProcessRack, TheRackFollowsARestoredStateAndWritesNothingBack)
 {
     ScopedTestFolders folders;
-    auto source = corvel::createPluginInstance<ShardexProcessor>();
+    auto source = corvel::createPluginInstance<ShardexPlugin>();
     ASSERT_TRUE (source->getProcessOrder().set ({ 2, 1, 0 }));
     juce::MemoryBlock state;
     source->getStateInformation (state);
@@ -168,7 +168,7 @@ TEST (ProcessRack, TheRackFollowsARestoredStateAndWritesNothingBack)
     for (bool onHostThread : { false, true })
     {
         SCOPED_TRACE (onHostThread ? "host thread" : "message thread");
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         OpenEditor open (*p);
         auto& rack = rackOf (open);
         RackLog log;
@@ -233,7 +233,7 @@ TEST (ProcessRack, BlocksRenderedAfterADragDifferFromThePreviousOrders)
 
     for (int dragged = 0; dragged < 2; ++dragged)
     {
-        auto p = corvel::createPluginInstance<ShardexProcessor>();
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
         for (auto [id, value] : { std::pair<const char*, float> { "bitCrusherActive", 1.0f }, { "freqProcessorActive", 1.0f },
                                   { "bitCrusherDrive", 60.0f }, { "freqProcessorFreqShiftFreq", 200.0f } })
         {

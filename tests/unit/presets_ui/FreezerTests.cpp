@@ -195,7 +195,7 @@ TEST (Freezer, SaveAsDefaultClearAllAndRecallDefault)
     EXPECT_EQ (f.frozenRows(), juce::Array<int> ({ 1, 4 }));
 
     // The default lives in the settings: a new instance starts with it.
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
     PresetsFreezerComponent otherPanel (*other);
     EXPECT_TRUE (otherPanel.getParameterList().getListBox().isRowSelected (4));
 }

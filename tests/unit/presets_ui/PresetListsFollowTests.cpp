@@ -68,7 +68,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     manager.loadPresetFile (world.moon, nullptr);
 
     // Another instance on the same home deletes, and the file manager moves one away.
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
     BankPage user (world, world.warm.getParentDirectory());
     corvel::RecentPresetsTableComponent recent (manager);
     recent.setSize (400, 300);
@@ -182,7 +182,7 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     holder.getPresetsBrowserWindow().showWindow (false);
 
     // While both are hidden, another instance deletes and another program adds.
-    auto other = corvel::createPluginInstance<ShardexProcessor>();
+    auto other = corvel::createPluginInstance<ShardexPlugin>();
     ASSERT_TRUE (other->getPresetManager()->deletePreset (world.warm));
     writePreset (world.user.getChildFile ("Bank/Fresh.qzpreset"));
     const auto newBank = world.user.getChildFile ("Newer");

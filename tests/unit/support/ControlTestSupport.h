@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ShardexProcessor.h"
 #include "unit/support/TestSupport.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ inline const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifi
 struct ControlRig
 {
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
 
     juce::RangedAudioParameter& parameter (const juce::String& id) const
     {

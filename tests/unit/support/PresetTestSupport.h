@@ -3,7 +3,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "core/presets/PresetFileManager.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace shardex::test
 {
@@ -68,7 +68,7 @@ struct PresetWorld
 
     ShardexProcessor& start()
     {
-        processor = corvel::createPluginInstance<ShardexProcessor>();
+        processor = corvel::createPluginInstance<ShardexPlugin>();
         return *processor;
     }
 

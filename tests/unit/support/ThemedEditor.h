@@ -4,10 +4,10 @@
 #include "unit/support/TestSupport.h"
 
 #include "editor/ShardexEditor.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <map>
 
@@ -44,7 +44,7 @@ struct ThemedEditor
     }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexProcessor>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor open { *processor };
     ShardexEditor& editor = dynamic_cast<ShardexEditor&> (*open);
 };

@@ -4,7 +4,7 @@
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 
 namespace gallery
@@ -86,7 +86,7 @@ public:
 const SheetRegistration browserSheetRegistration ("browser", [] (SheetContext& context)
 {
     SamplePresetFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
 
     // The sheet's language, without writing it into any settings.
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

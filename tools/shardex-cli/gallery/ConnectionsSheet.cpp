@@ -2,13 +2,13 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "modulation_ui/ModulatorThumbnail.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/ModulationMenu.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -229,8 +229,8 @@ private:
 
 const SheetRegistration connectionsSheetRegistration ("connections", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
-    auto processorForAdding = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processorForAdding = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
     addSampleConnections (processor->getModulationMatrix());
 

@@ -2,10 +2,10 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "panels/RingModComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/WaveCrusherComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -76,7 +76,7 @@ public:
 
 const SheetRegistration freqWaveSheetRegistration ("freq-wave", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     FreqWaveSheet sheet (*processor, context.theme);

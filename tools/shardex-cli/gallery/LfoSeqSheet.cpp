@@ -1,7 +1,6 @@
 #include "controls/EditorTick.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "gallery/CaptionedShotsSheet.h"
 #include "gallery/PlayingHost.h"
 #include "gallery/SheetSupport.h"
@@ -11,6 +10,7 @@
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -128,7 +128,7 @@ private:
 
 const SheetRegistration lfoSeqSheetRegistration ("lfo-seq", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     LfoSeqSheet sheet (*processor, context.theme);

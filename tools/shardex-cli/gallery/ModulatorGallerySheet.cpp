@@ -3,9 +3,9 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <list>
 
@@ -133,7 +133,7 @@ private:
 
 const SheetRegistration modulatorGallerySheetRegistration ("modulator-gallery", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     ModulatorGallerySheet sheet (*processor, context.theme);

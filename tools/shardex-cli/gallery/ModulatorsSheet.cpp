@@ -3,12 +3,12 @@
 #include "gallery/ShowModulator.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/EnvControlsComponent.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/MacrosComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -113,7 +113,7 @@ private:
 
 const SheetRegistration modulatorsSheetRegistration ("modulators", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     ModulatorsSheet sheet (*processor, context.theme);

@@ -2,10 +2,10 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -56,7 +56,7 @@ public:
 
 const SheetRegistration panelsSheetRegistration ("panels", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     PanelsSheet sheet (*processor, context.theme);

@@ -2,8 +2,8 @@
 #include "gallery/SheetSupport.h"
 #include "core/presets/PresetFileManager.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -133,7 +133,7 @@ private:
 const SheetRegistration presetsTableSheetRegistration ("presets-table", [] (SheetContext& context)
 {
     SamplePresetFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
 
     // The processor installed its own language: the sheet shows the one asked for.
     ShardexLocalisedStringsManager localisation (nullptr);

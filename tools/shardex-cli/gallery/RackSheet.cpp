@@ -2,8 +2,8 @@
 #include "gallery/SheetSupport.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
 #include "panels/ShardexMainComponent.h"
+#include "plugin/ShardexPlugin.h"
 
 namespace gallery
 {
@@ -47,7 +47,7 @@ public:
 
 const SheetRegistration rackSheetRegistration ("rack", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);
 
     RackSheet sheet (*processor, context.theme);

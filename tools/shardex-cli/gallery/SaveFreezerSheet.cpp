@@ -3,7 +3,7 @@
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/SavePresetWindow.h"
@@ -172,7 +172,7 @@ private:
 
 const SheetRegistration saveFreezerSheetRegistration ("save-freezer", [] (SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
 
     // The sheet's language, without writing it into any settings.
     ShardexLocalisedStringsManager (nullptr).setLanguage (context.language);

@@ -2,7 +2,7 @@
 
 #include "core/platform/FolderScan.h"
 #include "engine/ShardexLocalisedStringsManager.h"
-#include "engine/ShardexProcessor.h"
+#include "plugin/ShardexPlugin.h"
 
 #include <algorithm>
 #include <iostream>
@@ -56,7 +56,7 @@ void applySheetLanguage (const SheetContext& context)
 
 std::unique_ptr<ShardexProcessor> makeSheetProcessor (const SheetContext& context)
 {
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     processor->getLocalisation().setLanguage (context.language);
     return processor;
 }

@@ -9,13 +9,13 @@
 #include "editor/PluginEditor.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
-#include "engine/ShardexProcessor.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/FileBrowserDrawing.h"
 #include "lookandfeel/CorvelLookAndFeel_DocumentWindowButton.h"
+#include "plugin/ShardexPlugin.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
@@ -646,7 +646,7 @@ private:
 const SheetRegistration widgetSheetRegistration ("widgets", [] (SheetContext& context)
 {
     // The freezer lists a real processor's parameters.
-    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
     WidgetSheet sheet (context.look, *processor);
     return writePng (sheet, context.folder.getChildFile ("widgets.png"));
 });

@@ -1,4 +1,4 @@
-#include "panels/SwitchWatch.h"
+#include "controls/SwitchWatch.h"
 
 SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& switchIDs,
                           juce::Component& p, WhileHidden hidden, std::function<void()> u)

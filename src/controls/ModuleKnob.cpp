@@ -1,4 +1,4 @@
-#include "panels/ModuleKnob.h"
+#include "controls/ModuleKnob.h"
 
 void setUpModuleKnob (corvel::AudioProcessorParameterSlider& slider, const juce::String& tooltip, ModuleKnobText text)
 {
