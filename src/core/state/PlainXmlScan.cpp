@@ -15,10 +15,23 @@ namespace
 {
     // The ASCII characters JUCE's parser takes in a name; a name with any other character
     // (JUCE also takes letters beyond ASCII) is left to the full parse.
+    struct NameBytes
+    {
+        constexpr NameBytes()
+        {
+            for (int c = 0; c < 128; ++c)
+                names[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+                           || c == '.' || c == ':';
+        }
+
+        bool names[256] {};
+    };
+
+    constexpr NameBytes nameBytes;
+
     bool isPlainNameChar (unsigned char c)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
-               || c == '.' || c == ':';
+        return nameBytes.names[c];
     }
 
     // The blanks every check and JUCE's parser agree on (JUCE also skips \v, \f and
@@ -27,6 +40,24 @@ namespace
     {
         return c == ' ' || c == '\t' || c == '\r' || c == '\n';
     }
+
+    // Bytes a value or a text cannot simply step over: the quotes, "&", "<", NUL, and every
+    // byte beyond ASCII (which marks the text for the check of its UTF-8).
+    struct StopBytes
+    {
+        constexpr StopBytes()
+        {
+            for (int c = 0x80; c < 0x100; ++c)
+                stops[c] = true;
+
+            for (unsigned char c : { '"', '\'', '&', '<', '\0' })
+                stops[c] = true;
+        }
+
+        bool stops[256] {};
+    };
+
+    constexpr StopBytes stopBytes;
 
     void appendUtf8 (std::string& out, juce::juce_wchar c)
     {
@@ -226,6 +257,17 @@ namespace
 
             while (p < end)
             {
+                const auto* run = p;
+
+                while (p < end && ! stopBytes.stops[*p])
+                    ++p;
+
+                if (out != nullptr)
+                    out->append (reinterpret_cast<const char*> (run), (size_t) (p - run));
+
+                if (p == end)
+                    break;
+
                 const auto c = *p;
 
                 if (c == quote)
@@ -262,6 +304,12 @@ namespace
         {
             while (p < end && *p != '<')
             {
+                while (p < end && ! stopBytes.stops[*p])
+                    ++p;
+
+                if (p == end || *p == '<')
+                    break;
+
                 if (*p == '&')
                 {
                     if (! readReference (nullptr))
