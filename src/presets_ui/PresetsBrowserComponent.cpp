@@ -5,7 +5,7 @@
 #include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
 
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace corvel
@@ -141,7 +141,9 @@ juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<j
 {
     // A link back up the folders ("up -> ..") reaches files a second time under a longer path:
     // each file is kept once, at its own path when no link leads to it, else at the first.
-    std::set<juce::String> direct, kept;
+    // Hashed: a bank's paths share a long start, which ordered comparisons go through again
+    // and again.
+    std::unordered_set<juce::String> direct, kept;
     juce::Array<juce::File> realFiles, once;
 
     for (auto& file : found)

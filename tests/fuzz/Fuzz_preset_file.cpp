@@ -1,10 +1,16 @@
 // Preset files from outside (shared presets, a damaged disk): the bytes are written as a user
 // preset and go through the validation and load path of the preset browser, with undo, for
-// both the presets and the MIDI maps. The chain then processes a block.
+// both the presets and the MIDI maps. The chain then processes a block. The lists' quick read
+// of a file must answer as the full parse does.
 
 #include "ProcessorFixture.h"
 
 #include "FuzzTarget.h"
+#include "unit/support/PlainXmlReference.h"
+
+#include "core/presets/PresetSummaries.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -15,6 +21,17 @@ void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size
     const auto file = manager.getUserPresetFile ("fuzz", "input");
     file.getParentDirectory().createDirectory();
     file.replaceWithData (data, size);
+
+    if (! shardex::test::scanAgreesWithFullParse (data, size, { "author", "description" }, "PARAMS"))
+        std::abort();
+
+    auto checked = manager.checkPresetFile (file);
+    const auto summary = manager.readPresetSummary (file);
+
+    if (summary.valid != (checked.root != nullptr)
+        || (checked.root != nullptr && (summary.author != manager.readAuthor (*checked.root)
+                                        || summary.description != manager.readDescription (*checked.root))))
+        std::abort();
 
     // The browser's reads, then the load as the current preset (never skipped as "already
     // loaded": each input is new), then its undo back to the state before.

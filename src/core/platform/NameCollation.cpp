@@ -169,9 +169,20 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
 {
     // Folder by folder, so that what one folder holds stays together even beside a folder
     // whose name differs only in case or accents; the extension last, as it is.
-    std::vector<FileKey> keys;
+    // A file's key is its folder's, shared by the folder's files (a bank's presets), then its
+    // own name's and extension's.
+    struct Key
+    {
+        const FileKey* folder;
+        FileKey own;
+
+        const std::u32string& operator[] (size_t i) const { return i < folder->size() ? (*folder)[i] : own[i - folder->size()]; }
+        size_t size() const { return folder->size() + own.size(); }
+    };
+
+    std::vector<Key> keys;
     keys.reserve ((size_t) files.size());
-    // A bank's presets share their folders' keys.
+    // Its values stay where they are while it grows.
     std::map<juce::String, FileKey> folderKeys;
 
     for (auto& file : files)
@@ -182,12 +193,28 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
         if (known == folderKeys.end())
             known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
 
-        keys.push_back (fileKeyOf (known->second, file));
+        keys.push_back ({ &known->second, fileKeyOf ({}, file) });
     }
+
+    // As the whole keys compare (one vector of folders, name and extension after another),
+    // without going through the folders of two files of one folder.
+    auto before = [] (const Key& a, const Key& b)
+    {
+        if (a.folder == b.folder)
+            return a.own < b.own;
+
+        const auto common = std::min (a.size(), b.size());
+
+        for (size_t i = 0; i < common; ++i)
+            if (const auto order = a[i].compare (b[i]); order != 0)
+                return order < 0;
+
+        return a.size() < b.size();
+    };
 
     std::vector<int> order ((size_t) files.size());
     std::iota (order.begin(), order.end(), 0);
-    std::sort (order.begin(), order.end(), [&] (int a, int b) { return keys[(size_t) a] < keys[(size_t) b]; });
+    std::sort (order.begin(), order.end(), [&] (int a, int b) { return before (keys[(size_t) a], keys[(size_t) b]); });
 
     juce::Array<juce::File> sorted;
     sorted.ensureStorageAllocated (files.size());

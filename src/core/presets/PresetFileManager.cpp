@@ -8,6 +8,7 @@
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "core/presets/PresetSummaries.h"
+#include "core/state/PlainXmlScan.h"
 #include "core/state/StateComparison.h"
 #include "core/state/XmlChildren.h"
 
@@ -928,6 +929,37 @@ juce::String PresetFileManager::readDescription (const juce::XmlElement& root) c
 juce::String PresetFileManager::readAuthor (const juce::XmlElement& root) const
 {
     return readRootOrFirstPieceAttribute (root, "author");
+}
+
+PresetSummary PresetFileManager::readPresetSummary (const juce::File& file) const
+{
+    // The quick pass answers only for a file checkPresetFile would pass on to the parse (a
+    // visible regular file within the cap, read here as it reads it) whose bytes are plain;
+    // anything else, a refusal too, is left to the full checks.
+    const auto* first = getFirstPiece();
+    const auto firstId = first != nullptr ? first->getId() : juce::String();
+
+    if (file != juce::File() && ! presetfile::isHidden (file) && file.hasFileExtension (extension))
+    {
+        if (const auto bytes = safefiles::readRegularFile (file, presetfile::maxFileBytes))
+        {
+            const auto plain = scanPlainXml (bytes->getData(), bytes->getSize(), { "author", "description" }, firstId);
+
+            // A file of the extension needs no piece's element: isStateFor is not asked.
+            if (plain.has_value() && plain->tag.equalsIgnoreCase (processor.getStateRootTag()))
+            {
+                // As readRootOrFirstPieceAttribute: the first piece's element holds the state
+                // for it when it is there (isStateFor), and nothing is read when it is not.
+                auto field = [&plain] (int i)
+                { return plain->rootValues[i].isNotEmpty() ? plain->rootValues[i] : plain->childValues[i]; };
+
+                return { true, field (0), field (1) };
+            }
+        }
+    }
+
+    auto root = readValidPresetFile (file);
+    return root != nullptr ? PresetSummary { true, readAuthor (*root), readDescription (*root) } : PresetSummary();
 }
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const

@@ -16,6 +16,7 @@ namespace corvel
 {
 class PluginProcessor;
 class PresetFileManager;
+struct PresetSummary;
 
 /** Told of everything a preset file manager does. Called on the message thread, from the
     last registered listener to the first. */
@@ -193,6 +194,11 @@ public:
     std::unique_ptr<juce::XmlElement> createStateDocument();
     juce::String readDescription (const juce::XmlElement& root) const;
     juce::String readAuthor (const juce::XmlElement& root) const;
+    /** What the preset lists show of a file: whether isValidPresetFile passes it, with the
+        author and description its root gives. A plain preset (see scanPlainXml) is read in
+        one quick pass over its bytes, any other file through checkPresetFile. Any thread but
+        the audio thread. */
+    PresetSummary readPresetSummary (const juce::File& file) const;
     juce::String readPresetDescription (const juce::File& file) const;
     juce::String readPresetAuthor (const juce::File& file) const;
 

@@ -25,11 +25,7 @@ PresetSummaryCache& cacheOf (const PresetFileManager& manager)
 
 PresetSummary get (const PresetFileManager& manager, const juce::File& file)
 {
-    return cacheOf (manager).get (file, [&manager] (const juce::File& f)
-    {
-        auto root = manager.readValidPresetFile (f);
-        return root != nullptr ? PresetSummary { true, manager.readAuthor (*root), manager.readDescription (*root) } : PresetSummary();
-    });
+    return cacheOf (manager).get (file, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
 }
 
 void moved (const PresetFileManager& manager, const juce::File& from, const juce::File& to)
