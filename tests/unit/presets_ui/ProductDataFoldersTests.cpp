@@ -9,7 +9,7 @@ using namespace shardex::test;
 
 namespace
 {
-bool settled (corvel::PresetsBanksTreeComponent& tree)
+bool scanned (corvel::PresetsBanksTreeComponent& tree)
 {
     return pumpMessagesUntil ([&] { return ! tree.isScanning(); });
 }
@@ -57,14 +57,14 @@ TEST (ProductDataFolders, AreBanksOnlyWithAPresetBelowWhileAnyOtherFolderIsOneEv
 
         corvel::PresetsBrowserComponent page (world.manager(), 2);
         page.getBanksTree().setRoot (root);
-        ASSERT_TRUE (settled (page.getBanksTree())) << c.what;
+        ASSERT_TRUE (scanned (page.getBanksTree())) << c.what;
         EXPECT_EQ (shows (page.getBanksTree(), folder), c.shown) << c.what;
 
         // The save window lists the user's banks by the same rule.
         if (c.root == user)
         {
             corvel::SavePresetComponent save (&world.manager(), 2);
-            ASSERT_TRUE (settled (save.getBanksTree())) << c.what;
+            ASSERT_TRUE (scanned (save.getBanksTree())) << c.what;
             EXPECT_EQ (shows (save.getBanksTree(), folder), c.shown) << c.what << " (save window)";
         }
     }
@@ -76,16 +76,16 @@ TEST (ProductDataFolders, AFolderThatGetsItsFirstPresetShowsOnceTheTreeIsListedA
     const auto waves = world.factory.getChildFile ("waves");
     corvel::PresetsBrowserComponent page (world.manager(), 2);
     page.getBanksTree().setRoot (world.factory);
-    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (scanned (page.getBanksTree()));
     ASSERT_FALSE (shows (page.getBanksTree(), waves));
 
     writePreset (waves.getChildFile ("w.qzpreset"));
     page.getBanksTree().rescan();
-    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (scanned (page.getBanksTree()));
     EXPECT_TRUE (shows (page.getBanksTree(), waves));
 
     ASSERT_TRUE (waves.getChildFile ("w.qzpreset").deleteFile());
     page.getBanksTree().rescan();
-    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (scanned (page.getBanksTree()));
     EXPECT_FALSE (shows (page.getBanksTree(), waves));
 }
