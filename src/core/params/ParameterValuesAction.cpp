@@ -59,18 +59,23 @@ ParameterValuesAction::ParameterValuesAction (juce::AudioProcessorValueTreeState
 bool ParameterValuesAction::apply (const Values& values)
 {
     const auto& parameters = tree.processor.getParameters();
+    // What a parameter the step left alone keeps: a parameter set here may move it (a sync
+    // switch writes its rates back when it flips), and nothing may move it for good.
+    const auto atStart = capture (tree.processor);
 
     for (auto metaPass : { true, false })
     {
-        for (size_t i = 0; i < values.size() && i < (size_t) parameters.size() && i < before.size() && i < after.size(); ++i)
+        for (size_t i = 0; i < values.size() && i < (size_t) parameters.size() && i < atStart.size() && i < before.size()
+                           && i < after.size(); ++i)
         {
             auto* p = parameters[(int) i];
+            const auto target = before[i] != after[i] ? values[i] : atStart[i];
 
-            if (p->isMetaParameter() != metaPass || before[i] == after[i] || p->getValue() == values[i])
+            if (p->isMetaParameter() != metaPass || p->getValue() == target)
                 continue;
 
             p->beginChangeGesture();
-            p->setValueNotifyingHost (settingThatReadsBack (*p, values[i]));
+            p->setValueNotifyingHost (before[i] != after[i] ? settingThatReadsBack (*p, target) : target);
             p->endChangeGesture();
         }
     }

@@ -69,3 +69,51 @@ TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
         EXPECT_EQ (heard(), afterHeard) << "redo " << round;
     }
 }
+
+// A parameter the step left alone keeps its value through the undo and the redo, also when a
+// parameter the step changed moves it as it is set: a sequencer's sync switch writes its rates
+// back when it flips, and its synced period, drawn back to the value it had, stayed at the
+// written-back one after the redo.
+TEST (ParameterValuesAction, AParameterTheStepLeftAloneKeepsItsValueWhenASwitchItFlippedWritesItBack)
+{
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexProcessor>();
+    auto& tree = processor->getParameterTree();
+    auto* sync = tree.getParameter ("stepSequencer1SyncOrFree");
+    auto* freeRate = tree.getParameter ("stepSequencer1FreeRate");
+    auto* period = tree.getParameter ("stepSequencer1SyncedPeriod");
+    ASSERT_TRUE (sync != nullptr && freeRate != nullptr && period != nullptr);
+
+    auto heard = [&]
+    {
+        juce::String text;
+
+        for (auto* id : { "stepSequencer1SyncOrFree", "stepSequencer1FreeRate", "stepSequencer1SyncedPeriod" })
+            text << tree.getRawParameterValue (id)->load() << " ";
+
+        return text;
+    };
+
+    freeRate->setValueNotifyingHost (freeRate->convertTo0to1 (7.3f));
+    const auto beforeHeard = heard();
+    const auto periodBefore = period->getValue();
+    const auto before = corvel::ParameterValuesAction::capture (*processor);
+
+    // As the randomiser draws: the switch first (it writes the rates back), then the period,
+    // here back to the value it had.
+    sync->setValueNotifyingHost (1.0f);
+    ASSERT_NE (period->getValue(), periodBefore) << "the switch writes another period back";
+    period->setValueNotifyingHost (periodBefore);
+    const auto afterHeard = heard();
+
+    juce::UndoManager undo;
+    undo.perform (new corvel::ParameterValuesAction (tree, before, corvel::ParameterValuesAction::capture (*processor)));
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE (undo.undo());
+        EXPECT_EQ (heard(), beforeHeard) << "undo " << round;
+        ASSERT_TRUE (undo.redo());
+        EXPECT_EQ (heard(), afterHeard) << "redo " << round;
+    }
+}
