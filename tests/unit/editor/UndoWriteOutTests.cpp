@@ -170,10 +170,17 @@ public:
     explicit WriteOutAtEveryTurn (corvel::PluginProcessor& p) : processor (p) { startTimer (1); }
     ~WriteOutAtEveryTurn() override { stopTimer(); }
 
+    int getCount() const noexcept { return count; }
+
 private:
-    void timerCallback() override { processor.getParameterTree().copyState(); }
+    void timerCallback() override
+    {
+        processor.getParameterTree().copyState();
+        ++count;
+    }
 
     corvel::PluginProcessor& processor;
+    int count = 0;
 };
 
 /** The step taken, then undone and redone twice with the tree's write-out after each move. */
@@ -197,6 +204,9 @@ void takeUndoAndRedo (const Kind& kind, bool writeOutAtEveryTurn = false)
     letTheTreeWriteOut (w.p());
     const auto after = w.describe();
     ASSERT_NE (differences (before, after), "") << "the step changes something";
+
+    if (writeOuts.has_value())
+        EXPECT_GE (writeOuts->getCount(), 20) << "the write-out ran between the messages";
 
     if (! kind.undoable)
     {
