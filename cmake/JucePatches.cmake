@@ -59,6 +59,27 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/text-edi
 # plug-in loaded, every opening left one in the X server and a 48-byte record in Xlib's list
 # for as long as the process lives. It is freed with its window now.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-window-colormap-freed.patch)
+# timer-thread-sleeps-until-due.patch and approximate-millisecond-counter-read-fresh.patch:
+# JUCE's timer thread woke at least every 100 ms, whatever its timers' intervals and with none
+# at all, only to keep the last reading of the millisecond counter (which
+# Time::getApproximateMillisecondCounter returns) at most 100 ms old: ten wake-ups a second of
+# every idle process. It now sleeps until its first timer is due, and counts the time slept off
+# the waiting timers before it adds or restarts one (it counted it at its next wake-up, which
+# would have fired a timer added after a long sleep at once); the approximate counter reads the
+# monotonic clock itself (no system call on Linux), as fresh as JUCE promises and fresher.
+# audio-processor-value-tree-state-resting-flushes.patch: every AudioProcessorValueTreeState ran
+# a timer that flushes its parameters into its tree, slowing from 20 ms to 500 ms in 20 ms
+# steps while nothing changes (six seconds after every change), each at its own phase: many
+# idle instances in one process woke the timer thread several times a second each. A state
+# whose flushes found nothing for about 200 ms now flushes on one 500 ms timer shared by every
+# state in the process, and goes back to its own quick timer as soon as a flush finds a
+# change. Only when a flush runs changes, never what it writes, and a flush at any moment
+# between two messages records no undo step of its own (UndoWriteOut's tests hold that).
+list(APPEND shardex_patched_juce_modules juce_audio_processors)
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/audio-processor-value-tree-state-resting-flushes.patch)
+list(APPEND shardex_patched_juce_modules juce_events juce_core)
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/timer-thread-sleeps-until-due.patch
+                                 ${CMAKE_SOURCE_DIR}/cmake/juce-patches/approximate-millisecond-counter-read-fresh.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.
@@ -96,26 +117,28 @@ if(NOT shardex_previous_stamp STREQUAL shardex_patch_stamp)
     file(WRITE ${shardex_patch_stamp_file} "${shardex_patch_stamp}")
 endif()
 
-# The vblank patch changes only files compiled inside juce_gui_basics' own translation unit;
-# its headers must stay as installed, since every other translation unit (ours, the other
+# The patches change only files compiled inside their modules' own translation units; the
+# modules' headers must stay as installed, since every other translation unit (ours, the other
 # modules') includes them from the installed folder. Were a patch to change one, those would
 # see other definitions than the module was compiled with: stop here instead.
-file(GLOB_RECURSE shardex_gui_headers RELATIVE ${JUCE_MODULES_DIR}/juce_gui_basics
-     ${JUCE_MODULES_DIR}/juce_gui_basics/*.h)
-foreach(header IN LISTS shardex_gui_headers)
-    file(SHA256 ${JUCE_MODULES_DIR}/juce_gui_basics/${header} installed_hash)
-    file(SHA256 ${SHARDEX_PATCHED_JUCE_MODULES}/juce_gui_basics/${header} patched_hash)
-    if(NOT installed_hash STREQUAL patched_hash)
-        message(FATAL_ERROR "A JUCE patch changes juce_gui_basics/${header}: every target would have to "
-                            "find the patched copy's headers first, not only the wrappers")
-    endif()
-endforeach()
+set(shardex_juce_modules_from_copy juce_gui_basics juce_audio_processors juce_events juce_core)
+foreach(module IN LISTS shardex_juce_modules_from_copy)
+    file(GLOB_RECURSE shardex_module_headers RELATIVE ${JUCE_MODULES_DIR}/${module} ${JUCE_MODULES_DIR}/${module}/*.h)
+    foreach(header IN LISTS shardex_module_headers)
+        file(SHA256 ${JUCE_MODULES_DIR}/${module}/${header} installed_hash)
+        file(SHA256 ${SHARDEX_PATCHED_JUCE_MODULES}/${module}/${header} patched_hash)
+        if(NOT installed_hash STREQUAL patched_hash)
+            message(FATAL_ERROR "A JUCE patch changes ${module}/${header}: every target would have to "
+                                "find the patched copy's headers first, not only the wrappers")
+        endif()
+    endforeach()
 
-# Every target that links juce_gui_basics (the shared code, the host programs of the tests)
-# compiles it from the copy.
-get_target_property(gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(TRANSFORM gui_sources REPLACE "^${JUCE_MODULES_DIR}/" "${SHARDEX_PATCHED_JUCE_MODULES}/")
-set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${gui_sources}")
+    # Every target that links the module (the shared code, the host programs of the tests)
+    # compiles it from the copy.
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM module_sources REPLACE "^${JUCE_MODULES_DIR}/" "${SHARDEX_PATCHED_JUCE_MODULES}/")
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${module_sources}")
+endforeach()
 
 foreach(format VST3 LV2)
     get_target_property(wrapper_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)

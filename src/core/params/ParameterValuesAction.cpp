@@ -59,24 +59,23 @@ ParameterValuesAction::ParameterValuesAction (juce::AudioProcessorValueTreeState
 bool ParameterValuesAction::apply (const Values& values)
 {
     const auto& parameters = tree.processor.getParameters();
-    const auto beforeApply = capture (tree.processor);
+    // What a parameter the step left alone keeps: a parameter set here may move it (a sync
+    // switch writes its rates back when it flips), and nothing may move it for good.
+    const auto atStart = capture (tree.processor);
 
     for (auto metaPass : { true, false })
     {
-        for (size_t i = 0; i < values.size() && i < (size_t) parameters.size() && i < before.size() && i < after.size(); ++i)
+        for (size_t i = 0; i < values.size() && i < (size_t) parameters.size() && i < atStart.size() && i < before.size()
+                           && i < after.size(); ++i)
         {
             auto* p = parameters[(int) i];
+            const auto target = before[i] != after[i] ? values[i] : atStart[i];
 
-            if (p->isMetaParameter() != metaPass || p->getValue() == values[i])
-                continue;
-
-            // One the step kept goes back only if a meta parameter set just before moved it
-            // (a sync switch writes its rates back).
-            if (before[i] == after[i] && (metaPass || p->getValue() == beforeApply[i]))
+            if (p->isMetaParameter() != metaPass || p->getValue() == target)
                 continue;
 
             p->beginChangeGesture();
-            p->setValueNotifyingHost (settingThatReadsBack (*p, values[i]));
+            p->setValueNotifyingHost (before[i] != after[i] ? settingThatReadsBack (*p, target) : target);
             p->endChangeGesture();
         }
     }

@@ -12,9 +12,9 @@ namespace corvel
     each to the very value it read then (a skewed range may need a neighbour of the normalised
     value for that) and in a gesture of its own for the host, meta parameters first, as a draw
     and a preset set them. A meta parameter may move others when it changes (a sync switch
-    writes its rates back): set after it, those end at the values the step left, those the step
-    kept included. The parameter tree's state takes the values unrecorded, so its own
-    write-out makes no step of them.
+    writes its rates back): set after it, those end at the values the step left, and those the
+    step left alone at the values they had before the undo or redo. The parameter tree's state
+    takes the values unrecorded, so its own write-out makes no step of them.
 
     Message thread.
 */

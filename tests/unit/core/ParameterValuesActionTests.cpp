@@ -70,33 +70,41 @@ TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
     }
 }
 
-TEST (ParameterValuesAction, ARateWrittenBackByASyncSwitchEndsWhereTheStepLeftItThoughTheStepKeptIt)
+// A parameter the step left alone keeps its value through the undo and the redo, also when a
+// parameter the step changed moves it as it is set: a sequencer's sync switch writes its rates
+// back when it flips, and its synced period, drawn back to the value it had, stayed at the
+// written-back one after the redo.
+TEST (ParameterValuesAction, AParameterTheStepLeftAloneKeepsItsValueWhenASwitchItFlippedWritesItBack)
 {
-    // A draw that switches a sequencer to sync and keeps its synced period: the switch writes a
-    // period matching the free rate back, and the draw then puts the old period back. Redone,
-    // the switch writes that period again, and the period must still end where the draw left it.
     ScopedTestFolders folders;
     auto processor = corvel::createPluginInstance<ShardexPlugin>();
     auto& tree = processor->getParameterTree();
     auto* sync = tree.getParameter ("stepSequencer1SyncOrFree");
     auto* freeRate = tree.getParameter ("stepSequencer1FreeRate");
     auto* period = tree.getParameter ("stepSequencer1SyncedPeriod");
-    ASSERT_NE (sync, nullptr);
-    ASSERT_NE (freeRate, nullptr);
-    ASSERT_NE (period, nullptr);
+    ASSERT_TRUE (sync != nullptr && freeRate != nullptr && period != nullptr);
 
-    auto heard = [&] (const char* id) { return tree.getRawParameterValue (id)->load(); };
+    auto heard = [&]
+    {
+        juce::String text;
 
-    sync->setValueNotifyingHost (0.0f);
-    freeRate->setValueNotifyingHost (freeRate->convertTo0to1 (9.0f));
-    const auto keptPeriod = period->getValue();
+        for (auto* id : { "stepSequencer1SyncOrFree", "stepSequencer1FreeRate", "stepSequencer1SyncedPeriod" })
+            text << tree.getRawParameterValue (id)->load() << " ";
+
+        return text;
+    };
+
+    freeRate->setValueNotifyingHost (freeRate->convertTo0to1 (7.3f));
+    const auto beforeHeard = heard();
+    const auto periodBefore = period->getValue();
     const auto before = corvel::ParameterValuesAction::capture (*processor);
 
+    // As the randomiser draws: the switch first (it writes the rates back), then the period,
+    // here back to the value it had.
     sync->setValueNotifyingHost (1.0f);
-    ASSERT_NE (period->getValue(), keptPeriod) << "the switch writes another period back";
-    period->setValueNotifyingHost (keptPeriod);
-    const auto afterPeriod = heard ("stepSequencer1SyncedPeriod");
-    const auto afterFreeRate = heard ("stepSequencer1FreeRate");
+    ASSERT_NE (period->getValue(), periodBefore) << "the switch writes another period back";
+    period->setValueNotifyingHost (periodBefore);
+    const auto afterHeard = heard();
 
     juce::UndoManager undo;
     undo.perform (new corvel::ParameterValuesAction (tree, before, corvel::ParameterValuesAction::capture (*processor)));
@@ -104,11 +112,8 @@ TEST (ParameterValuesAction, ARateWrittenBackByASyncSwitchEndsWhereTheStepLeftIt
     for (int round = 0; round < 2; ++round)
     {
         ASSERT_TRUE (undo.undo());
-        EXPECT_EQ (heard ("stepSequencer1SyncOrFree"), 0.0f) << "undo " << round;
-        EXPECT_EQ (heard ("stepSequencer1FreeRate"), 9.0f) << "undo " << round;
+        EXPECT_EQ (heard(), beforeHeard) << "undo " << round;
         ASSERT_TRUE (undo.redo());
-        EXPECT_EQ (heard ("stepSequencer1SyncOrFree"), 1.0f) << "redo " << round;
-        EXPECT_EQ (heard ("stepSequencer1SyncedPeriod"), afterPeriod) << "redo " << round;
-        EXPECT_EQ (heard ("stepSequencer1FreeRate"), afterFreeRate) << "redo " << round;
+        EXPECT_EQ (heard(), afterHeard) << "redo " << round;
     }
 }

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 using namespace shardex::test;
 namespace ids = qz::ModulationIds;
@@ -159,10 +161,36 @@ struct Kind
     bool undoable = true;
 };
 
+/** The tree's write-out at every turn of the message loop, as its timer may come at any moment
+    between two messages: whatever a step, an undo or a redo leaves for a later write-out shows
+    up in the history whenever it runs. */
+class WriteOutAtEveryTurn : private juce::Timer
+{
+public:
+    explicit WriteOutAtEveryTurn (corvel::PluginProcessor& p) : processor (p) { startTimer (1); }
+    ~WriteOutAtEveryTurn() override { stopTimer(); }
+
+    int getCount() const noexcept { return count; }
+
+private:
+    void timerCallback() override
+    {
+        processor.getParameterTree().copyState();
+        ++count;
+    }
+
+    corvel::PluginProcessor& processor;
+    int count = 0;
+};
+
 /** The step taken, then undone and redone twice with the tree's write-out after each move. */
-void takeUndoAndRedo (const Kind& kind)
+void takeUndoAndRedo (const Kind& kind, bool writeOutAtEveryTurn = false)
 {
     StepWorld w;
+    std::optional<WriteOutAtEveryTurn> writeOuts;
+
+    if (writeOutAtEveryTurn)
+        writeOuts.emplace (w.p());
 
     if (kind.prepare)
         kind.prepare (w);
@@ -176,6 +204,9 @@ void takeUndoAndRedo (const Kind& kind)
     letTheTreeWriteOut (w.p());
     const auto after = w.describe();
     ASSERT_NE (differences (before, after), "") << "the step changes something";
+
+    if (writeOuts.has_value())
+        EXPECT_GE (writeOuts->getCount(), 20) << "the write-out ran between the messages";
 
     if (! kind.undoable)
     {
@@ -208,11 +239,10 @@ void takeUndoAndRedo (const Kind& kind)
         EXPECT_FALSE (w.header().getRedoButton()->isEnabled());
     }
 }
-}
 
-TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
+std::vector<Kind> everyKindOfStep()
 {
-    const Kind kinds[] = {
+    return {
         { "knob gesture", {}, [] (StepWorld& w)
           {
               auto& slider = w.knob->getSlider();
@@ -333,11 +363,26 @@ TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
           },
           false },
     };
+}
+}
 
-    for (const auto& kind : kinds)
+TEST (UndoWriteOut, NoStepOfAnyKindComesBackAsAStepOfItsOwnAfterItsUndoOrRedo)
+{
+    for (const auto& kind : everyKindOfStep())
     {
         // A function of its own: a failed assertion there ends this kind only.
         SCOPED_TRACE (kind.name);
         takeUndoAndRedo (kind);
+    }
+}
+
+// The same with the write-out at any moment, not only where the tree's own timer happened to
+// run: no phase of it makes a step of its own.
+TEST (UndoWriteOut, AWriteOutAtAnyMomentMakesNoStepOfItsOwn)
+{
+    for (const auto& kind : everyKindOfStep())
+    {
+        SCOPED_TRACE (kind.name);
+        takeUndoAndRedo (kind, true);
     }
 }
