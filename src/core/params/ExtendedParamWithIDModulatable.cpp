@@ -14,17 +14,6 @@ namespace vec = corvel::platform::vec;
 
 namespace
 {
-// A block of one value, both channels: plain loops, as a call per channel costs as much as
-// the filling at the short blocks where this runs most often.
-void fillBoth (float* left, float* right, float value, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        left[i] = value;
-
-    for (int i = 0; i < numSamples; ++i)
-        right[i] = value;
-}
-
 // JUCE's clip, inline (a call per channel costs as much as the clipping at short blocks) and
 // with its very results: whole groups of four take its vector path's min then max (the second
 // operand wins a tie or a NaN), the rest its scalar jmax (jmin (...)), so even a signed zero
@@ -119,27 +108,25 @@ bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numS
     return fits;
 }
 
-bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+// A block of one value, both channels: plain loops, as a call per channel costs as much as
+// the filling at the short blocks where this runs most often.
+void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float value, int numSamples) noexcept
 {
-    return readRealValues (ch, start, n, clip, true);
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = value;
+
+    for (int i = 0; i < numSamples; ++i)
+        right[i] = value;
 }
 
-bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled,
+                                                           bool settled) noexcept
 {
-    return readNormalisedValues (ch, start, n, clip, true);
-}
-
-bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
-{
-    if (n <= 0)
-        return true;
-
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
 
     const auto convert = [this] (float v) { return range.convertFrom0to1 (v); };
-    const auto settled = updateSmoother();
     const auto modulated = hasModulationFor (start, n);
 
     if (settled && ! modulated)
@@ -188,14 +175,11 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
     return false;
 }
 
-bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
+bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip,
+                                                                 bool fillSettled, bool settled) noexcept
 {
-    if (n <= 0)
-        return true;
-
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
-    const auto settled = updateSmoother();
     const auto modulated = hasModulationFor (start, n);
 
     if (settled && ! modulated)
