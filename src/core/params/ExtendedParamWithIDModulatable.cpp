@@ -70,6 +70,27 @@ inline void addModulation (float* out, Unmodulated in, const float* modulation,
    #if SHARDEX_PARAM_READS_IN_SSE2
     const auto factor = _mm_set1_ps (scale);
 
+    // Each group clipped as it is summed, with clipInPlace's very operations for whole groups
+    // (one pass instead of two); the rest is summed, then clipped by clipInPlace's scalar path.
+    if (clip)
+    {
+        const auto low = _mm_set1_ps (lo), high = _mm_set1_ps (hi);
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto sum = _mm_add_ps (in.group (i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor));
+            _mm_storeu_ps (out + i, _mm_max_ps (_mm_min_ps (sum, high), low));
+        }
+
+        const auto grouped = i;
+
+        for (; i < numSamples; ++i)
+            out[i] = in[i] + modulation[i] * scale;
+
+        clipInPlace (out + grouped, lo, hi, numSamples - grouped);
+        return;
+    }
+
     for (; i + 4 <= numSamples; i += 4)
         _mm_storeu_ps (out + i, _mm_add_ps (in.group (i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor)));
    #endif
@@ -108,15 +129,27 @@ bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numS
     return fits;
 }
 
-// A block of one value, both channels: plain loops, as a call per channel costs as much as
-// the filling at the short blocks where this runs most often.
+// A block of one value, both channels: one loop four at a time, as a call per channel costs as
+// much as the filling at the short blocks where this runs most often.
 void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float value, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        left[i] = value;
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    const auto values = _mm_set1_ps (value);
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        _mm_storeu_ps (left + i, values);
+        _mm_storeu_ps (right + i, values);
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+    {
+        left[i] = value;
         right[i] = value;
+    }
 }
 
 bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled,
