@@ -50,6 +50,14 @@ public:
         return readNormalisedValues (channels, startSample, numSamples, clip, false);
     }
 
+    /** Whether a read of this range adds modulation (and so clips, when asked to): then its
+        values are already within the range, as juce::FloatVectorOperations::clip would leave
+        them, which groups and clips them the same way. */
+    bool addsModulationFor (int startSample, int numSamples) const noexcept
+    {
+        return numSamples > 0 && hasModulationFor (startSample, numSamples);
+    }
+
 private:
     // The settled, unmodulated block (most reads of most blocks) inline: at short blocks the
     // call and its set-up cost more than the read. Everything else is read out of line.
