@@ -314,6 +314,7 @@ BitCrusherProcessor::BitCrusherProcessor (corvel::PluginProcessor& processor, qz
     // The switch shows as a bypass: on (1) reads "Off".
     activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, "Bitcrush Bypass", true,
                                                               "On", "Off", false, true, 1);
+    activeReader = qz::NormalisedValueReader (activeParameter);
 
     drive = makeModulatable (matrix, driveId, "Bitcrush Drive", 0, 0.0f, "Bitcrush > Drive");
     crush = makeModulatable (matrix, crushId, "Bitcrush Crush", 0, 0.0f, "Bitcrush > Crush");
@@ -406,7 +407,8 @@ void BitCrusherProcessor::processBlock (juce::AudioBuffer<float>& buffer, int nu
 void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
     const auto channels = juce::jmin (buffer.getNumChannels(), juce::jlimit (1, 2, numChannels));
-    const auto active = isActive();
+    // isActive's reading, without the range's mapping redone every block.
+    const auto active = activeParameter != nullptr && isSwitchedOn (activeReader.read());
 
     enableRamp.setTarget (active ? 1.0f : 0.0f);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/NormalisedValueReader.h"
 #include "engine/DspTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -137,6 +138,7 @@ private:
                               dryCopy { 2, 0 };
 
     juce::RangedAudioParameter* activeParameter = nullptr;
+    qz::NormalisedValueReader activeReader;  // the switch as getValue gives it, read every block: audio thread
     qz::EnableRamp enableRamp;
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> drive, crush, downsample, dryWet;
 

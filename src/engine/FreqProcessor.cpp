@@ -122,6 +122,8 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
     modeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Mode", namePrefix + "Mode",
                                                             false, "Freq Shift", "Ring Modulation", false, true, 1);
     watchedIDs.add (idPrefix + "Mode");
+    activeReader = qz::NormalisedValueReader (activeParameter);
+    modeReader = qz::NormalisedValueReader (modeParameter);
 
     ringFrequency = addDestination (createTextRuleParameter (parameters, "RingModFreq", "Ring Freq",
                                                              { 0.1f, 1000.0f, 0.0f, 0.2312314f }, 500.0f, " Hz",
@@ -224,7 +226,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     if (available < 1)
         return;
 
-    enableRamp.setTarget (isActive() ? 1.0f : 0.0f);
+    enableRamp.setTarget (isSwitchedOn (activeReader.read()) ? 1.0f : 0.0f);
 
     // Off and faded out: the block passes its input untouched, carriers and filters stand
     // still. They stop at the sample where the fade-out ends, whatever the host's block size,
@@ -242,7 +244,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     for (int ch = 0; ch < channelsToMix; ++ch)
         dryBlock.copyFrom (ch, 0, buffer, ch, 0, n);
 
-    const auto shiftMode = isShiftMode (modeParameter->getValue());
+    const auto shiftMode = isShiftMode (modeReader.read());
 
     renderCarriers (shiftMode, n);
     combine (buffer, shiftMode, channelsToMix, n);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/NormalisedValueReader.h"
 #include "engine/DspTools.h"
 #include "engine/HarmonicOscillator.h"
 #include "engine/HilbertTransformer.h"
@@ -129,6 +130,8 @@ private:
     juce::RangedAudioParameter* activeParameter = nullptr;
     qz::EnableRamp enableRamp;
     juce::RangedAudioParameter* modeParameter = nullptr;
+    // The switch and the mode as getValue gives them, read every block: audio thread.
+    qz::NormalisedValueReader activeReader, modeReader;
 
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> ringFrequency, shiftFrequency, channelOffset;
     std::array<std::unique_ptr<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;

@@ -196,21 +196,25 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
     const bool constantSync = syncParam->getNormalisedValuesBlock (syncBuffer.getArrayOfWritePointers(), 0, n, true);
 
     // A constant block within 0 ... 1 (the usual case) is left as it is: clipping would change
-    // nothing.
+    // nothing. Nor would it change a modulated block, which the read has clipped already.
     const auto settledWithin = [] (const float* values, bool constant) noexcept
     {
         return constant && values[0] >= 0.0f && values[0] <= 1.0f;
     };
+
+    const auto morphClipped = ! constantMorph && morphParam->addsModulationFor (0, n);
+    const auto pulseWidthClipped = ! constantPulseWidth && pulseWidthParam->addsModulationFor (0, n);
+    const auto syncClipped = ! constantSync && syncParam->addsModulationFor (0, n);
 
     for (int c = 0; c < 2; ++c)
     {
         auto* morph = morphBuffer.getWritePointer (c);
         auto* sync = syncBuffer.getWritePointer (c);
 
-        if (! settledWithin (morph, constantMorph))
+        if (! morphClipped && ! settledWithin (morph, constantMorph))
             vec::clip (morph, morph, 0.0f, 1.0f, n);
 
-        if (! settledWithin (sync, constantSync))
+        if (! syncClipped && ! settledWithin (sync, constantSync))
             vec::clip (sync, sync, 0.0f, 1.0f, n);
 
         // The engines take how much of each waveset stays: 1 - pulse width.
@@ -222,7 +226,9 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
         }
         else
         {
-            vec::clip (squeeze, squeeze, 0.0f, 1.0f, n);
+            if (! pulseWidthClipped)
+                vec::clip (squeeze, squeeze, 0.0f, 1.0f, n);
+
             vec::negate (squeeze, squeeze, n);
             vec::add (squeeze, 1.0f, n);
         }

@@ -14,17 +14,6 @@ namespace vec = corvel::platform::vec;
 
 namespace
 {
-// A block of one value, both channels: plain loops, as a call per channel costs as much as
-// the filling at the short blocks where this runs most often.
-void fillBoth (float* left, float* right, float value, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        left[i] = value;
-
-    for (int i = 0; i < numSamples; ++i)
-        right[i] = value;
-}
-
 // JUCE's clip, inline (a call per channel costs as much as the clipping at short blocks) and
 // with its very results: whole groups of four take its vector path's min then max (the second
 // operand wins a tie or a NaN), the rest its scalar jmax (jmin (...)), so even a signed zero
@@ -81,6 +70,27 @@ inline void addModulation (float* out, Unmodulated in, const float* modulation,
    #if SHARDEX_PARAM_READS_IN_SSE2
     const auto factor = _mm_set1_ps (scale);
 
+    // Each group clipped as it is summed, with clipInPlace's very operations for whole groups
+    // (one pass instead of two); the rest is summed, then clipped by clipInPlace's scalar path.
+    if (clip)
+    {
+        const auto low = _mm_set1_ps (lo), high = _mm_set1_ps (hi);
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto sum = _mm_add_ps (in.group (i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor));
+            _mm_storeu_ps (out + i, _mm_max_ps (_mm_min_ps (sum, high), low));
+        }
+
+        const auto grouped = i;
+
+        for (; i < numSamples; ++i)
+            out[i] = in[i] + modulation[i] * scale;
+
+        clipInPlace (out + grouped, lo, hi, numSamples - grouped);
+        return;
+    }
+
     for (; i + 4 <= numSamples; i += 4)
         _mm_storeu_ps (out + i, _mm_add_ps (in.group (i), _mm_mul_ps (_mm_loadu_ps (modulation + i), factor)));
    #endif
@@ -119,27 +129,37 @@ bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numS
     return fits;
 }
 
-bool ExtendedParamWithIDModulatable::getRealValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+// A block of one value, both channels: one loop four at a time, as a call per channel costs as
+// much as the filling at the short blocks where this runs most often.
+void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float value, int numSamples) noexcept
 {
-    return readRealValues (ch, start, n, clip, true);
+    int i = 0;
+
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    const auto values = _mm_set1_ps (value);
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        _mm_storeu_ps (left + i, values);
+        _mm_storeu_ps (right + i, values);
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+    {
+        left[i] = value;
+        right[i] = value;
+    }
 }
 
-bool ExtendedParamWithIDModulatable::getNormalisedValuesBlock (float* const* ch, int start, int n, bool clip) noexcept
+bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled,
+                                                           bool settled) noexcept
 {
-    return readNormalisedValues (ch, start, n, clip, true);
-}
-
-bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
-{
-    if (n <= 0)
-        return true;
-
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
 
     const auto convert = [this] (float v) { return range.convertFrom0to1 (v); };
-    const auto settled = updateSmoother();
     const auto modulated = hasModulationFor (start, n);
 
     if (settled && ! modulated)
@@ -188,14 +208,11 @@ bool ExtendedParamWithIDModulatable::readRealValues (float* const* ch, int start
     return false;
 }
 
-bool ExtendedParamWithIDModulatable::readNormalisedValues (float* const* ch, int start, int n, bool clip, bool fillSettled) noexcept
+bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip,
+                                                                 bool fillSettled, bool settled) noexcept
 {
-    if (n <= 0)
-        return true;
-
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
-    const auto settled = updateSmoother();
     const auto modulated = hasModulationFor (start, n);
 
     if (settled && ! modulated)

@@ -26,10 +26,16 @@ public:
 
     /** Values in the parameter's own units (hertz, decibels...). Modulation is linear over the
         whole range in real units, also for skewed ranges. */
-    bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+    bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    {
+        return readRealValues (channels, startSample, numSamples, clip, true);
+    }
 
     /** Values from 0 to 1. */
-    bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+    bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    {
+        return readNormalisedValues (channels, startSample, numSamples, clip, true);
+    }
 
     /** The same for readers that take a single value from a block found constant: a settled,
         unmodulated block writes its value at startSample only (in both channels), the usual
@@ -44,9 +50,63 @@ public:
         return readNormalisedValues (channels, startSample, numSamples, clip, false);
     }
 
+    /** Whether a read of this range adds modulation (and so clips, when asked to): then its
+        values are already within the range, as juce::FloatVectorOperations::clip would leave
+        them, which groups and clips them the same way. */
+    bool addsModulationFor (int startSample, int numSamples) const noexcept
+    {
+        return numSamples > 0 && hasModulationFor (startSample, numSamples);
+    }
+
 private:
-    bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
-    bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept;
+    // The settled, unmodulated block (most reads of most blocks) inline: at short blocks the
+    // call and its set-up cost more than the read. Everything else is read out of line.
+    bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    {
+        if (numSamples <= 0)
+            return true;
+
+        const auto settled = updateSmoother();
+
+        if (! settled || ! modulationBuffer.hasBeenCleared())
+            return readMovingRealValues (channels, startSample, numSamples, clip, fillSettled, settled);
+
+        const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
+        writeSettled (channels, startSample, numSamples, clip ? juce::jlimit (range.start, range.end, value) : value, fillSettled);
+        return true;
+    }
+
+    bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    {
+        if (numSamples <= 0)
+            return true;
+
+        const auto settled = updateSmoother();
+
+        if (! settled || ! modulationBuffer.hasBeenCleared())
+            return readMovingNormalisedValues (channels, startSample, numSamples, clip, fillSettled, settled);
+
+        writeSettled (channels, startSample, numSamples, smoother.target, fillSettled);
+        return true;
+    }
+
+    static void writeSettled (float* const* channels, int startSample, int numSamples, float value, bool fillSettled) noexcept
+    {
+        if (fillSettled)
+        {
+            fillBoth (channels[0] + startSample, channels[1] + startSample, value, numSamples);
+            return;
+        }
+
+        channels[0][startSample] = value;
+        channels[1][startSample] = value;
+    }
+
+    static void fillBoth (float* left, float* right, float value, int numSamples) noexcept;
+    bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
+                               bool settled) noexcept;
+    bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
+                                     bool settled) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace shardex::test;
@@ -245,6 +247,45 @@ TEST_F (ParamFixture, NormalisedValuesAddModulationAndClipToZeroOne)
     EXPECT_FALSE (m.getNormalisedValuesBlock (b.channels(), 0, 64, true));
     EXPECT_EQ (b.left[5], 1.0f);
     EXPECT_EQ (b.right[5], 0.0f);
+}
+
+// The wave-crusher skips its own clip of a block the read modulated: that clip must change no
+// bit of it, whatever the block's length (whole groups of four and the rest), NaN included.
+TEST_F (ParamFixture, AModulatedReadIsAlreadyWhatJucesClipGives)
+{
+    auto* p = makeParam ({ 0.0f, 1.0f }, 0.3f);
+    qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P");
+    settle (m);
+
+    EXPECT_FALSE (m.addsModulationFor (0, 16)) << "cleared: no modulation";
+
+    const float pattern[] = { 0.2f, -0.9f, 1.5f, -0.3f, std::numeric_limits<float>::quiet_NaN(), 0.7f, -0.0f, 0.69999f };
+
+    for (int size = 1; size <= 19; ++size)
+    {
+        m.modulationBuffer.setSize (2, size);
+        m.modulationBuffer.clear();
+
+        for (int i = 0; i < size; ++i)
+        {
+            m.modulationBuffer.setSample (0, i, pattern[i % 8]);
+            m.modulationBuffer.setSample (1, i, pattern[(i + 3) % 8]);
+        }
+
+        ASSERT_TRUE (m.addsModulationFor (0, size)) << size;
+        Block b (size);
+        ASSERT_FALSE (m.getNormalisedValuesBlock (b.channels(), 0, size, true)) << size;
+
+        for (auto* values : { &b.left, &b.right })
+        {
+            auto clipped = *values;
+            juce::FloatVectorOperations::clip (clipped.data(), clipped.data(), 0.0f, 1.0f, size);
+            EXPECT_EQ (std::memcmp (clipped.data(), values->data(), sizeof (float) * (size_t) size), 0) << "size " << size;
+        }
+    }
+
+    ScopedStderrCapture capture;
+    EXPECT_FALSE (m.addsModulationFor (0, 64)) << "a buffer too short is not read";
 }
 
 TEST_F (ParamFixture, SettledModulatedBlocksAreTheTargetPlusTheScaledModulationToTheBit)
