@@ -40,6 +40,7 @@ ConnectionColumns::~ConnectionColumns()
     for (auto* column : { &leftColumn, &rightColumn })
         column->removeComponentListener (this);
 
+    closing = true;
     deleteAllObjects();
     leftViewport.setViewedComponent (nullptr, false);
     rightViewport.setViewedComponent (nullptr, false);
@@ -107,6 +108,13 @@ void ConnectionColumns::showCreationRowAndTheRowBefore()
 
 void ConnectionColumns::deleteObject (ModConnectionComp* row)
 {
+    // A deleted row leaves its column by itself; the rows after it need no new slot.
+    if (closing)
+    {
+        delete row;
+        return;
+    }
+
     // The left column keeps the first five entries: the right column's first moves up.
     if (leftColumn.removeComponent (row))
     {

@@ -106,6 +106,8 @@ private:
     ModConnectionCreationComp creationComp;
     ComponentListContainer leftColumn, rightColumn;
     juce::Viewport leftViewport, rightViewport;
+    // Set while the columns come apart: rows are only deleted, none moves, animates or is built.
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionColumns)
 };
