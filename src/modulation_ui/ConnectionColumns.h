@@ -97,6 +97,9 @@ private:
     /** A column moves in its viewport when it scrolls, and grows with its rows. */
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void loadedListApplied() override;
+    /** The destinations' names in the interface language: translated again only when the names
+        or the installed translation table changed since the last editor asked. Message thread. */
+    static std::shared_ptr<const juce::StringArray> translateDestinationNames (const juce::StringArray& names);
 
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;
