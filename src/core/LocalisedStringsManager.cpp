@@ -4,8 +4,15 @@
 
 #include "ShardexBinaryData.h"
 
+#include <atomic>
+
 namespace corvel
 {
+namespace
+{
+std::atomic<juce::uint32> translationTablesInstalled { 0 };
+}
+
 juce::String getBuiltInText (const juce::String& fileName)
 {
     auto resourceName = fileName.replaceCharacter ('.', '_').replaceCharacter ('-', '_');
@@ -81,12 +88,18 @@ bool LocalisedStringsManager::setLanguage (const juce::String& code)
     auto table = std::make_unique<juce::LocalisedStrings> (text, false);
     table->setFallback (new juce::LocalisedStrings (text, true));
     juce::LocalisedStrings::setCurrentMappings (table.release());
+    ++translationTablesInstalled;
 
     if (settings != nullptr)
         settings->getFile().setValue (languageKey, code);
 
     languageChanged (code);
     return true;
+}
+
+juce::uint32 LocalisedStringsManager::getInstalledTableCount() noexcept
+{
+    return translationTablesInstalled.load();
 }
 
 void LocalisedStringsManager::languageChanged (const juce::String&) {}

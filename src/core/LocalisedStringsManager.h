@@ -32,6 +32,11 @@ public:
     /** The framework text of a known language (empty for others). */
     static juce::String getFrameworkText (const juce::String& code);
 
+    /** How many translation tables have been installed in the process so far (any thread): a
+        text translated while the count stays the same is still the text in the interface
+        language. */
+    static juce::uint32 getInstalledTableCount() noexcept;
+
     static constexpr const char* languageKey = "language";
 
 protected:

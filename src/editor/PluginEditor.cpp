@@ -30,7 +30,7 @@ private:
     PluginEditor& editor;
 };
 
-PluginEditor::PluginEditor (PluginProcessor& p)
+PluginEditor::PluginEditor (PluginProcessor& p, BarsLook barsLook)
     : juce::AudioProcessorEditor (p), pluginProcessor (p), updateChecker (PluginProcessor::getVersionString())
 {
     auto& settingsFile = settings();
@@ -55,7 +55,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     header = std::make_unique<PluginHeaderComponent> (*this, p);
     addAndMakeVisible (*header);
-    header->setLookAndFeel (&headerLookAndFeel);
+
+    if (barsLook == BarsLook::header)
+        header->setLookAndFeel (&headerLookAndFeel);
+
     header->onLeftLogoClicked = header->onRightLogoClicked = [this] { windowsHolder->showAboutAndPrefsWindow (true, 0); };
 
     footer = std::make_unique<PluginFooterComponent> (p, *this);
@@ -64,7 +67,9 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     if (auto* confirmWindow = footer->getSaveMidiMapConfirmWindow())
         confirmWindow->setLookAndFeel (&windowsLookAndFeel);
 
-    footer->setLookAndFeel (&headerLookAndFeel);
+    if (barsLook == BarsLook::header)
+        footer->setLookAndFeel (&headerLookAndFeel);
+
     footer->onPreferencesClicked = [this] { windowsHolder->showAboutAndPrefsWindow (true, 1); };
 
     setConstrainer (&constrainer);
@@ -100,11 +105,8 @@ PluginEditor::~PluginEditor()
     footer = nullptr;
     closePopups();
     changeLogComponent.removeListener (this);
-    changeLogComponent.setLookAndFeel (nullptr);
-
-    for (auto& window : windowsHolder->getWindows())
-        if (window != nullptr)
-            window->setLookAndFeel (nullptr);
+    // The windows and the release notes keep their looks: both go before the looks do
+    // (members in reverse), and a new look would only rebuild their widgets once more.
 }
 
 juce::PropertiesFile& PluginEditor::settings()

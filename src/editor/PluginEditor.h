@@ -50,7 +50,16 @@ public:
         int minWidth, minHeight, maxWidth, maxHeight;
     };
 
-    explicit PluginEditor (PluginProcessor&);
+    /** Whose look draws the header and footer bars: the framework's header look, or the
+        editor's own look, for an editor that sets one (the bars then take no look of their
+        own and are not walked again when it comes). */
+    enum class BarsLook
+    {
+        header,
+        editors
+    };
+
+    explicit PluginEditor (PluginProcessor&, BarsLook = BarsLook::header);
     ~PluginEditor() override;
 
     /** Folder below which the update checker fetches its pages; empty when no server is set. */

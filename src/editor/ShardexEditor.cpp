@@ -20,7 +20,7 @@ const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3
 }
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
-    : corvel::PluginEditor (p),
+    : corvel::PluginEditor (p, BarsLook::editors),
       processor (p),
       aboutBox (std::make_unique<qz::Shardex::AboutComponent> (p)),
       instancePrefs (p.getInstancePrefs())
@@ -31,9 +31,9 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     defaultThemeDark = p.getSettings()->getValue (defaultThemeKey, "0") == "0";
     themeDark = readInstancePreference (themeKey, defaultThemeDark ? "0" : "1") == "0";
 
+    // Its components hear of the look once, when the editor takes the product look below.
     mainPanel = std::make_unique<ShardexMainComponent> (p, *this);
     addAndMakeVisible (*mainPanel);
-    mainPanel->sendLookAndFeelChange();
 
     showModulationsButton.onClick = [this] { setShowingModulations (! showingModulations); };
     showModulationsButton.setTriggeredOnMouseDown (true);
@@ -48,8 +48,6 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
     getHeader().setRightLogoPath (corvel::loadBuiltInPath (corvel::BuiltInPath::productLogo));
     getHeader().setLeftLogoPath (corvel::loadBuiltInPath (corvel::BuiltInPath::makerLogo));
-    getHeader().setLookAndFeel (&productLookAndFeel);
-    getFooter().setLookAndFeel (&productLookAndFeel);
 
     createThemeSwitch();
     addPreferencesPage();
@@ -62,7 +60,10 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
     handWindowSizeFactorsToHolder();
     setFirstSize();
-    setTheme (themeDark);
+    applyThemeToLooks (themeDark);
+    showThemeOnPreferencesPage();
+    // The one walk of the whole tree while the editor is built: every component hears of the
+    // look, in the theme, at once.
     setLookAndFeel (&productLookAndFeel);
     applyThemeColoursToBars();
 }
@@ -73,10 +74,8 @@ ShardexEditor::~ShardexEditor()
     setVisible (false);
     juce::Desktop::getInstance().getAnimator().cancelAnimation (&showModulationsButton, false);
 
-    // Nothing may still use the product's look when it goes.
-    setLookAndFeel (nullptr);
-    getHeader().setLookAndFeel (&getHeaderLookAndFeel());
-    getFooter().setLookAndFeel (&getHeaderLookAndFeel());
+    // The looks stay as they are: they outlive every component (ShardexEditorLooks), and
+    // handing the tree another look would rebuild what is about to go.
 }
 
 //==============================================================================
@@ -172,6 +171,20 @@ void ShardexEditor::setShowingModulations (bool show)
 
 void ShardexEditor::setTheme (bool dark)
 {
+    applyThemeToLooks (dark);
+    sendLookAndFeelChange();
+    mainPanel->sendLookAndFeelChange();
+    showThemeOnPreferencesPage();
+}
+
+void ShardexEditor::showThemeOnPreferencesPage()
+{
+    if (preferencesPage != nullptr)
+        preferencesPage->showCurrentTheme (themeDark);
+}
+
+void ShardexEditor::applyThemeToLooks (bool dark)
+{
     themeDark = dark;
 
     if (themeSwitch != nullptr)
@@ -181,11 +194,6 @@ void ShardexEditor::setTheme (bool dark)
     productLookAndFeel.applyTheme (productLookAndFeel, dark ? 0 : 1);
     transparentButtonLookAndFeel.applyTheme (transparentButtonLookAndFeel, dark ? 0 : 1);
     setAccentColour (productLookAndFeel.findColour (corvel::colourIds::panelBackground));
-    sendLookAndFeelChange();
-    mainPanel->sendLookAndFeelChange();
-
-    if (preferencesPage != nullptr)
-        preferencesPage->showCurrentTheme (dark);
 }
 
 void ShardexEditor::setDefaultTheme (bool dark)

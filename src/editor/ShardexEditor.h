@@ -3,9 +3,8 @@
 #include "core/state/PreferencesStateManager.h"
 #include "editor/PluginEditor.h"
 #include "editor/ProductDefaultLookAndFeel.h"
+#include "editor/ShardexEditorLooks.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
-#include "lookandfeel/ShardexLookAndFeel.h"
-#include "lookandfeel/ShardexTransparentButtonLookAndFeel.h"
 
 #include <memory>
 
@@ -43,7 +42,8 @@ struct ShardexWindowSizeFactors
 
     Message thread only.
 */
-class ShardexEditor : public corvel::PluginEditor,
+class ShardexEditor : private ShardexEditorLooks,
+                      public corvel::PluginEditor,
                       public juce::DragAndDropContainer
 {
 public:
@@ -117,16 +117,18 @@ private:
     void createThemeSwitch();
     void setFirstSize();
     void applyThemeColoursToBars();
+    /** The theme's colours into the looks, the bars' accent, the switch and the preference,
+        without telling the component tree (setTheme does). */
+    void applyThemeToLooks (bool dark);
+    void showThemeOnPreferencesPage();
     void placeShowModulationsButton (juce::Rectangle<int> mainArea, int footerHeight);
     void addPreferencesPage();
     void handWindowSizeFactorsToHolder();
 
-    // Destroyed in reverse: nothing drawn with a look outlives it.
+    // Destroyed in reverse; the editor's own looks are a base (ShardexEditorLooks) and outlive all.
     ProductDefaultLookAndFeel sharedLookAndFeel;
     ShardexProcessor& processor;
     std::unique_ptr<juce::Component> aboutBox;
-    ShardexLookAndFeel productLookAndFeel;
-    ShardexTransparentButtonLookAndFeel transparentButtonLookAndFeel;
     corvel::PreferencesStateManager& instancePrefs;
     std::unique_ptr<ShardexMainComponent> mainPanel;
     juce::TextButton showModulationsButton;

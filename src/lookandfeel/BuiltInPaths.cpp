@@ -1,6 +1,9 @@
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/BuiltInResources.h"
 
+#include <map>
+#include <mutex>
+
 namespace corvel
 {
 namespace
@@ -78,12 +81,26 @@ const std::vector<BuiltInPath>& getAllBuiltInPaths()
 
 juce::Path loadBuiltInPath (BuiltInPath which)
 {
+    // Each shape is parsed once per process: an editor asks for some shapes dozens of times
+    // while it opens (every colour change of the footer rebuilds its icon buttons).
+    struct Parsed
+    {
+        std::mutex lock;
+        std::map<BuiltInPath, juce::Path> paths;
+    };
+
+    static Parsed parsed;
+    const std::lock_guard<std::mutex> sl (parsed.lock);
+
+    if (const auto found = parsed.paths.find (which); found != parsed.paths.end())
+        return found->second;
+
     juce::Path path;
     auto resource = findBuiltInResource ((juce::String (getBuiltInPathName (which)) + ".path").toRawUTF8());
 
     if (resource.data != nullptr)
         path.loadPathFromData (resource.data, resource.size);
 
-    return path;
+    return parsed.paths.emplace (which, std::move (path)).first->second;
 }
 }

@@ -38,7 +38,8 @@ enum class BuiltInPath
     wasteBin
 };
 
-/** The shape; empty when the resource is missing. Message thread or any other: no state. */
+/** The shape; empty when the resource is missing. Any thread: each shape is parsed once per
+    process and kept. */
 juce::Path loadBuiltInPath (BuiltInPath);
 
 /** The shape's resource name, without the ".path" extension ("headerArrow"). */

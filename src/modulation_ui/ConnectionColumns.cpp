@@ -1,4 +1,5 @@
 #include "modulation_ui/ConnectionColumns.h"
+#include "core/LocalisedStringsManager.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/DestinationNameTranslation.h"
 
@@ -8,8 +9,7 @@ ConnectionColumns::ConnectionColumns (corvel::PluginProcessor& p, ModulationMatr
     : arbor::ValueTreeObjectList<ModConnectionComp> (m.getTree()),
       processor (p),
       matrix (m),
-      shownDestinationNames (
-          std::make_shared<const juce::StringArray> (DestinationNameTranslation::translate (m.getDestinationNames()))),
+      shownDestinationNames (translateDestinationNames (m.getDestinationNames())),
       creationComp (m)
 {
     for (auto* viewport : { &leftViewport, &rightViewport })
@@ -40,9 +40,29 @@ ConnectionColumns::~ConnectionColumns()
     for (auto* column : { &leftColumn, &rightColumn })
         column->removeComponentListener (this);
 
+    closing = true;
     deleteAllObjects();
     leftViewport.setViewedComponent (nullptr, false);
     rightViewport.setViewedComponent (nullptr, false);
+}
+
+std::shared_ptr<const juce::StringArray> ConnectionColumns::translateDestinationNames (const juce::StringArray& names)
+{
+    // Every editor of the process shows the same names: translating them (two scans of the
+    // translation table for each part of each name) was a twentieth of a later opening's work.
+    static juce::StringArray translatedFrom;
+    static juce::uint32 translatedWithTable = 0;
+    static std::shared_ptr<const juce::StringArray> translated;
+    const auto table = corvel::LocalisedStringsManager::getInstalledTableCount();
+
+    if (translated == nullptr || table != translatedWithTable || names != translatedFrom)
+    {
+        translated = std::make_shared<const juce::StringArray> (DestinationNameTranslation::translate (names));
+        translatedFrom = names;
+        translatedWithTable = table;
+    }
+
+    return translated;
 }
 
 //==============================================================================
@@ -107,6 +127,13 @@ void ConnectionColumns::showCreationRowAndTheRowBefore()
 
 void ConnectionColumns::deleteObject (ModConnectionComp* row)
 {
+    // A deleted row leaves its column by itself; the rows after it need no new slot.
+    if (closing)
+    {
+        delete row;
+        return;
+    }
+
     // The left column keeps the first five entries: the right column's first moves up.
     if (leftColumn.removeComponent (row))
     {

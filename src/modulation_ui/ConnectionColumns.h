@@ -97,6 +97,9 @@ private:
     /** A column moves in its viewport when it scrolls, and grows with its rows. */
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void loadedListApplied() override;
+    /** The destinations' names in the interface language: translated again only when the names
+        or the installed translation table changed since the last editor asked. Message thread. */
+    static std::shared_ptr<const juce::StringArray> translateDestinationNames (const juce::StringArray& names);
 
     corvel::PluginProcessor& processor;
     ModulationMatrix& matrix;
@@ -106,6 +109,8 @@ private:
     ModConnectionCreationComp creationComp;
     ComponentListContainer leftColumn, rightColumn;
     juce::Viewport leftViewport, rightViewport;
+    // Set while the columns come apart: rows are only deleted, none moves, animates or is built.
+    bool closing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectionColumns)
 };

@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsFreezerComponent.h"
+#include "core/LocalisedStringsManager.h"
 #include "core/NumberedTextTranslation.h"
 #include "core/PluginProcessor.h"
 #include "core/params/ParamSet.h"
@@ -66,6 +67,7 @@ void PresetsFreezerComponent::addParameterRows()
 {
     auto& parameters = processor.getParameters();
     const auto& frameworkIDs = processor.getParamSet().getParamIDs();
+    juce::StringArray ids, names;
 
     for (int i = 0; i < parameters.size(); ++i)
     {
@@ -76,12 +78,43 @@ void PresetsFreezerComponent::addParameterRows()
         if (name.isEmpty())
             continue;
 
-        const bool frozen = frozenState != nullptr && frozenState->isFrozen (id);
-        parameterIDs.add (id);
-        shownFrozen.add (frozen);
-        // The name in the interface language; the row keeps the ID that the frozen set uses.
-        parameterList.addItem (NumberedTextTranslation::translate (name), frozen);
+        ids.add (id);
+        names.add (name);
     }
+
+    // The names in the interface language; each row keeps the ID that the frozen set uses.
+    // A row is listed with its ID first: a ticked row tells the selection at once.
+    const auto shownNames = translateRowNames (names);
+
+    for (int row = 0; row < ids.size(); ++row)
+    {
+        const bool frozen = frozenState != nullptr && frozenState->isFrozen (ids[row]);
+        parameterIDs.add (ids[row]);
+        shownFrozen.add (frozen);
+        parameterList.addItem (shownNames[row], frozen);
+    }
+}
+
+juce::StringArray PresetsFreezerComponent::translateRowNames (const juce::StringArray& names)
+{
+    // Every freezer of the process lists the same names: translating them (two scans of the
+    // translation table for each) was a twentieth of a later opening of the editor's work.
+    static juce::StringArray translatedFrom, translated;
+    static juce::uint32 translatedWithTable = 0;
+    const auto table = LocalisedStringsManager::getInstalledTableCount();
+
+    if (translated.size() != names.size() || table != translatedWithTable || names != translatedFrom)
+    {
+        translated.clearQuick();
+
+        for (auto& name : names)
+            translated.add (NumberedTextTranslation::translate (name));
+
+        translatedFrom = names;
+        translatedWithTable = table;
+    }
+
+    return translated;
 }
 
 juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id) const

@@ -57,6 +57,9 @@ private:
     void addParameterRows();
     /** The row's text for the parameter, empty when it gets no row. */
     juce::String rowNameOf (const juce::String& parameterID) const;
+    /** The rows' names in the interface language: translated again only when the names or the
+        installed translation table changed since the last freezer asked. Message thread. */
+    static juce::StringArray translateRowNames (const juce::StringArray& names);
     void showCloseButtonInsideAWindow();
 
     PluginProcessor& processor;

@@ -5,15 +5,38 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <malloc.h>
 
 using namespace shardex::test;
 
 namespace
 {
-/** Bytes handed out by malloc and not yet freed, over every thread's arena. */
+/** glibc parks up to seven freed chunks of each small size (up to 1032 bytes) in a cache of
+    the thread that freed them, and mallinfo2 counts them as in use: which sizes an opening
+    happened to free last would read as growth. Filling every slot of this thread's cache
+    makes it hold the same at each reading. */
+void fillThisThreadsFreedChunkCache()
+{
+    constexpr int sizeClasses = 64, chunksPerClass = 7;
+    std::array<void* volatile, chunksPerClass> chunks {};
+
+    for (int sizeClass = 0; sizeClass < sizeClasses; ++sizeClass)
+    {
+        for (auto& chunk : chunks)
+            chunk = std::malloc (24 + 16 * (size_t) sizeClass);
+
+        for (auto& chunk : chunks)
+            std::free (chunk);
+    }
+}
+
+/** Bytes handed out by malloc and not yet freed, over every thread's arena (this thread's
+    cache of freed chunks full, see above). */
 long long heapInUse()
 {
+    fillThisThreadsFreedChunkCache();
     const auto info = mallinfo2();
     return (long long) (info.uordblks + info.hblkhd);
 }
