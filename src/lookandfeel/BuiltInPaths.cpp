@@ -85,6 +85,10 @@ juce::Path loadBuiltInPath (BuiltInPath which)
     // while it opens (every colour change of the footer rebuilds its icon buttons).
     struct Parsed
     {
+        // JUCE counts live paths in a static of its own and reports those still alive when it
+        // goes: made here first, it goes after this cache, which then leaves none behind.
+        Parsed() { juce::Path madeBeforeTheCache; }
+
         std::mutex lock;
         std::map<BuiltInPath, juce::Path> paths;
     };
