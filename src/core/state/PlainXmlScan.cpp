@@ -186,37 +186,15 @@ namespace
 
             if (p < end && *p == '#')
             {
-                ++p;
-                const bool hex = p < end && (*p == 'x' || *p == 'X');
+                auto t = reinterpret_cast<const char*> (p + 1);
+                const auto character = readNumericReference (t, reinterpret_cast<const char*> (end));
+                p = reinterpret_cast<const unsigned char*> (t);
 
-                if (hex)
-                    ++p;
-
-                const int maxDigits = hex ? 6 : 7;
-                juce::int64 code = 0;
-                int digits = 0;
-
-                for (; p < end; ++p)
-                {
-                    const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) *p)
-                                          : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
-
-                    if (value < 0)
-                        break;
-
-                    if (++digits > maxDigits)
-                        return false;
-
-                    code = code * (hex ? 16 : 10) + value;
-                }
-
-                if (digits == 0 || ! at (';') || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                if (! character.has_value())
                     return false;
 
-                ++p;
-
                 if (out != nullptr)
-                    appendUtf8 (*out, (juce::juce_wchar) code);
+                    appendUtf8 (*out, *character);
             }
             else
             {

@@ -6,41 +6,6 @@ namespace corvel
 {
 namespace
 {
-    // Moves t from the "#" past the ";" of "&#...;"; false when it is no reference of a
-    // character (no digits, too many, no ";", or a code that is no character).
-    bool skipNumericReference (const char*& t)
-    {
-        ++t;  // "#"
-        const bool hex = *t == 'x' || *t == 'X';
-
-        if (hex)
-            ++t;
-
-        const int maxDigits = hex ? 6 : 7;
-        juce::int64 code = 0;
-        int digits = 0;
-
-        for (;; ++t)
-        {
-            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *t)
-                                  : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
-
-            if (value < 0)
-                break;
-
-            if (++digits > maxDigits)
-                return false;
-
-            code = code * (hex ? 16 : 10) + value;
-        }
-
-        if (digits == 0 || *t != ';')
-            return false;
-
-        ++t;
-        return code != 0 && code <= 0x10ffff && ! (code >= 0xd800 && code <= 0xdfff);
-    }
-
     bool startsNamedReference (const char* t)
     {
         for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
@@ -49,6 +14,38 @@ namespace
 
         return false;
     }
+}
+
+std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char* end)
+{
+    const bool hex = t < end && (*t == 'x' || *t == 'X');
+
+    if (hex)
+        ++t;
+
+    const int maxDigits = hex ? 6 : 7;
+    juce::int64 code = 0;
+    int digits = 0;
+
+    for (; t < end; ++t)
+    {
+        const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *t)
+                              : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
+
+        if (value < 0)
+            break;
+
+        if (++digits > maxDigits)
+            return std::nullopt;
+
+        code = code * (hex ? 16 : 10) + value;
+    }
+
+    if (digits == 0 || t == end || *t != ';' || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return std::nullopt;
+
+    ++t;
+    return (juce::juce_wchar) code;
 }
 
 bool hasSafeReferences (const juce::String& xmlText)
@@ -66,7 +63,7 @@ bool hasSafeReferences (const juce::String& xmlText)
 
         if (*t == '#')
         {
-            if (! skipNumericReference (t))
+            if (! readNumericReference (++t, end).has_value())
                 return false;
         }
         else if (! startsNamedReference (t))

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace corvel
 {
 /**
@@ -20,6 +22,12 @@ namespace corvel
     A linear scan of the whole text, attribute values, content, comments and all.
 */
 bool hasSafeReferences (const juce::String& xmlText);
+
+/** Reads a numeric reference of a character from just after its "&#" ("10;", "x1F600;"),
+    never past end, and moves t past its ";": the character, or nothing when it is no such
+    reference (no digits, more than JUCE reads, no ";", or a code that is no character), t then
+    left where the reading stopped. */
+std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char* end);
 
 /** Bytes JUCE's parser may copy because of references: references x text length. */
 constexpr juce::int64 maxReferenceWork = (juce::int64) 1 << 28;
