@@ -1,5 +1,5 @@
 #include "modulation_ui/ConnectionColumns.h"
-#include "core/LocalisedStringsManager.h"
+#include "core/TranslatedTextsCache.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/DestinationNameTranslation.h"
 
@@ -48,21 +48,9 @@ ConnectionColumns::~ConnectionColumns()
 
 std::shared_ptr<const juce::StringArray> ConnectionColumns::translateDestinationNames (const juce::StringArray& names)
 {
-    // Every editor of the process shows the same names: translating them (two scans of the
-    // translation table for each part of each name) was a twentieth of a later opening's work.
-    static juce::StringArray translatedFrom;
-    static juce::uint32 translatedWithTable = 0;
-    static std::shared_ptr<const juce::StringArray> translated;
-    const auto table = corvel::LocalisedStringsManager::getInstalledTableCount();
-
-    if (translated == nullptr || table != translatedWithTable || names != translatedFrom)
-    {
-        translated = std::make_shared<const juce::StringArray> (DestinationNameTranslation::translate (names));
-        translatedFrom = names;
-        translatedWithTable = table;
-    }
-
-    return translated;
+    // Every editor of the process shows the same names.
+    static corvel::TranslatedTextsCache translated (&DestinationNameTranslation::translate);
+    return translated.get (names);
 }
 
 //==============================================================================

@@ -1,5 +1,5 @@
 #include "presets_ui/PresetsFreezerComponent.h"
-#include "core/LocalisedStringsManager.h"
+#include "core/TranslatedTextsCache.h"
 #include "core/NumberedTextTranslation.h"
 #include "core/PluginProcessor.h"
 #include "core/params/ParamSet.h"
@@ -97,24 +97,18 @@ void PresetsFreezerComponent::addParameterRows()
 
 juce::StringArray PresetsFreezerComponent::translateRowNames (const juce::StringArray& names)
 {
-    // Every freezer of the process lists the same names: translating them (two scans of the
-    // translation table for each) was a twentieth of a later opening of the editor's work.
-    static juce::StringArray translatedFrom, translated;
-    static juce::uint32 translatedWithTable = 0;
-    const auto table = LocalisedStringsManager::getInstalledTableCount();
-
-    if (translated.size() != names.size() || table != translatedWithTable || names != translatedFrom)
+    // Every freezer of the process lists the same names.
+    static TranslatedTextsCache translated ([] (const juce::StringArray& untranslated)
     {
-        translated.clearQuick();
+        juce::StringArray shown;
 
-        for (auto& name : names)
-            translated.add (NumberedTextTranslation::translate (name));
+        for (auto& name : untranslated)
+            shown.add (NumberedTextTranslation::translate (name));
 
-        translatedFrom = names;
-        translatedWithTable = table;
-    }
+        return shown;
+    });
 
-    return translated;
+    return *translated.get (names);
 }
 
 juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id) const

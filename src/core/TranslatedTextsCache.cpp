@@ -1,0 +1,23 @@
+#include "core/TranslatedTextsCache.h"
+#include "core/LocalisedStringsManager.h"
+
+namespace corvel
+{
+TranslatedTextsCache::TranslatedTextsCache (Translate t) : translate (t)
+{
+}
+
+std::shared_ptr<const juce::StringArray> TranslatedTextsCache::get (const juce::StringArray& texts)
+{
+    const auto table = LocalisedStringsManager::getInstalledTableCount();
+
+    if (translated == nullptr || table != translatedWithTable || texts != translatedFrom)
+    {
+        translated = std::make_shared<const juce::StringArray> (translate (texts));
+        translatedFrom = texts;
+        translatedWithTable = table;
+    }
+
+    return translated;
+}
+}
