@@ -43,7 +43,9 @@ TEST (XmlReferences, OnlyCompleteReferencesOfCharactersAreAccepted)
         EXPECT_EQ (corvel::hasSafeReferences (c.text), c.accepted) << c.text;
 
         if (! c.accepted)
+        {
             EXPECT_EQ (corvel::presetfile::parseText (c.text), nullptr) << c.text;
+        }
     }
 
     // What we write ourselves passes: JUCE escapes line ends and markup in attributes.
