@@ -73,7 +73,7 @@ private:
     juce::Array<juce::File> candidates;
     juce::LookAndFeel* offerLook = nullptr;
     // The search owns its copies: dropped, it may still finish on its own.
-    DetachableWorker search { "SplintPresetSearch" };
+    DetachableWorker search { "SplintSearch" };
     std::unique_ptr<ConfirmDialogComponent> dialog;
     std::unique_ptr<AnimatedToggleButton> dontAskAgain;
     // Destroyed windows first, then the converter, whose destructor stops the worker.

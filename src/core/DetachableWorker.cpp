@@ -22,6 +22,7 @@ struct DetachableWorker::Shared
 
 DetachableWorker::DetachableWorker (juce::String name) : threadName (std::move (name))
 {
+    jassert (threadName.getNumBytesAsUTF8() <= 15);
 }
 
 DetachableWorker::~DetachableWorker()

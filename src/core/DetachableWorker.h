@@ -29,6 +29,8 @@ public:
     using ShouldStop = std::function<bool()>;
     using Job = std::function<void (const ShouldStop&)>;
 
+    /** threadName: at most 15 bytes, all Linux keeps of a thread's name (a longer one is
+        dropped whole, and the thread shows only the program's name in a debugger). */
     explicit DetachableWorker (juce::String threadName);
 
     /** Stops the job, waiting at most defaultWaitMs. */

@@ -8,7 +8,7 @@ namespace
 constexpr int stopTimeoutMilliseconds = 10000;
 }
 
-WavetablePreloader::WavetablePreloader (WavetableCache& c) : juce::Thread ("WavetablePreload"), cache (c)
+WavetablePreloader::WavetablePreloader (WavetableCache& c) : juce::Thread ("TablePreload"), cache (c)
 {
 }
 

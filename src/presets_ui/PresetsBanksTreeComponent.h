@@ -14,7 +14,7 @@ namespace corvel
     left out), open by default, one selected at a time. Used by the browser's pages and the
     save window.
 
-    The folders are listed by our own walk on a "Presets Navigator thread" of the tree's own,
+    The folders are listed by our own walk on a "PresetFolders" of the tree's own,
     which runs while a listing is still to come and stops when none is (and with the tree,
     within a second): a name that is not valid UTF-8 never shows, and links follow the walk's
     rule. A folder that leads back up the tree (a link such as "up -> ..") shows as a closed
@@ -84,7 +84,7 @@ public:
     void colourChanged() override;
     void lookAndFeelChanged() override;
 
-    static constexpr const char* scanThreadName = "Presets Navigator thread";
+    static constexpr const char* scanThreadName = "PresetFolders";
 
 private:
     void selectionChanged() override;

@@ -14,7 +14,7 @@ namespace corvel
 
     Choosing a bank (again) lists every valid preset below it, sub-banks included, in natural
     order of their full paths, so that a sub-bank's presets come at the sub-bank's place. The
-    listing runs on a thread of the page ("Presets bank listing"), through the presets' kept
+    listing runs on a thread of the page ("PresetBankList"), through the presets' kept
     summaries: a file is parsed only when it is new or changed, never on the message thread,
     and the list shows once the listing arrives. A bank that vanished shows no presets. The
     page follows the manager: a load makes that preset the page's current one (shown in the
@@ -63,7 +63,7 @@ public:
     static juce::Array<juce::File> listPresets (PresetFileManager& manager, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {});
 
-    static constexpr const char* listingThreadName = "Presets bank listing";
+    static constexpr const char* listingThreadName = "PresetBankList";
 
     /** Fills the information panel with the preset (the fallbacks for an empty path). */
     void showPresetInfo (const juce::String& path);

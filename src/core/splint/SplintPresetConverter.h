@@ -70,7 +70,7 @@ private:
     PresetFileManager& manager;
     const SplintImport import;
     std::shared_ptr<Progress> progress;
-    DetachableWorker worker { "SplintPresetImport" };
+    DetachableWorker worker { "SplintImport" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplintPresetConverter)
 };
