@@ -78,6 +78,74 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
             out[i] += in[i] * gains[i];
 }
 
+/** Both channels of a settled connection in one pass (a call and a loop less per range at
+    small blocks): each value gets exactly the operations of scaleAndAdd. */
+template <bool replaceLeft>
+inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
+                               const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if constexpr (replaceLeft)
+            outL[i] = inL[i] * gainL;
+        else
+            outL[i] += inL[i] * gainL;
+
+        outR[i] += inR[i] * gainR;
+    }
+}
+
+/** scaleIntoLineAndAdd for both channels in one pass. */
+template <bool replaceLeft>
+inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
+                                       float* __restrict lineR, const float* __restrict inL,
+                                       const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto l = inL[i] * gainL;
+        const auto r = inR[i] * gainR;
+        lineL[i] = l;
+        lineR[i] = r;
+
+        if constexpr (replaceLeft)
+            outL[i] = l;
+        else
+            outL[i] += l;
+
+        outR[i] += r;
+    }
+}
+
+/** scaleIntoLineAndAddDelayed for both channels in one pass; the same conditions hold. */
+template <bool replaceLeft>
+inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
+                                              float* __restrict writeL, float* __restrict writeR,
+                                              const float* __restrict readL, const float* __restrict readR,
+                                              const float* __restrict inL, const float* __restrict inR, float gainL,
+                                              float gainR, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if constexpr (replaceLeft)
+            outL[i] = readL[i];
+        else
+            outL[i] += readL[i];
+
+        outR[i] += readR[i];
+        writeL[i] = inL[i] * gainL;
+        writeR[i] = inR[i] * gainR;
+    }
+}
+
+/** A channel's gain for a balance and a depth: the left one (channel 0) falls as the balance
+    goes right. */
+inline float channelGain (int channel, float balance, float depth) noexcept
+{
+    const auto sign = (channel % 2 == 0) ? -1.0f : 1.0f;
+    return juce::jlimit (0.0f, 1.0f, 1.0f + sign * balance) * depth;
+}
+
 /** At latency 0 the line gives back what is written into it: both in one pass. */
 inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
                                  int numSamples, bool replace) noexcept
@@ -160,16 +228,6 @@ void Modulation::prepare (int blockSize, float)
     lineWritesPaused = false;
 }
 
-bool Modulation::isContributing() const noexcept
-{
-    return contributes (source.load(), destination.load());
-}
-
-bool Modulation::contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept
-{
-    return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
-}
-
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
     // Each pointer is read once: the message thread may clear either at any moment, and the
@@ -231,7 +289,28 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         if (samplesAtNoLatency >= size)
         {
             lineWritesPaused = true;
-            addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, wasCleared);
+
+            // Settled stereo, the usual case, here: the general path is a call away.
+            if (constantGain && channels == 2)
+            {
+                const auto gainL = channelGain (0, balances[0], depths[0]);
+                const auto gainR = channelGain (1, balances[0], depths[0]);
+                const auto* const* ins = src->output.getArrayOfReadPointers();
+                auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
+
+                if (wasCleared)
+                    scaleAndAddStereo<true> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                             ins[1] + startSample, gainL, gainR, numSamples);
+                else
+                    scaleAndAddStereo<false> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                              ins[1] + startSample, gainL, gainR, numSamples);
+            }
+            else
+            {
+                addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain,
+                           wasCleared);
+            }
+
             return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
         }
 
@@ -254,10 +333,43 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
 
     if (constantGain && noWrap && (latency == 0 || latency >= numSamples))
     {
-        for (int ch = 0; ch < channels; ++ch)
+        if (channels == 2)
         {
-            const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
-            const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0];
+            const auto gainL = channelGain (0, balances[0], depths[0]);
+            const auto gainR = channelGain (1, balances[0], depths[0]);
+            const auto* const* ins = src->output.getArrayOfReadPointers();
+            auto* const* rings = latencyDelay.getArrayOfWritePointers();
+            auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
+            const auto* inL = ins[0] + startSample;
+            const auto* inR = ins[1] + startSample;
+            auto* outL = outs[0] + startSample;
+            auto* outR = outs[1] + startSample;
+            auto* writeL = rings[0] + latencyWritePosition;
+            auto* writeR = rings[1] + latencyWritePosition;
+
+            if (latency == 0)
+            {
+                if (wasCleared)
+                    scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+                else
+                    scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+            }
+            else
+            {
+                const auto* readL = rings[0] + readPosition;
+                const auto* readR = rings[1] + readPosition;
+
+                if (wasCleared)
+                    scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                            gainR, numSamples);
+                else
+                    scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                             gainR, numSamples);
+            }
+        }
+        else for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto gain = channelGain (ch, balances[0], depths[0]);
             const auto* in = src->output.getReadPointer (ch, startSample);
             auto* ring = latencyDelay.getWritePointer (ch);
             auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
@@ -298,7 +410,7 @@ void Modulation::addDirect (const ModulationSource& src, ModulationDestination& 
 
         if (constantGain)
         {
-            scaleAndAdd (out, in, juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0], numSamples, replace);
+            scaleAndAdd (out, in, channelGain (ch, balances[0], depths[0]), numSamples, replace);
         }
         else
         {

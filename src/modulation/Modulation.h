@@ -50,7 +50,15 @@ public:
     ModulationDestination* process (int startSample, int numSamples) noexcept;
 
     /** True when process would write anything: active, resolved and not silenced at rest. */
-    bool isContributing() const noexcept;
+    bool isContributing() const noexcept { return contributes (source.load(), destination.load()); }
+
+    /** The source, when the connection contributes (as isContributing tells); nullptr
+        otherwise. Reads the source once, so the two answers belong together. */
+    ModulationSource* getSourceIfContributing() const noexcept
+    {
+        auto* const src = source.load();
+        return contributes (src, destination.load()) ? src : nullptr;
+    }
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
@@ -69,7 +77,11 @@ public:
     juce::ValueTree state;
 
 private:
-    bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept;
+    bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept
+    {
+        return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
+    }
+
     /** process's general path: moving gains, a range that wraps in the line, or a latency
         shorter than the range, which then reads back part of what it just wrote. */
     void addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
