@@ -31,31 +31,6 @@ inline void addFromLine (float* __restrict out, const float* __restrict line, in
             out[i] += line[i];
 }
 
-/** The delayed samples leave the line and the scaled source enters it in one pass. Only for a
-    latency of at least numSamples and ranges that wrap neither in the line nor where they
-    read: then the samples read are never the ones written. */
-inline void scaleIntoLineAndAddDelayed (float* __restrict out, float* __restrict lineWrite,
-                                        const float* __restrict lineRead, const float* __restrict in, float gain,
-                                        int numSamples, bool replace) noexcept
-{
-    if (replace)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] = lineRead[i];
-            lineWrite[i] = in[i] * gain;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] += lineRead[i];
-            lineWrite[i] = in[i] * gain;
-        }
-    }
-}
-
 inline void scaleAndAdd (float* __restrict out, const float* __restrict in, float gain, int numSamples,
                          bool replace) noexcept
 {
@@ -95,7 +70,7 @@ inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, c
     }
 }
 
-/** scaleIntoLineAndAdd for both channels in one pass. */
+/** At latency 0 the line gives back what is written into it: both in one pass, both channels. */
 template <bool replaceLeft>
 inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
                                        float* __restrict lineR, const float* __restrict inL,
@@ -117,7 +92,9 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
     }
 }
 
-/** scaleIntoLineAndAddDelayed for both channels in one pass; the same conditions hold. */
+/** The delayed samples leave the line and the scaled source enters it in one pass, both
+    channels. Only for a latency of at least numSamples and ranges that wrap neither in the
+    line nor where they read: then the samples read are never the ones written. */
 template <bool replaceLeft>
 inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
                                               float* __restrict writeL, float* __restrict writeR,
@@ -144,26 +121,6 @@ inline float channelGain (int channel, float balance, float depth) noexcept
 {
     const auto sign = (channel % 2 == 0) ? -1.0f : 1.0f;
     return juce::jlimit (0.0f, 1.0f, 1.0f + sign * balance) * depth;
-}
-
-/** At latency 0 the line gives back what is written into it: both in one pass. */
-inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
-                                 int numSamples, bool replace) noexcept
-{
-    if (replace)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = line[i] = in[i] * gain;
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto v = in[i] * gain;
-            line[i] = v;
-            out[i] += v;
-        }
-    }
 }
 }
 
@@ -327,59 +284,42 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     }
 
     // Settled gains on a range that wraps nowhere in the line, at a latency the range never
-    // reads back from itself (the usual case): one pass per channel. Everything else takes
+    // reads back from itself (the usual case): one pass for both channels. Everything else takes
     // the general path, kept out of this one so its set-up costs nothing here.
     const auto noWrap = numSamples <= size - latencyWritePosition && numSamples <= size - readPosition;
 
-    if (constantGain && noWrap && (latency == 0 || latency >= numSamples))
+    if (constantGain && channels == 2 && noWrap && (latency == 0 || latency >= numSamples))
     {
-        if (channels == 2)
+        const auto gainL = channelGain (0, balances[0], depths[0]);
+        const auto gainR = channelGain (1, balances[0], depths[0]);
+        const auto* const* ins = src->output.getArrayOfReadPointers();
+        auto* const* rings = latencyDelay.getArrayOfWritePointers();
+        auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
+        const auto* inL = ins[0] + startSample;
+        const auto* inR = ins[1] + startSample;
+        auto* outL = outs[0] + startSample;
+        auto* outR = outs[1] + startSample;
+        auto* writeL = rings[0] + latencyWritePosition;
+        auto* writeR = rings[1] + latencyWritePosition;
+
+        if (latency == 0)
         {
-            const auto gainL = channelGain (0, balances[0], depths[0]);
-            const auto gainR = channelGain (1, balances[0], depths[0]);
-            const auto* const* ins = src->output.getArrayOfReadPointers();
-            auto* const* rings = latencyDelay.getArrayOfWritePointers();
-            auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
-            const auto* inL = ins[0] + startSample;
-            const auto* inR = ins[1] + startSample;
-            auto* outL = outs[0] + startSample;
-            auto* outR = outs[1] + startSample;
-            auto* writeL = rings[0] + latencyWritePosition;
-            auto* writeR = rings[1] + latencyWritePosition;
-
-            if (latency == 0)
-            {
-                if (wasCleared)
-                    scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
-                else
-                    scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
-            }
+            if (wasCleared)
+                scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
             else
-            {
-                const auto* readL = rings[0] + readPosition;
-                const auto* readR = rings[1] + readPosition;
-
-                if (wasCleared)
-                    scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
-                                                            gainR, numSamples);
-                else
-                    scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
-                                                             gainR, numSamples);
-            }
+                scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
         }
-        else for (int ch = 0; ch < channels; ++ch)
+        else
         {
-            const auto gain = channelGain (ch, balances[0], depths[0]);
-            const auto* in = src->output.getReadPointer (ch, startSample);
-            auto* ring = latencyDelay.getWritePointer (ch);
-            auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
-            const auto replace = wasCleared && ch == 0;
+            const auto* readL = rings[0] + readPosition;
+            const auto* readR = rings[1] + readPosition;
 
-            if (latency == 0)
-                scaleIntoLineAndAdd (out, ring + latencyWritePosition, in, gain, numSamples, replace);
+            if (wasCleared)
+                scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                        gainR, numSamples);
             else
-                scaleIntoLineAndAddDelayed (out, ring + latencyWritePosition, ring + readPosition, in, gain,
-                                            numSamples, replace);
+                scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                         gainR, numSamples);
         }
     }
     else
