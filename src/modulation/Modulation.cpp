@@ -195,6 +195,12 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     if (! contributes (src, dest))
         return nullptr;
 
+    return processContributing (src, dest, startSample, numSamples);
+}
+
+ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
+                                                        int startSample, int numSamples) noexcept
+{
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)

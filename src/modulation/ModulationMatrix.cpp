@@ -770,10 +770,12 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     auto* const connectionsToRun = connectionsFree.isLocked() ? list : nullptr;
 
     // A source that no connection reads and no interface shows skips the block. The marks
-    // are all down between blocks: the walk below takes each one down once it is read.
+    // are all down between blocks: the walk below takes each one down once it is read. Each
+    // connection reads its source and destination here once for the block; processBlock
+    // works on what it read.
     if (list != nullptr)
         for (auto& connection : list->items)
-            if (auto* source = connection->getSourceIfContributing())
+            if (auto* source = connection->beginBlock())
                 source->readByConnection = true;
 
     // A source runs sample by sample when a connection wrote into one of its own parameters in
@@ -825,7 +827,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     {
         if (connectionsToRun != nullptr)
             for (auto& connection : connectionsToRun->items)
-                noteWritten (connection->process (0, numSamples));
+                noteWritten (connection->processBlock (numSamples));
 
         return true;
     }
@@ -844,10 +846,10 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
     for (auto& connection : connectionsToRun->items)
     {
-        if (auto* source = connection->getSourceIfContributing(); source != nullptr && source->hasModulatedParameters())
+        if (auto* source = connection->getBlockSource(); source != nullptr && source->hasModulatedParameters())
             deferred.push_back (connection.get());
         else
-            noteWritten (connection->process (0, numSamples));
+            noteWritten (connection->processBlock (numSamples));
     }
 
     for (int s = 0; s < numSamples; ++s)
