@@ -101,12 +101,14 @@ private:
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
                                                 int numSamples) noexcept;
-    /** process's general path: moving gains, a range that wraps in the line, or a latency
-        shorter than the range, which then reads back part of what it just wrote. */
+    /** process's general path: moving gains, other than two channels, a range that wraps in
+        the line, or a latency shorter than the range, which then reads back part of what it
+        just wrote. */
     void addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
                          int numSamples, const float* depths, const float* balances, bool constantGain,
                          int readPosition, bool wasCleared) noexcept;
-    /** process at a latency that has been 0 for the line's length: straight into the destination. */
+    /** process at a latency that has been 0 for the line's length, straight into the
+        destination, for moving gains or other than two channels (settled stereo runs inline). */
     void addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
                     int numSamples, const float* depths, const float* balances, bool constantGain,
                     bool wasCleared) noexcept;
