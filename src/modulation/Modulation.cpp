@@ -31,31 +31,6 @@ inline void addFromLine (float* __restrict out, const float* __restrict line, in
             out[i] += line[i];
 }
 
-/** The delayed samples leave the line and the scaled source enters it in one pass. Only for a
-    latency of at least numSamples and ranges that wrap neither in the line nor where they
-    read: then the samples read are never the ones written. */
-inline void scaleIntoLineAndAddDelayed (float* __restrict out, float* __restrict lineWrite,
-                                        const float* __restrict lineRead, const float* __restrict in, float gain,
-                                        int numSamples, bool replace) noexcept
-{
-    if (replace)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] = lineRead[i];
-            lineWrite[i] = in[i] * gain;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            out[i] += lineRead[i];
-            lineWrite[i] = in[i] * gain;
-        }
-    }
-}
-
 inline void scaleAndAdd (float* __restrict out, const float* __restrict in, float gain, int numSamples,
                          bool replace) noexcept
 {
@@ -78,24 +53,74 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
             out[i] += in[i] * gains[i];
 }
 
-/** At latency 0 the line gives back what is written into it: both in one pass. */
-inline void scaleIntoLineAndAdd (float* __restrict out, float* __restrict line, const float* __restrict in, float gain,
-                                 int numSamples, bool replace) noexcept
+/** Both channels of a settled connection in one pass (a call and a loop less per range at
+    small blocks): each value gets exactly the operations of scaleAndAdd. */
+template <bool replaceLeft>
+inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
+                               const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
 {
-    if (replace)
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = line[i] = in[i] * gain;
+        if constexpr (replaceLeft)
+            outL[i] = inL[i] * gainL;
+        else
+            outL[i] += inL[i] * gainL;
+
+        outR[i] += inR[i] * gainR;
     }
-    else
+}
+
+/** At latency 0 the line gives back what is written into it: both in one pass, both channels. */
+template <bool replaceLeft>
+inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
+                                       float* __restrict lineR, const float* __restrict inL,
+                                       const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto v = in[i] * gain;
-            line[i] = v;
-            out[i] += v;
-        }
+        const auto l = inL[i] * gainL;
+        const auto r = inR[i] * gainR;
+        lineL[i] = l;
+        lineR[i] = r;
+
+        if constexpr (replaceLeft)
+            outL[i] = l;
+        else
+            outL[i] += l;
+
+        outR[i] += r;
     }
+}
+
+/** The delayed samples leave the line and the scaled source enters it in one pass, both
+    channels. Only for a latency of at least numSamples and ranges that wrap neither in the
+    line nor where they read: then the samples read are never the ones written. */
+template <bool replaceLeft>
+inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
+                                              float* __restrict writeL, float* __restrict writeR,
+                                              const float* __restrict readL, const float* __restrict readR,
+                                              const float* __restrict inL, const float* __restrict inR, float gainL,
+                                              float gainR, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if constexpr (replaceLeft)
+            outL[i] = readL[i];
+        else
+            outL[i] += readL[i];
+
+        outR[i] += readR[i];
+        writeL[i] = inL[i] * gainL;
+        writeR[i] = inR[i] * gainR;
+    }
+}
+
+/** A channel's gain for a balance and a depth: the left one (channel 0) falls as the balance
+    goes right. */
+inline float channelGain (int channel, float balance, float depth) noexcept
+{
+    const auto sign = (channel % 2 == 0) ? -1.0f : 1.0f;
+    return juce::jlimit (0.0f, 1.0f, 1.0f + sign * balance) * depth;
 }
 }
 
@@ -160,16 +185,6 @@ void Modulation::prepare (int blockSize, float)
     lineWritesPaused = false;
 }
 
-bool Modulation::isContributing() const noexcept
-{
-    return contributes (source.load(), destination.load());
-}
-
-bool Modulation::contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept
-{
-    return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
-}
-
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
     // Each pointer is read once: the message thread may clear either at any moment, and the
@@ -180,6 +195,12 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     if (! contributes (src, dest))
         return nullptr;
 
+    return processContributing (src, dest, startSample, numSamples);
+}
+
+ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
+                                                        int startSample, int numSamples) noexcept
+{
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)
@@ -231,7 +252,28 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
         if (samplesAtNoLatency >= size)
         {
             lineWritesPaused = true;
-            addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, wasCleared);
+
+            // Settled stereo, the usual case, here: the general path is a call away.
+            if (constantGain && channels == 2)
+            {
+                const auto gainL = channelGain (0, balances[0], depths[0]);
+                const auto gainR = channelGain (1, balances[0], depths[0]);
+                const auto* const* ins = src->output.getArrayOfReadPointers();
+                auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
+
+                if (wasCleared)
+                    scaleAndAddStereo<true> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                             ins[1] + startSample, gainL, gainR, numSamples);
+                else
+                    scaleAndAddStereo<false> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                              ins[1] + startSample, gainL, gainR, numSamples);
+            }
+            else
+            {
+                addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain,
+                           wasCleared);
+            }
+
             return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
         }
 
@@ -248,26 +290,42 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     }
 
     // Settled gains on a range that wraps nowhere in the line, at a latency the range never
-    // reads back from itself (the usual case): one pass per channel. Everything else takes
+    // reads back from itself (the usual case): one pass for both channels. Everything else takes
     // the general path, kept out of this one so its set-up costs nothing here.
     const auto noWrap = numSamples <= size - latencyWritePosition && numSamples <= size - readPosition;
 
-    if (constantGain && noWrap && (latency == 0 || latency >= numSamples))
+    if (constantGain && channels == 2 && noWrap && (latency == 0 || latency >= numSamples))
     {
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            const auto sign = (ch % 2 == 0) ? -1.0f : 1.0f;
-            const auto gain = juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0];
-            const auto* in = src->output.getReadPointer (ch, startSample);
-            auto* ring = latencyDelay.getWritePointer (ch);
-            auto* out = dest->modulationBuffer.getWritePointer (ch, startSample);
-            const auto replace = wasCleared && ch == 0;
+        const auto gainL = channelGain (0, balances[0], depths[0]);
+        const auto gainR = channelGain (1, balances[0], depths[0]);
+        const auto* const* ins = src->output.getArrayOfReadPointers();
+        auto* const* rings = latencyDelay.getArrayOfWritePointers();
+        auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
+        const auto* inL = ins[0] + startSample;
+        const auto* inR = ins[1] + startSample;
+        auto* outL = outs[0] + startSample;
+        auto* outR = outs[1] + startSample;
+        auto* writeL = rings[0] + latencyWritePosition;
+        auto* writeR = rings[1] + latencyWritePosition;
 
-            if (latency == 0)
-                scaleIntoLineAndAdd (out, ring + latencyWritePosition, in, gain, numSamples, replace);
+        if (latency == 0)
+        {
+            if (wasCleared)
+                scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
             else
-                scaleIntoLineAndAddDelayed (out, ring + latencyWritePosition, ring + readPosition, in, gain,
-                                            numSamples, replace);
+                scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+        }
+        else
+        {
+            const auto* readL = rings[0] + readPosition;
+            const auto* readR = rings[1] + readPosition;
+
+            if (wasCleared)
+                scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                        gainR, numSamples);
+            else
+                scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                         gainR, numSamples);
         }
     }
     else
@@ -298,7 +356,7 @@ void Modulation::addDirect (const ModulationSource& src, ModulationDestination& 
 
         if (constantGain)
         {
-            scaleAndAdd (out, in, juce::jlimit (0.0f, 1.0f, 1.0f + sign * balances[0]) * depths[0], numSamples, replace);
+            scaleAndAdd (out, in, channelGain (ch, balances[0], depths[0]), numSamples, replace);
         }
         else
         {

@@ -49,8 +49,32 @@ public:
         otherwise. Audio thread, under the matrix's connection lock: no allocation, no waiting. */
     ModulationDestination* process (int startSample, int numSamples) noexcept;
 
+    /** Reads the source and the destination once for the block under way and returns the
+        source when the connection contributes (as isContributing tells), nullptr otherwise.
+        Audio thread, before processBlock. */
+    ModulationSource* beginBlock() noexcept
+    {
+        auto* const src = source.load();
+        auto* const dest = destination.load();
+        const auto contributing = contributes (src, dest);
+        blockSource = contributing ? src : nullptr;
+        blockDestination = contributing ? dest : nullptr;
+        return blockSource;
+    }
+
+    /** process over the whole block [0, numSamples) with what beginBlock read, the block's
+        first call on the connection since beginBlock. Audio thread, under the matrix's
+        connection lock. */
+    ModulationDestination* processBlock (int numSamples) noexcept
+    {
+        return blockSource != nullptr ? processContributing (blockSource, blockDestination, 0, numSamples) : nullptr;
+    }
+
     /** True when process would write anything: active, resolved and not silenced at rest. */
-    bool isContributing() const noexcept;
+    bool isContributing() const noexcept { return contributes (source.load(), destination.load()); }
+
+    /** What beginBlock returned for the block under way. */
+    ModulationSource* getBlockSource() const noexcept { return blockSource; }
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
@@ -69,19 +93,32 @@ public:
     juce::ValueTree state;
 
 private:
-    bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept;
-    /** process's general path: moving gains, a range that wraps in the line, or a latency
-        shorter than the range, which then reads back part of what it just wrote. */
+    bool contributes (const ModulationSource* src, const ModulationDestination* dest) const noexcept
+    {
+        return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
+    }
+
+    /** process once the connection is known to contribute with these two. */
+    ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
+                                                int numSamples) noexcept;
+    /** process's general path: moving gains, other than two channels, a range that wraps in
+        the line, or a latency shorter than the range, which then reads back part of what it
+        just wrote. */
     void addThroughLine (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
                          int numSamples, const float* depths, const float* balances, bool constantGain,
                          int readPosition, bool wasCleared) noexcept;
-    /** process at a latency that has been 0 for the line's length: straight into the destination. */
+    /** process at a latency that has been 0 for the line's length, straight into the
+        destination, for moving gains or other than two channels (settled stereo runs inline). */
     void addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,
                     int numSamples, const float* depths, const float* balances, bool constantGain,
                     bool wasCleared) noexcept;
 
     std::atomic<ModulationSource*> source { nullptr };
     std::atomic<ModulationDestination*> destination { nullptr };
+    // What beginBlock read for the block under way (audio thread); both null when it does not
+    // contribute.
+    ModulationSource* blockSource = nullptr;
+    ModulationDestination* blockDestination = nullptr;
     juce::AudioBuffer<float> depthBuffer;
     LinearRamp depthRamp { rampLength, rampEpsilon };
     std::atomic<float> depth { 0.0f };

@@ -769,13 +769,13 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     const juce::SpinLock::ScopedTryLockType connectionsFree (connectionLock);
     auto* const connectionsToRun = connectionsFree.isLocked() ? list : nullptr;
 
-    // A source that no connection reads and no interface shows skips the block.
-    for (auto* source : sourceList)
-        source->readByConnection = false;
-
+    // A source that no connection reads and no interface shows skips the block. The marks
+    // are all down between blocks: the walk below takes each one down once it is read. Each
+    // connection reads its source and destination here once for the block; processBlock
+    // works on what it read.
     if (list != nullptr)
         for (auto& connection : list->items)
-            if (auto* source = connection->getSource(); source != nullptr && connection->isContributing())
+            if (auto* source = connection->beginBlock())
                 source->readByConnection = true;
 
     // A source runs sample by sample when a connection wrote into one of its own parameters in
@@ -784,7 +784,10 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
     for (auto* source : sourceList)
     {
-        if (! source->readByConnection && ! source->isShown())
+        const auto needed = source->readByConnection || source->isShown();
+        source->readByConnection = false;
+
+        if (! needed)
         {
             skippedSources.push_back (source);
             continue;
@@ -824,7 +827,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     {
         if (connectionsToRun != nullptr)
             for (auto& connection : connectionsToRun->items)
-                noteWritten (connection->process (0, numSamples));
+                noteWritten (connection->processBlock (numSamples));
 
         return true;
     }
@@ -843,12 +846,10 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
     for (auto& connection : connectionsToRun->items)
     {
-        auto* source = connection->getSource();
-
-        if (source != nullptr && connection->isContributing() && source->hasModulatedParameters())
+        if (auto* source = connection->getBlockSource(); source != nullptr && source->hasModulatedParameters())
             deferred.push_back (connection.get());
         else
-            noteWritten (connection->process (0, numSamples));
+            noteWritten (connection->processBlock (numSamples));
     }
 
     for (int s = 0; s < numSamples; ++s)

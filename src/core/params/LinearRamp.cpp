@@ -42,14 +42,8 @@ int LinearRamp::samplesBeforeTarget() const noexcept
     return stepsToTarget >= 1.0 ? (int) std::min (stepsToTarget - 1.0, (double) (1 << 30)) : 0;
 }
 
-bool LinearRamp::fill (float* destination, int numSamples) noexcept
+bool LinearRamp::fillMoving (float* destination, int numSamples) noexcept
 {
-    if (atTarget)
-    {
-        std::fill (destination, destination + std::max (0, numSamples), target);
-        return true;
-    }
-
     // Samples of the ramp still due before the one that lands on the target.
     const auto remaining = samplesBeforeTarget();
     const auto ramped = std::min (remaining, numSamples);

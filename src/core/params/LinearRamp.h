@@ -34,7 +34,19 @@ struct LinearRamp
 
     /** Writes the next numSamples values. Returns true when the ramp was already at its target,
         so every sample written holds the same value. */
-    bool fill (float* destination, int numSamples) noexcept;
+    bool fill (float* destination, int numSamples) noexcept
+    {
+        if (! atTarget)
+            return fillMoving (destination, numSamples);
+
+        // Settled, the usual case: inline, since at small blocks a call costs what the fill does.
+        const auto value = target;
+
+        for (int i = 0; i < numSamples; ++i)
+            destination[i] = value;
+
+        return true;
+    }
 
     /** How many of the next values fill writes still lie on the way (the one that lands on
         the target not counted): 0 at the target. */
@@ -49,5 +61,7 @@ struct LinearRamp
 
 private:
     void moveTarget (float newTarget) noexcept;
+    /** fill while a ramp is under way. */
+    bool fillMoving (float* destination, int numSamples) noexcept;
 };
 }
