@@ -41,9 +41,11 @@ public:
         where to put the largest magnitude among them once filtered (if anywhere). */
     struct Job
     {
-        SourceOutputFilter* filter = nullptr;
-        float* samples = nullptr;
-        float* peak = nullptr;
+        // No initialisers: a batch's array of them is declared every block, and set up job
+        // by job as it is filled.
+        SourceOutputFilter* filter;
+        float* samples;
+        float* peak;
     };
 
     /** Filters and clips numSamples values for every job; each job's result is the one its

@@ -60,7 +60,10 @@ void StepSequencerProcessor::StepChannel::followStateOf (const StepChannel& othe
     lastPosition = other.lastPosition;
     currentStep.store (other.currentStep.load (std::memory_order_relaxed), std::memory_order_release);  // only this thread writes it
     outputStep = other.outputStep;
-    random.setSeed (other.random.getSeed());
+
+    // Both channels usually draw from one seed already: setSeed is a call every block.
+    if (random.getSeed() != other.random.getSeed())
+        random.setSeed (other.random.getSeed());
 }
 
 void StepSequencerProcessor::StepChannel::updateIncrement() noexcept
@@ -411,7 +414,14 @@ void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexce
     rate.setFromRateParameter (synced, value);
 
     auto& ch = channels[(size_t) c];
-    ch.rateHz = rate.getRateHz();
+    const auto hz = rate.getRateHz();
+
+    // Every change of the sample rate or the cycle recomputes the increment: with the same
+    // rate (bit for bit) the division would give the increment it holds.
+    if (std::memcmp (&hz, &ch.rateHz, sizeof hz) == 0)
+        return;
+
+    ch.rateHz = hz;
     ch.updateIncrement();
 }
 
