@@ -302,14 +302,14 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
     if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
     {
-        // Without a phase difference both channels usually run in step: rendered once.
+        // Without a phase difference both channels usually run in step: rendered once, and
+        // copied to the right channel by the output filtering.
         identicalChannels = left.runsInStepWith (right);
 
         if (identicalChannels)
         {
             left.render (outputs[0] + startSample, numSamples);
             right.followPosition (left);
-            std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
         }
         else
         {

@@ -92,7 +92,7 @@ void ModulationSource::filterAndScale (std::array<SourceOutputFilter, 2>& filter
     // input would have kept it.
     if (settleOutputFilters)
         for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
-            filters[(size_t) c].settleAt (outputs[c][startSample]);
+            filters[(size_t) c].settleAt (outputs[identicalInputs ? 0 : c][startSample]);
 
     if (deferring)
     {
@@ -169,7 +169,14 @@ void ModulationSource::finishDeferred (ModulationSource* const* sources, int num
         jobs[(size_t) numJobs++] = { &filters[0], first, &source.knownPeaks[0] };
 
         if (channels == 2 && ! tail.filterFirstOnly)
-            jobs[(size_t) numJobs++] = { &filters[1], tail.outputs[1] + tail.startSample, &source.knownPeaks[1] };
+        {
+            auto* second = tail.outputs[1] + tail.startSample;
+
+            if (tail.identicalInputs)
+                std::copy (first, first + tail.numSamples, second);
+
+            jobs[(size_t) numJobs++] = { &filters[1], second, &source.knownPeaks[1] };
+        }
     }
 
     SourceOutputFilter::processMany (jobs.data(), numJobs, numSamples);

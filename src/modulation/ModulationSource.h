@@ -127,7 +127,9 @@ protected:
 
     /** The end of a kind's process: filters its first numChannels output channels, as
         filterOutputs does, and applies its gain; while the engine defers them, both are left
-        for finishDeferred. */
+        for finishDeferred. identicalInputs: the second channel is to hold the first one's
+        samples and is not written yet (the filtering copies them, where it can after
+        filtering the first channel alone). */
     void filterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain, float* const* outputs,
                          int startSample, int numSamples, int numChannels, bool identicalInputs,
                          int numOutputChannels) noexcept;
@@ -155,7 +157,7 @@ private:
         SourceGain* gain = nullptr;
         float* const* outputs = nullptr;
         int startSample = 0, numSamples = 0, numChannels = 0, numOutputChannels = 0;
-        bool identicalInputs = false;
+        bool identicalInputs = false;  // the second channel not written: the first's samples
         bool filterFirstOnly = false;  // identical inputs, matching filters: the first is copied
         bool peaksFromBatch = false;   // the batch found both channels' peaks (before the gain)
     };

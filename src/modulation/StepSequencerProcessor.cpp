@@ -575,7 +575,8 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
         }
     }
 
-    // In mono both channels usually play the same pattern in step: played once.
+    // In mono both channels usually play the same pattern in step: played once, and copied
+    // to the right channel by the output filtering.
     const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1])
                                    && channelsHaveOnePattern();
 
@@ -583,7 +584,6 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     {
         renderSteps (channels[0], outputs[0], startSample, end);
         channels[1].followStateOf (channels[0]);
-        std::copy (outputs[0] + startSample, outputs[0] + end, outputs[1] + startSample);
     }
     else
     {
