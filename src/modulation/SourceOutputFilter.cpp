@@ -302,8 +302,15 @@ void SourceOutputFilter::processMany (Job* jobs, int numJobs, int numSamples) no
     int running = 0;
 
     for (int j = 0; j < numJobs; ++j)
-        if (! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples, jobs[j].peak))
+    {
+        // A block whose first two values differ (an LFO's, every block) is not one value:
+        // decided without the call.
+        const auto* samples = jobs[j].samples;
+        const auto moving = numSamples > 1 && ! sameBits (samples[0], samples[1]);
+
+        if (moving || ! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples, jobs[j].peak))
             jobs[running++] = jobs[j];
+    }
 
     constexpr int widest = 8;
 
