@@ -408,7 +408,7 @@ void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
         ch.outputStep = index;
 }
 
-void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
+inline void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
 {
     auto& rate = rates[(size_t) c];
     rate.setFromRateParameter (synced, value);

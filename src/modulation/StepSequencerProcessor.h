@@ -129,7 +129,7 @@ private:
     void renderSteps (StepChannel& channel, float* out, int startSample, int end) noexcept;
     /** The same sample by sample, following a moving rate and modulated step levels. */
     void renderModulatedSteps (int channel, float* out, int startSample, int end, bool synced, bool rateConstant) noexcept;
-    void updateRate (int channel, bool synced, float value) noexcept;
+    inline void updateRate (int channel, bool synced, float value) noexcept;
     void applySeedRequest() noexcept;
     bool anyStepLevelModulated() const noexcept;
     /** Which step, side and kind a step parameter's ID names. */
