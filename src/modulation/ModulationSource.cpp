@@ -20,17 +20,10 @@ bool ModulationSource::fitsOutput (int startSample, int numSamples) const noexce
     return fits;
 }
 
-void ModulationSource::publishDisplay (int startSample, int numSamples) noexcept
+void ModulationSource::findOutputPeaks (int startSample, int numSamples) noexcept
 {
-    if (! peaksKnown)
-        knownPeaks = { SourceOutputFilter::peakMagnitude (output.getReadPointer (0, startSample), numSamples),
-                       SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
-
-    peaksKnown = false;
-    // Plain stores: each value stands alone for the panels that poll it, and a read-modify-write
-    // per channel and block costs more than the search above at short blocks.
-    displayRight.store (knownPeaks[1], std::memory_order_release);
-    displayLeft.store (knownPeaks[0], std::memory_order_release);
+    knownPeaks = { SourceOutputFilter::peakMagnitude (output.getReadPointer (0, startSample), numSamples),
+                   SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
 }
 
 void ModulationSource::skipBlock (int numSamples) noexcept
@@ -84,9 +77,9 @@ void ModulationSource::processBlockDeferred (int numSamples) noexcept
         publishDisplay (0, numSamples);
 }
 
-void ModulationSource::filterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain,
-                                       float* const* outputs, int startSample, int numSamples, int numChannels,
-                                       bool identicalInputs, int numOutputChannels) noexcept
+void ModulationSource::settleFilterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain,
+                                             float* const* outputs, int startSample, int numSamples, int numChannels,
+                                             bool identicalInputs, int numOutputChannels) noexcept
 {
     // After skipped blocks the filter's state belongs to long ago: it starts where its first
     // input would have kept it.
