@@ -72,6 +72,17 @@ void StepSequencerProcessor::StepChannel::updateIncrement() noexcept
         increment = (double) rateHz / juce::jmax ((double) sampleRate * cycleLength, 1.0);
 }
 
+void StepSequencerProcessor::StepChannel::setRate (float hz) noexcept
+{
+    // Every change of the sample rate or the cycle recomputes the increment: the same rate
+    // (bit for bit) would divide into the increment already there.
+    if (std::memcmp (&hz, &rateHz, sizeof hz) == 0)
+        return;
+
+    rateHz = hz;
+    updateIncrement();
+}
+
 //==============================================================================
 StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix, int index)
     : ModulationSource ("StepSequencerProcessor" + juce::String (index), "SEQ " + juce::String (index + 1)),
@@ -325,8 +336,7 @@ void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
     for (size_t c = 0; c < channels.size(); ++c)
     {
         auto& ch = channels[c];
-        ch.rateHz = rates[c].getRateHz();
-        ch.updateIncrement();
+        ch.setRate (rates[c].getRateHz());
 
         const auto phase = ch.phase + ch.increment * (double) numSamples;
         ch.phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
@@ -413,16 +423,7 @@ inline void StepSequencerProcessor::updateRate (int c, bool synced, float value)
     auto& rate = rates[(size_t) c];
     rate.setFromRateParameter (synced, value);
 
-    auto& ch = channels[(size_t) c];
-    const auto hz = rate.getRateHz();
-
-    // Every change of the sample rate or the cycle recomputes the increment: with the same
-    // rate (bit for bit) the division would give the increment it holds.
-    if (std::memcmp (&hz, &ch.rateHz, sizeof hz) == 0)
-        return;
-
-    ch.rateHz = hz;
-    ch.updateIncrement();
+    channels[(size_t) c].setRate (rate.getRateHz());
 }
 
 int StepSequencerProcessor::StepChannel::samplesBeforeMove (int limit) const noexcept

@@ -93,6 +93,8 @@ private:
 
         void updateCycle() noexcept;
         void updateIncrement() noexcept;
+        /** Takes a rate in hertz and the increment it gives. */
+        void setRate (float hz) noexcept;
         /** True when this channel would play the same samples as the other from here on, given
             the same pattern (same position, rate, direction and random state). */
         bool runsInStepWith (const StepChannel& other) const noexcept;
