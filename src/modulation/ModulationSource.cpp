@@ -98,7 +98,7 @@ void ModulationSource::settleFilterAndScale (std::array<SourceOutputFilter, 2>& 
     gain.process (outputs, startSample, numSamples, numOutputChannels);
 }
 
-void ModulationSource::finishTail() noexcept
+inline void ModulationSource::finishTail() noexcept
 {
     auto& filters = *tail.filters;
 

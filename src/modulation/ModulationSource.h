@@ -198,7 +198,7 @@ private:
     }
 
     void findOutputPeaks (int startSample, int numSamples) noexcept;
-    void finishTail() noexcept;
+    inline void finishTail() noexcept;
 
     bool deferring = false;
     bool tailPending = false;
