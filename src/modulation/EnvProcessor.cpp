@@ -210,14 +210,12 @@ void EnvProcessor::process (float* const* outputs, int startSample, int numSampl
     if (timesConstant && followed == 2)
     {
         // Each envelope waits on its own last value only: both channels in one loop overlap.
-        auto left = followers[0], right = followers[1];
+        auto& left = followers[0];
+        auto& right = followers[1];
         left.setTimes (attacks[0][startSample], releases[0][startSample]);
         right.setTimes (attacks[1][startSample], releases[1][startSample]);
         Follower::runPair (left, right, input.getChannelPointer (0), input.getChannelPointer (1),
                            outputs[0], outputs[1], startSample, end);
-
-        followers[0] = left;
-        followers[1] = right;
     }
     else for (int c = 0; c < followed; ++c)
     {

@@ -140,10 +140,21 @@ void LfoProcessor::advanceUnheard (int numSamples) noexcept
     // The phase moves on at the rate in use; a synced channel locks to the host's position
     // again when it next runs while the host plays.
     for (size_t c = 0; c < channels.size(); ++c)
-    {
-        auto& channel = channels[c];
-        applyRate (channel, rates[c].getRateHz());
+        applyRate (channels[c], rates[c].getRateHz());
 
+    // Channels in step land on one position: moved once.
+    auto& left = channels[0];
+    auto& right = channels[1];
+
+    if (left.shapeInUse != randomShape && right.shapeInUse != randomShape && left.tables.runsInStepWith (right.tables))
+    {
+        left.tables.advance (numSamples);
+        right.tables.followPosition (left.tables);
+        return;
+    }
+
+    for (auto& channel : channels)
+    {
         if (channel.shapeInUse == randomShape)
             channel.random.advance (numSamples);
         else
@@ -302,14 +313,14 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
     if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
     {
-        // Without a phase difference both channels usually run in step: rendered once.
+        // Without a phase difference both channels usually run in step: rendered once, and
+        // copied to the right channel by the output filtering.
         identicalChannels = left.runsInStepWith (right);
 
         if (identicalChannels)
         {
             left.render (outputs[0] + startSample, numSamples);
             right.followPosition (left);
-            std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
         }
         else
         {

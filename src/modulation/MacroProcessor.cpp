@@ -35,20 +35,27 @@ void MacroProcessor::process (float* const* outputs, int startSample, int numSam
     if (numSamples < 1 || startSample < 0 || startSample + numSamples > valueBuffer.getNumSamples())
         return;
 
+    if (numChannels >= 2)
+    {
+        // Both channels are the knob's values as they are: read straight into the output. A
+        // constant block is filled with its one value, as the copy below would leave it.
+        if (valueParam->getNormalisedValuesBlock (outputs, startSample, numSamples, true))
+            noteOutputPeaks (std::abs (outputs[0][startSample]), std::abs (outputs[1][startSample]));
+
+        return;
+    }
+
+    // Fewer channels (the engine always asks for two): the reader writes two, so aside.
     valueBuffer.setNotClear();
     auto* const* values = valueBuffer.getArrayOfWritePointers();
     const auto constant = valueParam->getNormalisedValuesOrOne (values, startSample, numSamples, true);
 
-    for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
+    if (numChannels == 1)
     {
         if (constant)
-            juce::FloatVectorOperations::fill (outputs[c] + startSample, values[c][startSample], numSamples);
+            juce::FloatVectorOperations::fill (outputs[0] + startSample, values[0][startSample], numSamples);
         else
-            juce::FloatVectorOperations::copy (outputs[c] + startSample, values[c] + startSample, numSamples);
+            juce::FloatVectorOperations::copy (outputs[0] + startSample, values[0] + startSample, numSamples);
     }
-
-    // One value per channel: the display needs no search for it.
-    if (constant && numChannels >= 2)
-        noteOutputPeaks (std::abs (values[0][startSample]), std::abs (values[1][startSample]));
 }
 }

@@ -20,17 +20,10 @@ bool ModulationSource::fitsOutput (int startSample, int numSamples) const noexce
     return fits;
 }
 
-void ModulationSource::publishDisplay (int startSample, int numSamples) noexcept
+void ModulationSource::findOutputPeaks (int startSample, int numSamples) noexcept
 {
-    if (! peaksKnown)
-        knownPeaks = { SourceOutputFilter::peakMagnitude (output.getReadPointer (0, startSample), numSamples),
-                       SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
-
-    peaksKnown = false;
-    // Plain stores: each value stands alone for the panels that poll it, and a read-modify-write
-    // per channel and block costs more than the search above at short blocks.
-    displayRight.store (knownPeaks[1], std::memory_order_release);
-    displayLeft.store (knownPeaks[0], std::memory_order_release);
+    knownPeaks = { SourceOutputFilter::peakMagnitude (output.getReadPointer (0, startSample), numSamples),
+                   SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
 }
 
 void ModulationSource::skipBlock (int numSamples) noexcept
@@ -84,15 +77,15 @@ void ModulationSource::processBlockDeferred (int numSamples) noexcept
         publishDisplay (0, numSamples);
 }
 
-void ModulationSource::filterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain,
-                                       float* const* outputs, int startSample, int numSamples, int numChannels,
-                                       bool identicalInputs, int numOutputChannels) noexcept
+void ModulationSource::settleFilterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain,
+                                             float* const* outputs, int startSample, int numSamples, int numChannels,
+                                             bool identicalInputs, int numOutputChannels) noexcept
 {
     // After skipped blocks the filter's state belongs to long ago: it starts where its first
     // input would have kept it.
     if (settleOutputFilters)
         for (int c = 0; c < juce::jmin (numChannels, 2); ++c)
-            filters[(size_t) c].settleAt (outputs[c][startSample]);
+            filters[(size_t) c].settleAt (outputs[identicalInputs ? 0 : c][startSample]);
 
     if (deferring)
     {
@@ -105,7 +98,7 @@ void ModulationSource::filterAndScale (std::array<SourceOutputFilter, 2>& filter
     gain.process (outputs, startSample, numSamples, numOutputChannels);
 }
 
-void ModulationSource::finishTail() noexcept
+inline void ModulationSource::finishTail() noexcept
 {
     auto& filters = *tail.filters;
 
@@ -169,7 +162,14 @@ void ModulationSource::finishDeferred (ModulationSource* const* sources, int num
         jobs[(size_t) numJobs++] = { &filters[0], first, &source.knownPeaks[0] };
 
         if (channels == 2 && ! tail.filterFirstOnly)
-            jobs[(size_t) numJobs++] = { &filters[1], tail.outputs[1] + tail.startSample, &source.knownPeaks[1] };
+        {
+            auto* second = tail.outputs[1] + tail.startSample;
+
+            if (tail.identicalInputs)
+                std::copy (first, first + tail.numSamples, second);
+
+            jobs[(size_t) numJobs++] = { &filters[1], second, &source.knownPeaks[1] };
+        }
     }
 
     SourceOutputFilter::processMany (jobs.data(), numJobs, numSamples);

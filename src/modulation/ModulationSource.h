@@ -127,10 +127,25 @@ protected:
 
     /** The end of a kind's process: filters its first numChannels output channels, as
         filterOutputs does, and applies its gain; while the engine defers them, both are left
-        for finishDeferred. */
+        for finishDeferred. identicalInputs: the second channel is to hold the first one's
+        samples and is not written yet (the filtering copies them, where it can after
+        filtering the first channel alone). */
     void filterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain, float* const* outputs,
                          int startSample, int numSamples, int numChannels, bool identicalInputs,
-                         int numOutputChannels) noexcept;
+                         int numOutputChannels) noexcept
+    {
+        // Deferred with nothing to settle, every block of a source the engine runs whole: only
+        // noted, without a call.
+        if (deferring && ! settleOutputFilters)
+        {
+            tail = { &filters, &gain, outputs, startSample, numSamples, numChannels, numOutputChannels, identicalInputs, false };
+            tailPending = true;
+            return;
+        }
+
+        settleFilterAndScale (filters, gain, outputs, startSample, numSamples, numChannels, identicalInputs,
+                              numOutputChannels);
+    }
 
     /** For a kind that knows its output's largest magnitude per channel over the range it is
         processing (a constant block): published instead of searching the output again. Only
@@ -155,7 +170,7 @@ private:
         SourceGain* gain = nullptr;
         float* const* outputs = nullptr;
         int startSample = 0, numSamples = 0, numChannels = 0, numOutputChannels = 0;
-        bool identicalInputs = false;
+        bool identicalInputs = false;  // the second channel not written: the first's samples
         bool filterFirstOnly = false;  // identical inputs, matching filters: the first is copied
         bool peaksFromBatch = false;   // the batch found both channels' peaks (before the gain)
     };
@@ -165,8 +180,25 @@ private:
     bool fitsOutput (int startSample, int numSamples) const noexcept;
     /** Takes up after skipped blocks, once, before a range is processed. */
     void wakeIfSkipping() noexcept;
-    void publishDisplay (int startSample, int numSamples) noexcept;
-    void finishTail() noexcept;
+    /** filterAndScale's other cases: settling the filters, filtering now. */
+    void settleFilterAndScale (std::array<SourceOutputFilter, 2>& filters, SourceGain& gain, float* const* outputs,
+                               int startSample, int numSamples, int numChannels, bool identicalInputs,
+                               int numOutputChannels) noexcept;
+
+    void publishDisplay (int startSample, int numSamples) noexcept
+    {
+        if (! peaksKnown)
+            findOutputPeaks (startSample, numSamples);
+
+        peaksKnown = false;
+        // Plain stores: each value stands alone for the panels that poll it, and a
+        // read-modify-write per channel and block costs more than the search at short blocks.
+        displayRight.store (knownPeaks[1], std::memory_order_release);
+        displayLeft.store (knownPeaks[0], std::memory_order_release);
+    }
+
+    void findOutputPeaks (int startSample, int numSamples) noexcept;
+    inline void finishTail() noexcept;
 
     bool deferring = false;
     bool tailPending = false;

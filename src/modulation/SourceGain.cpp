@@ -18,12 +18,8 @@ void SourceGain::prepare (int blockSize)
     gainBuffer.setSize (2, juce::jmax (0, blockSize), false, false, true);
 }
 
-void SourceGain::process (float* const* channels, int startSample, int numSamples, int numChannels,
-                          float* peaks) noexcept
+void SourceGain::scale (float* const* channels, int startSample, int numSamples, float* peaks) noexcept
 {
-    if (numChannels != 2 || numSamples < 1 || startSample < 0 || gainBuffer.getNumSamples() < startSample + numSamples)
-        return;
-
     gainBuffer.setNotClear();
     auto* const* gains = gainBuffer.getArrayOfWritePointers();
     const auto constant = gainParam->getNormalisedValuesOrOne (gains, startSample, numSamples, true);

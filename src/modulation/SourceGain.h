@@ -25,12 +25,25 @@ public:
         in `peaks`, leaves there the largest magnitude once scaled (what
         SourceOutputFilter::peakMagnitude would find). */
     void process (float* const* channels, int startSample, int numSamples, int numChannels,
-                  float* peaks = nullptr) noexcept;
+                  float* peaks = nullptr) noexcept
+    {
+        if (numChannels != 2 || numSamples < 1 || startSample < 0 || gainBuffer.getNumSamples() < startSample + numSamples)
+            return;
+
+        // At 100 %, the default, settled and unmodulated, the signal stays as it is: every
+        // block of most sources, decided without a call.
+        if (gainParam->updateSmoother() && gainParam->modulationBuffer.hasBeenCleared() && gainParam->smoother.target == 1.0f)
+            return;
+
+        scale (channels, startSample, numSamples, peaks);
+    }
 
     std::unique_ptr<ExtendedParamWithIDModulatable> gainParam;
     juce::AudioBuffer<float> gainBuffer;
 
 private:
+    void scale (float* const* channels, int startSample, int numSamples, float* peaks) noexcept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceGain)
 };
 }

@@ -145,35 +145,27 @@ inline __m128 stepLanes (__m128 input, __m128& state, __m128 b0, __m128 b1, __m1
     return _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_set1_ps (-1.0f), output));
 }
 
-/** Groups of four jobs, one per lane; a group short of four repeats its first job in the empty
-    lanes, which then compute and store exactly what that job's own lane does. */
+/** Groups of four lanes, one job per lane, each lane's filter given by its coefficients and
+    state; a group short of four jobs repeats its first job in the empty lanes, which then
+    compute and store exactly what that job's own lane does. */
 template <int Groups>
 struct LaneGroups
 {
     static constexpr int lanes = 4 * Groups;
 
-    LaneGroups (SourceOutputFilter::Job* jobs, int numJobs, const float* b0s, const float* b1s,
-                const float* a1s, const float* states) noexcept
+    /** The lanes' arrays hold at least `lanes` values, aligned to 16 bytes. */
+    LaneGroups (float* const* laneSamples, const float* b0s, const float* b1s, const float* a1s,
+                const float* states) noexcept
+        : samples (laneSamples)
     {
-        alignas (16) float c0[lanes], c1[lanes], ca[lanes], st[lanes];
         magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-
-        for (int l = 0; l < lanes; ++l)
-        {
-            const auto j = l < numJobs ? l : 4 * (l / 4);
-            samples[l] = jobs[j].samples;
-            c0[l] = b0s[j];
-            c1[l] = b1s[j];
-            ca[l] = a1s[j];
-            st[l] = states[j];
-        }
 
         for (int g = 0; g < Groups; ++g)
         {
-            b0[g] = _mm_load_ps (c0 + 4 * g);
-            b1[g] = _mm_load_ps (c1 + 4 * g);
-            a1[g] = _mm_load_ps (ca + 4 * g);
-            state[g] = _mm_load_ps (st + 4 * g);
+            b0[g] = _mm_load_ps (b0s + 4 * g);
+            b1[g] = _mm_load_ps (b1s + 4 * g);
+            a1[g] = _mm_load_ps (a1s + 4 * g);
+            state[g] = _mm_load_ps (states + 4 * g);
             peak[g] = _mm_setzero_ps();
         }
     }
@@ -231,16 +223,16 @@ struct LaneGroups
         }
     }
 
-    float* samples[lanes];
+    float* const* samples;  // lanes of them
     __m128 b0[Groups], b1[Groups], a1[Groups], state[Groups], peak[Groups];
     __m128 magnitude;
 };
 
 template <int Groups>
-void runLaneGroups (SourceOutputFilter::Job* jobs, int numJobs, int numSamples, const float* b0s, const float* b1s,
+void runLaneGroups (float* const* laneSamples, int numSamples, const float* b0s, const float* b1s,
                     const float* a1s, float* states, float* peaks) noexcept
 {
-    LaneGroups<Groups> groups (jobs, numJobs, b0s, b1s, a1s, states);
+    LaneGroups<Groups> groups (laneSamples, b0s, b1s, a1s, states);
     int i = 0;
 
     for (; i + 4 <= numSamples; i += 4)
@@ -258,21 +250,26 @@ void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) n
 {
    #if SHARDEX_SOURCE_FILTER_IN_SSE2
     constexpr int widest = 8;
-    float b0s[widest], b1s[widest], a1s[widest], states[widest], peaks[widest];
+    alignas (16) float b0s[widest], b1s[widest], a1s[widest], states[widest], peaks[widest];
+    float* samples[widest];
+    const auto lanes = numJobs > 4 ? 8 : 4;
 
-    for (int j = 0; j < numJobs; ++j)
+    // Job j in lane j; the empty lanes of a group repeat the group's first job.
+    for (int l = 0; l < lanes; ++l)
     {
-        const auto& filter = *jobs[j].filter;
-        b0s[j] = filter.b0;
-        b1s[j] = filter.b1;
-        a1s[j] = filter.a1;
-        states[j] = filter.state;
+        const auto& job = jobs[l < numJobs ? l : 4 * (l / 4)];
+        const auto& filter = *job.filter;
+        samples[l] = job.samples;
+        b0s[l] = filter.b0;
+        b1s[l] = filter.b1;
+        a1s[l] = filter.a1;
+        states[l] = filter.state;
     }
 
     if (numJobs > 4)
-        runLaneGroups<2> (jobs, numJobs, numSamples, b0s, b1s, a1s, states, peaks);
+        runLaneGroups<2> (samples, numSamples, b0s, b1s, a1s, states, peaks);
     else
-        runLaneGroups<1> (jobs, numJobs, numSamples, b0s, b1s, a1s, states, peaks);
+        runLaneGroups<1> (samples, numSamples, b0s, b1s, a1s, states, peaks);
 
     for (int j = 0; j < numJobs; ++j)
     {
@@ -302,8 +299,15 @@ void SourceOutputFilter::processMany (Job* jobs, int numJobs, int numSamples) no
     int running = 0;
 
     for (int j = 0; j < numJobs; ++j)
-        if (! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples, jobs[j].peak))
+    {
+        // A block whose first two values differ (an LFO's, every block) is not one value:
+        // decided without the call.
+        const auto* samples = jobs[j].samples;
+        const auto moving = numSamples > 1 && ! sameBits (samples[0], samples[1]);
+
+        if (moving || ! jobs[j].filter->fillIfSettled (jobs[j].samples, numSamples, jobs[j].peak))
             jobs[running++] = jobs[j];
+    }
 
     constexpr int widest = 8;
 

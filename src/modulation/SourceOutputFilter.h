@@ -41,9 +41,11 @@ public:
         where to put the largest magnitude among them once filtered (if anywhere). */
     struct Job
     {
-        SourceOutputFilter* filter = nullptr;
-        float* samples = nullptr;
-        float* peak = nullptr;
+        // No initialisers: a batch's array of them is declared every block, and set up job
+        // by job as it is filled.
+        SourceOutputFilter* filter;
+        float* samples;
+        float* peak;
     };
 
     /** Filters and clips numSamples values for every job; each job's result is the one its
@@ -113,8 +115,9 @@ private:
 };
 
 /** Filters a source's first numChannels output channels (at most two) from startSample on,
-    the two side by side where there are two. When the caller knows both channels hold the
-    same samples and the filters match, the first is filtered and copied to the second. */
+    the two side by side where there are two. identicalInputs: the second channel is to hold
+    the first one's samples, which the caller has not copied there; with matching filters the
+    first is filtered and copied to the second, else copied first and both filtered. */
 inline void filterOutputs (std::array<SourceOutputFilter, 2>& filters, float* const* outputs,
                            int startSample, int numSamples, int numChannels, bool identicalInputs = false) noexcept
 {
@@ -125,8 +128,13 @@ inline void filterOutputs (std::array<SourceOutputFilter, 2>& filters, float* co
         std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
     }
     else if (numChannels >= 2)
+    {
+        if (identicalInputs)
+            std::copy (outputs[0] + startSample, outputs[0] + startSample + numSamples, outputs[1] + startSample);
+
         SourceOutputFilter::processPair (filters[0], outputs[0] + startSample,
                                          filters[1], outputs[1] + startSample, numSamples);
+    }
     else if (numChannels == 1)
         filters[0].process (outputs[0] + startSample, numSamples);
 }

@@ -60,13 +60,27 @@ void StepSequencerProcessor::StepChannel::followStateOf (const StepChannel& othe
     lastPosition = other.lastPosition;
     currentStep.store (other.currentStep.load (std::memory_order_relaxed), std::memory_order_release);  // only this thread writes it
     outputStep = other.outputStep;
-    random.setSeed (other.random.getSeed());
+
+    // Both channels usually draw from one seed already: setSeed is a call every block.
+    if (random.getSeed() != other.random.getSeed())
+        random.setSeed (other.random.getSeed());
 }
 
 void StepSequencerProcessor::StepChannel::updateIncrement() noexcept
 {
     if (sampleRate > 0.0f)
         increment = (double) rateHz / juce::jmax ((double) sampleRate * cycleLength, 1.0);
+}
+
+void StepSequencerProcessor::StepChannel::setRate (float hz) noexcept
+{
+    // Every change of the sample rate or the cycle recomputes the increment: the same rate
+    // (bit for bit) would divide into the increment already there.
+    if (std::memcmp (&hz, &rateHz, sizeof hz) == 0)
+        return;
+
+    rateHz = hz;
+    updateIncrement();
 }
 
 //==============================================================================
@@ -322,8 +336,7 @@ void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
     for (size_t c = 0; c < channels.size(); ++c)
     {
         auto& ch = channels[c];
-        ch.rateHz = rates[c].getRateHz();
-        ch.updateIncrement();
+        ch.setRate (rates[c].getRateHz());
 
         const auto phase = ch.phase + ch.increment * (double) numSamples;
         ch.phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
@@ -405,14 +418,12 @@ void StepSequencerProcessor::getStepIndex (StepChannel& ch, bool force) noexcept
         ch.outputStep = index;
 }
 
-void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
+inline void StepSequencerProcessor::updateRate (int c, bool synced, float value) noexcept
 {
     auto& rate = rates[(size_t) c];
     rate.setFromRateParameter (synced, value);
 
-    auto& ch = channels[(size_t) c];
-    ch.rateHz = rate.getRateHz();
-    ch.updateIncrement();
+    channels[(size_t) c].setRate (rate.getRateHz());
 }
 
 int StepSequencerProcessor::StepChannel::samplesBeforeMove (int limit) const noexcept
@@ -565,7 +576,8 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
         }
     }
 
-    // In mono both channels usually play the same pattern in step: played once.
+    // In mono both channels usually play the same pattern in step: played once, and copied
+    // to the right channel by the output filtering.
     const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1])
                                    && channelsHaveOnePattern();
 
@@ -573,7 +585,6 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     {
         renderSteps (channels[0], outputs[0], startSample, end);
         channels[1].followStateOf (channels[0]);
-        std::copy (outputs[0] + startSample, outputs[0] + end, outputs[1] + startSample);
     }
     else
     {

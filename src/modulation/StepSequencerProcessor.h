@@ -93,6 +93,8 @@ private:
 
         void updateCycle() noexcept;
         void updateIncrement() noexcept;
+        /** Takes a rate in hertz and the increment it gives. */
+        void setRate (float hz) noexcept;
         /** True when this channel would play the same samples as the other from here on, given
             the same pattern (same position, rate, direction and random state). */
         bool runsInStepWith (const StepChannel& other) const noexcept;
@@ -129,7 +131,7 @@ private:
     void renderSteps (StepChannel& channel, float* out, int startSample, int end) noexcept;
     /** The same sample by sample, following a moving rate and modulated step levels. */
     void renderModulatedSteps (int channel, float* out, int startSample, int end, bool synced, bool rateConstant) noexcept;
-    void updateRate (int channel, bool synced, float value) noexcept;
+    inline void updateRate (int channel, bool synced, float value) noexcept;
     void applySeedRequest() noexcept;
     bool anyStepLevelModulated() const noexcept;
     /** Which step, side and kind a step parameter's ID names. */

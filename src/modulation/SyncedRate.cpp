@@ -185,12 +185,6 @@ void SyncedRate::setPeriodFromIndex (float value) noexcept
     recompute();
 }
 
-void SyncedRate::setFreeRate (float hz) noexcept
-{
-    if (! synced.load() && hz != rateHz.load())
-        rateHz.exchange (hz);
-}
-
 float SyncedRate::getBeatsPerPeriod() const noexcept
 {
     return (float) (numerator.load() * timeSigDenominator.load()) / (float) juce::jmax (denominator.load(), 1);

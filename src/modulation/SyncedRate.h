@@ -83,8 +83,12 @@ public:
         value; an index outside the table means "1/4". */
     void setPeriodFromIndex (float value) noexcept;
 
-    /** While free, takes a FreeRate value. */
-    void setFreeRate (float hz) noexcept;
+    /** While free, takes a FreeRate value. Inline: every block of every free source. */
+    void setFreeRate (float hz) noexcept
+    {
+        if (! synced.load() && hz != rateHz.load())
+            rateHz.exchange (hz);
+    }
 
     /** Takes a value of the rate parameter in use: SyncedPeriod when synced, else FreeRate. */
     void setFromRateParameter (bool syncedPeriodInUse, float value) noexcept

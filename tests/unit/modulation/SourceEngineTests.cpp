@@ -161,6 +161,8 @@ TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
         p.setReal ("lfo2FreeRate", 7.0f);
         p.setReal ("stepSequencer1StereoMode", 1.0f);
         p.setReal ("stepSequencer1StepGain3R", 70.0f);
+        p.setReal ("stepSequencer1StepGain0L", 50.0f);
+        p.setReal ("stepSequencer1StepGain0R", 20.0f);
         p.setReal ("stepSequencer0StepGain2L", 40.0f);
         p.setReal ("macro1Value", 40.0f);
         markModulated (*p.lfos[2]->gain->gainParam, -0.3f);
@@ -174,6 +176,13 @@ TEST (SourceEngine, DeferredOutputFiltersGiveWhatEachSourceGivesAlone)
     for (int block = 0; block < 12; ++block)
     {
         const auto n = block % 3 == 0 ? SourceRig::blockSize : 37 * (block + 1);
+
+        // Sequencer 2 back in mono plays one pattern in step on both channels, their filters
+        // settled apart: the right channel, rendered as the left, is copied before both are
+        // filtered.
+        if (block == 4)
+            for (auto* rig : { &alone, &deferred })
+                rig->p->setReal ("stepSequencer1StereoMode", 0.0f);
 
         for (auto& source : alone.p->owned)
             source->processBlock (0, n);

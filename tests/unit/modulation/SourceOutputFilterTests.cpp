@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 using namespace shardex::test;
@@ -70,6 +71,56 @@ TEST (SourceOutputFilter, WithoutARateItOnlyClips)
     qz::SourceOutputFilter filter;
     filter.process (samples.data(), 4);
     EXPECT_EQ (samples, (std::vector<float> { 0.5f, -1.0f, 1.0f, -0.25f }));
+}
+
+// A source rendered once for both channels leaves the right one unwritten: filterOutputs
+// gives each channel what its own filter makes of the left's samples, whether the filters
+// match (filtered once, then copied) or not (copied, then both filtered), to the bit.
+TEST (SourceOutputFilter, TheRightChannelStillToCopyGetsItsOwnFiltersResult)
+{
+    struct Case
+    {
+        const char* name;
+        float secondRate;
+        int secondHistory;  // samples of other noise the second filter ran on first
+    };
+
+    const Case cases[] = { { "matching", 48000.0f, 0 }, { "other state", 48000.0f, 300 },
+                           { "other rate", 44100.0f, 0 }, { "second without rate", 0.0f, 0 } };
+
+    for (const auto& c : cases)
+    {
+        for (int n : { 1, 3, 16, 37 })
+        {
+            std::array<qz::SourceOutputFilter, 2> filters, expectedFilters;
+            filters[0].setSampleRate (48000.0f);
+
+            if (c.secondRate > 0.0f)
+                filters[1].setSampleRate (c.secondRate);
+
+            auto history = makeNoise (juce::jmax (1, c.secondHistory), 0.8f, 5);
+
+            if (c.secondHistory > 0)
+                filters[1].process (history.data(), c.secondHistory);
+
+            expectedFilters = filters;
+            const auto input = makeNoise (n + 4, 1.4f, 9 + n);
+            auto expectedLeft = input, expectedRight = input;
+            expectedFilters[0].process (expectedLeft.data() + 4, n);
+            expectedFilters[1].process (expectedRight.data() + 4, n);
+
+            auto left = input;
+            std::vector<float> right ((size_t) n + 4, 123.0f);  // what the right channel held before
+            float* outputs[] = { left.data(), right.data() };
+            qz::filterOutputs (filters, outputs, 4, n, 2, true);
+
+            EXPECT_EQ (0, std::memcmp (left.data() + 4, expectedLeft.data() + 4, sizeof (float) * (size_t) n)) << c.name << ", " << n;
+            EXPECT_EQ (0, std::memcmp (right.data() + 4, expectedRight.data() + 4, sizeof (float) * (size_t) n)) << c.name << ", " << n;
+            EXPECT_TRUE (std::all_of (right.begin(), right.begin() + 4, [] (float x) { return x == 123.0f; })) << c.name;
+            EXPECT_TRUE (filters[0].matches (expectedFilters[0])) << c.name << ", " << n;
+            EXPECT_TRUE (filters[1].matches (expectedFilters[1])) << c.name << ", " << n;
+        }
+    }
 }
 
 namespace
