@@ -443,7 +443,10 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
     processDownsample (buffer, channels, numSamples);
     blendDryWet (buffer, channels, numSamples);
 
-    enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
+    // Settled, blendEnable goes by the target and reads no fade.
+    if (! rampWasDone)
+        enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
+
     blendEnable (buffer, channels, numSamples, rampWasDone);
 }
 

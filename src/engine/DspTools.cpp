@@ -193,16 +193,11 @@ void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>
             const auto w = amounts[c][0];
 
             if (w != 1.0f)
-            {
-                juce::FloatVectorOperations::multiply (out, w, numSamples);
-                juce::FloatVectorOperations::addWithMultiply (out, in, 1.0f - w, numSamples);
-            }
+                shortops::scaleAndAddScaled (out, w, in, 1.0f - w, numSamples);
         }
         else
         {
-            juce::FloatVectorOperations::subtract (out, in, numSamples);
-            juce::FloatVectorOperations::multiply (out, amounts[c], numSamples);
-            juce::FloatVectorOperations::add (out, in, numSamples);
+            shortops::blendTowards (out, in, amounts[c], numSamples);
         }
     }
 }

@@ -222,7 +222,7 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
 
         if (settledWithin (squeeze, constantPulseWidth))
         {
-            vec::fill (squeeze, -squeeze[0] + 1.0f, n);
+            qz::shortops::fill (squeeze, -squeeze[0] + 1.0f, n);
         }
         else
         {
@@ -245,7 +245,11 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
 
     const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;
-    enableRamp->fill (mixBuffer.getWritePointer (0), n);
+
+    // Settled, blendEnable goes by the target and reads no fade.
+    if (! rampWasDone)
+        enableRamp->fill (mixBuffer.getWritePointer (0), n);
+
     qz::blendEnable (buffer, dry, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
 }
 
