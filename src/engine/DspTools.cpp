@@ -202,8 +202,8 @@ void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>
     }
 }
 
-void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
-                  const float* rampValues, bool rampWasDone, float target) noexcept
+void blendOrPassEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                        const float* rampValues, bool rampWasDone, float target) noexcept
 {
     if (rampWasDone && target == 0.0f)
     {

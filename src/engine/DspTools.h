@@ -248,6 +248,22 @@ void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>
 
 /** The on/off rule: with the ramp settled the block is blended by its target (off gives
     exactly the dry signal, on leaves the wet one); while fading, by the ramp's values. */
-void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
-                  const float* rampValues, bool rampWasDone, float target) noexcept;
+void blendOrPassEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                        const float* rampValues, bool rampWasDone, float target) noexcept;
+
+inline void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                         const float* rampValues, bool rampWasDone, float target) noexcept
+{
+    // Settled on, the usual case, inline: a blend by 1 leaves every sample as it is, and only
+    // takes the write pointer (which drops the buffer's clear mark).
+    if (rampWasDone && target == 1.0f)
+    {
+        if (channels > 0)
+            wet.getWritePointer (0);
+
+        return;
+    }
+
+    blendOrPassEnable (wet, dry, channels, numSamples, rampValues, rampWasDone, target);
+}
 }
