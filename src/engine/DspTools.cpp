@@ -146,7 +146,7 @@ void scaleByRamp (float* samples, int count, float start, float increment) noexc
 }
 }
 
-bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
+bool applyMovingGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
 {
     ramp.retarget (target);
 

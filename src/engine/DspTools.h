@@ -210,7 +210,20 @@ struct GainRamp
 
 /** Scales every channel of the buffer by the ramp towards target. True once the target is
     reached. A buffer marked clear is left alone (the gain still moves on). */
-bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept;
+bool applyMovingGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept;
+
+inline bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
+{
+    // Settled at 1 and staying there (the output stage's unmuted signals, every block), inline:
+    // nothing to scale, and the ramp only moves on.
+    if (target == 1.0f && ramp.isSettledAt (1.0f) && numSamples > 0)
+    {
+        ramp.advance (numSamples);
+        return true;
+    }
+
+    return applyMovingGainRamp (ramp, buffer, numSamples, target);
+}
 
 /** Moves the ramp on by one sample towards target and returns the gain it reached, for code
     that works sample by sample (inline: it runs three times a sample in the bit-crusher). */
