@@ -38,15 +38,9 @@ float holdPeriod (float d, float sampleRate) noexcept
     return d * d * d * (sampleRate / 100.0f - 1.0f) + 1.0f;
 }
 
-/**
-    The gains a ramp gives over n samples moved on one at a time towards one target, as n
-    calls of qz::advanceGainRamp would give them (the same float operations, so the same
-    values), but in a loop the compiler can vectorise.
-*/
-void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexcept
+/** fillGainRamp of a ramp still fading, once retargeted. */
+void fillMovingGainRamp (qz::GainRamp& ramp, float* gains, int n) noexcept
 {
-    ramp.retarget (target);
-
     // Sample k lands `remaining - 1 - k` steps short of the target while that is positive.
     const auto ramped = juce::jlimit (0, n, ramp.remaining - 1);
     const auto last = ramp.remaining - 1;
@@ -60,6 +54,28 @@ void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexce
         gains[k] = end;
 
     ramp.advance (n);
+}
+
+/**
+    The gains a ramp gives over n samples moved on one at a time towards one target, as n
+    calls of qz::advanceGainRamp would give them (the same float operations, so the same
+    values), but in a loop the compiler can vectorise. Inline where it runs, three times a run
+    of held drive values: the call cost more than the settled fill.
+*/
+forcedinline void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexcept
+{
+    ramp.retarget (target);
+
+    // Settled (every run of a held drive once its fades are over), inline: the target
+    // throughout, as fillMovingGainRamp's loops give it, and the ramp stays where it is.
+    if (ramp.remaining == 0)
+    {
+        qz::shortops::fill (gains, ramp.target, n);
+        ramp.advance (n);
+        return;
+    }
+
+    fillMovingGainRamp (ramp, gains, n);
 }
 
 /**
