@@ -466,10 +466,12 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
     blendEnable (buffer, channels, numSamples, rampWasDone);
 }
 
+// The stages' constant paths take a settled control's first value only: the reads write no
+// more of it.
 void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = driveBuffer.getArrayOfWritePointers();
-    const auto constant = drive->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = drive->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -485,7 +487,7 @@ void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int ch
 void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
-    const auto constant = crush->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = crush->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -539,7 +541,7 @@ void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int ch
 void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
-    const auto constant = downsample->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = downsample->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     // The counter restarts at the hold period (samples per held value) when it runs out, so a
     // held value lasts ceil (period) samples.
@@ -598,7 +600,7 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
 void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* amounts = mixBuffer.getArrayOfWritePointers();
-    const auto constant = dryWet->getNormalisedValuesBlock (amounts, 0, numSamples, true);
+    const auto constant = dryWet->getNormalisedValuesOrOne (amounts, 0, numSamples, true);
     qz::blendWithDry (buffer, dryCopy, channels, numSamples, amounts, constant);
 }
 

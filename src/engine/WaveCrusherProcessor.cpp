@@ -240,7 +240,8 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
 
     qz::delayThroughLine (dryDelay, dry, n);
 
-    const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
+    // A constant mix is blended by its first value.
+    const bool constantMix = dryWetParam->getNormalisedValuesOrOne (mixBuffer.getArrayOfWritePointers(), 0, n, true);
     qz::blendWithDry (buffer, dry, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->atTarget;
