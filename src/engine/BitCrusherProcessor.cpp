@@ -38,15 +38,9 @@ float holdPeriod (float d, float sampleRate) noexcept
     return d * d * d * (sampleRate / 100.0f - 1.0f) + 1.0f;
 }
 
-/**
-    The gains a ramp gives over n samples moved on one at a time towards one target, as n
-    calls of qz::advanceGainRamp would give them (the same float operations, so the same
-    values), but in a loop the compiler can vectorise.
-*/
-void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexcept
+/** fillGainRamp of a ramp still fading, once retargeted. */
+void fillMovingGainRamp (qz::GainRamp& ramp, float* gains, int n) noexcept
 {
-    ramp.retarget (target);
-
     // Sample k lands `remaining - 1 - k` steps short of the target while that is positive.
     const auto ramped = juce::jlimit (0, n, ramp.remaining - 1);
     const auto last = ramp.remaining - 1;
@@ -60,6 +54,28 @@ void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexce
         gains[k] = end;
 
     ramp.advance (n);
+}
+
+/**
+    The gains a ramp gives over n samples moved on one at a time towards one target, as n
+    calls of qz::advanceGainRamp would give them (the same float operations, so the same
+    values), but in a loop the compiler can vectorise. Inline where it runs, three times a run
+    of held drive values: the call cost more than the settled fill.
+*/
+forcedinline void fillGainRamp (qz::GainRamp& ramp, float target, float* gains, int n) noexcept
+{
+    ramp.retarget (target);
+
+    // Settled (every run of a held drive once its fades are over), inline: the target
+    // throughout, as fillMovingGainRamp's loops give it, and the ramp stays where it is.
+    if (ramp.remaining == 0)
+    {
+        qz::shortops::fill (gains, ramp.target, n);
+        ramp.advance (n);
+        return;
+    }
+
+    fillMovingGainRamp (ramp, gains, n);
 }
 
 /**
@@ -443,14 +459,19 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
     processDownsample (buffer, channels, numSamples);
     blendDryWet (buffer, channels, numSamples);
 
-    enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
+    // Settled, blendEnable goes by the target and reads no fade.
+    if (! rampWasDone)
+        enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
+
     blendEnable (buffer, channels, numSamples, rampWasDone);
 }
 
+// The stages' constant paths take a settled control's first value only: the reads write no
+// more of it.
 void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = driveBuffer.getArrayOfWritePointers();
-    const auto constant = drive->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = drive->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -466,7 +487,7 @@ void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int ch
 void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
-    const auto constant = crush->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = crush->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     for (int c = 0; c < channels; ++c)
     {
@@ -520,7 +541,7 @@ void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int ch
 void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
-    const auto constant = downsample->getNormalisedValuesBlock (values, 0, numSamples, true);
+    const auto constant = downsample->getNormalisedValuesOrOne (values, 0, numSamples, true);
 
     // The counter restarts at the hold period (samples per held value) when it runs out, so a
     // held value lasts ceil (period) samples.
@@ -579,7 +600,7 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
 void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* amounts = mixBuffer.getArrayOfWritePointers();
-    const auto constant = dryWet->getNormalisedValuesBlock (amounts, 0, numSamples, true);
+    const auto constant = dryWet->getNormalisedValuesOrOne (amounts, 0, numSamples, true);
     qz::blendWithDry (buffer, dryCopy, channels, numSamples, amounts, constant);
 }
 

@@ -406,8 +406,8 @@ void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBu
 bool DryWetProcessor::readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept
 {
     // The levels are read every block, so their smoothing runs on even while the signal is
-    // silent.
-    return level.getRealValuesBlock (levels.getArrayOfWritePointers(), 0, numSamples, true);
+    // silent. A constant block is only ever read at its first sample.
+    return level.getRealValuesOrOne (levels.getArrayOfWritePointers(), 0, numSamples, true);
 }
 
 float DryWetProcessor::constantGain (ConversionCache& cache, float decibels) noexcept

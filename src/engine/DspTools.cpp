@@ -146,7 +146,7 @@ void scaleByRamp (float* samples, int count, float start, float increment) noexc
 }
 }
 
-bool applyGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
+bool applyMovingGainRamp (GainRamp& ramp, juce::AudioBuffer<float>& buffer, int numSamples, float target) noexcept
 {
     ramp.retarget (target);
 
@@ -193,22 +193,17 @@ void blendWithDry (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>
             const auto w = amounts[c][0];
 
             if (w != 1.0f)
-            {
-                juce::FloatVectorOperations::multiply (out, w, numSamples);
-                juce::FloatVectorOperations::addWithMultiply (out, in, 1.0f - w, numSamples);
-            }
+                shortops::scaleAndAddScaled (out, w, in, 1.0f - w, numSamples);
         }
         else
         {
-            juce::FloatVectorOperations::subtract (out, in, numSamples);
-            juce::FloatVectorOperations::multiply (out, amounts[c], numSamples);
-            juce::FloatVectorOperations::add (out, in, numSamples);
+            shortops::blendTowards (out, in, amounts[c], numSamples);
         }
     }
 }
 
-void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
-                  const float* rampValues, bool rampWasDone, float target) noexcept
+void blendOrPassEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                        const float* rampValues, bool rampWasDone, float target) noexcept
 {
     if (rampWasDone && target == 0.0f)
     {

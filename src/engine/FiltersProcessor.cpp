@@ -170,17 +170,16 @@ void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start
     auto* const* frequencies = frequencyBlock.getArrayOfWritePointers();
     auto* const* resonances = resonanceBlock.getArrayOfWritePointers();
     const auto frequencyConstant = frequency->getRealValuesOrOne (frequencies, 0, n, true);
-    const auto resonanceConstant = resonance->getNormalisedValuesOrOne (resonances, 0, n, true);
+    // Under a moving cutoff the per-sample paths read the resonance whole: a settled one is
+    // then written out by the read itself, both channels in one loop.
+    const auto resonanceConstant = frequencyConstant ? resonance->getNormalisedValuesOrOne (resonances, 0, n, true)
+                                                     : resonance->getNormalisedValuesBlock (resonances, 0, n, true);
     const auto blockMode = frequencyConstant && resonanceConstant;
 
     // A constant block may hold its first value only; the per-sample paths read both whole.
-    if (frequencyConstant != resonanceConstant)
-    {
-        auto* const* held = frequencyConstant ? frequencies : resonances;
-
+    if (frequencyConstant && ! resonanceConstant)
         for (int c = 0; c < 2; ++c)
-            std::fill (held[c] + 1, held[c] + n, held[c][0]);
-    }
+            std::fill (frequencies[c] + 1, frequencies[c] + n, frequencies[c][0]);
 
     if (blockMode)
     {

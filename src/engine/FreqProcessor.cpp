@@ -290,10 +290,10 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 
     if (carrierConstant && ! offsetConstant)
         for (int ch = 0; ch < 2; ++ch)
-            FVO::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
+            qz::shortops::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
 
     if (offsetConstant && ! carrierConstant)
-        FVO::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
+        qz::shortops::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
 
     if (frequencyConstant)
     {
@@ -462,9 +462,8 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
     {
         // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
         // the carrier frequency (down for a negative one).
-        auto* out = buffer.getWritePointer (ch);
-        FVO::multiply (out, inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch), n);
-        FVO::addWithMultiply (out, quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
+        qz::shortops::sumOfProducts (buffer.getWritePointer (ch), inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch),
+                                     quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
     }
 }
 
@@ -490,14 +489,11 @@ void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToM
                 continue;
             }
 
-            FVO::multiply (out, w, n);
-            FVO::addWithMultiply (out, dry, 1.0f - w, n);
+            qz::shortops::scaleAndAddScaled (out, w, dry, 1.0f - w, n);
         }
         else
         {
-            FVO::subtract (out, dry, n);
-            FVO::multiply (out, dryWetBlock.getReadPointer (ch), n);
-            FVO::add (out, dry, n);
+            qz::shortops::blendTowards (out, dry, dryWetBlock.getReadPointer (ch), n);
         }
     }
 }
@@ -508,6 +504,9 @@ void FreqProcessor::applyEnableFade (juce::AudioBuffer<float>& buffer, int chann
     // as it is. While fading, both channels share the one fade.
     const auto wasSettled = enableRamp.atTarget;
     auto* fade = dryWetBlock.getWritePointer (0);   // the dry/wet values are used up
-    enableRamp.fill (fade, n);
+
+    // Settled, blendEnable goes by the target and reads no fade.
+    if (! wasSettled)
+        enableRamp.fill (fade, n);
     qz::blendEnable (buffer, dryBlock, channelsToMix, n, fade, wasSettled, enableRamp.target);
 }

@@ -4,6 +4,7 @@
 #include "core/platform/Platform.h"
 #include "engine/StateUpgrade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -184,6 +185,18 @@ int ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
 
 void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
 {
+    const auto bitCrusherLatency = bitCrusher->getLatency();
+
+    if (destinationLatenciesSet && order.size == latenciesOrder.size
+        && std::equal (order.ids, order.ids + order.size, latenciesOrder.ids)
+        && waveCrusherLatency == latenciesWaveCrusher && bitCrusherLatency == latenciesBitCrusher)
+        return;
+
+    destinationLatenciesSet = true;
+    latenciesOrder = order;
+    latenciesWaveCrusher = waveCrusherLatency;
+    latenciesBitCrusher = bitCrusherLatency;
+
     // Each block's parameters lag the input by the latency of the blocks up to and including
     // it; whatever follows the blocks carries the whole sum.
     int sum = 0;
@@ -193,7 +206,7 @@ void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot
         switch (order.ids[i])
         {
             case qz::ProcessBlock::bitCrusher:
-                sum += (int) qz::roundHalfToEven ((double) bitCrusher->getLatency());
+                sum += (int) qz::roundHalfToEven ((double) bitCrusherLatency);
                 setLatency (bitCrusher->getModulatableParameters(), sum);
                 break;
             case qz::ProcessBlock::waveCrusher:

@@ -139,6 +139,11 @@ private:
     int dryBufferCapacity = 0;
     int preparedBlockSize = 0;
     float waveCrusherLatency = 0.0f;  // the wave-crusher's term for the current host block
+    // What the destinations' latencies were last set from (audio thread): nothing else sets
+    // them, so a block with the same order and latencies leaves them as they are.
+    qz::ProcessOrder::Snapshot latenciesOrder;
+    float latenciesWaveCrusher = 0.0f, latenciesBitCrusher = 0.0f;
+    bool destinationLatenciesSet = false;
     juce::AudioBuffer<float> dryBuffer;
     std::unique_ptr<FiltersProcessor> inputFilter, outputFilter;
     std::unique_ptr<BitCrusherProcessor> bitCrusher;

@@ -53,9 +53,9 @@ void SwitchableFilter::reset()
         kernel->reset();
 }
 
-void SwitchableFilter::setType (int newType) noexcept
+void SwitchableFilter::changeType (int newType) noexcept
 {
-    if (newType == currentType || getKernel (newType) == nullptr)
+    if (getKernel (newType) == nullptr)
         return;
 
     previousType = currentType;
@@ -66,11 +66,8 @@ void SwitchableFilter::setType (int newType) noexcept
     currentKernel->reset();
 }
 
-void SwitchableFilter::setEnabled (bool shouldBeEnabled) noexcept
+void SwitchableFilter::changeEnabled (bool shouldBeEnabled) noexcept
 {
-    if (shouldBeEnabled == enabled)
-        return;
-
     if (shouldBeEnabled)
         bypassed = false;
 
@@ -168,11 +165,6 @@ void SwitchableFilter::process (float* samples, int numSamples) noexcept
         processPiece (samples + done, n);
         done += n;
     }
-}
-
-bool SwitchableFilter::isSteady() const noexcept
-{
-    return currentKernel != nullptr && ! bypassed && ! fadeRunning && ! rampRunning;
 }
 
 void SwitchableFilter::processPair (SwitchableFilter& first, SwitchableFilter& second,

@@ -66,10 +66,19 @@ public:
 
     /** Starts a crossfade to another kernel, which is reset first; the same type again does
         nothing. Out-of-range types are ignored. */
-    void setType (int newType) noexcept;
+    void setType (int newType) noexcept
+    {
+        // Inline: the owner sets both every block, and they rarely change.
+        if (newType != currentType)
+            changeType (newType);
+    }
 
     /** Starts an enable ramp towards 1 (on) or 0 (off) when the state changes. */
-    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setEnabled (bool shouldBeEnabled) noexcept
+    {
+        if (shouldBeEnabled != enabled)
+            changeEnabled (shouldBeEnabled);
+    }
 
     int getType() const noexcept { return currentType; }
     int getNumKernels() const noexcept { return (int) kernels.size(); }
@@ -85,7 +94,13 @@ public:
     static constexpr int fadeLength = 256;
 
 private:
-    bool isSteady() const noexcept;
+    bool isSteady() const noexcept
+    {
+        return currentKernel != nullptr && ! bypassed && ! fadeRunning && ! rampRunning;
+    }
+
+    void changeType (int newType) noexcept;
+    void changeEnabled (bool shouldBeEnabled) noexcept;
     void processPiece (float* samples, int numSamples) noexcept;
     void applyEnableRamp (float* samples, int numSamples) noexcept;
     float nextEnableGain() noexcept;

@@ -222,7 +222,7 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
 
         if (settledWithin (squeeze, constantPulseWidth))
         {
-            vec::fill (squeeze, -squeeze[0] + 1.0f, n);
+            qz::shortops::fill (squeeze, -squeeze[0] + 1.0f, n);
         }
         else
         {
@@ -240,12 +240,17 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
 
     qz::delayThroughLine (dryDelay, dry, n);
 
-    const bool constantMix = dryWetParam->getNormalisedValuesBlock (mixBuffer.getArrayOfWritePointers(), 0, n, true);
+    // A constant mix is blended by its first value.
+    const bool constantMix = dryWetParam->getNormalisedValuesOrOne (mixBuffer.getArrayOfWritePointers(), 0, n, true);
     qz::blendWithDry (buffer, dry, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
     const bool rampWasDone = enableRamp->atTarget;
     const float target = enableRamp->target;
-    enableRamp->fill (mixBuffer.getWritePointer (0), n);
+
+    // Settled, blendEnable goes by the target and reads no fade.
+    if (! rampWasDone)
+        enableRamp->fill (mixBuffer.getWritePointer (0), n);
+
     qz::blendEnable (buffer, dry, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace shardex::test;
@@ -248,6 +251,170 @@ TEST (GainRamp, SampleBySampleStepsTheSameFade)
 
     EXPECT_EQ (ramp.gain, 0.0f);
     EXPECT_TRUE (ramp.isSettledAt (0.0f));
+}
+
+TEST (GainRamp, TheInlineSettledRampEndsAsTheFullOneInEveryCase)
+{
+    struct Start { float gain, target; int remaining; };
+    const Start starts[] = { { 1.0f, 1.0f, 0 }, { 0.5f, 0.5f, 0 }, { 0.0f, 0.0f, 0 }, { 0.75f, 1.0f, 3 }, { 1.0f, 0.0f, 200 } };
+
+    for (const auto& start : starts)
+        for (const auto target : { 1.0f, 0.0f, 0.5f })
+            for (const auto numSamples : { 0, 1, 16, 300 })
+                for (const auto cleared : { false, true })
+                {
+                    qz::GainRamp inlineRamp;
+                    inlineRamp.gain = start.gain;
+                    inlineRamp.target = start.target;
+                    inlineRamp.remaining = start.remaining;
+                    inlineRamp.step = start.remaining > 0 ? (start.target - start.gain) / 256.0f : 0.0f;
+                    auto fullRamp = inlineRamp;
+
+                    juce::AudioBuffer<float> a (2, 300), b (2, 300);
+                    fillSignal (a, 3, 300);
+
+                    if (cleared)
+                        a.clear();
+
+                    b.makeCopyOf (a);
+
+                    if (cleared)
+                        b.clear();
+
+                    const auto inlineResult = qz::applyGainRamp (inlineRamp, a, numSamples, target);
+                    const auto fullResult = qz::applyMovingGainRamp (fullRamp, b, numSamples, target);
+                    const auto where = ::testing::Message() << "from " << start.gain << " to " << start.target << " ("
+                                                            << start.remaining << " left), target " << target << ", "
+                                                            << numSamples << " samples, cleared " << cleared;
+
+                    EXPECT_EQ (inlineResult, fullResult) << where;
+                    EXPECT_EQ (inlineRamp.gain, fullRamp.gain) << where;
+                    EXPECT_EQ (inlineRamp.target, fullRamp.target) << where;
+                    EXPECT_EQ (inlineRamp.step, fullRamp.step) << where;
+                    EXPECT_EQ (inlineRamp.remaining, fullRamp.remaining) << where;
+                    EXPECT_EQ (a.hasBeenCleared(), b.hasBeenCleared()) << where;
+
+                    for (int c = 0; c < 2; ++c)
+                        EXPECT_EQ (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), 300 * sizeof (float)), 0) << where;
+                }
+}
+
+//==============================================================================
+namespace
+{
+// Values that the fused passes must treat exactly as the JUCE passes: signed zeros, a
+// denormal, and in one operand of three an infinity and a NaN, among ordinary samples. (Two
+// NaNs meeting may keep either payload: the compiler may swap the operands of a scalar sum.)
+float awkwardAt (int k, int seed)
+{
+    switch ((k * 7 + seed) % 11)
+    {
+        case 0:  return -0.0f;
+        case 1:  return std::numeric_limits<float>::denorm_min() * 3.0f;
+        case 2:  return seed % 3 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
+        case 3:  return seed % 3 == 0 ? std::numeric_limits<float>::infinity() : -1.0e30f;
+        default: return signalAt (k * 5 + seed) * (seed % 2 == 0 ? 1.0f : -3.0f) + 1.0e-3f * (float) seed;
+    }
+}
+
+std::vector<float> awkward (int n, int seed)
+{
+    std::vector<float> v ((size_t) n);
+
+    for (int k = 0; k < n; ++k)
+        v[(size_t) k] = awkwardAt (k, seed);
+
+    return v;
+}
+
+bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+}
+}
+
+TEST (ShortOps, FusedPassesGiveTheJucePassesBitForBit)
+{
+    using FVO = juce::FloatVectorOperations;
+
+    // Every length around whole groups of four, and a start off the vector alignment.
+    for (int n = 0; n <= 19; ++n)
+        for (const auto offset : { 0, 1 })
+            for (int seed = 0; seed < 6; ++seed)
+            {
+                const auto where = ::testing::Message() << n << " samples from " << offset << ", seed " << seed;
+                const auto size = n + offset;
+                const auto a = awkward (size, seed), b = awkward (size, seed + 1), c = awkward (size, seed + 2),
+                           d = awkward (size, seed + 4);
+                const auto gain = seed == 5 ? -0.0f : 0.25f * (float) seed - 0.3f;
+
+                auto expected = a, actual = a;
+                FVO::fill (expected.data() + offset, gain, n);
+                qz::shortops::fill (actual.data() + offset, gain, n);
+                EXPECT_TRUE (sameBits (expected, actual)) << "fill, " << where;
+
+                expected = a, actual = a;
+                FVO::multiply (expected.data() + offset, gain, n);
+                FVO::addWithMultiply (expected.data() + offset, b.data() + offset, 1.0f - gain, n);
+                qz::shortops::scaleAndAddScaled (actual.data() + offset, gain, b.data() + offset, 1.0f - gain, n);
+                EXPECT_TRUE (sameBits (expected, actual)) << "scaled sum, " << where;
+
+                // The blend's amounts as the parameter reads give them: within 0 ... 1.
+                std::vector<float> amounts ((size_t) size);
+                for (int k = 0; k < size; ++k)
+                    amounts[(size_t) k] = (float) ((k * 5 + seed) % 9) / 8.0f;
+
+                expected = a, actual = a;
+                FVO::subtract (expected.data() + offset, b.data() + offset, n);
+                FVO::multiply (expected.data() + offset, amounts.data() + offset, n);
+                FVO::add (expected.data() + offset, b.data() + offset, n);
+                qz::shortops::blendTowards (actual.data() + offset, b.data() + offset, amounts.data() + offset, n);
+                EXPECT_TRUE (sameBits (expected, actual)) << "blend, " << where;
+
+                expected = d, actual = d;
+                FVO::multiply (expected.data() + offset, a.data() + offset, b.data() + offset, n);
+                FVO::addWithMultiply (expected.data() + offset, c.data() + offset, amounts.data() + offset, n);
+                qz::shortops::sumOfProducts (actual.data() + offset, a.data() + offset, b.data() + offset,
+                                             c.data() + offset, amounts.data() + offset, n);
+                EXPECT_TRUE (sameBits (expected, actual)) << "sum of products, " << where;
+            }
+}
+
+TEST (EnableBlend, TheInlineSettledOnBlendLeavesWhatTheFullBlendLeaves)
+{
+    std::vector<float> fade (16);
+    for (int k = 0; k < 16; ++k)
+        fade[(size_t) k] = (float) k / 16.0f;
+
+    for (const auto rampWasDone : { true, false })
+        for (const auto target : { 1.0f, 0.0f })
+            for (const auto channels : { 0, 1, 2 })
+                for (const auto cleared : { false, true })
+                {
+                    juce::AudioBuffer<float> dry (2, 16), inlineWet (2, 16), fullWet (2, 16);
+                    fillSignal (dry, 0, 16);
+                    fillSignal (inlineWet, 40, 16);
+
+                    if (cleared)
+                        inlineWet.clear();
+
+                    fullWet.makeCopyOf (inlineWet);
+
+                    if (cleared)
+                        fullWet.clear();
+
+                    qz::blendEnable (inlineWet, dry, channels, 16, fade.data(), rampWasDone, target);
+                    qz::blendOrPassEnable (fullWet, dry, channels, 16, fade.data(), rampWasDone, target);
+                    const auto where = ::testing::Message() << "settled " << rampWasDone << ", target " << target << ", "
+                                                            << channels << " channels, cleared " << cleared;
+
+                    // The clear mark decides the output stage's shortcuts: it must end the same.
+                    EXPECT_EQ (inlineWet.hasBeenCleared(), fullWet.hasBeenCleared()) << where;
+
+                    for (int c = 0; c < 2; ++c)
+                        EXPECT_EQ (std::memcmp (inlineWet.getReadPointer (c), fullWet.getReadPointer (c), 16 * sizeof (float)), 0)
+                            << where << ", channel " << c;
+                }
 }
 
 //==============================================================================

@@ -286,6 +286,65 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
     }
 }
 
+TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromBlockToBlock)
+{
+    // The destinations' latencies are set again only when the order or a block's latency
+    // moved: after every block, through repeats and changes of either, each must hold what
+    // the order gives (a block's own parameters the sum up to and including it, what follows
+    // the blocks the whole sum, the input filter none).
+    ScopedTestFolders folders;
+    auto p = makePrepared (64);
+    using namespace qz::ProcessBlock;
+    struct Step { juce::Array<int> order; float option; };
+    const Step steps[] = { { { bitCrusher, waveCrusher, frequencyProcessor }, 0.0f },
+                           { { bitCrusher, waveCrusher, frequencyProcessor }, 0.0f },
+                           { { waveCrusher, bitCrusher, frequencyProcessor }, 0.0f },
+                           { { waveCrusher, bitCrusher, frequencyProcessor }, 1.0f },
+                           { { waveCrusher, bitCrusher, frequencyProcessor }, 1.0f },
+                           { { frequencyProcessor, bitCrusher, waveCrusher }, 1.0f },
+                           { { frequencyProcessor, bitCrusher, waveCrusher }, 0.0f },
+                           { { bitCrusher, frequencyProcessor, waveCrusher }, 0.0f },
+                           { { bitCrusher, waveCrusher, frequencyProcessor }, 0.0f } };
+    juce::AudioBuffer<float> buffer (2, 64);
+    int stepIndex = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (stepIndex++);
+        ASSERT_TRUE (p->getProcessOrder().set (step.order));
+        setParam (*p, "waveCrusherLatencyOption", step.option);
+        fillNoise (buffer, stepIndex);
+        process (*p, buffer, 64);
+
+        const auto waveLatency = p->getWaveCrusher().getLatencySamples();
+        ASSERT_EQ (waveLatency, step.option == 0.0f ? 2400 : 0);
+        int sum = 0;
+
+        auto expectAll = [] (const auto& destinations, int expected, const char* what)
+        {
+            for (auto* destination : destinations)
+                EXPECT_EQ (destination->latency, expected) << what << " " << destination->paramID;
+        };
+
+        for (const auto id : step.order)
+        {
+            if (id == waveCrusher)
+                sum += waveLatency;
+
+            if (id == bitCrusher)
+                expectAll (p->getBitCrusher().getModulatableParameters(), sum, "bit-crusher");
+            else if (id == waveCrusher)
+                expectAll (p->getWaveCrusher().getModulatableParameters(), sum, "wave-crusher");
+            else
+                expectAll (p->getFreqProcessor().getModulatableParameters(), sum, "frequency processor");
+        }
+
+        expectAll (p->getOutputFilter().getModulatableParameters(), sum, "output filter");
+        expectAll (p->getOutputStage().getModulatableParameters(), sum, "output stage");
+        expectAll (p->getInputFilter().getModulatableParameters(), 0, "input filter");
+    }
+}
+
 TEST (ShardexProcessor, TheOrderChangesTheSoundAndAnOrderMissingABlockIsRefused)
 {
     ScopedTestFolders folders;
