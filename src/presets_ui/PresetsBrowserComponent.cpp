@@ -18,7 +18,12 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
     // The product's own data folders (the wavetables) are no banks while they hold no preset.
-    banksTree.setBankFilter ([&m = manager] (const juce::File& folder) { return m.isBank (folder); });
+    banksTree.setBankFilter ([lent = lentManager] (const juce::File& folder)
+                             {
+                                 auto isBank = false;
+                                 lent->use ([&] (PresetFileManager& m) { isBank = m.isBank (folder); });
+                                 return isBank;
+                             });
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
     layout.setItemLayout (0, -0.2, -0.5, -0.25);
@@ -35,6 +40,8 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
 
 PresetsBrowserComponent::~PresetsBrowserComponent()
 {
+    // A listing may run on after the page is gone, and the manager may go soon after it.
+    lentManager->takeBack();
     manager.removeListener (this);
     presetsTable.getModel().removeListener (this);
     banksTree.removeListener (this);
@@ -115,16 +122,34 @@ void PresetsBrowserComponent::showListing (const juce::File& folder, const juce:
 juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager& manager, const juce::File& folder,
                                                               const std::function<bool()>& shouldStop)
 {
+    const Lease<PresetFileManager> lent (manager);
+    return listPresets (lent, folder, shouldStop);
+}
+
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<PresetFileManager>& lentManager,
+                                                              const juce::File& folder,
+                                                              const std::function<bool()>& shouldStop)
+{
+    juce::String extension;
+
+    if (! lentManager.use ([&] (PresetFileManager& m) { extension = m.getExtension(); }))
+        return {};
+
     juce::Array<juce::File> presets;
 
     // Every preset below the bank, sub-banks included; the manager's test also leaves out
-    // what is no regular file.
-    for (auto& file : listedOnce (presetfile::findFiles (folder, manager.getExtension())))
+    // what is no regular file. The manager is held for one file at a time.
+    for (auto& file : listedOnce (presetfile::findFiles (folder, extension)))
     {
-        if (shouldStop != nullptr && shouldStop())
+        if (lentManager.isWanted() || (shouldStop != nullptr && shouldStop()))
             break;
 
-        if (presetsummaries::get (manager, file).valid)
+        auto valid = false;
+
+        if (! lentManager.use ([&] (PresetFileManager& m) { valid = presetsummaries::get (m, file).valid; }))
+            break;
+
+        if (valid)
             presets.add (file);
     }
 

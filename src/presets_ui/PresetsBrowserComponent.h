@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Lease.h"
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/FolderListingThread.h"
@@ -61,6 +62,11 @@ public:
     /** The valid presets below the folder, each real file once, in listing order; on the
         listing thread (or any but the audio thread). */
     static juce::Array<juce::File> listPresets (PresetFileManager& manager, const juce::File& folder,
+                                                const std::function<bool()>& shouldStop = {});
+
+    /** listPresets through a lent manager, which is used a file at a time: once it is wanted
+        back the listing ends (cut short) at the next file. */
+    static juce::Array<juce::File> listPresets (const Lease<PresetFileManager>& lentManager, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {});
 
     static constexpr const char* listingThreadName = "PresetBankList";
@@ -128,6 +134,9 @@ private:
     void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override;
 
     PresetFileManager& manager;
+    // The manager as the page's threads reach it (the listing, the tree's bank test): taken
+    // back when the page goes, as those threads may outlive it, and the manager the page.
+    const std::shared_ptr<Lease<PresetFileManager>> lentManager = std::make_shared<Lease<PresetFileManager>> (manager);
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
     juce::StringArray files;
@@ -141,8 +150,8 @@ private:
     // Goes first of all: its thread reads through the manager and hands listings to the page.
     FolderListingThread bankListing { listingThreadName,
                                       [this] (const juce::File& folder, const juce::Array<juce::File>& presets) { showListing (folder, presets); },
-                                      [&m = manager] (const juce::File& folder, const std::function<bool()>& shouldStop)
-                                      { return listPresets (m, folder, shouldStop); } };
+                                      [lent = lentManager] (const juce::File& folder, const std::function<bool()>& shouldStop)
+                                      { return listPresets (*lent, folder, shouldStop); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserComponent)
 };

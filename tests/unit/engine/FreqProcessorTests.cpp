@@ -14,9 +14,9 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int second = 48000;
 
-struct Rig
+struct FreqRig
 {
-    explicit Rig (int block = 512, int channels = 2) : blockSize (block)
+    explicit FreqRig (int block = 512, int channels = 2) : blockSize (block)
     {
         freq.prepare (rate, channels, blockSize);
     }
@@ -79,7 +79,7 @@ double lastSecondLevel (const std::vector<float>& s, double frequency)
 //==============================================================================
 TEST (FreqProcessor, CreatesItsParametersInOrderAndRegistersTheModulatableOnes)
 {
-    Rig rig;
+    FreqRig rig;
     const juce::StringArray expected { "freqProcessorActive", "freqProcessorMode", "freqProcessorRingModFreq",
                                        "freqProcessorFreqShiftFreq", "freqProcessorFreqChanOffset",
                                        "freqProcessorHarmonic0", "freqProcessorHarmonic1", "freqProcessorHarmonic2",
@@ -138,7 +138,7 @@ TEST (FreqProcessor, CreatesItsParametersInOrderAndRegistersTheModulatableOnes)
 
 TEST (FreqProcessor, ValueTextsFollowTheMagnitudeOfTheValue)
 {
-    Rig rig;
+    FreqRig rig;
     auto& tree = rig.host->getParameterTree();
     struct Case { const char* suffix; float value; const char* text; };
     const Case cases[] = {
@@ -201,7 +201,7 @@ TEST (FreqProcessor, ShifterMovesATonePutsNothingAtTheImageOrCarrier)
 
     for (auto c : { Case { 100.0f, 1100.0, 900.0 }, Case { -100.0f, 900.0, 1100.0 }, Case { 250.0f, 1250.0, 750.0 } })
     {
-        Rig rig;
+        FreqRig rig;
         rig.set ("FreqShiftFreq", c.shift);
 
         auto left = sineWave (1000.0, rate, second + second / 2), right = left;
@@ -219,7 +219,7 @@ TEST (FreqProcessor, ShifterMovesATonePutsNothingAtTheImageOrCarrier)
 
 TEST (FreqProcessor, RingModulationGivesBothSidebandsAndNoCarrier)
 {
-    Rig rig;
+    FreqRig rig;
     rig.set ("Mode", 1.0f);
     rig.set ("RingModFreq", 100.0f);
 
@@ -238,7 +238,7 @@ TEST (FreqProcessor, RingModulationGivesBothSidebandsAndNoCarrier)
 TEST (FreqProcessor, HarmonicsAddShiftedCopiesWithTheirGains)
 {
     // Partials at 100, 200, 300 Hz with gains 1, 0.5, 0.5: normalised by 1/2.
-    Rig rig;
+    FreqRig rig;
     rig.set ("FreqShiftFreq", 100.0f);
     rig.set ("Harmonic1", 50.0f);
     rig.set ("Harmonic2", 50.0f);
@@ -262,7 +262,7 @@ TEST (FreqProcessor, HarmonicsAddShiftedCopiesWithTheirGains)
 
 TEST (FreqProcessor, ChannelOffsetMovesOnlyTheRightChannel)
 {
-    Rig rig;
+    FreqRig rig;
     rig.set ("FreqShiftFreq", 100.0f);
     rig.set ("FreqChanOffset", 20.0f);
 
@@ -279,7 +279,7 @@ TEST (FreqProcessor, WithoutOffsetIdenticalChannelsStayIdentical)
 {
     for (auto mode : { 0.0f, 1.0f })
     {
-        Rig rig;
+        FreqRig rig;
         rig.set ("Mode", mode);
         rig.set ("FreqShiftFreq", 37.0f);
         rig.set ("Harmonic3", 30.0f);
@@ -308,7 +308,7 @@ TEST (FreqProcessor, TheRightCarrierDoesNotDependOnTheLeftOnesConnection)
 
             for (auto leftApart : { false, true })
             {
-                Rig rig (256);
+                FreqRig rig (256);
                 rig.set ("Mode", c.mode);
                 rig.set ("FreqShiftFreq", 100.0f);
                 rig.set ("RingModFreq", 200.0f);
@@ -358,7 +358,7 @@ TEST (FreqProcessor, DefaultsFromAFreshStartGiveTheInPhaseFilterOutput)
     // the cosine carrier is 1 and the sine carrier 0.
     for (auto shift : { 0.0f, 0.0005f })
     {
-        Rig rig;
+        FreqRig rig;
         rig.set ("FreqShiftFreq", shift);
         rig.settleParameters();
 
@@ -385,7 +385,7 @@ TEST (FreqProcessor, SilentHarmonicsSilenceTheWetSignalInBothModes)
 {
     for (auto mode : { 0.0f, 1.0f })
     {
-        Rig rig;
+        FreqRig rig;
         rig.set ("Mode", mode);
         rig.set ("Harmonic0", 0.0f);
         auto left = noise (2048, 5), right = left;
@@ -400,7 +400,7 @@ TEST (FreqProcessor, DryWetZeroGivesTheInputBitForBit)
 {
     for (auto mode : { 0.0f, 1.0f })
     {
-        Rig rig;
+        FreqRig rig;
         rig.set ("Mode", mode);
         rig.set ("FreqShiftFreq", 300.0f);
         rig.set ("DryWet", 0.0f);
@@ -419,7 +419,7 @@ TEST (FreqProcessor, SwitchingOffFadesLinearlyAndReachesTheDrySignal256SamplesLa
     // Also when the fade spreads over several host blocks.
     for (auto blockSize : { 512, 100, 1 })
     {
-        Rig rig (blockSize), stayingOn (blockSize);
+        FreqRig rig (blockSize), stayingOn (blockSize);
         const auto switchAt = blockSize * (1200 / blockSize);
         const auto input = noise (switchAt + 1024, 21);
 
@@ -453,7 +453,7 @@ TEST (FreqProcessor, SwitchedOffTheBlockStandsStillAndFadesInFromWhereItStopped)
 {
     // Off from the start: the input passes untouched, and carriers and filters do not move, so
     // switching on behaves exactly like a fresh block fading in.
-    Rig rig, fresh;
+    FreqRig rig, fresh;
     rig.set ("Active", 0.0f);
 
     for (auto* r : { &rig, &fresh })
@@ -499,7 +499,7 @@ TEST (FreqProcessor, EveryDestinationReactsToModulation)
 
         for (int modulated = 0; modulated < 2; ++modulated)
         {
-            Rig rig;
+            FreqRig rig;
             rig.set ("Mode", c.mode);
             rig.set ("FreqShiftFreq", 100.0f);
             rig.set ("RingModFreq", 200.0f);
@@ -548,7 +548,7 @@ TEST (FreqProcessor, EveryDestinationReactsToModulation)
 TEST (FreqProcessor, ModulatedShifterFrequencyMovesTheLine)
 {
     // 100 Hz plus a modulation of 0.3 of the 1100 Hz range: 430 Hz, computed sample by sample.
-    Rig rig;
+    FreqRig rig;
     rig.set ("FreqShiftFreq", 100.0f);
     auto& destination = rig.freq.getShiftFrequency();
 
@@ -576,7 +576,7 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 
         for (auto modulated : { none, all, carrierOnly, offsetOnly })
         {
-            Rig rig;
+            FreqRig rig;
             rig.set ("Mode", mode);
             rig.set ("FreqShiftFreq", -60.0f);
             rig.set ("FreqChanOffset", 7.0f);
@@ -616,7 +616,7 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrier)
 {
     // Ring at 100 Hz for a block, shift at 0 Hz for a block, ring again.
-    Rig switching, ringOnly;
+    FreqRig switching, ringOnly;
 
     for (auto* rig : { &switching, &ringOnly })
     {
@@ -659,7 +659,7 @@ TEST (FreqProcessor, ModeSwitchTakesEffectAtTheNextBlockAndResumesTheOtherCarrie
 // at the same values.
 TEST (FreqProcessor, ShifterAfterALongRingStretchStartsNearlyWhereItsFiltersWouldBe)
 {
-    Rig rig;
+    FreqRig rig;
     rig.set ("Mode", 1.0f);
     rig.set ("RingModFreq", 100.0f);
     rig.settleParameters();
@@ -695,7 +695,7 @@ TEST (FreqProcessor, ShifterAfterALongRingStretchStartsNearlyWhereItsFiltersWoul
 
 TEST (FreqProcessor, MonoProcessesOnlyTheFirstChannel)
 {
-    Rig rig (512, 1);
+    FreqRig rig (512, 1);
     rig.set ("FreqShiftFreq", 100.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
@@ -708,7 +708,7 @@ TEST (FreqProcessor, MonoProcessesOnlyTheFirstChannel)
     EXPECT_TRUE (std::equal (input.begin(), input.end(), buffer.getReadPointer (1)));
 
     // A one-channel buffer with a stereo preparation is fine too.
-    Rig stereo;
+    FreqRig stereo;
     juce::AudioBuffer<float> mono (1, 512);
     mono.copyFrom (0, 0, input.data(), 512);
     stereo.freq.process (mono, 512);
@@ -727,7 +727,7 @@ TEST (FreqProcessor, NeverWritesPastThePreparedSizeOrBeforePreparation)
         EXPECT_EQ (buffer.getSample (0, 0), 0.5f);
     }
 
-    Rig rig (256);
+    FreqRig rig (256);
     rig.set ("FreqShiftFreq", 100.0f);
     const auto input = noise (1024, 81);
     juce::AudioBuffer<float> buffer (2, 1024);
@@ -741,7 +741,7 @@ TEST (FreqProcessor, NeverWritesPastThePreparedSizeOrBeforePreparation)
 
 TEST (FreqProcessor, ProcessingNeitherAllocatesNorLocks)
 {
-    Rig rig;
+    FreqRig rig;
     rig.set ("FreqShiftFreq", 100.0f);
     juce::AudioBuffer<float> buffer (2, 512);
     const auto input = noise (512, 91);

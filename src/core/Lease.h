@@ -1,0 +1,59 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace corvel
+{
+/**
+    An object lent to work on another thread by an owner who may go first. The worker reaches
+    the object only through use; the owner takes it back before the object can go, which waits
+    for a use under way to end, and no use starts after. A worker that uses the object in many
+    short steps asks isWanted between them, so taking it back waits for one step, not the whole
+    job:
+
+        auto lent = std::make_shared<Lease<Manager>> (manager);       // owner
+        worker ([lent] { while (! lent->isWanted() && lent->use ([] (Manager& m) { ... })) ... });
+        lent->takeBack();                                               // owner, before it goes
+*/
+template <typename Object>
+class Lease
+{
+public:
+    explicit Lease (Object& lent) noexcept : object (&lent) {}
+
+    /** Calls useObject (Object&) and returns true while the object is lent; false, without a
+        call, once it was taken back. Any thread; keep each use short. */
+    template <typename Use>
+    bool use (Use&& useObject) const
+    {
+        const juce::ScopedReadLock sl (lock);
+
+        if (object == nullptr)
+            return false;
+
+        useObject (*object);
+        return true;
+    }
+
+    /** True once the owner asks for the object back: a worker should stop using it. */
+    bool isWanted() const noexcept { return wanted.load(); }
+
+    /** Ends the lease: waits for a use under way, after which none starts. The owner's
+        thread, never from inside a use. */
+    void takeBack() noexcept
+    {
+        wanted.store (true);
+        const juce::ScopedWriteLock sl (lock);
+        object = nullptr;
+    }
+
+private:
+    mutable juce::ReadWriteLock lock;
+    Object* object;
+    std::atomic<bool> wanted { false };
+
+    JUCE_DECLARE_NON_COPYABLE (Lease)
+};
+}
