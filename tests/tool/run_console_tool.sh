@@ -182,7 +182,12 @@ refused_with_usage preset import-splint --no-such-option
 # waves folder give the wave-crusher's sheet its pictures.
 mkdir -p "$work/system/presets/waves"
 cp "$waves/01-sine.wav" "$waves/04-square.wav" "$waves/10-organ.wav" "$work/system/presets/waves/"
+# A user preset named as one a sheet saves for its picture: the sheets keep to folders of
+# their own, so it is neither overwritten nor removed.
+mkdir -p "$presets/Pads"
+cp "$presets/Warm Pad.qzpreset" "$presets/Pads/Glass Pad.qzpreset"
 "$cli" "${folders[@]}" gallery --out "$out/gallery" --language fr > "$out/gallery.txt"
+cmp -s "$presets/Warm Pad.qzpreset" "$presets/Pads/Glass Pad.qzpreset" || { echo "the gallery changed a user preset"; exit 1; }
 python3 "$(dirname "$0")/check_gallery.py" "$out/gallery" "$out/gallery.txt" || { echo "gallery sheets wrong"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --language de 2>/dev/null; then echo "unknown gallery language accepted"; exit 1; fi
 "$cli" "${folders[@]}" gallery --out "$out/gallery-light" --theme light > "$out/gallery-light.txt"

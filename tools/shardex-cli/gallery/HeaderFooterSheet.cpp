@@ -3,6 +3,7 @@
 #include "editor/PluginHeaderComponent.h"
 #include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
+#include "gallery/SamplePresetFolders.h"
 #include "gallery/SheetSupport.h"
 
 namespace gallery
@@ -148,7 +149,8 @@ private:
 };
 
 /** A few user presets, one in a bank, the current one with a description and edited since it
-    was loaded. Returns the files written, for removing them afterwards. */
+    was loaded, in the sheet's own folders. Returns the files written, for removing them
+    afterwards. */
 juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 {
     auto& presets = *processor.getPresetManager();
@@ -174,6 +176,9 @@ juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 
 const SheetRegistration headerFooterSheetRegistration ("header-footer", [] (SheetContext& context)
 {
+    // Folders of the sheet's own: the user's presets of those names are neither shown, nor
+    // overwritten and removed, and galleries run side by side leave each other's alone.
+    const SamplePresetFolders folders (SamplePresetFolders::Contents::empty);
     auto processor = makeSheetProcessor (context);
 
     const auto written = loadDirtyUserPreset (*processor);

@@ -6,7 +6,7 @@
 
 namespace gallery
 {
-SamplePresetFolders::SamplePresetFolders()
+SamplePresetFolders::SamplePresetFolders (Contents contents)
 {
     for (auto* name : names)
         saved.add (std::getenv (name) != nullptr ? juce::String (std::getenv (name)) : juce::String());
@@ -15,6 +15,9 @@ SamplePresetFolders::SamplePresetFolders()
     ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
+
+    if (contents == Contents::empty)
+        return;
 
     const auto user = root.getChildFile ("data/Quenby/Shardex/presets");
     const auto factory = root.getChildFile ("system/presets");

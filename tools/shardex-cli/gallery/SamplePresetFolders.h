@@ -5,12 +5,15 @@
 namespace gallery
 {
 /** Points the plug-in's folders into a temporary folder while it lives, so that a sheet shows
-    sample presets of its own whatever the user's folders hold: three factory presets in two
-    banks and four user presets in three. Made before the processor. */
+    presets of its own whatever the user's folders hold, and writes or removes none of the
+    user's: the samples (three factory presets in two banks and four user presets in three), or
+    none. Made before the processor. */
 class SamplePresetFolders
 {
 public:
-    SamplePresetFolders();
+    enum class Contents { samples, empty };
+
+    explicit SamplePresetFolders (Contents contents = Contents::samples);
     ~SamplePresetFolders();
 
 private:
