@@ -22,20 +22,32 @@ void BM_EditorOpen (benchmark::State& state)
                 matrix.addModulation (source, destination);
 
     state.counters["connections"] = (double) matrix.getTree().getNumChildren();
+    // The time includes closing; the counters give the opening alone (creation up to the
+    // first paint) and the closing, each a mean per cycle in milliseconds.
+    double openTotal = 0.0, closeTotal = 0.0;
 
     for (auto _ : state)
     {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
         std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
         auto firstPaint = editor->createComponentSnapshot (editor->getLocalBounds());
         benchmark::DoNotOptimize (firstPaint);
+        const auto painted = juce::Time::getMillisecondCounterHiRes();
 
         p->editorBeingDeleted (editor.get());
         editor = nullptr;
+        const auto closed = juce::Time::getMillisecondCounterHiRes();
+        openTotal += painted - start;
+        closeTotal += closed - painted;
 
         state.PauseTiming();
         shardex::bench::runPostedMessages();
         state.ResumeTiming();
     }
+
+    const auto cycles = (double) juce::jmax ((benchmark::IterationCount) 1, state.iterations());
+    state.counters["open_ms"] = openTotal / cycles;
+    state.counters["close_ms"] = closeTotal / cycles;
 }
 BENCHMARK (BM_EditorOpen)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 

@@ -54,6 +54,15 @@ set(shardex_juce_patches
 # is now registered from focusGained to focusLost. (The header stays as installed: the source
 # takes the listener off the desktop again as the constructor ends.)
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/text-editor-desktop-listener-while-focused.patch)
+# desktop-pointer-read-only-while-followed.patch: the desktop asked the window system where the
+# pointer is (on Linux a round trip to the X server, waited for) at every mouse event any
+# component received and at every global mouse listener added or removed, also with no
+# listener to follow the pointer for: every viewport and text field took one or more going,
+# about 80 waits an opening of the editor under X. The position is now read only for a timer
+# that follows the pointer for a listener: at once when it already runs, else at its first tick
+# (each text field registers a listener and takes it off again as it is made, the one wait that
+# was left an opening for each).
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/desktop-pointer-read-only-while-followed.patch)
 # linux-window-colormap-freed.patch: every window JUCE made (the editor's, each menu, tooltip
 # and call-out) got a colormap of its own that was never freed: in a host that keeps the
 # plug-in loaded, every opening left one in the X server and a 48-byte record in Xlib's list

@@ -127,3 +127,23 @@ TEST (IdlePointer, ATextFieldHasTheDesktopAskForThePointerOnlyWhileItHasTheFocus
 
     window.removeChildComponent (editor.get());
 }
+
+TEST (IdlePointer, OpeningAndClosingTheEditorAsksNothingOfThePointer)
+{
+    ScopedTestFolders folders;
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    OpenEditor { *p }.close();
+
+    // Its viewports and text fields came and went asking the X server where the pointer was,
+    // one round trip each, about 80 an opening.
+    const ScopedPointerQueryCounter counter;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        OpenEditor editor (*p);
+        const auto firstPaint = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_TRUE (firstPaint.isValid());
+    }
+
+    EXPECT_EQ (counter.count(), 0);
+}
