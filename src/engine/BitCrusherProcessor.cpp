@@ -452,18 +452,11 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
                 vec::clear (dryCopy.getWritePointer (c), numSamples);
         }
 
-    const auto rampWasDone = enableRamp.atTarget;
-
     processDrive (buffer, channels, numSamples);
     processCrush (buffer, channels, numSamples);
     processDownsample (buffer, channels, numSamples);
     blendDryWet (buffer, channels, numSamples);
-
-    // Settled, blendEnable goes by the target and reads no fade.
-    if (! rampWasDone)
-        enableRamp.fill (mixBuffer.getWritePointer (0), numSamples);
-
-    blendEnable (buffer, channels, numSamples, rampWasDone);
+    qz::blendEnable (buffer, dryCopy, channels, numSamples, enableRamp, mixBuffer.getWritePointer (0));
 }
 
 // The stages' constant paths take a settled control's first value only: the reads write no
@@ -602,9 +595,4 @@ void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int cha
     auto* const* amounts = mixBuffer.getArrayOfWritePointers();
     const auto constant = dryWet->getNormalisedValuesOrOne (amounts, 0, numSamples, true);
     qz::blendWithDry (buffer, dryCopy, channels, numSamples, amounts, constant);
-}
-
-void BitCrusherProcessor::blendEnable (juce::AudioBuffer<float>& buffer, int channels, int numSamples, bool rampWasDone) noexcept
-{
-    qz::blendEnable (buffer, dryCopy, channels, numSamples, mixBuffer.getReadPointer (0), rampWasDone, enableRamp.target);
 }

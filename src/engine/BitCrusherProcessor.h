@@ -122,7 +122,6 @@ private:
     void processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
     void processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
     void blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept;
-    void blendEnable (juce::AudioBuffer<float>& buffer, int channels, int numSamples, bool wasDone) noexcept;
 
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> makeModulatable (qz::ModulationMatrix& matrix, const juce::String& id,
                                                                          const juce::String& name, int decimals,

@@ -279,4 +279,17 @@ inline void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<
 
     blendOrPassEnable (wet, dry, channels, numSamples, rampValues, rampWasDone, target);
 }
+
+/** blendEnable by the ramp's next numSamples values, moving it on: they are written into
+    `fade` only while the ramp moves, as the settled blend goes by its target alone. */
+inline void blendEnable (juce::AudioBuffer<float>& wet, const juce::AudioBuffer<float>& dry, int channels, int numSamples,
+                         EnableRamp& ramp, float* fade) noexcept
+{
+    const auto wasDone = ramp.atTarget;
+
+    if (! wasDone)
+        ramp.fill (fade, numSamples);
+
+    blendEnable (wet, dry, channels, numSamples, fade, wasDone, ramp.target);
+}
 }

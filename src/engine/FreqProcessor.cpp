@@ -501,12 +501,7 @@ void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToM
 void FreqProcessor::applyEnableFade (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
     // Settled off returned before processing, so settled here means on: the processed signal
-    // as it is. While fading, both channels share the one fade.
-    const auto wasSettled = enableRamp.atTarget;
-    auto* fade = dryWetBlock.getWritePointer (0);   // the dry/wet values are used up
-
-    // Settled, blendEnable goes by the target and reads no fade.
-    if (! wasSettled)
-        enableRamp.fill (fade, n);
-    qz::blendEnable (buffer, dryBlock, channelsToMix, n, fade, wasSettled, enableRamp.target);
+    // as it is. While fading, both channels share the one fade, held in the dry/wet values'
+    // block (they are used up).
+    qz::blendEnable (buffer, dryBlock, channelsToMix, n, enableRamp, dryWetBlock.getWritePointer (0));
 }

@@ -244,14 +244,7 @@ void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juc
     const bool constantMix = dryWetParam->getNormalisedValuesOrOne (mixBuffer.getArrayOfWritePointers(), 0, n, true);
     qz::blendWithDry (buffer, dry, numChannels, n, mixBuffer.getArrayOfReadPointers(), constantMix);
 
-    const bool rampWasDone = enableRamp->atTarget;
-    const float target = enableRamp->target;
-
-    // Settled, blendEnable goes by the target and reads no fade.
-    if (! rampWasDone)
-        enableRamp->fill (mixBuffer.getWritePointer (0), n);
-
-    qz::blendEnable (buffer, dry, numChannels, n, mixBuffer.getReadPointer (0), rampWasDone, target);
+    qz::blendEnable (buffer, dry, numChannels, n, *enableRamp, mixBuffer.getWritePointer (0));
 }
 
 void WaveCrusherProcessor::saveDefaultLatencyOption()
