@@ -143,6 +143,12 @@ refused_because "no such file" "No Such Preset"
 mkfifo "$presets/pipe.qzpreset"
 refused_because "not a regular file" "$presets/pipe.qzpreset"
 rm "$presets/pipe.qzpreset"
+# A quote where JUCE's parser takes none, then levels enough to run any stack out: the list
+# and the load go on, the load says why.
+python3 -c 'print("<Shardex><a \x27>" + "<b>" * 120000)' > "$presets/deep.qzpreset"
+"$cli" "${folders[@]}" preset list > /dev/null || { echo "listing beside a deeply nested preset failed"; exit 1; }
+refused_because "not well-formed XML" deep
+rm "$presets/deep.qzpreset"
 
 # Text that is not valid UTF-8: a wavetable path of over-long forms loads as harmless text, a
 # file name is skipped with one line in the log, and an argument is refused.
@@ -175,6 +181,10 @@ converted=$("$cli" "${folders[@]}" preset load Crunch)
 grep -qx 'bitCrusherDrive=40' <<< "$converted" || { echo "converted preset lacks its value: $converted"; exit 1; }
 rm "$splint/Broken.qzpreset"
 [ "$("$cli" "${folders[@]}" preset import-splint)" = $'converted 0\nskipped 2\nfailed 0' ] || { echo "second import not idle"; exit 1; }
+python3 -c 'print("<Splint><a></a \x27>" + "<b>" * 120000)' > "$splint/Deep.qzpreset"
+if imported=$("$cli" "${folders[@]}" preset import-splint 2> /dev/null); then echo "a deeply nested Splint preset was imported"; exit 1; fi
+[ "$imported" = $'converted 0\nskipped 2\nfailed 1' ] || { echo "deeply nested Splint preset not counted as failed: $imported"; exit 1; }
+rm "$splint/Deep.qzpreset"
 refused_with_usage preset import-splint --no-such-option
 
 # The gallery renders its sheets without a display (the controls sheet on a processor of its

@@ -76,7 +76,7 @@ Refusal checkSafeToParse (const juce::String& text)
         return Refusal::notXml;
 
     // The parser (and the element's destructor) recurse once per level: a deep enough
-    // nesting runs the stack out.
+    // nesting runs the stack out. Markup the scan cannot follow step for step proves no depth.
     if (! isNestedNoDeeperThan (text, maxNestingDepth))
         return Refusal::notXml;
 

@@ -49,8 +49,9 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = 
 inline constexpr int maxNestingDepth = maxXmlDepth;
 
 /** True when JUCE's parser may be given the text: it declares no DTD (entities could pull in
-    other files or expand without bound), nests no deeper than maxNestingDepth (the parser
-    recurses per level), names no more different attributes than the parser takes quickly (see
+    other files or expand without bound), is proven to nest no deeper than maxNestingDepth (the
+    parser recurses per level; markup it reads in ways of its own proves nothing, see
+    isNestedNoDeeperThan), names no more different attributes than the parser takes quickly (see
     hasAtMostDistinctAttributeNames), holds only references the parser reads correctly and
     quickly (see hasSafeReferences), and no processing instruction after the XML declaration
     (JUCE's parser never returns from one followed by text inside an element). Our files and

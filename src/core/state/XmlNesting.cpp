@@ -1,79 +1,326 @@
 #include "core/state/XmlNesting.h"
+#include "core/state/XmlReferences.h"
+
+#include <cstring>
 
 namespace corvel
 {
-bool isNestedNoDeeperThan (const juce::String& xmlText, int maxDepth)
+namespace
 {
-    auto t = xmlText.getCharPointer();
-    int depth = 0;
-
-    auto skipPast = [&t] (const char* end)
+    // The ASCII bytes JUCE's parser takes in a name. A byte beyond ASCII next to a name may
+    // be part of it for JUCE (it takes letters beyond ASCII): the scan stops there.
+    bool isNameByte (char c)
     {
-        const auto length = (int) std::strlen (end);
-
-        while (! t.isEmpty() && t.compareUpTo (juce::CharPointer_ASCII (end), length) != 0)
-            ++t;
-
-        for (int i = 0; i < length && ! t.isEmpty(); ++i)
-            ++t;
-    };
-
-    while (! t.isEmpty())
-    {
-        if (*t != '<')
-        {
-            ++t;
-            continue;
-        }
-
-        ++t;
-
-        if (*t == '!')
-        {
-            if (t.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-                skipPast ("-->");
-            else if (t.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-                skipPast ("]]>");
-            else
-                skipPast (">");
-            continue;
-        }
-
-        if (*t == '?')
-        {
-            skipPast ("?>");
-            continue;
-        }
-
-        const auto closing = *t == '/';
-        juce::juce_wchar quote = 0, previous = 0;
-
-        // To the end of the tag, stepping over quoted attribute values.
-        while (! t.isEmpty())
-        {
-            const auto c = *t;
-            ++t;
-
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
-
-            if (quote == 0 && c != '>')
-                previous = c;
-        }
-
-        if (closing)
-            --depth;
-        else if (previous != '/' && ++depth > maxDepth)
-            return false;
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'
+               || c == ':';
     }
 
-    return true;
+    // Blanks JUCE's parser skips as well (it also skips \v, \f, comments and processing
+    // instructions inside a tag, which the scan does not follow).
+    bool isBlank (char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    // What the parser skips before the root, beyond ASCII aside: \v and \f too.
+    bool isAsciiSpace (char c)
+    {
+        return c == ' ' || (c >= 9 && c <= 13);
+    }
+
+    bool startsWith (const char* t, const char* prefix)
+    {
+        return std::strncmp (t, prefix, std::strlen (prefix)) == 0;
+    }
+
+    /*  A walk of the text that takes the same steps as juce::XmlDocument wherever it follows
+        the markup, and gives up wherever JUCE's parser may read it otherwise. JUCE's parser
+        takes a quote as a value only after "name=", skips to the first ">" in a closing tag,
+        skips comments and instructions inside a tag, takes "< name" as a tag, and on an error
+        inside a tag reads what follows as the parent's text and goes on descending: the scan
+        refuses all of these rather than guess at where JUCE's parser stands. On the UTF-8
+        bytes: every character of the markup is ASCII, which never occurs inside the encoding
+        of another character.
+    */
+    class NestingWalk
+    {
+    public:
+        NestingWalk (const char* text, int limit) : t (text), end (text + std::strlen (text)), maxDepth (limit) {}
+
+        enum class Verdict { withinLimit, deeper, unsure };
+
+        Verdict walk()
+        {
+            // Before the root: blanks, comments, instructions (the XML declaration among
+            // them) and one DTD, as the parser skips them.
+            skipBlanksCommentsAndInstructions();
+
+            if (startsWith (t, "<!DOCTYPE"))
+            {
+                // The parser counts "<" and ">" to the DTD's end.
+                t += 9;
+
+                for (int open = 1; open > 0; ++t)
+                {
+                    if (*t == 0)
+                        return Verdict::withinLimit;
+
+                    open += *t == '<' ? 1 : *t == '>' ? -1 : 0;
+                }
+
+                skipBlanksCommentsAndInstructions();
+            }
+
+            // Where no "<" starts the root, the parser reads no element; beyond ASCII it may
+            // skip more (the locale's spaces).
+            if (*t != '<')
+                return (unsigned char) *t >= 0x80 ? Verdict::unsure : Verdict::withinLimit;
+
+            bool open = false;
+
+            if (! readStartTag (open))
+                return atEnd() ? Verdict::withinLimit : Verdict::unsure;
+
+            if (! open)
+                return Verdict::withinLimit;
+
+            return readContent();
+        }
+
+    private:
+        bool atEnd() const { return *t == 0; }
+
+        void skipBlanks()
+        {
+            while (isBlank (*t))
+                ++t;
+        }
+
+        // Moves past the end mark found from "from"; false, at the text's end, when there is none.
+        bool skipPast (const char* from, const char* endMark)
+        {
+            const auto* found = std::strstr (from, endMark);
+
+            if (found == nullptr)
+            {
+                t = end;
+                return false;
+            }
+
+            t = found + std::strlen (endMark);
+            return true;
+        }
+
+        void skipBlanksCommentsAndInstructions()
+        {
+            for (;;)
+            {
+                while (isAsciiSpace (*t))
+                    ++t;
+
+                if (startsWith (t, "<!--"))
+                {
+                    if (! skipPast (t + 4, "-->"))
+                        return;
+                }
+                else if (startsWith (t, "<?"))
+                {
+                    if (! skipPast (t + 2, "?>"))
+                        return;
+                }
+                else
+                {
+                    return;
+                }
+            }
+        }
+
+        void skipName()
+        {
+            while (isNameByte (*t))
+                ++t;
+        }
+
+        // At "&": past a reference the parser reads to its ";" and no further, as
+        // hasSafeReferences lets through; false for any other.
+        bool skipReference()
+        {
+            ++t;
+
+            if (*t == '#')
+            {
+                ++t;
+                return readNumericReference (t, end).has_value();
+            }
+
+            for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+            {
+                const auto length = (int) std::strlen (name);
+
+                if (juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
+                {
+                    t += length;
+                    return true;
+                }
+            }
+
+            return false;
+        }
+
+        // At "<" of a start tag: its name, then attributes of the form name="value" (or with
+        // single quotes, blanks around "="), then "/>" or ">". open tells which.
+        bool readStartTag (bool& open)
+        {
+            ++t;
+
+            if (! isNameByte (*t))
+                return false;
+
+            skipName();
+
+            for (;;)
+            {
+                skipBlanks();
+
+                if (*t == '/')
+                {
+                    if (t[1] != '>')
+                        return false;
+
+                    t += 2;
+                    open = false;
+                    return true;
+                }
+
+                if (*t == '>')
+                {
+                    ++t;
+                    open = true;
+                    return true;
+                }
+
+                if (! isNameByte (*t))
+                    return false;
+
+                skipName();
+                skipBlanks();
+
+                if (*t != '=')
+                    return false;
+
+                ++t;
+                skipBlanks();
+
+                if (*t != '"' && *t != '\'')
+                    return false;
+
+                const auto quote = *t++;
+
+                while (*t != quote)
+                {
+                    if (*t == 0)
+                        return false;
+
+                    if (*t == '&')
+                    {
+                        if (! skipReference())
+                            return false;
+                    }
+                    else
+                    {
+                        ++t;
+                    }
+                }
+
+                ++t;
+            }
+        }
+
+        // At "</": a name (or none), blanks and ">" (the parser skips to the first ">", whatever
+        // the name).
+        bool readEndTag()
+        {
+            t += 2;
+            skipName();
+            skipBlanks();
+
+            if (*t != '>')
+                return false;
+
+            ++t;
+            return true;
+        }
+
+        // Inside the root, just after its start tag: text, comments, CDATA and elements, to
+        // the root's closing tag, past which the parser reads nothing.
+        Verdict readContent()
+        {
+            int depth = 1;
+
+            if (depth > maxDepth)
+                return Verdict::deeper;
+
+            for (;;)
+            {
+                const auto c = *t;
+
+                // The parser stops at the text's end: it went no deeper than the scan.
+                if (c == 0)
+                    return Verdict::withinLimit;
+
+                if (c == '&')
+                {
+                    if (! skipReference())
+                        return atEnd() ? Verdict::withinLimit : Verdict::unsure;
+
+                    continue;
+                }
+
+                if (c != '<')
+                {
+                    ++t;
+                    continue;
+                }
+
+                if (startsWith (t, "<!--"))
+                {
+                    skipPast (t + 4, "-->");
+                }
+                else if (startsWith (t, "<![CDATA["))
+                {
+                    skipPast (t + 9, "]]>");
+                }
+                else if (t[1] == '/')
+                {
+                    if (! readEndTag())
+                        return atEnd() ? Verdict::withinLimit : Verdict::unsure;
+
+                    if (--depth == 0)
+                        return Verdict::withinLimit;
+                }
+                else
+                {
+                    // Other "<!" markup, instructions (after text, the parser never gets past
+                    // one), a "<" without a name straight after it.
+                    bool open = false;
+
+                    if (! readStartTag (open))
+                        return atEnd() ? Verdict::withinLimit : Verdict::unsure;
+
+                    if (open && ++depth > maxDepth)
+                        return Verdict::deeper;
+                }
+            }
+        }
+
+        const char* t;
+        const char* const end;
+        const int maxDepth;
+    };
+}
+
+bool isNestedNoDeeperThan (const juce::String& xmlText, int maxDepth)
+{
+    return NestingWalk (xmlText.toRawUTF8(), maxDepth).walk() == NestingWalk::Verdict::withinLimit;
 }
 }
