@@ -1,6 +1,5 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "core/platform/NameCollation.h"
-#include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
@@ -139,7 +138,7 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
 
     // Every preset below the bank, sub-banks included; the manager's test also leaves out
     // what is no regular file. The manager is held for one file at a time.
-    for (auto& file : listedOnce (presetfile::findFiles (folder, extension)))
+    for (auto& file : listedOnce (presetfile::findFileEntries (folder, extension)))
     {
         if (lentManager.isWanted() || (shouldStop != nullptr && shouldStop()))
             break;
@@ -162,33 +161,29 @@ void PresetsBrowserComponent::listAgainWhenGone (const juce::String& path)
         listBank (false);
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<juce::File>& found)
+juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<folderscan::Entry>& found)
 {
     // A link back up the folders ("up -> ..") reaches files a second time under a longer path:
     // each file is kept once, at its own path when no link leads to it, else at the first.
+    // The walk resolved the links it met (a file whose path cannot be resolved is left out).
     // Hashed: a bank's paths share a long start, which ordered comparisons go through again
     // and again.
     std::unordered_set<juce::String> direct, kept;
-    juce::Array<juce::File> realFiles, once;
+    juce::Array<juce::File> once;
 
-    for (auto& file : found)
+    for (auto& entry : found)
+        if (entry.realFile == entry.file)
+            direct.insert (entry.realFile.getFullPathName());
+
+    for (auto& entry : found)
     {
-        const auto real = safefiles::resolveLinks (file);
-        realFiles.add (real);
-
-        if (real == file)
-            direct.insert (real.getFullPathName());
-    }
-
-    for (int i = 0; i < found.size(); ++i)
-    {
-        const auto real = realFiles.getReference (i).getFullPathName();
-        const bool isDirect = realFiles.getReference (i) == found.getReference (i);
+        const auto real = entry.realFile.getFullPathName();
+        const bool isDirect = entry.realFile == entry.file;
 
         if (real.isEmpty() || (! isDirect && direct.count (real) != 0) || ! kept.insert (real).second)
             continue;
 
-        once.add (found.getReference (i));
+        once.add (entry.file);
     }
 
     return once;

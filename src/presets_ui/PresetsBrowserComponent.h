@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Lease.h"
+#include "core/platform/FolderScan.h"
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/PresetInfoComponent.h"
 #include "presets_ui/FolderListingThread.h"
@@ -91,7 +92,7 @@ public:
 
 private:
     /** The files, each real file once (links may reach one by several paths), in order. */
-    static juce::Array<juce::File> listedOnce (const juce::Array<juce::File>& found);
+    static juce::Array<juce::File> listedOnce (const juce::Array<folderscan::Entry>& found);
     void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override;
     void selectCurrentRow();
     /** Asks for the bank's listing; selectCurrent: the current preset's row is selected once it

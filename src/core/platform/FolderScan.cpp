@@ -83,7 +83,9 @@ namespace
                     patterns.add (pattern.trim());
         }
 
-        void enter (const std::string& folderPath, const juce::String& folderText, int depth)
+        /** folderReal: the folder's path with every link resolved, empty when it is not valid
+            UTF-8 (then no entry below it has a real path either). */
+        void enter (const std::string& folderPath, const juce::String& folderText, const std::string& folderReal, int depth)
         {
             auto* dir = ::opendir (folderPath.c_str());
 
@@ -103,7 +105,7 @@ namespace
                     break;
                 }
 
-                look (folderPath, folderText, entry->d_name, depth);
+                look (folderPath, folderText, folderReal, entry->d_name, depth);
             }
 
             ::closedir (dir);
@@ -119,7 +121,8 @@ namespace
     private:
         bool isFull() const { return found.size() >= options.maxResults; }
 
-        void look (const std::string& folderPath, const juce::String& folderText, const char* name, int depth)
+        void look (const std::string& folderPath, const juce::String& folderText, const std::string& folderReal,
+                   const char* name, int depth)
         {
             const auto nameLength = std::strlen (name);
 
@@ -147,27 +150,41 @@ namespace
             const bool isLink = S_ISLNK (info.st_mode);
             // A link to a folder that holds the one walked leads back up: listed, never entered.
             bool leadsBackUp = false;
+            // A plain entry's real path is its name below its folder's; only a link is resolved.
+            std::string real;
 
             if (isLink)
             {
                 // Wherever it leads, but never into the kernel's or the devices' folders, and
                 // never to the whole disk; a dangling link or a loop of links names nothing.
-                const auto target = realPathOf (path);
+                real = realPathOf (path);
 
-                if (target.empty() || isSystemPath (target) || ::stat (path.c_str(), &info) != 0
-                    || (S_ISDIR (info.st_mode) && target == "/"))
+                if (real.empty() || isSystemPath (real) || ::stat (path.c_str(), &info) != 0
+                    || (S_ISDIR (info.st_mode) && real == "/"))
                     return;
 
-                leadsBackUp = isSameOrBelow (rootReal, target);
+                leadsBackUp = isSameOrBelow (rootReal, real);
+
+                if (! utf8::isValid (real.c_str(), real.size()))
+                    real.clear();
+            }
+            else if (! folderReal.empty())
+            {
+                real = folderReal + (folderReal.back() == '/' ? "" : "/") + name;
             }
 
             const auto text = juce::String::fromUTF8 (path.c_str(), (int) path.size());
             const auto nameText = juce::String::fromUTF8 (name, (int) nameLength);
+            auto entryFor = [&] (bool isFolder)
+            {
+                const auto realFile = real.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (real.c_str(), (int) real.size()));
+                return Entry { juce::File (text), realFile, isFolder, isLink, modificationTimeOf (info) };
+            };
 
             if (S_ISDIR (info.st_mode))
             {
                 if (options.what != What::files && matches (nameText))
-                    found.add ({ juce::File (text), true, isLink, modificationTimeOf (info) });
+                    found.add (entryFor (true));
 
                 if (! options.searchSubFolders || leadsBackUp || (isLink && ! options.followLinks))
                     return;
@@ -187,13 +204,13 @@ namespace
                     return;
 
                 ancestors.push_back (key);
-                enter (path, text, depth + 1);
+                enter (path, text, real, depth + 1);
                 ancestors.pop_back();
                 return;
             }
 
             if (S_ISREG (info.st_mode) && options.what != What::folders && matches (nameText))
-                found.add ({ juce::File (text), false, isLink, modificationTimeOf (info) });
+                found.add (entryFor (false));
         }
 
         bool matches (const juce::String& name) const
@@ -241,7 +258,7 @@ juce::Array<Entry> scan (const juce::File& folder, const Options& options)
 
     Walk walk (options, rootReal);
     walk.startAt (info);
-    walk.enter (folderPath, path, 0);
+    walk.enter (folderPath, path, rootReal, 0);
     return std::move (walk.found);
 }
 

@@ -54,6 +54,10 @@ struct Entry
 {
     /** The path as found below the folder, links not resolved. */
     juce::File file;
+    /** The path with every link resolved, as safefiles::resolveLinks gives it at the time of
+        the walk: the folder walked is resolved once, then only the links met on the way are,
+        so a listing costs no look-up per plain file. Empty when that path is not valid UTF-8. */
+    juce::File realFile;
     bool isFolder = false;
     /** The entry itself is a link. */
     bool isLink = false;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace corvel::presetfile
 {
@@ -265,5 +266,31 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
 
     NameCollation::sortFiles (files);
     return files;
+}
+
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension)
+{
+    folderscan::Options options;
+    options.wildcards = "*" + extension;
+    juce::Array<juce::File> files;
+    std::unordered_map<juce::String, folderscan::Entry> byPath;
+
+    for (auto& entry : folderscan::scan (folder, options))
+    {
+        if (! entry.isFolder)
+        {
+            files.add (entry.file);
+            byPath.emplace (entry.file.getFullPathName(), entry);
+        }
+    }
+
+    NameCollation::sortFiles (files);
+    juce::Array<folderscan::Entry> sorted;
+    sorted.ensureStorageAllocated (files.size());
+
+    for (auto& file : files)
+        sorted.add (byPath.at (file.getFullPathName()));
+
+    return sorted;
 }
 }

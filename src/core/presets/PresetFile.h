@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/platform/FolderScan.h"
 #include "core/state/XmlNesting.h"
 
 #include <juce_core/juce_core.h>
@@ -125,4 +126,8 @@ bool isInside (const juce::File& file, const juce::File& root);
     The walk is folderscan's: bounded, links followed but never into the system's folders nor
     back up, names that are not valid UTF-8 skipped. */
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
+
+/** findFiles' walk and order, as the walk's entries: each with its path with every link
+    resolved (folderscan::Entry::realFile), which costs a look-up per link found, not per file. */
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension);
 }

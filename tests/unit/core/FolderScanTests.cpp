@@ -202,6 +202,82 @@ TEST (FolderScan, LinksAreFollowedWhereverTheyLeadButNeverIntoTheSystemNorBackUp
                                     "Linked Bank/Outside.qzpreset", "Linked Bank/Sub/Deeper.qzpreset", "Linked Bank/toOther/b.qzpreset" }));
 }
 
+TEST (FolderScan, EachEntryCarriesItsPathWithEveryLinkResolvedAsResolvingItGives)
+{
+    ScopedTestFolders folders;
+    const auto bank = folders.root.getChildFile ("presets/Bank");
+    const auto elsewhere = folders.root.getChildFile ("elsewhere");
+    writePreset (bank.getChildFile ("Plain.qzpreset"));
+    writePreset (bank.getChildFile ("Sub/Deep.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Outside.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Far/Farther.qzpreset"));
+    makeRawFile (elsewhere, euroInWindows1252, presetText);
+    const auto outside = [&] (const char* name) { return elsewhere.getChildFile (name).getFullPathName(); };
+    makeLink ("Plain.qzpreset", bank.getChildFile ("Same.qzpreset"));
+    makeLink ("../Plain.qzpreset", bank.getChildFile ("Sub/Up.qzpreset"));
+    makeLink (outside ("Outside.qzpreset").toRawUTF8(), bank.getChildFile ("Out.qzpreset"));
+    makeLink (outside ("Far").toRawUTF8(), bank.getChildFile ("Far"));
+    makeLink (bank.getFullPathName().toRawUTF8(), elsewhere.getChildFile ("Far/Back"));
+    makeLink (".", bank.getChildFile ("Loop"));
+    makeLink ("Missing", bank.getChildFile ("Dangling.qzpreset"));
+    makeLink ((elsewhere.getFullPathName().toStdString() + "/" + euroInWindows1252).c_str(), bank.getChildFile ("Bad.qzpreset"));
+    makeLink ("Bank", folders.root.getChildFile ("presets/Alias"));
+
+    const auto realRoot = corvel::safefiles::resolveLinks (folders.root);
+    ASSERT_NE (realRoot, juce::File());
+
+    // What the walk lists below the bank ("name/" for a folder), and its real path from the
+    // (resolved) test folder, "-" for none.
+    struct Case { const char* listed; const char* real; };
+    const Case cases[] = {
+        { "Plain.qzpreset", "presets/Bank/Plain.qzpreset" },
+        { "Sub/", "presets/Bank/Sub" },
+        { "Sub/Deep.qzpreset", "presets/Bank/Sub/Deep.qzpreset" },
+        // A link to one of the bank's files, from its folder and from a sub-folder.
+        { "Same.qzpreset", "presets/Bank/Plain.qzpreset" },
+        { "Sub/Up.qzpreset", "presets/Bank/Plain.qzpreset" },
+        // Links leading outside the bank, and what the linked folder holds.
+        { "Out.qzpreset", "elsewhere/Outside.qzpreset" },
+        { "Far/", "elsewhere/Far" },
+        { "Far/Farther.qzpreset", "elsewhere/Far/Farther.qzpreset" },
+        // Linked folders that loop back to the bank: listed, not entered.
+        { "Far/Back/", "presets/Bank" },
+        { "Loop/", "presets/Bank" },
+        // A target whose name is not valid UTF-8 has no path to give.
+        { "Bad.qzpreset", "-" },
+    };
+
+    corvel::folderscan::Options options;
+    options.what = corvel::folderscan::What::filesAndFolders;
+
+    for (auto& walked : { bank, folders.root.getChildFile ("presets/Alias") })
+    {
+        juce::StringArray listed, expected;
+
+        for (auto& entry : corvel::folderscan::scan (walked, options))
+        {
+            EXPECT_EQ (entry.realFile, corvel::safefiles::resolveLinks (entry.file)) << entry.file.getFullPathName();
+            listed.add (entry.file.getRelativePathFrom (walked) + (entry.isFolder ? "/" : "") + " -> "
+                        + (entry.realFile == juce::File() ? juce::String ("-") : entry.realFile.getRelativePathFrom (realRoot)));
+        }
+
+        for (auto& c : cases)
+            expected.add (juce::String (c.listed) + " -> " + c.real);
+
+        listed.sort (false);
+        expected.sort (false);
+        EXPECT_EQ (listed.joinIntoString ("\n"), expected.joinIntoString ("\n")) << walked.getFileName();
+    }
+
+    // The preset lists' walk, in findFiles' order.
+    juce::StringArray entries;
+
+    for (auto& entry : corvel::presetfile::findFileEntries (bank, ".qzpreset"))
+        entries.add (entry.file.getRelativePathFrom (bank));
+
+    EXPECT_EQ (entries, relativePaths (corvel::presetfile::findFiles (bank, ".qzpreset"), bank));
+}
+
 TEST (FolderScan, TheWalkIsBoundedInDepthAndEntries)
 {
     ScopedTestFolders folders;

@@ -217,6 +217,45 @@ TEST (BrowserPage, ALinkBackUpListsEachPresetOnceAndThePageIsBuiltQuickly)
     EXPECT_EQ (unique.size(), realFiles.size()) << realFiles.joinIntoString ("\n");
 }
 
+TEST (BrowserPage, ABanksLinksListTheFilesTheyLeadToOnceAndNothingThatCannotBeResolved)
+{
+    BrowserWorld world;
+    const auto bank = world.user.getChildFile ("Linked");
+    const auto elsewhere = world.folders.root.getChildFile ("elsewhere");
+    writePreset (bank.getChildFile ("Plain.qzpreset"));
+    writePreset (bank.getChildFile ("Sub/Deep.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Outside.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Far/Farther.qzpreset"));
+
+    // Each link with what the bank lists with it in place, beside its plain files.
+    struct Case { const char* link; juce::String target; const char* listed; };
+    const Case cases[] = {
+        { "", {}, "Plain,Sub/Deep" },
+        { "Same.qzpreset", "Plain.qzpreset", "Plain,Sub/Deep" },
+        { "Sub/Up.qzpreset", "../Plain.qzpreset", "Plain,Sub/Deep" },
+        { "Out.qzpreset", elsewhere.getChildFile ("Outside.qzpreset").getFullPathName(), "Out,Plain,Sub/Deep" },
+        { "Far", elsewhere.getChildFile ("Far").getFullPathName(), "Far/Farther,Plain,Sub/Deep" },
+        { "Loop", ".", "Plain,Sub/Deep" },
+        { "Sub/Top", "..", "Plain,Sub/Deep" },
+        { "Cycle.qzpreset", "Cycle.qzpreset", "Plain,Sub/Deep" },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto link = bank.getChildFile (c.link);
+
+        if (*c.link != 0)
+            ASSERT_TRUE (juce::File::createSymbolicLink (link, c.target, true)) << c.link;
+
+        UserPage user (world);
+        ASSERT_TRUE (user.select (bank)) << c.link;
+        EXPECT_EQ (listed (user.page).joinIntoString (","), c.listed) << c.link << " -> " << c.target;
+
+        if (*c.link != 0)
+            link.deleteFile();
+    }
+}
+
 TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
 {
     auto tabsOf = [] (Browser& browser) { return browser.getTabbedButtonBar().getTabNames().joinIntoString (","); };
