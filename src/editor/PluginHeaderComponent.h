@@ -86,6 +86,9 @@ public:
     // The controls, for the editor's tests and pictures; null in a bar on its own (and the
     // arrows, undo and redo without a framework look, randomise without a randomizer).
     juce::TextButton* getPresetNameButton() const noexcept { return presetNameButton.get(); }
+    /** The options the preset menu opens with: under the name, its items as high as the name's
+        height gives. */
+    juce::PopupMenu::Options menuOptions() const;
     juce::Button* getPreviousButton() const noexcept;
     juce::Button* getNextButton() const noexcept;
     juce::Button* getUndoButton() const noexcept;
@@ -138,7 +141,6 @@ private:
     void updateUndoRedoEnablement();
     void showActiveSlot();
     void stateButtonClicked (bool isA);
-    juce::PopupMenu::Options menuOptions() const;
 
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

@@ -34,7 +34,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     const auto name = processor.getName();
     auto* midiMaps = processor.getMidiMapManager();
 
-    setLimits (saveConstrainer, 450, 300);
+    setLeastSize (saveConstrainer, 450, 300);
     savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, name + " - " + TRANS ("Save Preset"),
                                                            transparentWhite, &editor);
     savePresetWindow->setResizable (false, false);
@@ -49,7 +49,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
                                                                 presetsBrowser.get(), &editor, true, nullptr);
     presetsBrowserWindow->setResizable (true, false);
-    setLimits (browserConstrainer, 600, 300);
+    setLeastSize (browserConstrainer, 600, 300);
     presetsBrowserWindow->setConstrainer (&browserConstrainer);
     presetsBrowserWindow->setSize (600, 300);
     presetsBrowserWindow->setExtraContentBorder ({ 5, 5, 5, 5 });
@@ -59,7 +59,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     overwriteConfirm->addListener (this);
     overwriteConfirmWindow = std::make_unique<NonModalTopWindow> (TRANS ("Save Preset"), confirmGrey, overwriteConfirm.get(),
                                                                   nullptr, true, &editor);
-    setLimits (confirmConstrainer, 320, 100);
+    setLeastSize (confirmConstrainer, 320, 100);
     overwriteConfirmWindow->setConstrainer (&confirmConstrainer);
     overwriteConfirmWindow->setSize (320, 100);
     overwriteConfirmWindow->setTitleBarButtonsRequired (0, true);
@@ -68,7 +68,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     freezerComponent = std::make_unique<PresetsFreezerComponent> (processor);
     freezerWindow = std::make_unique<NonModalTopWindow> (TRANS ("Freeze Parameters"), transparentWhite, freezerComponent.get(),
                                                          &editor, true, nullptr);
-    setLimits (freezerConstrainer, 300, 300);
+    setLeastSize (freezerConstrainer, 300, 300);
     freezerWindow->setConstrainer (&freezerConstrainer);
     freezerWindow->setSize (300, 300);
     addWindow (*freezerWindow);
@@ -95,7 +95,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     aboutAndPrefsTabs->setOpaque (false);
     aboutAndPrefsWindow = std::make_unique<NonModalTopWindow> (name, transparentWhite, aboutAndPrefsTabs.get(), &editor, false,
                                                                &editor);
-    setLimits (aboutConstrainer, 350, 250);
+    setLeastSize (aboutConstrainer, 350, 250);
     aboutAndPrefsWindow->setConstrainer (&aboutConstrainer);
     aboutAndPrefsWindow->setSize (350, 250);
     aboutAndPrefsWindow->setExtraContentBorder ({ 0, 0, 2, 0 });
@@ -106,6 +106,7 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     for (auto& window : windows)
         window->setColour (juce::ResizableWindow::backgroundColourId, background);
 
+    keepLeastSizesInsideEditor();
     editor.addComponentListener (this);
 }
 
@@ -113,6 +114,24 @@ PluginWindowsHolder::~PluginWindowsHolder()
 {
     editor.removeComponentListener (this);
     overwriteConfirm->removeListener (this);
+}
+
+void PluginWindowsHolder::setLeastSize (ContainedWindowConstrainer& constrainer, int width, int height)
+{
+    leastSizes.push_back ({ &constrainer, { width, height } });
+    setLimits (constrainer, width, height);
+}
+
+void PluginWindowsHolder::keepLeastSizesInsideEditor()
+{
+    // A window that must stay wholly inside the editor is never made larger than the editor:
+    // below its own least size it takes the editor's width or height, and lays its parts out
+    // smaller.
+    if (editor.getWidth() <= 0 || editor.getHeight() <= 0)
+        return;
+
+    for (auto& [constrainer, least] : leastSizes)
+        setLimits (*constrainer, juce::jmin (least.x, editor.getWidth()), juce::jmin (least.y, editor.getHeight()));
 }
 
 void PluginWindowsHolder::addWindow (juce::Component& window)
@@ -219,6 +238,8 @@ void PluginWindowsHolder::componentMovedOrResized (juce::Component&, bool, bool 
     if (! wasResized)
         return;
 
+    keepLeastSizesInsideEditor();
+
     for (auto& component : windows)
     {
         auto* window = dynamic_cast<juce::DocumentWindow*> (component.getComponent());
@@ -247,7 +268,8 @@ void PluginWindowsHolder::componentMovedOrResized (juce::Component&, bool, bool 
 
     if (tabBarDepthFactor > 0.0f)
     {
-        const int depth = juce::roundToInt (tabBarDepthFactor * (float) editor.getHeight());
+        // Never so shallow that the tabs' names cannot be read, as title bars.
+        const int depth = juce::jmax (leastTabBarDepth, juce::roundToInt (tabBarDepthFactor * (float) editor.getHeight()));
 
         for (juce::TabbedComponent* tabs : { static_cast<juce::TabbedComponent*> (aboutAndPrefsTabs.get()),
                                              static_cast<juce::TabbedComponent*> (midiBrowser.get()),

@@ -8,6 +8,8 @@
 #include "presets_ui/PresetsFreezerComponent.h"
 #include "presets_ui/SavePresetWindow.h"
 
+#include <vector>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -26,7 +28,9 @@ class PresetFileManager;
 
     The windows follow the editor: when it is resized, each window is kept within its limits
     and, once the product has set the factors below, title bars, tab bars and window sizes
-    scale with the editor. Message thread only.
+    scale with the editor (title bars and tab bars no shallower than 20 pixels). No window is
+    made larger than the editor: below its least size it takes the editor's width or height.
+    Message thread only.
 */
 class PluginWindowsHolder : private juce::ComponentListener,
                             private ConfirmDialogComponent::Listener
@@ -94,7 +98,13 @@ public:
     NonModalTopWindow& getAboutAndPrefsTopWindow() noexcept { return *aboutAndPrefsWindow; }
 
 private:
+    /** The depth below which tab bars stop following the editor's height. */
+    static constexpr int leastTabBarDepth = 20;
+
     void addWindow (juce::Component&);
+    /** The window's least size, which keepLeastSizesInsideEditor lowers to the editor's size. */
+    void setLeastSize (ContainedWindowConstrainer&, int width, int height);
+    void keepLeastSizesInsideEditor();
     void resizeRelativeToEditor (juce::ResizableWindow&, SizeFactors);
     /** Sizes the window by the editor when the factors are set (then true), else to its
         default size at its place. */
@@ -111,6 +121,7 @@ private:
     // The constrainers (which keep each window wholly inside the editor) outlive the windows
     // that point to them; each window goes before its content, which it does not own.
     ContainedWindowConstrainer saveConstrainer, browserConstrainer, freezerConstrainer, confirmConstrainer, aboutConstrainer;
+    std::vector<std::pair<ContainedWindowConstrainer*, juce::Point<int>>> leastSizes;
 
     std::unique_ptr<SavePresetWindow> savePresetWindow;
     std::unique_ptr<PresetsBrowserTabbedComponent> presetsBrowser;

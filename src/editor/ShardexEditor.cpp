@@ -39,8 +39,11 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     showModulationsButton.setTriggeredOnMouseDown (true);
     showModulationsButton.setColour (juce::TextButton::buttonColourId, showModulationsButtonColour);
     showModulationsButton.setColour (juce::TextButton::textColourOffId, showModulationsTextColour);
+    // Its text keeps the font the look gives the button's height, as the captions follow the
+    // window; the button is made as wide as the text needs (placeShowModulationsButton).
     corvel::ControlStyle opaque;
     opaque.opaqueWhenDisabled = true;
+    opaque.shrinksLongText = false;
     corvel::ControlStyle::set (showModulationsButton, opaque);
     addAndMakeVisible (showModulationsButton);
 
@@ -295,11 +298,15 @@ void ShardexEditor::placeShowModulationsButton (juce::Rectangle<int> mainArea, i
 {
     const int w = getWidth();
     const int unit = juce::roundToInt (0.6f * (float) footerHeight);
-    const juce::Rectangle<int> target (juce::roundToInt (0.5f * (float) w) - 5 * unit / 2 + (showingModulations ? 25 * unit : 0),
-                                       mainArea.getY() + mainPanel->getRackBounds().getBottom(), 5 * unit, unit);
+    // Centred, or with the modulations shown its right end 27.5 units right of the middle; at
+    // least five units wide, wider where its text needs it.
+    const int width = juce::jmax (5 * unit, showModulationsButton.getBestWidthForHeight (unit));
+    const int middle = juce::roundToInt (0.5f * (float) w);
+    const int x = showingModulations ? middle - 5 * unit / 2 + 30 * unit - width : middle - width / 2;
+    const juce::Rectangle<int> target (x, mainArea.getY() + mainPanel->getRackBounds().getBottom(), width, unit);
 
     auto& animator = juce::Desktop::getInstance().getAnimator();
-    const bool onTheRightSide = showingModulations == (showModulationsButton.getX() > juce::roundToInt (0.6f * (float) w));
+    const bool onTheRightSide = showingModulations == (showModulationsButton.getBounds().getCentreX() > juce::roundToInt (0.6f * (float) w));
 
     // Placed at once the first time, and wherever it already is on its side; else it slides over.
     if (showModulationsButton.getBounds().isEmpty() || (onTheRightSide && ! animator.isAnimating (&showModulationsButton)))

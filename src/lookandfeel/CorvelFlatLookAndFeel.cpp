@@ -99,20 +99,31 @@ void CorvelFlatLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butto
                             corner, getLineThickness());
 }
 
+float CorvelFlatLookAndFeel::getShrinkToFit (const juce::TextButton& button, float height) const
+{
+    if (! ControlStyle::of (button).shrinksLongText)
+        return 1.0f;
+
+    const auto textWidth = (int) std::ceil (regularFont.withHeight (height).withHorizontalScale (1.0f)
+                                                .getStringWidthFloat (button.getButtonText()));
+    return button.getWidth() < textWidth ? (float) button.getWidth() / (float) textWidth : 1.0f;
+}
+
 juce::Font CorvelFlatLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
-    float height = (float) buttonHeight;
-
     // Long texts get a smaller font rather than being squashed, unless the button keeps its own.
-    if (ControlStyle::of (button).shrinksLongText)
-    {
-        const auto textWidth = (int) std::ceil (regularFont.withHeight (height).withHorizontalScale (1.0f)
-                                                    .getStringWidthFloat (button.getButtonText()));
+    // The tabs of one switch (buttons of one radio group side by side) share the size that
+    // fits the longest of their words, so that no word of a switch reads smaller than another.
+    auto shrink = getShrinkToFit (button, (float) buttonHeight);
 
-        if (button.getWidth() < textWidth)
-            height = (float) (int) ((float) button.getWidth() / (float) textWidth * (float) buttonHeight);
-    }
+    if (const int group = button.getRadioGroupId(); group != 0)
+        if (auto* parent = button.getParentComponent())
+            for (auto* sibling : parent->getChildren())
+                if (auto* tab = dynamic_cast<juce::TextButton*> (sibling);
+                    tab != nullptr && tab != &button && tab->getRadioGroupId() == group && tab->isVisible())
+                    shrink = juce::jmin (shrink, getShrinkToFit (*tab, (float) buttonHeight));
 
+    const auto height = shrink < 1.0f ? (float) (int) (shrink * (float) buttonHeight) : (float) buttonHeight;
     return regularFont.withHeight (juce::jmax (0.8f * height, 8.0f));
 }
 

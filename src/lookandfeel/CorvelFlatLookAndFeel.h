@@ -119,6 +119,10 @@ protected:
     static juce::Colour withChannelsDivided (juce::Colour, float divisor);
 
 private:
+    /** The factor (at most 1) by which the button's text, in the regular font at the height,
+        must shrink to fit its width; 1 for a button that keeps its font. */
+    float getShrinkToFit (const juce::TextButton&, float height) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorvelFlatLookAndFeel)
 };
 }

@@ -99,13 +99,19 @@ void drawMenuItem (juce::LookAndFeel& look, juce::Graphics& g, juce::Rectangle<i
 
 void drawMenuSectionHeader (juce::LookAndFeel& look, juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name)
 {
+    drawMenuSectionHeader (look, g, area, name, look.getPopupMenuFont());
+}
+
+void drawMenuSectionHeader (juce::LookAndFeel& look, juce::Graphics& g, juce::Rectangle<int> area, const juce::String& name,
+                            const juce::Font& font)
+{
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const int margin = juce::roundToInt (0.1f * (float) h);
 
     g.setColour (look.findColour (colourIds::popupSectionHeaderBand));
     g.fillRect (x, y + margin, juce::jmax (0, w), juce::jmax (0, h - 2 * margin));
 
-    g.setFont (look.getPopupMenuFont().boldened());
+    g.setFont (font.boldened());
     g.setColour (look.findColour (juce::PopupMenu::headerTextColourId));
     g.drawFittedText (name, x + 6, y, juce::jmax (0, w - 12), juce::jmax (0, h), juce::Justification::centredLeft, 1);
 }

@@ -66,6 +66,12 @@ public:
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool separator, int standardHeight, int& idealWidth,
                                     int& idealHeight) override;
+    /** A menu given a standard item height sizes its section headings from it too (JUCE makes
+        a heading half as high again as an item), and writes them at its items' font size. */
+    void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool separator, int standardHeight, int& idealWidth,
+                                               int& idealHeight, const juce::PopupMenu::Options&) override;
+    void drawPopupMenuSectionHeaderWithOptions (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name,
+                                                const juce::PopupMenu::Options&) override;
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
                        int buttonH, juce::ComboBox&) override;
@@ -121,6 +127,9 @@ private:
         least textContrast from `behind`; in the frozen colour when asked and its parameter is
         frozen (the animated buttons show it, the others do not). */
     juce::Colour getRestingButtonText (juce::TextButton&, juce::Colour behind, bool showsFrozen) const;
+
+    /** The opaque body drawComboBox fills an enabled box with, at rest. */
+    juce::Colour getComboBoxBody (juce::ComboBox&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexLookAndFeel)
 };

@@ -3,8 +3,10 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/TooltipDisplayComponent.h"
+#include "lookandfeel/ColourRules.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/LookRole.h"
+#include "lookandfeel/PopupMenuDrawing.h"
 #include "lookandfeel/SliderStyles.h"
 
 namespace
@@ -82,8 +84,15 @@ void ShardexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
 
     if (textColour != nullptr)
     {
+        // An item in a colour of its own (a module's) still reads on the menu: as much
+        // contrast as the look's text buttons keep, on the band a highlighted item has.
+        auto behind = findColour (juce::PopupMenu::backgroundColourId);
+
+        if (highlighted)
+            behind = behind.overlaidWith (textColour->withAlpha ((juce::uint8) 0x33));
+
         if (! tickedItem)
-            plainText = *textColour;
+            plainText = corvel::withContrastAtLeast (*textColour, behind, textContrast);
 
         if (highlighted || ticked)
             highlightedBackground = *textColour;
@@ -164,6 +173,16 @@ void ShardexLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
     }
 }
 
+juce::Colour ShardexLookAndFeel::getComboBoxBody (juce::ComboBox& box) const
+{
+    auto body = box.findColour (juce::ComboBox::backgroundColourId).withAlpha ((juce::uint8) 255);
+
+    if (currentTheme != 0)
+        body = body.brighter (0.6f);
+
+    return body;
+}
+
 juce::Font ShardexLookAndFeel::getPopupMenuFont()
 {
     return regularFont.withHeight (juce::jmax (11.0f, (float) editorWidth / 70.0f));
@@ -195,6 +214,34 @@ void ShardexLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bo
 
     const int textWidth = (int) std::ceil (font.getStringWidthFloat (afterLast (text, " > ")));
     idealWidth = juce::jmax (3 * idealHeight, textWidth + idealHeight);
+}
+
+void ShardexLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool separator, int standardHeight,
+                                                               int& idealWidth, int& idealHeight,
+                                                               const juce::PopupMenu::Options& options)
+{
+    // Only a section heading asks without a standard height.
+    if (standardHeight <= 0 && options.getStandardItemHeight() > 0)
+        standardHeight = options.getStandardItemHeight();
+
+    getIdealPopupMenuItemSize (text, separator, standardHeight, idealWidth, idealHeight);
+}
+
+void ShardexLookAndFeel::drawPopupMenuSectionHeaderWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                                const juce::String& name,
+                                                                const juce::PopupMenu::Options& options)
+{
+    const int standardHeight = options.getStandardItemHeight();
+
+    if (standardHeight <= 0)
+    {
+        drawPopupMenuSectionHeader (g, area, name);
+        return;
+    }
+
+    // The font the items get: three quarters of their height (see getIdealPopupMenuItemSize).
+    const int itemHeight = juce::roundToInt (1.1f * (float) standardHeight);
+    corvel::drawMenuSectionHeader (*this, g, area, name, getPopupMenuFont().withHeight (0.75f * (float) itemHeight));
 }
 
 juce::Component* ShardexLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
@@ -317,13 +364,19 @@ void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
                                : 0.0f;
 
     auto text = label.getText();
+    auto colour = label.findColour (juce::Label::textColourId);
 
-    if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
+    // A box's text (a connection's destination in its module's colour) reads on the box's body
+    // as the look's text buttons read on theirs; a switched-off box dims it from there.
+    if (auto* box = label.findParentComponentOfClass<juce::ComboBox>())
+    {
         text = shortenComboBoxText (text);
+        colour = corvel::withContrastAtLeast (colour, getComboBoxBody (*box), textContrast);
+    }
 
     const auto font = getLabelFont (label);
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha).brighter (brighten));
+    g.setColour (colour.withMultipliedAlpha (alpha).brighter (brighten));
     // Squashed only as far as the label allows (a caption that a longer translation fills).
     const float squash = label.getMinimumHorizontalScale() > 0.0f ? label.getMinimumHorizontalScale() : 1.0f;
     g.setFont (font);

@@ -382,3 +382,93 @@ TEST (HeaderBar, ALinkLoopInTheUserPresetsDoesNotStopTheEditorFromOpening)
     EXPECT_TRUE (menu.contains ("> Bank")) << menu.joinIntoString ("\n");
     EXPECT_LE (menu.size(), 20);
 }
+
+namespace
+{
+/** The height in pixels of the text drawn in an area of a picture: the rows where some, but
+    fewer than half, of the pixels stand out from the area's most common colour (a row that
+    differs all across is the edge of a band, not text). */
+int inkHeight (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::map<juce::uint32, int> counts;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt (x, y).getARGB()];
+
+    juce::uint32 common = 0;
+    int most = 0;
+
+    for (auto& [argb, n] : counts)
+        if (n > most)
+            std::tie (common, most) = std::pair (argb, n);
+
+    int top = -1, bottom = -1;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        int standing = 0;
+
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (juce::Colour (common).getPerceivedBrightness() - image.getPixelAt (x, y).getPerceivedBrightness() > 0.3f
+                || image.getPixelAt (x, y).getPerceivedBrightness() - juce::Colour (common).getPerceivedBrightness() > 0.3f)
+                ++standing;
+
+        if (standing > 0 && standing < area.getWidth() / 2)
+        {
+            top = top < 0 ? y : top;
+            bottom = y + 1;
+        }
+    }
+
+    return top < 0 ? 0 : bottom - top;
+}
+}
+
+// The preset menu's items and its section heading as the bar's look sizes and draws them with
+// the menu's options, at a small, a middle and the opening width: the heading is written in
+// proportion to the items, not at a size of its own.
+TEST (HeaderBar, PresetMenuHeadingsStayInProportionToItsItems)
+{
+    for (const int width : { 300, 450, 1100 })
+    {
+        SCOPED_TRACE (width);
+        HeaderWorld w;
+        auto& header = w.open();
+        auto& editor = **w.editor;
+        editor.getSizeConstrainer().setBoundsForComponent (&editor, { width, juce::roundToInt (width / editor.getFixedAspectRatio()) },
+                                                           false, false, true, true);
+        pumpMessages (20);
+
+        auto& look = header.getLookAndFeel();
+        const auto options = header.menuOptions();
+        auto draw = [&] (const juce::String& text, bool heading)
+        {
+            int idealWidth = 0, idealHeight = 0;
+            look.getIdealPopupMenuItemSizeWithOptions (text, false, heading ? -1 : options.getStandardItemHeight(), idealWidth,
+                                                       idealHeight, options);
+
+            // JUCE makes a heading half as high again as the look asks.
+            if (heading)
+                idealHeight += idealHeight / 2;
+
+            juce::Image image (juce::Image::ARGB, 4 * idealWidth, idealHeight, true);
+            juce::Graphics g (image);
+            g.fillAll (look.findColour (juce::PopupMenu::backgroundColourId));
+
+            if (heading)
+                look.drawPopupMenuSectionHeaderWithOptions (g, image.getBounds(), text, options);
+            else
+                look.drawPopupMenuItemWithOptions (g, image.getBounds(), false, juce::PopupMenu::Item (text), options);
+
+            return inkHeight (image, image.getBounds());
+        };
+
+        // Capitals without descenders, alike at one size.
+        const auto item = draw ("Browse...", false);
+        const auto heading = draw ("USER Presets:", true);
+        EXPECT_GT (item, 0);
+        EXPECT_LE ((float) heading, 1.3f * (float) item) << "heading " << heading << " px, item " << item << " px";
+        EXPECT_GE ((float) heading, 0.8f * (float) item) << "heading " << heading << " px, item " << item << " px";
+    }
+}

@@ -337,6 +337,44 @@ void hideEverything (ShardexEditor& editor)
     editor.getMainPanel().getModulationsPanel().getModulatorTabs().showTabs (false, true);
 }
 
+/** Tab labels as the windows' looks draw them: at half the depth of the tab's text area. */
+void collectTabLabelHeights (juce::Component& parent, juce::Array<std::pair<juce::TabBarButton*, float>>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (auto* tab = dynamic_cast<juce::TabBarButton*> (child))
+            found.add ({ tab, 0.5f * (float) tab->getTextArea().getHeight() });
+
+        collectTabLabelHeights (*child, found);
+    }
+}
+
+/** The least height at which a tab's label still reads: the product look's least button font. */
+constexpr float readableTabLabel = 8.0f;
+
+/** A preset window over the editor lies wholly inside it, and its tab labels keep a readable size. */
+void checkWindowInEditor (ShardexEditor& editor, juce::Component& window, juce::StringArray& problems)
+{
+    if (window.getParentComponent() != &editor || dynamic_cast<juce::ResizableWindow*> (&window) == nullptr
+        || ! window.isVisible())
+        return;
+
+    if (! editor.getLocalBounds().contains (window.getBounds()))
+        problems.add ("window: " + describeComponentPath (window) + " (" + window.getBounds().toString()
+                      + ") reaches outside the editor");
+
+    juce::Array<std::pair<juce::TabBarButton*, float>> tabs;
+    collectTabLabelHeights (window, tabs);
+
+    for (auto& [tab, height] : tabs)
+        if (height < readableTabLabel)
+            problems.add ("window: " + describeComponentPath (*tab) + " \"" + tab->getButtonText() + "\" drawn at "
+                          + juce::String (height, 1) + " px");
+}
+
 void PrintTo (const LayoutCase& c, std::ostream* out)
 {
     *out << c.language << ", " << sizeName (c.size);
@@ -349,7 +387,8 @@ class LayoutTable : public testing::TestWithParam<LayoutCase>
 
 // Every panel and window of the editor, at its smallest, opening and largest sizes, in every
 // language: each child inside its parent, no two siblings that take clicks over each other,
-// every text in its box as its look draws it.
+// every text in its box as its look draws it, the words of a switch at one size, and every
+// window wholly inside the editor with tab labels that still read.
 TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEveryTextFits)
 {
     const auto [language, size] = GetParam();
@@ -386,6 +425,9 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
             for (auto& problem : texts.problems)
                 if (! TextFitWalk::isKnownCut (problem) && ! isAllowedMisfit (size, problem))
                     layout.problems.add ("text: " + problem);
+
+            for (auto* root : roots)
+                checkWindowInEditor (editor, *root, layout.problems);
 
             for (auto& problem : layout.problems)
                 if (! seen.contains (problem))

@@ -65,12 +65,12 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
     struct Case
     {
         const char* showing;   // the instance preference, or null for none
-        int height, buttonX;
+        int height, buttonX, buttonWidth;
         const char* buttonText;
     };
 
-    for (auto c : { Case { nullptr, 579, 978, "Hide Modulations" }, Case { "1", 579, 978, "Hide Modulations" },
-                    Case { "0", 418, 503, "Show Modulations" }, Case { "no", 418, 503, "Show Modulations" } })
+    for (auto c : { Case { nullptr, 579, 943, 130, "Hide Modulations" }, Case { "1", 579, 943, 130, "Hide Modulations" },
+                    Case { "0", 418, 482, 136, "Show Modulations" }, Case { "no", 418, 482, 136, "Show Modulations" } })
     {
         SCOPED_TRACE (c.showing != nullptr ? c.showing : "no preference");
         auto p = corvel::createPluginInstance<ShardexPlugin>();
@@ -88,10 +88,11 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
         EXPECT_EQ (editor.getMainPanel().getBounds(), Rectangle<int> (0, 58, 1100, c.height - 90));
         EXPECT_EQ (editor.getAboutBox().getBounds(), editor.getLocalBounds());
 
-        // The button sits on the rack's bottom edge, placed at once as the window opens.
+        // The button sits on the rack's bottom edge, placed at once as the window opens, as
+        // wide as its text needs.
         auto& button = editor.getShowModulationsButton();
         const auto rackBottom = 58 + editor.getMainPanel().getRackBounds().getBottom();
-        EXPECT_EQ (button.getBounds(), Rectangle<int> (c.buttonX, rackBottom, 95, 19));
+        EXPECT_EQ (button.getBounds(), Rectangle<int> (c.buttonX, rackBottom, c.buttonWidth, 19));
         EXPECT_FALSE (juce::Desktop::getInstance().getAnimator().isAnimating (&button));
         EXPECT_EQ (button.getButtonText(), c.buttonText);
         EXPECT_TRUE (button.getTriggeredOnMouseDown());
@@ -113,9 +114,11 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
     auto& button = editor.getShowModulationsButton();
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    struct Step { bool shown; int height, buttonX; const char* stored; };
+    // The button as wide as its text needs: "Show Modulations" centred, "Hide Modulations"
+    // ending 27.5 units of 19 pixels right of the middle.
+    struct Step { bool shown; int height, buttonX, buttonWidth; const char* stored; };
 
-    for (auto step : { Step { false, 418, 503, "0" }, Step { true, 579, 978, "1" } })
+    for (auto step : { Step { false, 418, 482, 136, "0" }, Step { true, 579, 943, 130, "1" } })
     {
         SCOPED_TRACE (step.stored);
         const auto start = juce::Time::getMillisecondCounterHiRes();
@@ -130,7 +133,7 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
 
         // 15 units of 19 pixels: 285 ms.
         EXPECT_TRUE (animator.isAnimating (&button));
-        EXPECT_EQ (destinationOf (button), Rectangle<int> (step.buttonX, 58 + editor.getMainPanel().getRackBounds().getBottom(), 95, 19));
+        EXPECT_EQ (destinationOf (button), Rectangle<int> (step.buttonX, 58 + editor.getMainPanel().getRackBounds().getBottom(), step.buttonWidth, 19));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating (&button); }, 3000));
         EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 285.0 - 20.0);
         EXPECT_EQ (button.getX(), step.buttonX);
@@ -500,5 +503,42 @@ TEST (ProductEditor, FirstSizeIsTheStoredOneThenTheUsersDefaultThenTheDefaultWid
         OpenEditor open (*p);
         EXPECT_EQ (open->getWidth(), c.width);
         EXPECT_EQ (open->getHeight(), c.height);
+    }
+}
+
+// The show/hide button of the modulation area in every language, shown and hidden, from a
+// small editor to a large one: its text is written at the size its button's height gives (the
+// button follows the window, as the captions do) and fits on one line.
+TEST (ProductEditor, TheShowHideButtonsTextGrowsWithTheWindowAndFitsOnOneLine)
+{
+    for (auto* language : { "en", "fr", "es", "pt" })
+    {
+        ScopedTestFolders folders;
+        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        ASSERT_TRUE (p->getLocalisation().setLanguage (language));
+
+        {
+            OpenEditor open (*p);
+            auto& editor = product (open);
+            auto& button = editor.getShowModulationsButton();
+
+            for (bool shown : { true, false })
+                for (int width : { 600, 1100, 2200 })
+                {
+                    SCOPED_TRACE (juce::String (language) + (shown ? ", shown, " : ", hidden, ") + juce::String (width));
+                    editor.setShowingModulations (shown);
+                    editor.getSizeConstrainer().setBoundsForComponent (
+                        &editor, { width, juce::roundToInt (width / editor.getFixedAspectRatio()) }, false, false, true, true);
+                    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+
+                    const auto font = button.getLookAndFeel().getTextButtonFont (button, button.getHeight());
+                    EXPECT_GE (font.getHeight(), 0.75f * (float) button.getHeight()) << button.getBounds().toString();
+                    EXPECT_LE (font.getStringWidthFloat (button.getButtonText()), (float) button.getWidth())
+                        << "\"" << button.getButtonText() << "\" at " << font.getHeight() << " px in " << button.getBounds().toString();
+                    EXPECT_TRUE (editor.getLocalBounds().contains (button.getBounds())) << button.getBounds().toString();
+                }
+        }
+
+        p->getLocalisation().setLanguage ("en");
     }
 }

@@ -1,10 +1,15 @@
 // The product editor's text buttons as its look draws them in both themes: enabled text reads
-// as enabled, against what is behind it and beside the disabled texts of the panels.
+// as enabled, against what is behind it and beside the disabled texts of the panels. So do
+// the module colours in which the connection rows and their menus write destinations.
 
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/ThemedEditor.h"
 
 #include "lookandfeel/ColourRules.h"
+#include "modulation/ModulationMatrix.h"
+#include "modulation_ui/ModConnectionComp.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ModuleColours.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/WaveCrusherComponent.h"
 #include "panels/WaveCrusherSettingsComponent.h"
@@ -121,5 +126,69 @@ TEST (TextButtonContrast, SaveAsDefaultStandsClearOfDisabledTexts)
         EXPECT_GE (enabled, textContrast);
         EXPECT_GE (enabled, 1.5f * disabledValue) << "disabled value text: " << disabledValue;
         EXPECT_GE (enabled, 1.5f * disabledButton) << "the button disabled: " << disabledButton;
+    }
+}
+
+// Every module's group colour, in both themes: a destination in a connection row's box, and an
+// item of the destination menu, each against what is drawn behind it.
+TEST (TextButtonContrast, DestinationsInModuleColoursReadInRowsAndMenus)
+{
+    const char* const groups[] = { "Input Filter", "Bitcrush", "Wavecrush", "Freq Processor", "Output Filter" };
+
+    for (bool dark : { true, false })
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        ThemedEditor themed (dark);
+        themed.editor.setShowingModulations (true);
+        themed.editor.setSize (1100, 579);
+        auto& matrix = themed.processor->getModulationMatrix();
+        const auto& ids = matrix.getDestinationIDs();
+        const auto& names = matrix.getDestinationNames();
+
+        for (auto* group : groups)
+            for (int i = 0; i < names.size(); ++i)
+                if (names[i].startsWith (juce::String (group) + " > "))
+                {
+                    matrix.addModulation ("LfoProcessor0", ids[i]);
+                    break;
+                }
+
+        auto& rows = themed.editor.getMainPanel().getModulationsPanel().getConnections();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return rows.getNumRows() == (int) std::size (groups); }));
+        pumpMessages (20);
+        // The rows as they stand once they have faded and slid in.
+        juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+        // Drawn three times as large, so that the letters' strokes cover whole pixels and show
+        // their colour rather than its blend with what is behind them; even so the strongest
+        // pixel of a letter drawn at the least readable colour reads a few hundredths under it.
+        constexpr float scale = 3.0f, smoothing = 0.05f;
+        const auto image = themed.editor.createComponentSnapshot (themed.editor.getLocalBounds(), true, scale);
+
+        for (int i = 0; i < rows.getNumRows(); ++i)
+        {
+            auto& box = rows.getRow (i)->getDestinationBox();
+            SCOPED_TRACE (box.getText());
+            ASSERT_TRUE (showsInside (box, themed.editor));
+            auto* text = findDescendant<juce::Label> (box);
+            ASSERT_NE (text, nullptr);
+            EXPECT_GE (drawnContrast (image, (themed.areaOf (*text).toFloat() * scale).toNearestInt()), textContrast - smoothing);
+        }
+
+        // An item of the destination menu, in its group's colour on the menu's background.
+        auto& look = themed.editor.getProductLookAndFeel();
+        const auto background = look.findColour (juce::PopupMenu::backgroundColourId);
+
+        for (auto* group : groups)
+        {
+            const auto colour = moduleColours::makeDestinationGroups().getColour (group, {});
+            juce::Image item (juce::Image::ARGB, 200, 24, true);
+            {
+                juce::Graphics g (item);
+                g.fillAll (background);
+                look.drawPopupMenuItem (g, item.getBounds(), false, true, false, false, false, "Freq", {}, nullptr, &colour);
+            }
+
+            EXPECT_GE (drawnContrast (item, item.getBounds()), textContrast) << group;
+        }
     }
 }

@@ -11,6 +11,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+#include <vector>
+
 namespace shardex::test
 {
 /**
@@ -19,7 +22,8 @@ namespace shardex::test
     (a combo box's label with each of the box's items, as its look shows them, and its text
     when nothing is chosen), text and toggle buttons, tab buttons, the columns of table
     headers and the titles of windows. Each entry names the widget, its text and the two
-    widths.
+    widths. It also lists a word of a switch (text buttons of one radio group under one parent)
+    whose font is far smaller than its sibling's.
 */
 class TextFitWalk
 {
@@ -53,6 +57,7 @@ public:
             return;
 
         check (root);
+        checkSwitchWords (root);
 
         for (auto* child : root.getChildren())
             walk (*child);
@@ -87,6 +92,33 @@ private:
             checkTextButton (*button);
         else if (auto* header = dynamic_cast<juce::TableHeaderComponent*> (&c))
             checkTableHeader (*header);
+    }
+
+    // The words of one switch (text buttons of one radio group side by side) are drawn at one
+    // size: a word far smaller than its sibling reads as a fault, whether it fits or not.
+    void checkSwitchWords (juce::Component& parent)
+    {
+        std::map<int, std::vector<std::pair<juce::TextButton*, float>>> groups;
+
+        for (auto* child : parent.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getRadioGroupId() != 0 && button->isVisible() && button->getHeight() > 0
+                && button->getButtonText().isNotEmpty())
+                groups[button->getRadioGroupId()].push_back (
+                    { button, button->getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight() });
+
+        for (auto& [group, words] : groups)
+        {
+            float largest = 0.0f;
+
+            for (auto& word : words)
+                largest = juce::jmax (largest, word.second);
+
+            for (auto& [button, height] : words)
+                if (height < 0.8f * largest)
+                    problems.add (describe (*button) + " \"" + button->getButtonText() + "\" drawn at " + juce::String (height, 1)
+                                  + " px beside a sibling at " + juce::String (largest, 1));
+        }
     }
 
     void checkLabel (juce::Label& label)
