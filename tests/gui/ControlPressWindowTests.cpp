@@ -346,6 +346,9 @@ TEST (ControlPressWindow, AClickedSwitchTabOrButtonLeavesReturnSpaceAndArrowsToN
             EXPECT_EQ (InstanceSnapshot (processor).changesSince (clicked), "") << key;
         }
     }
+
+    // Every switch as its value shows it, none marked as the keyboard's.
+    saveScreenshot ("switches-after-clicks-and-keys", editor.getScreenBounds());
 }
 
 TEST (ControlPressWindow, AValueTypedAfterAClickOnAModuleSwitchGoesToTheFieldAlone)
