@@ -1,15 +1,13 @@
 #include "controls/AudioProcessorParameterSlider.h"
 #include "core/params/ParamTextHelper.h"
-#include "lookandfeel/PopupMenuClick.h"
 
 #include <cmath>
-#include <utility>
 
 namespace corvel
 {
 AudioProcessorParameterSlider::AudioProcessorParameterSlider (juce::Slider::SliderStyle style,
                                                               juce::Slider::TextEntryBoxPosition textBox)
-    : AnimatedComponent<juce::Slider> (style, textBox)
+    : AnimatedSlider (style, textBox)
 {
 }
 
@@ -115,33 +113,22 @@ void AudioProcessorParameterSlider::mouseMove (const juce::MouseEvent& e)
 
 void AudioProcessorParameterSlider::mouseDown (const juce::MouseEvent& e)
 {
-    pressIgnored = isIgnoredButtonPress (e);
+    AnimatedSlider::mouseDown (e);
 
-    if (pressIgnored)
-        return;
-
-    juce::Slider::mouseDown (e);
-    removePopupEffect();
-}
-
-void AudioProcessorParameterSlider::mouseDrag (const juce::MouseEvent& e)
-{
-    if (! pressIgnored)
-        juce::Slider::mouseDrag (e);
+    if (! isPressIgnored())
+        removePopupEffect();
 }
 
 void AudioProcessorParameterSlider::mouseUp (const juce::MouseEvent& e)
 {
     lastPressDragged = e.mouseWasDraggedSinceMouseDown();
-
-    if (! std::exchange (pressIgnored, false))
-        juce::Slider::mouseUp (e);
+    AnimatedSlider::mouseUp (e);
 }
 
 void AudioProcessorParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isIgnoredButtonPress (e) && ! lastPressDragged)
-        juce::Slider::mouseDoubleClick (e);
+    if (! lastPressDragged)
+        AnimatedSlider::mouseDoubleClick (e);
 }
 
 void AudioProcessorParameterSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

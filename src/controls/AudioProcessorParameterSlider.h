@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookandfeel/AnimatedComponent.h"
+#include "lookandfeel/AnimatedSlider.h"
 
 #include <optional>
 
@@ -9,14 +9,14 @@ namespace corvel
 /**
     The slider inside every parameter control: a JUCE slider with a mouse animator, our value
     texts, per-thumb tooltips on two-value sliders, and popup-menu clicks left to the parents
-    (they neither move the value nor open JUCE's slider menu). JUCE counts a click that comes
+    (AnimatedSlider: they neither move the value nor open JUCE's slider menu). JUCE counts a click that comes
     soon after a drag's press, near where the drag began, as that press's double-click; such a
     double-click leaves the value alone. It has no parameter of its own:
     the control binds it with an attachment, which gives it the parameter's range and texts.
 
     Message thread only.
 */
-class AudioProcessorParameterSlider : public AnimatedComponent<juce::Slider>
+class AudioProcessorParameterSlider : public AnimatedSlider
 {
 public:
     AudioProcessorParameterSlider (juce::Slider::SliderStyle, juce::Slider::TextEntryBoxPosition);
@@ -40,7 +40,6 @@ public:
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
-    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
@@ -58,8 +57,6 @@ private:
     bool isMultiThumb() const noexcept;
     void removePopupEffect();
 
-    // The press in progress was left to the parents: its drag and release are theirs too.
-    bool pressIgnored = false;
     // The last press became a drag: a quick click after it is no double-click of ours.
     bool lastPressDragged = false;
     std::optional<juce::Time> wheelNotchTime;

@@ -1,4 +1,5 @@
 #include "controls/DraggableComponent.h"
+#include "lookandfeel/PopupMenuClick.h"
 
 namespace corvel
 {
@@ -28,7 +29,7 @@ DraggableComponent::CorvelLookAndFeelMethods* DraggableComponent::getLookMethods
 
 bool DraggableComponent::isHandleEvent (const juce::MouseEvent& e) const
 {
-    return isEnabled() && e.eventComponent == this;
+    return isEnabled() && e.eventComponent == this && ! isIgnoredButtonPress (e);
 }
 
 void DraggableComponent::mouseEnter (const juce::MouseEvent&)

@@ -50,7 +50,8 @@ public:
     void resized() override;
 
 private:
-    /** Presses on the content, and any press while disabled, are not the handle's. */
+    /** Presses on the content, popup-menu presses, and any press while disabled, are not the
+        handle's. */
     bool isHandleEvent (const juce::MouseEvent&) const;
     CorvelLookAndFeelMethods* getLookMethods();
 

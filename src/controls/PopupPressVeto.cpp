@@ -12,6 +12,11 @@ PopupPressVeto::~PopupPressVeto()
 
 void PopupPressVeto::watch (juce::Button& button)
 {
+    watched.removeIf ([] (auto& b) { return b == nullptr; });
+
+    if (watched.contains (&button))
+        return;
+
     button.addListener (this);
     watched.add (&button);
 }

@@ -21,6 +21,7 @@ public:
     PopupPressVeto() = default;
     ~PopupPressVeto() override;
 
+    /** Watching a button twice is watching it once. */
     void watch (juce::Button&);
     void stopWatching (juce::Button&);
 

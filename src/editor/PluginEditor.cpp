@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "controls/PlatformUi.h"
+#include "controls/ResizeCorner.h"
 #include "core/platform/Platform.h"
 #include "core/platform/Utf8Text.h"
 #include "core/PluginProcessor.h"
@@ -74,6 +75,18 @@ PluginEditor::PluginEditor (PluginProcessor& p, BarsLook barsLook)
 
     setConstrainer (&constrainer);
     setResizable (true, true);
+
+    // JUCE's corner in place, as it is set up: ours resizes nothing on a right or ctrl drag.
+    if (resizableCorner != nullptr)
+    {
+        auto corner = std::make_unique<ResizeCorner> (this, getConstrainer());
+        corner->setBounds (resizableCorner->getBounds());
+        corner->setVisible (resizableCorner->isVisible());
+        corner->setAlwaysOnTop (true);
+        removeChildComponent (resizableCorner.get());
+        addChildComponent (*corner);
+        resizableCorner = std::move (corner);
+    }
 
     addAndMakeVisible (dialogWorkaroundButton);
 

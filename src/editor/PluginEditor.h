@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/NoticeWindow.h"
+#include "controls/PressRules.h"
 #include "editor/EditorSizeConstrainer.h"
 #include "editor/PluginMoveDetector.h"
 #include "editor/SharedDefaultLookAndFeel.h"
@@ -33,7 +34,9 @@ class PluginWindowsHolder;
     state (and in the settings when the user dragged the resize corner), loads a preset file
     dropped on it as one undoable step, draws hairlines on displays of an even scale when the
     settings allow, and closes popup menus when the host's window moves or the host goes to
-    the background. Message thread only.
+    the background. Every press inside it, its windows' too, follows PressRules: right and ctrl
+    clicks put no button down, and no click leaves a button holding the keyboard focus.
+    Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
@@ -173,6 +176,8 @@ private:
     bool allowHiResUI = true;
     juce::TextButton dialogWorkaroundButton;
     std::unique_ptr<NoticeWindow> refusalNotice;
+    // Right and ctrl clicks write nothing, and clicks leave no button the keyboard's target.
+    PressRules pressRules { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

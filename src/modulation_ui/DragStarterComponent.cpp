@@ -2,6 +2,7 @@
 #include "controls/PlatformUi.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/PopupMenuClick.h"
 
 namespace qz
 {
@@ -38,9 +39,10 @@ void DragStarterComponent::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void DragStarterComponent::mouseDrag (const juce::MouseEvent&)
+void DragStarterComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    // A right or ctrl drag drops nothing anywhere.
+    if (! isEnabled() || corvel::isIgnoredButtonPress (e))
         return;
 
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);

@@ -17,7 +17,7 @@ constexpr int dragSensitivity = 125;
 constexpr int valuePopupHoverMs = 2000;
 constexpr float destinationTextSquash = 0.85f;
 
-void setUpRowSlider (corvel::AnimatedComponent<juce::Slider>& slider)
+void setUpRowSlider (corvel::AnimatedSlider& slider)
 {
     slider.setRange (-100.0, 100.0, 0.0);
     slider.animator.attachTo (&slider, 120, true);

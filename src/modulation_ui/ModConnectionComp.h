@@ -2,7 +2,7 @@
 
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/ExtendedComboBox.h"
-#include "lookandfeel/AnimatedComponent.h"
+#include "lookandfeel/AnimatedSlider.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 #include "modulation_ui/DestinationGroups.h"
 
@@ -118,7 +118,7 @@ private:
         corvel::AnimatedToggleButton activeButton;
         corvel::ExtendedComboBox sourceCombo, destinationCombo;
         std::unique_ptr<corvel::AnimatedFilledPathButton> deleteButton;
-        corvel::AnimatedComponent<juce::Slider> depthSlider, balanceSlider;
+        corvel::AnimatedSlider depthSlider, balanceSlider;
     };
 
     Controls& built();

@@ -3,6 +3,7 @@
 #include "controls/SwitchWatch.h"
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/PopupMenuClick.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
@@ -255,7 +256,7 @@ void ModulatorThumbnail::mouseDown (const juce::MouseEvent& e)
 void ModulatorThumbnail::mouseDrag (const juce::MouseEvent& e)
 {
     // The handle starts a modulation drag of its own.
-    if (! isEnabled() || ! e.mods.isAltDown() || isOverDragHandle (e))
+    if (! isEnabled() || ! e.mods.isAltDown() || isOverDragHandle (e) || corvel::isIgnoredButtonPress (e))
         return;
 
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);

@@ -154,6 +154,9 @@ void SavePresetComponent::resetToForm()
     // Opened on the bank of the preset in use: a first save needs no bank picked.
     chooseCurrentBank (*banksTree, rootFolder, presetManager);
 
+    // The name kept from the last save is all selected, so that typing replaces it.
+    nameEditor.selectAll();
+
     if (isShowing())
         nameEditor.grabKeyboardFocus();
 }

@@ -34,7 +34,8 @@ public:
     folder) and selects it in the tree; a refused bank name keeps it open, saying why.
 
     The typed texts stay between uses; resetToForm brings back the form with the create-bank
-    panel collapsed, as the window does whenever it shows or hides. The look lays it out.
+    panel collapsed and the kept name all selected (typing replaces it), as the window does
+    whenever it shows or hides. The look lays it out.
     Message thread only.
 */
 class SavePresetComponent : public juce::Component,

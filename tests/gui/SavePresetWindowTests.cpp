@@ -244,3 +244,38 @@ TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankP
     EXPECT_TRUE (bank.getChildFile ("Second.qzpreset").existsAsFile());
     EXPECT_EQ (dialog.getMode(), corvel::SavePresetComponent::Mode::form);
 }
+
+TEST (SavePresetWindow, ANameKeptFromTheLastSaveIsSelectedSoTypingReplacesIt)
+{
+    ScopedHostActive hostActive (true);
+    PresetWorld world;
+    ShownSaveWindow shown (world);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& dialog = shown.dialog;
+    auto& name = dialog.getNameEditor();
+    ASSERT_TRUE (clickMouse (name.getScreenBounds().getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return name.hasKeyboardFocus (false); }));
+
+    // Each save after the first typed straight into the window as it opens, and taken with Return.
+    for (const juce::String typed : { "Alpha", "Beta", "Gamma" })
+    {
+        SCOPED_TRACE (typed);
+
+        if (! window.isVisible())
+        {
+            shown.editor->getWindowsHolder().showSaveWindow (window);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing() && name.hasKeyboardFocus (false); }));
+            pumpMessages (200);
+            EXPECT_EQ (name.getHighlightedRegion(), juce::Range<int> (0, name.getTotalNumChars())) << "the kept name is all selected";
+        }
+
+        ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", typed }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return name.getText() == typed; })) << "the field holds \"" << name.getText() << "\"";
+        ASSERT_TRUE (runXdotool ({ "key", "Return" }));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
+        EXPECT_TRUE (world.user.getChildFile (typed + ".qzpreset").existsAsFile());
+    }
+
+    EXPECT_FALSE (world.user.getChildFile ("AlphaBeta.qzpreset").existsAsFile());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookandfeel/AnimatedComponent.h"
+#include "lookandfeel/AnimatedSlider.h"
 #include "lookandfeel/ComponentMouseAnimator.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -93,7 +94,7 @@ enum class Interaction
     transitions that lead there, as the 40 ms timer would have run them. */
 void showInteraction (juce::Button&, corvel::ComponentMouseAnimator*, Interaction);
 
-using AnimatedSlider = corvel::AnimatedComponent<juce::Slider>;
+using corvel::AnimatedSlider;
 
 /** A slider to show a look on: range 0 to 1, the value given (a two-value slider holds 0.25
     to 0.7), in the style given. */
