@@ -328,9 +328,12 @@ bool PresetFileManager::isDirty() const
     return false;
 }
 
-bool PresetFileManager::savePreset (const juce::File& file)
+bool PresetFileManager::savePreset (const juce::File& file, int* error)
 {
     const juce::ScopedLock sl (processor.getStateLock());
+
+    if (error != nullptr)
+        *error = 0;
 
     if (! isWritableInsideRoots (file) || file.isDirectory())
         return false;
@@ -342,7 +345,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
 
     appendPresetContent (*root);
 
-    if (! presetfile::write (*root, file))
+    if (! presetfile::write (*root, file, error))
         return false;
 
     // The list follows this one file; a rescan of the root would look at every preset.

@@ -81,8 +81,9 @@ public:
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
-        the file lies outside the roots or could not be written. */
-    bool savePreset (const juce::File& file);
+        the file lies outside the roots or could not be written; error, when given, is then the
+        write's errno as safefiles::replaceWithData gives it (0 when no write was tried). */
+    bool savePreset (const juce::File& file, int* error = nullptr);
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
         quietly when the file is not a valid preset inside the roots, is broken, or is the
