@@ -144,6 +144,12 @@ mkfifo "$presets/pipe.qzpreset"
 refused_because "not a regular file" "$presets/pipe.qzpreset"
 rm "$presets/pipe.qzpreset"
 
+# The root alone holds nothing a load takes: not listed, and its load says so.
+echo '<Shardex/>' > "$presets/bare.qzpreset"
+grep -qF "bare.qzpreset" <<< "$("$cli" "${folders[@]}" preset list)" && { echo "a preset without any part is listed"; exit 1; }
+refused_because "it holds nothing this plug-in reads" bare
+rm "$presets/bare.qzpreset"
+
 # A save that fails for the disk says why and loses nothing: the preset it would replace stays
 # as it was, and no temporary is left. The full disk and the read-only presets folder are
 # mounted in a mount namespace of the test's own (as root, as CI runs it).

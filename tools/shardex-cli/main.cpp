@@ -674,7 +674,8 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
     if (! root->getTagName().equalsIgnoreCase (p.getStateRootTag()))
         return "its root element is <" + root->getTagName() + ">, not <" + p.getStateRootTag() + ">";
 
-    if (m.readValidPresetFile (file) == nullptr)
+    // As the load asks: a piece's element, and none that its piece refuses.
+    if (const auto checked = m.checkPresetFile (file); checked.root == nullptr || m.checkPieces (*checked.root) == presetfile::Refusal::nothingReadable)
         return "it holds nothing this plug-in reads";
 
     return "a part of it is damaged";
