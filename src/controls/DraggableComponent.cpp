@@ -85,7 +85,7 @@ juce::MouseCursor DraggableComponent::getMouseCursor()
     const auto mouse = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
 
     if (dragStarted || ! contentBounds.contains (mouse))
-        return juce::MouseCursor::DraggingHandCursor;
+        return dragHandCursor->get();
 
     return juce::Component::getMouseCursor();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/DragHandCursor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -60,6 +62,7 @@ private:
     bool dragStarted = false;
     juce::Rectangle<int> contentBounds;
     juce::ComponentBoundsConstrainer constrainer;
+    juce::SharedResourcePointer<DragHandCursor> dragHandCursor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DraggableComponent)
 };

@@ -1,4 +1,5 @@
 #include "controls/ModulationDropHandler.h"
+#include "controls/DragHandCursor.h"
 
 namespace qz
 {
@@ -14,8 +15,11 @@ bool ModulationDropHandler::isModulationSource (const juce::DragAndDropTarget::S
 
 void ModulationDropHandler::showSourceCursor (const juce::DragAndDropTarget::SourceDetails& details, bool overControl)
 {
+    // The handle holds the hand too: this one is the same, made once.
+    const juce::SharedResourcePointer<corvel::DragHandCursor> dragHand;
+
     if (auto* source = details.sourceComponent.get())
-        source->setMouseCursor (overControl ? juce::MouseCursor::CopyingCursor : juce::MouseCursor::DraggingHandCursor);
+        source->setMouseCursor (overControl ? juce::MouseCursor (juce::MouseCursor::CopyingCursor) : dragHand->get());
 }
 
 void ModulationDropHandler::connect (const juce::DragAndDropTarget::SourceDetails& details, const juce::String& parameterID)

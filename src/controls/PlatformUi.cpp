@@ -1,5 +1,16 @@
 #include "controls/PlatformUi.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace corvel::platform
 {
 namespace
@@ -14,22 +25,50 @@ namespace
     std::optional<juce::Array<Display>> displaysOverride;
     Launcher launcherOverride;
 
-    /** Starts the program without a shell. The processes are kept until they have ended, so
-        none is left behind as a zombie. */
+    /** Children started and not yet reaped: their ids alone, so that nothing of JUCE (whose
+        leak counters are gone by then) is kept until the process exits. */
+    std::vector<pid_t>& startedChildren()
+    {
+        static std::vector<pid_t> children;
+        return children;
+    }
+
+    /** Starts the program without a shell, its output to /dev/null. The children that have
+        ended meanwhile are reaped, so none is left behind as a zombie. */
     bool startProcess (const juce::StringArray& arguments)
     {
-        static juce::OwnedArray<juce::ChildProcess> started;
+        auto& children = startedChildren();
+        children.erase (std::remove_if (children.begin(), children.end(),
+                                        [] (pid_t child) { return ::waitpid (child, nullptr, WNOHANG) != 0; }),
+                        children.end());
 
-        for (int i = started.size(); --i >= 0;)
-            if (! started.getUnchecked (i)->isRunning())
-                started.remove (i);
-
-        auto process = std::make_unique<juce::ChildProcess>();
-
-        if (! process->start (arguments, 0))
+        if (arguments.isEmpty())
             return false;
 
-        started.add (process.release());
+        std::vector<std::string> texts;
+
+        for (auto& argument : arguments)
+            texts.emplace_back (argument.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& text : texts)
+            argv.push_back (text.data());
+
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init (&actions);
+        ::posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        ::posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        const auto failed = ::posix_spawnp (&child, argv[0], &actions, nullptr, argv.data(), environ);
+        ::posix_spawn_file_actions_destroy (&actions);
+
+        if (failed != 0)
+            return false;
+
+        children.push_back (child);
         return true;
     }
 

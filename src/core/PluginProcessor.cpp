@@ -131,7 +131,9 @@ void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
 
     for (auto& file : presetfile::findFiles (folder, presetExtension))
     {
-        if (auto document = presetManager->readValidPresetFile (file))
+        // A program is a file a load would take: one without a piece's element is none.
+        if (auto document = presetManager->readValidPresetFile (file);
+            document != nullptr && presetManager->checkPieces (*document) != presetfile::Refusal::nothingReadable)
         {
             const auto path = file.getFullPathName();
             cache.documentsByPath.set (path, document.get());

@@ -380,7 +380,7 @@ void ShardexEditor::setHiResDrawing (bool shouldDrawHiRes)
 
 void ShardexEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&)
 {
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (dragHandCursor->get());
 }
 
 void ShardexEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DragHandCursor.h"
 #include "core/state/PreferencesStateManager.h"
 #include "editor/PluginEditor.h"
 #include "editor/ProductDefaultLookAndFeel.h"
@@ -138,4 +139,5 @@ private:
     std::unique_ptr<corvel::AnimatedDrawableButton> themeSwitch;
     // The page belongs to the about-and-preferences window, which the framework part owns.
     juce::Component::SafePointer<ShardexPrefsComp> preferencesPage;
+    juce::SharedResourcePointer<corvel::DragHandCursor> dragHandCursor;
 };

@@ -26,7 +26,7 @@ float DragStarterComponent::getSnapshotScale() const
 void DragStarterComponent::mouseEnter (const juce::MouseEvent&)
 {
     if (isEnabled())
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        setMouseCursor (dragHandCursor->get());
 
     repaint();
 }

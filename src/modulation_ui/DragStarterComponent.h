@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/DragHandCursor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qz
@@ -38,6 +40,7 @@ private:
     juce::Component* const componentToSnapshot;
     const juce::String sourceName;
     const juce::Path icon;
+    juce::SharedResourcePointer<corvel::DragHandCursor> dragHandCursor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragStarterComponent)
 };

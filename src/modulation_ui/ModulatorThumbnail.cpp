@@ -215,7 +215,7 @@ bool ModulatorThumbnail::isOverDragHandle (const juce::MouseEvent& e) const
 void ModulatorThumbnail::setDragMode (bool dragMode)
 {
     enlargeButton->setVisible (! dragMode);
-    setMouseCursor (dragMode ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (dragMode ? dragHandCursor->get() : juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
 void ModulatorThumbnail::mouseEnter (const juce::MouseEvent& e)
@@ -293,7 +293,7 @@ void ModulatorThumbnail::itemDragEnter (const SourceDetails& details)
 void ModulatorThumbnail::itemDragExit (const SourceDetails& details)
 {
     if (auto* dragged = details.sourceComponent.get())
-        dragged->setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        dragged->setMouseCursor (dragHandCursor->get());
 
     dropHighlight = false;
     updateCardColour();

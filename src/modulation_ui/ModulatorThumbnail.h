@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/DragHandCursor.h"
 #include "modulation_ui/FramedModulationComponent.h"
 #include "modulation_ui/SourceDisplayPoll.h"
 #include "modulation_ui/SourceLedFollower.h"
@@ -107,6 +108,7 @@ private:
     SourceDisplayPoll poll;
     // Hears every setting of the modulator; asks the poll for ticks, so goes first.
     std::unique_ptr<SwitchWatch> settingsWatch;
+    juce::SharedResourcePointer<corvel::DragHandCursor> dragHandCursor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulatorThumbnail)
 };

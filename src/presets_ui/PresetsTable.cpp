@@ -2,6 +2,7 @@
 #include "controls/NoticeWindow.h"
 #include "controls/PlatformUi.h"
 #include "core/presets/PresetFileManager.h"
+#include "editor/PresetRefusalText.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
@@ -111,7 +112,19 @@ void PresetsTable::load (const juce::String& path)
     }
 
     // The manager begins the undo step itself, and leaves the current preset alone while clean.
-    manager.loadPresetFile (juce::File (path), manager.getUndoManager());
+    const juce::File file (path);
+    manager.loadPresetFile (file, manager.getUndoManager());
+
+    // Listed but refused: what only the full read tells (a damaged part, bytes the quick read
+    // of the lists does not judge), said as a drop's refusal is.
+    if (manager.getCurrentFile() != path)
+    {
+        const auto checked = manager.checkPresetFile (file);
+        const auto why = checked.root == nullptr ? checked.refusal : manager.checkPieces (*checked.root);
+
+        if (why != presetfile::Refusal::none)
+            showNotice (describePresetRefusal (why), TRANS ("The preset was not loaded"));
+    }
 }
 
 bool PresetsTable::renamePresetFile (PresetFileManager& m, const juce::File& file, const juce::String& newName)
@@ -216,9 +229,9 @@ void PresetsTable::deletePresetFile (const juce::File& file)
     showNotice (TRANS ("The preset could not be deleted."));
 }
 
-void PresetsTable::showNotice (const juce::String& message)
+void PresetsTable::showNotice (const juce::String& message, const juce::String& title)
 {
-    notice = std::make_unique<NoticeWindow> (juce::String(), message, getLookAndFeel());
+    notice = std::make_unique<NoticeWindow> (title, message, getLookAndFeel());
     notice->addButton (TRANS ("OK"));
     notice->open ([safeTable = juce::Component::SafePointer<PresetsTable> (this)] (int)
     {

@@ -99,10 +99,11 @@ private:
     /** Opens the preset's name cell for editing. */
     void editName (const juce::String& path);
     /** Loads the preset; one that is gone (deleted or moved elsewhere, by another instance
-        or another program) is said to be gone and its row dropped. */
+        or another program) is said to be gone and its row dropped, and one the load refuses
+        is said why. */
     void load (const juce::String& path);
-    /** Opens a notice with the message and an "OK" button. */
-    void showNotice (const juce::String& message);
+    /** Opens a notice with the message, under the title when given, and an "OK" button. */
+    void showNotice (const juce::String& message, const juce::String& title = {});
 
     PresetFileManager& manager;
     juce::String selectedPath;

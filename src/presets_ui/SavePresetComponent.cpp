@@ -1,12 +1,15 @@
 #include "presets_ui/SavePresetComponent.h"
 #include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/SaveFailureText.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
+
+#include <cerrno>
 
 namespace corvel
 {
@@ -221,6 +224,13 @@ void SavePresetComponent::save()
     if (presetManager == nullptr || nameEditor.getTotalNumChars() == 0)
         return;
 
+    // No bank can be chosen nor made in a presets folder that is a file: say so, not "choose one".
+    if (rootFolder.existsAsFile())
+    {
+        showSaveFailure (describeSaveFailure (ENOTDIR));
+        return;
+    }
+
     currentFolder = getChosenBank();
 
     if (currentFolder == juce::File() || ! currentFolder.isDirectory())
@@ -255,6 +265,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
         return;
 
     bool saved;
+    int error = 0;
 
     {
         // A host's restore writes the author and the description on its own thread: it sees
@@ -263,7 +274,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
         const auto previousAuthor = presetManager->getPresetAuthor();
         const auto previousDescription = presetManager->getPresetDescription();
         presetManager->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
-        saved = presetManager->savePreset (target);
+        saved = presetManager->savePreset (target, &error);
 
         if (! saved)
             presetManager->setPresetInfo (previousAuthor, previousDescription);
@@ -271,7 +282,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     if (! saved)
     {
-        showSaveFailure ({});
+        showSaveFailure (describeSaveFailure (error));
         return;
     }
 

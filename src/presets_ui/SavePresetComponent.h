@@ -29,7 +29,8 @@ public:
     Instead of the form it shows a panel: before replacing a file of that name (replace
     panel), when no bank is chosen or the chosen one is gone (no-bank panel), and when the
     save failed (failure panel: the window stays open, the manager's author, description and
-    dirty flag are as they were; a refused name says why under the message). "new bank..."
+    dirty flag are as they were; a refused name, a full disk, a folder that cannot be written
+    or a presets folder that is a file says why under the message). "new bank..."
     slides up the create-bank panel, which makes a bank in the chosen one (or in the user
     folder) and selects it in the tree; a refused bank name keeps it open, saying why.
 
@@ -138,7 +139,7 @@ private:
     juce::TextButton replaceCancelButton, replaceButton;
     juce::Label noBankMessage, noBankHint;
     juce::TextButton noBankOkButton;
-    // A save that failed: the message, why (when the name was refused), and "OK".
+    // A save that failed: the message, why (when it is known), and "OK".
     juce::Label failureMessage, failureDetail;
     juce::TextButton failureOkButton;
     std::unique_ptr<CreateBankComponent> createBankPanel;

@@ -27,9 +27,12 @@ void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size
 
     auto checked = manager.checkPresetFile (file);
     const auto summary = manager.readPresetSummary (file);
+    // Listed: a valid preset in which some piece finds its element, as a load asks.
+    const auto listable = checked.root != nullptr
+                       && manager.checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable;
 
-    if (summary.valid != (checked.root != nullptr)
-        || (checked.root != nullptr && (summary.author != manager.readAuthor (*checked.root)
+    if (summary.valid != listable
+        || (listable && (summary.author != manager.readAuthor (*checked.root)
                                         || summary.description != manager.readDescription (*checked.root))))
         std::abort();
 

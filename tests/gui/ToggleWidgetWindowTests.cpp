@@ -7,6 +7,7 @@
 #include "unit/support/LookTestSupport.h"
 
 #include "controls/ButtonsDropDownList.h"
+#include "controls/DragHandCursor.h"
 #include "controls/DraggableComponentsSlot.h"
 #include "controls/PluginTextControl.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -351,7 +352,7 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
     EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::NormalCursor);
     ASSERT_TRUE (moveMouse (onHandle));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return r->isMouseOver (false); }));
-    EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::DraggingHandCursor);
+    EXPECT_TRUE (r->getMouseCursor() == juce::SharedResourcePointer<corvel::DragHandCursor>()->get());
     settleToggleWidgets ();
     saveScreenshot ("drag-grid-hover", slot.getScreenBounds().expanded (20));
 
@@ -380,7 +381,8 @@ TEST (DragGridWindow, ARealDragByTheHandleReordersTheItemsAndStaysInsideTheSlot)
     }
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.orders.contains ("P R Q"); }));
     EXPECT_TRUE (r->isDragStarted());
-    EXPECT_TRUE (r->getMouseCursor() == juce::MouseCursor::DraggingHandCursor) << "over the content too, while dragging";
+    EXPECT_TRUE (r->getMouseCursor() == juce::SharedResourcePointer<corvel::DragHandCursor>()->get())
+        << "over the content too, while dragging";
 
     for (int dx = 80; dx <= 160; dx += 20)
     {

@@ -5,7 +5,7 @@
 # SIGPIPE whenever grep stops reading before it has written everything.
 set -euo pipefail
 source "$(dirname "$0")/../programs/require_programs.sh"
-require_programs python3
+require_programs python3 unshare mount
 cli=$1
 out=$2
 mkdir -p "$out"
@@ -149,6 +149,50 @@ python3 -c 'print("<Shardex><a \x27>" + "<b>" * 120000)' > "$presets/deep.qzpres
 "$cli" "${folders[@]}" preset list > /dev/null || { echo "listing beside a deeply nested preset failed"; exit 1; }
 refused_because "not well-formed XML" deep
 rm "$presets/deep.qzpreset"
+
+# The root alone holds nothing a load takes: not listed, and its load says so.
+echo '<Shardex/>' > "$presets/bare.qzpreset"
+grep -qF "bare.qzpreset" <<< "$("$cli" "${folders[@]}" preset list)" && { echo "a preset without any part is listed"; exit 1; }
+refused_because "it holds nothing this plug-in reads" bare
+rm "$presets/bare.qzpreset"
+
+# A save that fails for the disk says why and loses nothing: the preset it would replace stays
+# as it was, and no temporary is left. The full disk and the read-only presets folder are
+# mounted in a mount namespace of the test's own (as root, as CI runs it).
+cp "$presets/Warm Pad.qzpreset" "$work/warm-pad-kept.qzpreset"
+failing_save() {
+    if "$cli" --config "$work/config" --user-data "$work/data" --system-data "$work/system" \
+        preset save "Warm Pad" --set dry=-3 2>&1 >/dev/null; then echo "SAVED"; fi
+    cmp -s "$presets/Warm Pad.qzpreset" "$work/warm-pad-kept.qzpreset" || echo "CHANGED"
+    ls -A "$presets"
+}
+export -f failing_save
+export cli work presets
+own_mounts=(--mount --propagation private)
+[ "$(id -u)" = 0 ] || own_mounts+=(--map-root-user)
+check_failing_save() {
+    local reason=$1 seen=$2
+    grep -qF "cannot write $presets/Warm Pad.qzpreset: $reason" <<< "$seen" || { echo "a failing save does not say \"$reason\": $seen"; exit 1; }
+    ! grep -qxE 'SAVED|CHANGED' <<< "$seen" || { echo "a failing save ($reason) changed the preset: $seen"; exit 1; }
+    ! grep -q '_temp' <<< "$seen" || { echo "a failing save ($reason) left a temporary: $seen"; exit 1; }
+}
+seen=$(unshare "${own_mounts[@]}" bash -c '
+    mount -t tmpfs -o size=64k shardex-full "$presets" || exit 1
+    cp "$work/warm-pad-kept.qzpreset" "$presets/Warm Pad.qzpreset"
+    head -c 1048576 /dev/zero > "$presets/filler" 2>/dev/null
+    failing_save')
+check_failing_save "the disk is full" "$seen"
+seen=$(unshare "${own_mounts[@]}" bash -c '
+    mount --bind "$presets" "$presets" && mount -o remount,bind,ro "$presets" || exit 1
+    failing_save')
+check_failing_save "the folder cannot be written" "$seen"
+mv "$presets" "$work/presets-aside"
+echo "a file where the presets folder was" > "$presets"
+if err=$("$cli" "${folders[@]}" preset save "Lead" 2>&1 >/dev/null); then echo "saved into a presets folder that is a file"; exit 1; fi
+grep -qF "the presets folder is not a folder" <<< "$err" || { echo "a presets folder that is a file is not named: $err"; exit 1; }
+[ "$(cat "$presets")" = "a file where the presets folder was" ] || { echo "the file in the presets folder's place changed"; exit 1; }
+rm "$presets"
+mv "$work/presets-aside" "$presets"
 
 # Text that is not valid UTF-8: a wavetable path of over-long forms loads as harmless text, a
 # file name is skipped with one line in the log, and an argument is refused.

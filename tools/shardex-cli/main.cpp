@@ -7,6 +7,7 @@
 #include "core/platform/Utf8Text.h"
 #include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/SaveFailureText.h"
 #include "core/splint/SplintImport.h"
 #include "editor/PresetRefusalText.h"
 #include "engine/ShardexProcessor.h"
@@ -14,6 +15,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 
@@ -672,7 +674,8 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
     if (! root->getTagName().equalsIgnoreCase (p.getStateRootTag()))
         return "its root element is <" + root->getTagName() + ">, not <" + p.getStateRootTag() + ">";
 
-    if (m.readValidPresetFile (file) == nullptr)
+    // As the load asks: a piece's element, and none that its piece refuses.
+    if (const auto checked = m.checkPresetFile (file); checked.root == nullptr || m.checkPieces (*checked.root) == presetfile::Refusal::nothingReadable)
         return "it holds nothing this plug-in reads";
 
     return "a part of it is damaged";
@@ -719,6 +722,10 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! a.allTaken())
             return 2;
 
+        // No name fits a presets folder that is a file: said as the save window says it.
+        if (m->userRoot.existsAsFile())
+            return fail ("cannot save \"" + name + "\": " + asClause (corvel::describeSaveFailure (ENOTDIR)));
+
         auto why = corvel::presetfile::NameRefusal::none;
         const auto file = m->getUserPresetFile (bank, name, &why);
 
@@ -728,8 +735,13 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
                          + (why != corvel::presetfile::NameRefusal::none ? asClause (corvel::describeNameRefusal (why))
                                                                          : juce::String ("there is no user preset folder")));
 
-        if (! m->savePreset (file))
-            return fail ("cannot write " + file.getFullPathName());
+        int error = 0;
+
+        if (! m->savePreset (file, &error))
+        {
+            const auto reason = corvel::describeSaveFailure (error);
+            return fail ("cannot write " + file.getFullPathName() + (reason.isNotEmpty() ? ": " + asClause (reason) : juce::String()));
+        }
 
         std::cout << "saved " << file.getFullPathName() << '\n';
         return 0;

@@ -75,41 +75,92 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     return result;
 }
 
-bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes)
+namespace
 {
-    if (target == juce::File() || target.isDirectory())
+/** Writes the bytes into a new file, every call checked; errno tells why when it fails. */
+bool writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+
+    if (fd < 0)
         return false;
+
+    auto* data = static_cast<const char*> (bytes.getData());
+    size_t total = 0;
+
+    while (total < bytes.getSize())
+    {
+        const auto n = ::write (fd, data + total, bytes.getSize() - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+        {
+            const int failure = n < 0 ? errno : ENOSPC;
+            ::close (fd);
+            errno = failure;
+            return false;
+        }
+
+        total += (size_t) n;
+    }
+
+    // A file system may report a full disk only when the file is closed.
+    return ::close (fd) == 0;
+}
+
+/** ENOTDIR when the folder, or the nearest of its parents that exists, is no folder; else
+    the errno given. */
+int whyFolderIsMissing (juce::File folder, int error)
+{
+    for (; ! folder.exists(); folder = folder.getParentDirectory())
+        if (folder == folder.getParentDirectory())
+            return error;
+
+    return folder.isDirectory() ? error : ENOTDIR;
+}
+}
+
+bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, int* error)
+{
+    auto failed = [error] (int why)
+    {
+        if (error != nullptr)
+            *error = why != 0 ? why : EIO;
+
+        return false;
+    };
+
+    if (target == juce::File() || target.isDirectory())
+        return failed (EISDIR);
 
     auto folder = target.getParentDirectory();
 
     if (! folder.isDirectory() && ! folder.createDirectory())
-        return false;
+        return failed (whyFolderIsMissing (folder, errno));
 
     removeStaleTemporaryFiles (folder, target.getFileExtension(), false);
 
     // Hidden, so that no scan lists a half-written file and a leftover stays out of sight.
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
+    if (! writeNewFile (temporary.getFile(), bytes))
+        return failed (errno);
 
-        if (! out.openedOk() || ! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // The stream does not report a short write made when its buffer is flushed (a full disk,
-    // a size limit): only what is really on disk counts.
+    // Only what is really on disk counts.
     const auto written = readRegularFile (temporary.getFile(), (juce::int64) bytes.getSize());
 
     if (! written.has_value() || *written != bytes)
-        return false;
+        return failed (EIO);
 
-    return temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return failed (errno);
+
+    if (error != nullptr)
+        *error = 0;
+
+    return true;
 }
 
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)

@@ -29,8 +29,10 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     write and the flush are checked, the file is read back and compared, and only then does it
     replace the target. False, with the target as it was, when any step fails (a full disk,
     a size limit, no rights). Stale temporary files of earlier interrupted writes beside the
-    target are removed first. */
-bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes);
+    target are removed first. error, when given, is set to the errno of the step that failed
+    (ENOSPC, EACCES, EROFS..., ENOTDIR when the folder or a parent of it is no folder), 0 after
+    a write that worked. */
+bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, int* error = nullptr);
 
 /** Moves a file (or a link, not followed) to a new path on the same file system without ever
     replacing what is there: false, with both paths as they were, when anything exists at the

@@ -116,11 +116,11 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     return root;
 }
 
-bool write (const juce::XmlElement& root, const juce::File& file)
+bool write (const juce::XmlElement& root, const juce::File& file, int* error)
 {
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
-    return safefiles::replaceWithData (file, text.getMemoryBlock());
+    return safefiles::replaceWithData (file, text.getMemoryBlock(), error);
 }
 
 // Unicode's format characters (category Cf): invisible, yet they reorder or hide what is

@@ -69,8 +69,9 @@ Refusal checkSafeToParse (const juce::String& text);
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
-    60), through safefiles::replaceWithData: a failed write leaves the previous file as it was. */
-bool write (const juce::XmlElement& root, const juce::File& file);
+    60), through safefiles::replaceWithData: a failed write leaves the previous file as it was,
+    and error, when given, says why as replaceWithData does. */
+bool write (const juce::XmlElement& root, const juce::File& file, int* error = nullptr);
 
 /** Why a typed preset or bank name names no file. */
 enum class NameRefusal

@@ -328,9 +328,12 @@ bool PresetFileManager::isDirty() const
     return false;
 }
 
-bool PresetFileManager::savePreset (const juce::File& file)
+bool PresetFileManager::savePreset (const juce::File& file, int* error)
 {
     const juce::ScopedLock sl (processor.getStateLock());
+
+    if (error != nullptr)
+        *error = 0;
 
     if (! isWritableInsideRoots (file) || file.isDirectory())
         return false;
@@ -342,7 +345,7 @@ bool PresetFileManager::savePreset (const juce::File& file)
 
     appendPresetContent (*root);
 
-    if (! presetfile::write (*root, file))
+    if (! presetfile::write (*root, file, error))
         return false;
 
     // The list follows this one file; a rescan of the root would look at every preset.
@@ -795,10 +798,8 @@ presetfile::Refusal PresetFileManager::loadPresetFromAnywhere (const juce::File&
     if (checked.root == nullptr)
         return checked.refusal;
 
-    if (! piecesAccept (*checked.root))
-        return std::none_of (stateManagers.begin(), stateManagers.end(), [&] (const auto& piece)
-                             { return piece.get() != nullptr && piece.get()->isStateFor (*checked.root); })
-                 ? Refusal::nothingReadable : Refusal::damaged;
+    if (const auto why = checkPieces (*checked.root); why != Refusal::none)
+        return why;
 
     if (isInsideRoots (file))
     {
@@ -887,6 +888,18 @@ PresetFileManager::CheckedPreset PresetFileManager::checkPresetText (const juce:
     return { std::move (root), Refusal::none };
 }
 
+presetfile::Refusal PresetFileManager::checkPieces (const juce::XmlElement& root) const
+{
+    using presetfile::Refusal;
+
+    if (piecesAccept (root))
+        return Refusal::none;
+
+    return std::none_of (stateManagers.begin(), stateManagers.end(), [&] (const auto& piece)
+                         { return piece.get() != nullptr && piece.get()->isStateFor (root); })
+             ? Refusal::nothingReadable : Refusal::damaged;
+}
+
 bool PresetFileManager::piecesAccept (const juce::XmlElement& root) const
 {
     auto anyPieceFound = false;
@@ -945,11 +958,13 @@ PresetSummary PresetFileManager::readPresetSummary (const juce::File& file) cons
         {
             const auto plain = scanPlainXml (bytes->getData(), bytes->getSize(), { "author", "description" }, firstId);
 
-            // A file of the extension needs no piece's element: isStateFor is not asked.
-            if (plain.has_value() && plain->tag.equalsIgnoreCase (processor.getStateRootTag()))
+            // With the first piece's element (every save writes it) a load finds a piece's
+            // element, as it asks; a file without it is left to the full read, which asks
+            // every piece.
+            if (plain.has_value() && plain->tag.equalsIgnoreCase (processor.getStateRootTag()) && plain->childFound)
             {
                 // As readRootOrFirstPieceAttribute: the first piece's element holds the state
-                // for it when it is there (isStateFor), and nothing is read when it is not.
+                // for it (isStateFor).
                 auto field = [&plain] (int i)
                 { return plain->rootValues[i].isNotEmpty() ? plain->rootValues[i] : plain->childValues[i]; };
 
@@ -958,8 +973,11 @@ PresetSummary PresetFileManager::readPresetSummary (const juce::File& file) cons
         }
     }
 
+    // Listed only with some piece's element in it: a file a load would take as far as the
+    // pieces' presence tells (a damaged element is the load's to tell).
     auto root = readValidPresetFile (file);
-    return root != nullptr ? PresetSummary { true, readAuthor (*root), readDescription (*root) } : PresetSummary();
+    return root != nullptr && checkPieces (*root) != presetfile::Refusal::nothingReadable
+             ? PresetSummary { true, readAuthor (*root), readDescription (*root) } : PresetSummary();
 }
 
 juce::String PresetFileManager::readPresetDescription (const juce::File& file) const

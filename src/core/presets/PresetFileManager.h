@@ -81,8 +81,9 @@ public:
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
-        the file lies outside the roots or could not be written. */
-    bool savePreset (const juce::File& file);
+        the file lies outside the roots or could not be written; error, when given, is then the
+        write's errno as safefiles::replaceWithData gives it (0 when no write was tried). */
+    bool savePreset (const juce::File& file, int* error = nullptr);
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
         quietly when the file is not a valid preset inside the roots, is broken, or is the
@@ -178,6 +179,11 @@ public:
         clean is not loaded again. Message thread. */
     presetfile::Refusal loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& undoManager);
 
+    /** What a load asks of a checked preset's root beyond checkPresetFile: none when some piece
+        finds its element in it and none refuses its own, nothingReadable when no piece finds
+        one, damaged when a piece refuses its element. */
+    presetfile::Refusal checkPieces (const juce::XmlElement& root) const;
+
     /** readValidPresetText, saying why a text was refused. */
     CheckedPreset checkPresetText (const juce::String& text) const;
 
@@ -194,10 +200,12 @@ public:
     std::unique_ptr<juce::XmlElement> createStateDocument();
     juce::String readDescription (const juce::XmlElement& root) const;
     juce::String readAuthor (const juce::XmlElement& root) const;
-    /** What the preset lists show of a file: whether isValidPresetFile passes it, with the
-        author and description its root gives. A plain preset (see scanPlainXml) is read in
-        one quick pass over its bytes, any other file through checkPresetFile. Any thread but
-        the audio thread. */
+    /** What the preset lists show of a file: whether isValidPresetFile passes it and some
+        piece finds its element in it (a file a load would take, as far as that tells: whether
+        a piece refuses its element only the load finds), with the author and description its
+        root gives. A plain preset (see scanPlainXml) holding the first piece's element is read
+        in one quick pass over its bytes, any other file through checkPresetFile. Any thread
+        but the audio thread. */
     PresetSummary readPresetSummary (const juce::File& file) const;
     juce::String readPresetDescription (const juce::File& file) const;
     juce::String readPresetAuthor (const juce::File& file) const;

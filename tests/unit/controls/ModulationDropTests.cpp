@@ -1,3 +1,4 @@
+#include "controls/DragHandCursor.h"
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
 #include "lookandfeel/ColourIds.h"
@@ -69,6 +70,8 @@ TEST (ModulationDrop, KnobShowsCornerBracketsAndTheCopyingCursorWhileASourceHove
     KnobRig rig;
     const auto background = pixel (rig.knob, 30, 0);
     const auto drag = dragOf ("LfoProcessor0", { 30, 30 }, &rig.handle);
+    // Held as a real drag handle holds it: the hand it shows is this one.
+    const juce::SharedResourcePointer<corvel::DragHandCursor> dragHand;
 
     rig.knob.itemDragEnter (drag);
     EXPECT_TRUE (rig.knob.isDragHovering());
@@ -79,7 +82,7 @@ TEST (ModulationDrop, KnobShowsCornerBracketsAndTheCopyingCursorWhileASourceHove
 
     rig.knob.itemDragExit (drag);
     EXPECT_FALSE (rig.knob.isDragHovering());
-    EXPECT_EQ (rig.handle.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (rig.handle.getMouseCursor(), dragHand->get());
     EXPECT_FALSE (isAccent (pixel (rig.knob, 5, 0)));
 }
 
@@ -139,11 +142,13 @@ TEST (ModulationDrop, RowHighlightsTheBarUnderTheDragAndConnectsIt)
     EXPECT_EQ (rig.row.getDragTargetSlider(), nullptr);
     EXPECT_EQ (rig.savedConnections(), juce::StringArray ("EnvProcessor0>freqProcessorHarmonic2 1.0 0.0"));
 
+    // Held as a real drag handle holds it: the hand it shows is this one.
+    const juce::SharedResourcePointer<corvel::DragHandCursor> dragHand;
     rig.row.itemDragEnter (drag (10));
     rig.row.itemDragExit (drag (10));
     EXPECT_EQ (rig.row.getDragTargetSlider(), nullptr);
     EXPECT_FALSE (rig.row.isDragHovering());
-    EXPECT_EQ (rig.handle.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (rig.handle.getMouseCursor(), dragHand->get());
 
     rig.undo().undo();
     EXPECT_TRUE (rig.savedConnections().isEmpty());

@@ -68,3 +68,45 @@ TEST (PlatformUi, AddressesAndFoldersOpenAsOneArgumentWithoutAShell)
     EXPECT_EQ (launched[1][1], "http://127.0.0.1:8080/a;touch x&b=$(id)");
     EXPECT_EQ (launched[2], juce::StringArray ("xdg-open", folders.userData.getFullPathName()));
 }
+
+// The real launcher, with a stand-in opener of the test's own on PATH that writes the address
+// it was given into a mark file. Run in a program of its own (this one, filtered to the test),
+// since JUCE's leak check speaks only when that program exits: nothing the launch kept may
+// outlive JUCE's leak counters.
+TEST (PlatformUi, ALinkOpenedLeavesNothingForTheLeakCheckAtExit)
+{
+    const juce::String address ("https://example.invalid/product/shardex");
+
+    if (const auto* mark = std::getenv ("SHARDEX_TEST_OPENER_MARK"))
+    {
+        ASSERT_TRUE (platform::openUrl (juce::URL (address)));
+        const juce::File markFile (mark);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return markFile.loadFileAsString() == address; }, 30000));
+        return;
+    }
+
+    ScopedTestFolders folders;
+    const auto bin = folders.root.getChildFile ("bin");
+    ASSERT_TRUE (bin.createDirectory());
+    const auto opener = bin.getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"$SHARDEX_TEST_OPENER_MARK\"\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+    const auto mark = folders.root.getChildFile ("opened");
+
+    const auto path = bin.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
+    ScopedEnv pathWithOpener ("PATH", path.toRawUTF8());
+    ScopedEnv markName ("SHARDEX_TEST_OPENER_MARK", mark.getFullPathName().toRawUTF8());
+
+    juce::ChildProcess program;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    ASSERT_TRUE (program.start (juce::StringArray { self, "--gtest_filter=PlatformUi.ALinkOpenedLeavesNothingForTheLeakCheckAtExit" },
+                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = program.readAllProcessOutput();
+    ASSERT_TRUE (program.waitForProcessToFinish (60000));
+
+    EXPECT_EQ (program.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    EXPECT_EQ (mark.loadFileAsString(), address) << "the stand-in opener was not started";
+    EXPECT_FALSE (output.contains ("Leaked objects detected")) << output;
+    EXPECT_FALSE (output.contains ("JUCE Assertion failure")) << output;
+}

@@ -150,7 +150,7 @@ TEST (PlainXmlScan, CutsAndChangedBytesNeverMakeItDisagree)
 }
 
 // The lists' summary of a file is the same whether the quick pass or the full checks read
-// it, a refusal included.
+// it, a refusal included; a file without any piece's element is not listed.
 TEST (PlainXmlScan, APresetsSummaryIsTheFullChecksOne)
 {
     PresetWorld world;
@@ -170,6 +170,8 @@ TEST (PlainXmlScan, APresetsSummaryIsTheFullChecksOne)
         { "fields on the piece.qzpreset", "<Shardex><PARAMS author=\"Bob\" description=\"Old style\"/></Shardex>" },
         { "description on the piece only.qzpreset", "<Shardex author=\"Ann\" description=\"\"><PARAMS description=\"d\"/></Shardex>" },
         { "no piece.qzpreset", "<Shardex author=\"Ann\"/>" },
+        { "the root alone.qzpreset", "<Shardex/>" },
+        { "another piece only.qzpreset", "<Shardex author=\"Ann\"><Modulations/></Shardex>" },
         { "root case.qzpreset", "<SHARDEX author=\"Ann\"><PARAMS/></SHARDEX>" },
         { "wrong root.qzpreset", "<Other author=\"Ann\"><PARAMS/></Other>" },
         { "truncated.qzpreset", plainPreset.substr (0, plainPreset.size() / 2) },
@@ -187,8 +189,9 @@ TEST (PlainXmlScan, APresetsSummaryIsTheFullChecksOne)
         const auto file = bank.getChildFile (c.name);
         ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
 
+        // Listed: a preset in which some piece finds its element, as a load asks.
         auto checked = manager.checkPresetFile (file);
-        const auto full = checked.root != nullptr
+        const auto full = checked.root != nullptr && manager.checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable
                             ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
                             : corvel::PresetSummary();
         const auto summary = manager.readPresetSummary (file);

@@ -55,6 +55,37 @@ TEST (PresetLibrary, MidiProgramsAreListedOncePerProcessInNaturalOrder)
     EXPECT_EQ (cache.paths.size(), 3);
 }
 
+// A file in which no piece finds its element (the root alone) is nothing a load takes: no list
+// shows it, neither the user's nor the factory's, the host's programs nor the MIDI programs,
+// wherever its bytes are read quickly or in full.
+TEST (PresetLibrary, AFileWithoutAnyPiecesElementIsListedNowhere)
+{
+    PresetWorld world;
+    const auto programs = world.user.getChildFile ("MIDI Programs");
+    const char* const bare[] = { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shardex/>\n",
+                                 "<Shardex author=\"Ann\"><!-- not plain --></Shardex>" };
+
+    for (auto folder : { world.user, programs, world.factory })
+    {
+        ASSERT_TRUE (folder.createDirectory());
+
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE (folder.getChildFile ("Bare " + juce::String (i) + ".qzpreset").replaceWithText (bare[i]));
+    }
+
+    writePreset (world.user.getChildFile ("Kept.qzpreset"));
+    writePreset (programs.getChildFile ("Program.qzpreset"));
+    auto& p = world.start();
+    auto& m = world.manager();
+
+    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept,Program");
+    EXPECT_TRUE (m.getFactoryList().isEmpty()) << m.getFactoryList().joinIntoString (",");
+    EXPECT_EQ (fileNames (p.getMidiPrograms().paths).joinIntoString (","), "Program");
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        EXPECT_FALSE (p.getProgramName (i).startsWith ("Bare")) << p.getProgramName (i);
+}
+
 TEST (PresetLibrary, WithoutAMidiProgramsFolderItIsMadeAndTheListIsEmpty)
 {
     PresetWorld world;

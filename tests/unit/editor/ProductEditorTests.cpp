@@ -1,6 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "controls/DragHandCursor.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/PluginTabControl.h"
 #include "controls/PluginToggleControl.h"
@@ -424,7 +425,7 @@ TEST (ProductEditor, LogosShowTheAboutBoxAndTheWholeWindowIsTheDragContainer)
 
     juce::DragAndDropTarget::SourceDetails drag ("LfoProcessor0", &editor.getMainPanel(), {});
     editor.dragOperationStarted (drag);
-    EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (editor.getMouseCursor(), juce::SharedResourcePointer<corvel::DragHandCursor>()->get());
     editor.dragOperationEnded (drag);
     EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }

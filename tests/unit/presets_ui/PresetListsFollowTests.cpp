@@ -112,6 +112,38 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     EXPECT_EQ (user.rows(), "Cold");
 }
 
+// Listed, then made a file the load refuses (by another program, after the list read it): a
+// click says why, as it says a preset is gone, and loads nothing.
+TEST (PresetListsFollow, AClickOnAListedPresetTheLoadRefusesSaysWhyAndLoadsNothing)
+{
+    BrowserWorld world;
+    auto& manager = world.manager();
+    manager.loadPresetFile (world.moon, nullptr);
+    BankPage user (world, world.warm.getParentDirectory());
+    ASSERT_EQ (user.rows(), "Cold,Warm");
+    const auto stepsBefore = world.undoSteps();
+    auto& table = user.page.getPresetsTable();
+
+    struct Case { juce::File file; const char* bytes; const char* reason; };
+
+    for (auto& c : { Case { world.warm, "<Shardex/>", "It holds nothing this plug-in reads." },
+                     Case { world.cold, "<Shardex><PARAMS", "It is not a well-formed preset." } })
+    {
+        ASSERT_TRUE (c.file.replaceWithText (c.bytes));
+        auto* cell = cellOf (table, c.file);
+        ASSERT_NE (cell, nullptr) << c.reason;
+        table.getModel().mouseDown (pressOn (*cell));
+
+        auto* notice = table.getNotice();
+        ASSERT_NE (notice, nullptr) << c.reason;
+        EXPECT_EQ (notice->getMessage(), c.reason);
+        notice->close();
+    }
+
+    EXPECT_EQ (world.undoSteps(), stepsBefore) << "nothing was loaded";
+    EXPECT_EQ (manager.getCurrentFile(), world.moon.getFullPathName());
+}
+
 TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
 {
     BrowserWorld world;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 using namespace shardex::test;
@@ -323,7 +325,7 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
     EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
     EXPECT_EQ (w.dialog().getFailureDetail().getText(), "The name is too long.");
 
-    // A save that fails for another reason adds none.
+    // A save that fails for the disk gives the disk's reason in its place.
     w.click (w.dialog().getFailureOkButton());
     w.fill ("n", "", "");
 
@@ -333,7 +335,7 @@ TEST (SavePresetWindow, TypedNamesNeverLeaveTheChosenBankNorMakeAHiddenFile)
     }
 
     EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
-    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "");
+    EXPECT_EQ (w.dialog().getFailureDetail().getText(), "The folder cannot be written.");
 }
 
 TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
@@ -373,6 +375,79 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
     w.click (w.dialog().getFailureOkButton());
     EXPECT_EQ (w.dialog().getMode(), Mode::form);
     EXPECT_EQ (w.dialog().getNameEditor().getText(), "Lead");
+}
+
+// A save that fails for the disk says why under the message and loses nothing: the preset it
+// would replace stays byte for byte, and no temporary is left beside it.
+TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
+{
+    enum class Disk { full, readOnly, presetsFolderIsAFile };
+    struct Case { Disk disk; const char* reason; };
+    const Case cases[] = { { Disk::full, "The disk is full." },
+                           { Disk::readOnly, "The folder cannot be written." },
+                           { Disk::presetsFolderIsAFile, "The presets folder is not a folder." } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        SaveWorld w;
+        ASSERT_TRUE (w.choose (w.bank));
+        std::optional<ScopedFullDisk> fullDisk;
+        std::optional<ScopedReadOnlyFolder> readOnly;
+
+        if (c.disk == Disk::full)
+        {
+            fullDisk.emplace (w.bank);
+            ASSERT_TRUE (fullDisk->isMounted()) << "a full disk is mounted in a namespace of the test's own, as root";
+        }
+
+        // What must survive: the preset the save would replace, or the file in the presets
+        // folder's place.
+        auto kept = w.bank.getChildFile ("Kept.qzpreset");
+
+        if (c.disk == Disk::presetsFolderIsAFile)
+        {
+            ASSERT_TRUE (w.world.user.deleteRecursively());
+            kept = w.world.user;
+            ASSERT_TRUE (kept.replaceWithText ("a file where the presets folder was"));
+        }
+        else
+        {
+            writePreset (kept);
+        }
+
+        const auto keptText = kept.loadFileAsString();
+
+        if (c.disk == Disk::full)
+            ASSERT_TRUE (fullDisk->fill());
+
+        if (c.disk == Disk::readOnly)
+        {
+            readOnly.emplace (w.bank);
+            ASSERT_TRUE (readOnly->isReadOnly());
+        }
+
+        w.fill ("Kept", "Me", "Desc");
+        w.click (w.dialog().getSaveButton());
+
+        if (w.dialog().getMode() == Mode::replace)
+            w.click (w.dialog().getReplaceButton());
+
+        EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
+        EXPECT_TRUE (w.window().isVisible());
+        EXPECT_EQ (w.dialog().getFailureMessage().getText(), "The preset could not be saved.");
+        EXPECT_EQ (w.dialog().getFailureDetail().getText(), c.reason);
+        EXPECT_EQ (kept.loadFileAsString(), keptText);
+
+        juce::StringArray besideKept;
+
+        // Hidden files too: the temporary is one.
+        for (const auto& entry : juce::RangedDirectoryIterator (kept.getParentDirectory(), false, "*", juce::File::findFilesAndDirectories))
+            if (entry.getFile().getFileName().containsIgnoreCase ("_temp"))
+                besideKept.add (entry.getFile().getFileName());
+
+        EXPECT_TRUE (besideKept.isEmpty()) << besideKept.joinIntoString (", ");
+    }
 }
 
 TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelectsIt)

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <iostream>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -224,6 +227,49 @@ bool ScopedReadOnlyFolder::isReadOnly() const
     ::close (fd);
     ::unlink (probe.getFullPathName().toRawUTF8());
     return false;
+}
+
+ScopedFullDisk::ScopedFullDisk (const juce::File& f) : folder (f)
+{
+    processNamespace = ::open ("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+
+    // A new namespace for this thread alone (its file-system context goes with it); the mount
+    // is kept from the namespace it was copied from.
+    if (processNamespace < 0 || ::unshare (CLONE_NEWNS) != 0)
+        return;
+
+    entered = true;
+    mounted = ::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+           && ::mount ("shardex-test", folder.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0;
+}
+
+ScopedFullDisk::~ScopedFullDisk()
+{
+    // Back to the process's namespace; the one left, with its mount, goes with its last user.
+    if (entered)
+        ::setns (processNamespace, CLONE_NEWNS);
+
+    if (processNamespace >= 0)
+        ::close (processNamespace);
+}
+
+bool ScopedFullDisk::fill()
+{
+    const auto fd = ::open (folder.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return false;
+
+    const char block[4096] {};
+    ssize_t written;
+
+    do
+        written = ::write (fd, block, sizeof (block));
+    while (written > 0);
+
+    const auto full = written < 0 && errno == ENOSPC;
+    ::close (fd);
+    return full;
 }
 
 void JuceEnvironment::SetUp()

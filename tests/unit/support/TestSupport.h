@@ -118,6 +118,26 @@ private:
     bool droppedOverride = false;
 };
 
+/** A full disk at a folder for the calling thread, for the lifetime of the object: the thread
+    moves into a mount namespace of its own (the other threads keep seeing the folder as it
+    was), where a small memory file system is mounted on the folder; fill() then takes its last
+    bytes. Mounting needs root, as CI runs the tests; isMounted says whether it was had. */
+class ScopedFullDisk
+{
+public:
+    explicit ScopedFullDisk (const juce::File& folder);
+    ~ScopedFullDisk();
+
+    bool isMounted() const noexcept { return mounted; }
+    /** Writes a file into the folder until the disk refuses more; true when it says it is full. */
+    bool fill();
+
+private:
+    juce::File folder;
+    int processNamespace = -1;
+    bool entered = false, mounted = false;
+};
+
 /** JUCE objects need a message manager: one for the whole test program, created on the main
     thread before any test runs. */
 class JuceEnvironment : public ::testing::Environment

@@ -154,6 +154,21 @@ private:
         runDispatchLoop (20);
         shot ("a name with nothing usable: the failure panel, saying why");
 
+        // The longest of the disk's reasons, from a presets folder that is a file for a moment.
+        dialog.getFailureOkButton().triggerClick();
+        dialog.getNameEditor().setText ("Warm Pad 2");
+        const auto aside = banks.root.getSiblingFile (banks.root.getFileName() + "-aside");
+
+        if (banks.root.moveFileTo (aside) && banks.root.replaceWithText ("a file"))
+        {
+            dialog.getSaveButton().triggerClick();
+            runDispatchLoop (20);
+            shot ("the presets folder is a file: the failure panel, saying why");
+            banks.root.deleteFile();
+        }
+
+        aside.moveFileTo (banks.root);
+
         window.showWindow (false);
         editor.removeChildComponent (&window);
         window.setLookAndFeel (nullptr);
