@@ -111,6 +111,13 @@ add_custom_command(TARGET Shardex_LV2 POST_BUILD
             -P ${CMAKE_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
     VERBATIM)
 
+# The Standalone starts from a main of ours (src/standalone, in no layer: only the Standalone
+# compiles it), which checks JUCE's window-settings file before JUCE's app parses it.
+target_sources(Shardex_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/src/standalone/StandaloneMain.cpp)
+target_compile_definitions(Shardex_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+get_target_property(SHARDEX_PLUGIN_INCLUDE_ROOT shardex_plugin SHARDEX_INCLUDE_ROOT)
+target_include_directories(Shardex_Standalone PRIVATE ${SHARDEX_PLUGIN_INCLUDE_ROOT})
+
 # Lets another target (tests, benchmarks, tools) use the whole plug-in with the same JUCE
 # configuration, without compiling any of it again: it includes from every folder of src/.
 function(shardex_use_shared_code target)

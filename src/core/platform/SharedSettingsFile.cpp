@@ -92,7 +92,7 @@ SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::Propert
     properties = std::make_unique<InMemoryProperties> (*this, options);
 
     const ScopedSettingsFileLock fileLock (file);
-    properties->getAllProperties() = readFileValues();
+    properties->getAllProperties() = readFileValues (file, ignoreCaseOfKeys);
     lastSynced = properties->getAllProperties();
 }
 
@@ -119,7 +119,12 @@ bool SharedSettingsFile::hasUnsavedChanges() const
     return properties->getAllProperties() != lastSynced;
 }
 
-std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues() const
+void SharedSettingsFile::setAsideIfDamaged (const juce::File& file)
+{
+    readFileValues (file, false);
+}
+
+std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const juce::File& file, bool ignoreCaseOfKeys)
 {
     juce::StringPairArray values (ignoreCaseOfKeys);
 
@@ -160,9 +165,9 @@ std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues() const
     return values;
 }
 
-juce::StringPairArray SharedSettingsFile::readFileValues() const
+juce::StringPairArray SharedSettingsFile::readFileValues (const juce::File& file, bool ignoreCaseOfKeys)
 {
-    if (auto values = parseFileValues())
+    if (auto values = parseFileValues (file, ignoreCaseOfKeys))
         return *values;
 
     // Kept for whoever wants to look at it; every key takes its default.
@@ -229,7 +234,7 @@ bool SharedSettingsFile::saveIfNeeded()
         return true;
 
     const ScopedSettingsFileLock fileLock (file);
-    auto merged = readFileValues();
+    auto merged = readFileValues (file, ignoreCaseOfKeys);
 
     // Apply only what this process changed: other processes' keys stay as the file has them.
     for (auto& key : current.getAllKeys())

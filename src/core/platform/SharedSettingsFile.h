@@ -35,6 +35,11 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
+    /** Reads a settings file of JUCE's layout as open() does and keeps nothing of it: one that
+        fails is moved aside as damaged. For a file JUCE's own juce::PropertiesFile reads next
+        (the Standalone's window settings), whose parser recurses at every level. */
+    static void setAsideIfDamaged (const juce::File& file);
+
     /** True when a key differs from what the file held when last read or written. */
     bool hasUnsavedChanges() const;
 
@@ -56,9 +61,9 @@ private:
     void timerCallback() override;
 
     /** The file's keys; empty for a missing file, nothing for one that fails. */
-    std::optional<juce::StringPairArray> parseFileValues() const;
+    static std::optional<juce::StringPairArray> parseFileValues (const juce::File& file, bool ignoreCaseOfKeys);
     /** The file's keys, or none after moving a failing file aside. */
-    juce::StringPairArray readFileValues() const;
+    static juce::StringPairArray readFileValues (const juce::File& file, bool ignoreCaseOfKeys);
     bool writeFileValues (const juce::StringPairArray& values) const;
 
     const juce::File file;
