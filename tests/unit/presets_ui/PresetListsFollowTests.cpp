@@ -143,6 +143,59 @@ TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
     EXPECT_EQ (user.rows(), "x");
 }
 
+TEST (PresetListsFollow, ChoosingAnyBankBringsBothTreesUpToDateAndKeepsTheirSelectionAndOpenFolders)
+{
+    BrowserWorld world;
+    const auto other = writePreset (world.user.getChildFile ("Other/Deep/d.qzpreset")).getParentDirectory().getParentDirectory();
+    const auto soft = writePreset (world.user.getChildFile ("Pads/Soft/s.qzpreset")).getParentDirectory();
+    const auto bank = world.warm.getParentDirectory();
+    OpenEditor editor (*world.processor);
+    auto& holder = editor->getWindowsHolder();
+    auto* browser = holder.getPresetsBrowser();
+    ASSERT_NE (browser, nullptr);
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
+    holder.showSaveWindow (holder.getSavePresetWindow());
+    auto& saveTree = holder.getSavePresetWindow().getDialog().getBanksTree();
+    ASSERT_TRUE (listingSettled (page));
+    ASSERT_TRUE (listingSettled (saveTree));
+
+    // Each tree shows another bank than the one chosen next, and the user closed one folder.
+    for (auto* tree : { &page.getBanksTree(), &saveTree })
+    {
+        ASSERT_TRUE (tree->selectFolder (world.fullMoon.getParentDirectory()));
+        ASSERT_TRUE (listingSettled (*tree));
+        tree->getFileTree().findItemFor (other)->setOpen (false);
+    }
+
+    // Another program makes a bank and removes one while both windows are open.
+    const auto later = world.user.getChildFile ("Later");
+    ASSERT_TRUE (later.createDirectory());
+    removeTree (world.moon.getParentDirectory());
+
+    for (auto* tree : { &page.getBanksTree(), &saveTree })
+    {
+        const auto which = tree == &saveTree ? "save window" : "browser";
+        auto& view = tree->getFileTree();
+        auto* item = view.findItemFor (bank);
+        ASSERT_NE (item, nullptr) << which;
+        item->setSelected (true, true);
+        item->itemClicked (pressOn (page));
+        ASSERT_TRUE (listingSettled (*tree)) << which;
+
+        EXPECT_NE (view.findItemFor (later), nullptr) << which << ": the bank made elsewhere shows";
+        EXPECT_EQ (view.findItemFor (world.moon.getParentDirectory()), nullptr) << which << ": the bank removed leaves";
+        EXPECT_EQ (view.getSelectedFile(), bank) << which;
+        ASSERT_NE (view.findItemFor (other), nullptr) << which;
+        EXPECT_FALSE (view.findItemFor (other)->isOpen()) << which << ": the closed folder stays closed";
+        ASSERT_NE (view.findItemFor (soft), nullptr) << which << ": the open folders stay open";
+        EXPECT_TRUE (view.findItemFor (soft.getParentDirectory())->isOpen()) << which;
+    }
+
+    ASSERT_TRUE (listingSettled (page));
+    EXPECT_EQ (rowsOf (page.getPresetsTable()), "Cold,Warm");
+}
+
 TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
 {
     BrowserWorld world;
