@@ -67,11 +67,13 @@ public:
     const PresetMenu& getPresetMenu() const noexcept { return presetMenu; }
     const juce::PopupMenu& getClipboardMenu() const noexcept { return clipboardMenu; }
 
-    /** Opens the menus under the name, as its clicks do. */
+    /** Opens the menus under the name, as its clicks do; the preset menu once the manager's
+        lists followed the user folder (names on disk, no file opened). */
     void showPresetMenu();
     void showClipboardMenu();
 
-    /** What the preset menu's item does, for the menu that was shown. */
+    /** What the preset menu's item does, for the menu that was shown. A preset gone since it
+        was listed is said to be gone (as the browser's click says it) and leaves the lists. */
     void headerMenuResult (int result, const PresetMenu& shown);
     /** 1 copies the whole state to the clipboard, 2 pastes it back as one undo step. */
     void clipboardMenuResult (int result);
