@@ -606,12 +606,16 @@ juce::PopupMenu::Options PluginHeaderComponent::menuOptions() const
         .withParentComponent (editor);
 }
 
-void PluginHeaderComponent::showPresetMenu()
+void PluginHeaderComponent::followFolders()
 {
-    // The lists follow the user folder as it is now, by names on disk (no file opened): the
-    // manager's list change rebuilds the menu before it shows.
+    // The manager tells of its list at once on the message thread, which rebuilds the menu.
     if (hasControls())
         presetManager->followUserFolder();
+}
+
+void PluginHeaderComponent::showPresetMenu()
+{
+    followFolders();
 
     // The items and their files as shown now; the menu's result refers to these.
     auto shown = std::make_shared<PresetMenu> (presetMenu);

@@ -64,11 +64,14 @@ public:
 
     /** Rebuilds the preset menu from the preset manager's lists. */
     void updatePresetMenu();
+    /** Brings the manager's lists, and with them the menu, up to date with the user folder by
+        the names on disk (no file opened), as the menu does when it opens. */
+    void followFolders();
     const PresetMenu& getPresetMenu() const noexcept { return presetMenu; }
     const juce::PopupMenu& getClipboardMenu() const noexcept { return clipboardMenu; }
 
-    /** Opens the menus under the name, as its clicks do; the preset menu once the manager's
-        lists followed the user folder (names on disk, no file opened). */
+    /** Opens the menus under the name, as its clicks do; the preset menu once it followed
+        the folders. */
     void showPresetMenu();
     void showClipboardMenu();
 
