@@ -2,6 +2,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "core/params/ParameterValuesAction.h"
 #include "core/presets/ABStateSlots.h"
+#include "core/presets/PresetSummaries.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
@@ -563,7 +564,8 @@ void PluginHeaderComponent::updatePresetMenu()
     }
 
     const auto initFile = presetManager->getInitPresetFile();
-    const auto hasInit = presetManager->isValidPresetFile (initFile);
+    // Read once and kept while the file stays as it is: the menu follows every list change.
+    const auto hasInit = initFile.existsAsFile() && corvel::presetsummaries::get (*presetManager, initFile).valid;
 
     PresetMenu built;
     built.menu.addItem (saveItem, TRANS ("Save"), currentIsUserPreset);
@@ -604,8 +606,17 @@ juce::PopupMenu::Options PluginHeaderComponent::menuOptions() const
         .withParentComponent (editor);
 }
 
+void PluginHeaderComponent::followFolders()
+{
+    // The manager tells of its list at once on the message thread, which rebuilds the menu.
+    if (hasControls())
+        presetManager->followUserFolder();
+}
+
 void PluginHeaderComponent::showPresetMenu()
 {
+    followFolders();
+
     // The items and their files as shown now; the menu's result refers to these.
     auto shown = std::make_shared<PresetMenu> (presetMenu);
     shown->menu.setLookAndFeel (&getLookAndFeel());
@@ -662,7 +673,18 @@ void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& show
     }
 
     // An id beyond the list gives an empty file, which the manager refuses.
-    presetManager->loadPresetFile (shown.files[result - shown.firstFileItemId], undoManager);
+    const auto file = shown.files[result - shown.firstFileItemId];
+
+    // Removed from outside since the menu was built: said, as the browser's click says it,
+    // and dropped from the lists.
+    if (file != juce::File() && ! file.exists())
+    {
+        presetManager->dropGonePreset (file);
+        editor->showRefusal ({}, TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+        return;
+    }
+
+    presetManager->loadPresetFile (file, undoManager);
 }
 
 void PluginHeaderComponent::clipboardMenuResult (int result)

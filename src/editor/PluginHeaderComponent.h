@@ -64,14 +64,19 @@ public:
 
     /** Rebuilds the preset menu from the preset manager's lists. */
     void updatePresetMenu();
+    /** Brings the manager's lists, and with them the menu, up to date with the user folder by
+        the names on disk (no file opened), as the menu does when it opens. */
+    void followFolders();
     const PresetMenu& getPresetMenu() const noexcept { return presetMenu; }
     const juce::PopupMenu& getClipboardMenu() const noexcept { return clipboardMenu; }
 
-    /** Opens the menus under the name, as its clicks do. */
+    /** Opens the menus under the name, as its clicks do; the preset menu once it followed
+        the folders. */
     void showPresetMenu();
     void showClipboardMenu();
 
-    /** What the preset menu's item does, for the menu that was shown. */
+    /** What the preset menu's item does, for the menu that was shown. A preset gone since it
+        was listed is said to be gone (as the browser's click says it) and leaves the lists. */
     void headerMenuResult (int result, const PresetMenu& shown);
     /** 1 copies the whole state to the clipboard, 2 pastes it back as one undo step. */
     void clipboardMenuResult (int result);

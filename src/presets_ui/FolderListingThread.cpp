@@ -17,6 +17,8 @@ struct FolderListingThread::Queue
     {
         juce::File folder;
         juce::Array<juce::File> subFolders;
+        // What the lister found so far; the listing itself follows.
+        bool partial = false;
     };
 
     explicit Queue (Lister listFolder) : lister (std::move (listFolder)) {}
@@ -53,7 +55,20 @@ struct FolderListingThread::Queue
                 listing = true;
             }
 
-            auto subFolders = lister != nullptr ? lister (folder, shouldStop) : listSubFolders (folder, shouldStop);
+            const SoFar soFar = [this, &folder, &shouldStop] (const juce::Array<juce::File>& found)
+            {
+                const juce::ScopedLock sl (lock);
+
+                if (shouldStop())
+                    return;
+
+                listed.push_back ({ folder, found, true });
+
+                if (owner != nullptr)
+                    owner->triggerAsyncUpdate();
+            };
+
+            auto subFolders = lister != nullptr ? lister (folder, shouldStop, soFar) : listSubFolders (folder, shouldStop);
 
             const juce::ScopedLock sl (lock);
 
@@ -199,7 +214,15 @@ void FolderListingThread::handleAsyncUpdate()
     // One at a time, so that isBusy stays true until the last one has been handed over.
     while (queue->takeListing (next))
     {
-        onListed (next.folder, next.subFolders);
+        if (next.partial)
+        {
+            if (onPartlyListed != nullptr)
+                onPartlyListed (next.folder, next.subFolders);
+        }
+        else
+        {
+            onListed (next.folder, next.subFolders);
+        }
 
         if (self == nullptr)
             return;

@@ -14,7 +14,8 @@ namespace corvel
     (corvel::folderscan, so a name that is not valid UTF-8 is skipped and links follow its
     rule) on a thread of its own, and hands each listing to the message thread in the order
     the folders were asked for. Given a lister, it hands over what the lister finds instead
-    (a bank's presets), run on the same thread.
+    (a bank's presets), run on the same thread; a lister may hand over what it found so far
+    while it goes on (rows that fill in as a bank is read), which reaches onPartlyListed.
 
     The thread runs from a request until the last listing was handed over, then stops; it
     stops with this object too, and a walk in progress then ends early. It is never killed: a
@@ -28,9 +29,17 @@ public:
         message thread. It may ask for more listings, or delete this object. */
     using Listed = std::function<void (const juce::File& folder, const juce::Array<juce::File>& subFolders)>;
 
+    /** What a folder's listing found so far, handed over from the listing thread. */
+    using SoFar = std::function<void (const juce::Array<juce::File>& foundSoFar)>;
+
     /** What a folder's listing holds, on the listing thread; it should end early once
-        shouldStop returns true. */
-    using Lister = std::function<juce::Array<juce::File> (const juce::File& folder, const std::function<bool()>& shouldStop)>;
+        shouldStop returns true. It may call soFar with what it found until then. */
+    using Lister = std::function<juce::Array<juce::File> (const juce::File& folder, const std::function<bool()>& shouldStop,
+                                                          const SoFar& soFar)>;
+
+    /** What a listing under way found so far, on the message thread, before the listing
+        itself; a listing cut short hands over nothing more. */
+    std::function<void (const juce::File& folder, const juce::Array<juce::File>& foundSoFar)> onPartlyListed;
 
     FolderListingThread (const juce::String& threadName, Listed onListed, Lister lister = {});
     ~FolderListingThread() override;

@@ -14,7 +14,7 @@ FolderTreeView::FolderTreeView (const juce::String& scanThreadName)
     : filter (std::make_shared<Filter>()),
       listings (scanThreadName,
                 [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders) { showListing (folder, subFolders); },
-                [shared = filter] (const juce::File& folder, const std::function<bool()>& shouldStop)
+                [shared = filter] (const juce::File& folder, const std::function<bool()>& shouldStop, const FolderListingThread::SoFar&)
                 { return listShownSubFolders (*shared, folder, shouldStop); })
 {
     setRootItemVisible (false);

@@ -141,15 +141,15 @@ void PresetsBanksTreeComponent::fileClicked (const juce::File& folder, const juc
     if (std::exchange (selectedByThisPress, false) || folder != currentFolder)
         return;
 
-    treeView.rescan();
     tellChosen (folder);
 }
 
 void PresetsBanksTreeComponent::tellChosen (const juce::File& folder)
 {
-    // Its item goes once the listing of its parent arrives.
-    if (! folder.isDirectory())
-        treeView.rescan();
+    // Banks made or removed elsewhere since the tree was listed come or go with any choice;
+    // items still listed keep their state (open, selected), and a chosen folder that vanished
+    // loses its item once its parent's listing arrives.
+    treeView.rescan();
 
     listeners.call ([this, &folder] (Listener& l) { l.bankSelected (*this, folder); });
 }

@@ -21,9 +21,10 @@ namespace corvel
     item, never opened.
 
     Choosing a folder, by a click or through selectFolder, tells the listeners bankSelected; so
-    does a click on the folder already chosen, which also lists the tree again (a bank may have
-    come or gone meanwhile). A folder that vanished since it was listed is told all the same
-    (its listeners show it empty) and the tree is listed again, which drops its item.
+    does a click on the folder already chosen. Either lists the tree again (banks may have come
+    or gone meanwhile), keeping the selection and the open folders. A folder that vanished since
+    it was listed is told all the same (its listeners show it empty), and the listing drops its
+    item.
     selectFolder asks for a folder that may not be listed yet: a selector tries again on
     every active tick, as the lists fill, and stops by itself; a folder still not selected then is
     selected once the lists have all filled (a slow disk, a busy machine), unless the user

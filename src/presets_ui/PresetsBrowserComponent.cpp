@@ -31,6 +31,9 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     addAndMakeVisible (divider);
     addAndMakeVisible (rightColumn);
 
+    bankListing.onPartlyListed = [this] (const juce::File& folder, const juce::Array<juce::File>& presets)
+    { showPartListing (folder, presets); };
+
     // Tells at once of the current preset.
     manager.addListener (this);
     // Heard before the table itself, which loads on a click.
@@ -112,10 +115,43 @@ void PresetsBrowserComponent::showListing (const juce::File& folder, const juce:
     for (auto& file : presets)
         files.add (file.getFullPathName());
 
+    listedBank = bankFolder;
     presetsTable.refreshContent();
 
     if (std::exchange (selectCurrentWhenListed, false))
         selectCurrentRow();
+}
+
+void PresetsBrowserComponent::showPartListing (const juce::File& folder, const juce::Array<juce::File>& presets)
+{
+    if (folder.getFullPathName() != bankFolder || presets.isEmpty())
+        return;
+
+    juce::StringArray shown;
+    shown.ensureStorageAllocated (juce::jmax (presets.size(), files.size()));
+
+    for (auto& file : presets)
+        shown.add (file.getFullPathName());
+
+    // Read so far is what sorts first: the rows this bank showed before that sort after it stay
+    // below, so that no row leaves and comes back.
+    if (listedBank == bankFolder)
+    {
+        auto before = files;
+        NameCollation::insertFile (before, presets.getLast());
+
+        for (int i = before.indexOf (shown[shown.size() - 1]) + 1; i < before.size(); ++i)
+            shown.add (before[i]);
+    }
+
+    files = std::move (shown);
+    presetsTable.refreshContent();
+
+    if (selectCurrentWhenListed && files.contains (currentFile))
+    {
+        selectCurrentWhenListed = false;
+        selectCurrentRow();
+    }
 }
 
 juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager& manager, const juce::File& folder,
@@ -127,7 +163,8 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager&
 
 juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<PresetFileManager>& lentManager,
                                                               const juce::File& folder,
-                                                              const std::function<bool()>& shouldStop)
+                                                              const std::function<bool()>& shouldStop,
+                                                              const FolderListingThread::SoFar& soFar)
 {
     juce::String extension;
 
@@ -135,11 +172,23 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
         return {};
 
     juce::Array<juce::File> presets;
+    auto handedOverAt = juce::Time::getMillisecondCounter();
+    auto wait = firstRowsAfterMs;
+    auto handedOver = 0;
 
     // Every preset below the bank, sub-banks included; the manager's test also leaves out
     // what is no regular file. The manager is held for one file at a time.
     for (auto& file : listedOnce (presetfile::findFileEntries (folder, extension)))
     {
+        // The rows found so far, now and then: a bank of new files fills in as it is read.
+        if (soFar != nullptr && presets.size() > handedOver && juce::Time::getMillisecondCounter() - handedOverAt >= wait)
+        {
+            soFar (presets);
+            handedOver = presets.size();
+            handedOverAt = juce::Time::getMillisecondCounter();
+            wait = moreRowsEveryMs;
+        }
+
         if (lentManager.isWanted() || (shouldStop != nullptr && shouldStop()))
             break;
 

@@ -18,7 +18,8 @@ namespace corvel
     order of their full paths, so that a sub-bank's presets come at the sub-bank's place. The
     listing runs on a thread of the page ("PresetBankList"), through the presets' kept
     summaries: a file is parsed only when it is new or changed, never on the message thread,
-    and the list shows once the listing arrives. A bank that vanished shows no presets. The
+    and the rows fill in as the files are read (what the bank showed before stays below them
+    until the listing arrives). A bank that vanished shows no presets. The
     page follows the manager: a load makes that preset the page's current one (shown in the
     panel, its row selected whenever it is listed), and a save, rename or delete changes the
     list for that one preset; a click on a preset that is gone lists the bank again. The panel shows the selected or hovered
@@ -68,7 +69,12 @@ public:
     /** listPresets through a lent manager, which is used a file at a time: once it is wanted
         back the listing ends (cut short) at the next file. */
     static juce::Array<juce::File> listPresets (const Lease<PresetFileManager>& lentManager, const juce::File& folder,
-                                                const std::function<bool()>& shouldStop = {});
+                                                const std::function<bool()>& shouldStop = {},
+                                                const FolderListingThread::SoFar& soFar = {});
+
+    /** How long a listing reads before it first hands over the rows found so far, and then
+        between two hand-overs. */
+    static constexpr juce::uint32 firstRowsAfterMs = 40, moreRowsEveryMs = 200;
 
     static constexpr const char* listingThreadName = "PresetBankList";
 
@@ -99,6 +105,8 @@ private:
         arrives, else the selected row stays. */
     void listBank (bool selectCurrent);
     void showListing (const juce::File& folder, const juce::Array<juce::File>& presets);
+    /** The rows read so far of the bank being listed, above the rows it showed before. */
+    void showPartListing (const juce::File& folder, const juce::Array<juce::File>& presetsSoFar);
 
     /** The list follows one preset the manager changed (gone: oldPath, come: newPath; either
         may be empty), in listing order; the whole bank is listed again only while a listing
@@ -140,6 +148,8 @@ private:
     const std::shared_ptr<Lease<PresetFileManager>> lentManager = std::make_shared<Lease<PresetFileManager>> (manager);
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
+    // The bank whose whole listing the rows show last.
+    juce::String listedBank;
     juce::StringArray files;
     PresetsTable presetsTable { manager, &files };
     PresetInfoComponent infoPanel;
@@ -151,8 +161,9 @@ private:
     // Goes first of all: its thread reads through the manager and hands listings to the page.
     FolderListingThread bankListing { listingThreadName,
                                       [this] (const juce::File& folder, const juce::Array<juce::File>& presets) { showListing (folder, presets); },
-                                      [lent = lentManager] (const juce::File& folder, const std::function<bool()>& shouldStop)
-                                      { return listPresets (*lent, folder, shouldStop); } };
+                                      [lent = lentManager] (const juce::File& folder, const std::function<bool()>& shouldStop,
+                                                            const FolderListingThread::SoFar& soFar)
+                                      { return listPresets (*lent, folder, shouldStop, soFar); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserComponent)
 };

@@ -87,8 +87,10 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
 
 void PresetsBrowserTabbedComponent::followFolders()
 {
-    // A save, a rename or a delete changes the manager's list for its one file only.
-    manager.refreshUserList();
+    // A save, a rename or a delete changes the manager's list for its one file only. By the
+    // names on disk: the files not read yet are read on the manager's list check, and the
+    // pages' on their listing threads, never here.
+    manager.followUserFolder();
 
     for (auto* page : presetPages)
     {

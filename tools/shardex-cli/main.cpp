@@ -689,6 +689,8 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
     if (m == nullptr)
         return fail ("this plug-in has no preset library");
 
+    // The lists start as the names on disk; a console waits for them to be read.
+    m->checkListsNow();
     const auto action = a.takePositional();
 
     if (action == "list")

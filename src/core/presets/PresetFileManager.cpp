@@ -13,6 +13,7 @@
 #include "core/state/XmlChildren.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace corvel
@@ -39,18 +40,24 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 {
     stateManagers.add (&firstPiece);
 
+    // By the names on disk: a host creating the instance waits for no file to be read (it
+    // asks for the programs' names only). The files are read on the list check.
+    juce::Array<juce::File> unread;
+    juce::StringArray found[3];
+
     factoryRoot = rootFromPath (factoryRootPath);
-    factoryList = scan (factoryRoot);
+    factoryList = listNames (factoryRoot, unread, found[0]);
     listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
 
     designersRoot = rootFromPath (designersRootPath);
-    designersList = scan (designersRoot);
+    designersList = listNames (designersRoot, unread, found[1]);
     listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
 
     userRoot = rootFromPath (userRootPath);
-    refreshUserList();
+    userList = listNames (userRoot, unread, found[2]);
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
 
     if (settingsFile != nullptr)
@@ -60,10 +67,34 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
     }
 
     firstPiece.addDirectListener (this);
+
+    // A root without presets is tidied here, at no cost; the others on the list check.
+    juce::Array<juce::File> roots;
+    juce::Array<juce::StringArray> listed;
+
+    for (auto [root, i] : { std::pair { factoryRoot, 0 }, std::pair { designersRoot, 1 }, std::pair { userRoot, 2 } })
+    {
+        if (root == juce::File())
+            continue;
+
+        if (found[i].isEmpty())
+        {
+            safefiles::removeStaleTemporaryFiles (root, extension, true);
+            presetsummaries::keepOnlyBelow (*this, root, {});
+            continue;
+        }
+
+        roots.add (root);
+        listed.add (found[i]);
+    }
+
+    listCheck.check (unread, roots, listed);
 }
 
 PresetFileManager::~PresetFileManager()
 {
+    // Its thread reads through the manager until then.
+    listCheck.stop();
     listeners.detach();
 
     for (auto& piece : stateManagers)
@@ -134,6 +165,145 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
         presetsummaries::keepOnlyBelow (*this, root, found);
 
     return paths;
+}
+
+juce::StringArray PresetFileManager::listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const
+{
+    auto& summaries = presetsummaries::cacheOf (*this);
+    juce::StringArray paths;
+
+    for (auto& file : presetfile::findFiles (root, extension))
+    {
+        found.add (file.getFullPathName());
+
+        // Only a look at the file: what was read of it is kept while it stays as it was.
+        const auto known = summaries.peek (file);
+
+        if (! known.has_value())
+            unread.add (file);
+
+        if (! known.has_value() || known->valid)
+            paths.add (file.getFullPathName());
+    }
+
+    return paths;
+}
+
+void PresetFileManager::followUserFolder()
+{
+    juce::Array<juce::File> unread;
+    juce::StringArray found;
+    auto listed = listNames (userRoot, unread, found);
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        userList = std::move (listed);
+    }
+
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+
+    if (userRoot != juce::File() && ! found.isEmpty())
+        listCheck.check (unread, { userRoot }, { found });
+    else if (userRoot != juce::File())
+        safefiles::removeStaleTemporaryFiles (userRoot, extension, true);
+}
+
+void PresetFileManager::checkListsNow()
+{
+    for (auto& list : { getUserList(), getFactoryList(), getDesignersList() })
+        for (auto& path : list)
+            presetsummaries::get (*this, juce::File (path));
+
+    dropListedNonPresets();
+}
+
+void PresetFileManager::dropListedNonPresets()
+{
+    auto& summaries = presetsummaries::cacheOf (*this);
+    auto isNoPreset = [&summaries] (const juce::String& path)
+    {
+        const auto known = summaries.peek (juce::File (path));
+        return known.has_value() && ! known->valid;
+    };
+
+    // Looked at without the state lock, which a host's save or restore may be waiting for.
+    std::unordered_set<juce::String> noPresets;
+
+    for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
+        for (auto& path : list)
+            if (isNoPreset (path))
+                noPresets.insert (path);
+
+    if (noPresets.empty())
+        return;
+
+    bool changed[3] = {};
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        juce::StringArray* lists[] = { &factoryList, &designersList, &userList };
+
+        for (int i = 0; i < 3; ++i)
+        {
+            juce::StringArray kept;
+            kept.ensureStorageAllocated (lists[i]->size());
+
+            // A file saved over meanwhile, now a preset, stays.
+            for (auto& path : *lists[i])
+                if (noPresets.count (path) == 0 || ! isNoPreset (path))
+                    kept.add (path);
+
+            changed[i] = kept.size() != lists[i]->size();
+
+            if (changed[i])
+                *lists[i] = std::move (kept);
+        }
+    }
+
+    if (changed[0])
+        listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
+
+    if (changed[1])
+        listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
+
+    if (changed[2])
+        listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+}
+
+bool PresetFileManager::dropGonePreset (const juce::File& file)
+{
+    if (file == juce::File() || file.exists())
+        return false;
+
+    presetsummaries::forget (*this, file);
+    const auto path = file.getFullPathName();
+    bool listed = false, wasCurrent = false;
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+
+        for (auto* list : { &userList, &factoryList, &designersList, &recentList })
+        {
+            listed = listed || list->contains (path);
+            list->removeString (path);
+        }
+
+        wasCurrent = path == currentFile;
+
+        if (wasCurrent)
+            currentFile = {};
+    }
+
+    if (! listed && ! wasCurrent)
+        return false;
+
+    listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
+
+    if (wasCurrent)
+        listeners.call ([=] (PresetFileManagerListener& l) { l.presetLoaded (*this, juce::File(), {}); });
+
+    saveRecentList();
+    return true;
 }
 
 void PresetFileManager::refreshUserList()

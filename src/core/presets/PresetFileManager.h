@@ -2,6 +2,7 @@
 
 #include "core/MessageThreadListenerList.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetListCheck.h"
 #include "core/presets/PresetSnapshot.h"
 #include "core/presets/ProductDataFolders.h"
 #include "core/state/PresetStateManager.h"
@@ -53,6 +54,11 @@ public:
     Every path that comes from outside (a project's state, the settings file, a typed name)
     must lead inside one of the three roots: loading, saving and deleting refuse anything
     else, so a later save can never write outside the preset folders.
+
+    The lists are made from the names on disk when the manager is created and when the user
+    folder is followed, opening no file: a file the kept summaries know to be no preset stays
+    out, and the files not read yet are listed and read on the manager's PresetListCheck,
+    which then drops those that are no presets (telling the lists' listeners again).
 
     Threads: the editor and the browser call it on the message thread, and a host restores
     or saves its state on its own thread. The current file, the lists and the dirty flag are
@@ -137,10 +143,34 @@ public:
         Message thread. */
     juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
-    /** Lists the user root again, a walk and a look at every file (the browser and the save
-        window do it when shown). A save, a rename or a delete changes the list for its one
-        file only, keeping its order; all of them tell userListChanged. */
+    /** Lists the user root again, a walk and a look at every file, reading on the calling
+        thread the files not read before. A save, a rename or a delete changes the list for its
+        one file only, keeping its order; all of them tell userListChanged. */
     void refreshUserList();
+
+    /** Lists the user root again by the names on disk, opening no file (the browser and the
+        header's menu do it when shown): the files not read before are listed and read on the
+        list check, which drops those that are no presets. Tells userListChanged. Any thread
+        but the audio thread. */
+    void followUserFolder();
+
+    /** Reads on the calling thread what the list check has still to read, and drops from the
+        lists what is no preset: for a caller that has no interface to keep responsive (the
+        console tool) and needs the lists checked at once. */
+    void checkListsNow();
+
+    /** True while the list check has files to read or lists to follow. */
+    bool isCheckingLists() const { return listCheck.isBusy(); }
+
+    /** Drops from the lists the files whose kept summary says they are no preset, telling
+        the listeners of each list that changed. Called by the list check on its thread. */
+    void dropListedNonPresets();
+
+    /** Drops a listed preset that is gone from the disk from the lists and the recent list
+        (found gone by a pick in a menu), telling userListChanged; when it was the current
+        preset, there is none afterwards. False when the file is there, or was not listed.
+        Message thread. */
+    bool dropGonePreset (const juce::File& file);
     void saveRecentList();
 
     /** The "init" preset in the FACTORY root, whether it exists or not. */
@@ -326,6 +356,9 @@ public:
 
 private:
     juce::StringArray scan (const juce::File& root) const;
+    /** The root's preset files by name, opening none, without those known to be no presets;
+        those never read are added to unread. */
+    juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const;
     juce::String getSettingsKey() const;
     std::unique_ptr<juce::XmlElement> readSettingsValue() const;
     /** Writes the manager's settings value back with its children of that tag replaced by
@@ -381,6 +414,8 @@ private:
     juce::String extension;
     ProductDataFolders productDataFolders;
     int maxRecentFiles = 10;
+    // Last: its thread reaches the manager until it is taken back, first thing in destruction.
+    PresetListCheck listCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileManager)
 };

@@ -54,6 +54,21 @@ PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& rea
     return summary;
 }
 
+std::optional<PresetSummary> PresetSummaryCache::peek (const juce::File& file) const
+{
+    Stamp now;
+
+    if (! stampOf (file, now))
+        return std::nullopt;
+
+    const juce::ScopedLock sl (lock);
+
+    if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.stamp == now)
+        return found->second.summary;
+
+    return std::nullopt;
+}
+
 void PresetSummaryCache::moved (const juce::File& from, const juce::File& to)
 {
     const juce::ScopedLock sl (lock);

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace corvel
@@ -39,6 +40,10 @@ public:
 
     /** The file's summary, kept or read now through the reader. */
     PresetSummary get (const juce::File& file, const Reader& reader);
+
+    /** The file's summary when one is kept for it as it is now (a look at the file, nothing
+        read); none for a file never read, changed since or gone. */
+    std::optional<PresetSummary> peek (const juce::File& file) const;
 
     /** A file moved without being changed (a rename): its summary follows it when it was kept. */
     void moved (const juce::File& from, const juce::File& to);

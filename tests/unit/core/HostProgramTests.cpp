@@ -1,3 +1,4 @@
+#include "unit/support/PresetFileOpens.h"
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/RealtimeProbe.h"
 
@@ -69,4 +70,44 @@ TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAlloca
     audio.join();
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (locks.load(), 0);
+}
+
+TEST (HostPrograms, AnInstanceIsCreatedWithTheProgramNamesOnDiskAndItsPresetsAreReadOnAWorker)
+{
+    PresetWorld world;
+
+    for (auto name : { "Bank/Pad", "Bank/Lead", "Bass", "Bank 2/Keys" })
+        writePreset (world.user.getChildFile (juce::String (name) + ".qzpreset"));
+
+    world.user.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
+    writePreset (world.factory.getChildFile ("Organ.qzpreset"));
+
+    juce::StringArray openedAtCreation;
+    const auto programNames = [&world]
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < world.processor->getNumPrograms(); ++i)
+            names.add (world.processor->getProgramName (i));
+
+        return names.joinIntoString (",");
+    };
+
+    {
+        PresetFileOpens opens;
+        world.start();
+        openedAtCreation = opens.onMessageThread();
+
+        // What the host asks for at creation: every name on disk, user presets first.
+        EXPECT_EQ (programNames(), "Lead,Pad,Keys,Bass,Broken,Organ");
+
+        // Read on the worker, what is no preset leaves the lists and the programs.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return programNames() == "Lead,Pad,Keys,Bass,Organ"; })) << programNames();
+        EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
+        EXPECT_TRUE (opens.elsewhere().contains ("Broken.qzpreset"));
+        EXPECT_TRUE (opens.elsewhere().contains ("Organ.qzpreset"));
+    }
+
+    EXPECT_TRUE (openedAtCreation.isEmpty()) << "read on the creating thread: " << openedAtCreation.joinIntoString (",");
+    EXPECT_EQ (world.manager().getUserList().size(), 4);
 }

@@ -42,7 +42,9 @@ TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
     writePreset (world.factory.getChildFile ("F.qzpreset"));
     writePreset (world.designers.getChildFile ("D.qzpreset"));
 
+    // Listed by their names, then read on the manager's list check.
     auto m = makeManager (world);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m->isCheckingLists(); }));
     EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "prog 9,Prog 10,a");
     EXPECT_EQ (fileNames (m->factoryList).joinIntoString (","), "F");
     EXPECT_EQ (fileNames (m->designersList).joinIntoString (","), "D");

@@ -472,3 +472,46 @@ TEST (HeaderBar, PresetMenuHeadingsStayInProportionToItsItems)
         EXPECT_GE ((float) heading, 0.8f * (float) item) << "heading " << heading << " px, item " << item << " px";
     }
 }
+
+TEST (HeaderBar, TheMenuFollowsTheFoldersWhenItOpensAndAPickOfAPresetGoneSaysSoAndDropsIt)
+{
+    HeaderWorld w;
+    const auto gone = writePreset (w.user.getChildFile ("Bank/Gone.qzpreset"));
+    const auto moved = writePreset (w.user.getChildFile ("Bank/Moved.qzpreset"));
+    writePreset (w.user.getChildFile ("Bank/Kept.qzpreset"), "dry=\"-12\"");
+    auto& header = w.open();
+    const auto shown = header.getPresetMenu();
+    ASSERT_GT (idOf (shown.menu, "Gone"), 0);
+
+    // Another program removes a preset while the menu shows it: picked, it is said to be gone,
+    // nothing loads, and it leaves the lists and the menu.
+    ASSERT_TRUE (gone.deleteFile());
+    w.undo().clearUndoHistory();
+    header.headerMenuResult (idOf (shown.menu, "Gone"), shown);
+
+    auto* notice = (*w.editor)->getRefusalNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getMessage(), "This preset is no longer there: it was deleted or moved elsewhere.");
+    notice->close();
+    EXPECT_FALSE (w.undo().canUndo()) << "nothing was loaded";
+    EXPECT_EQ (w.manager().getCurrentFile(), "");
+    EXPECT_FALSE (w.manager().getUserList().contains (gone.getFullPathName()));
+    EXPECT_EQ (idOf (header.getPresetMenu().menu, "Gone"), 0);
+
+    // The menu opened again follows the folder (showPresetMenu does this first; a real menu
+    // needs a display): presets moved away leave, new ones come.
+    ASSERT_TRUE (w.user.getChildFile ("Elsewhere").createDirectory());
+    ASSERT_TRUE (moved.moveFileTo (w.user.getChildFile ("Elsewhere/Moved.qzpreset")));
+    writePreset (w.user.getChildFile ("Bank/New.qzpreset"));
+    header.followFolders();
+    const auto opened = header.getPresetMenu();
+
+    const auto lines = describe (opened.menu).joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("> Elsewhere\n")) << lines;
+    EXPECT_EQ (idOf (opened.menu, "Gone"), 0) << lines;
+    EXPECT_GT (idOf (opened.menu, "New"), 0) << lines;
+    EXPECT_GT (idOf (opened.menu, "Kept"), 0) << lines;
+
+    header.headerMenuResult (idOf (opened.menu, "Moved"), opened);
+    EXPECT_EQ (currentName (w), "Moved") << "the moved preset loads from its new place";
+}

@@ -30,7 +30,7 @@ struct HeldLister
 
     FolderListingThread::Lister make() const
     {
-        return [s = state] (const juce::File& folder, const std::function<bool()>&)
+        return [s = state] (const juce::File& folder, const std::function<bool()>&, const FolderListingThread::SoFar&)
         {
             char name[32] = {};
             pthread_getname_np (pthread_self(), name, sizeof (name));
@@ -135,4 +135,28 @@ TEST (FolderListingThread, ACallbackThatDeletesItsOwnerEndsTheHandingOver)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return listings == nullptr; }));
     pumpMessages (50);
     EXPECT_EQ (handedOver, 1);
+}
+
+TEST (FolderListingThread, WhatAListerFoundSoFarArrivesBeforeItsListing)
+{
+    auto released = std::make_shared<juce::WaitableEvent> (true);
+    juce::StringArray heard;
+    FolderListingThread listings ("TestListing",
+                                  [&] (const juce::File&, const juce::Array<juce::File>& found) { heard.add ("listed " + juce::String (found.size())); },
+                                  [released] (const juce::File& folder, const std::function<bool()>&, const FolderListingThread::SoFar& soFar)
+                                  {
+                                      soFar ({ folder.getChildFile ("a") });
+                                      released->wait (-1);
+                                      return juce::Array<juce::File> { folder.getChildFile ("a"), folder.getChildFile ("b") };
+                                  });
+    listings.onPartlyListed = [&] (const juce::File&, const juce::Array<juce::File>& found) { heard.add ("so far " + juce::String (found.size())); };
+
+    listings.request (juce::File ("/nowhere/bank"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! heard.isEmpty(); }));
+    EXPECT_EQ (heard.joinIntoString (","), "so far 1");
+    EXPECT_TRUE (listings.isBusy()) << "busy until the listing itself is in";
+
+    released->signal();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! listings.isBusy(); }));
+    EXPECT_EQ (heard.joinIntoString (","), "so far 1,listed 2");
 }

@@ -1,4 +1,5 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetFileOpens.h"
 #include "unit/support/PresetBrowserTestSupport.h"
 #include "unit/support/RemoveTree.h"
 
@@ -175,6 +176,59 @@ TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
     EXPECT_EQ (user.rows(), "x");
 }
 
+TEST (PresetListsFollow, ChoosingAnyBankBringsBothTreesUpToDateAndKeepsTheirSelectionAndOpenFolders)
+{
+    BrowserWorld world;
+    const auto other = writePreset (world.user.getChildFile ("Other/Deep/d.qzpreset")).getParentDirectory().getParentDirectory();
+    const auto soft = writePreset (world.user.getChildFile ("Pads/Soft/s.qzpreset")).getParentDirectory();
+    const auto bank = world.warm.getParentDirectory();
+    OpenEditor editor (*world.processor);
+    auto& holder = editor->getWindowsHolder();
+    auto* browser = holder.getPresetsBrowser();
+    ASSERT_NE (browser, nullptr);
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
+    holder.showSaveWindow (holder.getSavePresetWindow());
+    auto& saveTree = holder.getSavePresetWindow().getDialog().getBanksTree();
+    ASSERT_TRUE (listingSettled (page));
+    ASSERT_TRUE (listingSettled (saveTree));
+
+    // Each tree shows another bank than the one chosen next, and the user closed one folder.
+    for (auto* tree : { &page.getBanksTree(), &saveTree })
+    {
+        ASSERT_TRUE (tree->selectFolder (world.fullMoon.getParentDirectory()));
+        ASSERT_TRUE (listingSettled (*tree));
+        tree->getFileTree().findItemFor (other)->setOpen (false);
+    }
+
+    // Another program makes a bank and removes one while both windows are open.
+    const auto later = world.user.getChildFile ("Later");
+    ASSERT_TRUE (later.createDirectory());
+    removeTree (world.moon.getParentDirectory());
+
+    for (auto* tree : { &page.getBanksTree(), &saveTree })
+    {
+        const auto which = tree == &saveTree ? "save window" : "browser";
+        auto& view = tree->getFileTree();
+        auto* item = view.findItemFor (bank);
+        ASSERT_NE (item, nullptr) << which;
+        item->setSelected (true, true);
+        item->itemClicked (pressOn (page));
+        ASSERT_TRUE (listingSettled (*tree)) << which;
+
+        EXPECT_NE (view.findItemFor (later), nullptr) << which << ": the bank made elsewhere shows";
+        EXPECT_EQ (view.findItemFor (world.moon.getParentDirectory()), nullptr) << which << ": the bank removed leaves";
+        EXPECT_EQ (view.getSelectedFile(), bank) << which;
+        ASSERT_NE (view.findItemFor (other), nullptr) << which;
+        EXPECT_FALSE (view.findItemFor (other)->isOpen()) << which << ": the closed folder stays closed";
+        ASSERT_NE (view.findItemFor (soft), nullptr) << which << ": the open folders stay open";
+        EXPECT_TRUE (view.findItemFor (soft.getParentDirectory())->isOpen()) << which;
+    }
+
+    ASSERT_TRUE (listingSettled (page));
+    EXPECT_EQ (rowsOf (page.getPresetsTable()), "Cold,Warm");
+}
+
 TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
 {
     BrowserWorld world;
@@ -324,4 +378,49 @@ TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutL
     user.page.refillList();
     ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.rows(), "Able,Amber,Blue");
+}
+
+TEST (PresetListsFollow, OpeningTheBrowserOpensNoPresetFileOnTheMessageThread)
+{
+    BrowserWorld world;
+    const auto bank = world.warm.getParentDirectory();
+    OpenEditor editor (*world.processor);
+    auto& holder = editor->getWindowsHolder();
+    auto* browser = holder.getPresetsBrowser();
+    ASSERT_NE (browser, nullptr);
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
+    ASSERT_TRUE (listingSettled (page));
+    ASSERT_TRUE (page.getBanksTree().selectFolder (bank));
+    ASSERT_TRUE (listingSettled (page));
+    ASSERT_EQ (rowsOf (page.getPresetsTable()), "Cold,Warm");
+    holder.getPresetsBrowserWindow().showWindow (false);
+
+    // While it is hidden, another program adds presets to the shown bank and to another one,
+    // and a file that is no preset.
+    for (int i = 1; i <= 40; ++i)
+        writePreset (bank.getChildFile ("New " + juce::String (i) + ".qzpreset"));
+
+    writePreset (world.user.getChildFile ("Elsewhere/E.qzpreset"));
+    bank.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
+
+    PresetFileOpens opens;
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    EXPECT_TRUE (opens.onMessageThread().isEmpty()) << "opened while the window opened: " << opens.onMessageThread().joinIntoString (",");
+
+    // The manager's list follows the folder too, what is no preset read and left out.
+    const auto broken = bank.getChildFile ("Broken.qzpreset").getFullPathName();
+    ASSERT_TRUE (listingSettled (page));
+    EXPECT_TRUE (pumpMessagesUntil ([&]
+    {
+        const auto listed = world.manager().getUserList();
+        return listed.contains (world.user.getChildFile ("Elsewhere/E.qzpreset").getFullPathName()) && ! listed.contains (broken);
+    }));
+    EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
+    EXPECT_TRUE (opens.elsewhere().contains ("New 40.qzpreset"));
+    EXPECT_TRUE (opens.elsewhere().contains ("E.qzpreset"));
+
+    EXPECT_EQ (page.getFiles().size(), 42);
+    EXPECT_FALSE (page.getFiles().contains (broken));
+    EXPECT_TRUE (world.manager().getUserList().contains (bank.getChildFile ("New 7.qzpreset").getFullPathName()));
 }

@@ -1,0 +1,199 @@
+#include "unit/support/RemoveTree.h"
+
+#include "core/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "editor/PluginWindowsHolder.h"
+#include "plugin/ShardexPlugin.h"
+#include "presets_ui/NonModalTopWindow.h"
+#include "presets_ui/PresetsBanksTreeComponent.h"
+#include "presets_ui/PresetsBrowserComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+
+// Built on the code before the preset lists were read off the message thread too, to measure it.
+#if __has_include("core/presets/PresetListCheck.h")
+    #define SHARDEX_LISTS_CHECKED_ON_A_WORKER 1
+#else
+    #define SHARDEX_LISTS_CHECKED_ON_A_WORKER 0
+#endif
+
+namespace
+{
+double threadCpuMs()
+{
+    timespec t {};
+    ::clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+void pumpUntil (const std::function<bool()>& condition)
+{
+    const auto end = juce::Time::getMillisecondCounter() + 60000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+/** Folders of their own (never the real home) and a preset of the product saved there, whose
+    text the presets written later copy: each file as large as a user's saved state. */
+struct PresetFoldersWorld
+{
+    PresetFoldersWorld()
+    {
+        root.createDirectory();
+        ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
+
+        auto first = corvel::createPluginInstance<ShardexPlugin>();
+        auto& manager = *first->getPresetManager();
+        userRoot = manager.userRoot;
+        const auto templateFile = root.getChildFile ("template.qzpreset");
+        manager.savePreset (userRoot.getChildFile ("template.qzpreset"));
+        userRoot.getChildFile ("template.qzpreset").moveFileTo (templateFile);
+        presetText = templateFile.loadFileAsString();
+    }
+
+    ~PresetFoldersWorld() { shardex::test::removeTree (root); }
+
+    /** count presets in the bank, named "stem n" from first on, each its own author. */
+    juce::Array<juce::File> writePresets (const juce::File& bank, int count, int first = 1) const
+    {
+        juce::Array<juce::File> written;
+        bank.createDirectory();
+
+        for (int i = first; i < first + count; ++i)
+        {
+            const auto file = bank.getChildFile ("Preset " + juce::String (i) + ".qzpreset");
+
+            if (file.replaceWithText (presetText.replace ("<Shardex ", "<Shardex author=\"Author " + juce::String (i % 37) + "\" ")))
+                written.add (file);
+        }
+
+        return written;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::File root = juce::File::createTempFile ("shardex-bench");
+    juce::File userRoot;
+    juce::String presetText;
+};
+
+// Creating an instance (what a host does when it loads the plug-in) with 20,000 user presets
+// in 40 banks of 500, or none. Cold: every file changed since the process last read it, as in
+// a fresh process; warm: read before and unchanged. The destruction is not timed.
+void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
+{
+    const auto presets = (int) state.range (0);
+    const bool cold = state.range (1) != 0;
+    PresetFoldersWorld world;
+    juce::Array<juce::File> files;
+
+    for (int bank = 0; bank < presets / 500; ++bank)
+        files.addArray (world.writePresets (world.userRoot.getChildFile ("Bank " + juce::String (bank)), 500, bank * 500 + 1));
+
+    {
+        // Every file read once.
+        auto first = corvel::createPluginInstance<ShardexPlugin>();
+       #if SHARDEX_LISTS_CHECKED_ON_A_WORKER
+        pumpUntil ([&] { return ! first->getPresetManager()->isCheckingLists(); });
+       #endif
+    }
+
+    int64_t stamp = 0, programs = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        if (cold)
+            for (auto& file : files)
+                file.setLastModificationTime (juce::Time (1600000000000 + (++stamp) * 1000));
+
+        state.ResumeTiming();
+        auto instance = corvel::createPluginInstance<ShardexPlugin>();
+        state.PauseTiming();
+        programs = instance->getNumPrograms();
+        instance = nullptr;
+        state.ResumeTiming();
+    }
+
+    state.counters["presets"] = (double) files.size();
+    state.counters["programs"] = (double) programs;
+}
+BENCHMARK (BM_InstanceCreatedWithManyPresets)->ArgNames ({ "presets", "cold" })->Args ({ 20000, 1 })->Args ({ 20000, 0 })
+    ->Args ({ 0, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Opening the preset browser after another program wrote 3,000 new presets into the bank it
+// shows: the time from the click until the window is shown (the iteration's time), until
+// its first rows show and until all of them do, with the message thread's CPU time over the
+// whole of it. Between iterations the bank's files are replaced by 3,000 others, never read.
+void BM_BrowserOpenedOnNewPresets (benchmark::State& state)
+{
+    PresetFoldersWorld world;
+    constexpr int newPresets = 3000;
+    auto instance = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    auto& holder = dynamic_cast<corvel::PluginEditor&> (*editor).getWindowsHolder();
+    auto& browser = *holder.getPresetsBrowser();
+    auto& window = holder.getPresetsBrowserWindow();
+
+    const auto bank = world.userRoot.getChildFile ("Cold");
+    auto files = world.writePresets (bank, 1);
+    holder.showBrowserWindow (window);
+    auto& page = *browser.getPresetPages()[browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
+    pumpUntil ([&] { return page.getBanksTree().getFileTree().findItemFor (bank) != nullptr && ! page.isListing(); });
+    page.getBanksTree().selectFolder (bank);
+    pumpUntil ([&] { return page.getFiles().size() == 1; });
+
+    double shownMs = 0, firstRowsMs = 0, allRowsMs = 0, cpuMs = 0;
+    int round = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        window.showWindow (false);
+       #if SHARDEX_LISTS_CHECKED_ON_A_WORKER
+        pumpUntil ([&] { return ! instance->getPresetManager()->isCheckingLists(); });
+       #endif
+
+        for (auto& file : files)
+            file.deleteFile();
+
+        files = world.writePresets (bank, newPresets, ++round * newPresets);
+        const auto cpuBefore = threadCpuMs();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        state.ResumeTiming();
+
+        holder.showBrowserWindow (window);
+
+        state.PauseTiming();
+        const auto shown = juce::Time::getMillisecondCounterHiRes();
+        pumpUntil ([&] { return page.getFiles().contains (files.getFirst().getFullPathName()); });
+        const auto firstRows = juce::Time::getMillisecondCounterHiRes();
+        pumpUntil ([&] { return page.getFiles().size() == newPresets && ! page.isListing(); });
+        const auto allRows = juce::Time::getMillisecondCounterHiRes();
+        cpuMs += threadCpuMs() - cpuBefore;
+        shownMs += shown - started;
+        firstRowsMs += firstRows - started;
+        allRowsMs += allRows - started;
+        state.ResumeTiming();
+    }
+
+    const auto n = (double) state.iterations();
+    state.counters["shown_ms"] = shownMs / n;
+    state.counters["first_rows_ms"] = firstRowsMs / n;
+    state.counters["all_rows_ms"] = allRowsMs / n;
+    state.counters["msg_cpu_ms"] = cpuMs / n;
+    state.counters["rows"] = page.getFiles().size();
+    window.showWindow (false);
+    instance->editorBeingDeleted (editor.get());
+    editor = nullptr;
+}
+BENCHMARK (BM_BrowserOpenedOnNewPresets)->Unit (benchmark::kMillisecond)->UseRealTime();
+}

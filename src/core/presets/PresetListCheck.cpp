@@ -1,0 +1,174 @@
+#include "core/presets/PresetListCheck.h"
+#include "core/platform/Platform.h"
+#include "core/platform/SafeFiles.h"
+#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetSummaries.h"
+
+#include <deque>
+#include <system_error>
+
+namespace corvel
+{
+/** What the owner and the thread share: the thread may run on after the owner went. */
+struct PresetListCheck::Shared
+{
+    explicit Shared (PresetFileManager& manager) : lease (manager) {}
+
+    struct Tidy
+    {
+        juce::File root;
+        juce::StringArray listed;
+    };
+
+    Lease<PresetFileManager> lease;
+
+    juce::CriticalSection lock;
+    std::deque<Tidy> tidying;
+    std::deque<juce::File> waiting;
+    bool jobActive = false;
+    std::thread thread;
+    // Signalled whenever no job runs.
+    juce::WaitableEvent idle { true };
+};
+
+PresetListCheck::PresetListCheck (PresetFileManager& manager) : shared (std::make_shared<Shared> (manager))
+{
+    shared->idle.signal();
+}
+
+PresetListCheck::~PresetListCheck()
+{
+    stop();
+}
+
+void PresetListCheck::stop()
+{
+    // Waits for the one file being read; nothing reaches the manager afterwards.
+    shared->lease.takeBack();
+    const auto ended = shared->idle.wait (stopTimeoutMs);
+    const juce::ScopedLock sl (shared->lock);
+
+    if (! shared->thread.joinable())
+        return;
+
+    if (ended)
+    {
+        // Its last steps (letting go of the lock) take no time.
+        shared->thread.join();
+    }
+    else
+    {
+        // It runs on in this module's code, possibly after the host unloaded the plug-in.
+        platform::keepThisModuleLoaded();
+        shared->thread.detach();
+    }
+}
+
+void PresetListCheck::check (const juce::Array<juce::File>& files, const juce::Array<juce::File>& tidiedRoots,
+                             const juce::Array<juce::StringArray>& listedBelowRoots)
+{
+    const juce::ScopedLock sl (shared->lock);
+
+    for (int i = 0; i < tidiedRoots.size(); ++i)
+        shared->tidying.push_back ({ tidiedRoots.getReference (i), listedBelowRoots[i] });
+
+    for (auto& file : files)
+        shared->waiting.push_back (file);
+
+    // A running job takes them from the queue.
+    if (shared->jobActive || (shared->waiting.empty() && shared->tidying.empty()) || shared->lease.isWanted())
+        return;
+
+    shared->jobActive = true;
+    shared->idle.reset();
+
+    // The job before found nothing left under this lock and has returned, or is about to.
+    if (shared->thread.joinable())
+        shared->thread.join();
+
+    try
+    {
+        shared->thread = std::thread ([state = shared] { run (*state); });
+    }
+    catch (const std::system_error&)
+    {
+        // Nothing will read them: the lists keep the names.
+        shared->waiting.clear();
+        shared->tidying.clear();
+        shared->jobActive = false;
+        shared->idle.signal();
+    }
+}
+
+bool PresetListCheck::isBusy() const
+{
+    const juce::ScopedLock sl (shared->lock);
+    return shared->jobActive;
+}
+
+void PresetListCheck::run (Shared& s)
+{
+    juce::Thread::setCurrentThreadName (threadName);
+
+    for (;;)
+    {
+        for (;;)
+        {
+            Shared::Tidy tidy;
+            juce::File file;
+            auto isTidy = false;
+
+            {
+                const juce::ScopedLock sl (s.lock);
+
+                if (! s.tidying.empty())
+                {
+                    tidy = std::move (s.tidying.front());
+                    s.tidying.pop_front();
+                    isTidy = true;
+                }
+                else if (! s.waiting.empty())
+                {
+                    file = s.waiting.front();
+                    s.waiting.pop_front();
+                }
+                else
+                {
+                    break;
+                }
+            }
+
+            const auto used = s.lease.use ([&] (PresetFileManager& m)
+            {
+                if (! isTidy)
+                {
+                    presetsummaries::get (m, file);
+                    return;
+                }
+
+                // Leftovers of saves that were interrupted before their rename, and what was
+                // kept of files gone from the root.
+                safefiles::removeStaleTemporaryFiles (tidy.root, m.getExtension(), true);
+                presetsummaries::keepOnlyBelow (m, tidy.root, tidy.listed);
+            });
+
+            if (! used || s.lease.isWanted())
+                break;
+        }
+
+        s.lease.use ([] (PresetFileManager& m) { m.dropListedNonPresets(); });
+
+        const juce::ScopedLock sl (s.lock);
+
+        // Files asked for while the lists were followed are read before the job ends.
+        if (! s.lease.isWanted() && ! (s.waiting.empty() && s.tidying.empty()))
+            continue;
+
+        s.waiting.clear();
+        s.tidying.clear();
+        s.jobActive = false;
+        s.idle.signal();
+        return;
+    }
+}
+}
