@@ -146,6 +146,20 @@ void ConnectionColumns::newObjectAdded (ModConnectionComp* row)
                 scrollToShow (*column, column->getSlotBounds (i));
 }
 
+void ConnectionColumns::valueTreePropertyChanged (juce::ValueTree& connection, const juce::Identifier& property)
+{
+    // A drop (or a menu) that fills the empty last connection gives it its first source or
+    // destination: its row shows with the creation row under it, as a new row does, from
+    // wherever the column stood (after reopening, its top). The other of the two is empty
+    // then; a row merely edited is left where it is.
+    const auto other = property == ModulationIds::source ? ModulationIds::destination : ModulationIds::source;
+
+    if ((property == ModulationIds::source || property == ModulationIds::destination) && ! objects.isEmpty()
+        && objects.getLast()->state == connection && connection[other].toString().isEmpty() && ! matrix.isApplyingLoadedList()
+        && ! closing)
+        showCreationRowAndTheRowBefore();
+}
+
 juce::Viewport& ConnectionColumns::viewportOf (const ComponentListContainer& column) noexcept
 {
     return &column == &leftColumn ? leftViewport : rightViewport;

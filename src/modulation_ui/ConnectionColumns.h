@@ -29,10 +29,11 @@ namespace qz
     nothing reorders them.)
 
     A row that comes last while the list is shown (a click on the creation row, a drop, a
-    menu, an undo, a load) scrolls its column as little as it takes to show the new row and
-    the creation row under it: once the right column scrolls, each click on the creation row
-    scrolls it by one row, so the creation row stays where it was clicked. A row put back
-    among the others scrolls its column as little as it takes to show it.
+    menu, an undo, a load), and the empty last row when a drop or a menu fills it, scroll
+    their column as little as it takes to show the row and the creation row under it: once
+    the right column scrolls, each click on the creation row scrolls it by one row, so the
+    creation row stays where it was clicked. A row put back among the others scrolls its
+    column as little as it takes to show it.
 
     It never writes the tree itself: the rows and the creation row do. The two viewports are
     children of the panel given at construction, which places them with layOut().
@@ -85,6 +86,7 @@ private:
     void deleteObject (ModConnectionComp*) override;
     void newObjectAdded (ModConnectionComp*) override;
     void objectRemoved (ModConnectionComp*) override {}
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void objectOrderChanged() override {}
 
     /** Where a row for the connection goes among the rows: after those of the children
