@@ -14,6 +14,16 @@ juce::Rectangle<int> ComponentListContainer::getSlotBounds (int index) const
 
 void ComponentListContainer::insertComponent (int index, juce::Component* component, bool slideFromBelow)
 {
+    place (index, component, slideFromBelow, true);
+}
+
+void ComponentListContainer::insertComponentBefore (int index, juce::Component* component, bool slideFromBelow)
+{
+    place (index, component, slideFromBelow, false);
+}
+
+void ComponentListContainer::place (int index, juce::Component* component, bool slideFromBelow, bool replace)
+{
     if (component == nullptr)
         return;
 
@@ -22,7 +32,10 @@ void ComponentListContainer::insertComponent (int index, juce::Component* compon
 
     if (index >= 0 && index < count)
     {
-        items.set (index, { component, {} });
+        if (replace)
+            items.set (index, { component, {} });
+        else
+            items.insert (index, { component, {} });
     }
     else
     {

@@ -27,6 +27,10 @@ public:
         row in the list (the last slot is the one callers replace), any other appends. */
     void insertComponent (int index, juce::Component* component, bool slideFromBelow);
 
+    /** Puts the component into slot `index`, the rows from there on moving one slot down; an
+        index past the last row appends. */
+    void insertComponentBefore (int index, juce::Component* component, bool slideFromBelow);
+
     /** Takes the component out of the list; false when it was not in it. */
     bool removeComponent (juce::Component* component);
 
@@ -68,6 +72,7 @@ public:
     static constexpr int minimumRows = 5;
 
 private:
+    void place (int index, juce::Component*, bool slideFromBelow, bool replace);
     void fitHeight();
     void dropDeletedItems();
     void endBatch();

@@ -59,34 +59,104 @@ bool ConnectionColumns::isSuitableType (const juce::ValueTree& tree) const
     return tree.hasType (ModulationIds::connection);
 }
 
+float ConnectionColumns::tintOfRow (int index) noexcept
+{
+    return index % 2 == 0 ? 0.1f : 0.07f;
+}
+
+void ConnectionColumns::tintRows()
+{
+    for (int i = 0; i < objects.size(); ++i)
+        objects.getUnchecked (i)->setTint (tintOfRow (i));
+}
+
+int ConnectionColumns::rowIndexFor (const juce::ValueTree& connection) const
+{
+    // The rows before it are those of the children before it; most come last, so look from the end.
+    const int childIndex = parent.indexOf (connection);
+    int index = objects.size();
+
+    while (index > 0 && parent.indexOf (objects.getUnchecked (index - 1)->state) > childIndex)
+        --index;
+
+    return index;
+}
+
 ComponentListContainer& ConnectionColumns::columnFor (int entryIndex) noexcept
 {
     return entryIndex < maxRowsInLeftColumn ? leftColumn : rightColumn;
 }
 
+void ConnectionColumns::insertRow (int index, ModConnectionComp& row)
+{
+    if (index >= objects.size())
+    {
+        // The row takes the creation row's slot (or starts an empty column), and the creation
+        // row moves to the end of the list, into the right column from the fifth entry on.
+        auto& rowColumn = columnFor (index);
+        rowColumn.insertComponent (juce::jmax (0, rowColumn.getNumItems() - 1), &row, false);
+        auto& creationColumn = columnFor (index + 1);
+        creationColumn.insertComponent (creationColumn.getNumItems(), &creationComp, false);
+        return;
+    }
+
+    if (index >= maxRowsInLeftColumn)
+    {
+        rightColumn.insertComponentBefore (index - maxRowsInLeftColumn, &row, false);
+        return;
+    }
+
+    // The left column keeps the first five entries: its sixth moves to the top of the right one.
+    leftColumn.insertComponentBefore (index, &row, false);
+
+    if (auto* pushedOut = leftColumn.getItem (maxRowsInLeftColumn))
+    {
+        leftColumn.removeComponent (pushedOut);
+        rightColumn.insertComponentBefore (0, pushedOut, false);
+    }
+}
+
 ModConnectionComp* ConnectionColumns::createNewObject (const juce::ValueTree& tree)
 {
-    // The list adds the row to `objects` after this returns: n is the number of rows before it.
-    const int n = objects.size();
+    // The list adds the row to `objects` after this returns, at its child's place in the tree
+    // (a connection an undo puts back comes back where it was).
+    const int index = rowIndexFor (tree);
     auto* row = new ModConnectionComp (processor, matrix, tree, groups, shownDestinationNames);
-    // Alternate tints by the rows present when each is made; later deletions re-tint nothing.
-    row->setTint (n % 2 == 0 ? 0.1f : 0.07f);
-
-    // The row takes the creation row's slot (or starts an empty column), and the creation row
-    // moves to the end of the list, into the right column from the fifth entry on.
-    auto& rowColumn = columnFor (n);
-    rowColumn.insertComponent (juce::jmax (0, rowColumn.getNumItems() - 1), row, false);
-    auto& creationColumn = columnFor (n + 1);
-    creationColumn.insertComponent (creationColumn.getNumItems(), &creationComp, false);
+    row->setTint (tintOfRow (index));
+    insertRow (index, *row);
     buildShownRows();
     return row;
 }
 
-void ConnectionColumns::newObjectAdded (ModConnectionComp*)
+void ConnectionColumns::newObjectAdded (ModConnectionComp* row)
 {
-    // The new row is the last one, just before the creation row. A load's rows come one by
-    // one: its column scrolls once they are all in (loadedListApplied).
-    if (! matrix.isApplyingLoadedList())
+    // The rows under one put back in the middle change parity.
+    tintRows();
+
+    // A load's rows come one by one: its column scrolls once they are all in (loadedListApplied).
+    if (matrix.isApplyingLoadedList())
+        return;
+
+    // The newest row shows with the creation row under it; one put back among the others shows.
+    if (row == objects.getLast())
+        showCreationRowAndTheRowBefore();
+    else if (auto* column = dynamic_cast<ComponentListContainer*> (row->getParentComponent()))
+        for (int i = 0; i < column->getNumItems(); ++i)
+            if (column->getItem (i) == row)
+                scrollToShow (*column, column->getSlotBounds (i));
+}
+
+void ConnectionColumns::valueTreePropertyChanged (juce::ValueTree& connection, const juce::Identifier& property)
+{
+    // A drop (or a menu) that fills the empty last connection gives it its first source or
+    // destination: its row shows with the creation row under it, as a new row does, from
+    // wherever the column stood (after reopening, its top). The other of the two is empty
+    // then; a row merely edited is left where it is.
+    const auto other = property == ModulationIds::source ? ModulationIds::destination : ModulationIds::source;
+
+    if ((property == ModulationIds::source || property == ModulationIds::destination) && ! objects.isEmpty()
+        && objects.getLast()->state == connection && connection[other].toString().isEmpty() && ! matrix.isApplyingLoadedList()
+        && ! closing)
         showCreationRowAndTheRowBefore();
 }
 
@@ -103,8 +173,12 @@ void ConnectionColumns::showCreationRowAndTheRowBefore()
         return;
 
     const int index = column->getNumItems() - 1;
-    const auto wanted = column->getSlotBounds (index).getUnion (column->getSlotBounds (juce::jmax (0, index - 1)));
-    auto& viewport = viewportOf (*column);
+    scrollToShow (*column, column->getSlotBounds (index).getUnion (column->getSlotBounds (juce::jmax (0, index - 1))));
+}
+
+void ConnectionColumns::scrollToShow (ComponentListContainer& column, juce::Rectangle<int> wanted)
+{
+    auto& viewport = viewportOf (column);
     const int top = viewport.getViewPositionY();
 
     if (wanted.getY() < top)
@@ -137,6 +211,7 @@ void ConnectionColumns::deleteObject (ModConnectionComp* row)
     }
 
     delete row;
+    tintRows();
     buildShownRows();
 }
 

@@ -22,14 +22,18 @@ namespace qz
     entries stand in two scrollable columns, the first five in the left one, the rest in the
     right one; a row that goes lets the right column's first entry slide up into the left.
 
-    Rows are kept in the children's order; a connection put back in the middle of the tree
-    (an undo of its removal) gets its row at the end of the columns, before the creation row,
-    and no row moves on screen when the children are reordered.
+    The list shows the rows in the children's order: a connection put back in the middle of
+    the tree (an undo of its removal) gets its row back at its place, the rows under it moving
+    one place down. The rows are shaded alternately by their places in the list, again after
+    every row that comes or goes. (No row moves on screen when the children are reordered;
+    nothing reorders them.)
 
-    A row that comes while the list is shown (a click on the creation row, a drop, a menu, an
-    undo, a load) scrolls its column as little as it takes to show the new row and the
-    creation row under it: once the right column scrolls, each click on the creation row
-    scrolls it by one row, so the creation row stays where it was clicked.
+    A row that comes last while the list is shown (a click on the creation row, a drop, a
+    menu, an undo, a load), and the empty last row when a drop or a menu fills it, scroll
+    their column as little as it takes to show the row and the creation row under it: once
+    the right column scrolls, each click on the creation row scrolls it by one row, so the
+    creation row stays where it was clicked. A row put back among the others scrolls its
+    column as little as it takes to show it.
 
     It never writes the tree itself: the rows and the creation row do. The two viewports are
     children of the panel given at construction, which places them with layOut().
@@ -82,13 +86,26 @@ private:
     void deleteObject (ModConnectionComp*) override;
     void newObjectAdded (ModConnectionComp*) override;
     void objectRemoved (ModConnectionComp*) override {}
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void objectOrderChanged() override {}
 
+    /** Where a row for the connection goes among the rows: after those of the children
+        before it. */
+    int rowIndexFor (const juce::ValueTree& connection) const;
     ComponentListContainer& columnFor (int entryIndex) noexcept;
+    /** Puts a new row at that place among the rows, the entries from there on moving one place
+        down (the fifth of the left column into the right one). */
+    void insertRow (int index, ModConnectionComp&);
+    /** Alternating shades by the rows' places in the list. */
+    static float tintOfRow (int index) noexcept;
+    void tintRows();
+
     juce::Viewport& viewportOf (const ComponentListContainer&) noexcept;
     /** Scrolls the creation row's column so that it shows the creation row and the entry
         before it. */
     void showCreationRowAndTheRowBefore();
+    /** Scrolls the column's viewport as little as it takes to show that area of the column. */
+    void scrollToShow (ComponentListContainer&, juce::Rectangle<int> wanted);
     static void fitColumn (ComponentListContainer&, const juce::Viewport&, int scrollBarThickness);
 
     /** Builds the bare rows in the slots the viewports show. */

@@ -51,15 +51,16 @@ RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix
     noteValueList->popupHeightFactor = 1.0f;
     // The knob under it takes the mouse: a plain click there opens the list.
     noteValueList->setInterceptsMouseClicks (false, false);
-    noteValueList->addListener (this);
     noteValueList->setVisible (false);
+    noteValueAttachment = std::make_unique<corvel::QzDropDownListAttachment> (processor.getParameterTree(), rate.syncedPeriod->paramID,
+                                                                               *noteValueList);
     syncedPeriodKnob->addMouseListener (this, true);
 }
 
 RateControls::~RateControls()
 {
     syncedPeriodKnob->removeMouseListener (this);
-    noteValueList->removeListener (this);
+    noteValueAttachment.reset();
 }
 
 bool RateControls::isSynced() const
@@ -74,7 +75,6 @@ void RateControls::update()
     syncedPeriodKnob->setVisible (synced);
     noteValueList->setVisible (synced);
     noteValueList->setEnabled (syncedPeriodKnob->isEnabled());
-    noteValueList->setSelectedItemIndex (juce::roundToInt (syncedPeriodKnob->getSlider().getValue()), false);
 }
 
 void RateControls::setKnobBounds (juce::Rectangle<int> square)
@@ -101,11 +101,5 @@ void RateControls::mouseUp (const juce::MouseEvent& e)
     if ((e.eventComponent == knob || knob->isParentOf (e.eventComponent)) && noteValueList->isVisible()
         && noteValueList->isEnabled())
         noteValueList->showPopup();
-}
-
-void RateControls::dropDownItemSelected (corvel::ButtonsDropDownList* list, int index)
-{
-    if (list == noteValueList.get())
-        syncedPeriodKnob->getSlider().setValue ((double) index, juce::sendNotificationAsync);
 }
 }

@@ -3,6 +3,7 @@
 #include "controls/ButtonsDropDownList.h"
 #include "controls/ModulatableSliderControl.h"
 #include "controls/PluginTabControl.h"
+#include "controls/QzDropDownListAttachment.h"
 
 #include <memory>
 
@@ -16,13 +17,13 @@ struct RateParameters;
     tabs. The panel adds and places them; update() shows the knob the switch calls for.
 
     A press and release without movement on the synced knob opens the note-value list (a drag
-    turns the knob; popup-menu presses and ctrl+alt presses are left alone); choosing a note
-    sets the knob, whose attachment writes "SyncedPeriod".
+    turns the knob; popup-menu presses and ctrl+alt presses are left alone). The list is bound
+    to "SyncedPeriod" as the knob is: it shows the parameter's value whoever wrote it, hidden
+    or shown, and choosing a note writes it.
 
     Message thread only.
 */
-class RateControls : private juce::MouseListener,
-                     private corvel::ButtonsDropDownList::Listener
+class RateControls : private juce::MouseListener
 {
 public:
     struct Texts
@@ -42,9 +43,8 @@ public:
 
     bool isSynced() const;
 
-    /** Shows the knob (and list) of the current switch, lets the list follow the synced knob's
-        enablement and shows the note value the knob holds. Changes nothing when nothing
-        changed. */
+    /** Shows the knob (and list) of the current switch and lets the list follow the synced
+        knob's enablement. Changes nothing when nothing changed. */
     void update();
 
     /** Both knobs to the same square; the list over the synced knob's face. */
@@ -52,12 +52,12 @@ public:
 
 private:
     void mouseUp (const juce::MouseEvent&) override;
-    void dropDownItemSelected (corvel::ButtonsDropDownList*, int index) override;
 
     RateParameters& parameters;
     std::unique_ptr<ModulatableSliderControl> freeRateKnob, syncedPeriodKnob;
     std::unique_ptr<corvel::ButtonsDropDownList> noteValueList;
     std::unique_ptr<PluginTabControl> syncTabs;
+    std::unique_ptr<corvel::QzDropDownListAttachment> noteValueAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateControls)
 };

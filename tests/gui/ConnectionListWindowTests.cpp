@@ -2,7 +2,8 @@
 // pointer: clicks on the row that adds a connection (which moves under the pointer into the
 // right column, and stays under it at the column's foot once the column scrolls), the wheel
 // over a column that holds more than it shows, and a row switched off and deleted with its
-// button.
+// button; and after the editor was closed and opened again with a full right column, a row made
+// by dragging a modulator's handle onto a knob, shown with the creation row under it.
 
 #include "gui/DisplaySupport.h"
 #include "unit/support/ConnectionRowSupport.h"
@@ -11,6 +12,7 @@
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
+#include "panels/ShardexOutputComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -144,4 +146,95 @@ TEST (ConnectionListWindow, ClicksAtOneSpotKeepAddingRowsOnceTheRightColumnScrol
 
     moveMouse ({ 5, 5 });
     window.removeChildComponent (editor.get());
+}
+
+TEST (ConnectionListWindow, AfterReopeningARowDraggedOntoAKnobShowsWithTheCreationRowUnderIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool lastRowEmpty;  // left by a click on the creation row: the drop fills it
+        bool scrolledToTheFoot;  // as the user left the column; else its top, as the editor opens it
+    };
+
+    const Case cases[] = { { "a new row, the column at its top", false, false },
+                           { "a new row, the column at its foot", false, true },
+                           { "the empty last row filled, the column at its top", true, false },
+                           { "the empty last row filled, the column at its foot", true, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ScopedTestFolders folders;
+        ScopedHostActive hostActive (true);
+        auto processor = corvel::createPluginInstance<ShardexPlugin>();
+        auto& matrix = processor->getModulationMatrix();
+        auto& tree = matrix.getTree();
+
+        // Ten rows: five in the right column, the creation row under them out of sight.
+        tree.removeAllChildren (nullptr);
+
+        for (int i = 0; i < 10; ++i)
+            if (c.lastRowEmpty && i == 9)
+                matrix.addEmptyConnection();
+            else
+                addConnection (matrix, "EnvProcessor0", matrix.getDestinationIDs()[i], 0.5, 0.0);
+
+        FocusedOwnerWindow window ({ 40, 40, 1100, 579 });
+
+        {
+            OpenEditor first (*processor);
+            window.setSize (first->getWidth(), first->getHeight());
+            window.addAndMakeVisible (*first);
+            first->setTopLeftPosition (0, 0);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return first->isShowing(); }));
+            ASSERT_TRUE (settleConnectionList ());
+            window.removeChildComponent (first.get());
+        }
+
+        OpenEditor editor (*processor);
+        window.addAndMakeVisible (*editor);
+        editor->setTopLeftPosition (0, 0);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
+
+        auto& main = dynamic_cast<ShardexEditor&> (*editor).getMainPanel();
+        auto& connections = main.getModulationsPanel().getConnections();
+        auto& viewport = connections.getRightViewport();
+        auto& creation = connections.getCreationRow();
+
+        if (c.scrolledToTheFoot)
+            viewport.setViewPosition (0, connections.getRightColumn().getHeight());
+
+        // LFO 1's handle, on its thumbnail, dragged onto the wet knob, right after opening.
+        auto& handle = main.getModulationsPanel().getGallery().getThumbnail (0)->getDragHandle();
+        const auto from = screenCentreOf (handle);
+        const auto to = screenCentreOf (main.getOutputPanel().getWetSlider());
+        ASSERT_TRUE (moveMouse (from));
+        ASSERT_TRUE (pressMouse());
+
+        for (int step = 1; step <= 10; ++step)
+        {
+            ASSERT_TRUE (moveMouse (from + (to - from) * step / 10));
+            pumpMessages (20);
+        }
+
+        ASSERT_TRUE (releaseMouse());
+        const auto made = [&] { return qz::ModulationMatrix::findModulation (tree, "LfoProcessor0", "wet"); };
+        ASSERT_TRUE (pumpMessagesUntil (made)) << "the drop made a connection";
+        EXPECT_EQ (tree.getNumChildren(), c.lastRowEmpty ? 10 : 11);
+        ASSERT_TRUE (settleConnectionList ());
+
+        auto* newest = connections.getRowOf (tree.getChild (tree.getNumChildren() - 1));
+        ASSERT_NE (newest, nullptr);
+        ASSERT_EQ (newest->getParentComponent(), &connections.getRightColumn());
+        ASSERT_EQ (creation.getParentComponent(), &connections.getRightColumn());
+        EXPECT_EQ (creation.getY(), newest->getBottom()) << "the creation row right under the new row";
+        EXPECT_TRUE (viewport.getViewArea().contains (newest->getBounds())) << "the new row in full";
+        EXPECT_TRUE (viewport.getViewArea().contains (creation.getBounds())) << "the creation row in full";
+        saveScreenshot ("connection-list-dropped-after-reopening-" + juce::String (&c - cases),
+                        viewport.getScreenBounds().expanded (10));
+
+        moveMouse ({ 5, 5 });
+        window.removeChildComponent (editor.get());
+    }
 }

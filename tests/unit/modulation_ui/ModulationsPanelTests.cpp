@@ -102,10 +102,71 @@ TEST (ModulationsPanel, TheFirstFiveEntriesStandInTheLeftColumnAndTheCreationRow
     r.matrix.removeConnection (r.matrix.getTree().getChild (5));
     EXPECT_EQ (r.layout(), "row 0 row 1 row 2 row 3 row 4 | row 5 +");
 
-    // The rows' tints follow the number of rows present when each was made.
+    // The rows' tints alternate by their places, also after removals.
     EXPECT_EQ (r.columns().getRowOf (r.matrix.getTree().getChild (0))->getTint(), 0.1f);
-    EXPECT_EQ (r.columns().getRowOf (r.matrix.getTree().getChild (1))->getTint(), 0.1f) << "neighbours may share a tint";
-    EXPECT_EQ (r.columns().getRowOf (r.matrix.getTree().getChild (2))->getTint(), 0.07f);
+    EXPECT_EQ (r.columns().getRowOf (r.matrix.getTree().getChild (1))->getTint(), 0.07f) << "neighbours never share a tint";
+    EXPECT_EQ (r.columns().getRowOf (r.matrix.getTree().getChild (2))->getTint(), 0.1f);
+}
+
+TEST (ModulationsPanel, ARowThatComesBackComesBackAtItsPlaceAndTheShadesAlternateAfterEveryChange)
+{
+    // Eight rows: five on the left, three and the creation row on the right.
+    const juce::String all = "row 0 row 1 row 2 row 3 row 4 | row 5 row 6 row 7 +";
+    const juce::String withoutOne = "row 0 row 1 row 2 row 3 row 4 | row 5 row 6 +";
+
+    for (const int position : { 0, 3, 5, 7 })  // first, in the left column, first of the right one, last
+    {
+        SCOPED_TRACE ("row " + juce::String (position));
+        PanelRig r;
+        r.matrix.removeConnection (r.matrix.getTree().getChild (0));
+        r.addConnections (8);
+        ASSERT_EQ (r.layout(), all);
+
+        auto& tree = r.matrix.getTree();
+        const auto removed = tree.getChild (position);
+        juce::StringArray order;
+
+        for (const auto& child : tree)
+            order.add (child[ids::uuid].toString());
+
+        // The rows stand in the tree's order, their shades alternating down the list, and
+        // each row stands (or moves to) its slot.
+        auto expectRowsOfTheTree = [&] (const juce::String& layout, const juce::String& after)
+        {
+            EXPECT_EQ (r.layout(), layout) << after;
+            ASSERT_EQ (r.columns().getNumRows(), tree.getNumChildren()) << after;
+
+            for (int i = 0; i < tree.getNumChildren(); ++i)
+            {
+                auto* row = r.columns().getRowOf (tree.getChild (i));
+                ASSERT_NE (row, nullptr) << after;
+                EXPECT_EQ (row->getTint(), i % 2 == 0 ? 0.1f : 0.07f) << after << ", row " << i;
+            }
+
+            for (auto* column : { &r.left(), &r.right() })
+                for (int i = 0; i < column->getNumItems(); ++i)
+                {
+                    auto* entry = column->getItem (i);
+                    auto& animator = juce::Desktop::getInstance().getAnimator();
+                    const auto goesTo = animator.isAnimating (entry) ? animator.getComponentDestination (entry) : entry->getBounds();
+                    EXPECT_EQ (goesTo, column->getSlotBounds (i)) << after << ", entry " << i;
+                }
+        };
+
+        r.rig.undo().beginNewTransaction();
+        r.matrix.removeConnection (removed);
+        expectRowsOfTheTree (withoutOne, "the removal");
+
+        r.rig.undo().undo();
+        ASSERT_EQ (tree.indexOf (r.matrix.findConnectionByUuid (order[position])), position);
+        expectRowsOfTheTree (all, "the undo");
+
+        r.rig.undo().redo();
+        expectRowsOfTheTree (withoutOne, "the redo");
+
+        r.rig.undo().undo();
+        expectRowsOfTheTree (all, "the second undo");
+    }
 }
 
 TEST (ModulationsPanel, LaysOutTwoColumnsAroundTheMiddleAndScrollsFromTheSixthEntry)
@@ -395,13 +456,26 @@ TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
     addConnection (r.matrix, "LfoProcessor2", "wet", 1.0, 0.0);
     expectNewestRowAndCreationRowShown ("a new connection");
 
-    const auto uuid = r.matrix.getTree().getChild (14)[ids::uuid].toString();
+    const auto last = r.matrix.getTree().getNumChildren() - 1;
+    const auto uuid = r.matrix.getTree().getChild (last)[ids::uuid].toString();
     r.rig.undo().beginNewTransaction();
-    r.matrix.removeConnection (r.matrix.getTree().getChild (14));
+    r.matrix.removeConnection (r.matrix.getTree().getChild (last));
     viewport.setViewPosition (0, 0);
     r.rig.undo().undo();
     ASSERT_TRUE (r.matrix.findConnectionByUuid (uuid).isValid());
     expectNewestRowAndCreationRowShown ("an undone removal");
+
+    // One put back among the others shows at its place, the column scrolled to it.
+    const auto middle = r.matrix.getTree().getChild (8);
+    r.rig.undo().beginNewTransaction();
+    r.matrix.removeConnection (middle);
+    viewport.setViewPosition (0, r.right().getHeight());
+    r.rig.undo().undo();
+    auto* restored = r.columns().getRowOf (r.matrix.findConnectionByUuid (middle[ids::uuid].toString()));
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (r.right().getItem (3), restored);
+    EXPECT_TRUE (restored->isBuilt());
+    EXPECT_TRUE (viewport.getViewArea().contains (slotOf (r.right(), restored))) << "an undone removal in the middle";
 }
 
 TEST (ModulationsPanel, RowsShowTheDestinationsInTheLanguageTheAreaWasMadeIn)

@@ -1,0 +1,45 @@
+#include "controls/QzDropDownListAttachment.h"
+#include "controls/AttachedControlBase.h"
+
+namespace corvel
+{
+class QzDropDownListAttachment::Pimpl : public AttachedControlBase,
+                                        private ButtonsDropDownList::Listener
+{
+public:
+    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, ButtonsDropDownList& l)
+        : AttachedControlBase (tree, parameterID), list (l)
+    {
+        sendInitialUpdate();
+        list.addListener (this);
+    }
+
+    ~Pimpl() override { list.removeListener (this); }
+
+private:
+    void showValue (float newValue) override { list.setSelectedItemIndex (juce::roundToInt (newValue), false); }
+
+    void dropDownItemSelected (ButtonsDropDownList*, int index) override
+    {
+        auto* parameter = getAttachedParameter();
+
+        if (index < 0 || parameter == nullptr || (float) index == parameter->convertFrom0to1 (parameter->getValue()))
+            return;
+
+        beginNewTransaction();
+        parameter->beginChangeGesture();
+        setNewUnnormalisedValue (paramID, (float) index);
+        endChangeGesture (*parameter);
+    }
+
+    ButtonsDropDownList& list;
+};
+
+QzDropDownListAttachment::QzDropDownListAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+                                                    ButtonsDropDownList& list)
+    : pimpl (std::make_unique<Pimpl> (tree, parameterID, list))
+{
+}
+
+QzDropDownListAttachment::~QzDropDownListAttachment() = default;
+}
