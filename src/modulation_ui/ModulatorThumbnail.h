@@ -58,7 +58,8 @@ public:
     bool updateOnTick();
 
     /** Recolours the LED's segments whose light level moved by a visible step, without
-        repainting it (the gallery repaints its LEDs as one region); true when one changed. */
+        repainting it (the gallery repaints the LEDs that changed and paints them together);
+        true when one changed. */
     bool followLed();
 
     /** The scale of the display that shows the frame, 1 without any display. */
