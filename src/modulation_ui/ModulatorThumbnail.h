@@ -91,6 +91,8 @@ private:
     void takeSnapshot();
     void setDragMode (bool dragMode);
     bool isOverDragHandle (const juce::MouseEvent&) const;
+    /** Whether the region being painted meets the card's outline of that width and corner. */
+    bool clipMeetsOutline (juce::Graphics&, float lineWidth, float cornerSize) const;
     juce::Colour getCardColour() const;
     void updateCardColour();
 
