@@ -181,10 +181,11 @@ void ModulatorThumbnail::paint (juce::Graphics& g)
 
 bool ModulatorThumbnail::clipMeetsOutline (juce::Graphics& g, float lineWidth, float cornerSize) const
 {
-    // The line keeps to a band of its width along each edge, and to a square of the corner's
-    // size plus its width at each corner; a pixel more each way for the edges' smoothing.
+    // The line keeps to a band of its width along each edge (a pixel more for the smoothing of
+    // its inner edge) and, at each corner, to a square of the corner's size plus half its
+    // width: taken with its whole width, the square leaves half a pixel's margin or more.
     const auto band = (int) std::ceil (lineWidth) + 1;
-    const auto corner = (int) std::ceil (cornerSize + lineWidth) + 1;
+    const auto corner = (int) std::ceil (cornerSize + lineWidth);
     const auto bounds = getLocalBounds();
 
     for (const auto& part : { bounds.withHeight (band), bounds.withTrimmedTop (bounds.getHeight() - band),

@@ -318,6 +318,7 @@ TEST (ModulatorsGallery, ThumbnailLedFollowsTheFramesRuleFromTheFirstTick)
 
 // With modulators playing, a tick repaints the LEDs that changed, each in its own bounds, in one
 // paint: a region around several LEDs would paint the titles, pictures and cards between them.
+// What those paints leave on screen is what a paint of the whole window shows.
 TEST (ModulatorsGallery, ATickRepaintsOnlyTheLedsThatChangedEachInItsOwnBoundsInOnePaint)
 {
     struct Case
@@ -394,6 +395,16 @@ TEST (ModulatorsGallery, ATickRepaintsOnlyTheLedsThatChangedEachInItsOwnBoundsIn
             EXPECT_TRUE (painted.containsRectangle (window.getLocalArea (&g.thumbnail (i).getLed(), g.thumbnail (i).getLed().getLocalBounds())))
                 << "LED " << i;
     }
+
+    const auto whole = window.createComponentSnapshot (window.getLocalBounds());
+    ASSERT_EQ (peer.backBuffer.getBounds(), whole.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            differing += peer.backBuffer.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
 
 // A thumbnail under a window of the editor (the presets browser) shows nothing, so its

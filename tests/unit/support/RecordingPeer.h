@@ -8,7 +8,8 @@ namespace shardex::test
 {
 /** A window's peer without a window system: keeps the regions its component asks to repaint
     in a list, as JUCE's Linux peer does, and paints them when asked to, in one paint clipped to
-    that list, into an image of its own. What each paint covered is kept (`paints`). */
+    that list, each region cleared first, into an image of the window's size that keeps what
+    earlier paints left (`backBuffer`). What each paint covered is kept (`paints`). */
 class RecordingPeer : public juce::ComponentPeer
 {
 public:
@@ -16,6 +17,9 @@ public:
 
     /** The regions each paint covered, first to last. */
     std::vector<juce::RectangleList<int>> paints;
+
+    /** The window as the paints so far left it. */
+    juce::Image backBuffer;
 
     const juce::RectangleList<int>& getPendingRegion() const noexcept { return pending; }
 
@@ -32,8 +36,13 @@ public:
         const auto region = pending;
         pending.clear();
 
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()), true);
-        juce::LowLevelGraphicsSoftwareRenderer context (image, {}, region);
+        if (backBuffer.getBounds() != bounds.withZeroOrigin())
+            backBuffer = juce::Image (juce::Image::ARGB, juce::jmax (1, bounds.getWidth()), juce::jmax (1, bounds.getHeight()), true);
+
+        for (const auto& r : region)
+            backBuffer.clear (r);
+
+        juce::LowLevelGraphicsSoftwareRenderer context (backBuffer, {}, region);
         handlePaint (context);
         paints.push_back (region);
     }
