@@ -279,6 +279,64 @@ void BM_EditorModulatorsPlaying (benchmark::State& state)
     p->editorBeingDeleted (editor.get());
     editor = nullptr;
 }
+
+/** One tick of the editor with every source's display values moved by more than a visible
+    step, as if each of its modulators had: every LED of the gallery is recoloured and
+    repainted. Kept out of line so that bench/callgrind_gallery_leds.sh can count it alone. */
+[[gnu::noinline]] void tickWithEveryLedMoved (ShardexProcessor& p, float value)
+{
+    for (auto* source : p.getAllSources())
+    {
+        source->displayLeft.store (value, std::memory_order_release);
+        source->displayRight.store (value, std::memory_order_release);
+    }
+
+    p.getTick().tickNow();
+}
+
+// The editor's tick on the modulation area while every thumbnail's LED moves: the gallery's
+// recolouring and painting of its LEDs, the rest of the tick's work with it. On screen under a
+// display (run under xvfb-run), where the paint goes through JUCE's window; the display values
+// are set here rather than by playing modulators, so that every tick moves all of them. Between
+// ticks (not timed) the message loop runs until the window has taken the last paint.
+void BM_GalleryLedsTick (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    prepare (*p);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
+    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+
+    if (auto* product = dynamic_cast<ShardexEditor*> (editor.get()))
+        product->setShowingModulations (true);
+
+    if (onScreen)
+    {
+        ignoreXErrorsAsAHostDoes();
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+
+    // The window shown and painted, the thumbnails' pictures taken.
+    runMessageLoopFor (1000);
+    auto value = 0.9f;
+
+    for (auto _ : state)
+    {
+        value = -value;
+        tickWithEveryLedMoved (*p, value);
+
+        state.PauseTiming();
+        runMessageLoopFor (20);
+        state.ResumeTiming();
+    }
+
+    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
+    p->editorBeingDeleted (editor.get());
+    editor = nullptr;
+}
 }
 
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -287,6 +345,7 @@ BENCHMARK (BM_IdleInstancePlaying)->UseManualTime()->Unit (benchmark::kMilliseco
 BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_GalleryLedsTick)->Iterations (100)->Unit (benchmark::kMicrosecond);
 
 // Last: Xlib defines macros (None, Bool) that the headers above use as names.
 #include <X11/Xlib.h>

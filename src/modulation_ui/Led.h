@@ -25,8 +25,8 @@ public:
     void setBackgroundColour (juce::Colour);
     /** index 0 is the disc, 1 to numSegments the segments. */
     void setSegmentColour (int index, juce::Colour);
-    /** The same without the repaint, for an owner that repaints several LEDs as one region;
-        true when the colour changed. */
+    /** The same without the repaint, for an owner that repaints the LED once for all its
+        segments and paints it with others; true when the colour changed. */
     bool changeSegmentColour (int index, juce::Colour);
 
     juce::Colour getBackgroundColour() const noexcept { return backgroundColour; }

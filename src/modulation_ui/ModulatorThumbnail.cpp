@@ -8,6 +8,7 @@
 #include "lookandfeel/CorvelFlatLookAndFeel.h"
 #include "modulation_ui/ModulatorSettingsCopy.h"
 
+#include <cmath>
 #include <typeinfo>
 
 namespace qz
@@ -179,12 +180,39 @@ void ModulatorThumbnail::paint (juce::Graphics& g)
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
 }
 
+bool ModulatorThumbnail::clipMeetsOutline (juce::Graphics& g, float lineWidth, float cornerSize) const
+{
+    // The line keeps to a band of its width along each edge (a pixel more for the smoothing of
+    // its inner edge) and, at each corner, to a square of the corner's size plus half its
+    // width: taken with its whole width, the square leaves half a pixel's margin or more.
+    const auto band = (int) std::ceil (lineWidth) + 1;
+    const auto corner = (int) std::ceil (cornerSize + lineWidth);
+    const auto bounds = getLocalBounds();
+
+    for (const auto& part : { bounds.withHeight (band), bounds.withTrimmedTop (bounds.getHeight() - band),
+                              bounds.withWidth (band), bounds.withTrimmedLeft (bounds.getWidth() - band) })
+        if (g.clipRegionIntersects (part))
+            return true;
+
+    for (const auto& at : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
+        if (g.clipRegionIntersects (juce::Rectangle<int> (at, at.translated (at.x == 0 ? corner : -corner, at.y == 0 ? corner : -corner))))
+            return true;
+
+    return false;
+}
+
 void ModulatorThumbnail::paintOverChildren (juce::Graphics& g)
 {
+    constexpr auto cornerSize = 3.0f;
     const auto w = dropHighlight ? 2.0f : 1.0f;
+
+    // The gallery repaints its LEDs alone several times a second, well inside the outline.
+    if (! clipMeetsOutline (g, w, cornerSize))
+        return;
+
     g.setColour (getCardColour());
     g.drawRoundedRectangle (w / 2.0f, w / 2.0f, juce::jmax ((float) getWidth() - w, 0.0f), juce::jmax ((float) getHeight() - w, 0.0f),
-                            3.0f, w);
+                            cornerSize, w);
 }
 
 void ModulatorThumbnail::resized()

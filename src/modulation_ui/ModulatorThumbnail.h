@@ -59,7 +59,8 @@ public:
     bool updateOnTick();
 
     /** Recolours the LED's segments whose light level moved by a visible step, without
-        repainting it (the gallery repaints its LEDs as one region); true when one changed. */
+        repainting it (the gallery repaints the LEDs that changed and paints them together);
+        true when one changed. */
     bool followLed();
 
     /** The scale of the display that shows the frame, 1 without any display. */
@@ -91,6 +92,8 @@ private:
     void takeSnapshot();
     void setDragMode (bool dragMode);
     bool isOverDragHandle (const juce::MouseEvent&) const;
+    /** Whether the region being painted meets the card's outline of that width and corner. */
+    bool clipMeetsOutline (juce::Graphics&, float lineWidth, float cornerSize) const;
     juce::Colour getCardColour() const;
     void updateCardColour();
 

@@ -116,16 +116,19 @@ void ModulatorsGallery::updateLedPoll()
 
 bool ModulatorsGallery::followLeds()
 {
-    juce::Rectangle<int> changed;
+    auto anyChanged = false;
 
+    // Each LED in its own bounds: the window keeps them as regions of their own, where one
+    // rectangle around them all would paint the titles, pictures and cards between them too.
     for (auto* thumbnail : thumbnails)
         if (thumbnail->isShowingSource() && thumbnail->followLed())
-            changed = changed.getUnion (getLocalArea (thumbnail, thumbnail->getLed().getBounds()));
+        {
+            thumbnail->getLed().repaint();
+            anyChanged = true;
+        }
 
-    if (changed.isEmpty())
+    if (! anyChanged)
         return false;
-
-    repaint (changed);
 
     // Painted now, within this tick, rather than on the window's next vertical blank.
     if (auto* peer = getPeer())

@@ -15,8 +15,9 @@ namespace qz
 
     While thumbnails show, the gallery follows their LEDs on the editor's tick at the pace it
     runs (the watch rate when nothing else is pending: these are miniatures, and the frame's
-    own LED keeps the faster pace), repaints the LEDs that changed as one region and paints it
-    at once, so that a tick costs one paint and the window's vblank timer does not run for it.
+    own LED keeps the faster pace), repaints each LED that changed in its own bounds and paints
+    them at once, so that a tick costs one paint of the LEDs alone and the window's vblank timer
+    does not run for it.
 
     Message thread only.
 */
@@ -56,7 +57,7 @@ public:
     static int gapForHeight (int height) noexcept { return (int) (0.08f * (float) height); }
 
     /** One tick's work while thumbnails show: recolours the LEDs that moved and repaints
-        them as one region, painted at once; true when one was repainted. */
+        each in its own bounds, painted at once; true when one was repainted. */
     bool followLeds();
 
     void paint (juce::Graphics&) override;

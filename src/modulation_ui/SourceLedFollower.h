@@ -29,7 +29,7 @@ public:
     enum class Repaint
     {
         led,     // each recoloured LED repaints itself
-        byOwner  // the caller repaints the LED (with others, as one region)
+        byOwner  // the caller repaints the LED (once, and paints it with others)
     };
 
     /** Reads the source's display values and recolours the segments whose light level moved

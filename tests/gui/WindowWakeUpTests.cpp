@@ -216,7 +216,7 @@ TEST (WindowWakeUps, AnIdleWindowSleepsAndWakesForARepaintOrAVBlankListener)
 // A host plays a tone through the instance from a processing thread of its own while the editor
 // shows the default page (the modulation area, every modulator running for its thumbnail), the
 // presets browser over it, or the modulation area hidden. The thumbnails' LEDs follow their
-// modulators, as one region painted within the tick; the window's timer does not run on
+// modulators, the changed ones painted together within the tick; the window's timer does not run on
 // between those paints; behind the browser or with the area hidden nothing is followed. The
 // pointer stays away from the editor. Counted over windows of 5 s: a busy machine only
 // spaces the wake-ups out.

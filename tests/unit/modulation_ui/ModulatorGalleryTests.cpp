@@ -7,7 +7,9 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/RecordingPeer.h"
 
+#include "controls/EditorTick.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation/LfoProcessor.h"
 #include "modulation/StepSequencerProcessor.h"
@@ -312,6 +314,97 @@ TEST (ModulatorsGallery, ThumbnailLedFollowsTheFramesRuleFromTheFirstTick)
 
         EXPECT_EQ (t.getLed().getSegmentColour (2), qz::SourceLedFollower::colourFor (base, &source, std::min (1.0f, right)));
     }
+}
+
+// With modulators playing, a tick repaints the LEDs that changed, each in its own bounds, in one
+// paint: a region around several LEDs would paint the titles, pictures and cards between them.
+// What those paints leave on screen is what a paint of the whole window shows.
+TEST (ModulatorsGallery, ATickRepaintsOnlyTheLedsThatChangedEachInItsOwnBoundsInOnePaint)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> changed;
+    };
+
+    const Case cases[] = {
+        { "none", {} },
+        { "one", { 0 } },
+        { "two in opposite corners", { 0, 5 } },
+        { "two side by side", { 2, 3 } },
+        { "all six", { 0, 1, 2, 3, 4, 5 } },
+    };
+
+    GalleryRig g;
+    RecordingWindow window;
+    window.setSize (g.gallery.getWidth(), g.gallery.getHeight());
+    window.addAndMakeVisible (g.gallery);
+    auto& peer = window.open();
+    auto& tick = corvel::editortick::of (g.gallery);
+
+    // Far enough apart to recolour an LED of either range of outputs.
+    std::vector<float> shown (6, -0.9f);
+    const auto show = [&] (int i)
+    {
+        auto* source = g.thumbnail (i).getFrame().getSource();
+        source->displayLeft = shown[(size_t) i];
+        source->displayRight = shown[(size_t) i];
+    };
+
+    for (int i = 0; i < 6; ++i)
+        show (i);
+
+    // The modulators start showing, the pictures are taken, the first levels shown.
+    tick.tickNow();
+    tick.tickNow();
+    peer.performAnyPendingRepaintsNow();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::int64 ledsArea = 0;
+
+        for (auto i : c.changed)
+        {
+            shown[(size_t) i] = -shown[(size_t) i];
+            show (i);
+            ledsArea += g.thumbnail (i).getLed().getWidth() * g.thumbnail (i).getLed().getHeight();
+        }
+
+        peer.paints.clear();
+        tick.tickNow();
+
+        EXPECT_TRUE (peer.getPendingRegion().isEmpty());
+
+        if (c.changed.empty())
+        {
+            EXPECT_TRUE (peer.paints.empty());
+            continue;
+        }
+
+        ASSERT_EQ (peer.paints.size(), 1u);
+        const auto& painted = peer.paints.front();
+        juce::int64 paintedArea = 0;
+
+        for (const auto& r : painted)
+            paintedArea += r.getWidth() * r.getHeight();
+
+        EXPECT_LE (paintedArea, ledsArea);
+
+        for (auto i : c.changed)
+            EXPECT_TRUE (painted.containsRectangle (window.getLocalArea (&g.thumbnail (i).getLed(), g.thumbnail (i).getLed().getLocalBounds())))
+                << "LED " << i;
+    }
+
+    const auto whole = window.createComponentSnapshot (window.getLocalBounds());
+    ASSERT_EQ (peer.backBuffer.getBounds(), whole.getBounds());
+    int differing = 0;
+
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            differing += peer.backBuffer.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
 }
 
 // A thumbnail under a window of the editor (the presets browser) shows nothing, so its
