@@ -188,9 +188,22 @@ public:
         moves it on by this much. Audio thread. */
     int getHostBlockOffset() const noexcept { return hostBlockOffset; }
 
+    /** What the play head reported for the host's block being processed, when the product read
+        it once for the whole block; null otherwise, and then readers ask the play head. Saves
+        every synced source a call into the host's wrapper each piece. Audio thread. */
+    const juce::Optional<juce::AudioPlayHead::PositionInfo>* getHostBlockPosition() const noexcept
+    {
+        return hostBlockPosition;
+    }
+
 protected:
     /** The product sets it before each piece of a host block and back to 0 after the last. */
     void setHostBlockOffset (int samples) noexcept { hostBlockOffset = samples; }
+    /** The product sets it once it has read the play head for a host block, and back to null after. */
+    void setHostBlockPosition (const juce::Optional<juce::AudioPlayHead::PositionInfo>* position) noexcept
+    {
+        hostBlockPosition = position;
+    }
 
     void handleAsyncUpdate() override;
 
@@ -246,6 +259,7 @@ private:
 
     std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
     int hostBlockOffset = 0;  // audio thread's
+    const juce::Optional<juce::AudioPlayHead::PositionInfo>* hostBlockPosition = nullptr;  // audio thread's
     juce::CriticalSection stateLock;
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;

@@ -303,12 +303,16 @@ void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer, int nu
 void ShardexProcessor::followPlayHead (int hostBlockSize)
 {
     auto* playHead = getPlayHead();
+    blockPosition = {};
 
     if (playHead == nullptr)
         return;
 
-    if (auto position = playHead->getPosition())
-        positionInfo = *position;
+    // Read once for the whole host block: the synced sources take it from here.
+    blockPosition = playHead->getPosition();
+
+    if (blockPosition.hasValue())
+        positionInfo = *blockPosition;
 
     if (! positionInfo.getIsPlaying())
         return;
@@ -351,6 +355,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     setDestinationLatencies (order);
     dryDelay.setDelay (total, preparedBlockSize);
     followPlayHead (numSamples);
+    setHostBlockPosition (&blockPosition);
 
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {
@@ -361,6 +366,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     setHostBlockOffset (0);
+    setHostBlockPosition (nullptr);
 }
 
 void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk, int numSamples)

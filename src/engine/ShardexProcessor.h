@@ -125,6 +125,8 @@ private:
 
     juce::PluginHostType hostType;
     juce::AudioPlayHead::PositionInfo positionInfo;
+    // What the play head reported for the host block being processed (empty without one).
+    juce::Optional<juce::AudioPlayHead::PositionInfo> blockPosition;
     juce::int64 previousPlayPosition = 0, lastPlayPosition = 0;
     qz::ProcessOrder processOrder;
     juce::ValueTree modulationTree { qz::ModulationIds::matrix };

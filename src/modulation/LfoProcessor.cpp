@@ -246,7 +246,12 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
+    {
+        if (const auto* position = processor.getHostBlockPosition())
+            positionInfo.updateFrom (*position, processor.getHostBlockOffset());
+        else
+            positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
+    }
 
     auto* const* offsets = phaseOffsetValues.getArrayOfWritePointers();
     auto* const* rightOffsets = phaseRightValues.getArrayOfWritePointers();

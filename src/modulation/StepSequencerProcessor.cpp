@@ -521,7 +521,12 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto blockStart = startSample == 0;
 
     if (blockStart)
-        positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
+    {
+        if (const auto* position = processor.getHostBlockPosition())
+            positionInfo.updateFrom (*position, processor.getHostBlockOffset());
+        else
+            positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
+    }
 
     const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->readNormalisedValue()));
 

@@ -48,11 +48,13 @@ float findSyncedPeriodIndex (int numerator, int denominator)
 //==============================================================================
 void HostPosition::updateFrom (juce::AudioPlayHead* playHead, int samplesIntoHostBlock) noexcept
 {
-    if (playHead == nullptr)
-        return;
+    if (playHead != nullptr)
+        updateFrom (playHead->getPosition(), samplesIntoHostBlock);
+}
 
-    const auto position = playHead->getPosition();
-
+void HostPosition::updateFrom (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
+                               int samplesIntoHostBlock) noexcept
+{
     if (! position.hasValue())
         return;
 

@@ -467,6 +467,51 @@ TEST (ShardexProcessor, SyncedSourcesFollowAPlayingTransportThroughLongHostBlock
     }
 }
 
+TEST (ShardexProcessor, TheHostsPositionIsAskedOnceAHostBlockWhateverTheSourcesAndPieces)
+{
+    // A wrapper's play head does real work for each question: the synced sources take what
+    // the processor read for the host block, moved on to their piece.
+    struct CountingPlayHead : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            ++questions;
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (128.0);
+            info.setPpqPosition (3.3);
+            return info;
+        }
+
+        mutable int questions = 0;
+    };
+
+    ScopedTestFolders folders;
+    constexpr int prepared = 64;
+    CountingPlayHead head;
+    auto p = makePrepared (prepared);
+    p->setPlayHead (&head);
+    setParam (*p, "lfo0SyncOrFree", 1.0f);
+    setParam (*p, "stepSequencer0SyncOrFree", 1.0f);
+
+    for (const auto* source : { "LfoProcessor0", "LfoProcessor1", "StepSequencerProcessor0" })
+        p->getModulationMatrix().addModulation (source, "dry");
+
+    juce::AudioBuffer<float> buffer (2, 4 * prepared);
+    juce::MidiBuffer midi;
+
+    for (int hostBlock : { prepared, 4 * prepared })
+    {
+        head.questions = 0;
+        buffer.clear();
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, 0, hostBlock);
+        p->processBlock (block, midi);
+        EXPECT_EQ (head.questions, 1) << hostBlock;
+    }
+
+    p->setPlayHead (nullptr);
+}
+
 TEST (ShardexProcessor, APositionJumpWhilePlayingClearsTheDryDelay)
 {
     struct Transport : juce::AudioPlayHead
