@@ -77,6 +77,17 @@ TEST (PresetLibrary, AFileWithoutAnyPiecesElementIsListedNowhere)
     writePreset (programs.getChildFile ("Program.qzpreset"));
     auto& p = world.start();
     auto& m = world.manager();
+    // The lists start as the names on disk; the files are read on the manager's list check,
+    // and the host's programs follow the lists on the message thread after it.
+    const auto listsSettled = [&]
+    {
+        for (int i = 0; i < p.getNumPrograms(); ++i)
+            if (p.getProgramName (i).startsWith ("Bare"))
+                return false;
+
+        return ! m.isCheckingLists();
+    };
+    EXPECT_TRUE (pumpMessagesUntil (listsSettled));
 
     EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept,Program");
     EXPECT_TRUE (m.getFactoryList().isEmpty()) << m.getFactoryList().joinIntoString (",");
