@@ -17,19 +17,7 @@ new="${2:?usage: render_compare.sh OLD_BUILD_DIR NEW_BUILD_DIR}/tools/shardex-cl
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-off=(--set InputFilterActive=0 --set OutputFilterActive=0 --set bitCrusherActive=0
-     --set waveCrusherActive=0 --set freqProcessorActive=0)
-chain=(--set InputFilterActive=1 --set OutputFilterActive=1 --set bitCrusherActive=1
-       --set waveCrusherActive=1 --set freqProcessorActive=1
-       --set InputFilterType=0 --set InputFilterFreq=4000 --set InputFilterRes=0.5
-       --set OutputFilterType=3 --set OutputFilterFreq=800 --set OutputFilterRes=0.5
-       --set bitCrusherDrive=40 --set bitCrusherCrush=60 --set bitCrusherDownsamp=30 --set bitCrusherDryWet=80
-       --set freqProcessorFreqShiftFreq=100 --set freqProcessorHarmonic1=50 --set freqProcessorDryWet=80
-       --set waveCrusherMorph=60 --set waveCrusherPulseWidth=30 --set waveCrusherSync=50 --set waveCrusherDryWet=80)
-eight=(--connect LfoProcessor0:InputFilterFreq:0.3 --connect LfoProcessor1:OutputFilterFreq:0.3
-       --connect LfoProcessor0:bitCrusherCrush:0.3 --connect StepSequencerProcessor0:bitCrusherDrive:0.3
-       --connect LfoProcessor1:freqProcessorFreqShiftFreq:0.3 --connect EnvProcessor0:waveCrusherMorph:0.3
-       --connect MacroProcessor0:waveCrusherSync:0.3 --connect LfoProcessor0:wet:0.3)
+source "$(dirname "${BASH_SOURCE[0]}")/chain_settings.sh"
 twelve=(--connect LfoProcessor2:lfo0FreeRate:0.5 --connect StepSequencerProcessor1:lfo1FreeRate:-0.4
         --connect EnvProcessor0:bitCrusherDryWet:-0.6:0.8 --connect LfoProcessor2:freqProcessorHarmonic1:0.7:-0.5
         --connect MacroProcessor1:dry:0.2 --connect LfoProcessor2:waveCrusherPulseWidth:0.9

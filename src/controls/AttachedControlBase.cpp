@@ -6,4 +6,17 @@ AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tr
     : AttachedParamsControlBase (tree, juce::StringArray (parameterID)), paramID (parameterID)
 {
 }
+
+void AttachedControlBase::writeChosenIndex (int index)
+{
+    auto* parameter = getAttachedParameter();
+
+    if (index < 0 || parameter == nullptr || (float) index == parameter->convertFrom0to1 (parameter->getValue()))
+        return;
+
+    beginNewTransaction();
+    parameter->beginChangeGesture();
+    setNewUnnormalisedValue (paramID, (float) index);
+    endChangeGesture (*parameter);
+}
 }

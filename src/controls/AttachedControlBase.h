@@ -20,6 +20,11 @@ protected:
     /** Null when the tree has no parameter of that ID. */
     juce::RangedAudioParameter* getAttachedParameter() const { return getParameter (paramID); }
 
+    /** Writes a chosen item's index as the parameter's value, in one gesture of a new undo
+        transaction; an index the parameter already holds (or none, -1) writes nothing.
+        Message thread. */
+    void writeChosenIndex (int index);
+
     const juce::String paramID;
 
 private:

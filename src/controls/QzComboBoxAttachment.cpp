@@ -29,16 +29,7 @@ private:
 
     void comboBoxChanged (juce::ComboBox*) override
     {
-        const auto index = box.getSelectedItemIndex();
-        auto* parameter = getAttachedParameter();
-
-        if (index < 0 || parameter == nullptr || (float) index == parameter->convertFrom0to1 (parameter->getValue()))
-            return;
-
-        beginNewTransaction();
-        parameter->beginChangeGesture();
-        setNewUnnormalisedValue (paramID, (float) index);
-        endChangeGesture (*parameter);
+        writeChosenIndex (box.getSelectedItemIndex());
     }
 
     juce::ComboBox& box;

@@ -21,15 +21,7 @@ private:
 
     void dropDownItemSelected (ButtonsDropDownList*, int index) override
     {
-        auto* parameter = getAttachedParameter();
-
-        if (index < 0 || parameter == nullptr || (float) index == parameter->convertFrom0to1 (parameter->getValue()))
-            return;
-
-        beginNewTransaction();
-        parameter->beginChangeGesture();
-        setNewUnnormalisedValue (paramID, (float) index);
-        endChangeGesture (*parameter);
+        writeChosenIndex (index);
     }
 
     ButtonsDropDownList& list;
