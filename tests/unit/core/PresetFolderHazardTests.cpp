@@ -179,6 +179,8 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
 
     world.start();
     auto& m = world.manager();
+    // The folder is tidied on the manager's list check, after creation.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.isCheckingLists(); }));
 
     EXPECT_FALSE (stale.exists());
     EXPECT_FALSE (staleInBank.exists());
