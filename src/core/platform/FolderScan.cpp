@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace corvel::folderscan
@@ -105,7 +106,7 @@ namespace
                     break;
                 }
 
-                look (folderPath, folderText, folderReal, entry->d_name, depth);
+                look (::dirfd (dir), folderPath, folderText, folderReal, entry->d_name, depth);
             }
 
             ::closedir (dir);
@@ -121,8 +122,8 @@ namespace
     private:
         bool isFull() const { return found.size() >= options.maxResults; }
 
-        void look (const std::string& folderPath, const juce::String& folderText, const std::string& folderReal,
-                   const char* name, int depth)
+        void look (int folderHandle, const std::string& folderPath, const juce::String& folderText,
+                   const std::string& folderReal, const char* name, int depth)
         {
             const auto nameLength = std::strlen (name);
 
@@ -144,7 +145,8 @@ namespace
 
             struct stat info;
 
-            if (::lstat (path.c_str(), &info) != 0)
+            // Looked at by its name in the open folder: no walk of the whole path per entry.
+            if (::fstatat (folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return;
 
             const bool isLink = S_ISLNK (info.st_mode);
@@ -175,10 +177,16 @@ namespace
 
             const auto text = juce::String::fromUTF8 (path.c_str(), (int) path.size());
             const auto nameText = juce::String::fromUTF8 (name, (int) nameLength);
+            // Both paths are already as a File keeps them (a parsed folder's path and a name that
+            // is neither "." nor "..", or realpath's answer): not parsed again for each entry.
             auto entryFor = [&] (bool isFolder)
             {
-                const auto realFile = real.empty() ? juce::File() : juce::File (juce::String::fromUTF8 (real.c_str(), (int) real.size()));
-                return Entry { juce::File (text), realFile, isFolder, isLink, modificationTimeOf (info) };
+                const auto realFile = real.empty() ? juce::File()
+                                                   : juce::File::createFileWithoutCheckingPath (juce::String::fromUTF8 (real.c_str(), (int) real.size()));
+                return Entry { juce::File::createFileWithoutCheckingPath (text), realFile, isFolder, isLink, modificationTimeOf (info),
+                               (juce::int64) info.st_size,
+                               (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec,
+                               (juce::uint64) info.st_ino };
             };
 
             if (S_ISDIR (info.st_mode))

@@ -63,6 +63,10 @@ struct Entry
     bool isLink = false;
     /** Of the entry's target. */
     juce::Time modificationTime;
+    /** Of the entry's target, as the walk's look found them: its size, modification time in
+        nanoseconds and inode number. */
+    juce::int64 size = 0, modifiedNs = 0;
+    juce::uint64 inode = 0;
 };
 
 /** The entries below the folder, in no particular order. Empty for a folder that does not

@@ -159,13 +159,33 @@ namespace
         return key;
     }
 
+    /** The folder part of the file's full path, as getParentDirectory gives it, without making
+        a File of it (which parses the path again). */
+    juce::String parentPathOf (const juce::File& file)
+    {
+        const auto& path = file.getFullPathName();
+        const auto slash = path.lastIndexOfChar ('/');
+        return slash > 0 ? path.substring (0, slash) : juce::String ("/");
+    }
+
     FileKey fileKeyOf (const juce::File& file)
     {
-        return fileKeyOf (folderKeyOf (file.getParentDirectory().getFullPathName()), file);
+        return fileKeyOf (folderKeyOf (parentPathOf (file)), file);
     }
 }
 
 void NameCollation::sortFiles (juce::Array<juce::File>& files)
+{
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated (files.size());
+
+    for (auto i : sortedOrder (files))
+        sorted.add (files.getReference (i));
+
+    files.swapWith (sorted);
+}
+
+std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& files)
 {
     // Folder by folder, so that what one folder holds stays together even beside a folder
     // whose name differs only in case or accents; the extension last, as it is.
@@ -185,15 +205,26 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
     // Its values stay where they are while it grows.
     std::map<juce::String, FileKey> folderKeys;
 
+    // A folder's files mostly come one after another: its key is looked up once for them.
+    const FileKey* lastFolder = nullptr;
+    juce::String lastParent;
+
     for (auto& file : files)
     {
-        const auto parent = file.getParentDirectory().getFullPathName();
-        auto known = folderKeys.find (parent);
+        const auto parent = parentPathOf (file);
 
-        if (known == folderKeys.end())
-            known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
+        if (lastFolder == nullptr || parent != lastParent)
+        {
+            auto known = folderKeys.find (parent);
 
-        keys.push_back ({ &known->second, fileKeyOf ({}, file) });
+            if (known == folderKeys.end())
+                known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
+
+            lastFolder = &known->second;
+            lastParent = parent;
+        }
+
+        keys.push_back ({ lastFolder, fileKeyOf ({}, file) });
     }
 
     // As the whole keys compare (one vector of folders, name and extension after another),
@@ -215,14 +246,7 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
     std::vector<int> order ((size_t) files.size());
     std::iota (order.begin(), order.end(), 0);
     std::sort (order.begin(), order.end(), [&] (int a, int b) { return before (keys[(size_t) a], keys[(size_t) b]); });
-
-    juce::Array<juce::File> sorted;
-    sorted.ensureStorageAllocated (files.size());
-
-    for (auto i : order)
-        sorted.add (files.getReference (i));
-
-    files.swapWith (sorted);
+    return order;
 }
 
 bool NameCollation::insertFile (juce::StringArray& sortedPaths, const juce::File& file)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <vector>
 
 namespace corvel
 {
@@ -40,6 +41,9 @@ public:
     /** Sorts files by path, folder by folder (what a folder holds stays together), each name
         without its extension, then the extension as it is. */
     static void sortFiles (juce::Array<juce::File>& files);
+
+    /** The files' indices in sortFiles' order, the files left as they are. */
+    static std::vector<int> sortedOrder (const juce::Array<juce::File>& files);
 
     /** Inserts the file's full path among paths in sortFiles' order, where sortFiles would put
         it; false, and nothing changed, when the path is there already. */

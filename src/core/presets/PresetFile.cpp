@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstring>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace corvel::presetfile
 {
@@ -272,24 +271,23 @@ juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const 
 {
     folderscan::Options options;
     options.wildcards = "*" + extension;
+    juce::Array<folderscan::Entry> entries;
     juce::Array<juce::File> files;
-    std::unordered_map<juce::String, folderscan::Entry> byPath;
 
     for (auto& entry : folderscan::scan (folder, options))
     {
         if (! entry.isFolder)
         {
             files.add (entry.file);
-            byPath.emplace (entry.file.getFullPathName(), entry);
+            entries.add (std::move (entry));
         }
     }
 
-    NameCollation::sortFiles (files);
     juce::Array<folderscan::Entry> sorted;
-    sorted.ensureStorageAllocated (files.size());
+    sorted.ensureStorageAllocated (entries.size());
 
-    for (auto& file : files)
-        sorted.add (byPath.at (file.getFullPathName()));
+    for (auto i : NameCollation::sortedOrder (files))
+        sorted.add (std::move (entries.getReference (i)));
 
     return sorted;
 }

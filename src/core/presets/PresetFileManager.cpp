@@ -172,18 +172,19 @@ juce::StringArray PresetFileManager::listNames (const juce::File& root, juce::Ar
     auto& summaries = presetsummaries::cacheOf (*this);
     juce::StringArray paths;
 
-    for (auto& file : presetfile::findFiles (root, extension))
+    for (auto& entry : presetfile::findFileEntries (root, extension))
     {
-        found.add (file.getFullPathName());
+        const auto& path = entry.file.getFullPathName();
+        found.add (path);
 
-        // Only a look at the file: what was read of it is kept while it stays as it was.
-        const auto known = summaries.peek (file);
+        // Only the walk's look at the file: what was read of it is kept while it stays as it was.
+        const auto known = summaries.peek (entry);
 
         if (! known.has_value())
-            unread.add (file);
+            unread.add (entry.file);
 
         if (! known.has_value() || known->valid)
-            paths.add (file.getFullPathName());
+            paths.add (path);
     }
 
     return paths;

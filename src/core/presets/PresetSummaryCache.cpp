@@ -61,6 +61,24 @@ std::optional<PresetSummary> PresetSummaryCache::peek (const juce::File& file) c
     if (! stampOf (file, now))
         return std::nullopt;
 
+    return peekStamped (file, now);
+}
+
+std::optional<PresetSummary> PresetSummaryCache::peek (const folderscan::Entry& walked) const
+{
+    // The walk lists regular files only, its look following links as stampOf does.
+    if (walked.isFolder)
+        return std::nullopt;
+
+    Stamp now;
+    now.size = walked.size;
+    now.modifiedNs = walked.modifiedNs;
+    now.inode = walked.inode;
+    return peekStamped (walked.file, now);
+}
+
+std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& file, const Stamp& now) const
+{
     const juce::ScopedLock sl (lock);
 
     if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.stamp == now)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FolderScan.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -45,6 +47,9 @@ public:
         read); none for a file never read, changed since or gone. */
     std::optional<PresetSummary> peek (const juce::File& file) const;
 
+    /** As peek, with the look a folder walk just took at the file (no look of its own). */
+    std::optional<PresetSummary> peek (const folderscan::Entry& walked) const;
+
     /** A file moved without being changed (a rename): its summary follows it when it was kept. */
     void moved (const juce::File& from, const juce::File& to);
 
@@ -77,6 +82,8 @@ private:
 
     /** Of the file the path leads to, links followed; false for anything but a regular file. */
     static bool stampOf (const juce::File& file, Stamp& stamp);
+
+    std::optional<PresetSummary> peekStamped (const juce::File& file, const Stamp& now) const;
 
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, Kept> kept;

@@ -98,8 +98,10 @@ TEST (HostPrograms, AnInstanceIsCreatedWithTheProgramNamesOnDiskAndItsPresetsAre
         world.start();
         openedAtCreation = opens.onMessageThread();
 
-        // What the host asks for at creation: every name on disk, user presets first.
-        EXPECT_EQ (programNames(), "Lead,Pad,Keys,Bass,Broken,Organ");
+        // What the host asks for at creation: every name on disk, user presets first (the
+        // worker may have dropped what is no preset already).
+        const auto atCreation = programNames();
+        EXPECT_TRUE (atCreation == "Lead,Pad,Keys,Bass,Broken,Organ" || atCreation == "Lead,Pad,Keys,Bass,Organ") << atCreation;
 
         // Read on the worker, what is no preset leaves the lists and the programs.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return programNames() == "Lead,Pad,Keys,Bass,Organ"; })) << programNames();

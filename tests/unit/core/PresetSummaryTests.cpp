@@ -1,5 +1,6 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 
+#include "core/platform/FolderScan.h"
 #include "core/presets/PresetSummaries.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +75,22 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
     EXPECT_EQ (get (file).author, "Ann");
     ASSERT_EQ (counting.reads, 1);
 
+    // A folder walk's look at the file tells what a look of the cache's own would.
+    auto walked = [&]
+    {
+        for (auto& entry : corvel::folderscan::scan (file.getParentDirectory(), {}))
+            if (entry.file == file)
+                return entry;
+
+        ADD_FAILURE() << "not walked";
+        return corvel::folderscan::Entry();
+    };
+
     for (auto& c : cases)
     {
         c.apply();
+        EXPECT_EQ (cache.peek (walked()).has_value(), ! c.readAgain) << c.change;
+        EXPECT_EQ (cache.peek (file).has_value(), ! c.readAgain) << c.change;
         const auto before = counting.reads;
         const auto summary = get (file);
         EXPECT_TRUE (summary.valid) << c.change;
