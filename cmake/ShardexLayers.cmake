@@ -1,6 +1,6 @@
 # The layers of src/ as static libraries, each one's link line naming the layers it may use:
 #
-#   shardex_core    core                                           (JUCE only)
+#   shardex_core    core                                           JUCE
 #   shardex_dsp     engine, modulation                             core
 #   shardex_kit     lookandfeel, controls                          dsp, core
 #   shardex_ui      editor, panels, modulation_ui, presets_ui      kit, dsp, core
@@ -11,16 +11,23 @@
 # build folder, holding links to its own folders and to those of the layers it uses, and
 # nothing else. An include of a higher layer is then a missing file, a build error.
 #
-# None of them compiles JUCE: its module sources are compiled once, in the plug-in's shared
-# code (target Shardex, which carries the JucePlugin_* definitions they need). The libraries
-# take its include folders and definitions only (shardex_juce_headers), so every file sees
-# JUCE as it was compiled.
+# JUCE is at the bottom: its module sources are compiled once, in the plug-in's shared code
+# (target Shardex, which carries the JucePlugin_* definitions they need and holds nothing of
+# ours), and every layer links it through shardex_juce, which passes on the shared code's
+# include folders and definitions, so every file sees JUCE as it was compiled. A program that
+# links a layer gets that layer, the layers below and JUCE, nothing above.
 
 set(SHARDEX_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 
+# JUCE's headers as the shared code compiles them, without its compiled code (the layering
+# probes compile against them without waiting for JUCE).
 add_library(shardex_juce_headers INTERFACE)
 target_include_directories(shardex_juce_headers INTERFACE $<TARGET_PROPERTY:Shardex,INCLUDE_DIRECTORIES>)
 target_compile_definitions(shardex_juce_headers INTERFACE $<TARGET_PROPERTY:Shardex,COMPILE_DEFINITIONS>)
+
+# JUCE as the layers use it: its headers and its compiled code.
+add_library(shardex_juce INTERFACE)
+target_link_libraries(shardex_juce INTERFACE shardex_juce_headers Shardex)
 
 # shardex_add_layer(NAME FOLDERS folder... [USES layer...])
 function(shardex_add_layer name)
@@ -56,6 +63,7 @@ function(shardex_add_layer name)
 
     add_library(${name} STATIC ${sources})
     set_target_properties(${name} PROPERTIES
+        SHARDEX_LAYER_OWN_FOLDERS "${arg_FOLDERS}"
         SHARDEX_LAYER_FOLDERS "${visible}"
         SHARDEX_INCLUDE_ROOT ${root}
         # As JUCE builds the shared code: the formats are shared libraries.
@@ -69,8 +77,8 @@ function(shardex_add_layer name)
     target_include_directories(${name} PRIVATE ${root})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-dangling-pointer)
     target_link_libraries(${name}
-        PUBLIC ${arg_USES}
-        PRIVATE shardex_juce_headers juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
+        PUBLIC ${arg_USES} shardex_juce
+        PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
     shardex_batch_sources(${name})
 endfunction()
 
@@ -81,4 +89,13 @@ function(shardex_add_layer_probe layer probe)
     get_target_property(root ${layer} SHARDEX_INCLUDE_ROOT)
     target_include_directories(${probe} PRIVATE ${root})
     target_link_libraries(${probe} PRIVATE shardex_juce_headers)
+endfunction()
+
+# shardex_use_layer(TARGET LAYER): a test, benchmark or tool uses LAYER and the layers below it
+# (and JUCE as the plug-in compiles it), and includes from their folders only.
+function(shardex_use_layer target layer)
+    target_link_libraries(${target} PRIVATE ${layer})
+    get_target_property(root ${layer} SHARDEX_INCLUDE_ROOT)
+    target_include_directories(${target} PRIVATE ${root})
+    target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
 endfunction()

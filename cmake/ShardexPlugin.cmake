@@ -1,6 +1,7 @@
-# The plug-in: a static library of shared code (target "Shardex": JUCE's modules, compiled
-# once) over the layers of our own code (cmake/ShardexLayers.cmake), which the VST3, LV2 and
-# Standalone wrappers, the tests, the benchmarks and the console tool all link.
+# The plug-in: the layers of our own code (cmake/ShardexLayers.cmake) over a static library of
+# shared code (target "Shardex": JUCE's modules, compiled once, and nothing of ours). The VST3,
+# LV2 and Standalone wrappers link the top layer; the tests link the layer they test, the
+# benchmarks and the console tool the top layer.
 
 set(SHARDEX_LV2_URI "urn:quenby:shardex")
 
@@ -78,15 +79,8 @@ shardex_add_layer(shardex_plugin FOLDERS plugin USES shardex_ui)
 # The translations (core) and the looks' fonts and icons (lookandfeel).
 target_link_libraries(shardex_core PRIVATE ShardexBinaryData)
 target_link_libraries(shardex_kit PRIVATE ShardexBinaryData)
-# JUCE's compiled code is in the shared code, which links the layers: the lowest one names it
-# again for the linker, so a linker that reads each library once (GNU ld) still finds it.
-target_link_libraries(shardex_core INTERFACE $<LINK_ONLY:Shardex>)
-# JUCE compiles beside our libraries, not after them.
-set_target_properties(Shardex PROPERTIES OPTIMIZE_DEPENDENCIES ON)
 
 target_link_libraries(Shardex
-    PUBLIC
-        shardex_plugin
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_devices
@@ -105,6 +99,16 @@ set(SHARDEX_BUILD_SANDBOX ${CMAKE_BINARY_DIR}/lv2-helper-home)
 set_property(TARGET Shardex_LV2 PROPERTY RULE_LAUNCH_CUSTOM
     "${CMAKE_COMMAND} -E env HOME=${SHARDEX_BUILD_SANDBOX} XDG_CONFIG_HOME=${SHARDEX_BUILD_SANDBOX}/config XDG_DATA_HOME=${SHARDEX_BUILD_SANDBOX}/data SHARDEX_SYSTEM_DATA_DIR=${SHARDEX_BUILD_SANDBOX}/system")
 
+# The wrappers compile with definitions of their own (their format's JucePlugin_Build_*), so
+# they take only the layers' code from the plug-in, none of its usage requirements (a link
+# interface's LINK_ONLY keeps them back).
+add_library(shardex_plugin_code INTERFACE)
+target_link_libraries(shardex_plugin_code INTERFACE $<LINK_ONLY:shardex_plugin>)
+get_target_property(SHARDEX_WRAPPERS Shardex JUCE_ACTIVE_PLUGIN_TARGETS)
+foreach(wrapper IN LISTS SHARDEX_WRAPPERS)
+    target_link_libraries(${wrapper} PRIVATE shardex_plugin_code)
+endforeach()
+
 # Runs after JUCE's own LV2 step, which writes the TTL files.
 add_custom_command(TARGET Shardex_LV2 POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Shardex_LV2> -DURI=${SHARDEX_LV2_URI}
@@ -118,11 +122,8 @@ target_compile_definitions(Shardex_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STA
 get_target_property(SHARDEX_PLUGIN_INCLUDE_ROOT shardex_plugin SHARDEX_INCLUDE_ROOT)
 target_include_directories(Shardex_Standalone PRIVATE ${SHARDEX_PLUGIN_INCLUDE_ROOT})
 
-# Lets another target (tests, benchmarks, tools) use the whole plug-in with the same JUCE
-# configuration, without compiling any of it again: it includes from every folder of src/.
+# Lets another target (benchmarks, tools, the sanitizer stages' programs) use the whole plug-in
+# with the same JUCE configuration, without compiling any of it again.
 function(shardex_use_shared_code target)
-    target_link_libraries(${target} PRIVATE Shardex shardex_juce_headers)
-    get_target_property(root shardex_plugin SHARDEX_INCLUDE_ROOT)
-    target_include_directories(${target} PRIVATE ${root})
-    target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
+    shardex_use_layer(${target} shardex_plugin)
 endfunction()

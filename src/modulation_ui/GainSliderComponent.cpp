@@ -1,5 +1,5 @@
 #include "modulation_ui/GainSliderComponent.h"
-#include "panels/SectionPanel.h"
+#include "controls/SectionPanel.h"
 
 namespace
 {

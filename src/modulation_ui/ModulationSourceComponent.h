@@ -1,7 +1,7 @@
 #pragma once
 
+#include "controls/SectionPanel.h"
 #include "modulation_ui/GainSliderComponent.h"
-#include "panels/SectionPanel.h"
 
 #include <memory>
 

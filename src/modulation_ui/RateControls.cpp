@@ -1,9 +1,9 @@
 #include "modulation_ui/RateControls.h"
+#include "controls/SectionPanel.h"
 #include "lookandfeel/AnimatedComponent.h"
 #include "lookandfeel/PopupMenuClick.h"
 #include "modulation/RateParameters.h"
 #include "modulation_ui/NoteValueButtons.h"
-#include "panels/SectionPanel.h"
 
 namespace qz
 {

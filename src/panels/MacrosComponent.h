@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/SectionPanel.h"
 #include "core/state/PresetStateManager.h"
 #include "panels/OneMacroComponent.h"
-#include "panels/SectionPanel.h"
 
 class ShardexProcessor;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/PluginToggleControl.h"
-#include "panels/SectionPanel.h"
+#include "controls/SectionPanel.h"
 
 #include <memory>
 

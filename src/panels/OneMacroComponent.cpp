@@ -1,8 +1,8 @@
 #include "panels/OneMacroComponent.h"
+#include "controls/SectionPanel.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
-#include "panels/SectionPanel.h"
 
 namespace
 {

@@ -33,6 +33,17 @@ found=$(grep -rnE "$(include_of "$product")" lookandfeel controls || true)
 found=$(grep -rnE "$(include_of plugin)" editor panels modulation_ui presets_ui || true)
 [ -z "$found" ] || report "The product's interface includes the plug-in above it:" "$found"
 
+# Within the product's interface, the modulators' panels stand beside the effect panels: what
+# they share (SectionPanel) lives in the kit.
+found=$(grep -rnE "$(include_of panels)" modulation_ui || true)
+[ -z "$found" ] || report "The modulators' panels include the effect panels:" "$found"
+
+# An include climbs out of its folder only by naming the folder it reaches from src/: a path
+# through "..", found beside the including file in src/ and so past the include roots, is refused.
+found=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?\.\./' . \
+            | sed 's|^\./||' || true)
+[ -z "$found" ] || report "Relative includes (write them from src/):" "$found"
+
 thumbnails='^engine/(Wavetable\.h|WaveformOutline\.(h|cpp)):'
 found=$(grep -rnE "$(include_of 'juce_graphics|juce_gui_basics|juce_gui_extra|juce_opengl')" core engine modulation \
             | grep -vE "${thumbnails}[0-9]+:#include <juce_graphics/juce_graphics\.h>$" || true)
@@ -44,5 +55,6 @@ found=$(grep -rnE "juce::($gui_classes)\b" core engine modulation \
 [ -z "$found" ] || report "Core, engine or modulation use a GUI class of JUCE:" "$found"
 
 [ $failures -eq 0 ] && echo "layering: core, engine and modulation include no interface header and use no GUI module;" \
-                            "the kit includes none of the product's interface, which includes no plug-in"
+                            "the kit includes none of the product's interface, which includes no plug-in;" \
+                            "the modulators' panels include no effect panel; no include goes through .."
 exit $failures

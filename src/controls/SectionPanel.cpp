@@ -1,4 +1,4 @@
-#include "panels/SectionPanel.h"
+#include "controls/SectionPanel.h"
 
 SectionPanel::SectionPanel (corvel::PluginProcessor& p, qz::ModulationMatrix& matrix, Colouring c)
     : plugin (p), modulationMatrix (matrix), colouring (c)
