@@ -33,7 +33,8 @@ fi
 
 # Sanitizer stages, each a clang build folder of its own with only its own targets: the fuzz
 # targets (libFuzzer with AddressSanitizer, a bounded time each from the committed seeds) with
-# the folder trees built once over hostile names, and the thread soak (ThreadSanitizer). A
+# the folder trees built once over hostile names, and the thread soak with the tests of the
+# thread crossings (ThreadSanitizer). A
 # crash, a sanitizer report, a hang or a JUCE assertion fails them. JUCE's XML parser accepts
 # names (a leading digit...) that its own XmlElement then asserts about: those two assertions,
 # inside JUCE, are the only ones let through.
@@ -60,5 +61,5 @@ sanitizer_stage() {
 mkdir -p build
 sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state \
     shardex_fuzz_wavetable_header shardex_asan_folder_trees || status=1
-sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak || status=1
+sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak shardex_tsan_crossings || status=1
 exit $status

@@ -57,13 +57,12 @@ void AttachedParamsControlBase::parameterChanged (const juce::String& parameterI
         return;
     }
 
-    valuesPending.store (true);
-    tickRegistration.requestTick();
+    valuesPending.post();
 }
 
 void AttachedParamsControlBase::showPendingValues()
 {
-    if (! valuesPending.exchange (false))
+    if (! valuesPending.take())
         return;
 
     for (int i = 0; i < paramIDs.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/PendingValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,8 +16,9 @@ namespace corvel
     writes the control's edits back as the host sees them.
 
     The tree tells of a change on the thread that made it, the audio thread included when the
-    host automates. There the value is only stored in an atomic and a flag raised (no lock, no
-    allocation, no message), and the editor's tick shows it on the message thread. A change
+    host automates. There the value is only stored in an atomic and a PendingValue notice
+    raised (no lock, no allocation, no message), and the editor's tick shows it on the message
+    thread. A change
     made on the message thread is shown at once. (JUCE's own ParameterAttachment posts a message
     from whatever thread changes the parameter, so it is not used here.)
 
@@ -75,7 +77,7 @@ private:
     // the control included, only raises the flag.
     const juce::Thread::ThreadID messageThread;
     std::unique_ptr<std::atomic<float>[]> lastValues;
-    std::atomic<bool> valuesPending { false };
+    PendingValue<> valuesPending { tickRegistration, PendingValue<>::TickWake::fromAnyThread };
     InstanceTick::Registration tickRegistration;
 
     JUCE_DECLARE_NON_COPYABLE (AttachedParamsControlBase)

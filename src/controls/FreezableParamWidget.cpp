@@ -48,7 +48,7 @@ void FreezableParamWidget::addParameter (const juce::String& parameterID)
 
     paramIDs.add (parameterID);
     frozenFlags.add (frozenStateManager.isFrozen (parameterID));
-    pendingStates.add (new std::atomic<int> (nothingPending));
+    pendingStates.add (new PendingValue<bool> (*this));
 }
 
 void FreezableParamWidget::frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen)
@@ -61,23 +61,20 @@ void FreezableParamWidget::frozenStateChanged (FrozenPresetStateManager&, const 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         // A state still waiting from another thread is older than this one.
-        pendingStates.getUnchecked (index)->store (nothingPending);
+        pendingStates.getUnchecked (index)->discard();
         frozenFlagChanged (index, frozen);
         return;
     }
 
-    pendingStates.getUnchecked (index)->store (frozen ? 1 : 0);
-    triggerAsyncUpdate();
+    pendingStates.getUnchecked (index)->post (frozen);
 }
 
 void FreezableParamWidget::handleAsyncUpdate()
 {
     for (int i = 0; i < pendingStates.size(); ++i)
     {
-        const auto state = pendingStates.getUnchecked (i)->exchange (nothingPending);
-
-        if (state != nothingPending)
-            frozenFlagChanged (i, state == 1);
+        if (const auto frozen = pendingStates.getUnchecked (i)->take())
+            frozenFlagChanged (i, *frozen);
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/PendingValue.h"
 #include "core/state/FrozenPresetStateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 
 namespace corvel
 {
@@ -16,8 +16,8 @@ namespace corvel
     the marks of the nearest freezable ancestor of the widget they draw (isShownFrozen).
 
     Flags are read and written on the message thread. The set may announce a change on another
-    thread (a host restoring a state on its own thread): the new state then waits in an atomic
-    per ID and is applied on the message thread by an asynchronous update.
+    thread (a host restoring a state on its own thread): the new state then waits in a
+    PendingValue per ID and is applied on the message thread by an asynchronous update.
 
     IDs are added while the control is built (message thread), before another thread may
     change the frozen set.
@@ -59,14 +59,12 @@ private:
     void handleAsyncUpdate() override;
     void startListening();
 
-    enum : int { nothingPending = -1 };
-
     juce::Component& ownerComponent;
     FrozenPresetStateManager& frozenStateManager;
     juce::StringArray paramIDs;
     juce::Array<bool> frozenFlags;
-    // Index for index with paramIDs: a state announced off the message thread, or nothingPending.
-    juce::OwnedArray<std::atomic<int>> pendingStates;
+    // Index for index with paramIDs: a state announced off the message thread.
+    juce::OwnedArray<PendingValue<bool>> pendingStates;
 
     JUCE_DECLARE_NON_COPYABLE (FreezableParamWidget)
 };

@@ -4,6 +4,8 @@ SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::
                           juce::Component& p, WhileHidden hidden, std::function<void()> u)
     : AttachedParamsControlBase (tree, switchIDs), panel (p), whileHidden (hidden), update (std::move (u))
 {
+    pending.post();
+
     for (auto& id : switchIDs)
     {
         auto* parameter = getParameter (id);
@@ -39,14 +41,14 @@ void SwitchWatch::runIfDue()
         return;
 
     // Taken before the values are read: a change from now on is shown by the next tick.
-    if (pending.exchange (false))
+    if (pending.take())
         update();
 }
 
 void SwitchWatch::parameterValueChanged (int parameterIndex, float newValue)
 {
     // Raised before the polling hears of it, so the update that follows sees it.
-    pending.store (true);
+    pending.post();
 
     for (int i = 0; i < watched.size(); ++i)
         if (watched.getUnchecked (i) != nullptr && watched.getUnchecked (i)->getParameterIndex() == parameterIndex)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/AttachedParamsControlBase.h"
+#include "core/PendingValue.h"
 
-#include <atomic>
 #include <functional>
 
 /**
@@ -12,9 +12,10 @@
     Every raw value counts: the tree's own listeners hear a two-state switch only when its
     snapped value changes, so a host sending 0.5 after 1 (which turns some modules off) would
     go unheard there. A change on another thread (the audio thread when the host automates)
-    only raises flags, no message, lock or allocation beyond what the parameter itself
-    takes, and is shown by the polling our attachments share (AttachedParamsControlBase): the
-    watch owns no timer. A change on the message thread is shown at once.
+    only raises a PendingValue notice, no message, lock or allocation beyond what the
+    parameter itself takes, and is shown by the polling our attachments share
+    (AttachedParamsControlBase), which wakes the tick for it: the watch owns no timer. A change
+    on the message thread is shown at once.
 
     A watch that waits while hidden keeps a change while its panel is not visible and runs
     the update as the panel is shown. The flag starts raised: the panel calls updateIfDue once
@@ -44,7 +45,7 @@ public:
     void updateIfDue();
 
     /** Whether a change waits for the update. */
-    bool isPending() const noexcept { return pending.load(); }
+    bool isPending() const noexcept { return pending.isPending(); }
 
 private:
     void setValue (const juce::String&, float) override { runIfDue(); }
@@ -57,7 +58,8 @@ private:
     const WhileHidden whileHidden;
     const std::function<void()> update;
     juce::Array<juce::RangedAudioParameter*> watched;
-    std::atomic<bool> pending { true };
+    // Woken with the attachment's values, which follow each change at once.
+    corvel::PendingValue<> pending;
 
     JUCE_DECLARE_NON_COPYABLE (SwitchWatch)
 };

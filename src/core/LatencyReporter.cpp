@@ -10,7 +10,7 @@ LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor, In
 
 void LatencyReporter::reportNow (int latencySamples)
 {
-    pending.store (nothingPending);
+    pending.discard();
     latest.store (latencySamples);
 
     if (latencySamples != processor.getLatencySamples())
@@ -32,16 +32,13 @@ void LatencyReporter::reportFromProcessing (int latencySamples) noexcept
         return;
     }
 
-    pending.store (latencySamples);
-    registration.requestTickFromAudioThread();
+    pending.post (latencySamples);
 }
 
 bool LatencyReporter::reportPending()
 {
-    const auto latencySamples = pending.exchange (nothingPending);
-
-    if (latencySamples != nothingPending && latencySamples != processor.getLatencySamples())
-        processor.setLatencySamples (latencySamples);
+    if (const auto latencySamples = pending.take(); latencySamples && *latencySamples != processor.getLatencySamples())
+        processor.setLatencySamples (*latencySamples);
 
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/PendingValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,8 +14,8 @@ namespace corvel
 
     Reporting (AudioProcessor::setLatencySamples) goes through the wrappers' listeners, which
     take locks and post messages: fine on the message thread or while the host prepares, not
-    in the middle of a block. A latency found while processing is therefore only published
-    through an atomic, and the instance's tick reports it on the message thread; on the
+    in the middle of a block. A latency found while processing is therefore only left as a
+    PendingValue, and the instance's tick reports it on the message thread; on the
     message thread, or where no message thread exists, it is reported at once.
 */
 class LatencyReporter
@@ -35,12 +36,10 @@ public:
 private:
     bool reportPending();
 
-    static constexpr int nothingPending = -1;
-
     juce::AudioProcessor& processor;
     InstanceTick& tick;
     std::atomic<int> latest { 0 };
-    std::atomic<int> pending { nothingPending };
+    PendingValue<int> pending { registration, PendingValue<int>::TickWake::fromAudioThread };
     // Last: it calls into the members above.
     InstanceTick::Registration registration;
 };

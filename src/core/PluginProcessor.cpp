@@ -49,8 +49,6 @@ PluginProcessor::~PluginProcessor()
     holdMessageThreadUntilDestroyed();
 
     listeners.detach();
-
-    cancelPendingUpdate();
     listeners.clear();
 }
 
@@ -399,8 +397,6 @@ void PluginProcessor::waitForDeferredRestoreSteps()
     if (juce::MessageManager::callAsync ([done] { done->signal(); }))
         done->wait (deferredRestoreTimeoutMs);
 }
-
-void PluginProcessor::handleAsyncUpdate() {}
 
 void PluginProcessor::applyState (juce::XmlElement& root)
 {

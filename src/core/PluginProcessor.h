@@ -26,8 +26,7 @@ namespace corvel
     processing (processAudioBlock) and the editor (createEditor).
 */
 class PluginProcessor : public juce::AudioProcessor,
-                        public Param::Listener,
-                        private juce::AsyncUpdater
+                        public Param::Listener
 {
 public:
     /** Told of the MIDI settings; called from the last registered listener to the first. */
@@ -204,8 +203,6 @@ protected:
     {
         hostBlockPosition = position;
     }
-
-    void handleAsyncUpdate() override;
 
     /** Keeps the message thread out of this processor's callbacks until its last member is
         gone, when it is destroyed on another thread (JUCE's LV2 wrapper deletes it on the

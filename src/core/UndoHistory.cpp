@@ -28,7 +28,7 @@ bool UndoHistory::move (bool forward)
     const juce::ScopedLock sl (processor.getStateLock());
 
     // A restore on a host's thread has just replaced the state: no step leads anywhere from it.
-    if (forgetPending.exchange (false))
+    if (forgetPending.take())
     {
         forgetNow();
         return false;
@@ -56,15 +56,14 @@ void UndoHistory::forgetAfterRestore()
 {
     if (treestatesync::mayWriteNow())
     {
-        forgetPending = false;
+        forgetPending.discard();
         cancelPendingUpdate();
         forgetNow();
         return;
     }
 
     // Posted after the steps the restore handed the message thread, which run first.
-    forgetPending = true;
-    triggerAsyncUpdate();
+    forgetPending.post();
 }
 
 void UndoHistory::forgetNow()
@@ -79,7 +78,7 @@ void UndoHistory::forgetNow()
 
 void UndoHistory::handleAsyncUpdate()
 {
-    if (forgetPending.exchange (false))
+    if (forgetPending.take())
         forgetNow();
 }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include "core/PendingValue.h"
 
-#include <atomic>
+#include <juce_events/juce_events.h>
 
 namespace corvel
 {
@@ -49,8 +49,8 @@ private:
     void handleAsyncUpdate() override;
 
     PluginProcessor& processor;
-    // Set by a restore off the message thread until the message thread has forgotten.
-    std::atomic<bool> forgetPending { false };
+    // Posted by a restore off the message thread until the message thread has forgotten.
+    PendingValue<> forgetPending { *this };
 
     JUCE_DECLARE_NON_COPYABLE (UndoHistory)
 };

@@ -19,7 +19,7 @@ RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, j
     : randomiser (r), tree (t), tick (instanceTick),
       registration (instanceTick, [this]
                     {
-                        if (pending.exchange (false))
+                        if (pending.take())
                             update();
 
                         return false;
@@ -42,7 +42,7 @@ RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, j
 
     randomiser.beforeRandomise = [this]
     {
-        pending.store (false);
+        pending.discard();
         update();
     };
 }
@@ -94,8 +94,7 @@ void RandomiserExclusionRule::parameterChanged (const juce::String&, float)
         return;
     }
 
-    pending.store (true);
-    registration.requestTick();
+    pending.post();
 }
 
 std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRandomizer& randomiser,

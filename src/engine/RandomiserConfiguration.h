@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/PendingValue.h"
 #include "core/params/ParamsRandomizer.h"
 
-#include <atomic>
 #include <memory>
 
 /**
@@ -43,7 +43,7 @@ private:
     corvel::ParamsRandomizer& randomiser;
     juce::AudioProcessorValueTreeState& tree;
     juce::Array<Group> groups;
-    std::atomic<bool> pending { false };
+    corvel::PendingValue<> pending { registration, corvel::PendingValue<>::TickWake::fromAnyThread };
     corvel::InstanceTick& tick;
     corvel::InstanceTick::Registration registration;
 

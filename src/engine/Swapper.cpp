@@ -106,13 +106,14 @@ int log2OfPowerOfTwo (int p) noexcept
 
 Swapper::Swapper()
 {
-    auto* sine = new Table();
+    auto sine = std::make_unique<Table>();
     sine->size = initialTableSize;
     sine->samples.resize ((size_t) initialTableSize + 1);
     for (int i = 0; i < initialTableSize; ++i)
         sine->samples[(size_t) i] = std::sin ((float) i * 6.2831855f * 0.00390625f);
     sine->samples[(size_t) initialTableSize] = sine->samples[0];
-    table = sine;
+    // Taken by the first process call.
+    tables.publish (std::move (sine));
 
     // Quarter sine up, flat top, the same quarter sine down to 0 at the last index.
     constexpr int q = windowSize / 4;
@@ -131,12 +132,7 @@ Swapper::Swapper()
     reset();
 }
 
-Swapper::~Swapper()
-{
-    delete table;
-    delete pendingTable.exchange (nullptr);
-    freeRetiredTables();
-}
+Swapper::~Swapper() = default;
 
 void Swapper::prepare (double sampleRate, int blockSize)
 {
@@ -186,7 +182,7 @@ void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
     if (wavetable.getNumChannels() < 1 || size < 1)
         return;
 
-    auto* made = new Table();
+    auto made = std::make_unique<Table>();
     made->size = size;
     made->samples.resize ((size_t) size + 1);
     std::copy (wavetable.getReadPointer (0), wavetable.getReadPointer (0) + size, made->samples.begin());
@@ -194,40 +190,11 @@ void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
 
     // Free what the audio thread let go of, then offer the new table; a table offered
     // earlier and never taken is dropped.
-    freeRetiredTables();
-    delete pendingTable.exchange (made, std::memory_order_acq_rel);
+    tables.freeRetired();
+    tables.publish (std::move (made));
+    tables.freeRetired();
 
     sendChangeMessage();
-}
-
-void Swapper::adoptPendingTable() noexcept
-{
-    // A plain load first: nearly every block finds no new table, and spares the exchange.
-    if (pendingTable.load (std::memory_order_relaxed) == nullptr)
-        return;
-
-    auto* next = pendingTable.exchange (nullptr, std::memory_order_acq_rel);
-
-    if (next == nullptr)
-        return;
-
-    // The audio thread never frees: the replaced table joins the retired list.
-    auto* head = retiredTable.load (std::memory_order_relaxed);
-    do
-        table->nextRetired = head;
-    while (! retiredTable.compare_exchange_weak (head, table, std::memory_order_release, std::memory_order_relaxed));
-
-    table = next;
-}
-
-void Swapper::freeRetiredTables()
-{
-    for (auto* t = retiredTable.exchange (nullptr, std::memory_order_acquire); t != nullptr;)
-    {
-        auto* next = t->nextRetired;
-        delete t;
-        t = next;
-    }
 }
 
 void Swapper::process (juce::AudioBuffer<float>& block, const float* squeeze, const float* sync, const float* morph) noexcept
@@ -242,7 +209,7 @@ void Swapper::process (float* samples, int numSamples, const float* squeeze, con
         return;
 
     const corvel::platform::NoDenormalsScope noDenormals;
-    adoptPendingTable();
+    tables.acquire();
 
     if (! detecting)
         restartDetection();
@@ -487,7 +454,7 @@ void Swapper::renderWaveset (const WavesetRecord& record) noexcept
 
         const float own = cachedOwn;
         const float towardsTable = cachedTowardsTable * rms;
-        const Table& t = *table;
+        const Table& t = *tables.getAcquired();
 
         if (t.size == length)
         {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/NewestObjectHandover.h"
 #include "engine/RealFftSet.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +30,8 @@ struct WavesetRecord
 
     prepare and reset run while processing is stopped; process on the audio thread, where it
     neither allocates nor locks; setWavetable on the message thread at any time: the new table
-    is handed over whole through atomics and the old one is freed on the message thread.
+    is handed over whole through a NewestObjectHandover, and the old one is freed on the
+    message thread.
 */
 class Swapper : public juce::ChangeBroadcaster
 {
@@ -67,7 +68,6 @@ private:
     {
         std::vector<float> samples;  // size + 1: the guard repeats the first sample
         int size = 0;
-        Table* nextRetired = nullptr;
     };
 
     void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
@@ -93,8 +93,6 @@ private:
     bool delayStretchWithin (int start, int length) const noexcept;
     static bool allWithin (const float* samples, int numSamples, float limit) noexcept;
     static constexpr float largestUnchangedMagnitude = 1.0e38f;
-    void adoptPendingTable() noexcept;
-    void freeRetiredTables();
 
     void copyFromDelay (float* dest, int start, int length) const noexcept;
     void copyToDelay (const float* source, int start, int length) noexcept;
@@ -118,11 +116,9 @@ private:
     RealFftSet ffts;
     std::vector<float> spectrumReal, spectrumImag;
 
-    // The table the audio thread renders with, the one handed over and not yet taken, and
-    // the ones it replaced (a list the audio thread pushes to), which the message thread frees.
-    Table* table = nullptr;
-    std::atomic<Table*> pendingTable { nullptr };
-    std::atomic<Table*> retiredTable { nullptr };
+    // The table the audio thread renders with (taken at each process call), and the ones it
+    // replaced, which the message thread frees at the next setWavetable.
+    corvel::NewestObjectHandover<Table> tables;
 
     std::vector<float> window;
     int windowFlatFirst = 0, windowFlatEnd = 0;  // window[j] = window[j + 1] = 1 for j in [first, end)

@@ -300,11 +300,7 @@ ModulationMatrix::~ModulationMatrix()
     deleteAllObjects();
 
     // Processing has stopped for good: every list still out is ours to free.
-    collectRetiredLists();
-    delete publishedList.exchange (nullptr);
-    delete listInUse;
-    delete listToReturn;
-    listInUse = listToReturn = nullptr;
+    connectionLists.clear();
 }
 
 //==============================================================================
@@ -634,8 +630,9 @@ void ModulationMatrix::publishConnectionList()
 
     list->deferred.reserve (list->items.size());
 
-    // A list the audio thread never took is still ours.
-    delete publishedList.exchange (list.release());
+    // A list the audio thread never took is retired by the publish, and freed here at once.
+    connectionLists.publish (std::move (list));
+    collectRetiredLists();
 }
 
 void ModulationMatrix::setTick (corvel::InstanceTick& tick)
@@ -647,45 +644,9 @@ void ModulationMatrix::setTick (corvel::InstanceTick& tick)
     });
 }
 
-bool ModulationMatrix::queueForRelease (ConnectionList* list) noexcept
-{
-    const auto scope = returnQueue.write (1);
-
-    if (scope.blockSize1 + scope.blockSize2 == 0)
-        return false;
-
-    returnSlots[(size_t) (scope.blockSize1 > 0 ? scope.startIndex1 : scope.startIndex2)] = list;
-    collection.requestTickFromAudioThread();
-    return true;
-}
-
-ModulationMatrix::ConnectionList* ModulationMatrix::acquireConnectionList() noexcept
-{
-    if (listToReturn != nullptr && queueForRelease (listToReturn))
-        listToReturn = nullptr;
-
-    // Take a newer list only when the one it replaces has somewhere to go.
-    if (listToReturn == nullptr)
-    {
-        // A plain load first: nearly every block finds nothing new, and the exchange (an
-        // atomic read-modify-write) is only needed to take a list.
-        if (auto* fresh = publishedList.load (std::memory_order_relaxed) != nullptr ? publishedList.exchange (nullptr) : nullptr)
-        {
-            auto* previous = std::exchange (listInUse, fresh);
-
-            if (previous != nullptr && ! queueForRelease (previous))
-                listToReturn = previous;
-        }
-    }
-
-    return listInUse;
-}
-
 void ModulationMatrix::collectRetiredLists()
 {
-    const auto ready = returnQueue.getNumReady();
-    const auto scope = returnQueue.read (ready);
-    scope.forEach ([this] (int index) { delete std::exchange (returnSlots[(size_t) index], nullptr); });
+    connectionLists.freeRetired();
 }
 
 //==============================================================================
@@ -762,7 +723,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     plainSources.clear();
     skippedSources.clear();
 
-    auto* list = acquireConnectionList();
+    auto* list = connectionLists.acquire();
 
     // Only prepareToPlay holds this lock, and never while the host is processing; should it
     // ever, the connections sit this block out.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/NewestObjectHandover.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/state/PresetStateManager.h"
 #include "modulation/Modulation.h"
 
-#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -38,9 +38,10 @@ inline const juce::Identifier uuid { "uuid" };
 
     Threads: tree edits, loading and the connection objects' lifetime belong to the message
     thread. The audio thread works on an immutable list of connections that the message
-    thread publishes whenever the list changes; the audio thread hands each list it is done
-    with back, and the message thread frees it, so no connection is ever destroyed on the
-    audio thread and the audio thread never waits for a lock.
+    thread publishes whenever the list changes, through a NewestObjectHandover: the audio
+    thread retires each list it is done with, and the message thread frees it, so no
+    connection is ever destroyed on the audio thread and the audio thread never waits for a
+    lock.
 
     Undoable edits of connections go through this class and find their connection by its
     "uuid", so they stay right after the tree was replaced by a preset or state load.
@@ -178,8 +179,6 @@ private:
 
     void handleAsyncUpdate() override;
     void publishConnectionList();
-    ConnectionList* acquireConnectionList() noexcept;
-    bool queueForRelease (ConnectionList* list) noexcept;
     void ensureUuid (juce::ValueTree& child);
 
     /** Lists a destination a connection has just written first (audio thread). */
@@ -218,15 +217,10 @@ private:
     juce::ListenerList<LoadListener> loadListeners;
 
     // Hand-over of connection lists: the message thread publishes, the audio thread takes
-    // the newest and queues the one it replaced; the message thread frees queued lists.
-    static constexpr int returnCapacity = 64;
-    std::atomic<ConnectionList*> publishedList { nullptr };
-    juce::AbstractFifo returnQueue { returnCapacity };
-    std::array<ConnectionList*, returnCapacity> returnSlots {};
-    ConnectionList* listInUse = nullptr;     // audio thread's
+    // the newest and retires the one it replaced, asking the tick to free it.
+    corvel::NewestObjectHandover<ConnectionList> connectionLists { collection };
     // Keeps prepareToPlay's resizing of the connections out of a block (which only tries it).
     juce::SpinLock connectionLock;
-    ConnectionList* listToReturn = nullptr;  // audio thread's, waiting for room in the queue
 
     bool shuttingDown = false;
     corvel::InstanceTick::Registration collection; // asked for by the audio thread

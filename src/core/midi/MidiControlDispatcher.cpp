@@ -12,7 +12,7 @@ bool MidiControlDispatcher::Table::storeValue (int controller, int value) const 
     for (auto i = first[(size_t) controller]; i < first[(size_t) controller + 1]; ++i)
     {
         auto& target = targets[(size_t) i];
-        target.pendingValue.store (value);
+        target.pendingValue.post (value);
 
         if (! target.settableOnAudioThread)
             continue;
@@ -31,7 +31,11 @@ bool MidiControlDispatcher::Table::storeValue (int controller, int value) const 
 MidiControlDispatcher::MidiControlDispatcher (juce::AudioProcessor& p, ParamSet& framework,
                                               ParamsMidiMapper& m, MidiProgramsCache& list, InstanceTick& t)
     : processor (p), frameworkParams (framework), mapper (m), programs (list), tick (t),
-      registration (t, [this] { return applyOnTick(); })
+      registration (t, [this]
+                    {
+                        applyPendingChanges();
+                        return false;
+                    })
 {
     publish (std::make_unique<Table> (0));
     mapper.addListener (static_cast<ParamsMidiMapper::Listener*> (this));
@@ -43,33 +47,14 @@ MidiControlDispatcher::~MidiControlDispatcher()
     mapper.removeListener (static_cast<ParamsMidiMapper::Listener*> (this));
 
     // Audio has stopped by now: nothing reads the tables any more.
-    delete published.exchange (nullptr);
-    const juce::ScopedLock sl (retiredLock);
-    retired.clear();
+    tables.clear();
 }
 
 //==============================================================================
-const MidiControlDispatcher::Table* MidiControlDispatcher::acquireTable() noexcept
-{
-    // Announce the table before trusting it: a table replaced after the announcement is seen
-    // as in use by the message thread and kept.
-    auto* table = published.load();
-
-    for (;;)
-    {
-        tableInUse.store (table);
-        auto* again = published.load();
-
-        if (again == table)
-            return table;
-
-        table = again;
-    }
-}
 
 void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int channel, bool programChangeEnabled) noexcept
 {
-    const auto* table = acquireTable();
+    const auto* table = tables.acquire();
     const auto isLearning = learning.load();
     bool leftSomething = false;
 
@@ -90,22 +75,16 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
             const int value = event.data[2] & 0x7f;
 
             if (isLearning)
-            {
-                pendingLearn.store (controller * 128 + value);
-                leftSomething = true;
-            }
+                pendingLearn.post (controller * 128 + value);
 
             leftSomething = table->storeValue (controller, value) || leftSomething;
         }
         else if (kind == 0xc0 && programChangeEnabled)
         {
             // Only the number crosses threads; the message thread finds the file.
-            pendingProgram.store (event.data[1] & 0x7f);
-            leftSomething = true;
+            pendingProgram.post (event.data[1] & 0x7f);
         }
     }
-
-    tableInUse.store (nullptr);
 
     if (leftSomething)
         registration.requestTickFromAudioThread();
@@ -115,30 +94,30 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
 void MidiControlDispatcher::applyPendingChanges()
 {
     applyLearnedController();
-    reclaimRetiredTables();
+    tables.freeRetired();
 
-    if (auto* table = published.load())
-        applyTargets (*table);
+    // The audio thread may still hold a table older than the newest, until its next block.
+    auto* newest = tables.getPublished();
+
+    if (auto* inUse = tables.getInUse(); inUse != nullptr && inUse != newest)
+        applyTargets (*inUse);
+
+    if (newest != nullptr)
+        applyTargets (*newest);
 
     applyProgramChange();
-}
-
-bool MidiControlDispatcher::applyOnTick()
-{
-    applyPendingChanges();
-
-    const juce::ScopedLock sl (retiredLock);
-    return ! retired.empty();
 }
 
 void MidiControlDispatcher::applyTargets (Table& table)
 {
     for (auto& target : table.targets)
     {
-        const auto value = target.pendingValue.exchange (-1);
+        const auto pending = target.pendingValue.take();
 
-        if (value < 0)
+        if (! pending)
             continue;
+
+        const auto value = *pending;
 
         if (auto* p = target.treeParameter)
         {
@@ -157,25 +136,27 @@ void MidiControlDispatcher::applyTargets (Table& table)
 
 void MidiControlDispatcher::applyLearnedController()
 {
-    const auto learned = pendingLearn.exchange (-1);
+    const auto learned = pendingLearn.take();
 
-    if (learned < 0 || learnTarget.isEmpty())
+    if (! learned || learnTarget.isEmpty())
         return;
 
-    const auto controller = learned / 128;
+    const auto controller = *learned / 128;
     mapper.mapController (controller, learnTarget);
 
     // The control change that taught the controller also moves its new parameter.
-    if (auto* table = published.load())
-        table->storeValue (controller, learned % 128);
+    if (auto* table = tables.getPublished())
+        table->storeValue (controller, *learned % 128);
 }
 
 void MidiControlDispatcher::applyProgramChange()
 {
-    const auto program = pendingProgram.exchange (-1);
+    const auto taken = pendingProgram.take();
 
-    if (program < 0 || programLoader == nullptr)
+    if (! taken || programLoader == nullptr)
         return;
+
+    const auto program = *taken;
 
     juce::String path;
     const juce::XmlElement* document = nullptr;
@@ -197,7 +178,7 @@ void MidiControlDispatcher::applyProgramChange()
 void MidiControlDispatcher::setLearnTarget (const juce::String& paramID)
 {
     learnTarget = paramID;
-    pendingLearn.store (-1);
+    pendingLearn.discard();
     learning.store (paramID.isNotEmpty());
 }
 
@@ -291,46 +272,14 @@ void MidiControlDispatcher::rebuildTable()
 
 void MidiControlDispatcher::publish (std::unique_ptr<Table> table)
 {
-    auto* old = published.exchange (table.release());
-
-    {
-        const juce::ScopedLock sl (retiredLock);
-
-        if (old != nullptr)
-            retired.emplace_back (old);
-    }
+    // A table published before and never taken is retired at once; one the audio thread
+    // holds, when it takes this one (it wakes the tick then).
+    tables.publish (std::move (table));
 
     if (tick.isMessageThread())
-        reclaimRetiredTables();
+        tables.freeRetired();
 
-    // A table the audio thread still reads is freed by a later tick.
+    // Off the message thread (while the processor is built), what was retired waits for a tick.
     registration.requestTick();
-}
-
-void MidiControlDispatcher::reclaimRetiredTables()
-{
-    std::vector<std::unique_ptr<Table>> done;
-
-    {
-        const juce::ScopedLock sl (retiredLock);
-        const auto* inUse = tableInUse.load();
-
-        for (auto it = retired.begin(); it != retired.end();)
-        {
-            if (it->get() != inUse)
-            {
-                done.push_back (std::move (*it));
-                it = retired.erase (it);
-            }
-            else
-            {
-                ++it;
-            }
-        }
-    }
-
-    // Values the audio thread left in a replaced table still count.
-    for (auto& table : done)
-        applyTargets (*table);
 }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/NewestObjectHandover.h"
+#include "core/PendingValue.h"
 #include "core/presets/MidiProgramsCache.h"
 #include "core/midi/ParamsMidiMapper.h"
 
@@ -28,13 +30,13 @@ class ParamSet;
     applyPendingChanges): the host and the other listeners hear of the change as a host-visible
     gesture, framework parameters are set, the learned controller is mapped and the program
     loaded. The audio thread only reads and writes atomics and calls those listeners: it looks
-    control changes up in an immutable controller table and leaves a note in the table's slots;
-    a program change leaves its number; a controller seen while MIDI learn is on leaves its
-    number.
+    control changes up in an immutable controller table and leaves a PendingValue in the
+    table's slots; a program change leaves its number; a controller seen while MIDI learn is on
+    leaves its number.
 
-    The table is rebuilt on the message thread whenever the map changes and published by
-    swapping one pointer. A replaced table is freed on the message thread once the audio
-    thread no longer reads it (it announces the table it reads, hazard-pointer style).
+    The table is rebuilt on the message thread whenever the map changes and handed to the
+    audio thread through a NewestObjectHandover. A replaced table is freed on the message
+    thread once the audio thread has let go of it, after the values left in it are applied.
 */
 class MidiControlDispatcher : private ParamsMidiMapper::Listener
 {
@@ -85,7 +87,7 @@ private:
             juce::String paramID;
             std::vector<juce::AudioProcessorValueTreeState::Listener*> audioThreadListeners;
             Param* frameworkParameter = nullptr;
-            mutable std::atomic<int> pendingValue { -1 }; // written by the audio thread
+            mutable PendingValue<int> pendingValue; // posted by the audio thread, which wakes the tick once per block
         };
 
         explicit Table (int numTargets) : targets (static_cast<size_t> (numTargets)) {}
@@ -101,18 +103,12 @@ private:
     };
 
     void mappingChanged (ParamsMidiMapper&, const juce::String&, int) override { rebuildTable(); }
-    /** The tick's call: true while a replaced table is still read by the audio thread. */
-    bool applyOnTick();
-
     void rebuildTable();
     std::unique_ptr<Table> buildTable() const;
     void publish (std::unique_ptr<Table> table);
-    void reclaimRetiredTables();
     static void applyTargets (Table& table);
     void applyLearnedController();
     void applyProgramChange();
-
-    const Table* acquireTable() noexcept;
 
     juce::AudioProcessor& processor;
     ParamSet& frameworkParams;
@@ -124,14 +120,12 @@ private:
     // Message thread: the engine listeners to call on the audio thread, by parameter ID.
     std::vector<std::pair<juce::String, juce::AudioProcessorValueTreeState::Listener*>> audioThreadListeners;
 
-    std::atomic<Table*> published { nullptr };
-    std::atomic<const Table*> tableInUse { nullptr };
-    std::vector<std::unique_ptr<Table>> retired;
-    juce::CriticalSection retiredLock; // never taken on the audio thread
+    // Values left in a replaced table still count: they are applied before it is freed.
+    NewestObjectHandover<Table> tables { registration, [] (Table& table) { applyTargets (table); } };
 
-    std::atomic<int> pendingProgram { -1 };
+    PendingValue<int> pendingProgram { registration, PendingValue<int>::TickWake::fromAudioThread };
     std::atomic<bool> learning { false };
-    std::atomic<int> pendingLearn { -1 }; // controller * 128 + value
+    PendingValue<int> pendingLearn { registration, PendingValue<int>::TickWake::fromAudioThread }; // controller * 128 + value
     InstanceTick& tick;
     InstanceTick::Registration registration; // last: it calls into the members above
 

@@ -67,25 +67,21 @@ void HostPrograms::setCurrentProgram (int index)
     }
 
     // Only the number crosses threads; the message thread finds the file.
-    requestedProgram.store (index);
-    triggerAsyncUpdate();
+    requestedProgram.post (index);
 }
 
 void HostPrograms::scheduleRefresh()
 {
-    refreshPending = true;
-    triggerAsyncUpdate();
+    refreshPending.post();
 }
 
 void HostPrograms::handleAsyncUpdate()
 {
-    if (refreshPending.exchange (false))
+    if (refreshPending.take())
         refresh();
 
-    const auto index = requestedProgram.exchange (-1);
-
-    if (index >= 0)
-        loadProgram (index);
+    if (const auto index = requestedProgram.take(); index && *index >= 0)
+        loadProgram (*index);
 }
 
 void HostPrograms::loadProgram (int index)

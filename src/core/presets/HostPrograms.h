@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendingValue.h"
 #include "core/presets/PresetFileManager.h"
 
 #include <atomic>
@@ -78,8 +79,9 @@ private:
     juce::StringArray programs;
     // The current preset's index in programs (0 when not listed), written with the copy.
     std::atomic<int> currentProgram { 0 };
-    std::atomic<int> requestedProgram { -1 };
-    std::atomic<bool> refreshPending { false };
+    // Left by other threads for the message thread, which a posted message wakes.
+    PendingValue<int> requestedProgram { *this };
+    PendingValue<> refreshPending { *this };
 
     JUCE_DECLARE_NON_COPYABLE (HostPrograms)
 };

@@ -15,18 +15,17 @@ void StateChangeNotifier::stateChanged() noexcept
         return;
     }
 
-    pending.store (true);
-    registration.requestTick();
+    pending.post();
 }
 
 bool StateChangeNotifier::tellPending()
 {
-    if (! pending.load())
+    if (! pending.isPending())
         return false;
 
     if (stateLock == nullptr)
     {
-        if (pending.exchange (false))
+        if (pending.take())
             piece.sendStateChanged();
 
         return false;
@@ -39,7 +38,7 @@ bool StateChangeNotifier::tellPending()
     if (! sl.isLocked())
         return true;
 
-    if (pending.exchange (false))
+    if (pending.take())
         piece.sendStateChanged();
 
     return false;

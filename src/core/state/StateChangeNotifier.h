@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/PendingValue.h"
 #include "core/state/PresetStateManager.h"
 
-#include <atomic>
 
 namespace corvel
 {
@@ -30,10 +30,10 @@ public:
     void stateChanged() noexcept;
 
     /** True while a change waits for the message thread. */
-    bool isPending() const noexcept { return pending.load(); }
+    bool isPending() const noexcept { return pending.isPending(); }
 
     /** Forgets a change still waiting. */
-    void discardPending() noexcept { pending.store (false); }
+    void discardPending() noexcept { pending.discard(); }
 
 private:
     /** Returns true while a restore holds the lock, to try again on the next tick. */
@@ -42,7 +42,7 @@ private:
     PresetStateManager& piece;
     InstanceTick& tick;
     juce::CriticalSection* const stateLock;
-    std::atomic<bool> pending { false };
+    PendingValue<> pending { registration, PendingValue<>::TickWake::fromAnyThread };
     InstanceTick::Registration registration;
 };
 }

@@ -154,7 +154,7 @@ void dragFirstToLast (corvel::DraggableComponentsSlot& rack)
 }
 
 /** One kind of step: what sets the scene, the step itself, and whether it is one to undo. */
-struct Kind
+struct StepKind
 {
     const char* name;
     std::function<void (StepWorld&)> prepare, act;
@@ -184,7 +184,7 @@ private:
 };
 
 /** The step taken, then undone and redone twice with the tree's write-out after each move. */
-void takeUndoAndRedo (const Kind& kind, bool writeOutAtEveryTurn = false)
+void takeUndoAndRedo (const StepKind& kind, bool writeOutAtEveryTurn = false)
 {
     StepWorld w;
     std::optional<WriteOutAtEveryTurn> writeOuts;
@@ -240,7 +240,7 @@ void takeUndoAndRedo (const Kind& kind, bool writeOutAtEveryTurn = false)
     }
 }
 
-std::vector<Kind> everyKindOfStep()
+std::vector<StepKind> everyKindOfStep()
 {
     return {
         { "knob gesture", {}, [] (StepWorld& w)
