@@ -131,6 +131,37 @@ void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int
         line.samplesAtNoDelay = 0;
     }
 
+    // The usual case in one pass per channel: a whole-sample delay, a line that fits, and
+    // neither the write nor the read wrapping. At small blocks the general write and read
+    // cost more in set-up than in copying.
+    const auto channels = buffer.getNumChannels();
+
+    if (numSamples > 0 && numSamples <= size - line.writePosition && channels <= line.buffer.getNumChannels()
+        && ! buffer.hasBeenCleared())
+    {
+        auto readPosition = (double) line.writePosition - (double) line.delay;
+
+        while (readPosition < 0.0)
+            readPosition += size;
+
+        const auto index = (int) readPosition;
+        const auto from = index % size;
+
+        if ((float) (readPosition - index) == 0.0f && numSamples <= size - from)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto* stored = line.buffer.getWritePointer (ch);
+                auto* samples = buffer.getWritePointer (ch);
+                juce::FloatVectorOperations::copy (stored + line.writePosition, samples, numSamples);
+                juce::FloatVectorOperations::copy (samples, stored + from, numSamples);
+            }
+
+            line.advance (numSamples);
+            return;
+        }
+    }
+
     writeDryDelayLine (line, buffer, numSamples);
     readDryDelayLine (line, buffer, numSamples);
     line.advance (numSamples);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qz
 {
@@ -185,6 +186,21 @@ void Modulation::prepare (int blockSize, float)
     lineWritesPaused = false;
 }
 
+void Modulation::refreshSettledGains() noexcept
+{
+    // Compared bit for bit: a depth of -0 gives gains of -0, which add differently to a -0.
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    if (settledGainsKnown && same (settledGainsDepth, depthRamp.target) && same (settledGainsBalance, panningRamp.target))
+        return;
+
+    settledGainsDepth = depthRamp.target;
+    settledGainsBalance = panningRamp.target;
+    settledGainLeft = channelGain (0, settledGainsBalance, settledGainsDepth);
+    settledGainRight = channelGain (1, settledGainsBalance, settledGainsDepth);
+    settledGainsKnown = true;
+}
+
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
 {
     // Each pointer is read once: the message thread may clear either at any moment, and the
@@ -256,8 +272,9 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
             // Settled stereo, the usual case, here: the general path is a call away.
             if (constantGain && channels == 2)
             {
-                const auto gainL = channelGain (0, balances[0], depths[0]);
-                const auto gainR = channelGain (1, balances[0], depths[0]);
+                refreshSettledGains();
+                const auto gainL = settledGainLeft;
+                const auto gainR = settledGainRight;
                 const auto* const* ins = src->output.getArrayOfReadPointers();
                 auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
 
@@ -296,8 +313,9 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
 
     if (constantGain && channels == 2 && noWrap && (latency == 0 || latency >= numSamples))
     {
-        const auto gainL = channelGain (0, balances[0], depths[0]);
-        const auto gainR = channelGain (1, balances[0], depths[0]);
+        refreshSettledGains();
+        const auto gainL = settledGainLeft;
+        const auto gainR = settledGainRight;
         const auto* const* ins = src->output.getArrayOfReadPointers();
         auto* const* rings = latencyDelay.getArrayOfWritePointers();
         auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();

@@ -98,6 +98,10 @@ private:
         return active.load() && src != nullptr && dest != nullptr && ! (depth.load() == 0.0f && depthRamp.atTarget);
     }
 
+    /** Sets settledGainLeft and settledGainRight for the ramps' targets, computed again only
+        when a target moved: a settled connection keeps them block after block. */
+    void refreshSettledGains() noexcept;
+
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
                                                 int numSamples) noexcept;
@@ -138,6 +142,10 @@ private:
     int samplesAtNoLatency = 0;
     bool lineWritesPaused = false;
     int preparedSamples = 0;
+    // Each channel's gain at the settled depth and balance they were computed for.
+    float settledGainsDepth = 0.0f, settledGainsBalance = 0.0f;
+    float settledGainLeft = 0.0f, settledGainRight = 0.0f;
+    bool settledGainsKnown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)
 };

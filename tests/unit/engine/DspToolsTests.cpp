@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -171,6 +172,55 @@ TEST (DryDelayLine, ALongStretchAtNoDelayLeavesTheLineAloneAndALaterDelayStartsF
                 const auto expected = fromBeforeTheDelay && ! c.historyKept ? 0.0f : signalAt (from);
                 ASSERT_EQ (block.getSample (0, i), expected) << k + i;
             }
+        }
+    }
+}
+
+TEST (DryDelayLine, PassingThroughGivesWhatAWriteAReadAndAnAdvanceGive)
+{
+    // delayThroughLine takes a short way when the delay is whole and neither range wraps; it
+    // must give, block for block, what the general write, read and advance give on a twin
+    // line: delays shorter and longer than a block, fractional ones, a delay that moves, block
+    // lengths that make the ranges wrap at every place, one and two channels, a cleared input.
+    struct Case { std::vector<float> delays; int blockSize; int channels; };
+    const Case cases[] = { { { 0.0f }, 16, 2 },          { { 3.0f }, 16, 2 },         { { 16.0f }, 16, 2 },
+                           { { 100.0f }, 16, 2 },        { { 2.5f }, 16, 2 },         { { 37.0f }, 37, 1 },
+                           { { 5.0f }, 1, 2 },           { { 7.25f, 7.0f, 30.0f, 1.0f }, 13, 2 },
+                           { { 64.0f, 12.0f, 12.5f, 64.0f }, 16, 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("block " + juce::String (c.blockSize) + ", channels " + juce::String (c.channels)
+                      + ", first delay " + juce::String (c.delays.front()));
+        qz::DryDelayLine line, twin;
+        const auto largest = *std::max_element (c.delays.begin(), c.delays.end());
+        line.setLatency (c.channels, c.blockSize, largest);
+        twin.setLatency (c.channels, c.blockSize, largest);
+        juce::AudioBuffer<float> block (c.channels, c.blockSize), reference (c.channels, c.blockSize);
+
+        for (int b = 0; b < 60; ++b)
+        {
+            const auto delay = c.delays[(size_t) (b * (int) c.delays.size() / 60)];
+            line.setDelay (delay, c.blockSize);
+            twin.setDelay (delay, c.blockSize);
+
+            if (b == 20)
+                block.clear();
+            else
+                fillSignal (block, b * c.blockSize, c.blockSize);
+
+            reference.makeCopyOf (block);
+            qz::delayThroughLine (line, block, c.blockSize);
+            qz::writeDryDelayLine (twin, reference, c.blockSize);
+            qz::readDryDelayLine (twin, reference, c.blockSize);
+            twin.advance (c.blockSize);
+
+            if (delay != 0.0f)  // at no delay a paused line stands still
+                EXPECT_EQ (line.writePosition, twin.writePosition) << b;
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                for (int i = 0; i < c.blockSize; ++i)
+                    ASSERT_EQ (block.getSample (ch, i), reference.getSample (ch, i)) << "block " << b << ", channel " << ch << ", sample " << i;
         }
     }
 }

@@ -152,6 +152,34 @@ TEST_F (MatrixFixture, ConnectionGainFollowsDepthAndBalance)
     }
 }
 
+TEST_F (MatrixFixture, SettledGainsFollowStepsTooSmallToRamp)
+{
+    // Steps within the ramps' epsilon land at once: the very next block carries them.
+    auto c = connect ("LfoProcessor0", "cutoff", 0.5, 0.0);
+
+    for (int i = 0; i < 4; ++i)
+        run (0);
+
+    struct Step { double depth, panning; float left, right; };
+    const Step steps[] = {
+        { 0.505, 0.0, 0.505f, 0.505f },
+        { 0.505, 0.008, 0.505f * 0.992f, 0.505f },
+        { 0.5, 0.008, 0.5f * 0.992f, 0.5f },
+        { 0.5, 0.0, 0.5f, 0.5f },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.depth) + " / " + juce::String (step.panning));
+        matrix->setConnectionProperty (c, depth, step.depth, nullptr);
+        matrix->setConnectionProperty (c, panning, step.panning, nullptr);
+        const auto left = run (0, 0);
+        EXPECT_FLOAT_EQ (left.front(), step.left);
+        EXPECT_FLOAT_EQ (left.back(), step.left);
+        EXPECT_FLOAT_EQ (run (0, 1).front(), step.right);
+    }
+}
+
 TEST_F (MatrixFixture, DepthRampsByTheEpsilonAndZeroDepthStopsAtOnce)
 {
     auto c = connect ("LfoProcessor0", "cutoff", 0.2, 0.0);
