@@ -54,7 +54,7 @@ private:
         if (auto* parameter = getAttachedParameter())
         {
             parameter->beginChangeGesture();
-            setNewUnnormalisedValue (paramID, (float) index);
+            setNewUnnormalisedValue (*parameter, (float) index);
             endChangeGesture (*parameter);
         }
     }

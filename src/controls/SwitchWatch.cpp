@@ -4,9 +4,9 @@ SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::
                           juce::Component& p, WhileHidden hidden, std::function<void()> u)
     : AttachedParamsControlBase (tree, switchIDs), panel (p), whileHidden (hidden), update (std::move (u))
 {
-    for (auto& id : switchIDs)
+    for (int i = 0; i < switchIDs.size(); ++i)
     {
-        auto* parameter = getParameter (id);
+        auto* parameter = getParameter (i);
         jassert (parameter != nullptr);
         watched.add (parameter);
 

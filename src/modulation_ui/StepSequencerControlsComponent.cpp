@@ -97,7 +97,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
                                                           stereoTooltip);
     addAndMakeVisible (*stereoToggle);
 
-    numStepsField = std::make_unique<PluginTextControl> (processor, sequencer.numStepsParam->paramID);
+    numStepsField = std::make_unique<PluginTextControl> (processor, *sequencer.numStepsParam->parameter);
     numStepsField->setTooltip (TRANS ("Number of steps"));
     addAndMakeVisible (*numStepsField);
 

@@ -58,7 +58,7 @@ struct EditorControls
     explicit EditorControls (ShardexProcessor& p)
         : processor (p),
           knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
-          drive (p, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive"),
+          drive (p, *p.getParameterTree().getParameter ("bitCrusherDrive"), juce::Slider::RotaryVerticalDrag, "Drive"),
           steps (p, p.getModulationMatrix(), stepLevels (p)),
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
