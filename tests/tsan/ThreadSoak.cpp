@@ -93,7 +93,8 @@ struct EditorControls
             tabRow.addAndMakeVisible (b);
         }
 
-        tabAttachment = std::make_unique<corvel::QzTabAttachment> (p.getParameterTree(), "stepSequencer0Direction",
+        auto& direction = *p.getParameterTree().getParameter ("stepSequencer0Direction");
+        tabAttachment = std::make_unique<corvel::QzTabAttachment> (p.getParameterTree(), direction,
                                                                    juce::Array<juce::Button*> (tabs.begin(), tabs.size()));
     }
 

@@ -75,7 +75,7 @@ struct Tabs : BoundControl
             row.addAndMakeVisible (b);  // a radio group lives in one parent
         }
 
-        attachment = std::make_unique<corvel::QzTabAttachment> (rig.processor->getParameterTree(), "stepSequencer0Direction",
+        attachment = std::make_unique<corvel::QzTabAttachment> (rig.processor->getParameterTree(), rig.parameter ("stepSequencer0Direction"),
                                                                 juce::Array<juce::Button*> (buttons.begin(), buttons.size()));
     }
 
