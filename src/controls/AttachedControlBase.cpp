@@ -2,8 +2,13 @@
 
 namespace corvel
 {
+AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter)
+    : AttachedParamsControlBase (tree, juce::Array<juce::RangedAudioParameter*> { &parameter })
+{
+}
+
 AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)
-    : AttachedParamsControlBase (tree, juce::StringArray (parameterID)), paramID (parameterID)
+    : AttachedParamsControlBase (tree, juce::StringArray (parameterID))
 {
 }
 
@@ -16,7 +21,7 @@ void AttachedControlBase::writeChosenIndex (int index)
 
     beginNewTransaction();
     parameter->beginChangeGesture();
-    setNewUnnormalisedValue (paramID, (float) index);
+    setNewUnnormalisedValue (*parameter, (float) index);
     endChangeGesture (*parameter);
 }
 }

@@ -9,6 +9,9 @@ namespace corvel
 class AttachedControlBase : public AttachedParamsControlBase
 {
 public:
+    /** The parameter must be one of the tree's. */
+    AttachedControlBase (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&);
+    /** The tree's parameter of that ID; an ID the tree lacks binds nothing. */
     AttachedControlBase (juce::AudioProcessorValueTreeState&, const juce::String& parameterID);
 
 protected:
@@ -17,15 +20,13 @@ protected:
 
     /** The last real value the tree reported. */
     float getLastValue() const noexcept { return AttachedParamsControlBase::getLastValue (0); }
-    /** Null when the tree has no parameter of that ID. */
-    juce::RangedAudioParameter* getAttachedParameter() const { return getParameter (paramID); }
+    /** The bound parameter; null for an ID the tree lacks. */
+    juce::RangedAudioParameter* getAttachedParameter() const noexcept { return getParameter (0); }
 
     /** Writes a chosen item's index as the parameter's value, in one gesture of a new undo
         transaction; an index the parameter already holds (or none, -1) writes nothing.
         Message thread. */
     void writeChosenIndex (int index);
-
-    const juce::String paramID;
 
 private:
     void setValue (const juce::String&, float newValue) final { showValue (newValue); }

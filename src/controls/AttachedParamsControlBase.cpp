@@ -12,11 +12,47 @@ namespace
 
         return juce::Thread::getCurrentThreadId();
     }
+
+    juce::StringArray idsOf (const juce::Array<juce::RangedAudioParameter*>& parameters)
+    {
+        juce::StringArray ids;
+
+        for (auto* parameter : parameters)
+        {
+            jassert (parameter != nullptr);
+            ids.add (parameter != nullptr ? parameter->getParameterID() : juce::String());
+        }
+
+        return ids;
+    }
+
+    juce::Array<juce::RangedAudioParameter*> parametersOf (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& ids)
+    {
+        juce::Array<juce::RangedAudioParameter*> parameters;
+
+        for (auto& id : ids)
+            parameters.add (id.isEmpty() ? nullptr : tree.getParameter (id));
+
+        return parameters;
+    }
 }
 
 AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
                                                       const juce::StringArray& parameterIDs)
-    : state (tree), paramIDs (parameterIDs), messageThread (messageThreadID()),
+    : AttachedParamsControlBase (tree, parametersOf (tree, parameterIDs), parameterIDs)
+{
+}
+
+AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
+                                                      const juce::Array<juce::RangedAudioParameter*>& bound)
+    : AttachedParamsControlBase (tree, bound, idsOf (bound))
+{
+}
+
+AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
+                                                      const juce::Array<juce::RangedAudioParameter*>& bound,
+                                                      const juce::StringArray& parameterIDs)
+    : state (tree), parameters (bound), paramIDs (parameterIDs), messageThread (messageThreadID()),
       lastValues (new std::atomic<float>[(size_t) parameterIDs.size()]),
       tickRegistration (editortick::of (tree.processor), [this]
                         {
@@ -66,7 +102,7 @@ void AttachedParamsControlBase::showPendingValues()
         return;
 
     for (int i = 0; i < paramIDs.size(); ++i)
-        if (getParameter (paramIDs[i]) != nullptr)
+        if (getParameter (i) != nullptr)
             setValue (paramIDs[i], getLastValue (i));
 }
 
@@ -82,39 +118,33 @@ float AttachedParamsControlBase::getLastValue (int index) const noexcept
     return lastValues[(size_t) index].load();
 }
 
-juce::RangedAudioParameter* AttachedParamsControlBase::getParameter (const juce::String& parameterID) const
-{
-    return parameterID.isEmpty() ? nullptr : state.getParameter (parameterID);
-}
-
 void AttachedParamsControlBase::beginNewTransaction()
 {
     if (state.undoManager != nullptr)
         state.undoManager->beginNewTransaction();
 }
 
-void AttachedParamsControlBase::setNewUnnormalisedValue (const juce::String& parameterID, float newValue)
+void AttachedParamsControlBase::setNewUnnormalisedValue (juce::RangedAudioParameter& parameter, float newValue)
 {
-    if (auto* parameter = getParameter (parameterID))
-    {
-        const auto normalised = parameter->convertTo0to1 (newValue);
+    const auto normalised = parameter.convertTo0to1 (newValue);
 
-        if (parameter->getValue() != normalised)
-            parameter->setValueNotifyingHost (normalised);
-    }
+    if (parameter.getValue() != normalised)
+        parameter.setValueNotifyingHost (normalised);
 }
 
 void AttachedParamsControlBase::endChangeGesture (juce::RangedAudioParameter& parameter)
 {
     parameter.endChangeGesture();
-    writeToTree (parameter.getParameterID());
+    writeToTree (parameter);
 }
 
-void AttachedParamsControlBase::writeToTree (const juce::String& parameterID)
+void AttachedParamsControlBase::writeToTree (juce::RangedAudioParameter& parameter)
 {
     // The same value the tree's own write-out would store, so that one then finds nothing to do.
-    if (auto* raw = state.getRawParameterValue (parameterID))
-        state.getParameterAsValue (parameterID).setValue ((double) raw->load());
+    const auto& id = parameter.getParameterID();
+
+    if (auto* raw = state.getRawParameterValue (id))
+        state.getParameterAsValue (id).setValue ((double) raw->load());
 }
 
 juce::NormalisableRange<double> AttachedParamsControlBase::makeSliderRange (const juce::NormalisableRange<float>& parameterRange)

@@ -22,12 +22,18 @@ namespace corvel
     made on the message thread is shown at once. (JUCE's own ParameterAttachment posts a message
     from whatever thread changes the parameter, so it is not used here.)
 
+    It keeps the parameter objects it binds and reads and writes them directly; their IDs only
+    name them to the tree (its listeners and its state).
+
     Built, used and destroyed on the message thread (or under its lock, as a Linux plug-in
     wrapper builds the editor).
 */
 class AttachedParamsControlBase : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
+    /** Every parameter must be one of the tree's. */
+    AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>& parameters);
+    /** The tree's parameters of those IDs; an ID the tree lacks binds nothing. */
     AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::StringArray& parameterIDs);
     ~AttachedParamsControlBase() override;
 
@@ -51,13 +57,14 @@ protected:
     /** The last real value the tree reported for the ID at that index. */
     float getLastValue (int index) const noexcept;
 
-    juce::RangedAudioParameter* getParameter (const juce::String& parameterID) const;
+    /** The parameter at that index, as given; null for an ID the tree lacks. */
+    juce::RangedAudioParameter* getParameter (int index) const noexcept { return parameters[index]; }
 
     /** Starts a new undo transaction when the tree has an undo manager. */
     void beginNewTransaction();
 
     /** Writes a real value to the parameter, telling the host, unless it already holds it. */
-    void setNewUnnormalisedValue (const juce::String& parameterID, float newValue);
+    static void setNewUnnormalisedValue (juce::RangedAudioParameter&, float newValue);
 
     /** Ends the parameter's change gesture and puts its value into the tree's state now. The
         tree writes values out on a timer of its own, under its undo manager: written now, an
@@ -66,12 +73,16 @@ protected:
     void endChangeGesture (juce::RangedAudioParameter&);
 
     /** Puts the parameter's current value into the tree's state now (see endChangeGesture). */
-    void writeToTree (const juce::String& parameterID);
+    void writeToTree (juce::RangedAudioParameter&);
 
     juce::AudioProcessorValueTreeState& state;
+    const juce::Array<juce::RangedAudioParameter*> parameters;
     const juce::StringArray paramIDs;
 
 private:
+    AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>&,
+                               const juce::StringArray& parameterIDs);
+
     // JUCE's message thread, taken when built (asking JUCE later takes a lock, which the audio
     // thread must not): a change on any other thread, the host's thread that may have built
     // the control included, only raises the flag.

@@ -6,7 +6,7 @@ namespace qz
 ModulatableSliderControl::ModulatableSliderControl (corvel::PluginProcessor& p, ModulationMatrix& matrix,
                                                     ExtendedParamWithIDModulatable& d, juce::Slider::SliderStyle style,
                                                     const juce::String& caption)
-    : PluginSliderControl (p, juce::StringArray (d.paramID), style, caption),
+    : PluginSliderControl (p, *d.parameter, style, caption),
       dropHandler (matrix, p),
       destination (d),
       repaintOnTick (p.getTick(), [this]

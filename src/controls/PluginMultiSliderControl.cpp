@@ -50,7 +50,7 @@ void PluginMultiSliderControl::createSliders()
         slider->setTextValueSuffix (parameter->getLabel());
         slider->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (slider);
-        attachments.add (new corvel::QzSliderAttachment (valueTreeState, parameter->getParameterID(), *slider));
+        attachments.add (new corvel::QzSliderAttachment (valueTreeState, *parameter, *slider));
     }
 }
 

@@ -3,11 +3,18 @@
 
 namespace qz
 {
-PluginSliderControl::PluginSliderControl (corvel::PluginProcessor& p, const juce::StringArray& parameterIDs,
+PluginSliderControl::PluginSliderControl (corvel::PluginProcessor& p, juce::RangedAudioParameter& parameter,
                                           juce::Slider::SliderStyle style, const juce::String& caption)
-    : corvel::FreezableParamWidget (*p.getFrozenParams(), *this, parameterIDs),
+    : PluginSliderControl (p, juce::Array<juce::RangedAudioParameter*> { &parameter }, style, caption)
+{
+}
+
+PluginSliderControl::PluginSliderControl (corvel::PluginProcessor& p, const juce::Array<juce::RangedAudioParameter*>& bound,
+                                          juce::Slider::SliderStyle style, const juce::String& caption)
+    : corvel::FreezableParamWidget (*p.getFrozenParams(), *this, bound),
       processor (p),
-      slider (style, juce::Slider::NoTextBox)
+      slider (style, juce::Slider::NoTextBox),
+      parameters (bound)
 {
     auto& tree = processor.getParameterTree();
 
@@ -21,15 +28,12 @@ PluginSliderControl::PluginSliderControl (corvel::PluginProcessor& p, const juce
     label.setInterceptsMouseClicks (false, false);
     label.setJustificationType (juce::Justification::centred);
 
-    for (auto& id : getParameterIDs())
-        parameters.add (tree.getParameter (id));
-
     jassert (! parameters.isEmpty() && ! parameters.contains (nullptr));
 
-    if (getParameterIDs().size() == 1)
-        attachment = std::make_unique<corvel::QzSliderAttachment> (tree, getParameterIDs()[0], slider);
+    if (parameters.size() == 1)
+        attachment = std::make_unique<corvel::QzSliderAttachment> (tree, *parameters.getFirst(), slider);
     else
-        twoValueAttachment = std::make_unique<corvel::QzTwoValueSliderAttachment> (tree, getParameterIDs(), slider);
+        twoValueAttachment = std::make_unique<corvel::QzTwoValueSliderAttachment> (tree, parameters, slider);
 
     setColour (frozenLabelColourId, juce::Colour (0xff808080));
 

@@ -11,7 +11,7 @@ namespace qz
 {
 /**
     The labelled parameter slider of the panels: a slider bound to one parameter (or, with a
-    two-value style and two IDs, to a minimum and a maximum, each shown in an editable value
+    two-value style and two parameters, to a minimum and a maximum, each shown in an editable value
     box) and a caption. A rotary knob is a centred square with the caption over its bottom
     quarter; a linear slider leaves a strip of a tenth of the height to the caption, below it
     or, with the style's `captionAbove`, above it. An empty caption leaves the slider the whole
@@ -34,8 +34,10 @@ public:
         frozenLabelColourId = 0x1249824
     };
 
-    /** Every ID must name a parameter of the processor's tree. */
-    PluginSliderControl (corvel::PluginProcessor&, const juce::StringArray& parameterIDs, juce::Slider::SliderStyle,
+    /** Every parameter must be one of the processor's tree; the control keeps them. */
+    PluginSliderControl (corvel::PluginProcessor&, const juce::Array<juce::RangedAudioParameter*>& parameters,
+                         juce::Slider::SliderStyle, const juce::String& caption);
+    PluginSliderControl (corvel::PluginProcessor&, juce::RangedAudioParameter&, juce::Slider::SliderStyle,
                          const juce::String& caption);
     ~PluginSliderControl() override;
 
@@ -43,7 +45,7 @@ public:
     const corvel::AudioProcessorParameterSlider& getSlider() const noexcept { return slider; }
     juce::Label& getLabel() noexcept { return label; }
     corvel::PluginProcessor& getProcessor() noexcept { return processor; }
-    /** The tree's parameter of each ID, in the order of the IDs. */
+    /** The parameters it was given, in their order. */
     const juce::Array<juce::RangedAudioParameter*>& getParameters() const noexcept { return parameters; }
     /** A value box of a two-value control (0 minimum, 1 maximum), or null. */
     juce::Label* getValueTextBox (int index) const noexcept { return valueTextBoxes[index]; }
@@ -70,7 +72,7 @@ private:
     std::unique_ptr<corvel::QzTwoValueSliderAttachment> twoValueAttachment;
     corvel::TypedEntryLabel label;  // a caption the user may type (a macro's name)
     juce::OwnedArray<juce::Label> valueTextBoxes;
-    juce::Array<juce::RangedAudioParameter*> parameters;
+    const juce::Array<juce::RangedAudioParameter*> parameters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginSliderControl)
 };

@@ -25,7 +25,7 @@ PluginTabControl::PluginTabControl (corvel::PluginProcessor& processor, juce::Ra
     for (int i = 0; i <= lastStep; ++i)
         addTabButton (i, new juce::TextButton (juce::String (i)));
 
-    tabAttachment = std::make_unique<corvel::QzTabAttachment> (processor.getParameterTree(), paramID,
+    tabAttachment = std::make_unique<corvel::QzTabAttachment> (processor.getParameterTree(), parameter,
                                                                juce::Array<juce::Button*> (buttons.begin(), buttons.size()));
 }
 

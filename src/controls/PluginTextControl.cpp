@@ -73,9 +73,9 @@ private:
 
 //==============================================================================
 PluginTextControl::ExtraSliderControl::ExtraSliderControl (juce::AudioProcessorValueTreeState& tree,
-                                                            const juce::String& parameterID,
+                                                            juce::RangedAudioParameter& bound,
                                                             const corvel::ControlStyle& sliderStyle)
-    : attachment (tree, parameterID, slider)
+    : attachment (tree, bound, slider)
 {
     corvel::ControlStyle::set (slider, sliderStyle);
     slider.setColour (juce::Slider::backgroundColourId, juce::Colours::transparentBlack);
@@ -83,9 +83,9 @@ PluginTextControl::ExtraSliderControl::ExtraSliderControl (juce::AudioProcessorV
 }
 
 //==============================================================================
-PluginTextControl::PluginTextControl (corvel::PluginProcessor& p, const juce::String& parameterID, bool withArrowButton)
-    : processor (p), paramID (parameterID),
-      sliderControl (p, juce::StringArray (parameterID), juce::Slider::RotaryVerticalDrag, {})
+PluginTextControl::PluginTextControl (corvel::PluginProcessor& p, juce::RangedAudioParameter& bound, bool withArrowButton)
+    : processor (p), parameter (bound),
+      sliderControl (p, bound, juce::Slider::RotaryVerticalDrag, {})
 {
     setBufferedToImage (true);
 
@@ -147,7 +147,7 @@ void PluginTextControl::openPopupSlider()
     if (editor == nullptr && juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return;
 
-    auto content = std::make_unique<ExtraSliderControl> (processor.getParameterTree(), paramID, popupSliderStyle);
+    auto content = std::make_unique<ExtraSliderControl> (processor.getParameterTree(), parameter, popupSliderStyle);
     content->setSize (2 * getWidth(), getHeight());
 
     const auto target = editor != nullptr ? editor->getLocalArea (this, getLocalBounds()) : getScreenBounds();

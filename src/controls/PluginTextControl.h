@@ -36,7 +36,7 @@ public:
     class ExtraSliderControl : public juce::Component
     {
     public:
-        ExtraSliderControl (juce::AudioProcessorValueTreeState&, const juce::String& parameterID,
+        ExtraSliderControl (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&,
                             const corvel::ControlStyle& sliderStyle);
 
         juce::Slider& getSlider() noexcept { return slider; }
@@ -47,7 +47,8 @@ public:
         corvel::QzSliderAttachment attachment;
     };
 
-    PluginTextControl (corvel::PluginProcessor&, const juce::String& parameterID, bool withArrowButton = true);
+    /** The parameter must be one of the processor's tree; the control keeps it. */
+    PluginTextControl (corvel::PluginProcessor&, juce::RangedAudioParameter&, bool withArrowButton = true);
     ~PluginTextControl() override;
 
     /** Sets the tooltip of the number and of the arrow; the control's own stays empty. */
@@ -83,7 +84,7 @@ private:
     void closePopupSlider();
 
     corvel::PluginProcessor& processor;
-    const juce::String paramID;
+    juce::RangedAudioParameter& parameter;
     corvel::NumberSliderLookAndFeel numberLookAndFeel;
     PluginSliderControl sliderControl;
     std::unique_ptr<corvel::AnimatedFilledPathButton> arrowButton;

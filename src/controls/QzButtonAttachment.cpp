@@ -41,7 +41,7 @@ private:
             beginNewTransaction();
 
         parameter->beginChangeGesture();
-        setNewUnnormalisedValue (paramID, parameter->convertFrom0to1 (newValue));
+        setNewUnnormalisedValue (*parameter, parameter->convertFrom0to1 (newValue));
         endChangeGesture (*parameter);
     }
 

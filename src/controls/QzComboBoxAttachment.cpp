@@ -7,8 +7,8 @@ class QzComboBoxAttachment::Pimpl : public AttachedControlBase,
                                     private juce::ComboBox::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, juce::ComboBox& b)
-        : AttachedControlBase (tree, parameterID), box (b)
+    Pimpl (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter, juce::ComboBox& b)
+        : AttachedControlBase (tree, parameter), box (b)
     {
         sendInitialUpdate();
         box.addListener (this);
@@ -35,9 +35,9 @@ private:
     juce::ComboBox& box;
 };
 
-QzComboBoxAttachment::QzComboBoxAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+QzComboBoxAttachment::QzComboBoxAttachment (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
                                             juce::ComboBox& box)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterID, box))
+    : pimpl (std::make_unique<Pimpl> (tree, parameter, box))
 {
 }
 

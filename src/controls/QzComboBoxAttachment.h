@@ -21,7 +21,8 @@ namespace corvel
 class QzComboBoxAttachment
 {
 public:
-    QzComboBoxAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::ComboBox&);
+    /** The parameter must be one of the tree's. */
+    QzComboBoxAttachment (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&, juce::ComboBox&);
     ~QzComboBoxAttachment();
 
 private:

@@ -7,8 +7,8 @@ class QzDropDownListAttachment::Pimpl : public AttachedControlBase,
                                         private ButtonsDropDownList::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, ButtonsDropDownList& l)
-        : AttachedControlBase (tree, parameterID), list (l)
+    Pimpl (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter, ButtonsDropDownList& l)
+        : AttachedControlBase (tree, parameter), list (l)
     {
         sendInitialUpdate();
         list.addListener (this);
@@ -27,9 +27,9 @@ private:
     ButtonsDropDownList& list;
 };
 
-QzDropDownListAttachment::QzDropDownListAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+QzDropDownListAttachment::QzDropDownListAttachment (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
                                                     ButtonsDropDownList& list)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterID, list))
+    : pimpl (std::make_unique<Pimpl> (tree, parameter, list))
 {
 }
 

@@ -20,7 +20,8 @@ namespace corvel
 class QzDropDownListAttachment
 {
 public:
-    QzDropDownListAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, ButtonsDropDownList&);
+    /** The parameter must be one of the tree's. */
+    QzDropDownListAttachment (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&, ButtonsDropDownList&);
     ~QzDropDownListAttachment();
 
 private:

@@ -9,23 +9,20 @@ class QzSliderAttachment::Pimpl : public AttachedControlBase,
                                   private juce::Slider::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, juce::Slider& s)
-        : AttachedControlBase (tree, parameterID), slider (s)
+    Pimpl (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& p, juce::Slider& s)
+        : AttachedControlBase (tree, p), parameter (p), slider (s)
     {
-        if (auto* parameter = getAttachedParameter())
+        slider.valueFromTextFunction = [&p] (const juce::String& text)
         {
-            slider.valueFromTextFunction = [parameter] (const juce::String& text)
-            {
-                return (double) parameter->convertFrom0to1 (parameter->getValueForText (text));
-            };
-            slider.textFromValueFunction = [parameter] (double value)
-            {
-                return parameter->getText (parameter->convertTo0to1 ((float) value), 0);
-            };
-            slider.setDoubleClickReturnValue (true, parameter->convertFrom0to1 (parameter->getDefaultValue()),
-                                              juce::ModifierKeys::altModifier);
-            slider.setNormalisableRange (makeSliderRange (parameter->getNormalisableRange()));
-        }
+            return (double) p.convertFrom0to1 (p.getValueForText (text));
+        };
+        slider.textFromValueFunction = [&p] (double value)
+        {
+            return p.getText (p.convertTo0to1 ((float) value), 0);
+        };
+        slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()),
+                                          juce::ModifierKeys::altModifier);
+        slider.setNormalisableRange (makeSliderRange (parameter.getNormalisableRange()));
 
         sendInitialUpdate();
         slider.addListener (this);
@@ -39,15 +36,13 @@ public:
 
     void beginGesture (bool newTransaction)
     {
-        auto* parameter = getAttachedParameter();
-
-        if (parameter == nullptr || inGesture)
+        if (inGesture)
             return;
 
         if (newTransaction)
             beginNewTransaction();
 
-        parameter->beginChangeGesture();
+        parameter.beginChangeGesture();
         inGesture = true;
     }
 
@@ -57,9 +52,7 @@ public:
             return;
 
         inGesture = false;
-
-        if (auto* parameter = getAttachedParameter())
-            endChangeGesture (*parameter);
+        endChangeGesture (parameter);
     }
 
 private:
@@ -71,21 +64,19 @@ private:
 
     void sliderValueChanged (juce::Slider*) override
     {
-        auto* parameter = getAttachedParameter();
-
-        if (ignoreCallbacks || parameter == nullptr)
+        if (ignoreCallbacks)
             return;
 
         const auto newValue = (float) slider.getValue();
 
         if (inGesture)
         {
-            setNewUnnormalisedValue (paramID, newValue);
+            setNewUnnormalisedValue (parameter, newValue);
         }
-        else if (parameter->getValue() != parameter->convertTo0to1 (newValue))
+        else if (parameter.getValue() != parameter.convertTo0to1 (newValue))
         {
             beginGesture (true);
-            setNewUnnormalisedValue (paramID, newValue);
+            setNewUnnormalisedValue (parameter, newValue);
             endGesture();
         }
     }
@@ -109,15 +100,16 @@ private:
 
     void sliderDragEnded (juce::Slider*) override { endGesture(); }
 
+    juce::RangedAudioParameter& parameter;
     juce::Slider& slider;
     EditBurst wheelBurst;
     bool ignoreCallbacks = false;
     bool inGesture = false;
 };
 
-QzSliderAttachment::QzSliderAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+QzSliderAttachment::QzSliderAttachment (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
                                         juce::Slider& slider)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterID, slider))
+    : pimpl (std::make_unique<Pimpl> (tree, parameter, slider))
 {
 }
 

@@ -21,7 +21,8 @@ namespace corvel
 class QzSliderAttachment
 {
 public:
-    QzSliderAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Slider&);
+    /** The parameter must be one of the tree's. */
+    QzSliderAttachment (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&, juce::Slider&);
     ~QzSliderAttachment();
 
     /** Opens the parameter's change gesture, in a new undo transaction unless the edit joins

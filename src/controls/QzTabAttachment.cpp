@@ -7,8 +7,8 @@ class QzTabAttachment::Pimpl : public AttachedControlBase,
                                private juce::Button::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, const juce::Array<juce::Button*>& b)
-        : AttachedControlBase (tree, parameterID), buttons (b)
+    Pimpl (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter, const juce::Array<juce::Button*>& b)
+        : AttachedControlBase (tree, parameter), buttons (b)
     {
         sendInitialUpdate();
 
@@ -54,7 +54,7 @@ private:
         if (auto* parameter = getAttachedParameter())
         {
             parameter->beginChangeGesture();
-            setNewUnnormalisedValue (paramID, (float) index);
+            setNewUnnormalisedValue (*parameter, (float) index);
             endChangeGesture (*parameter);
         }
     }
@@ -62,9 +62,9 @@ private:
     juce::Array<juce::Button*> buttons;
 };
 
-QzTabAttachment::QzTabAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+QzTabAttachment::QzTabAttachment (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
                                   const juce::Array<juce::Button*>& buttons)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterID, buttons))
+    : pimpl (std::make_unique<Pimpl> (tree, parameter, buttons))
 {
 }
 

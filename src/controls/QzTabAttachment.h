@@ -19,8 +19,8 @@ namespace corvel
 class QzTabAttachment
 {
 public:
-    QzTabAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID,
-                     const juce::Array<juce::Button*>& buttons);
+    /** The parameter must be one of the tree's. */
+    QzTabAttachment (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&, const juce::Array<juce::Button*>& buttons);
     ~QzTabAttachment();
 
     /** Puts another button at an index that holds one; otherwise nothing. */

@@ -9,11 +9,10 @@ class QzTwoValueSliderAttachment::Pimpl : public AttachedParamsControlBase,
                                           private juce::Slider::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& ids, juce::Slider& s)
-        : AttachedParamsControlBase (tree, ids), slider (s), minParamID (ids[0]), maxParamID (ids[1])
+    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::Array<juce::RangedAudioParameter*>& bound, juce::Slider& s)
+        : AttachedParamsControlBase (tree, bound), slider (s), minimum (*bound[0]), maximum (*bound[1])
     {
-        if (auto* minimum = getParameter (minParamID))
-            slider.setNormalisableRange (makeSliderRange (minimum->getNormalisableRange()));
+        slider.setNormalisableRange (makeSliderRange (minimum.getNormalisableRange()));
 
         sendInitialUpdate();
         slider.addListener (this);
@@ -30,9 +29,9 @@ private:
     {
         const juce::ScopedValueSetter<bool> echo (ignoreCallbacks, true);
 
-        if (parameterID == minParamID)
+        if (parameterID == minimum.getParameterID())
             slider.setMinValue (newValue, juce::sendNotificationSync, true);
-        else if (parameterID == maxParamID)
+        else if (parameterID == maximum.getParameterID())
             slider.setMaxValue (newValue, juce::sendNotificationSync, true);
     }
 
@@ -41,7 +40,7 @@ private:
         if (ignoreCallbacks || juce::ModifierKeys::currentModifiers.isRightButtonDown())
             return;
 
-        if (dragParamID.isNotEmpty())
+        if (dragged != nullptr)
         {
             writeBothValues();
             return;
@@ -50,18 +49,16 @@ private:
         // An edit outside a drag (a typed value): one gesture per parameter it changes.
         bool transactionStarted = false;
 
-        for (auto [id, value] : { std::pair (minParamID, slider.getMinValue()), std::pair (maxParamID, slider.getMaxValue()) })
+        for (auto [parameter, value] : { std::pair (&minimum, slider.getMinValue()), std::pair (&maximum, slider.getMaxValue()) })
         {
-            auto* parameter = getParameter (id);
-
-            if (parameter == nullptr || parameter->getValue() == parameter->convertTo0to1 ((float) value))
+            if (parameter->getValue() == parameter->convertTo0to1 ((float) value))
                 continue;
 
             if (! std::exchange (transactionStarted, true))
                 beginNewTransaction();
 
             parameter->beginChangeGesture();
-            setNewUnnormalisedValue (id, (float) value);
+            setNewUnnormalisedValue (*parameter, (float) value);
             endChangeGesture (*parameter);
         }
     }
@@ -71,10 +68,8 @@ private:
         endDragGesture();
         beginNewTransaction();
         // JUCE numbers the thumbs 1 for the minimum and 2 for the maximum.
-        dragParamID = slider.getThumbBeingDragged() == 1 ? minParamID : maxParamID;
-
-        if (auto* parameter = getParameter (dragParamID))
-            parameter->beginChangeGesture();
+        dragged = slider.getThumbBeingDragged() == 1 ? &minimum : &maximum;
+        dragged->beginChangeGesture();
     }
 
     void sliderDragEnded (juce::Slider*) override
@@ -88,29 +83,30 @@ private:
 
     void writeBothValues()
     {
-        setNewUnnormalisedValue (minParamID, (float) slider.getMinValue());
-        setNewUnnormalisedValue (maxParamID, (float) slider.getMaxValue());
+        setNewUnnormalisedValue (minimum, (float) slider.getMinValue());
+        setNewUnnormalisedValue (maximum, (float) slider.getMaxValue());
     }
 
     void endDragGesture()
     {
-        if (auto* parameter = getParameter (std::exchange (dragParamID, {})))
+        if (auto* parameter = std::exchange (dragged, nullptr))
         {
             // A drag may push the other thumb: both values belong to its transaction.
             endChangeGesture (*parameter);
-            writeToTree (parameter->getParameterID() == minParamID ? maxParamID : minParamID);
+            writeToTree (parameter == &minimum ? maximum : minimum);
         }
     }
 
     juce::Slider& slider;
-    const juce::String minParamID, maxParamID;
-    juce::String dragParamID;  // the parameter of the thumb being dragged; empty between drags
+    juce::RangedAudioParameter &minimum, &maximum;
+    juce::RangedAudioParameter* dragged = nullptr;  // the parameter of the thumb being dragged; null between drags
     bool ignoreCallbacks = false;
 };
 
 QzTwoValueSliderAttachment::QzTwoValueSliderAttachment (juce::AudioProcessorValueTreeState& tree,
-                                                        const juce::StringArray& parameterIDs, juce::Slider& slider)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterIDs, slider))
+                                                        const juce::Array<juce::RangedAudioParameter*>& parameters,
+                                                        juce::Slider& slider)
+    : pimpl (std::make_unique<Pimpl> (tree, parameters, slider))
 {
 }
 

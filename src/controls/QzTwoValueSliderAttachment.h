@@ -8,8 +8,8 @@
 namespace corvel
 {
 /**
-    Binds a two-value slider to two parameters, its minimum and its maximum (the first two
-    IDs). The slider takes the minimum's range. Dragging a thumb is one change gesture of that
+    Binds a two-value slider to two parameters of the tree, its minimum and its maximum (the
+    first two given). The slider takes the minimum's range. Dragging a thumb is one change gesture of that
     thumb's parameter in a new undo transaction, and its last value is written before the
     gesture ends; any other edit (a typed value) is a gesture of its own. Right-button drags
     change nothing. Changes of the parameters move the thumbs on the message thread (see
@@ -20,7 +20,8 @@ namespace corvel
 class QzTwoValueSliderAttachment
 {
 public:
-    QzTwoValueSliderAttachment (juce::AudioProcessorValueTreeState&, const juce::StringArray& parameterIDs, juce::Slider&);
+    QzTwoValueSliderAttachment (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>& parameters,
+                                juce::Slider&);
     ~QzTwoValueSliderAttachment();
 
 private:

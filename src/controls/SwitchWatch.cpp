@@ -6,9 +6,9 @@ SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::
 {
     pending.post();
 
-    for (auto& id : switchIDs)
+    for (int i = 0; i < switchIDs.size(); ++i)
     {
-        auto* parameter = getParameter (id);
+        auto* parameter = getParameter (i);
         jassert (parameter != nullptr);
         watched.add (parameter);
 

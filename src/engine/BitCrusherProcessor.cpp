@@ -2,8 +2,8 @@
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
 #include "core/PluginProcessor.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
-#include "modulation/RateParameters.h"
 
 #include <cmath>
 #include <cstring>

@@ -98,6 +98,15 @@ public:
     /** On while "bitCrusherActive" switches it on. */
     bool isActive() const noexcept;
 
+    /** The block's parameters, each by what it is: what its panel binds its controls to. */
+    struct Parameters
+    {
+        juce::RangedAudioParameter& active;
+        qz::ExtendedParamWithIDModulatable &drive, &crush, &downsample, &dryWet;
+    };
+
+    Parameters getParameters() const noexcept { return { *activeParameter, *drive, *crush, *downsample, *dryWet }; }
+
     /** Drive, Crush, Downsamp and DryWet, in that order. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
 

@@ -179,8 +179,8 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
         tree, createLevelParameter (wetId, namePrefix + "Wet"), destinationPrefix + "Wet");
     matrix.addDestination (wetLevel.get());
 
-    createToggleParameter (dryBypassId, namePrefix + "Dry Bypass", "Off", "On");
-    createToggleParameter (wetBypassId, namePrefix + "Wet Bypass", "Off", "On");
+    drySwitch = createToggleParameter (dryBypassId, namePrefix + "Dry Bypass", "Off", "On");
+    wetSwitch = createToggleParameter (wetBypassId, namePrefix + "Wet Bypass", "Off", "On");
 
     for (auto& id : parameterIds)
     {
@@ -199,6 +199,11 @@ DryWetProcessor::~DryWetProcessor()
 
     for (auto& id : parameterIds)
         parameters.removeParameterListener (id, this);
+}
+
+DryWetProcessor::Parameters DryWetProcessor::getParameters() const noexcept
+{
+    return { *dryLevel, *wetLevel, *drySwitch, *wetSwitch };
 }
 
 juce::RangedAudioParameter* DryWetProcessor::createLevelParameter (const juce::String& id, const juce::String& name)

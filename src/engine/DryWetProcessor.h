@@ -106,6 +106,15 @@ public:
     bool isDryMuted() const noexcept { return dryMuted.load(); }
     bool isWetMuted() const noexcept { return wetMuted.load(); }
 
+    /** The stage's parameters, each by what it is: what its panel binds its controls to. */
+    struct Parameters
+    {
+        ExtendedParamWithIDModulatable &dryLevel, &wetLevel;
+        juce::RangedAudioParameter &drySwitch, &wetSwitch;
+    };
+
+    Parameters getParameters() const noexcept;
+
     ExtendedParamWithIDModulatable& getDryDestination() noexcept { return *dryLevel; }
     ExtendedParamWithIDModulatable& getWetDestination() noexcept { return *wetLevel; }
     std::array<ExtendedParamWithIDModulatable*, 2> getModulatableParameters() noexcept { return { dryLevel.get(), wetLevel.get() }; }
@@ -153,6 +162,7 @@ private:
     std::array<ConversionCache, 2> dryGains, wetGains;  // constant levels' gains, per channel
 
     std::unique_ptr<ExtendedParamWithIDModulatable> dryLevel, wetLevel;
+    juce::RangedAudioParameter *drySwitch = nullptr, *wetSwitch = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DryWetProcessor)
 };

@@ -71,6 +71,15 @@ public:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    /** The filter's parameters, each by what it is: what its panel binds its controls to. */
+    struct Parameters
+    {
+        juce::RangedAudioParameter &active, &type;
+        qz::ExtendedParamWithIDModulatable &frequency, &resonance;
+    };
+
+    Parameters getParameters() const noexcept { return { *activeParameter, *typeParameter, *frequency, *resonance }; }
+
     juce::RangedAudioParameter* getActiveParameter() const noexcept { return activeParameter; }
     juce::RangedAudioParameter* getTypeParameter() const noexcept { return typeParameter; }
     qz::ExtendedParamWithIDModulatable* getFrequencyDestination() const noexcept { return frequency.get(); }

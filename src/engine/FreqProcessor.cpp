@@ -4,8 +4,8 @@
 #include "core/params/ParamsUtils.h"
 #include "core/params/TreeParameter.h"
 #include "core/PluginProcessor.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
-#include "modulation/RateParameters.h"
 
 #include <cmath>
 
@@ -164,6 +164,13 @@ FreqProcessor::~FreqProcessor()
 {
     for (const auto& id : watchedIDs)
         parameters.removeParameterListener (id, this);
+}
+
+FreqProcessor::Parameters FreqProcessor::getParameters() const noexcept
+{
+    static_assert (numHarmonics == 4);
+    return { *activeParameter, *modeParameter, *ringFrequency, *shiftFrequency, *channelOffset,
+             { *harmonics[0], *harmonics[1], *harmonics[2], *harmonics[3] }, *inharmonicity, *dryWet };
 }
 
 std::unique_ptr<qz::ExtendedParamWithIDModulatable> FreqProcessor::addDestination (juce::RangedAudioParameter* parameter,

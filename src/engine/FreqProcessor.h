@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace corvel { class PluginProcessor; }
@@ -68,6 +69,17 @@ public:
     qz::ExtendedParamWithIDModulatable& getHarmonic (int index) const noexcept { return *harmonics[(size_t) index]; }
     qz::ExtendedParamWithIDModulatable& getInharmonicity() const noexcept { return *inharmonicity; }
     qz::ExtendedParamWithIDModulatable& getDryWet() const noexcept { return *dryWet; }
+
+    /** The block's parameters, each by what it is: what its panel binds its controls to. */
+    struct Parameters
+    {
+        juce::RangedAudioParameter &active, &mode;
+        qz::ExtendedParamWithIDModulatable &ringFrequency, &shiftFrequency, &channelOffset;
+        std::array<std::reference_wrapper<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
+        qz::ExtendedParamWithIDModulatable &inharmonicity, &dryWet;
+    };
+
+    Parameters getParameters() const noexcept;
 
     /** Every destination, in creation order: ring frequency, shifter frequency, channel
         offset, harmonics 1 to 4, inharmonicity, dry/wet. */

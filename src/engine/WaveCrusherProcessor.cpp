@@ -3,8 +3,8 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
-#include "modulation/RateParameters.h"
 
 #include <utility>
 

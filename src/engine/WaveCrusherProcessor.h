@@ -67,6 +67,20 @@ public:
         block and its panel both ask this. */
     static bool isSwitchedOn (float switchValue) noexcept { return switchValue > 0.5f; }
 
+    /** The block's parameters, each by what it is: what its panel binds its controls to.
+        Pulse width is the panel's "width" knob. */
+    struct Parameters
+    {
+        juce::RangedAudioParameter& active;
+        qz::ExtendedParamWithID& latencyOption;
+        qz::ExtendedParamWithIDModulatable &morph, &pulseWidth, &sync, &dryWet;
+    };
+
+    Parameters getParameters() const noexcept
+    {
+        return { *activeParam, *latencyOptionParam, *morphParam, *pulseWidthParam, *syncParam, *dryWetParam };
+    }
+
     /** Morph, Pulse Width, Sync and Dry / Wet, registered with the matrix. */
     /** Morph, pulse width, sync and dry/wet; a fixed array, as the audio thread asks every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;

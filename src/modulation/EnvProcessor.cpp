@@ -1,7 +1,7 @@
 #include "modulation/EnvProcessor.h"
 #include "core/params/ParamsUtils.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
-#include "modulation/RateParameters.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "modulation/MacroProcessor.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
-#include "modulation/RateParameters.h"
+#include "modulation/MakeModulatable.h"
 
 namespace qz
 {

@@ -1,19 +1,11 @@
 #include "modulation/RateParameters.h"
 #include "core/params/ParamsUtils.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation/SyncedRate.h"
 
 namespace qz
 {
-std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
-                                                                 juce::RangedAudioParameter* parameter,
-                                                                 const juce::String& destinationName)
-{
-    auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destinationName);
-    matrix.addDestination (wrapped.get());
-    return wrapped;
-}
-
 void RateParameters::createRateParameters (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
                                           const juce::String& id, const juce::String& label,
                                           const juce::String& destinationPrefix)

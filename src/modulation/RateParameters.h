@@ -9,11 +9,6 @@ namespace qz
 {
 class ModulationMatrix;
 
-/** Wraps a parameter as a modulation destination and registers it with the matrix. */
-std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProcessorValueTreeState& tree, ModulationMatrix& matrix,
-                                                                 juce::RangedAudioParameter* parameter,
-                                                                 const juce::String& destinationName);
-
 /** The speed controls that LFOs and step sequencers share: the free/sync switch, the free
     rate in hertz and the synced period, in that order in the host's list. The sources derive
     from it, so the controls are their own members. */

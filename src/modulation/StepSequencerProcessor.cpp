@@ -3,6 +3,7 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
+#include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <algorithm>

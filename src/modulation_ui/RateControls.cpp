@@ -52,7 +52,7 @@ RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix
     // The knob under it takes the mouse: a plain click there opens the list.
     noteValueList->setInterceptsMouseClicks (false, false);
     noteValueList->setVisible (false);
-    noteValueAttachment = std::make_unique<corvel::QzDropDownListAttachment> (processor.getParameterTree(), rate.syncedPeriod->paramID,
+    noteValueAttachment = std::make_unique<corvel::QzDropDownListAttachment> (processor.getParameterTree(), *rate.syncedPeriod->parameter,
                                                                                *noteValueList);
     syncedPeriodKnob->addMouseListener (this, true);
 }

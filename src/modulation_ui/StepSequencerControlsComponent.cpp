@@ -97,7 +97,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
                                                           stereoTooltip);
     addAndMakeVisible (*stereoToggle);
 
-    numStepsField = std::make_unique<PluginTextControl> (processor, sequencer.numStepsParam->paramID);
+    numStepsField = std::make_unique<PluginTextControl> (processor, *sequencer.numStepsParam->parameter);
     numStepsField->setTooltip (TRANS ("Number of steps"));
     addAndMakeVisible (*numStepsField);
 
@@ -109,7 +109,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     directionStyle.textAlignment = corvel::ControlStyle::TextAlignment::centred;
     corvel::ControlStyle::set (directionBox, directionStyle);
     addAndMakeVisible (directionBox);
-    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), sequencer.directionParam->paramID,
+    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), *sequencer.directionParam,
                                                                            directionBox);
 
     addAndMakeVisible (rate.getFreeRateKnob());

@@ -10,15 +10,15 @@ struct BitCrusherLayout
 }
 
 BitCrusherComponent::BitCrusherComponent (ShardexProcessor& p)
-    : ModulePanel (p, p.getBitCrusher().getActiveParameter(), BitCrusherProcessor::isSwitchedOn,
+    : ModulePanel (p, p.getBitCrusher().getParameters().active, BitCrusherProcessor::isSwitchedOn,
                    { TRANS ("B i t c r u s h"), TRANS ("Bitcrusher disabled"), TRANS ("Bitcrusher enabled") },
                    SwitchWatch::WhileHidden::update)
 {
-    const auto parameters = p.getBitCrusher().getModulatableParameters();
-    addKnob (*parameters[0], TRANS ("drive"), TRANS ("Adjust the drive level"));
-    addKnob (*parameters[1], TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
-    addKnob (*parameters[2], TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
-    dryWet = &addDryWet (*parameters[3], TRANS ("Bitcrusher Dry/Wet Control"));
+    const auto parameters = p.getBitCrusher().getParameters();
+    addKnob (parameters.drive, TRANS ("drive"), TRANS ("Adjust the drive level"));
+    addKnob (parameters.crush, TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
+    addKnob (parameters.downsample, TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
+    dryWet = &addDryWet (parameters.dryWet, TRANS ("Bitcrusher Dry/Wet Control"));
 
     getSwitchWatch().updateIfDue();
 }

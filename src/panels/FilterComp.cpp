@@ -34,17 +34,18 @@ constexpr int typeButtonAnimationMs = 120;
 }
 
 FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter)
-    : ModulePanel (p, *filter.getActiveParameter(), FiltersProcessor::isSwitchedOn,
+    : ModulePanel (p, filter.getParameters().active, FiltersProcessor::isSwitchedOn,
                    { TRANS ("F i l t e r"), TRANS ("Turn on the filter"), TRANS ("Bypass the filter") },
                    SwitchWatch::WhileHidden::wait)
 {
-    typeTabs = std::make_unique<qz::PluginTabControl> (p, *filter.getTypeParameter());
+    const auto parameters = filter.getParameters();
+    typeTabs = std::make_unique<qz::PluginTabControl> (p, parameters.type);
     addAndMakeVisible (*typeTabs);
     typeTabs->setNumRows (2);
     addTypeButtons();
 
-    addKnob (*filter.getFrequencyDestination(), TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
-    addKnob (*filter.getResonanceDestination(), TRANS ("res"), TRANS ("Adjust the filter's resonance"));
+    addKnob (parameters.frequency, TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
+    addKnob (parameters.resonance, TRANS ("res"), TRANS ("Adjust the filter's resonance"));
     getSwitchWatch().updateIfDue();
 }
 

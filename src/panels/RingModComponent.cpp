@@ -23,49 +23,50 @@ std::unique_ptr<juce::Button> makeModeButton()
     return button;
 }
 
-juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (FreqProcessor& module)
+juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (const FreqProcessor::Parameters& parameters)
 {
     juce::Array<qz::ExtendedParamWithIDModulatable*> gains;
 
-    for (int j = 0; j < FreqProcessor::numHarmonics; ++j)
-        gains.add (&module.getHarmonic (j));
+    for (auto& harmonic : parameters.harmonics)
+        gains.add (&harmonic.get());
 
     return gains;
 }
 }
 
 RingModComponent::RingModComponent (ShardexProcessor& p)
-    : ModulePanel (p, p.getFreqProcessor().getActiveParameter(), FreqProcessor::isSwitchedOn,
+    : ModulePanel (p, p.getFreqProcessor().getParameters().active, FreqProcessor::isSwitchedOn,
                    { TRANS ("F r e q   S h i f t"), TRANS ("Freq Processor disabled"), TRANS ("Freq Processor enabled") },
-                   SwitchWatch::WhileHidden::update, { p.getFreqProcessor().getModeParameter().getParameterID() }),
-      modeParameter (p.getFreqProcessor().getModeParameter())
+                   SwitchWatch::WhileHidden::update, { p.getFreqProcessor().getParameters().mode.getParameterID() }),
+      modeParameter (p.getFreqProcessor().getParameters().mode)
 {
     auto& module = p.getFreqProcessor();
+    const auto parameters = module.getParameters();
     const auto modeTooltip = TRANS ("Switch between 'Freq Shift' and 'Ring Modulation' modes");
     modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter.getParameterID(), makeModeButton().release(),
                                                             modeTooltip, modeTooltip);
     addAndMakeVisible (*modeSwitch);
 
-    ringFrequency = &addKnob (module.getRingFrequency(), TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
-    shiftFrequency = &addKnob (module.getShiftFrequency(), TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
+    ringFrequency = &addKnob (parameters.ringFrequency, TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
+    shiftFrequency = &addKnob (parameters.shiftFrequency, TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
     corvel::ControlStyle fromDefault;
     fromDefault.valueFill = corvel::ControlStyle::ValueFill::fromDefault;
     corvel::ControlStyle::set (shiftFrequency->getSlider(), fromDefault);
 
-    offset = &addDryWet (module.getChannelOffset(), TRANS ("Right channel frequency offset"));
+    offset = &addDryWet (parameters.channelOffset, TRANS ("Right channel frequency offset"));
     offset->getSlider().setPopupDisplayEnabled (true, true, this, 2000);
     corvel::ControlStyle popupOnRight;
     popupOnRight.valuePopupOnRight = true;
     corvel::ControlStyle::set (offset->getSlider(), popupOnRight);
 
-    inharmonicity = &addKnob (module.getInharmonicity(), TRANS ("inharm"),
+    inharmonicity = &addKnob (parameters.inharmonicity, TRANS ("inharm"),
                               TRANS ("Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)"));
     corvel::ControlStyle::set (inharmonicity->getSlider(), fromDefault);
 
-    dryWet = &addDryWet (module.getDryWet(), TRANS ("Freq Processor Dry/Wet Control"));
+    dryWet = &addDryWet (parameters.dryWet, TRANS ("Freq Processor Dry/Wet Control"));
 
     // The main panel's right-click menu finds the bars by this name.
-    harmonics = std::make_unique<qz::ModulatableMultiSliderControl> (p, p.getModulationMatrix(), harmonicsOf (module));
+    harmonics = std::make_unique<qz::ModulatableMultiSliderControl> (p, p.getModulationMatrix(), harmonicsOf (parameters));
     harmonics->setName ("harmonicsSliders");
     harmonics->setTooltip (TRANS ("Gains of the harmonics"));
     addAndMakeVisible (*harmonics);

@@ -16,13 +16,6 @@ struct OutputLayout
     static constexpr int switchMinUnits = 4;
 };
 
-juce::AudioProcessorParameter& parameterOf (ShardexProcessor& p, const char* id)
-{
-    auto* parameter = p.getParameterTree().getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
-
 SectionPanel::Knob levelSlider (const juce::String& tooltip)
 {
     return { juce::Slider::LinearHorizontal, {}, tooltip, ModuleKnobText::right };
@@ -32,25 +25,25 @@ SectionPanel::Knob levelSlider (const juce::String& tooltip)
 ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false })
 {
-    auto& stage = p.getOutputStage();
-    drySlider = &addKnob (stage.getDryDestination(), levelSlider (TRANS ("Amount of dry signal in the output mix")));
-    wetSlider = &addKnob (stage.getWetDestination(), levelSlider (TRANS ("Amount of wet signal in the output mix")));
+    const auto parameters = p.getOutputStage().getParameters();
+    drySlider = &addKnob (parameters.dryLevel, levelSlider (TRANS ("Amount of dry signal in the output mix")));
+    wetSlider = &addKnob (parameters.wetLevel, levelSlider (TRANS ("Amount of wet signal in the output mix")));
 
     corvel::ControlStyle levelStyle;
     levelStyle.sideTextBox = corvel::ControlStyle::SideTextBox::trimmed;
     corvel::ControlStyle::set (drySlider->getSlider(), levelStyle);
     corvel::ControlStyle::set (wetSlider->getSlider(), levelStyle);
 
-    followSwitches ({ ShardexProcessor::dryBypassId, ShardexProcessor::wetBypassId }, SwitchWatch::WhileHidden::update);
-    addActivator (parameterOf (p, ShardexProcessor::dryBypassId), qz::DryWetProcessor::isSwitchedOn, nullptr, { drySlider });
-    addActivator (parameterOf (p, ShardexProcessor::wetBypassId), qz::DryWetProcessor::isSwitchedOn, nullptr, { wetSlider });
+    followSwitches ({ parameters.drySwitch.getParameterID(), parameters.wetSwitch.getParameterID() }, SwitchWatch::WhileHidden::update);
+    addActivator (parameters.drySwitch, qz::DryWetProcessor::isSwitchedOn, nullptr, { drySlider });
+    addActivator (parameters.wetSwitch, qz::DryWetProcessor::isSwitchedOn, nullptr, { wetSlider });
 
     // Above the sliders, which they overlap.
     const auto dryTooltip = TRANS ("Enable or disable the dry signal");
-    drySwitch = std::make_unique<qz::PluginToggleControl> (p, ShardexProcessor::dryBypassId, TRANS ("D r y"), dryTooltip, dryTooltip);
+    drySwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.drySwitch.getParameterID(), TRANS ("D r y"), dryTooltip, dryTooltip);
     addAndMakeVisible (*drySwitch);
     const auto wetTooltip = TRANS ("Enable or disable the wet signal");
-    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, ShardexProcessor::wetBypassId, TRANS ("W e t"), wetTooltip, wetTooltip);
+    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.wetSwitch.getParameterID(), TRANS ("W e t"), wetTooltip, wetTooltip);
     addAndMakeVisible (*wetSwitch);
 
     getSwitchWatch().updateIfDue();

@@ -15,7 +15,7 @@ struct WaveCrusherLayout
 }
 
 WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
-    : ModulePanel (p, *p.getParameterTree().getParameter (WaveCrusherProcessor::activeId), WaveCrusherProcessor::isSwitchedOn,
+    : ModulePanel (p, p.getWaveCrusher().getParameters().active, WaveCrusherProcessor::isSwitchedOn,
                    { TRANS ("W a v e c r u s h"), TRANS ("Wavecrusher disabled"), TRANS ("Wavecrusher enabled") },
                    SwitchWatch::WhileHidden::update),
       settings (p.getParameterTree(), p.getWaveCrusher())
@@ -29,11 +29,11 @@ WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
     addAndMakeVisible (*settingsButton);
 
     auto& module = p.getWaveCrusher();
-    const auto parameters = module.getModulatableParameters();
-    addKnob (*parameters[0], TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
-    addKnob (*parameters[2], TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
-    addKnob (*parameters[1], TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
-    dryWet = &addDryWet (*parameters[3], TRANS ("Wavecrusher Dry/Wet Control"));
+    const auto parameters = module.getParameters();
+    addKnob (parameters.morph, TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
+    addKnob (parameters.sync, TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
+    addKnob (parameters.pulseWidth, TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
+    dryWet = &addDryWet (parameters.dryWet, TRANS ("Wavecrusher Dry/Wet Control"));
 
     chooser = std::make_unique<FilesMenuComponent> (module.getLoader(), &p.getUndoManager(), corvel::editortick::of (p),
                                                     "morph wave");

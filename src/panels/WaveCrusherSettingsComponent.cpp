@@ -64,7 +64,7 @@ WaveCrusherSettingsComponent::WaveCrusherSettingsComponent (juce::AudioProcessor
     choice.addItem (TRANS ("Never"), 2);
     choice.addItem (TRANS ("Only when %modulename% is active").replace ("%modulename%", "wavecrush"), 3);
     addAndMakeVisible (choice);
-    attachment = std::make_unique<corvel::QzComboBoxAttachment> (tree, WaveCrusherProcessor::latencyOptionId, choice);
+    attachment = std::make_unique<corvel::QzComboBoxAttachment> (tree, *module.getParameters().latencyOption.parameter, choice);
 
     closeButton = std::make_unique<CloseButton>();
     corvel::ControlStyle closeStyle;

@@ -37,7 +37,7 @@ struct ControlsEditor : juce::AudioProcessorEditor
         : juce::AudioProcessorEditor (p),
           tabs (p, *p.getParameterTree().getParameter (filterType)),
           toggle (p, bitCrusher, new juce::ToggleButton ("Bitcrush"), "Switch it on", "Switch it off"),
-          field (p, numSteps)
+          field (p, *p.getParameterTree().getParameter (numSteps))
     {
         setSize (500, 250);
 

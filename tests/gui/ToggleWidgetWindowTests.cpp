@@ -36,7 +36,7 @@ void colourNumberField (qz::PluginTextControl& field)
 /** A plug-in editor with one number field in it, as a panel of the editor holds it. */
 struct FieldEditor : juce::AudioProcessorEditor
 {
-    explicit FieldEditor (ShardexProcessor& p) : juce::AudioProcessorEditor (p), field (p, numSteps)
+    explicit FieldEditor (ShardexProcessor& p) : juce::AudioProcessorEditor (p), field (p, *p.getParameterTree().getParameter (numSteps))
     {
         colourNumberField (field);
         setSize (400, 200);
@@ -143,7 +143,7 @@ TEST (NumberFieldWindow, WithoutAnEditorTheCallOutIsOnTheDesktopAndStillGoesWith
     InstalledToggleLook installed;
     ControlRig rig;
     FocusedOwnerWindow window ({ 100, 100, 300, 120 });
-    auto field = std::make_unique<qz::PluginTextControl> (*rig.processor, numSteps);
+    auto field = std::make_unique<qz::PluginTextControl> (*rig.processor, rig.parameter (numSteps));
     window.addAndMakeVisible (*field);
     field->setBounds (20, 20, 100, 30);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return field->isShowing(); }));
@@ -170,7 +170,7 @@ TEST (NumberFieldWindow, DraggingTheDigitsChangesTheValueAndAClickTypesIt)
     ControlRig rig;
     rig.setReal (numSteps, 8.0f);
     FocusedOwnerWindow window ({ 100, 100, 300, 120 });
-    qz::PluginTextControl field (*rig.processor, numSteps);
+    qz::PluginTextControl field (*rig.processor, rig.parameter (numSteps));
     colourNumberField (field);
     window.addAndMakeVisible (field);
     field.setBounds (20, 20, 100, 40);

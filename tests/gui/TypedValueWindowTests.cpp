@@ -24,7 +24,7 @@ const juce::String numStepsParameter ("stepSequencer0NumSteps");
 /** The editor as a host shows it, with a number field beside it as a panel holds one. */
 struct TypingWindow : juce::Component
 {
-    TypingWindow (ShardexProcessor& p) : open (p), field (p, numStepsParameter)
+    TypingWindow (ShardexProcessor& p) : open (p), field (p, *p.getParameterTree().getParameter (numStepsParameter))
     {
         addAndMakeVisible (*open);
         addAndMakeVisible (field);

@@ -58,7 +58,7 @@ struct EditorControls
     explicit EditorControls (ShardexProcessor& p)
         : processor (p),
           knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
-          drive (p, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive"),
+          drive (p, *p.getParameterTree().getParameter ("bitCrusherDrive"), juce::Slider::RotaryVerticalDrag, "Drive"),
           steps (p, p.getModulationMatrix(), stepLevels (p)),
           enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
@@ -93,7 +93,8 @@ struct EditorControls
             tabRow.addAndMakeVisible (b);
         }
 
-        tabAttachment = std::make_unique<corvel::QzTabAttachment> (p.getParameterTree(), "stepSequencer0Direction",
+        auto& direction = *p.getParameterTree().getParameter ("stepSequencer0Direction");
+        tabAttachment = std::make_unique<corvel::QzTabAttachment> (p.getParameterTree(), direction,
                                                                    juce::Array<juce::Button*> (tabs.begin(), tabs.size()));
     }
 

@@ -29,7 +29,7 @@ struct BoundControl
 
 struct Knob : BoundControl
 {
-    explicit Knob (ControlRig& rig) : control (*rig.processor, { "bitCrusherDrive" }, juce::Slider::RotaryVerticalDrag, "Drive") {}
+    explicit Knob (ControlRig& rig) : control (*rig.processor, rig.parameter ("bitCrusherDrive"), juce::Slider::RotaryVerticalDrag, "Drive") {}
     double shown() const override { return control.getSlider().getValue(); }
 
     void edit (float v) override
@@ -75,7 +75,7 @@ struct Tabs : BoundControl
             row.addAndMakeVisible (b);  // a radio group lives in one parent
         }
 
-        attachment = std::make_unique<corvel::QzTabAttachment> (rig.processor->getParameterTree(), "stepSequencer0Direction",
+        attachment = std::make_unique<corvel::QzTabAttachment> (rig.processor->getParameterTree(), rig.parameter ("stepSequencer0Direction"),
                                                                 juce::Array<juce::Button*> (buttons.begin(), buttons.size()));
     }
 
@@ -232,7 +232,8 @@ TEST (Attachments, TwoValueSliderGesturesFollowTheDraggedThumb)
 {
     TwoValueRig rig;
     rig.parameter ("high").setValueNotifyingHost (0.7f);
-    qz::PluginSliderControl control (*rig.processor, { "low", "high" }, juce::Slider::TwoValueHorizontal, "Range");
+    qz::PluginSliderControl control (*rig.processor, { &rig.parameter ("low"), &rig.parameter ("high") }, juce::Slider::TwoValueHorizontal,
+                                     "Range");
     control.setBounds (0, 0, 220, 60);
     auto& slider = control.getSlider();
 

@@ -49,8 +49,8 @@ using Bounds = juce::Rectangle<int>;
 TEST (NumberField, ArrowBesideTheNumberOnEitherSide)
 {
     ControlRig rig;
-    qz::PluginTextControl field (*rig.processor, steps);
-    qz::PluginTextControl plain (*rig.processor, steps, false);
+    qz::PluginTextControl field (*rig.processor, rig.parameter (steps));
+    qz::PluginTextControl plain (*rig.processor, rig.parameter (steps), false);
     auto& number = field.getSliderControl();
 
     struct Case
@@ -95,7 +95,7 @@ TEST (NumberField, DigitsDragTheValueAndDisabledIsHalfAlpha)
 {
     ControlRig rig;
     rig.setReal (steps, 8.0f);
-    qz::PluginTextControl field (*rig.processor, steps);
+    qz::PluginTextControl field (*rig.processor, rig.parameter (steps));
     field.setSize (100, 30);
     field.setTooltip ("Number of steps");
     auto* number = findNumber (field);
@@ -139,7 +139,7 @@ TEST (NumberField, OpensNoCallOutOnTheDesktopWithoutADisplay)
         GTEST_SKIP() << "a display is present: gui.xvfb checks the call-out";
 
     ControlRig rig;
-    qz::PluginTextControl field (*rig.processor, steps);
+    qz::PluginTextControl field (*rig.processor, rig.parameter (steps));
     field.setSize (100, 30);
     field.getArrowButton()->triggerClick();
     shardex::test::pumpMessages (50);
@@ -166,7 +166,7 @@ TEST (NumberField, AClickSoonAfterADragLeavesTheDraggedValue)
         SCOPED_TRACE (c.name);
         ControlRig rig;
         rig.setReal (steps, 8.0f);
-        qz::PluginTextControl field (*rig.processor, steps);
+        qz::PluginTextControl field (*rig.processor, rig.parameter (steps));
         field.setSize (100, 30);
         auto* number = findNumber (field);
         ASSERT_NE (number, nullptr);

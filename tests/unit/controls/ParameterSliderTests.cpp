@@ -82,7 +82,7 @@ TEST (ParameterSlider, TextsOfRealParametersThroughTheirAttachment)
         auto& parameter = rig.parameter (c.id);
         AudioProcessorParameterSlider slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
         slider.setTextValueSuffix (parameter.getLabel());
-        corvel::QzSliderAttachment attachment (rig.processor->getParameterTree(), c.id, slider);
+        corvel::QzSliderAttachment attachment (rig.processor->getParameterTree(), parameter, slider);
 
         const auto text = slider.getTextFromValue (c.value);
         EXPECT_EQ (text, c.text) << c.id;

@@ -49,7 +49,7 @@ TEST (PluginSliderControl, LayoutOfRotaryAndLinearControls)
 
     for (const auto& c : cases)
     {
-        qz::PluginSliderControl control (*rig.processor, { "bitCrusherDrive" }, c.style, c.caption);
+        qz::PluginSliderControl control (*rig.processor, rig.parameter ("bitCrusherDrive"), c.style, c.caption);
         shardex::test::restyle (control, [&] (corvel::ControlStyle& s) { s.captionAbove = c.labelAbove; });
         control.setSize (c.width, c.height);
         control.resized();
@@ -69,7 +69,7 @@ TEST (PluginSliderControl, TwoValueBoxesOverlapTheSlidersLowerEdge)
 
     for (auto [width, secondX] : { std::pair (220, 110), std::pair (221, 111) })
     {
-        qz::PluginSliderControl control (*rig.processor, { "InputFilterFreq", "OutputFilterFreq" },
+        qz::PluginSliderControl control (*rig.processor, { &rig.parameter ("InputFilterFreq"), &rig.parameter ("OutputFilterFreq") },
                                          juce::Slider::TwoValueHorizontal, "Band");
         control.setSize (width, 60);
         EXPECT_EQ (control.getSlider().getBounds(), Bounds (0, 0, width, 30));
@@ -83,7 +83,7 @@ TEST (PluginSliderControl, DragsDefaultsAndPopupClicks)
 {
     ControlRig rig;
     rig.setReal ("bitCrusherDryWet", 40.0f);
-    qz::PluginSliderControl control (*rig.processor, { "bitCrusherDryWet" }, juce::Slider::RotaryVerticalDrag, "Mix");
+    qz::PluginSliderControl control (*rig.processor, rig.parameter ("bitCrusherDryWet"), juce::Slider::RotaryVerticalDrag, "Mix");
     control.setSize (60, 60);
     auto& knob = control.getSlider();
     GestureLog log (*rig.processor);
@@ -143,9 +143,9 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
     auto& frozen = *rig.processor->getFrozenParams();
     frozen.setFrozen ("InputFilterFreq", true);
 
-    qz::PluginSliderControl range (*rig.processor, { "InputFilterFreq", "OutputFilterFreq" },
+    qz::PluginSliderControl range (*rig.processor, { &rig.parameter ("InputFilterFreq"), &rig.parameter ("OutputFilterFreq") },
                                    juce::Slider::TwoValueHorizontal, "Band");
-    qz::PluginSliderControl knob (*rig.processor, { "OutputFilterFreq" }, juce::Slider::RotaryVerticalDrag, "Freq");
+    qz::PluginSliderControl knob (*rig.processor, rig.parameter ("OutputFilterFreq"), juce::Slider::RotaryVerticalDrag, "Freq");
     const auto lookText = knob.getLabel().findColour (juce::Label::textColourId);
     range.setColour (juce::Slider::thumbColourId, juce::Colours::orange);
     knob.setColour (juce::Slider::trackColourId, juce::Colours::cyan);

@@ -22,7 +22,7 @@ struct BoundSlider
     BoundSlider (shardex::test::ControlRig& rig, const juce::String& id)
     {
         slider.setTextValueSuffix (rig.parameter (id).getLabel());
-        attachment = std::make_unique<corvel::QzSliderAttachment> (rig.processor->getParameterTree(), id, slider);
+        attachment = std::make_unique<corvel::QzSliderAttachment> (rig.processor->getParameterTree(), rig.parameter (id), slider);
     }
 
     corvel::AudioProcessorParameterSlider slider { juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox };

@@ -20,7 +20,7 @@ struct Knobs
     {
         for (auto& id : knobIds)
         {
-            auto* knob = controls.add (new qz::PluginSliderControl (*rig.processor, { id }, juce::Slider::RotaryVerticalDrag, id));
+            auto* knob = controls.add (new qz::PluginSliderControl (*rig.processor, rig.parameter (id), juce::Slider::RotaryVerticalDrag, id));
             knob->setSize (100, 100);
         }
     }

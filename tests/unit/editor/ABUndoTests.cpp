@@ -68,7 +68,7 @@ struct ABWorld : PresetWorld
         writePreset (factory.getChildFile ("Y.qzpreset"), "dry=\"-20\" bitCrusherDrive=\"50\"");
         start();
         editor = std::make_unique<OpenEditor> (*processor);
-        knob = std::make_unique<qz::PluginSliderControl> (*processor, juce::StringArray { BitCrusherProcessor::driveId },
+        knob = std::make_unique<qz::PluginSliderControl> (*processor, processor->getBitCrusher().getParameters().drive.parameter,
                                                           juce::Slider::RotaryVerticalDrag, "Drive");
         letTheTreeWriteOut (*processor);
     }

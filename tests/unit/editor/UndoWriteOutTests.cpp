@@ -50,7 +50,7 @@ struct StepWorld : PresetWorld
 
         start();
         editor = std::make_unique<OpenEditor> (*processor);
-        knob = std::make_unique<qz::PluginSliderControl> (*processor, juce::StringArray { BitCrusherProcessor::driveId },
+        knob = std::make_unique<qz::PluginSliderControl> (*processor, processor->getBitCrusher().getParameters().drive.parameter,
                                                           juce::Slider::RotaryVerticalDrag, "Drive");
         waitForWavetable();
     }

@@ -27,6 +27,7 @@ public:
         {
             auto& freq = processor.getFreqProcessor();
             auto& matrix = processor.getModulationMatrix();
+            auto& tree = processor.getParameterTree();
 
             addCell (0, column, std::make_unique<qz::ModulatableSliderControl> (
                                     processor, matrix, processor.getOutputStage().getWetDestination(),
@@ -35,7 +36,8 @@ public:
                                     processor, matrix, freq.getDryWet(), juce::Slider::LinearVertical, "Mix"),
                      { 60, 150 });
             addCell (2, column, std::make_unique<qz::PluginSliderControl> (
-                                    processor, juce::StringArray { "InputFilterFreq", "OutputFilterFreq" },
+                                    processor, juce::Array<juce::RangedAudioParameter*> { tree.getParameter ("InputFilterFreq"),
+                                                                                          tree.getParameter ("OutputFilterFreq") },
                                     juce::Slider::TwoValueHorizontal, "Band"), { 140, 56 });
             addCell (3, column, std::make_unique<qz::ModulatableMultiSliderControl> (processor, matrix, stepLevels()),
                      { 140, 70 });

@@ -239,7 +239,11 @@ private:
         {
             return std::make_unique<qz::PluginTabControl> (processor, parameter ("stepSequencer0Direction"));
         });
-        addRow ("number field", 40, { 90, 30 }, [this] { return std::make_unique<qz::PluginTextControl> (processor, "stepSequencer0NumSteps"); });
+        addRow ("number field", 40, { 90, 30 }, [this]
+                {
+                    auto& steps = *processor.getParameterTree().getParameter ("stepSequencer0NumSteps");
+                    return std::make_unique<qz::PluginTextControl> (processor, steps);
+                });
         addRow ("drop-down list", 34, { 70, 24 }, []
         {
             juce::Array<juce::Button*> rates;

@@ -33,7 +33,7 @@ public:
 
         toggle = std::make_unique<qz::PluginToggleControl> (p, switchID, "Bitcrush", "Switch on", "Switch off");
         tabs = std::make_unique<qz::PluginTabControl> (p, *tree.getParameter (prefix + "Direction"));
-        number = std::make_unique<qz::PluginTextControl> (p, prefix + "NumSteps");
+        number = std::make_unique<qz::PluginTextControl> (p, *tree.getParameter (prefix + "NumSteps"));
         knob = std::make_unique<qz::ModulatableSliderControl> (p, p.getModulationMatrix(), knobParameter,
                                                                juce::Slider::RotaryVerticalDrag, "Level");
         slider = std::make_unique<qz::ModulatableSliderControl> (p, p.getModulationMatrix(), sliderParameter,

@@ -421,7 +421,8 @@ private:
                                                                               "Switch on", "Switch off"));
         add ("tab row", { 170, 24 }, std::make_unique<qz::PluginTabControl> (
                                          processor, *processor.getParameterTree().getParameter ("stepSequencer0Direction")));
-        add ("number field", { 80, 28 }, std::make_unique<qz::PluginTextControl> (processor, "stepSequencer0NumSteps"));
+        add ("number field", { 80, 28 },
+             std::make_unique<qz::PluginTextControl> (processor, *processor.getParameterTree().getParameter ("stepSequencer0NumSteps")));
 
     }
 
