@@ -3,8 +3,11 @@
 #include "core/platform/LetterFolding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvel
@@ -185,67 +188,148 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
     files.swapWith (sorted);
 }
 
+namespace
+{
+    /** Appends a key's code points as bytes whose plain order is theirs: each one plus 1 in
+        three bytes, most significant first (the weights stay below 2^24), then three 0 bytes
+        that end the level, below every code point. Levels one after the other then compare as
+        the vector of levels does: a level that is the start of another sorts first. */
+    void appendLevel (const std::u32string& level, std::string& bytes)
+    {
+        auto at = bytes.size();
+        bytes.resize (at + 3 * level.size() + 3);
+        auto* out = reinterpret_cast<unsigned char*> (bytes.data()) + at;
+
+        for (auto c : level)
+        {
+            const auto shifted = std::min<uint32_t> ((uint32_t) c + 1, 0xffffff);
+            *out++ = (unsigned char) (shifted >> 16);
+            *out++ = (unsigned char) (shifted >> 8);
+            *out++ = (unsigned char) shifted;
+        }
+
+        out[0] = out[1] = out[2] = 0;
+    }
+
+    void appendLevels (const FileKey& levels, std::string& bytes)
+    {
+        for (auto& level : levels)
+            appendLevel (level, bytes);
+    }
+
+    std::string folderBytesOf (const juce::String& parent)
+    {
+        std::string bytes;
+        appendLevels (folderKeyOf (parent), bytes);
+        return bytes;
+    }
+}
+
 std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& files)
 {
     // Folder by folder, so that what one folder holds stays together even beside a folder
-    // whose name differs only in case or accents; the extension last, as it is.
-    // A file's key is its folder's, shared by the folder's files (a bank's presets), then its
-    // own name's and extension's.
-    struct Key
+    // whose name differs only in case or accents; the extension last, as it is: fileKeyOf's
+    // levels, each file's written out as bytes (appendLevel) so that a comparison is one
+    // comparison of memory. A folder's bytes are made once for the run of its files, and the
+    // parts of a path are found in its bytes as getParentDirectory, getFileNameWithoutExtension
+    // and getFileExtension find them, without a text made for each.
+    struct Parts
     {
-        const FileKey* folder;
-        FileKey own;
-
-        const std::u32string& operator[] (size_t i) const { return i < folder->size() ? (*folder)[i] : own[i - folder->size()]; }
-        size_t size() const { return folder->size() + own.size(); }
+        const char* bytes;
+        // Where the last "/" and the last "." are, -1 for none, and the length.
+        std::ptrdiff_t slash, dot, length;
     };
 
-    std::vector<Key> keys;
-    keys.reserve ((size_t) files.size());
-    // Its values stay where they are while it grows.
-    std::map<juce::String, FileKey> folderKeys;
+    auto partsOf = [] (const juce::File& file)
+    {
+        const auto* bytes = file.getFullPathName().toRawUTF8();
+        const auto length = (std::ptrdiff_t) std::strlen (bytes);
+        const auto* slash = std::strrchr (bytes, '/');
+        const auto* dot = std::strrchr (bytes, '.');
+        return Parts { bytes, slash == nullptr ? -1 : slash - bytes, dot == nullptr ? -1 : dot - bytes, length };
+    };
 
-    // A folder's files mostly come one after another: its key is looked up once for them.
-    const FileKey* lastFolder = nullptr;
-    juce::String lastParent;
+    std::vector<std::string> folders;
+    std::vector<size_t> folderOf;
+    folderOf.reserve ((size_t) files.size());
+    std::map<juce::String, size_t> folderIndices;
+    std::string lastParent;
+    size_t lastFolder = 0;
 
     for (auto& file : files)
     {
-        const auto parent = parentPathOf (file);
+        const auto parts = partsOf (file);
+        // As parentPathOf: "/" for a path with no "/" but its first character.
+        const std::string_view parent = parts.slash > 0 ? std::string_view (parts.bytes, (size_t) parts.slash) : std::string_view ("/");
 
-        if (lastFolder == nullptr || parent != lastParent)
+        if (folders.empty() || parent != lastParent)
         {
-            auto known = folderKeys.find (parent);
+            const auto parentText = juce::String::fromUTF8 (parent.data(), (int) parent.size());
+            auto known = folderIndices.find (parentText);
 
-            if (known == folderKeys.end())
-                known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
+            if (known == folderIndices.end())
+            {
+                known = folderIndices.emplace (parentText, folders.size()).first;
+                folders.push_back (folderBytesOf (parentText));
+            }
 
-            lastFolder = &known->second;
-            lastParent = parent;
+            lastParent.assign (parent);
+            lastFolder = known->second;
         }
 
-        keys.push_back ({ lastFolder, fileKeyOf ({}, file) });
+        folderOf.push_back (lastFolder);
     }
 
-    // As the whole keys compare (one vector of folders, name and extension after another),
-    // without going through the folders of two files of one folder.
-    auto before = [] (const Key& a, const Key& b)
+    // What every folder's bytes start with orders nothing (the walked folder's own levels).
+    size_t common = folders.empty() ? 0 : folders.front().size();
+
+    for (auto& folder : folders)
     {
-        if (a.folder == b.folder)
-            return a.own < b.own;
+        size_t same = 0;
 
-        const auto common = std::min (a.size(), b.size());
+        while (same < common && same < folder.size() && folder[same] == folders.front()[same])
+            ++same;
 
-        for (size_t i = 0; i < common; ++i)
-            if (const auto order = a[i].compare (b[i]); order != 0)
-                return order < 0;
+        common = same;
+    }
 
-        return a.size() < b.size();
+    // Every key in one buffer, one after the other: no allocation per file.
+    std::string keyBytes;
+    keyBytes.reserve ((size_t) files.size() * 256);
+    std::vector<std::pair<size_t, size_t>> keys ((size_t) files.size());
+    FileKey own (2);
+
+    for (size_t i = 0; i < keys.size(); ++i)
+    {
+        // fileKeyOf's own levels: the name without its extension, then the extension as it is.
+        const auto parts = partsOf (files.getReference ((int) i));
+        const auto nameStart = parts.bytes + parts.slash + 1;
+        const auto nameEnd = parts.bytes + (parts.dot > parts.slash + 1 ? parts.dot : parts.length);
+        own[0] = sortKey (juce::String (juce::CharPointer_UTF8 (nameStart), juce::CharPointer_UTF8 (nameEnd)));
+        own[1].clear();
+
+        if (parts.dot > parts.slash)
+            for (juce::CharPointer_UTF8 t (parts.bytes + parts.dot); ! t.isEmpty();)
+                own[1] += (char32_t) t.getAndAdvance();
+
+        const auto start = keyBytes.size();
+        keyBytes.append (folders[folderOf[i]], common, std::string::npos);
+        appendLevels (own, keyBytes);
+        keys[i] = { start, keyBytes.size() - start };
+    }
+
+    // As two strings of those bytes compare.
+    auto before = [&keyBytes, &keys] (int a, int b)
+    {
+        const auto& [startA, sizeA] = keys[(size_t) a];
+        const auto& [startB, sizeB] = keys[(size_t) b];
+        const auto order = std::memcmp (keyBytes.data() + startA, keyBytes.data() + startB, std::min (sizeA, sizeB));
+        return order != 0 ? order < 0 : sizeA < sizeB;
     };
 
     std::vector<int> order ((size_t) files.size());
     std::iota (order.begin(), order.end(), 0);
-    std::sort (order.begin(), order.end(), [&] (int a, int b) { return before (keys[(size_t) a], keys[(size_t) b]); });
+    std::sort (order.begin(), order.end(), before);
     return order;
 }
 
