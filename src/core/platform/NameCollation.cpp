@@ -190,25 +190,43 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
 
 namespace
 {
-    /** Appends a key's code points as bytes whose plain order is theirs: each one plus 1 in
-        three bytes, most significant first (the weights stay below 2^24), then three 0 bytes
-        that end the level, below every code point. Levels one after the other then compare as
-        the vector of levels does: a level that is the start of another sorts first. */
+    /** Appends a key's code points as bytes whose plain order is theirs, each one plus 1 in
+        one to four bytes as its size needs (the first byte says how many: below 0x80 one, then
+        two, three, four, each range above the last; the weights stay below 2^26), then a 0
+        byte that ends the level, below every first byte. Where two keys' bytes first differ,
+        both stand at the same place of one code point, so levels one after the other compare
+        as the vector of levels does: a level that is the start of another sorts first. */
     void appendLevel (const std::u32string& level, std::string& bytes)
     {
-        auto at = bytes.size();
-        bytes.resize (at + 3 * level.size() + 3);
-        auto* out = reinterpret_cast<unsigned char*> (bytes.data()) + at;
-
         for (auto c : level)
         {
-            const auto shifted = std::min<uint32_t> ((uint32_t) c + 1, 0xffffff);
-            *out++ = (unsigned char) (shifted >> 16);
-            *out++ = (unsigned char) (shifted >> 8);
-            *out++ = (unsigned char) shifted;
+            const auto v = std::min<uint32_t> ((uint32_t) c + 1, 0x3ffffff);
+
+            if (v < 0x80)
+            {
+                bytes += (char) v;
+            }
+            else if (v < 0x2000)
+            {
+                bytes += (char) (unsigned char) (0x80 | (v >> 8));
+                bytes += (char) (unsigned char) v;
+            }
+            else if (v < 0x200000)
+            {
+                bytes += (char) (unsigned char) (0xa0 | (v >> 16));
+                bytes += (char) (unsigned char) (v >> 8);
+                bytes += (char) (unsigned char) v;
+            }
+            else
+            {
+                bytes += (char) (unsigned char) (0xc0 | (v >> 24));
+                bytes += (char) (unsigned char) (v >> 16);
+                bytes += (char) (unsigned char) (v >> 8);
+                bytes += (char) (unsigned char) v;
+            }
         }
 
-        out[0] = out[1] = out[2] = 0;
+        bytes += '\0';
     }
 
     void appendLevels (const FileKey& levels, std::string& bytes)
@@ -295,7 +313,7 @@ std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& file
 
     // Every key in one buffer, one after the other: no allocation per file.
     std::string keyBytes;
-    keyBytes.reserve ((size_t) files.size() * 256);
+    keyBytes.reserve ((size_t) files.size() * 128);
     std::vector<std::pair<size_t, size_t>> keys ((size_t) files.size());
     FileKey own (2);
 
