@@ -75,6 +75,36 @@ namespace
     }
 }
 
+namespace
+{
+    /** sortKey of the text from start up to end (or its end when end is null), made in buffers
+        the caller keeps, so that a run of names allocates nothing once they have grown. */
+    void writeSortKey (juce::CharPointer_UTF8 start, const char* end, std::u32string& folded, std::u32string& key)
+    {
+        auto inText = [end] (juce::CharPointer_UTF8 t) { return ! t.isEmpty() && (end == nullptr || t.getAddress() < end); };
+        juce::juce_wchar parts[unicode::maxFoldedLength];
+        folded.clear();
+
+        for (auto t = start; inText (t);)
+        {
+            const auto length = unicode::foldCharacter (t.getAndAdvance(), parts);
+            folded.append (parts, parts + length);
+        }
+
+        // Three levels, each ended by a 0 that sorts before every weight: the base letters and
+        // numbers, then the folded text (accents, leading zeros), then the text as it is (case).
+        key.clear();
+        key.reserve (3 * folded.size() + 2);
+        appendPrimaryWeights (folded, key);
+        key += U'\0';
+        key += folded;
+        key += U'\0';
+
+        for (auto t = start; inText (t);)
+            key += (char32_t) t.getAndAdvance();
+    }
+}
+
 std::u32string NameCollation::fold (const juce::String& text)
 {
     std::u32string folded;
@@ -111,19 +141,8 @@ bool NameCollation::contains (const juce::String& text, const juce::String& sear
 
 std::u32string NameCollation::sortKey (const juce::String& name)
 {
-    // Three levels, each ended by a 0 that sorts before every weight: the base letters and
-    // numbers, then the folded text (accents, leading zeros), then the text as it is (case).
-    const auto folded = fold (name);
-    std::u32string key;
-    key.reserve (3 * folded.size() + 2);
-    appendPrimaryWeights (folded, key);
-    key += U'\0';
-    key += folded;
-    key += U'\0';
-
-    for (auto t = name.getCharPointer(); ! t.isEmpty();)
-        key += (char32_t) t.getAndAdvance();
-
+    std::u32string folded, key;
+    writeSortKey (name.getCharPointer(), nullptr, folded, key);
     return key;
 }
 
@@ -235,6 +254,31 @@ namespace
             appendLevel (level, bytes);
     }
 
+    /** True when a's two parts joined sort before b's two parts joined, as bytes (as strings
+        compare them), without joining them. */
+    bool joinedLess (std::string_view a, std::string_view aRest, std::string_view b, std::string_view bRest)
+    {
+        for (;;)
+        {
+            if (a.empty())
+                std::swap (a, aRest);
+
+            if (b.empty())
+                std::swap (b, bRest);
+
+            if (a.empty() || b.empty())
+                return a.empty() && ! b.empty();
+
+            const auto length = std::min (a.size(), b.size());
+
+            if (const auto order = std::memcmp (a.data(), b.data(), length); order != 0)
+                return order < 0;
+
+            a.remove_prefix (length);
+            b.remove_prefix (length);
+        }
+    }
+
     std::string folderBytesOf (const juce::String& parent)
     {
         std::string bytes;
@@ -311,38 +355,45 @@ std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& file
         common = same;
     }
 
-    // Every key in one buffer, one after the other: no allocation per file.
-    std::string keyBytes;
-    keyBytes.reserve ((size_t) files.size() * 128);
-    std::vector<std::pair<size_t, size_t>> keys ((size_t) files.size());
-    FileKey own (2);
+    // Each file's own levels (fileKeyOf's: the name without its extension, then the extension
+    // as it is) in one buffer, one after the other, without its folder's bytes: a key is its
+    // folder's bytes followed by these, compared without being joined.
+    std::string nameBytes;
+    nameBytes.reserve ((size_t) files.size() * 48);
+    std::vector<std::pair<size_t, size_t>> names ((size_t) files.size());
+    std::u32string folded, name, extension;
 
-    for (size_t i = 0; i < keys.size(); ++i)
+    for (size_t i = 0; i < names.size(); ++i)
     {
-        // fileKeyOf's own levels: the name without its extension, then the extension as it is.
         const auto parts = partsOf (files.getReference ((int) i));
         const auto nameStart = parts.bytes + parts.slash + 1;
         const auto nameEnd = parts.bytes + (parts.dot > parts.slash + 1 ? parts.dot : parts.length);
-        own[0] = sortKey (juce::String (juce::CharPointer_UTF8 (nameStart), juce::CharPointer_UTF8 (nameEnd)));
-        own[1].clear();
+        writeSortKey (juce::CharPointer_UTF8 (nameStart), nameEnd, folded, name);
+        extension.clear();
 
         if (parts.dot > parts.slash)
             for (juce::CharPointer_UTF8 t (parts.bytes + parts.dot); ! t.isEmpty();)
-                own[1] += (char32_t) t.getAndAdvance();
+                extension += (char32_t) t.getAndAdvance();
 
-        const auto start = keyBytes.size();
-        keyBytes.append (folders[folderOf[i]], common, std::string::npos);
-        appendLevels (own, keyBytes);
-        keys[i] = { start, keyBytes.size() - start };
+        const auto start = nameBytes.size();
+        appendLevel (name, nameBytes);
+        appendLevel (extension, nameBytes);
+        names[i] = { start, nameBytes.size() - start };
     }
 
-    // As two strings of those bytes compare.
-    auto before = [&keyBytes, &keys] (int a, int b)
+    auto folderView = [&folders, common] (size_t file) { return std::string_view (folders[file]).substr (common); };
+    auto nameView = [&nameBytes, &names] (size_t file) { return std::string_view (nameBytes.data() + names[file].first, names[file].second); };
+
+    // As the two files' folder and name bytes joined would compare; files of one folder by
+    // their names alone.
+    auto before = [&] (int a, int b)
     {
-        const auto& [startA, sizeA] = keys[(size_t) a];
-        const auto& [startB, sizeB] = keys[(size_t) b];
-        const auto order = std::memcmp (keyBytes.data() + startA, keyBytes.data() + startB, std::min (sizeA, sizeB));
-        return order != 0 ? order < 0 : sizeA < sizeB;
+        const auto fileA = (size_t) a, fileB = (size_t) b;
+
+        if (folderOf[fileA] == folderOf[fileB])
+            return nameView (fileA) < nameView (fileB);
+
+        return joinedLess (folderView (folderOf[fileA]), nameView (fileA), folderView (folderOf[fileB]), nameView (fileB));
     };
 
     std::vector<int> order ((size_t) files.size());
