@@ -57,7 +57,8 @@ namespace
             ++i;
 
             // Accents only tell apart names that are otherwise equal.
-            if (unicode::joinsPreviousCharacter ((juce::juce_wchar) c))
+            // No ASCII character joins the one before it: the table search is for the rest.
+            if (c >= 0x80 && unicode::joinsPreviousCharacter ((juce::juce_wchar) c))
                 continue;
 
             if (c >= 'a' && c <= 'z')
@@ -87,7 +88,17 @@ namespace
 
         for (auto t = start; inText (t);)
         {
-            const auto length = unicode::foldCharacter (t.getAndAdvance(), parts);
+            const auto c = t.getAndAdvance();
+
+            // ASCII folds to its lower case alone (the folding tables start above it), without
+            // their searches, which most names' characters would otherwise take.
+            if (c < 0x80)
+            {
+                folded += (char32_t) (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+                continue;
+            }
+
+            const auto length = unicode::foldCharacter (c, parts);
             folded.append (parts, parts + length);
         }
 
