@@ -370,7 +370,7 @@ std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& file
     // as it is) in one buffer, one after the other, without its folder's bytes: a key is its
     // folder's bytes followed by these, compared without being joined.
     std::string nameBytes;
-    nameBytes.reserve ((size_t) files.size() * 48);
+    nameBytes.reserve ((size_t) files.size() * 96);
     std::vector<std::pair<size_t, size_t>> names ((size_t) files.size());
     std::u32string folded, name, extension;
 
