@@ -82,6 +82,19 @@ namespace
             for (auto& pattern : juce::StringArray::fromTokens (options.wildcards, ";,", "\"'"))
                 if (pattern.trim().isNotEmpty())
                     patterns.add (pattern.trim());
+
+            // "*.ext" patterns on a system whose names keep their case are a test of the name's end.
+            suffixesOnly = juce::File::areFileNamesCaseSensitive();
+
+            for (auto& pattern : patterns)
+            {
+                const auto rest = pattern.substring (1);
+
+                if (! pattern.startsWithChar ('*') || rest.containsAnyOf ("*?"))
+                    suffixesOnly = false;
+                else
+                    suffixes.emplace_back (rest.toRawUTF8());
+            }
         }
 
         /** folderReal: the folder's path with every link resolved, empty when it is not valid
@@ -106,7 +119,7 @@ namespace
                     break;
                 }
 
-                look (::dirfd (dir), folderPath, folderText, folderReal, entry->d_name, depth);
+                look (::dirfd (dir), folderPath, folderText, folderReal, entry->d_name, entry->d_type, depth);
             }
 
             ::closedir (dir);
@@ -123,14 +136,21 @@ namespace
         bool isFull() const { return found.size() >= options.maxResults; }
 
         void look (int folderHandle, const std::string& folderPath, const juce::String& folderText,
-                   const std::string& folderReal, const char* name, int depth)
+                   const std::string& folderReal, const char* name, unsigned char type, int depth)
         {
             const auto nameLength = std::strlen (name);
 
             if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 return;
 
-            const auto path = folderPath + (folderPath.back() == '/' ? "" : "/") + name;
+            std::string path;
+            path.reserve (folderPath.size() + 1 + nameLength);
+            path += folderPath;
+
+            if (folderPath.back() != '/')
+                path += '/';
+
+            path.append (name, nameLength);
 
             // The bytes go to JUCE only once they are known to be valid.
             if (! utf8::isValid (name, nameLength))
@@ -143,17 +163,30 @@ namespace
             if (name[0] == '.' && ! options.includeHidden)
                 return;
 
-            struct stat info;
+            struct stat info {};
 
+            if (type == DT_REG && ! options.lookAtFiles)
+            {
+                // The listing said a regular file: a look would only add its size and times.
+                // A file of another name than the patterns' is not wanted at all.
+                if (! matchesBytes (name, nameLength))
+                    return;
+
+                info.st_mode = S_IFREG;
+            }
             // Looked at by its name in the open folder: no walk of the whole path per entry.
-            if (::fstatat (folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            else if (::fstatat (folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            {
                 return;
+            }
 
             const bool isLink = S_ISLNK (info.st_mode);
             // A link to a folder that holds the one walked leads back up: listed, never entered.
             bool leadsBackUp = false;
             // A plain entry's real path is its name below its folder's; only a link is resolved.
             std::string real;
+            // Below a folder reached without links, the real path is the path: one text for both.
+            bool realIsPath = false;
 
             if (isLink)
             {
@@ -172,16 +205,19 @@ namespace
             }
             else if (! folderReal.empty())
             {
-                real = folderReal + (folderReal.back() == '/' ? "" : "/") + name;
+                realIsPath = folderReal == folderPath;
+
+                if (! realIsPath)
+                    real = folderReal + (folderReal.back() == '/' ? "" : "/") + name;
             }
 
             const auto text = juce::String::fromUTF8 (path.c_str(), (int) path.size());
-            const auto nameText = juce::String::fromUTF8 (name, (int) nameLength);
             // Both paths are already as a File keeps them (a parsed folder's path and a name that
             // is neither "." nor "..", or realpath's answer): not parsed again for each entry.
             auto entryFor = [&] (bool isFolder)
             {
-                const auto realFile = real.empty() ? juce::File()
+                const auto realFile = realIsPath ? juce::File::createFileWithoutCheckingPath (text)
+                                    : real.empty() ? juce::File()
                                                    : juce::File::createFileWithoutCheckingPath (juce::String::fromUTF8 (real.c_str(), (int) real.size()));
                 return Entry { juce::File::createFileWithoutCheckingPath (text), realFile, isFolder, isLink, modificationTimeOf (info),
                                (juce::int64) info.st_size,
@@ -191,7 +227,7 @@ namespace
 
             if (S_ISDIR (info.st_mode))
             {
-                if (options.what != What::files && matches (nameText))
+                if (options.what != What::files && matchesBytes (name, nameLength))
                     found.add (entryFor (true));
 
                 if (! options.searchSubFolders || leadsBackUp || (isLink && ! options.followLinks))
@@ -212,13 +248,29 @@ namespace
                     return;
 
                 ancestors.push_back (key);
-                enter (path, text, real, depth + 1);
+                enter (path, text, realIsPath ? path : real, depth + 1);
                 ancestors.pop_back();
                 return;
             }
 
-            if (S_ISREG (info.st_mode) && options.what != What::folders && matches (nameText))
+            if (S_ISREG (info.st_mode) && options.what != What::folders && matchesBytes (name, nameLength))
                 found.add (entryFor (false));
+        }
+
+        /** matches, on the name's bytes, where the patterns allow it without JUCE's text. */
+        bool matchesBytes (const char* name, size_t length) const
+        {
+            if (! suffixesOnly)
+                return matches (juce::String::fromUTF8 (name, (int) length));
+
+            if (suffixes.empty())
+                return true;
+
+            for (auto& suffix : suffixes)
+                if (length >= suffix.size() && std::memcmp (name + length - suffix.size(), suffix.data(), suffix.size()) == 0)
+                    return true;
+
+            return false;
         }
 
         bool matches (const juce::String& name) const
@@ -244,6 +296,9 @@ namespace
         const Options& options;
         const std::string rootReal;
         juce::StringArray patterns;
+        // The patterns' ends, when every pattern is "*" and an end (see matchesBytes).
+        bool suffixesOnly = false;
+        std::vector<std::string> suffixes;
         std::vector<std::pair<dev_t, ino_t>> ancestors;
         int entriesSeen = 0;
     };

@@ -41,6 +41,11 @@ struct Options
     /** Patterns as JUCE takes them ("*.wav;*.aif"), matched against the name as JUCE does on
         this system; empty matches every name. */
     juce::String wildcards;
+    /** False: a regular file is known by the folder listing's own word for its type, with no
+        look of its own (no system call per file); its size, times and inode are then left 0.
+        Folders, links and entries whose type the listing does not give are looked at all the
+        same, so links, loops and the system's folders are handled alike. */
+    bool lookAtFiles = true;
     /** Listing stops once this many entries were found. */
     int maxResults = std::numeric_limits<int>::max();
     int maxDepth = 24;
@@ -61,10 +66,10 @@ struct Entry
     bool isFolder = false;
     /** The entry itself is a link. */
     bool isLink = false;
-    /** Of the entry's target. */
+    /** Of the entry's target (0 for a file not looked at, see Options::lookAtFiles). */
     juce::Time modificationTime;
     /** Of the entry's target, as the walk's look found them: its size, modification time in
-        nanoseconds and inode number. */
+        nanoseconds and inode number (0 for a file not looked at). */
     juce::int64 size = 0, modifiedNs = 0;
     juce::uint64 inode = 0;
 };

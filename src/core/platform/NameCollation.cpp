@@ -3,8 +3,10 @@
 #include "core/platform/LetterFolding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -55,7 +57,8 @@ namespace
             ++i;
 
             // Accents only tell apart names that are otherwise equal.
-            if (unicode::joinsPreviousCharacter ((juce::juce_wchar) c))
+            // No ASCII character joins the one before it: the table search is for the rest.
+            if (c >= 0x80 && unicode::joinsPreviousCharacter ((juce::juce_wchar) c))
                 continue;
 
             if (c >= 'a' && c <= 'z')
@@ -70,6 +73,46 @@ namespace
             else
                 key += otherBand + c;
         }
+    }
+}
+
+namespace
+{
+    /** sortKey of the text from start up to end (or its end when end is null), made in buffers
+        the caller keeps, so that a run of names allocates nothing once they have grown. */
+    void writeSortKey (juce::CharPointer_UTF8 start, const char* end, std::u32string& folded, std::u32string& key)
+    {
+        auto inText = [end] (juce::CharPointer_UTF8 t) { return ! t.isEmpty() && (end == nullptr || t.getAddress() < end); };
+        juce::juce_wchar parts[unicode::maxFoldedLength];
+        folded.clear();
+
+        for (auto t = start; inText (t);)
+        {
+            const auto c = t.getAndAdvance();
+
+            // ASCII folds to its lower case alone (the folding tables start above it), without
+            // their searches, which most names' characters would otherwise take.
+            if (c < 0x80)
+            {
+                folded += (char32_t) (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+                continue;
+            }
+
+            const auto length = unicode::foldCharacter (c, parts);
+            folded.append (parts, parts + length);
+        }
+
+        // Three levels, each ended by a 0 that sorts before every weight: the base letters and
+        // numbers, then the folded text (accents, leading zeros), then the text as it is (case).
+        key.clear();
+        key.reserve (3 * folded.size() + 2);
+        appendPrimaryWeights (folded, key);
+        key += U'\0';
+        key += folded;
+        key += U'\0';
+
+        for (auto t = start; inText (t);)
+            key += (char32_t) t.getAndAdvance();
     }
 }
 
@@ -109,19 +152,8 @@ bool NameCollation::contains (const juce::String& text, const juce::String& sear
 
 std::u32string NameCollation::sortKey (const juce::String& name)
 {
-    // Three levels, each ended by a 0 that sorts before every weight: the base letters and
-    // numbers, then the folded text (accents, leading zeros), then the text as it is (case).
-    const auto folded = fold (name);
-    std::u32string key;
-    key.reserve (3 * folded.size() + 2);
-    appendPrimaryWeights (folded, key);
-    key += U'\0';
-    key += folded;
-    key += U'\0';
-
-    for (auto t = name.getCharPointer(); ! t.isEmpty();)
-        key += (char32_t) t.getAndAdvance();
-
+    std::u32string folded, key;
+    writeSortKey (name.getCharPointer(), nullptr, folded, key);
     return key;
 }
 
@@ -145,56 +177,14 @@ namespace
         return key;
     }
 
-    /** Where a full path's folder, name and extension lie, found once on its bytes ("/" and "."
-        are never part of a longer character in UTF-8), as juce::File's getParentDirectory,
-        getFileNameWithoutExtension and getFileExtension find them, without a File or a walk
-        through the text for each. */
-    struct PathParts
-    {
-        explicit PathParts (const juce::String& path) : bytes (path.toRawUTF8())
-        {
-            const std::string_view all (bytes);
-            size = all.size();
-            slash = all.rfind ('/');
-            dot = all.rfind ('.');
-        }
-
-        /** The folder part, as getParentDirectory gives it. */
-        std::string_view parent() const
-        {
-            return slash != std::string_view::npos && slash > 0 ? std::string_view (bytes, slash) : std::string_view ("/");
-        }
-
-        juce::String nameWithoutExtension() const
-        {
-            const auto nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-            const auto end = dot != std::string_view::npos && dot > nameStart ? dot : size;
-            return textOf (nameStart, end);
-        }
-
-        juce::String extension() const
-        {
-            const auto hasDot = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-            return hasDot ? textOf (dot, size) : juce::String();
-        }
-
-        juce::String textOf (size_t start, size_t end) const
-        {
-            return juce::String (juce::CharPointer_UTF8 (bytes + start), juce::CharPointer_UTF8 (bytes + end));
-        }
-
-        const char* bytes;
-        size_t size = 0, slash = 0, dot = 0;
-    };
-
     /** The folder's key, then the name's without its extension, then the extension as it is. */
-    FileKey fileKeyOf (FileKey key, const PathParts& parts)
+    FileKey fileKeyOf (FileKey key, const juce::File& file)
     {
-        key.push_back (NameCollation::sortKey (parts.nameWithoutExtension()));
+        key.push_back (NameCollation::sortKey (file.getFileNameWithoutExtension()));
         key.emplace_back();
 
         // The extension is held here: a pointer into a temporary would outlive its text.
-        const auto extension = parts.extension();
+        const auto extension = file.getFileExtension();
 
         for (auto t = extension.getCharPointer(); ! t.isEmpty();)
             key.back() += (char32_t) t.getAndAdvance();
@@ -202,15 +192,18 @@ namespace
         return key;
     }
 
-    juce::String textOf (std::string_view bytes)
+    /** The folder part of the file's full path, as getParentDirectory gives it, without making
+        a File of it (which parses the path again). */
+    juce::String parentPathOf (const juce::File& file)
     {
-        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+        const auto& path = file.getFullPathName();
+        const auto slash = path.lastIndexOfChar ('/');
+        return slash > 0 ? path.substring (0, slash) : juce::String ("/");
     }
 
     FileKey fileKeyOf (const juce::File& file)
     {
-        const PathParts parts (file.getFullPathName());
-        return fileKeyOf (folderKeyOf (textOf (parts.parent())), parts);
+        return fileKeyOf (folderKeyOf (parentPathOf (file)), file);
     }
 }
 
@@ -225,70 +218,198 @@ void NameCollation::sortFiles (juce::Array<juce::File>& files)
     files.swapWith (sorted);
 }
 
+namespace
+{
+    /** Appends a key's code points as bytes whose plain order is theirs, each one plus 1 in
+        one to four bytes as its size needs (the first byte says how many: below 0x80 one, then
+        two, three, four, each range above the last; the weights stay below 2^26), then a 0
+        byte that ends the level, below every first byte. Where two keys' bytes first differ,
+        both stand at the same place of one code point, so levels one after the other compare
+        as the vector of levels does: a level that is the start of another sorts first. */
+    void appendLevel (const std::u32string& level, std::string& bytes)
+    {
+        for (auto c : level)
+        {
+            const auto v = std::min<uint32_t> ((uint32_t) c + 1, 0x3ffffff);
+
+            if (v < 0x80)
+            {
+                bytes += (char) v;
+            }
+            else if (v < 0x2000)
+            {
+                bytes += (char) (unsigned char) (0x80 | (v >> 8));
+                bytes += (char) (unsigned char) v;
+            }
+            else if (v < 0x200000)
+            {
+                bytes += (char) (unsigned char) (0xa0 | (v >> 16));
+                bytes += (char) (unsigned char) (v >> 8);
+                bytes += (char) (unsigned char) v;
+            }
+            else
+            {
+                bytes += (char) (unsigned char) (0xc0 | (v >> 24));
+                bytes += (char) (unsigned char) (v >> 16);
+                bytes += (char) (unsigned char) (v >> 8);
+                bytes += (char) (unsigned char) v;
+            }
+        }
+
+        bytes += '\0';
+    }
+
+    void appendLevels (const FileKey& levels, std::string& bytes)
+    {
+        for (auto& level : levels)
+            appendLevel (level, bytes);
+    }
+
+    /** True when a's two parts joined sort before b's two parts joined, as bytes (as strings
+        compare them), without joining them. */
+    bool joinedLess (std::string_view a, std::string_view aRest, std::string_view b, std::string_view bRest)
+    {
+        for (;;)
+        {
+            if (a.empty())
+                std::swap (a, aRest);
+
+            if (b.empty())
+                std::swap (b, bRest);
+
+            if (a.empty() || b.empty())
+                return a.empty() && ! b.empty();
+
+            const auto length = std::min (a.size(), b.size());
+
+            if (const auto order = std::memcmp (a.data(), b.data(), length); order != 0)
+                return order < 0;
+
+            a.remove_prefix (length);
+            b.remove_prefix (length);
+        }
+    }
+
+    std::string folderBytesOf (const juce::String& parent)
+    {
+        std::string bytes;
+        appendLevels (folderKeyOf (parent), bytes);
+        return bytes;
+    }
+}
+
 std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& files)
 {
     // Folder by folder, so that what one folder holds stays together even beside a folder
-    // whose name differs only in case or accents; the extension last, as it is.
-    // A file's key is its folder's, shared by the folder's files (a bank's presets), then its
-    // own name's and extension's.
-    struct Key
+    // whose name differs only in case or accents; the extension last, as it is: fileKeyOf's
+    // levels, each file's written out as bytes (appendLevel) so that a comparison is one
+    // comparison of memory. A folder's bytes are made once for the run of its files, and the
+    // parts of a path are found in its bytes as getParentDirectory, getFileNameWithoutExtension
+    // and getFileExtension find them, without a text made for each.
+    struct Parts
     {
-        const FileKey* folder;
-        FileKey own;
-
-        const std::u32string& operator[] (size_t i) const { return i < folder->size() ? (*folder)[i] : own[i - folder->size()]; }
-        size_t size() const { return folder->size() + own.size(); }
+        const char* bytes;
+        // Where the last "/" and the last "." are, -1 for none, and the length.
+        std::ptrdiff_t slash, dot, length;
     };
 
-    std::vector<Key> keys;
-    keys.reserve ((size_t) files.size());
-    // Its values stay where they are while it grows.
-    std::map<juce::String, FileKey> folderKeys;
+    auto partsOf = [] (const juce::File& file)
+    {
+        const auto* bytes = file.getFullPathName().toRawUTF8();
+        const auto length = (std::ptrdiff_t) std::strlen (bytes);
+        const auto* slash = std::strrchr (bytes, '/');
+        const auto* dot = std::strrchr (bytes, '.');
+        return Parts { bytes, slash == nullptr ? -1 : slash - bytes, dot == nullptr ? -1 : dot - bytes, length };
+    };
 
-    // A folder's files mostly come one after another: its key is looked up once for them.
-    // The paths' bytes stay where they are while the files do.
-    const FileKey* lastFolder = nullptr;
-    std::string_view lastParent;
+    std::vector<std::string> folders;
+    std::vector<size_t> folderOf;
+    folderOf.reserve ((size_t) files.size());
+    std::map<juce::String, size_t> folderIndices;
+    std::string lastParent;
+    size_t lastFolder = 0;
 
     for (auto& file : files)
     {
-        const PathParts parts (file.getFullPathName());
-        const auto parent = parts.parent();
+        const auto parts = partsOf (file);
+        // As parentPathOf: "/" for a path with no "/" but its first character.
+        const std::string_view parent = parts.slash > 0 ? std::string_view (parts.bytes, (size_t) parts.slash) : std::string_view ("/");
 
-        if (lastFolder == nullptr || parent != lastParent)
+        if (folders.empty() || parent != lastParent)
         {
-            const auto parentText = textOf (parent);
-            auto known = folderKeys.find (parentText);
+            const auto parentText = juce::String::fromUTF8 (parent.data(), (int) parent.size());
+            auto known = folderIndices.find (parentText);
 
-            if (known == folderKeys.end())
-                known = folderKeys.emplace (parentText, folderKeyOf (parentText)).first;
+            if (known == folderIndices.end())
+            {
+                known = folderIndices.emplace (parentText, folders.size()).first;
+                folders.push_back (folderBytesOf (parentText));
+            }
 
-            lastFolder = &known->second;
-            lastParent = parent;
+            lastParent.assign (parent);
+            lastFolder = known->second;
         }
 
-        keys.push_back ({ lastFolder, fileKeyOf ({}, parts) });
+        folderOf.push_back (lastFolder);
     }
 
-    // As the whole keys compare (one vector of folders, name and extension after another),
-    // without going through the folders of two files of one folder.
-    auto before = [] (const Key& a, const Key& b)
+    // What every folder's bytes start with orders nothing (the walked folder's own levels).
+    size_t common = folders.empty() ? 0 : folders.front().size();
+
+    for (auto& folder : folders)
     {
-        if (a.folder == b.folder)
-            return a.own < b.own;
+        size_t same = 0;
 
-        const auto common = std::min (a.size(), b.size());
+        while (same < common && same < folder.size() && folder[same] == folders.front()[same])
+            ++same;
 
-        for (size_t i = 0; i < common; ++i)
-            if (const auto order = a[i].compare (b[i]); order != 0)
-                return order < 0;
+        common = same;
+    }
 
-        return a.size() < b.size();
+    // Each file's own levels (fileKeyOf's: the name without its extension, then the extension
+    // as it is) in one buffer, one after the other, without its folder's bytes: a key is its
+    // folder's bytes followed by these, compared without being joined.
+    std::string nameBytes;
+    nameBytes.reserve ((size_t) files.size() * 96);
+    std::vector<std::pair<size_t, size_t>> names ((size_t) files.size());
+    std::u32string folded, name, extension;
+
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const auto parts = partsOf (files.getReference ((int) i));
+        const auto nameStart = parts.bytes + parts.slash + 1;
+        const auto nameEnd = parts.bytes + (parts.dot > parts.slash + 1 ? parts.dot : parts.length);
+        writeSortKey (juce::CharPointer_UTF8 (nameStart), nameEnd, folded, name);
+        extension.clear();
+
+        if (parts.dot > parts.slash)
+            for (juce::CharPointer_UTF8 t (parts.bytes + parts.dot); ! t.isEmpty();)
+                extension += (char32_t) t.getAndAdvance();
+
+        const auto start = nameBytes.size();
+        appendLevel (name, nameBytes);
+        appendLevel (extension, nameBytes);
+        names[i] = { start, nameBytes.size() - start };
+    }
+
+    auto folderView = [&folders, common] (size_t file) { return std::string_view (folders[file]).substr (common); };
+    auto nameView = [&nameBytes, &names] (size_t file) { return std::string_view (nameBytes.data() + names[file].first, names[file].second); };
+
+    // As the two files' folder and name bytes joined would compare; files of one folder by
+    // their names alone.
+    auto before = [&] (int a, int b)
+    {
+        const auto fileA = (size_t) a, fileB = (size_t) b;
+
+        if (folderOf[fileA] == folderOf[fileB])
+            return nameView (fileA) < nameView (fileB);
+
+        return joinedLess (folderView (folderOf[fileA]), nameView (fileA), folderView (folderOf[fileB]), nameView (fileB));
     };
 
     std::vector<int> order ((size_t) files.size());
     std::iota (order.begin(), order.end(), 0);
-    std::sort (order.begin(), order.end(), [&] (int a, int b) { return before (keys[(size_t) a], keys[(size_t) b]); });
+    std::sort (order.begin(), order.end(), before);
     return order;
 }
 

@@ -267,10 +267,11 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
     return files;
 }
 
-juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension)
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles)
 {
     folderscan::Options options;
     options.wildcards = "*" + extension;
+    options.lookAtFiles = lookAtFiles;
     juce::Array<folderscan::Entry> entries;
     juce::Array<juce::File> files;
 

@@ -129,6 +129,8 @@ bool isInside (const juce::File& file, const juce::File& root);
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension);
 
 /** findFiles' walk and order, as the walk's entries: each with its path with every link
-    resolved (folderscan::Entry::realFile), which costs a look-up per link found, not per file. */
-juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension);
+    resolved (folderscan::Entry::realFile), which costs a look-up per link found, not per file.
+    lookAtFiles false lists the files by the folders' listings alone, with no look at each
+    file (see folderscan::Options::lookAtFiles): the entries then carry no size or times. */
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles = true);
 }

@@ -40,23 +40,24 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 {
     stateManagers.add (&firstPiece);
 
-    // By the names on disk: a host creating the instance waits for no file to be read (it
-    // asks for the programs' names only). The files are read on the list check.
+    // By the names on disk: a host creating the instance waits for no file to be read, nor
+    // looked at (it asks for the programs' names only). The files are read on the list check,
+    // which drops what is no preset.
     juce::Array<juce::File> unread;
     juce::StringArray found[3];
 
     factoryRoot = rootFromPath (factoryRootPath);
-    factoryList = listNames (factoryRoot, unread, found[0]);
+    factoryList = listNames (factoryRoot, unread, found[0], false);
     listeners.call ([this] (PresetFileManagerListener& l) { l.factoryListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.factoryFolderChanged (*this, factoryRoot); });
 
     designersRoot = rootFromPath (designersRootPath);
-    designersList = listNames (designersRoot, unread, found[1]);
+    designersList = listNames (designersRoot, unread, found[1], false);
     listeners.call ([this] (PresetFileManagerListener& l) { l.designersListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.designersFolderChanged (*this, designersRoot); });
 
     userRoot = rootFromPath (userRootPath);
-    userList = listNames (userRoot, unread, found[2]);
+    userList = listNames (userRoot, unread, found[2], false);
     listeners.call ([this] (PresetFileManagerListener& l) { l.userListChanged (*this); });
     listeners.call ([this] (PresetFileManagerListener& l) { l.userFolderChanged (*this, userRoot); });
 
@@ -68,16 +69,19 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 
     firstPiece.addDirectListener (this);
 
-    // A root without presets is tidied here, at no cost; the others on the list check.
+    // Without any preset the roots are tidied here, and no thread starts. Else the list check
+    // tidies every root: forgetting what was kept of files gone goes through every summary
+    // kept, thousands for a large folder, also for a root that holds none.
     juce::Array<juce::File> roots;
     juce::Array<juce::StringArray> listed;
+    const bool anyFound = ! (found[0].isEmpty() && found[1].isEmpty() && found[2].isEmpty());
 
     for (auto [root, i] : { std::pair { factoryRoot, 0 }, std::pair { designersRoot, 1 }, std::pair { userRoot, 2 } })
     {
         if (root == juce::File())
             continue;
 
-        if (found[i].isEmpty())
+        if (! anyFound)
         {
             safefiles::removeStaleTemporaryFiles (root, extension, true);
             presetsummaries::keepOnlyBelow (*this, root, {});
@@ -167,15 +171,27 @@ juce::StringArray PresetFileManager::scan (const juce::File& root) const
     return paths;
 }
 
-juce::StringArray PresetFileManager::listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const
+juce::StringArray PresetFileManager::listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
+                                                bool lookAtFiles) const
 {
     auto& summaries = presetsummaries::cacheOf (*this);
     juce::StringArray paths;
+    auto entries = presetfile::findFileEntries (root, extension, lookAtFiles);
+    found.ensureStorageAllocated (found.size() + entries.size());
+    paths.ensureStorageAllocated (entries.size());
 
-    for (auto& entry : presetfile::findFileEntries (root, extension))
+    for (auto& entry : entries)
     {
         const auto& path = entry.file.getFullPathName();
         found.add (path);
+
+        if (! lookAtFiles)
+        {
+            // Nothing known of the file as it is now: the list check looks and reads.
+            unread.add (entry.file);
+            paths.add (path);
+            continue;
+        }
 
         // Only the walk's look at the file: what was read of it is kept while it stays as it was.
         const auto known = summaries.peek (entry);
@@ -194,7 +210,7 @@ void PresetFileManager::followUserFolder()
 {
     juce::Array<juce::File> unread;
     juce::StringArray found;
-    auto listed = listNames (userRoot, unread, found);
+    auto listed = listNames (userRoot, unread, found, true);
 
     {
         const juce::ScopedLock sl (processor.getStateLock());

@@ -56,9 +56,11 @@ public:
     else, so a later save can never write outside the preset folders.
 
     The lists are made from the names on disk when the manager is created and when the user
-    folder is followed, opening no file: a file the kept summaries know to be no preset stays
-    out, and the files not read yet are listed and read on the manager's PresetListCheck,
-    which then drops those that are no presets (telling the lists' listeners again).
+    folder is followed, opening no file. At creation every name is listed (no file is even
+    looked at) and all are checked on the manager's PresetListCheck; when the user folder is
+    followed, a file the kept summaries know to be no preset stays out, and only the files not
+    read yet are listed and read on the check. The check then drops those that are no presets
+    (telling the lists' listeners again).
 
     Threads: the editor and the browser call it on the message thread, and a host restores
     or saves its state on its own thread. The current file, the lists and the dirty flag are
@@ -357,8 +359,10 @@ public:
 private:
     juce::StringArray scan (const juce::File& root) const;
     /** The root's preset files by name, opening none, without those known to be no presets;
-        those never read are added to unread. */
-    juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const;
+        those never read are added to unread. lookAtFiles false: by the folders' listings
+        alone, no look at each file, so nothing is known of any (all listed, all unread). */
+    juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
+                                 bool lookAtFiles) const;
     juce::String getSettingsKey() const;
     std::unique_ptr<juce::XmlElement> readSettingsValue() const;
     /** Writes the manager's settings value back with its children of that tag replaced by

@@ -278,6 +278,63 @@ TEST (FolderScan, EachEntryCarriesItsPathWithEveryLinkResolvedAsResolvingItGives
     EXPECT_EQ (entries, relativePaths (corvel::presetfile::findFiles (bank, ".qzpreset"), bank));
 }
 
+// A walk that takes a regular file's type from the folder's listing (no look at each file)
+// lists what a walk that looks at every entry lists: links resolved, loops and the system's
+// files refused, hidden and temporary files, pipes, other names and bad names left out.
+TEST (FolderScan, FilesKnownByTheListingAloneAreTheFilesALookFinds)
+{
+    ScopedTestFolders folders;
+    const auto root = folders.root.getChildFile ("presets");
+    const auto elsewhere = folders.root.getChildFile ("elsewhere");
+    writePreset (root.getChildFile ("Plain.qzpreset"));
+    writePreset (root.getChildFile ("Bank/Inner.qzpreset"));
+    writePreset (root.getChildFile (".Hidden.qzpreset"));
+    writePreset (root.getChildFile (".Plain_temp1a2b3c4d.qzpreset"));
+    writePreset (root.getChildFile ("Notes.txt"));
+    writePreset (root.getChildFile ("Upper.QZPRESET"));
+    writePreset (elsewhere.getChildFile ("Outside.qzpreset"));
+    writePreset (elsewhere.getChildFile ("Sub/Deeper.qzpreset"));
+    makeRawFile (root, overlongNul, presetText);
+    ASSERT_EQ (::mkfifo (root.getChildFile ("Pipe.qzpreset").getFullPathName().toRawUTF8(), 0644), 0);
+    makeLink ("Plain.qzpreset", root.getChildFile ("Alias.qzpreset"));
+    makeLink (elsewhere.getFullPathName().toRawUTF8(), root.getChildFile ("Linked Bank"));
+    makeLink ("..", root.getChildFile ("Bank/Up"));
+    makeLink ("Missing.qzpreset", root.getChildFile ("Dangling.qzpreset"));
+    makeLink ("/dev/zero", root.getChildFile ("Zero.qzpreset"));
+
+    const auto listing = [&] (bool lookAtFiles, const char* wildcards)
+    {
+        corvel::folderscan::Options options;
+        options.what = corvel::folderscan::What::filesAndFolders;
+        options.wildcards = wildcards;
+        options.lookAtFiles = lookAtFiles;
+        juce::StringArray listed;
+
+        for (auto& entry : corvel::folderscan::scan (root, options))
+            listed.add (entry.file.getRelativePathFrom (root) + (entry.isFolder ? "/" : "") + (entry.isLink ? " (link)" : "")
+                        + " -> " + entry.realFile.getFullPathName());
+
+        listed.sort (false);
+        return listed;
+    };
+
+    for (auto* wildcards : { "", "*.qzpreset", "*.qzpreset;*.txt", "P*" })
+    {
+        const auto looked = listing (true, wildcards);
+        EXPECT_EQ (listing (false, wildcards).joinIntoString ("\n"), looked.joinIntoString ("\n")) << wildcards;
+        EXPECT_FALSE (looked.isEmpty()) << wildcards;
+    }
+
+    const auto real = [] (const juce::File& f) { return corvel::safefiles::resolveLinks (f).getFullPathName(); };
+    juce::StringArray expected;
+    expected.add ("Alias.qzpreset (link) -> " + real (root.getChildFile ("Plain.qzpreset")));
+    expected.add ("Bank/Inner.qzpreset -> " + real (root.getChildFile ("Bank/Inner.qzpreset")));
+    expected.add ("Linked Bank/Outside.qzpreset -> " + real (elsewhere.getChildFile ("Outside.qzpreset")));
+    expected.add ("Linked Bank/Sub/Deeper.qzpreset -> " + real (elsewhere.getChildFile ("Sub/Deeper.qzpreset")));
+    expected.add ("Plain.qzpreset -> " + real (root.getChildFile ("Plain.qzpreset")));
+    EXPECT_EQ (listing (false, "*.qzpreset").joinIntoString ("\n"), expected.joinIntoString ("\n"));
+}
+
 TEST (FolderScan, TheWalkIsBoundedInDepthAndEntries)
 {
     ScopedTestFolders folders;

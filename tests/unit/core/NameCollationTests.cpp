@@ -104,3 +104,43 @@ TEST (NameCollation, PresetFilesSortFolderByFolderEachNameWithoutItsExtension)
 
     EXPECT_EQ (found.joinIntoString ("\n"), expected.joinIntoString ("\n"));
 }
+
+// A whole list is sorted in one pass and a single file put in its place by a search: both give
+// one order, also where a folder's files meet its sub-folders, names that differ in case,
+// accents or leading zeros only, names that begin others, other extensions and other scripts.
+TEST (NameCollation, AListSortedWholeAndBuiltFileByFileComeInOneOrder)
+{
+    const char* const paths[] = {
+        "/p/Bank/Bass.qzpreset", "/p/bank/Zed.qzpreset", "/p/Bank/a.qzpreset", "/p/Bass.qzpreset", "/p/Bank.qzpreset",
+        "/p/Bank 2/x.qzpreset", "/p/Bank 02/x.qzpreset", "/p/Bank2/x.qzpreset", "/p/Bank 10/x.qzpreset",
+        "/p/Échos.qzpreset", "/p/Echos.qzpreset", "/p/echos.qzpreset", "/p/Bass 10.qzpreset", "/p/Bass 2.qzpreset",
+        "/p/Bass 002.qzpreset", "/p/Bass.xml", "/p/Bass.QZPRESET", "/p/.hidden", "/p/noext", "/p/a.b.c",
+        "/p/Ωmega/Pad.qzpreset", "/p/Ça/Pad.qzpreset", "/p/Bank/Sub/Deep.qzpreset", "/p/Bank/Sub.qzpreset",
+        "/p/Bank/Sub 1/x.qzpreset", "/p/日本/x.qzpreset", "/p/a/b/c/d.qzpreset", "/p/a/b.qzpreset", "/q/a.qzpreset",
+        "/p/ a.qzpreset", "/p/!.qzpreset", "/p/😀.qzpreset", "/p/a-1.qzpreset", "/p/a-01.qzpreset", "/top.qzpreset",
+    };
+
+    juce::Array<juce::File> files;
+    juce::StringArray builtOneByOne;
+
+    for (auto* path : paths)
+    {
+        files.add (juce::File (utf8 (path)));
+        EXPECT_TRUE (NameCollation::insertFile (builtOneByOne, files.getLast()));
+    }
+
+    std::mt19937 random (7);
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::shuffle (files.begin(), files.end(), random);
+        auto sorted = files;
+        NameCollation::sortFiles (sorted);
+        juce::StringArray sortedPaths;
+
+        for (auto& file : sorted)
+            sortedPaths.add (file.getFullPathName());
+
+        EXPECT_EQ (sortedPaths.joinIntoString ("\n"), builtOneByOne.joinIntoString ("\n"));
+    }
+}
