@@ -185,14 +185,14 @@ public:
 private:
     bool insert()
     {
-        auto& tree = matrix.getTree();
+        auto& connections = matrix.getTree();
 
-        if (! tree.isValid() || matrix.findConnectionByUuid (uuid).isValid())
+        if (! connections.isValid() || matrix.findConnectionByUuid (uuid).isValid())
             return true;
 
         juce::ValueTree child (ModulationIds::connection);
         replaceProperties (child, properties);
-        tree.addChild (child, index < 0 ? -1 : juce::jmin (index, tree.getNumChildren()), nullptr);
+        connections.addChild (child, index < 0 ? -1 : juce::jmin (index, connections.getNumChildren()), nullptr);
         matrix.sendStateChanged();
         return true;
     }
