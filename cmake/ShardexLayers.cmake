@@ -68,6 +68,7 @@ function(shardex_add_layer name)
         OPTIMIZE_DEPENDENCIES ON)
     target_include_directories(${name} PRIVATE ${root})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-dangling-pointer)
+    shardex_warnings_are_errors(${name})
     target_link_libraries(${name}
         PUBLIC ${arg_USES}
         PRIVATE shardex_juce_headers juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
