@@ -207,24 +207,24 @@ void ShardexEditor::setDefaultTheme (bool dark)
 
 void ShardexEditor::setAccentColour (juce::Colour colour)
 {
-    auto& headerBar = getHeader();
-    auto& footerBar = getFooter();
+    auto& editorHeader = getHeader();
+    auto& editorFooter = getFooter();
     using namespace corvel::colourIds;
 
-    headerBar.setColour (barBackground, colour);
-    footerBar.setColour (barBackground, colour);
+    editorHeader.setColour (barBackground, colour);
+    editorFooter.setColour (barBackground, colour);
 
     const auto text = colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
-    headerBar.setColour (barButtonText, text);
+    editorHeader.setColour (barButtonText, text);
 
     const auto icons = colour.contrasting (0.8f);
-    headerBar.setColour (presetArrow, icons);
-    headerBar.setColour (barIcon, icons);
-    footerBar.setColour (barIcon, icons);
-    headerBar.setColour (headerLogo, icons);
+    editorHeader.setColour (presetArrow, icons);
+    editorHeader.setColour (barIcon, icons);
+    editorFooter.setColour (barIcon, icons);
+    editorHeader.setColour (headerLogo, icons);
 
-    headerBar.setColour (iconOver, text);
-    footerBar.setColour (iconOver, text);
+    editorHeader.setColour (iconOver, text);
+    editorFooter.setColour (iconOver, text);
 }
 
 void ShardexEditor::applyThemeColoursToBars()
@@ -277,12 +277,12 @@ void ShardexEditor::resized()
     if (themeSwitch == nullptr)
         return;
 
-    auto& footerBar = getFooter();
+    auto& editorFooter = getFooter();
     const int side = (int) (0.65f * (float) footerHeight);
     const int line = juce::jmin (footerHeight, 1);
     const int gap = juce::jmax (1, juce::roundToInt (0.15f * (float) side));
-    themeSwitch->setBounds (footerBar.getX() + footerBar.getFreezerButton()->getX() - gap - side,
-                            footerBar.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
+    themeSwitch->setBounds (editorFooter.getX() + editorFooter.getFreezerButton()->getX() - gap - side,
+                            editorFooter.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
 }
 
 juce::Rectangle<int> ShardexEditor::getMainArea (int w, int h, bool showingModulations)
