@@ -185,14 +185,14 @@ public:
 private:
     bool insert()
     {
-        auto& connections = matrix.getTree();
+        auto& matrixTree = matrix.getTree();
 
-        if (! connections.isValid() || matrix.findConnectionByUuid (uuid).isValid())
+        if (! matrixTree.isValid() || matrix.findConnectionByUuid (uuid).isValid())
             return true;
 
         juce::ValueTree child (ModulationIds::connection);
         replaceProperties (child, properties);
-        connections.addChild (child, index < 0 ? -1 : juce::jmin (index, connections.getNumChildren()), nullptr);
+        matrixTree.addChild (child, index < 0 ? -1 : juce::jmin (index, matrixTree.getNumChildren()), nullptr);
         matrix.sendStateChanged();
         return true;
     }
