@@ -13,7 +13,7 @@ namespace
 class RampSource : public qz::ModulationSource
 {
 public:
-    explicit RampSource (const juce::String& name) : qz::ModulationSource (name, name) {}
+    explicit RampSource (const juce::String& sourceName) : qz::ModulationSource (sourceName, sourceName) {}
     bool hasModulatedParameters() override { return false; }
     void reset() override {}
     void prepare (int, float) override {}

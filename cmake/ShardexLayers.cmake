@@ -76,6 +76,7 @@ function(shardex_add_layer name)
         OPTIMIZE_DEPENDENCIES ON)
     target_include_directories(${name} PRIVATE ${root})
     target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-dangling-pointer)
+    shardex_warnings_are_errors(${name})
     target_link_libraries(${name}
         PUBLIC ${arg_USES} shardex_juce
         PRIVATE juce::juce_recommended_config_flags juce::juce_recommended_warning_flags)
@@ -98,4 +99,5 @@ function(shardex_use_layer target layer)
     get_target_property(root ${layer} SHARDEX_INCLUDE_ROOT)
     target_include_directories(${target} PRIVATE ${root})
     target_compile_options(${target} PRIVATE -Wno-dangling-pointer)
+    shardex_warnings_are_errors(${target})
 endfunction()

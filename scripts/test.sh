@@ -14,8 +14,12 @@ if [ -n "${SHARDEX_DEBUG_FLAGS:-}" ]; then
     debug_flags=(-DCMAKE_C_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS" -DCMAKE_CXX_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS")
 fi
 
+# SHARDEX_WERROR=ON (as CI sets it) makes a warning in our own sources an error, in every build
+# folder below; JUCE's sources only ever warn. Given every time, so a folder never keeps an old choice.
+werror=(-DSHARDEX_WERROR="${SHARDEX_WERROR:-OFF}")
+
 build=build/test
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" "${werror[@]}"
 cmake --build "$build" -j"$(nproc)"
 
 log="$build/ctest-output.log"
@@ -42,7 +46,7 @@ sanitizer_stage() {
     local name=$1 option=$2
     shift 2
     local dir="build/$name" started=$SECONDS
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" -D"$option"=ON > "$dir.configure.log" 2>&1 \
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" "${werror[@]}" -D"$option"=ON > "$dir.configure.log" 2>&1 \
         || { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j"$(nproc)" --target "$@" || return 1
     local result=0

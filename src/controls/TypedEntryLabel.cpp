@@ -2,8 +2,8 @@
 
 namespace corvel
 {
-TypedEntryLabel::TypedEntryLabel (const juce::String& componentName, const juce::String& labelText)
-    : juce::Label (componentName, labelText)
+TypedEntryLabel::TypedEntryLabel (const juce::String& labelName, const juce::String& labelText)
+    : juce::Label (labelName, labelText)
 {
 }
 
@@ -12,49 +12,49 @@ TypedEntryLabel::~TypedEntryLabel()
     openingClick.watch (nullptr);
 }
 
-void TypedEntryLabel::editorShown (juce::TextEditor* editor)
+void TypedEntryLabel::editorShown (juce::TextEditor* shownEditor)
 {
-    juce::Label::editorShown (editor);
+    juce::Label::editorShown (shownEditor);
 
-    if (editor != nullptr && editor == getCurrentTextEditor())
+    if (shownEditor != nullptr && shownEditor == getCurrentTextEditor())
     {
-        editor->selectAll();
-        openingClick.watch (editor);
+        shownEditor->selectAll();
+        openingClick.watch (shownEditor);
     }
 }
 
-void TypedEntryLabel::editorAboutToBeHidden (juce::TextEditor* editor)
+void TypedEntryLabel::editorAboutToBeHidden (juce::TextEditor* closingEditor)
 {
     openingClick.watch (nullptr);
-    juce::Label::editorAboutToBeHidden (editor);
+    juce::Label::editorAboutToBeHidden (closingEditor);
 }
 
-bool TypedEntryLabel::acceptEditedText (juce::TextEditor& editor)
+bool TypedEntryLabel::acceptEditedText (juce::TextEditor& textEditor)
 {
     if (reader == nullptr)
         return true;
 
-    const auto read = reader (editor.getText());
+    const auto read = reader (textEditor.getText());
 
     if (! read.has_value())
     {
-        editor.selectAll();
+        textEditor.selectAll();
         return false;
     }
 
-    if (*read != editor.getText())
-        editor.setText (*read, false);
+    if (*read != textEditor.getText())
+        textEditor.setText (*read, false);
 
     return true;
 }
 
 // Return, and JUCE's way of taking the text on a click elsewhere or a loss of focus.
-void TypedEntryLabel::textEditorReturnKeyPressed (juce::TextEditor& editor)
+void TypedEntryLabel::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
 {
-    if (&editor == getCurrentTextEditor() && ! acceptEditedText (editor))
+    if (&textEditor == getCurrentTextEditor() && ! acceptEditedText (textEditor))
         return;
 
-    juce::Label::textEditorReturnKeyPressed (editor);
+    juce::Label::textEditorReturnKeyPressed (textEditor);
 }
 
 void TypedEntryLabel::inputAttemptWhenModal()
@@ -62,8 +62,8 @@ void TypedEntryLabel::inputAttemptWhenModal()
     juce::Label::inputAttemptWhenModal();
 
     // Still open: the text was refused, and the keyboard goes back to it for another try.
-    if (auto* editor = getCurrentTextEditor())
-        editor->grabKeyboardFocus();
+    if (auto* openEditor = getCurrentTextEditor())
+        openEditor->grabKeyboardFocus();
 }
 
 //==============================================================================

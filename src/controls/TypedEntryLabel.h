@@ -28,7 +28,7 @@ public:
     /** The text to take for what was typed, or nothing when it cannot be read. */
     using Reader = std::function<std::optional<juce::String> (const juce::String& typed)>;
 
-    explicit TypedEntryLabel (const juce::String& componentName = {}, const juce::String& labelText = {});
+    explicit TypedEntryLabel (const juce::String& labelName = {}, const juce::String& labelText = {});
     ~TypedEntryLabel() override;
 
     void setReader (Reader newReader) { reader = std::move (newReader); }

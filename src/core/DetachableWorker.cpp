@@ -71,7 +71,7 @@ bool DetachableWorker::stop (int waitMs)
         return true;
 
     shared->stopRequested = true;
-    const auto ended = shared->finished.wait ((double) juce::jmax (0, waitMs));
+    const auto ended = shared->finished.wait (juce::jmax (0, waitMs));
 
     {
         const juce::ScopedLock sl (shared->ownerLock);

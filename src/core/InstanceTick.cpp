@@ -322,7 +322,7 @@ struct InstanceTick::Core : std::enable_shared_from_this<Core>
 class InstanceTick::Driver final : public MessageLoopTickSource
 {
 public:
-    explicit Driver (std::shared_ptr<Core> core) : MessageLoopTickSource ([core] { core->run(); }) {}
+    explicit Driver (std::shared_ptr<Core> sharedCore) : MessageLoopTickSource ([sharedCore] { sharedCore->run(); }) {}
 };
 
 //==============================================================================

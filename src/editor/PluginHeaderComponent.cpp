@@ -46,7 +46,7 @@ namespace
 }
 
 //==============================================================================
-PluginHeaderComponent::PresetNameButton::PresetNameButton (const juce::String& text) : AnimatedTextButton (text)
+PluginHeaderComponent::PresetNameButton::PresetNameButton (const juce::String& buttonText) : AnimatedTextButton (buttonText)
 {
     ControlStyle style;
     style.shrinksLongText = false;

@@ -118,7 +118,7 @@ public:
     public:
         /** A button that keeps its font size however long the name (the looks shrink other
             buttons' long texts); without a header it opens no menus. */
-        explicit PresetNameButton (const juce::String& text = {});
+        explicit PresetNameButton (const juce::String& buttonText = {});
         explicit PresetNameButton (PluginHeaderComponent& owner);
 
         void mouseDown (const juce::MouseEvent&) override;

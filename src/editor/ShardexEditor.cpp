@@ -21,7 +21,7 @@ const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
     : corvel::PluginEditor (p, BarsLook::editors),
-      processor (p),
+      shardexProcessor (p),
       aboutBox (std::make_unique<qz::Shardex::AboutComponent> (p)),
       instancePrefs (p.getInstancePrefs())
 {
@@ -84,13 +84,13 @@ ShardexEditor::~ShardexEditor()
 //==============================================================================
 juce::String ShardexEditor::readInstancePreference (const char* key, const juce::String& defaultValue)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (shardexProcessor.getStateLock());
     return instancePrefs.prefs.getValue (key, defaultValue);
 }
 
 void ShardexEditor::writeInstancePreference (const char* key, const juce::String& value)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (shardexProcessor.getStateLock());
     instancePrefs.prefs.set (key, value);
 }
 
@@ -128,7 +128,7 @@ void ShardexEditor::setFirstSize()
 {
     // A stored size outside the limits (a damaged or foreign project) counts as none.
     const auto limits = getEditorSizeLimits();
-    const auto storedWidth = processor.getEditorWidth(), storedHeight = processor.getEditorHeight();
+    const auto storedWidth = shardexProcessor.getEditorWidth(), storedHeight = shardexProcessor.getEditorHeight();
     const auto storedFits = juce::isPositiveAndNotGreaterThan (storedWidth - limits.minWidth, limits.maxWidth - limits.minWidth)
                          && juce::isPositiveAndNotGreaterThan (storedHeight - limits.minHeight, limits.maxHeight - limits.minHeight);
 
@@ -139,7 +139,7 @@ void ShardexEditor::setFirstSize()
     }
 
     // The size the user last dragged a window to, as far as it is a number from its first digit.
-    auto& settings = processor.getSettings().getFile();
+    auto& settings = shardexProcessor.getSettings().getFile();
     const auto chosenWidth = settings.getValue (defaultWidthKey, "-1").getIntValue();
     const auto chosenHeight = settings.getValue (defaultHeightKey, "-1").getIntValue();
     const auto width = chosenWidth >= 1 ? chosenWidth : defaultWidth;
@@ -161,10 +161,10 @@ void ShardexEditor::setShowingModulations (bool show)
     showModulationsButton.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
 
     // The width stays and the height follows the new proportions, within the limits.
-    auto& constrainer = getSizeConstrainer();
+    auto& sizeConstrainer = getSizeConstrainer();
     const auto oldBounds = getBounds();
-    constrainer.setFixedAspectRatio (getFixedAspectRatio());
-    constrainer.setBoundsForComponent (this, getBounds(), false, false, false, false);
+    sizeConstrainer.setFixedAspectRatio (getFixedAspectRatio());
+    sizeConstrainer.setBoundsForComponent (this, getBounds(), false, false, false, false);
 
     if (getBounds() == oldBounds)
         resized();
@@ -202,29 +202,29 @@ void ShardexEditor::applyThemeToLooks (bool dark)
 void ShardexEditor::setDefaultTheme (bool dark)
 {
     defaultThemeDark = dark;
-    processor.getSettings()->setValue (defaultThemeKey, dark ? "0" : "1");
+    shardexProcessor.getSettings()->setValue (defaultThemeKey, dark ? "0" : "1");
 }
 
 void ShardexEditor::setAccentColour (juce::Colour colour)
 {
-    auto& header = getHeader();
-    auto& footer = getFooter();
+    auto& editorHeader = getHeader();
+    auto& editorFooter = getFooter();
     using namespace corvel::colourIds;
 
-    header.setColour (barBackground, colour);
-    footer.setColour (barBackground, colour);
+    editorHeader.setColour (barBackground, colour);
+    editorFooter.setColour (barBackground, colour);
 
     const auto text = colour.getPerceivedBrightness() >= 0.5f ? juce::Colours::black : juce::Colours::white;
-    header.setColour (barButtonText, text);
+    editorHeader.setColour (barButtonText, text);
 
     const auto icons = colour.contrasting (0.8f);
-    header.setColour (presetArrow, icons);
-    header.setColour (barIcon, icons);
-    footer.setColour (barIcon, icons);
-    header.setColour (headerLogo, icons);
+    editorHeader.setColour (presetArrow, icons);
+    editorHeader.setColour (barIcon, icons);
+    editorFooter.setColour (barIcon, icons);
+    editorHeader.setColour (headerLogo, icons);
 
-    header.setColour (iconOver, text);
-    footer.setColour (iconOver, text);
+    editorHeader.setColour (iconOver, text);
+    editorFooter.setColour (iconOver, text);
 }
 
 void ShardexEditor::applyThemeColoursToBars()
@@ -277,12 +277,12 @@ void ShardexEditor::resized()
     if (themeSwitch == nullptr)
         return;
 
-    auto& footer = getFooter();
+    auto& editorFooter = getFooter();
     const int side = (int) (0.65f * (float) footerHeight);
     const int line = juce::jmin (footerHeight, 1);
     const int gap = juce::jmax (1, juce::roundToInt (0.15f * (float) side));
-    themeSwitch->setBounds (footer.getX() + footer.getFreezerButton()->getX() - gap - side,
-                            footer.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
+    themeSwitch->setBounds (editorFooter.getX() + editorFooter.getFreezerButton()->getX() - gap - side,
+                            editorFooter.getY() + line + (footerHeight - line) / 2 - side / 2, side, side);
 }
 
 juce::Rectangle<int> ShardexEditor::getMainArea (int w, int h, bool showingModulations)
@@ -326,7 +326,7 @@ void ShardexEditor::addPreferencesPage()
     themes.setCurrentTheme = [this] (bool dark) { setTheme (dark); };
     themes.defaultThemeChanged = [this] (bool dark) { defaultThemeDark = dark; };
 
-    auto page = std::make_unique<ShardexPrefsComp> (processor, *this, std::move (themes));
+    auto page = std::make_unique<ShardexPrefsComp> (shardexProcessor, *this, std::move (themes));
     preferencesPage = page.get();
     ShardexPrefsComp::addAsTab (std::move (page), getWindowsHolder().getAboutAndPrefsTabs());
 }
@@ -368,7 +368,7 @@ int ShardexEditor::getControlParameterIndex (juce::Component& component)
     if (id.isEmpty())
         return -1;
 
-    auto* parameter = processor.getParameterTree().getParameter (id);
+    auto* parameter = shardexProcessor.getParameterTree().getParameter (id);
     return parameter != nullptr ? parameter->getParameterIndex() : -1;
 }
 

@@ -90,7 +90,7 @@ public:
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
-    ShardexProcessor& getProcessor() noexcept { return processor; }
+    ShardexProcessor& getProcessor() noexcept { return shardexProcessor; }
     ShardexLookAndFeel& getProductLookAndFeel() noexcept { return productLookAndFeel; }
     ShardexTransparentButtonLookAndFeel& getTransparentButtonLookAndFeel() noexcept { return transparentButtonLookAndFeel; }
     ShardexMainComponent& getMainPanel() noexcept { return *mainPanel; }
@@ -128,7 +128,7 @@ private:
 
     // Destroyed in reverse; the editor's own looks are a base (ShardexEditorLooks) and outlive all.
     ProductDefaultLookAndFeel sharedLookAndFeel;
-    ShardexProcessor& processor;
+    ShardexProcessor& shardexProcessor;
     std::unique_ptr<juce::Component> aboutBox;
     corvel::PreferencesStateManager& instancePrefs;
     std::unique_ptr<ShardexMainComponent> mainPanel;

@@ -1,7 +1,7 @@
 #include "engine/ShardexLocalisedStringsManager.h"
 
-ShardexLocalisedStringsManager::ShardexLocalisedStringsManager (corvel::PluginSettings* settings)
-    : corvel::LocalisedStringsManager (settings)
+ShardexLocalisedStringsManager::ShardexLocalisedStringsManager (corvel::PluginSettings* pluginSettings)
+    : corvel::LocalisedStringsManager (pluginSettings)
 {
     // The base constructor chose the language before this class's hook existed.
     initialiseLanguage();

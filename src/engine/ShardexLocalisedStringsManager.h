@@ -6,7 +6,7 @@
 class ShardexLocalisedStringsManager : public corvel::LocalisedStringsManager
 {
 public:
-    explicit ShardexLocalisedStringsManager (corvel::PluginSettings* settings);
+    explicit ShardexLocalisedStringsManager (corvel::PluginSettings* pluginSettings);
 
     static juce::String getProductText (const juce::String& code);
 

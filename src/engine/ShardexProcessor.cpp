@@ -123,8 +123,8 @@ void makeInputSafe (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 
         auto* out = buffer.getWritePointer (ch);
 
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = std::isfinite (out[i]) ? juce::jlimit (-maxInputLevel, maxInputLevel, out[i]) : 0.0f;
+        for (int sampleIndex = 0; sampleIndex < numSamples; ++sampleIndex)
+            out[sampleIndex] = std::isfinite (out[sampleIndex]) ? juce::jlimit (-maxInputLevel, maxInputLevel, out[sampleIndex]) : 0.0f;
     }
 }
 
@@ -302,14 +302,14 @@ void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer, int nu
 
 void ShardexProcessor::followPlayHead (int hostBlockSize)
 {
-    auto* playHead = getPlayHead();
+    auto* hostPlayHead = getPlayHead();
     blockPosition = {};
 
-    if (playHead == nullptr)
+    if (hostPlayHead == nullptr)
         return;
 
     // Read once for the whole host block: the synced sources take it from here.
-    blockPosition = playHead->getPosition();
+    blockPosition = hostPlayHead->getPosition();
 
     if (blockPosition.hasValue())
         positionInfo = *blockPosition;

@@ -15,7 +15,7 @@ namespace defaultTable
     const juce::Colour amber (0xffa56b2a), periwinkle (0xff9babda), nearBlack (0xff111111);
     const juce::Colour dimText (0xff9c9c9c);  // lightgrey darker 0.65, then brighter 0.3
 
-    std::vector<std::pair<int, juce::Colour>> buildTable()
+    static std::vector<std::pair<int, juce::Colour>> buildTable()
     {
         using namespace colourIds;
 

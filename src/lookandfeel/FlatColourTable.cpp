@@ -12,7 +12,7 @@ namespace flatTable
     const juce::Colour lightGrey (0xffd3d3d3), grey (0xff808080), darkGrey (0xff555555), black (0xff000000),
         red (0xffff0000), transparentBlack (0x00000000), gold (0xffaa8800);
 
-    std::vector<std::pair<int, juce::Colour>> buildTable()
+    static std::vector<std::pair<int, juce::Colour>> buildTable()
     {
         using namespace colourIds;
 

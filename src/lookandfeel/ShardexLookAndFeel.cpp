@@ -162,9 +162,9 @@ void ShardexLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     if (button.findParentComponentOfClass<corvel::ButtonsDropDownList>() != nullptr
         || corvel::ControlStyle::of (button).noteValue)
     {
-        auto colour = button.findColour (on || down ? juce::TextButton::textColourOnId
-                                                    : (highlighted ? corvel::FilledPathButton::pathOverColourId
-                                                                   : juce::TextButton::textColourOffId));
+        const int offColourId = highlighted ? (int) corvel::FilledPathButton::pathOverColourId
+                                            : (int) juce::TextButton::textColourOffId;
+        auto colour = button.findColour (on || down ? (int) juce::TextButton::textColourOnId : offColourId);
 
         if (! button.isEnabled())
             colour = colour.withMultipliedAlpha (0.5f);

@@ -399,12 +399,12 @@ juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
     // A slider's value text.
     if (auto* slider = label.findParentComponentOfClass<juce::Slider>())
     {
-        const auto style = slider->getSliderStyle();
+        const auto sliderStyle = slider->getSliderStyle();
 
-        if (corvel::sliderStyles::isHorizontal (style))
+        if (corvel::sliderStyles::isHorizontal (sliderStyle))
             return font.withHeight (0.9f * h);
 
-        if (corvel::sliderStyles::isVertical (style))
+        if (corvel::sliderStyles::isVertical (sliderStyle))
             return font.withHeight (0.95f * font.getHeight());
 
         return font;

@@ -185,14 +185,14 @@ public:
 private:
     bool insert()
     {
-        auto& tree = matrix.getTree();
+        auto& matrixTree = matrix.getTree();
 
-        if (! tree.isValid() || matrix.findConnectionByUuid (uuid).isValid())
+        if (! matrixTree.isValid() || matrix.findConnectionByUuid (uuid).isValid())
             return true;
 
         juce::ValueTree child (ModulationIds::connection);
         replaceProperties (child, properties);
-        tree.addChild (child, index < 0 ? -1 : juce::jmin (index, tree.getNumChildren()), nullptr);
+        matrixTree.addChild (child, index < 0 ? -1 : juce::jmin (index, matrixTree.getNumChildren()), nullptr);
         matrix.sendStateChanged();
         return true;
     }

@@ -224,7 +224,8 @@ struct LaneGroups
     }
 
     float* const* samples;  // lanes of them
-    __m128 b0[Groups], b1[Groups], a1[Groups], state[Groups], peak[Groups];
+    static constexpr auto numGroups = static_cast<std::size_t> (Groups);
+    __m128 b0[numGroups], b1[numGroups], a1[numGroups], state[numGroups], peak[numGroups];
     __m128 magnitude;
 };
 

@@ -34,18 +34,18 @@ struct FilesMenuComponent::Folder
     }
 
     /** Gives every file its menu index, in menu order. */
-    void number (juce::StringArray& menuFiles)
+    void number (juce::StringArray& filesInMenuOrder)
     {
         for (auto& e : entries)
         {
             if (e.sub != nullptr)
             {
-                e.sub->number (menuFiles);
+                e.sub->number (filesInMenuOrder);
             }
             else
             {
-                e.menuIndex = menuFiles.size();
-                menuFiles.add (e.file);
+                e.menuIndex = filesInMenuOrder.size();
+                filesInMenuOrder.add (e.file);
             }
         }
     }

@@ -13,8 +13,7 @@ static_assert (WaveCrusherWaveformDisplay::numPoints == exampleWavesetSize
                && WaveCrusherWaveformDisplay::numPoints == Wavetable::tableSize);
 
 WaveCrusherWaveformDisplay::WaveCrusherWaveformDisplay (juce::AudioProcessorValueTreeState& t, WavetableLoader& l)
-    : tree (t),
-      loader (l),
+    : loader (l),
       morph (t.getParameter (WaveCrusherProcessor::morphId)),
       squeeze (t.getParameter (WaveCrusherProcessor::pulseWidthId)),
       repeat (t.getParameter (WaveCrusherProcessor::syncId)),

@@ -45,7 +45,6 @@ private:
     /** Copies the loader's current wavetable once it has loaded; silence otherwise. */
     void copyCurrentWavetable();
 
-    juce::AudioProcessorValueTreeState& tree;
     WavetableLoader& loader;
     juce::RangedAudioParameter *morph, *squeeze, *repeat;
     juce::AudioBuffer<float> table { 1, numPoints };

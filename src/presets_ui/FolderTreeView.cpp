@@ -36,8 +36,8 @@ void FolderTreeView::setRoot (const juce::File& folder)
 
 void FolderTreeView::rescan()
 {
-    if (auto* rootItem = getRootFolderItem())
-        rootItem->rescan();
+    if (auto* rootFolderItem = getRootFolderItem())
+        rootFolderItem->rescan();
 }
 
 void FolderTreeView::setFolderFilter (std::function<bool (const juce::File&)> isShown)
@@ -105,8 +105,8 @@ juce::File FolderTreeView::getSelectedFile (int index) const
 
 void FolderTreeView::setSelectedFile (const juce::File& target)
 {
-    if (auto* rootItem = getRootFolderItem())
-        rootItem->selectFile (target);
+    if (auto* rootFolderItem = getRootFolderItem())
+        rootFolderItem->selectFile (target);
 }
 
 void FolderTreeView::setItemHeight (int newHeight)
@@ -116,8 +116,8 @@ void FolderTreeView::setItemHeight (int newHeight)
 
     itemHeight = newHeight;
 
-    if (auto* rootItem = getRootItem())
-        rootItem->treeHasChanged();
+    if (auto* topItem = getRootItem())
+        topItem->treeHasChanged();
 }
 
 void FolderTreeView::addListener (juce::FileBrowserListener* listener)

@@ -136,8 +136,8 @@ void NonModalTopWindow::activeWindowStatusChanged()
 {
     juce::DialogWindow::activeWindowStatusChanged();
 
-    if (auto* closeButton = getCloseButton())
-        closeButton->setEnabled (true);
+    if (auto* windowCloseButton = getCloseButton())
+        windowCloseButton->setEnabled (true);
 }
 
 void NonModalTopWindow::addListener (Listener* listener)

@@ -21,7 +21,7 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     banksTree.setBankFilter ([lent = lentManager] (const juce::File& folder)
                              {
                                  auto isBank = false;
-                                 lent->use ([&] (PresetFileManager& m) { isBank = m.isBank (folder); });
+                                 lent->use ([&] (PresetFileManager& presetFiles) { isBank = presetFiles.isBank (folder); });
                                  return isBank;
                              });
 

@@ -29,8 +29,8 @@ void PresetsTableModel::PresetsTableLabel::focusGained (FocusChangeType cause)
 {
     // A window that gets the focus back (a menu closed) gives it to the cell it was taken
     // from: while the name is edited, the editor takes the keys.
-    if (auto* editor = getCurrentTextEditor(); editor != nullptr && editor->isShowing())
-        editor->grabKeyboardFocus();
+    if (auto* nameEditor = getCurrentTextEditor(); nameEditor != nullptr && nameEditor->isShowing())
+        nameEditor->grabKeyboardFocus();
     else
         juce::Label::focusGained (cause);
 }

@@ -3,8 +3,8 @@
 namespace corvel
 {
 SavePresetWindow::SavePresetWindow (PresetFileManager* manager, int style, const juce::String& title,
-                                    juce::Colour backgroundColour, juce::Component* owner)
-    : NonModalTopWindow (title, backgroundColour, nullptr, owner, true, nullptr),
+                                    juce::Colour backgroundColour, juce::Component* ownerComponent)
+    : NonModalTopWindow (title, backgroundColour, nullptr, ownerComponent, true, nullptr),
       presetManager (manager), iconFolderStyle (style), dialog (manager, style)
 {
     setContentNonOwned (&dialog, false);

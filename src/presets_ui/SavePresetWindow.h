@@ -15,7 +15,7 @@ class SavePresetWindow : public NonModalTopWindow,
 {
 public:
     SavePresetWindow (PresetFileManager* manager, int iconFolderStyle, const juce::String& title,
-                      juce::Colour backgroundColour, juce::Component* owner);
+                      juce::Colour backgroundColour, juce::Component* ownerComponent);
     ~SavePresetWindow() override;
 
     SavePresetComponent& getDialog() noexcept { return dialog; }

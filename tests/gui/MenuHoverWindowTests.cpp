@@ -122,7 +122,9 @@ TEST (MenuHoverWindow, AButtonWhoseMenuPickedAnItemFadesBackToRestWithThePointer
         // An animated button keeps its hover while its menu is up (a plain JUCE button rests
         // while anything modal blocks it).
         if (animated != nullptr)
+        {
             EXPECT_TRUE (pumpMessagesUntil ([&] { return hover() == 1.0f; })) << "hovered while its menu is open";
+        }
 
         // Each level's item after JUCE's guard against the opening click picking it (250 ms).
         const auto path = juce::StringArray::fromTokens (c.item, ">", {});

@@ -47,7 +47,9 @@ TEST (ProductLookWindow, AMenuOpenedInsideTheEditorWithoutAParentBecomesTheEdito
     EXPECT_EQ (findDesktopComponentNamed ("menu"), nullptr) << "no window of its own";
 
     if (window != nullptr)
+    {
         EXPECT_TRUE (editor->getLocalBounds().intersects (window->getBounds()));
+    }
 
     juce::PopupMenu::dismissAllActiveMenus();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return findVisibleChildNamed (*editor, "menu") == nullptr && chosen == 0; }));

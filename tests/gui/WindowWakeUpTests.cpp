@@ -303,7 +303,10 @@ TEST (WindowWakeUps, AnEditorWithModulatorsPlayingStaysWithinItsWakeUps)
         EXPECT_EQ (thumbnailsShowing(), page.thumbnailsInSight());
 
         if (&page == &pages[1])
+        {
             EXPECT_LT (thumbnailsShowing(), gallery.getNumModulators()) << "the browser covers some thumbnails whole";
+        }
+
         std::cout << "[ wake-ups ] " << page.what << ": " << juce::roundToInt (perSecond) << " a second (message thread "
                   << juce::roundToInt (message) << ", timer thread " << juce::roundToInt (timer) << "), "
                   << thumbnailsShowing() << " thumbnails following their modulators, the tick every "

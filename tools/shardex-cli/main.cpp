@@ -19,8 +19,6 @@
 #include <cstring>
 #include <iostream>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 const char* const usage = R"(usage: shardex-cli [folder options] COMMAND [options]

@@ -111,9 +111,9 @@ inline void copyValues (float* __restrict out, const float* __restrict in, int n
 
 ExtendedParamWithIDModulatable::ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree,
                                                                 juce::RangedAudioParameter* p,
-                                                                const juce::String& destinationName)
+                                                                const juce::String& displayName)
     : ExtendedParamWithID (tree, p),
-      ModulationDestination (p != nullptr ? p->getParameterID() : juce::String(), destinationName)
+      ModulationDestination (p != nullptr ? p->getParameterID() : juce::String(), displayName)
 {
 }
 

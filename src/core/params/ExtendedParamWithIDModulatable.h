@@ -18,7 +18,7 @@ class ExtendedParamWithIDModulatable : public ExtendedParamWithID,
 {
 public:
     ExtendedParamWithIDModulatable (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter* parameter,
-                                    const juce::String& destinationName);
+                                    const juce::String& displayName);
     ~ExtendedParamWithIDModulatable() override = default;
 
     // Both sides carry the same ID.

@@ -17,10 +17,10 @@ ProcessorParamsSet::~ProcessorParamsSet()
     processor.removeListener (this);
 }
 
-bool ProcessorParamsSet::isFrozen (const juce::String& id) const
+bool ProcessorParamsSet::isFrozen (const juce::String& paramID) const
 {
     auto* frozen = processor.getFrozenParams();
-    return frozen != nullptr && frozen->isFrozen (id);
+    return frozen != nullptr && frozen->isFrozen (paramID);
 }
 
 void ProcessorParamsSet::saveState (juce::XmlElement& element)
@@ -36,10 +36,10 @@ void ProcessorParamsSet::saveState (juce::XmlElement& element)
         if (ranged == nullptr)
             continue;
 
-        const auto& id = ranged->getParameterID();
-        auto* raw = tree.getRawParameterValue (id);
+        const auto& paramID = ranged->getParameterID();
+        auto* raw = tree.getRawParameterValue (paramID);
         const auto value = raw != nullptr ? raw->load() : ranged->convertFrom0to1 (ranged->getValue());
-        element.setAttribute (id, (double) value);
+        element.setAttribute (paramID, (double) value);
     }
 }
 
@@ -58,13 +58,13 @@ void ProcessorParamsSet::loadState (const juce::XmlElement& element)
             if (ranged == nullptr || ranged->isMetaParameter() != metaPass)
                 continue;
 
-            const auto& id = ranged->getParameterID();
+            const auto& paramID = ranged->getParameterID();
 
-            if (isFrozen (id))
+            if (isFrozen (paramID))
                 continue;
 
-            const auto range = tree.getParameterRange (id);
-            const auto stored = readFiniteNumber (attributes.find (id));
+            const auto range = tree.getParameterRange (paramID);
+            const auto stored = readFiniteNumber (attributes.find (paramID));
             const auto value = stored.has_value() ? *stored : range.convertFrom0to1 (ranged->getDefaultValue());
             // Clamped before converting: a value outside the range (an older preset's) is taken
             // as the nearest end, which is what the conversion would give, without its assertion.

@@ -37,7 +37,7 @@ private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    bool isFrozen (const juce::String& id) const;
+    bool isFrozen (const juce::String& paramID) const;
 
     PluginProcessor& processor;
     StateChangeNotifier notifier;

@@ -2,11 +2,11 @@
 
 namespace corvel
 {
-TreeParameter::TreeParameter (const juce::ParameterID& parameterID, const juce::String& name,
-                              juce::NormalisableRange<float> range, float defaultValue,
+TreeParameter::TreeParameter (const juce::ParameterID& parameterID, const juce::String& parameterName,
+                              juce::NormalisableRange<float> valueRange, float defaultValue,
                               const juce::AudioProcessorValueTreeStateParameterAttributes& attributes)
-    : juce::AudioParameterFloat (parameterID, name, range, defaultValue, attributes.getAudioParameterFloatAttributes()),
-      unsnappedDefault (range.convertTo0to1 (defaultValue)),
+    : juce::AudioParameterFloat (parameterID, parameterName, valueRange, defaultValue, attributes.getAudioParameterFloatAttributes()),
+      unsnappedDefault (valueRange.convertTo0to1 (defaultValue)),
       discrete (attributes.getDiscrete()),
       boolean (attributes.getBoolean())
 {

@@ -17,7 +17,7 @@ namespace corvel
 class TreeParameter final : public juce::AudioParameterFloat
 {
 public:
-    TreeParameter (const juce::ParameterID& parameterID, const juce::String& name, juce::NormalisableRange<float> range,
+    TreeParameter (const juce::ParameterID& parameterID, const juce::String& parameterName, juce::NormalisableRange<float> valueRange,
                    float defaultValue, const juce::AudioProcessorValueTreeStateParameterAttributes& attributes = {});
 
     float getDefaultValue() const override { return unsnappedDefault; }

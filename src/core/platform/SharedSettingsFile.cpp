@@ -59,8 +59,8 @@ namespace
 class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
 {
 public:
-    InMemoryProperties (SharedSettingsFile& o, const juce::PropertiesFile::Options& options)
-        : juce::PropertiesFile (juce::File(), inMemoryOptions (options)), owner (o) {}
+    InMemoryProperties (SharedSettingsFile& o, const juce::PropertiesFile::Options& fileOptions)
+        : juce::PropertiesFile (juce::File(), inMemoryOptions (fileOptions)), owner (o) {}
 
 protected:
     void propertyChanged() override

@@ -70,10 +70,10 @@ juce::File SplintImport::getTarget (const juce::File& splintPreset) const
     if (! presetfile::isInside (splintPreset, splintFolder))
         return {};
 
-    const auto target = presetfile::resolveBelow (ownFolder, splintPreset.getRelativePathFrom (splintFolder))
-                            .withFileExtension (extension);
+    const auto ownPreset = presetfile::resolveBelow (ownFolder, splintPreset.getRelativePathFrom (splintFolder))
+                               .withFileExtension (extension);
 
-    return presetfile::isInside (target, ownFolder) ? target : juce::File();
+    return presetfile::isInside (ownPreset, ownFolder) ? ownPreset : juce::File();
 }
 
 juce::Array<juce::File> SplintImport::findCandidates() const

@@ -48,46 +48,46 @@ juce::StringArray FrozenPresetStateManager::readParameterIDs (PluginProcessor& p
     return result;
 }
 
-std::atomic<bool>* FrozenPresetStateManager::findFlag (const juce::String& id) const noexcept
+std::atomic<bool>* FrozenPresetStateManager::findFlag (const juce::String& paramID) const noexcept
 {
-    const auto found = indexOfId.find (id);
+    const auto found = indexOfId.find (paramID);
     return found != indexOfId.end() ? &frozenFlags[(size_t) found->second] : nullptr;
 }
 
-bool FrozenPresetStateManager::isFrozen (const juce::String& id) const noexcept
+bool FrozenPresetStateManager::isFrozen (const juce::String& paramID) const noexcept
 {
-    const auto* flag = findFlag (id);
+    const auto* flag = findFlag (paramID);
     return flag != nullptr && flag->load();
 }
 
-void FrozenPresetStateManager::setFrozen (const juce::String& id, bool frozen)
+void FrozenPresetStateManager::setFrozen (const juce::String& paramID, bool frozen)
 {
-    auto* flag = findFlag (id);
+    auto* flag = findFlag (paramID);
 
     // Exchanged: of two threads setting the same flag, only the one that changed it tells.
     if (flag == nullptr || flag->exchange (frozen) == frozen)
         return;
 
     auto& frameworkParams = processor.getParamSet();
-    auto index = frameworkParams.indexOf (id);
+    auto index = frameworkParams.indexOf (paramID);
 
     if (auto* param = index >= 0 ? frameworkParams.getParam (index) : nullptr)
         param->setFrozen (frozen);
 
-    frozenListeners.call ([this, id, frozen] (Listener& l) { l.frozenStateChanged (*this, id, frozen); });
+    frozenListeners.call ([this, paramID, frozen] (Listener& l) { l.frozenStateChanged (*this, paramID, frozen); });
     sendStateChanged();
 }
 
 void FrozenPresetStateManager::clearAll()
 {
-    for (auto& id : ids)
-        setFrozen (id, false);
+    for (auto& paramID : ids)
+        setFrozen (paramID, false);
 }
 
 void FrozenPresetStateManager::saveState (juce::XmlElement& element)
 {
-    for (auto& id : ids)
-        element.setAttribute (id, isFrozen (id) ? "1" : "0");
+    for (auto& paramID : ids)
+        element.setAttribute (paramID, isFrozen (paramID) ? "1" : "0");
 }
 
 void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
@@ -95,9 +95,9 @@ void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
     // Read once: the element may hold any number of attributes.
     const AttributeIndex attributes (element);
 
-    for (auto& id : ids)
-        if (const auto* value = attributes.find (id))
-            setFrozen (id, isTrueText (*value));
+    for (auto& paramID : ids)
+        if (const auto* value = attributes.find (paramID))
+            setFrozen (paramID, isTrueText (*value));
 
     sendStateChanged();
 }
@@ -132,7 +132,7 @@ void FrozenPresetStateManager::recallDefault()
         return;
     }
 
-    for (auto& id : ids)
-        setFrozen (id, states->getBoolAttribute (id, false));
+    for (auto& paramID : ids)
+        setFrozen (paramID, states->getBoolAttribute (paramID, false));
 }
 }

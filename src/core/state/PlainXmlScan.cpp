@@ -50,8 +50,8 @@ namespace
             for (int c = 0x80; c < 0x100; ++c)
                 stops[c] = true;
 
-            for (unsigned char c : { '"', '\'', '&', '<', '\0' })
-                stops[c] = true;
+            for (char c : { '"', '\'', '&', '<', '\0' })
+                stops[(unsigned char) c] = true;
         }
 
         bool stops[256] {};

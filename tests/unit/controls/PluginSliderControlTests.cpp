@@ -57,7 +57,9 @@ TEST (PluginSliderControl, LayoutOfRotaryAndLinearControls)
         EXPECT_EQ (control.getSlider().getBounds(), c.slider) << c.width << " x " << c.height << " style " << (int) c.style;
 
         if (! c.label.isEmpty())
+        {
             EXPECT_EQ (control.getLabel().getBounds(), c.label) << c.width << " x " << c.height;
+        }
 
         EXPECT_TRUE (control.isOpaque());
     }

@@ -458,7 +458,9 @@ TEST (Language, EveryTextButNamesReadsInTheLanguageItself)
 
         for (auto& key : sources)
             if (texts.containsKey (key) && texts[key] == english[key] && ! holdsOnlyNames (key))
+            {
                 EXPECT_TRUE (sameWord.at (code).contains (key)) << code << " shows it in English: " << key;
+            }
     }
 }
 
@@ -505,7 +507,9 @@ TEST (Language, EveryModulationDestinationReadsInEveryLanguageAndKeepsWhatIsStor
                 const auto shape = corvel::NumberedTextTranslation::shapeOf (steps[i]);
 
                 if (shownSteps[i] == steps[i] && ! holdsOnlyNames (shape))
+                {
                     EXPECT_TRUE (sameWord.at (code).contains (shape)) << code << " shows it in English: " << steps[i] << " in " << path;
+                }
             }
         }
 

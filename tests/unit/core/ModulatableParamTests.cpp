@@ -103,7 +103,9 @@ TEST (LinearRamp, SmallChangesJumpOrUseTheSmallestStep)
         }
 
         if (c.rampSamples > 0)
+        {
             EXPECT_NEAR (out[0], c.from + (c.to > c.from ? 0.0001f : -0.0001f), 1.0e-6f);
+        }
     }
 }
 

@@ -195,7 +195,9 @@ TEST (ParamFactories, ATypedTextThatIsNoFiniteNumberLeavesEveryParameterAsItWas)
             ASSERT_TRUE (std::isfinite (typed)) << ranged->getParameterID() << " " << text;
 
             if (isContinuous)
+            {
                 EXPECT_NEAR (typed, before, 1.0e-6f) << ranged->getParameterID() << " " << text;
+            }
         }
     }
 

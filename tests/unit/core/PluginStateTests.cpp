@@ -498,11 +498,11 @@ TEST (PluginState, AStateWithThousandsOfConnectionsKeepsOnlyModulatableOnesUpToT
 
         // Early on, every eighth is the pair just listed, again.
         const bool repeat = kind == 6 && i < 2000;
-        const int p = repeat ? pair - 1 : pair;
+        const int listed = repeat ? pair - 1 : pair;
         const auto& from = sources[i % sources.size()];
         const auto to = kind < 3 ? juce::String ("InputFilterType") : kind == 3 ? "NoSuchParameter" + juce::String (i)
-                                                                               : destinations[p % destinations.size()];
-        c->setAttribute ("source", kind < 4 ? from : sources[p / destinations.size() % sources.size()]);
+                                                                               : destinations[listed % destinations.size()];
+        c->setAttribute ("source", kind < 4 ? from : sources[listed / destinations.size() % sources.size()]);
         c->setAttribute ("destination", to);
         c->setAttribute ("depth", 0.5);
 

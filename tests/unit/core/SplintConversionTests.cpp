@@ -13,12 +13,12 @@ using namespace shardex::test;
 
 namespace
 {
-const corvel::SplintConversionTarget target { "Shardex", "1.1.4", { -48.0, 18.0 } };
+const corvel::SplintConversionTarget shardexTarget { "Shardex", "1.1.4", { -48.0, 18.0 } };
 
 std::unique_ptr<juce::XmlElement> convert (const juce::String& paramsAttributes)
 {
     auto root = juce::parseXML ("<Splint company=\"Quenby\" version=\"1.0.2\"><PARAMS " + paramsAttributes + "/></Splint>");
-    corvel::splint::convertPreset (*root, target);
+    corvel::splint::convertPreset (*root, shardexTarget);
     return root;
 }
 
@@ -133,7 +133,7 @@ TEST (SplintConversion, PresetBecomesOursWithItsModulationsAndOrder)
         <Other x="1"/>
         <PROCESSBLOCKS item0="2" item1="1" item2="0"/>
     </Splint>)");
-    corvel::splint::convertPreset (*root, target);
+    corvel::splint::convertPreset (*root, shardexTarget);
 
     EXPECT_EQ (root->getTagName(), "Shardex");
     EXPECT_EQ (attributeNames (*root).joinIntoString (","), "company,version,author,convertedBy");
@@ -173,7 +173,7 @@ TEST (SplintConversion, PresetBecomesOursWithItsModulationsAndOrder)
 
     // Without parameters only the root changes and the order is appended.
     auto bare = juce::parseXML (R"(<Splint version="1.0"><Other/></Splint>)");
-    corvel::splint::convertPreset (*bare, target);
+    corvel::splint::convertPreset (*bare, shardexTarget);
     EXPECT_EQ (bare->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
                R"(<Shardex version="1.1.4" convertedBy="1.1.4"><Other/><PROCESSBLOCKS type="INTARRAY" item0="0" item1="1" item2="2" item3="3"/></Shardex>)");
 }

@@ -451,8 +451,8 @@ INSTANTIATE_TEST_SUITE_P (
         { "fr", EditorSize::smallest }, { "fr", EditorSize::opening }, { "fr", EditorSize::largest },
         { "es", EditorSize::smallest }, { "es", EditorSize::opening }, { "es", EditorSize::largest },
         { "pt", EditorSize::smallest }, { "pt", EditorSize::opening }, { "pt", EditorSize::largest } }),
-    [] (const testing::TestParamInfo<LayoutCase>& info)
-    { return std::string (info.param.language) + "_" + sizeName (info.param.size).toStdString(); });
+    [] (const testing::TestParamInfo<LayoutCase>& caseInfo)
+    { return std::string (caseInfo.param.language) + "_" + sizeName (caseInfo.param.size).toStdString(); });
 
 // The walk itself, on small fixtures: what it must find and what it must leave alone.
 TEST (LayoutWalk, FindsChildrenOutsideTheirParentAndClicksLandingOnTheWrongSibling)

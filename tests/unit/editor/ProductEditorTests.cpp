@@ -357,7 +357,7 @@ TEST (ProductEditor, AtEveryAllowedSizeTheBarsButtonsStayApartAndInsideTheirBar)
     int sizesChecked = 0;
 
     // A host's state may switch MIDI on, which shows the footer's map button.
-    for (const auto [showing, midi] : { std::pair (true, false), std::pair (false, false), std::pair (true, true) })
+    for (const auto& [showing, midi] : { std::pair (true, false), std::pair (false, false), std::pair (true, true) })
     {
         editor.setShowingModulations (showing);
         rig.processor->setMidiEnabled (midi);

@@ -206,7 +206,9 @@ void takeUndoAndRedo (const StepKind& kind, bool writeOutAtEveryTurn = false)
     ASSERT_NE (differences (before, after), "") << "the step changes something";
 
     if (writeOuts.has_value())
+    {
         EXPECT_GE (writeOuts->getCount(), 20) << "the write-out ran between the messages";
+    }
 
     if (! kind.undoable)
     {

@@ -244,7 +244,10 @@ TEST (WindowsHolder, TheOverwriteConfirmationOpensCentredInTheEditorWhereverTheE
         EXPECT_EQ (window.getY(), juce::roundToInt (0.2f * 579.0f));
 
         if (c.productFactors)
+        {
             EXPECT_EQ (window.getWidth(), 495);
+        }
+
         h.getOverwriteConfirmWindow().showWindow (false);
         hostWindow.removeChildComponent (f.editor.get());
     }

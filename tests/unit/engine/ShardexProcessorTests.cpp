@@ -14,11 +14,11 @@ using namespace shardex::test;
 
 namespace
 {
-std::unique_ptr<ShardexProcessor> makePrepared (int blockSize, double sampleRate = 48000.0)
+std::unique_ptr<ShardexProcessor> makePrepared (int samplesPerBlock, double rate = 48000.0)
 {
     auto p = corvel::createPluginInstance<ShardexPlugin>();
-    p->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    p->prepareToPlay (sampleRate, blockSize);
+    p->setRateAndBufferSizeDetails (rate, samplesPerBlock);
+    p->prepareToPlay (rate, samplesPerBlock);
     return p;
 }
 
@@ -139,14 +139,14 @@ void setParam (ShardexProcessor& p, const char* id, float realValue)
     param->setValueNotifyingHost (param->convertTo0to1 (realValue));
 }
 
-void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int blockSize)
+void process (ShardexProcessor& p, juce::AudioBuffer<float>& buffer, int samplesPerBlock)
 {
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    for (int start = 0; start < buffer.getNumSamples(); start += samplesPerBlock)
     {
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, start,
-                                        juce::jmin (blockSize, buffer.getNumSamples() - start));
+                                        juce::jmin (samplesPerBlock, buffer.getNumSamples() - start));
         p.processBlock (block, midi);
     }
 }
@@ -672,7 +672,9 @@ TEST (ShardexProcessor, ANonFiniteInputSampleIsSilenceAndAHugeOneLeavesTheOutput
 
                     // A non-finite sample is silence, exactly; a huge one only has to pass.
                     if (std::isinf (fault) || std::isnan (fault))
+                    {
                         ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << fault << " round " << round;
+                    }
                 }
         }
 

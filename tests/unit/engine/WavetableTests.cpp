@@ -464,7 +464,9 @@ TEST_F (WavetableFixture, UnrestorableWavetableSavesTheLoadedDataNotZeros)
     // Once the copy can be written, the same state loads the samples after all.
     loader->setRestoredFolder (restored);
     loadElement (saved);
-    EXPECT_TRUE (loader->getCurrentWavetable()->hasLoaded());
+    const auto reloaded = loader->getCurrentWavetable();
+    ASSERT_NE (reloaded, nullptr);
+    EXPECT_TRUE (reloaded->hasLoaded());
 }
 
 TEST_F (WavetableFixture, HostileElementsCreateNothingAndReadNothingOutside)

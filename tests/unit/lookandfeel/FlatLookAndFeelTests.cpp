@@ -35,7 +35,9 @@ TEST (FlatLook, ColourTableIsTheOneKeptInTheDataFile)
 
     for (auto& [id, argb] : expected)
         if (id != 0x0cdaa210)
+        {
             EXPECT_EQ (look.findColour (id).getARGB(), argb) << std::hex << id;
+        }
 
     EXPECT_EQ (look.findColour (0x0cdaa210).getARGB(), 0xff94b3d4u);
     EXPECT_EQ (look.findColour (juce::Label::outlineColourId), corvel::CorvelLookAndFeel().findColour (juce::Label::outlineColourId))

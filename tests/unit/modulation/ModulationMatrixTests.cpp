@@ -13,12 +13,7 @@
 #include <vector>
 
 using namespace shardex::test;
-using qz::ModulationIds::active;
-using qz::ModulationIds::depth;
-using qz::ModulationIds::destination;
-using qz::ModulationIds::panning;
-using qz::ModulationIds::source;
-using qz::ModulationIds::uuid;
+namespace ids = qz::ModulationIds;
 
 namespace
 {
@@ -27,7 +22,7 @@ namespace
 class ValueSource : public qz::ModulationSource
 {
 public:
-    explicit ValueSource (const juce::String& name) : qz::ModulationSource (name, name) {}
+    explicit ValueSource (const juce::String& sourceName) : qz::ModulationSource (sourceName, sourceName) {}
 
     bool hasModulatedParameters() override
     {
@@ -102,10 +97,10 @@ struct MatrixFixture : ::testing::Test
     juce::ValueTree connect (const juce::String& from, const juce::String& to, double d, double p)
     {
         auto c = matrix->addEmptyConnection();
-        matrix->setConnectionProperty (c, source, from, nullptr);
-        matrix->setConnectionProperty (c, destination, to, nullptr);
-        matrix->setConnectionProperty (c, depth, d, nullptr);
-        matrix->setConnectionProperty (c, panning, p, nullptr);
+        matrix->setConnectionProperty (c, ids::source, from, nullptr);
+        matrix->setConnectionProperty (c, ids::destination, to, nullptr);
+        matrix->setConnectionProperty (c, ids::depth, d, nullptr);
+        matrix->setConnectionProperty (c, ids::panning, p, nullptr);
         return c;
     }
 
@@ -185,7 +180,7 @@ TEST_F (MatrixFixture, DepthRampsByTheEpsilonAndZeroDepthStopsAtOnce)
     auto c = connect ("LfoProcessor0", "cutoff", 0.2, 0.0);
     run (0); run (0);
 
-    matrix->setConnectionProperty (c, depth, 0.8, nullptr);
+    matrix->setConnectionProperty (c, ids::depth, 0.8, nullptr);
     const auto values = run (0);
 
     EXPECT_NEAR (values[0], 0.21f, 1.0e-5f);
@@ -194,12 +189,12 @@ TEST_F (MatrixFixture, DepthRampsByTheEpsilonAndZeroDepthStopsAtOnce)
     EXPECT_FLOAT_EQ (values[100], 0.8f);
 
     // A settled connection set to 0 contributes nothing from the next block on.
-    matrix->setConnectionProperty (c, depth, 0.0, nullptr);
+    matrix->setConnectionProperty (c, ids::depth, 0.0, nullptr);
     run (0);
     EXPECT_TRUE (dest (0).modulationBuffer.hasBeenCleared());
 
     // ...and ramps from where it stopped when it comes back.
-    matrix->setConnectionProperty (c, depth, 0.3, nullptr);
+    matrix->setConnectionProperty (c, ids::depth, 0.3, nullptr);
     EXPECT_NEAR (run (0)[0], 0.79f, 1.0e-4f);
 }
 
@@ -350,8 +345,8 @@ TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)
 {
     auto placeholder = juce::ValueTree (qz::ModulationIds::connection);
     tree.appendChild (placeholder, nullptr);
-    placeholder.setProperty (active, false, nullptr);
-    const auto rowUuid = placeholder[uuid].toString();
+    placeholder.setProperty (ids::active, false, nullptr);
+    const auto rowUuid = placeholder[ids::uuid].toString();
     ASSERT_TRUE (rowUuid.isNotEmpty());
 
     matrix->addModulation ("LfoProcessor0", "cutoff");
@@ -359,10 +354,10 @@ TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)
 
     ASSERT_EQ (tree.getNumChildren(), 1);
     auto row = tree.getChild (0);
-    EXPECT_EQ (row[source].toString(), "LfoProcessor0");
-    EXPECT_EQ ((double) row[depth], 1.0);
-    EXPECT_FALSE (row.hasProperty (active));
-    EXPECT_EQ (row[uuid].toString(), rowUuid);
+    EXPECT_EQ (row[ids::source].toString(), "LfoProcessor0");
+    EXPECT_EQ ((double) row[ids::depth], 1.0);
+    EXPECT_FALSE (row.hasProperty (ids::active));
+    EXPECT_EQ (row[ids::uuid].toString(), rowUuid);
 
     run (0); run (0);
     EXPECT_FLOAT_EQ (run (0).back(), 1.0f);  // reads as active again
@@ -376,7 +371,7 @@ TEST_F (MatrixFixture, AddModulationFillsTheEmptyRowOnceAndNeverDuplicates)
 TEST_F (MatrixFixture, StatePieceRoundTripsAndAcceptsCapitals)
 {
     matrix->addModulation ("LfoProcessor0", "cutoff");
-    matrix->setConnectionProperty (tree.getChild (0), panning, -0.25, nullptr);
+    matrix->setConnectionProperty (tree.getChild (0), ids::panning, -0.25, nullptr);
     matrix->addModulation ("EnvProcessor0", "drive");
 
     auto element = saved (*matrix);
@@ -426,8 +421,8 @@ TEST_F (MatrixFixture, UnreadableOrOutOfRangeAmountsFromFilesAreRefused)
                                    + c.text + "\" panning=\"" + c.text + "\"/></matrix></MODULATIONS>");
         matrix->loadState (*xml);
         ASSERT_EQ (tree.getNumChildren(), 1);
-        EXPECT_EQ ((double) tree.getChild (0)[depth], c.expected);
-        EXPECT_EQ ((double) tree.getChild (0)[panning], c.expected);
+        EXPECT_EQ ((double) tree.getChild (0)[ids::depth], c.expected);
+        EXPECT_EQ ((double) tree.getChild (0)[ids::panning], c.expected);
 
         for (int i = 0; i < 4; ++i)
             run (0);
@@ -446,7 +441,7 @@ TEST_F (MatrixFixture, TextInsideTheMatrixIsDroppedAndItsConnectionsLoad)
 
     ASSERT_EQ (tree.getNumChildren(), 1);
     EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
-    EXPECT_EQ ((double) tree.getChild (0)[depth], 0.5);
+    EXPECT_EQ ((double) tree.getChild (0)[ids::depth], 0.5);
     EXPECT_EQ (tree.getChild (0).getNumChildren(), 0);
 }
 
@@ -472,8 +467,8 @@ TEST_F (MatrixFixture, StateLoadedOffTheMessageThreadWaitsAndIsSavedWhilePending
 
     pumpMessages (50);
     ASSERT_EQ (tree.getNumChildren(), 1);
-    EXPECT_EQ (tree.getChild (0)[destination].toString(), "lfoRate");
-    EXPECT_TRUE (tree.getChild (0)[uuid].toString().isNotEmpty());
+    EXPECT_EQ (tree.getChild (0)[ids::destination].toString(), "lfoRate");
+    EXPECT_TRUE (tree.getChild (0)[ids::uuid].toString().isNotEmpty());
 }
 
 TEST_F (MatrixFixture, UndoAndRedoFollowConnectionsAcrossStateLoads)
@@ -488,24 +483,24 @@ TEST_F (MatrixFixture, UndoAndRedoFollowConnectionsAcrossStateLoads)
     undo.beginNewTransaction();
     matrix->addModulation ("EnvProcessor0", "drive");
     undo.beginNewTransaction();
-    matrix->setConnectionProperty (tree.getChild (0), depth, 0.5, &undo);
-    matrix->setConnectionProperty (tree.getChild (0), depth, 0.25, &undo);  // one step with the one before
+    matrix->setConnectionProperty (tree.getChild (0), ids::depth, 0.5, &undo);
+    matrix->setConnectionProperty (tree.getChild (0), ids::depth, 0.25, &undo);  // one step with the one before
     undo.beginNewTransaction();
     matrix->removeConnection (tree.getChild (1));
     ASSERT_EQ (tree.getNumChildren(), 1);
 
     undo.undo();
     ASSERT_EQ (tree.getNumChildren(), 2);
-    EXPECT_EQ (tree.getChild (1)[source].toString(), "EnvProcessor0");
+    EXPECT_EQ (tree.getChild (1)[ids::source].toString(), "EnvProcessor0");
     undo.undo();
-    EXPECT_EQ ((double) tree.getChild (0)[depth], 1.0);
+    EXPECT_EQ ((double) tree.getChild (0)[ids::depth], 1.0);
     undo.undo();
     EXPECT_EQ (tree.getNumChildren(), 1);
 
     undo.redo();
     EXPECT_EQ (tree.getNumChildren(), 2);
     undo.redo();
-    EXPECT_EQ ((double) tree.getChild (0)[depth], 0.25);
+    EXPECT_EQ ((double) tree.getChild (0)[ids::depth], 0.25);
     undo.redo();
     EXPECT_EQ (tree.getNumChildren(), 1);
     EXPECT_EQ (tree.getChild (0)[qz::ModulationIds::source].toString(), "LfoProcessor0");
@@ -516,7 +511,7 @@ TEST_F (MatrixFixture, UndoAndRedoFollowConnectionsAcrossStateLoads)
     matrix->loadState (*xml);
     EXPECT_TRUE (undo.undo());
     ASSERT_EQ (tree.getNumChildren(), 1);
-    EXPECT_EQ (tree.getChild (0)[destination].toString(), "cutoff");
+    EXPECT_EQ (tree.getChild (0)[ids::destination].toString(), "cutoff");
 }
 
 TEST_F (MatrixFixture, EditsMarkThePresetChanged)
@@ -532,7 +527,7 @@ TEST_F (MatrixFixture, EditsMarkThePresetChanged)
     EXPECT_GT (counter.count, 0);
 
     counter.count = 0;
-    matrix->setConnectionProperty (tree.getChild (0), depth, 0.5, nullptr);
+    matrix->setConnectionProperty (tree.getChild (0), ids::depth, 0.5, nullptr);
     EXPECT_GT (counter.count, 0);
     matrix->removeListener (&counter);
 }
@@ -635,9 +630,9 @@ TEST_F (MatrixFixture, ConnectionEditedWhileAudioRunsNeverCrashes)
 
         switch (random.nextInt (6))
         {
-            case 0: matrix->setConnectionProperty (c, source, sources[random.nextInt (sources.size())], &undo); break;
-            case 1: matrix->setConnectionProperty (c, destination, destinations[random.nextInt (destinations.size())], &undo); break;
-            case 2: matrix->setConnectionProperty (c, depth, random.nextDouble() * 2.0 - 1.0, &undo); break;
+            case 0: matrix->setConnectionProperty (c, ids::source, sources[random.nextInt (sources.size())], &undo); break;
+            case 1: matrix->setConnectionProperty (c, ids::destination, destinations[random.nextInt (destinations.size())], &undo); break;
+            case 2: matrix->setConnectionProperty (c, ids::depth, random.nextDouble() * 2.0 - 1.0, &undo); break;
             case 3: undo.undo(); break;
             case 4: undo.redo(); break;
             default: undo.beginNewTransaction(); break;
@@ -676,8 +671,8 @@ TEST_F (MatrixFixture, ConnectionsDroppedWhileAHostThreadPreparesAreReleasedOnTh
     auto addProbed = [&]
     {
         juce::ValueTree child (qz::ModulationIds::connection);
-        child.setProperty (source, "LfoProcessor0", nullptr);
-        child.setProperty (destination, "cutoff", nullptr);
+        child.setProperty (ids::source, "LfoProcessor0", nullptr);
+        child.setProperty (ids::destination, "cutoff", nullptr);
         child.setProperty ("probe", juce::var (new ReleaseProbe (releasedOffMessageThread)), nullptr);
         tree.appendChild (child, nullptr);
     };
@@ -819,11 +814,11 @@ TEST_F (MatrixFixture, ModulatedFlagFollowsTheLastBlockAndAnyThreadMayReadIt)
     run (0);
     EXPECT_TRUE (dest (0).wasModulatedInLastBlock());
 
-    matrix->setConnectionProperty (c, active, false, nullptr);
+    matrix->setConnectionProperty (c, ids::active, false, nullptr);
     run (0);
     EXPECT_FALSE (dest (0).wasModulatedInLastBlock());
 
-    matrix->setConnectionProperty (c, active, true, nullptr);
+    matrix->setConnectionProperty (c, ids::active, true, nullptr);
     run (0);
     EXPECT_TRUE (dest (0).wasModulatedInLastBlock());
 
@@ -848,14 +843,14 @@ TEST (ShardexModulation, NewInstanceHoldsOneEmptyRowThatTheFirstModulationFills)
 
     ASSERT_EQ (tree.getNumChildren(), 1);
     EXPECT_TRUE (tree.getChild (0).hasType (qz::ModulationIds::connection));
-    EXPECT_TRUE (tree.getChild (0)[source].toString().isEmpty());
-    EXPECT_TRUE (tree.getChild (0)[destination].toString().isEmpty());
+    EXPECT_TRUE (tree.getChild (0)[ids::source].toString().isEmpty());
+    EXPECT_TRUE (tree.getChild (0)[ids::destination].toString().isEmpty());
 
     p->getUndoManager().beginNewTransaction();
     p->getModulationMatrix().addModulation ("LfoProcessor0", "dry");
     EXPECT_EQ (tree.getNumChildren(), 1);
-    EXPECT_EQ (tree.getChild (0)[destination].toString(), "dry");
+    EXPECT_EQ (tree.getChild (0)[ids::destination].toString(), "dry");
 
     p->getUndoManager().undo();
-    EXPECT_TRUE (tree.getChild (0)[source].toString().isEmpty());
+    EXPECT_TRUE (tree.getChild (0)[ids::source].toString().isEmpty());
 }

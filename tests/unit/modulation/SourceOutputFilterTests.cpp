@@ -183,7 +183,7 @@ TEST (SourceOutputFilter, ABatchGivesEachChannelItsOwnFiltersResult)
                     settledBlocks += std::all_of (block, block + n, [&] (float x) { return x == block[0]; })
                                   && alone[(size_t) j].isSettledAt (block[0]);
                     alone[(size_t) j].process (expected[(size_t) j].data() + start, n);
-                    jobs[(size_t) j] = { &inBatch[(size_t) j], batched[(size_t) j].data() + start };
+                    jobs[(size_t) j] = { &inBatch[(size_t) j], batched[(size_t) j].data() + start, nullptr };
                 }
 
                 qz::SourceOutputFilter::processMany (jobs.data(), numJobs, n);
@@ -199,7 +199,9 @@ TEST (SourceOutputFilter, ABatchGivesEachChannelItsOwnFiltersResult)
 
             // The held levels reach the settled blocks this is about.
             if (held)
+            {
                 EXPECT_GT (settledBlocks, 0) << numJobs << " jobs";
+            }
         }
     }
 }

@@ -443,7 +443,9 @@ TEST (ModulationsPanel, ANewRowScrollsIntoViewWithTheCreationRowUnderIt)
         expectNewestRowAndCreationRowShown (after);
 
         if (r.right().getNumItems() > 5)
+        {
             EXPECT_EQ (slotOf (r.right(), &creation).getY() - viewport.getViewPositionY(), foot) << after;
+        }
     }
 
     EXPECT_EQ (r.layout().fromFirstOccurrenceOf ("| ", false, false).upToLastOccurrenceOf (" ", false, false),

@@ -112,8 +112,10 @@ TEST (FrozenContrast, FrozenControlsStandOutFromWhatTheySitOnInBothThemes)
 
             for (auto& [argb, n] : kept)
                 if (n * 10 >= area.getWidth() * area.getHeight())
+                {
                     EXPECT_GE (corvel::getContrastRatio (fill, juce::Colour (argb)), frozenContrast)
                         << "frozen " << fill.toDisplayString (false) << " on " << juce::Colour (argb).toDisplayString (false);
+                }
         }
     }
 }

@@ -76,7 +76,9 @@ TEST (MainPanel, LaysOutItsAreasAtTheEditorsFirstSizes)
         EXPECT_EQ (modulations.isVisible(), c.shown);
 
         if (c.shown)
+        {
             EXPECT_EQ (modulations.getBounds().toString(), c.modulations);
+        }
 
         // The hairline along the top of the modulation area, only while it shows, over the
         // area's own background.

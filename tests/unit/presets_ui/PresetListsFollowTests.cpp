@@ -337,7 +337,9 @@ TEST (PresetListsFollow, ARenameASaveAndADeleteChangeTheManagersListForTheirFile
 
         // Told as before, so that the menus and the host's programs follow.
         if (! juce::String (step.what).startsWith ("delete"))
+        {
             EXPECT_TRUE (heard.calls.contains ("L:userList")) << step.what;
+        }
     }
 
     // The browser shows: the list follows the folder, the stranger at its place.

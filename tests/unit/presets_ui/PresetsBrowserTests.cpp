@@ -245,7 +245,9 @@ TEST (BrowserPage, ABanksLinksListTheFilesTheyLeadToOnceAndNothingThatCannotBeRe
         const auto link = bank.getChildFile (c.link);
 
         if (*c.link != 0)
+        {
             ASSERT_TRUE (juce::File::createSymbolicLink (link, c.target, true)) << c.link;
+        }
 
         UserPage user (world);
         ASSERT_TRUE (user.select (bank)) << c.link;

@@ -210,7 +210,9 @@ TEST (SavePresetWindow, OpensOnTheUserBankOfThePresetInUseElseOnTheUserFolderSoA
         const juce::String current (c.current);
 
         if (c.chosenBefore != nullptr)
+        {
             ASSERT_TRUE (w.choose (w.world.user.getChildFile (c.chosenBefore)));
+        }
 
         w.window().showWindow (false);
 
@@ -419,7 +421,9 @@ TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
         const auto keptText = kept.loadFileAsString();
 
         if (c.disk == Disk::full)
+        {
             ASSERT_TRUE (fullDisk->fill());
+        }
 
         if (c.disk == Disk::readOnly)
         {

@@ -13,7 +13,7 @@ namespace shardex::test
 class RecordingPeer : public juce::ComponentPeer
 {
 public:
-    RecordingPeer (juce::Component& c, int styleFlags) : juce::ComponentPeer (c, styleFlags) {}
+    RecordingPeer (juce::Component& c, int windowStyleFlags) : juce::ComponentPeer (c, windowStyleFlags) {}
 
     /** The regions each paint covered, first to last. */
     std::vector<juce::RectangleList<int>> paints;

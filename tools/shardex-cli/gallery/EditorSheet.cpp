@@ -144,20 +144,21 @@ class EditorSheet : public juce::Component
 public:
     EditorSheet (ShardexProcessor& processor, juce::LookAndFeel& defaultLook, int theme)
     {
-        struct Shot { int width, height; bool notes; };
+        struct WindowShot { int width, height; bool notes; };
         juce::Colour windowBackground;
 
-        for (auto shot : { Shot { 1100, 579, false }, Shot { 1100, 579, true }, Shot { 800, 421, true }, Shot { 500, 263, true } })
+        for (auto window : { WindowShot { 1100, 579, false }, WindowShot { 1100, 579, true }, WindowShot { 800, 421, true },
+                              WindowShot { 500, 263, true } })
         {
             // The window in the sheet's theme, as the instance's theme setting shows it.
             ShardexEditor editor (processor);
             editor.setTheme (theme == 0);
-            editor.setSize (shot.width, shot.height);
+            editor.setSize (window.width, window.height);
 
             // What the windows holder gives every auxiliary window.
             windowBackground = editor.findColour (corvel::colourIds::windowBackground);
 
-            if (shot.notes)
+            if (window.notes)
             {
                 auto& panel = editor.getChangeLogComponent();
                 panel.setNotes ("Version 1.2.0\n\n- A wider wave-crusher\n- Presets load faster\n"
@@ -168,8 +169,8 @@ public:
                 panel.setVisible (true);
             }
 
-            add (juce::String (shot.width) + " x " + juce::String (shot.height)
-                     + (shot.notes ? ", release notes open" : ", as it opens"),
+            add (juce::String (window.width) + " x " + juce::String (window.height)
+                     + (window.notes ? ", release notes open" : ", as it opens"),
                  editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f));
         }
 

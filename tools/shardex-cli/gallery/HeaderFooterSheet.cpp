@@ -54,7 +54,6 @@ public:
 
                 if (shape.width == 1100)
                 {
-                    auto* name = header.getPresetNameButton();
                     const auto itemHeight = juce::jmax ((int) (0.8f * (float) name->getHeight()), 10);
                     auto& look = header.getLookAndFeel();
                     shot.menuX = name->getX();
