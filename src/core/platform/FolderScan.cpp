@@ -163,6 +163,10 @@ namespace
             if (name[0] == '.' && ! options.includeHidden)
                 return;
 
+            // The listing said a regular file, and only folders are wanted: nothing to look at.
+            if (type == DT_REG && options.what == What::folders)
+                return;
+
             struct stat info {};
 
             if (type == DT_REG && ! options.lookAtFiles)
