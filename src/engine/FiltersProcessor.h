@@ -84,8 +84,8 @@ public:
     juce::RangedAudioParameter* getTypeParameter() const noexcept { return typeParameter; }
     qz::ExtendedParamWithIDModulatable* getFrequencyDestination() const noexcept { return frequency.get(); }
     qz::ExtendedParamWithIDModulatable* getResonanceDestination() const noexcept { return resonance.get(); }
-    /** Freq then Res: the processor sets their latency. */
-    /** Frequency and resonance; a fixed array, as the audio thread asks for it every block. */
+    /** Frequency then resonance, whose latency the processor sets; a fixed array, as the audio
+        thread asks for it every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
 
     corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }

@@ -81,8 +81,8 @@ public:
         return { *activeParam, *latencyOptionParam, *morphParam, *pulseWidthParam, *syncParam, *dryWetParam };
     }
 
-    /** Morph, Pulse Width, Sync and Dry / Wet, registered with the matrix. */
-    /** Morph, pulse width, sync and dry/wet; a fixed array, as the audio thread asks every block. */
+    /** Morph, pulse width, sync and dry/wet, registered with the matrix; a fixed array, as the
+        audio thread asks every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
     qz::ExtendedParamWithID& getLatencyOptionParameter() noexcept { return *latencyOptionParam; }
 
