@@ -2,7 +2,7 @@
 # Instruction counts of the plug-in's block processing, which a busy machine does not disturb
 # the way it disturbs timings: renders two seconds of stereo noise at 48 kHz through the
 # console tool under callgrind, counting only inside processAudioBlock, for the settings of
-# bench/RESULTS.md (every block off; whole chain; whole chain with eight connections).
+# docs/benchmarks.md (every block off; whole chain; whole chain with eight connections).
 #
 #   bench/callgrind_cost.sh BUILD_DIR [BLOCK_SIZE...]
 #

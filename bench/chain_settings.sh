@@ -1,4 +1,4 @@
-# The console tool's settings for the cases bench/RESULTS.md measures, sourced by the scripts
+# The console tool's settings for the cases docs/benchmarks.md measures, sourced by the scripts
 # that render them: every block off; the whole chain; eight connections into it.
 # shellcheck shell=bash disable=SC2034
 off=(--set InputFilterActive=0 --set OutputFilterActive=0 --set bitCrusherActive=0

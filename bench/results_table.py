@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Turns shardex_bench's JSON output (run with --benchmark_repetitions and
---benchmark_report_aggregates_only) into the core% table of RESULTS.md: medians, one row per
+--benchmark_report_aggregates_only) into the core% table of docs/benchmarks.md: medians, one row per
 benchmark and variant, one column per block size and modulation."""
 import json
 import re

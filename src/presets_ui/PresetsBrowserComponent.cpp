@@ -1,5 +1,6 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "core/platform/NameCollation.h"
+#include "core/platform/PathHash.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
@@ -172,8 +173,10 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
                                                               const FolderListingThread::SoFar& soFar)
 {
     juce::String extension;
+    // Kept for the whole process: looked up once here rather than for each file.
+    PresetSummaryCache* summaries = nullptr;
 
-    if (! lentManager.use ([&] (PresetFileManager& m) { extension = m.getExtension(); }))
+    if (! lentManager.use ([&] (PresetFileManager& m) { extension = m.getExtension(); summaries = &presetsummaries::cacheOf (m); }))
         return {};
 
     juce::Array<juce::File> presets;
@@ -183,7 +186,7 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
 
     // Every preset below the bank, sub-banks included; the manager's test also leaves out
     // what is no regular file. The manager is held for one file at a time.
-    for (auto& file : listedOnce (presetfile::findFileEntries (folder, extension)))
+    for (auto& entry : listedOnce (presetfile::findFileEntries (folder, extension)))
     {
         // The rows found so far, now and then: a bank of new files fills in as it is read.
         if (soFar != nullptr && presets.size() > handedOver && juce::Time::getMillisecondCounter() - handedOverAt >= wait)
@@ -199,11 +202,12 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
 
         auto valid = false;
 
-        if (! lentManager.use ([&] (PresetFileManager& m) { valid = presetsummaries::get (m, file).valid; }))
+        // The walk's look at the file tells whether what was read of it is still good.
+        if (! lentManager.use ([&] (PresetFileManager& m) { valid = presetsummaries::get (m, *summaries, entry).valid; }))
             break;
 
         if (valid)
-            presets.add (file);
+            presets.add (entry.file);
     }
 
     return presets;
@@ -215,29 +219,33 @@ void PresetsBrowserComponent::listAgainWhenGone (const juce::String& path)
         listBank (false);
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listedOnce (const juce::Array<folderscan::Entry>& found)
+juce::Array<folderscan::Entry> PresetsBrowserComponent::listedOnce (juce::Array<folderscan::Entry> found)
 {
     // A link back up the folders ("up -> ..") reaches files a second time under a longer path:
     // each file is kept once, at its own path when no link leads to it, else at the first.
     // The walk resolved the links it met (a file whose path cannot be resolved is left out).
     // Hashed: a bank's paths share a long start, which ordered comparisons go through again
     // and again.
-    std::unordered_set<juce::String> direct, kept;
-    juce::Array<juce::File> once;
+    std::unordered_set<juce::String, PathHash, PathEqual> direct, kept;
+    direct.reserve ((size_t) found.size());
+    kept.reserve ((size_t) found.size());
+    juce::Array<folderscan::Entry> once;
+    once.ensureStorageAllocated (found.size());
+    const PathEqual samePath;
 
     for (auto& entry : found)
-        if (entry.realFile == entry.file)
+        if (samePath (entry.realFile.getFullPathName(), entry.file.getFullPathName()))
             direct.insert (entry.realFile.getFullPathName());
 
     for (auto& entry : found)
     {
-        const auto real = entry.realFile.getFullPathName();
-        const bool isDirect = entry.realFile == entry.file;
+        const auto& real = entry.realFile.getFullPathName();
+        const bool isDirect = samePath (real, entry.file.getFullPathName());
 
         if (real.isEmpty() || (! isDirect && direct.count (real) != 0) || ! kept.insert (real).second)
             continue;
 
-        once.add (entry.file);
+        once.add (std::move (entry));
     }
 
     return once;

@@ -99,7 +99,7 @@ public:
 
 private:
     /** The files, each real file once (links may reach one by several paths), in order. */
-    static juce::Array<juce::File> listedOnce (const juce::Array<folderscan::Entry>& found);
+    static juce::Array<folderscan::Entry> listedOnce (juce::Array<folderscan::Entry> found);
     void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) override;
     void selectCurrentRow();
     /** Asks for the bank's listing; selectCurrent: the current preset's row is selected once it

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace corvel
@@ -144,14 +145,56 @@ namespace
         return key;
     }
 
-    /** The folder's key, then the name's without its extension, then the extension as it is. */
-    FileKey fileKeyOf (FileKey key, const juce::File& file)
+    /** Where a full path's folder, name and extension lie, found once on its bytes ("/" and "."
+        are never part of a longer character in UTF-8), as juce::File's getParentDirectory,
+        getFileNameWithoutExtension and getFileExtension find them, without a File or a walk
+        through the text for each. */
+    struct PathParts
     {
-        key.push_back (NameCollation::sortKey (file.getFileNameWithoutExtension()));
+        explicit PathParts (const juce::String& path) : bytes (path.toRawUTF8())
+        {
+            const std::string_view all (bytes);
+            size = all.size();
+            slash = all.rfind ('/');
+            dot = all.rfind ('.');
+        }
+
+        /** The folder part, as getParentDirectory gives it. */
+        std::string_view parent() const
+        {
+            return slash != std::string_view::npos && slash > 0 ? std::string_view (bytes, slash) : std::string_view ("/");
+        }
+
+        juce::String nameWithoutExtension() const
+        {
+            const auto nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+            const auto end = dot != std::string_view::npos && dot > nameStart ? dot : size;
+            return textOf (nameStart, end);
+        }
+
+        juce::String extension() const
+        {
+            const auto hasDot = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+            return hasDot ? textOf (dot, size) : juce::String();
+        }
+
+        juce::String textOf (size_t start, size_t end) const
+        {
+            return juce::String (juce::CharPointer_UTF8 (bytes + start), juce::CharPointer_UTF8 (bytes + end));
+        }
+
+        const char* bytes;
+        size_t size = 0, slash = 0, dot = 0;
+    };
+
+    /** The folder's key, then the name's without its extension, then the extension as it is. */
+    FileKey fileKeyOf (FileKey key, const PathParts& parts)
+    {
+        key.push_back (NameCollation::sortKey (parts.nameWithoutExtension()));
         key.emplace_back();
 
         // The extension is held here: a pointer into a temporary would outlive its text.
-        const auto extension = file.getFileExtension();
+        const auto extension = parts.extension();
 
         for (auto t = extension.getCharPointer(); ! t.isEmpty();)
             key.back() += (char32_t) t.getAndAdvance();
@@ -159,18 +202,15 @@ namespace
         return key;
     }
 
-    /** The folder part of the file's full path, as getParentDirectory gives it, without making
-        a File of it (which parses the path again). */
-    juce::String parentPathOf (const juce::File& file)
+    juce::String textOf (std::string_view bytes)
     {
-        const auto& path = file.getFullPathName();
-        const auto slash = path.lastIndexOfChar ('/');
-        return slash > 0 ? path.substring (0, slash) : juce::String ("/");
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
     }
 
     FileKey fileKeyOf (const juce::File& file)
     {
-        return fileKeyOf (folderKeyOf (parentPathOf (file)), file);
+        const PathParts parts (file.getFullPathName());
+        return fileKeyOf (folderKeyOf (textOf (parts.parent())), parts);
     }
 }
 
@@ -206,25 +246,28 @@ std::vector<int> NameCollation::sortedOrder (const juce::Array<juce::File>& file
     std::map<juce::String, FileKey> folderKeys;
 
     // A folder's files mostly come one after another: its key is looked up once for them.
+    // The paths' bytes stay where they are while the files do.
     const FileKey* lastFolder = nullptr;
-    juce::String lastParent;
+    std::string_view lastParent;
 
     for (auto& file : files)
     {
-        const auto parent = parentPathOf (file);
+        const PathParts parts (file.getFullPathName());
+        const auto parent = parts.parent();
 
         if (lastFolder == nullptr || parent != lastParent)
         {
-            auto known = folderKeys.find (parent);
+            const auto parentText = textOf (parent);
+            auto known = folderKeys.find (parentText);
 
             if (known == folderKeys.end())
-                known = folderKeys.emplace (parent, folderKeyOf (parent)).first;
+                known = folderKeys.emplace (parentText, folderKeyOf (parentText)).first;
 
             lastFolder = &known->second;
             lastParent = parent;
         }
 
-        keys.push_back ({ lastFolder, fileKeyOf ({}, file) });
+        keys.push_back ({ lastFolder, fileKeyOf ({}, parts) });
     }
 
     // As the whole keys compare (one vector of folders, name and extension after another),

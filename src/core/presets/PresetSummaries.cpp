@@ -28,6 +28,11 @@ PresetSummary get (const PresetFileManager& manager, const juce::File& file)
     return cacheOf (manager).get (file, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
 }
 
+PresetSummary get (const PresetFileManager& manager, PresetSummaryCache& cache, const folderscan::Entry& walked)
+{
+    return cache.get (walked, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
+}
+
 void moved (const PresetFileManager& manager, const juce::File& from, const juce::File& to)
 {
     cacheOf (manager).moved (from, to);

@@ -18,6 +18,11 @@ namespace presetsummaries
         author and description. */
     PresetSummary get (const PresetFileManager&, const juce::File& file);
 
+    /** As get, for a file a folder walk just found, in the manager's cache as cacheOf gave it
+        (a listing of thousands of files looks that up once): the walk's look at the file
+        stands for the cache's own. */
+    PresetSummary get (const PresetFileManager&, PresetSummaryCache& cache, const folderscan::Entry& walked);
+
     /** A rename that changed nothing in the file: what was read follows it. */
     void moved (const PresetFileManager&, const juce::File& from, const juce::File& to);
     void forget (const PresetFileManager&, const juce::File& file);

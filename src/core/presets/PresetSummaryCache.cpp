@@ -21,7 +21,6 @@ bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
 
 PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& reader)
 {
-    const auto path = file.getFullPathName();
     Stamp before;
 
     if (! stampOf (file, before))
@@ -30,6 +29,26 @@ PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& rea
         forget (file);
         return reader (file);
     }
+
+    return getStamped (file, before, reader);
+}
+
+PresetSummary PresetSummaryCache::get (const folderscan::Entry& walked, const Reader& reader)
+{
+    // The walk lists regular files only, its look following links as stampOf does.
+    if (walked.isFolder)
+        return get (walked.file, reader);
+
+    Stamp before;
+    before.size = walked.size;
+    before.modifiedNs = walked.modifiedNs;
+    before.inode = walked.inode;
+    return getStamped (walked.file, before, reader);
+}
+
+PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stamp& before, const Reader& reader)
+{
+    const auto& path = file.getFullPathName();
 
     {
         const juce::ScopedLock sl (lock);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform/FolderScan.h"
+#include "core/platform/PathHash.h"
 
 #include <juce_core/juce_core.h>
 
@@ -43,6 +44,10 @@ public:
     /** The file's summary, kept or read now through the reader. */
     PresetSummary get (const juce::File& file, const Reader& reader);
 
+    /** As get, for a file a folder walk just found: the walk's look at it stands for the look
+        before reading, so a kept summary costs no look of its own. */
+    PresetSummary get (const folderscan::Entry& walked, const Reader& reader);
+
     /** The file's summary when one is kept for it as it is now (a look at the file, nothing
         read); none for a file never read, changed since or gone. */
     std::optional<PresetSummary> peek (const juce::File& file) const;
@@ -84,9 +89,10 @@ private:
     static bool stampOf (const juce::File& file, Stamp& stamp);
 
     std::optional<PresetSummary> peekStamped (const juce::File& file, const Stamp& now) const;
+    PresetSummary getStamped (const juce::File& file, const Stamp& before, const Reader& reader);
 
     mutable juce::CriticalSection lock;
-    std::unordered_map<juce::String, Kept> kept;
+    std::unordered_map<juce::String, Kept, PathHash, PathEqual> kept;
 
     // No leak detector: the caches shared by the managers live until the process ends.
     JUCE_DECLARE_NON_COPYABLE (PresetSummaryCache)

@@ -16,15 +16,19 @@ struct CountingCache
 {
     explicit CountingCache (corvel::PresetFileManager& m) : manager (m) {}
 
-    corvel::PresetSummary get (const juce::File& file)
+    corvel::PresetSummary get (const juce::File& file) { return cache.get (file, reader()); }
+    /** Through the look a folder walk took at the file. */
+    corvel::PresetSummary get (const corvel::folderscan::Entry& walked) { return cache.get (walked, reader()); }
+
+    corvel::PresetSummaryCache::Reader reader()
     {
-        return cache.get (file, [this] (const juce::File& f)
+        return [this] (const juce::File& f)
         {
             ++reads;
             auto checked = manager.checkPresetFile (f);
             return checked.root != nullptr ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
                                            : corvel::PresetSummary();
-        });
+        };
     }
 
     corvel::PresetFileManager& manager;
@@ -86,16 +90,24 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
         return corvel::folderscan::Entry();
     };
 
-    for (auto& c : cases)
+    // Each change asked of the file itself, then again asked with a walk's look at it (a
+    // bank's listing), which must tell the same changes.
+    for (const bool byWalk : { false, true })
     {
-        c.apply();
-        EXPECT_EQ (cache.peek (walked()).has_value(), ! c.readAgain) << c.change;
-        EXPECT_EQ (cache.peek (file).has_value(), ! c.readAgain) << c.change;
-        const auto before = counting.reads;
-        const auto summary = get (file);
-        EXPECT_TRUE (summary.valid) << c.change;
-        EXPECT_EQ (summary.author, c.author) << c.change;
-        EXPECT_EQ (counting.reads - before, c.readAgain ? 1 : 0) << c.change;
+        if (byWalk)
+            EXPECT_EQ (get (writeAuthored (file, "Ann")).author, "Ann");
+
+        for (auto& c : cases)
+        {
+            c.apply();
+            EXPECT_EQ (cache.peek (walked()).has_value(), ! c.readAgain) << c.change;
+            EXPECT_EQ (cache.peek (file).has_value(), ! c.readAgain) << c.change;
+            const auto before = counting.reads;
+            const auto summary = byWalk ? counting.get (walked()) : get (file);
+            EXPECT_TRUE (summary.valid) << c.change << " by walk " << (int) byWalk;
+            EXPECT_EQ (summary.author, c.author) << c.change << " by walk " << (int) byWalk;
+            EXPECT_EQ (counting.reads - before, c.readAgain ? 1 : 0) << c.change << " by walk " << (int) byWalk;
+        }
     }
 
     // A rename moves what was read along; a deleted file is refused and no longer kept.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace corvel
+{
+/**
+    A hash of a path's bytes, for hashed sets and maps of thousands of paths (a bank's files),
+    and their equality as bytes: JUCE's own String hash, length and comparison decode the text a
+    character at a time. Equal bytes are equal texts, as a String holds valid UTF-8. Any thread.
+*/
+struct PathHash
+{
+    static std::string_view bytesOf (const juce::String& path) noexcept
+    {
+        return std::string_view (path.toRawUTF8());
+    }
+
+    size_t operator() (const juce::String& path) const noexcept
+    {
+        return std::hash<std::string_view>() (bytesOf (path));
+    }
+};
+
+/** For the sets and maps hashed with PathHash. */
+struct PathEqual
+{
+    bool operator() (const juce::String& a, const juce::String& b) const noexcept
+    {
+        return PathHash::bytesOf (a) == PathHash::bytesOf (b);
+    }
+};
+}
