@@ -112,8 +112,20 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
     confirmWindow->setTitleBarButtonsRequired (0, true);
     confirmWindow->setSize (300, 130);
 
-    if (midiPresetManager != nullptr)
-        midiPresetManager->addListener (this);
+    if (auto* maps = midiPresetManager)
+    {
+        auto menu = [this] (auto&&...) { updateMidiMenu(); };
+        auto& subs = midiMapSubscriptions;
+        subs.push_back (maps->presetSaved.subscribeOnMessageThread ([this] (auto&&...) { presetSaved(); }));
+        subs.push_back (maps->presetLoaded.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetLoaded (f); }));
+        subs.push_back (maps->getLists().factoryListChanged.subscribeOnMessageThread (menu));
+        subs.push_back (maps->getLists().userListChanged.subscribeOnMessageThread (menu));
+        subs.push_back (maps->presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+        subs.push_back (maps->presetDeleted.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetDeleted (f); }));
+        subs.push_back (maps->getRoots().bankCreated.subscribeOnMessageThread (menu));
+        subs.push_back (maps->presetDirtyChanged.subscribeOnMessageThread ([this] (const juce::File& f, bool dirty) { presetDirtyChanged (f, dirty); }));
+        maps->tellCurrentPreset();
+    }
 
     colourChanged();
 
@@ -136,8 +148,7 @@ PluginFooterComponent::~PluginFooterComponent()
     learnTargetFollower = nullptr;
     processor->removeListener (this);
 
-    if (midiPresetManager != nullptr)
-        midiPresetManager->removeListener (this);
+    midiMapSubscriptions.clear();
 
     confirmDialog->removeListener (this);
     blinkOnTick.reset();
@@ -387,43 +398,19 @@ void PluginFooterComponent::midiChannelChanged (PluginProcessor&, int channel)
 }
 
 //==============================================================================
-void PluginFooterComponent::presetSaved (PresetFileManager& manager, const juce::File&, const juce::String&)
+void PluginFooterComponent::presetLoaded (const juce::File& file)
 {
-    if (isMidiMapManager (manager))
-        updateMidiMenu();
-}
-
-void PluginFooterComponent::presetLoaded (PresetFileManager& manager, const juce::File& file, const juce::String&)
-{
-    if (! isMidiMapManager (manager))
-        return;
-
     // The manager tells the loaded map's dirty flag right after this.
     currentMapFile = file;
     currentMapDirty = false;
-    currentIsUserMap = manager.isUserFile (file);
+    currentIsUserMap = midiPresetManager->isUserFile (file);
     refreshMidiMapLabel();
     setMidiMapButtonText (midiMapLabel);
     updateMidiMenu();
 }
 
-void PluginFooterComponent::factoryListChanged (PresetFileManager& manager)
+void PluginFooterComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
-    if (isMidiMapManager (manager))
-        updateMidiMenu();
-}
-
-void PluginFooterComponent::userListChanged (PresetFileManager& manager)
-{
-    if (isMidiMapManager (manager))
-        updateMidiMenu();
-}
-
-void PluginFooterComponent::presetRenamed (PresetFileManager& manager, const juce::File& oldFile, const juce::File& newFile)
-{
-    if (! isMidiMapManager (manager))
-        return;
-
     // The current map under its new name, dirty or not as it was.
     if (oldFile == currentMapFile)
     {
@@ -435,11 +422,8 @@ void PluginFooterComponent::presetRenamed (PresetFileManager& manager, const juc
     updateMidiMenu();
 }
 
-void PluginFooterComponent::presetDeleted (PresetFileManager& manager, const juce::File& file, const juce::String&)
+void PluginFooterComponent::presetDeleted (const juce::File& file)
 {
-    if (! isMidiMapManager (manager))
-        return;
-
     if (file == currentMapFile)
     {
         currentMapFile = juce::File();
@@ -452,15 +436,9 @@ void PluginFooterComponent::presetDeleted (PresetFileManager& manager, const juc
     updateMidiMenu();
 }
 
-void PluginFooterComponent::bankCreated (PresetFileManager& manager, const juce::File&)
+void PluginFooterComponent::presetDirtyChanged (const juce::File& file, bool dirty)
 {
-    if (isMidiMapManager (manager))
-        updateMidiMenu();
-}
-
-void PluginFooterComponent::presetDirtyChanged (PresetFileManager& manager, const juce::File& file, bool dirty)
-{
-    if (! isMidiMapManager (manager) || currentMapFile == juce::File() || file != currentMapFile)
+    if (currentMapFile == juce::File() || file != currentMapFile)
         return;
 
     currentMapDirty = dirty;

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace corvel
 {
@@ -38,7 +39,6 @@ class PluginFooterComponent : public juce::Component,
                               public PluginProcessor::Listener,
                               private juce::Button::Listener,
                               private ConfirmDialogComponent::Listener,
-                              private PresetFileManagerListener,
                               private juce::AsyncUpdater,
                               public corvel::LookRole
 {
@@ -121,27 +121,17 @@ public:
 private:
     class LearnTargetFollower;
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override;
-    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String& name) override;
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void factoryListChanged (PresetFileManager&) override;
-    void designersListChanged (PresetFileManager&) override {}
-    void userListChanged (PresetFileManager&) override;
-    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override;
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override;
-    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override;
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool dirty) override;
+    // The MIDI map manager's events.
+    void presetSaved() { updateMidiMenu(); }
+    void presetLoaded (const juce::File& file);
+    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
+    void presetDeleted (const juce::File& file);
+    void presetDirtyChanged (const juce::File& file, bool dirty);
 
     void handleAsyncUpdate() override;
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
     void buttonClicked (juce::Button*) override;
 
-    bool isMidiMapManager (PresetFileManager& manager) const noexcept { return &manager == midiPresetManager; }
     bool hasFrameworkParameters() const;
     void hideMidiPartsWithoutFrameworkParameters();
     void setMidiMapButtonVisible (bool visible);
@@ -156,6 +146,7 @@ private:
     PluginEditor* editor = nullptr;
     TooltipDisplayComponent tooltipLine;
     PresetFileManager* midiPresetManager = nullptr;
+    std::vector<ScopedSubscription> midiMapSubscriptions;
     std::unique_ptr<AnimatedDrawableButton> midiButton, freezerButton, preferencesButton;
     std::unique_ptr<juce::TextButton> midiMapButton, stopLearnButton;
     juce::PopupMenu midiMenu;

@@ -157,7 +157,19 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     clipboardMenu.addItem (copyItem, TRANS ("Copy to clipboard"));
     clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
 
-    presetManager->addListener (this);
+    auto menu = [this] (auto&&...) { updatePresetMenu(); };
+    auto& lists = presetManager->getLists();
+    auto& subs = presetSubscriptions;
+    subs.push_back (presetManager->presetSaved.subscribeOnMessageThread (menu));
+    subs.push_back (presetManager->presetLoaded.subscribeOnMessageThread ([this] (const juce::File& f, const juce::String& name) { presetLoaded (f, name); }));
+    subs.push_back (lists.factoryListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (lists.designersListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (lists.userListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (presetManager->presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subs.push_back (presetManager->presetDeleted.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetDeleted (f); }));
+    subs.push_back (presetManager->getRoots().bankCreated.subscribeOnMessageThread (menu));
+    subs.push_back (presetManager->presetDirtyChanged.subscribeOnMessageThread ([this] (const juce::File& f, bool dirty) { presetDirtyChanged (f, dirty); }));
+    presetManager->tellCurrentPreset();
     colourChanged();
     arrowsFollower.follow (*this, p.getTick(), [this] { updateArrowsVisibility(); });
 }
@@ -171,7 +183,7 @@ PluginHeaderComponent::~PluginHeaderComponent()
         return;
 
     undoManager->removeChangeListener (this);
-    presetManager->removeListener (this);
+    presetSubscriptions.clear();
 }
 
 //==============================================================================
@@ -481,17 +493,8 @@ void PluginHeaderComponent::handleAsyncUpdate()
             b->setTooltip (presetTooltip);
 }
 
-void PluginHeaderComponent::presetSaved (PresetFileManager& m, const juce::File&, const juce::String&)
+void PluginHeaderComponent::presetLoaded (const juce::File& file, const juce::String& name)
 {
-    if (&m == presetManager)
-        updatePresetMenu();
-}
-
-void PluginHeaderComponent::presetLoaded (PresetFileManager& m, const juce::File& file, const juce::String& name)
-{
-    if (&m != presetManager)
-        return;
-
     currentPresetName = name;
     currentPresetFile = file;
     currentIsUserPreset = presetManager->isUserFile (file);
@@ -499,11 +502,8 @@ void PluginHeaderComponent::presetLoaded (PresetFileManager& m, const juce::File
     updatePresetMenu();
 }
 
-void PluginHeaderComponent::presetRenamed (PresetFileManager& m, const juce::File& oldFile, const juce::File& newFile)
+void PluginHeaderComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
-    if (&m != presetManager)
-        return;
-
     // The current preset under its new name, its edits and dirty flag as they were.
     if (oldFile == currentPresetFile)
     {
@@ -515,11 +515,8 @@ void PluginHeaderComponent::presetRenamed (PresetFileManager& m, const juce::Fil
     updatePresetMenu();
 }
 
-void PluginHeaderComponent::presetDeleted (PresetFileManager& m, const juce::File& file, const juce::String&)
+void PluginHeaderComponent::presetDeleted (const juce::File& file)
 {
-    if (&m != presetManager)
-        return;
-
     if (file == currentPresetFile)
     {
         currentPresetFile = juce::File();
@@ -530,15 +527,9 @@ void PluginHeaderComponent::presetDeleted (PresetFileManager& m, const juce::Fil
     updatePresetMenu();
 }
 
-void PluginHeaderComponent::bankCreated (PresetFileManager& m, const juce::File&)
+void PluginHeaderComponent::presetDirtyChanged (const juce::File& file, bool dirty)
 {
-    if (&m == presetManager)
-        updatePresetMenu();
-}
-
-void PluginHeaderComponent::presetDirtyChanged (PresetFileManager& m, const juce::File& file, bool dirty)
-{
-    if (&m != presetManager || file != currentPresetFile || dirty == currentIsDirty)
+    if (file != currentPresetFile || dirty == currentIsDirty)
         return;
 
     currentIsDirty = dirty;

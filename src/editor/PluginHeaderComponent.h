@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace corvel
 {
@@ -32,7 +33,6 @@ class PluginProcessor;
 class PluginHeaderComponent : public juce::Component,
                               private juce::Button::Listener,
                               private juce::ChangeListener,
-                              private PresetFileManagerListener,
                               private juce::AsyncUpdater,
                               public corvel::LookRole
 {
@@ -152,26 +152,17 @@ private:
     void handleAsyncUpdate() override;
     void updateArrowsVisibility();
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override;
-    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override;
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void factoryListChanged (PresetFileManager&) override { updatePresetMenu(); }
-    void designersListChanged (PresetFileManager&) override { updatePresetMenu(); }
-    void userListChanged (PresetFileManager&) override { updatePresetMenu(); }
-    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override;
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override;
-    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override;
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool dirty) override;
+    // The preset manager's events.
+    void presetLoaded (const juce::File& file, const juce::String& name);
+    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
+    void presetDeleted (const juce::File& file);
+    void presetDirtyChanged (const juce::File& file, bool dirty);
 
     PluginProcessor* processor = nullptr;
     PluginEditor* editor = nullptr;
     juce::UndoManager* undoManager = nullptr;
     PresetFileManager* presetManager = nullptr;
+    std::vector<ScopedSubscription> presetSubscriptions;
     ParamsRandomizer* randomizer = nullptr;
     ABStateSlots* slots = nullptr;
 

@@ -35,8 +35,13 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     bankListing.onPartlyListed = [this] (const juce::File& folder, const juce::Array<juce::File>& presets)
     { showPartListing (folder, presets); };
 
+    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange ({}, file); }));
+    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange (file.getFullPathName(), {}); }));
+    subscriptions.push_back (manager.getRoots().bankCreated.subscribeOnMessageThread ([this] (auto&&) { banksTree.rescan(); }));
     // Tells at once of the current preset.
-    manager.addListener (this);
+    manager.tellCurrentPreset();
     // Heard before the table itself, which loads on a click.
     presetsTable.getModel().addListener (this);
 }
@@ -45,7 +50,7 @@ PresetsBrowserComponent::~PresetsBrowserComponent()
 {
     // A listing may run on after the page is gone, and the manager may go soon after it.
     lentManager->takeBack();
-    manager.removeListener (this);
+    subscriptions.clear();
     presetsTable.getModel().removeListener (this);
     banksTree.removeListener (this);
 }
@@ -282,13 +287,13 @@ void PresetsBrowserComponent::showPresetInfo (const juce::String& path)
     infoPanel.showPreset (manager, juce::File (path));
 }
 
-void PresetsBrowserComponent::presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&)
+void PresetsBrowserComponent::presetLoaded (const juce::File& file)
 {
     currentFile = file.getFullPathName();
     showPresetInfo (currentFile);
 }
 
-void PresetsBrowserComponent::presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile)
+void PresetsBrowserComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
     // The manager's current preset follows its file; so does the page's.
     if (currentFile == oldFile.getFullPathName())

@@ -8,6 +8,8 @@
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsTable.h"
 
+#include <vector>
+
 namespace corvel
 {
 /**
@@ -27,7 +29,6 @@ namespace corvel
 */
 class PresetsBrowserComponent : public juce::Component,
                                 private PresetsBanksTreeComponent::Listener,
-                                private PresetFileManagerListener,
                                 private PresetsTableListener
 {
 public:
@@ -113,24 +114,9 @@ private:
         is on its way, which may predate the change. */
     void followChange (const juce::String& oldPath, const juce::File& newFile);
 
-    void presetSaved (PresetFileManager&, const juce::File& file, const juce::String&) override { followChange ({}, file); }
-    void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void factoryListChanged (PresetFileManager&) override {}
-    void designersListChanged (PresetFileManager&) override {}
-    void userListChanged (PresetFileManager&) override {}
-    void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) override;
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String&) override
-    {
-        followChange (file.getFullPathName(), {});
-    }
-    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override { banksTree.rescan(); }
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
+    // The manager's events.
+    void presetLoaded (const juce::File& file);
+    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
 
     void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
     void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { listAgainWhenGone (path); }
@@ -148,6 +134,7 @@ private:
     const std::shared_ptr<Lease<PresetFileManager>> lentManager = std::make_shared<Lease<PresetFileManager>> (manager);
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
+    std::vector<ScopedSubscription> subscriptions;
     // The bank whose whole listing the rows show last.
     juce::String listedBank;
     juce::StringArray files;

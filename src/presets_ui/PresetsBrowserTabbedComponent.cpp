@@ -50,14 +50,27 @@ PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager&
         recentIndex = getNumTabs() - 1;
     }
 
+    auto& roots = manager.getRoots();
+    auto& lists = manager.getLists();
+    auto rescan = [this] (const juce::File& file, auto&&) { rescanBanksHolding (file); };
+    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (roots.factoryFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (factoryTab, f); }));
+    subscriptions.push_back (roots.designersFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (designersTab, f); }));
+    subscriptions.push_back (roots.userFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (userTab, f); }));
+    subscriptions.push_back (lists.factoryListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (factoryTab); }));
+    subscriptions.push_back (lists.designersListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (designersTab); }));
+    subscriptions.push_back (lists.userListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (userTab); }));
+    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread (rescan));
     // Tells at once of the current preset, which the pages then show.
-    manager.addListener (this);
+    manager.tellCurrentPreset();
     colourChanged();
 }
 
 PresetsBrowserTabbedComponent::~PresetsBrowserTabbedComponent()
 {
-    manager.removeListener (this);
+    subscriptions.clear();
     clearTabs();
 }
 
@@ -216,7 +229,7 @@ void PresetsBrowserTabbedComponent::rescanBanksHolding (const juce::File& file)
         presetPages[index]->getBanksTree().rescan();
 }
 
-void PresetsBrowserTabbedComponent::presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&)
+void PresetsBrowserTabbedComponent::presetLoaded (const juce::File& file)
 {
     // The recent tab shows the preset itself, and stays where the user is.
     if (recentIndex >= 0 && getCurrentTabIndex() == recentIndex)

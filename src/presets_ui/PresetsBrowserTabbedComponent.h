@@ -5,6 +5,8 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
+#include <vector>
+
 namespace corvel
 {
 /**
@@ -17,8 +19,7 @@ namespace corvel
     is showing, which then stays), and a root that gets its first preset gets its tab, before
     the recent one. Tabs are never removed. Message thread only.
 */
-class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent,
-                                      private PresetFileManagerListener
+class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent
 {
 public:
     /** The tab flags: which preset roots get a page, and the recent presets. */
@@ -81,21 +82,7 @@ private:
     void search();
     void updateIconColours();
 
-    void presetSaved (PresetFileManager&, const juce::File& file, const juce::String&) override { rescanBanksHolding (file); }
-    void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
-    void factoryFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (factoryTab, folder); }
-    void designersFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (designersTab, folder); }
-    void userFolderChanged (PresetFileManager&, const juce::File& folder) override { rootFolderChanged (userTab, folder); }
-    void factoryListChanged (PresetFileManager&) override { addTabForNewPresets (factoryTab); }
-    void designersListChanged (PresetFileManager&) override { addTabForNewPresets (designersTab); }
-    void userListChanged (PresetFileManager&) override { addTabForNewPresets (userTab); }
-    void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File&) override { rescanBanksHolding (oldFile); }
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String&) override { rescanBanksHolding (file); }
-    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override {}
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
+    void presetLoaded (const juce::File& file);
 
     PresetFileManager& manager;
     const int iconFolderStyle, tabFlags;
@@ -106,6 +93,7 @@ private:
     juce::TextEditor searchField { "search" };
     juce::DrawablePath searchIcon;
     int factoryIndex = -1, designersIndex = -1, userIndex = -1, recentIndex = -1;
+    std::vector<ScopedSubscription> subscriptions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserTabbedComponent)
 };

@@ -21,13 +21,16 @@ RecentPresetsTableComponent::RecentPresetsTableComponent (PresetFileManager& m)
     presetsTable.addMouseListener (this, true);
 
     showRecentList (manager.getRecentList());
+    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subscriptions.push_back (manager.getLists().recentListChanged.subscribeOnMessageThread ([this] (const juce::StringArray& list) { recentListChanged (list); }));
     // Tells at once of the current preset, which the panel then shows.
-    manager.addListener (this);
+    manager.tellCurrentPreset();
 }
 
 RecentPresetsTableComponent::~RecentPresetsTableComponent()
 {
-    manager.removeListener (this);
+    subscriptions.clear();
     presetsTable.removeMouseListener (this);
     presetsTable.getModel().removeListener (this);
 }
@@ -61,7 +64,7 @@ void RecentPresetsTableComponent::applyHeldList()
     }
 }
 
-void RecentPresetsTableComponent::recentListChanged (PresetFileManager&, const juce::StringArray& list)
+void RecentPresetsTableComponent::recentListChanged (const juce::StringArray& list)
 {
     if (holdForPointer && presetsTable.isMouseOver (true))
     {
@@ -93,13 +96,13 @@ void RecentPresetsTableComponent::showPreset (const juce::String& path)
         infoPanel.showPreset (manager, juce::File (path));
 }
 
-void RecentPresetsTableComponent::presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&)
+void RecentPresetsTableComponent::presetLoaded (const juce::File& file)
 {
     lastLoaded = file.getFullPathName();
     showPreset (lastLoaded);
 }
 
-void RecentPresetsTableComponent::presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile)
+void RecentPresetsTableComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
     if (lastLoaded == oldFile.getFullPathName())
         lastLoaded = newFile.getFullPathName();

@@ -5,6 +5,7 @@
 #include "presets_ui/PresetsTable.h"
 
 #include <optional>
+#include <vector>
 
 namespace corvel
 {
@@ -20,7 +21,6 @@ namespace corvel
     row, the preset last loaded while it is listed. Message thread only.
 */
 class RecentPresetsTableComponent : public juce::Component,
-                                    private PresetFileManagerListener,
                                     private PresetsTableListener
 {
 public:
@@ -41,21 +41,10 @@ private:
     void applyHeldList();
     void showPreset (const juce::String& path);
 
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override {}
-    void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String&) override;
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void userFolderChanged (PresetFileManager&, const juce::File&) override {}
-    void factoryListChanged (PresetFileManager&) override {}
-    void designersListChanged (PresetFileManager&) override {}
-    void userListChanged (PresetFileManager&) override {}
-    void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) override;
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override {}
-    void recentListChanged (PresetFileManager&, const juce::StringArray& list) override;
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override {}
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override {}
+    // The manager's events.
+    void presetLoaded (const juce::File& file);
+    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
+    void recentListChanged (const juce::StringArray& list);
 
     void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
     void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override;
@@ -71,6 +60,7 @@ private:
     std::optional<juce::StringArray> heldList;
     bool holdForPointer = false;
     juce::String lastLoaded;
+    std::vector<ScopedSubscription> subscriptions;
 
     PresetsTable presetsTable { manager, &recentFiles };
     PresetInfoComponent infoPanel;

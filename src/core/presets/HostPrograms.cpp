@@ -5,14 +5,30 @@ namespace corvel
 HostPrograms::HostPrograms (PresetFileManager& m, juce::int64 created)
     : manager (m), constructionTime (created)
 {
-    manager.addListener (this);
+    auto now = [this] (auto&&...) { refresh(); };
+    auto later = [this] (auto&&...) { scheduleRefresh(); };
+    auto& roots = manager.getRoots();
+    auto& lists = manager.getLists();
+
+    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread (now));
+    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread (now));
+    subscriptions.push_back (roots.factoryFolderChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (roots.designersFolderChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (roots.userFolderChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (lists.factoryListChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (lists.designersListChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (lists.userListChanged.subscribeOnMessageThread (later));
+    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread (now));
+    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread (now));
+    subscriptions.push_back (manager.presetDirtyChanged.subscribeOnMessageThread (later));
+    manager.tellCurrentPreset();
     refresh();
 }
 
 HostPrograms::~HostPrograms()
 {
     cancelPendingUpdate();
-    manager.removeListener (this);
+    subscriptions.clear();
 }
 
 void HostPrograms::refresh()

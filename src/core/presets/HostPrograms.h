@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace corvel
 {
@@ -17,8 +18,7 @@ namespace corvel
     preset change. The current program is an atomic index renewed with it, so a host may ask
     for it from its audio thread. Loading always happens on the message thread.
 */
-class HostPrograms : private PresetFileManagerListener,
-                     private juce::AsyncUpdater
+class HostPrograms : private juce::AsyncUpdater
 {
 public:
     HostPrograms (PresetFileManager& manager, juce::int64 constructionTime);
@@ -53,27 +53,13 @@ private:
         itself changed): the copy is renewed later on the message thread, with none held. */
     void scheduleRefresh();
 
-    // Saves, loads, renames and deletes change the current preset: they tell their listeners
-    // with no lock held but the state lock, so the copy is renewed at once and a host asking
-    // right afterwards hears the new program.
-    void presetSaved (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
-    void presetLoaded (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
-    void factoryFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
-    void designersFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
-    void userFolderChanged (PresetFileManager&, const juce::File&) override { scheduleRefresh(); }
-    void factoryListChanged (PresetFileManager&) override { scheduleRefresh(); }
-    void designersListChanged (PresetFileManager&) override { scheduleRefresh(); }
-    void userListChanged (PresetFileManager&) override { scheduleRefresh(); }
-    void presetRenamed (PresetFileManager&, const juce::File&, const juce::File&) override { refresh(); }
-    void presetFileUpdated (PresetFileManager&, const juce::File&) override {}
-    void presetDeleted (PresetFileManager&, const juce::File&, const juce::String&) override { refresh(); }
-    void recentListChanged (PresetFileManager&, const juce::StringArray&) override {}
-    void banksUpdated() override {}
-    void bankCreated (PresetFileManager&, const juce::File&) override {}
-    void presetDirtyChanged (PresetFileManager&, const juce::File&, bool) override { scheduleRefresh(); }
-
     PresetFileManager& manager;
     const juce::int64 constructionTime;
+
+    // Saves, loads, renames and deletes change the current preset: they are sent with no lock
+    // held but the state lock, so the copy is renewed at once and a host asking right
+    // afterwards hears the new program. The rest renew it later (scheduleRefresh).
+    std::vector<ScopedSubscription> subscriptions;
 
     mutable juce::CriticalSection lock;
     juce::StringArray programs;

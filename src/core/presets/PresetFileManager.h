@@ -1,10 +1,12 @@
 #pragma once
 
-#include "core/MessageThreadListenerList.h"
+#include "core/MessageThreadBroadcaster.h"
 #include "core/presets/PresetFile.h"
-#include "core/presets/PresetListCheck.h"
+#include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetLists.h"
+#include "core/presets/PresetRoots.h"
+#include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSnapshot.h"
-#include "core/presets/ProductDataFolders.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -16,40 +18,17 @@
 namespace corvel
 {
 class PluginProcessor;
-class PresetFileManager;
-struct PresetSummary;
-
-/** Told of everything a preset file manager does. Called on the message thread, from the
-    last registered listener to the first. */
-class PresetFileManagerListener
-{
-public:
-    virtual ~PresetFileManagerListener() = default;
-
-    virtual void presetSaved (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
-    virtual void presetLoaded (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
-    virtual void factoryFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
-    virtual void designersFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
-    virtual void userFolderChanged (PresetFileManager&, const juce::File& folder) = 0;
-    virtual void factoryListChanged (PresetFileManager&) = 0;
-    virtual void designersListChanged (PresetFileManager&) = 0;
-    virtual void userListChanged (PresetFileManager&) = 0;
-    virtual void presetRenamed (PresetFileManager&, const juce::File& oldFile, const juce::File& newFile) = 0;
-    /** Kept for listeners that implement it; nothing sends it. */
-    virtual void presetFileUpdated (PresetFileManager&, const juce::File& file) = 0;
-    virtual void presetDeleted (PresetFileManager&, const juce::File& file, const juce::String& name) = 0;
-    virtual void recentListChanged (PresetFileManager&, const juce::StringArray& list) = 0;
-    /** Kept for listeners that implement it; nothing sends it. */
-    virtual void banksUpdated() = 0;
-    virtual void bankCreated (PresetFileManager&, const juce::File& folder) = 0;
-    virtual void presetDirtyChanged (PresetFileManager&, const juce::File& file, bool dirty) = 0;
-};
 
 /**
     One family of preset files: three root folders (FACTORY, DESIGNER, USER) and the sorted
     lists of valid presets below them, the ordered state pieces a preset is made of, the
     current preset with its dirty flag, author and description, a recent list, and a
     default preset kept in the settings file.
+
+    The manager keeps the current preset and puts states in place; its parts do the rest,
+    each its own job: the folders and files (PresetRoots), the checked reading
+    (PresetFileChecker), the lists and the recent list (PresetLists), the settings value
+    (PresetSettingsEntry). Callers may use the parts directly or through the manager.
 
     Every path that comes from outside (a project's state, the settings file, a typed name)
     must lead inside one of the three roots: loading, saving and deleting refuse anything
@@ -62,10 +41,16 @@ public:
     read yet are listed and read on the check. The check then drops those that are no presets
     (telling the lists' listeners again).
 
+    Events: each one has its own broadcaster, on the part that sends it; a listener
+    subscribes to those it uses and hears them on the message thread only, for as long as
+    it keeps the ScopedSubscription. The current preset's events are here: presetSaved,
+    presetLoaded, presetRenamed, presetDeleted, presetDirtyChanged; the lists' and the
+    recent list's on PresetLists; the folders' and bankCreated on PresetRoots.
+
     Threads: the editor and the browser call it on the message thread, and a host restores
     or saves its state on its own thread. The current file, the lists and the dirty flag are
     written under the processor's state lock; read them under that lock or through the
-    copying getters. Listeners hear on the message thread only.
+    copying getters.
 */
 class PresetFileManager : public PresetStateManager::Listener
 {
@@ -84,8 +69,26 @@ public:
     void addStateManager (PresetStateManager& piece);
     const juce::Array<juce::WeakReference<PresetStateManager>>& getStateManagers() const noexcept { return stateManagers; }
 
-    void addListener (PresetFileManagerListener*);
-    void removeListener (PresetFileManagerListener*);
+    //==============================================================================
+    /** The parts, each doing one job. */
+    PresetRoots& getRoots() noexcept { return roots; }
+    const PresetRoots& getRoots() const noexcept { return roots; }
+    PresetLists& getLists() noexcept { return lists; }
+    const PresetLists& getLists() const noexcept { return lists; }
+    const PresetFileChecker& getChecker() const noexcept { return checker; }
+
+    /** The current preset's events (the file and its name; the old and the new file; the file
+        and the flag). A load, a restore or an undo that changes the current preset sends
+        presetLoaded (an empty file: there is none now); a change of the dirty flag sends
+        presetDirtyChanged. */
+    MessageThreadBroadcaster<const juce::File&, const juce::String&> presetSaved, presetLoaded, presetDeleted;
+    MessageThreadBroadcaster<const juce::File&, const juce::File&> presetRenamed;
+    MessageThreadBroadcaster<const juce::File&, bool> presetDirtyChanged;
+
+    /** Sends presetLoaded and then presetDirtyChanged for the current preset, when its file is
+        there, to every subscriber: a listener calls it once it has subscribed, to hear where
+        things stand. Message thread. */
+    void tellCurrentPreset();
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
@@ -125,7 +128,10 @@ public:
         long (see presetfile::checkNameFits), or the bank links outside the user root. why,
         when given, is set to what was wrong (none when nothing was). */
     juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName,
-                                  presetfile::NameRefusal* why = nullptr) const;
+                                  presetfile::NameRefusal* why = nullptr) const
+    {
+        return roots.getUserPresetFile (bankName, presetName, why);
+    }
 
     /** The file for a preset name typed by the user, in a bank given as a folder: the user
         root or a folder below it. The name is made one legal file name, so the file lies in
@@ -133,7 +139,10 @@ public:
         elsewhere or links outside the user root (readOnlyBank). why, when given, is set to
         what was wrong (none when nothing was). Nothing is created. */
     juce::File getUserPresetFileIn (const juce::File& bank, const juce::String& presetName,
-                                    presetfile::NameRefusal* why = nullptr) const;
+                                    presetfile::NameRefusal* why = nullptr) const
+    {
+        return roots.getUserPresetFileIn (bank, presetName, why);
+    }
 
     /** Makes a bank named as the user typed (made one legal file name, as preset names are)
         in the parent, the user root or a folder below it, and tells the listeners
@@ -143,42 +152,45 @@ public:
         says readOnlyBank. Returns the bank when it exists now (made, or there already), else
         an empty File. why, when given, is set to what was wrong (none when nothing was).
         Message thread. */
-    juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
+    juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr)
+    {
+        return roots.createBank (parent, typedName, why);
+    }
 
     /** Lists the user root again, a walk and a look at every file, reading on the calling
         thread the files not read before. A save, a rename or a delete changes the list for its
         one file only, keeping its order; all of them tell userListChanged. */
-    void refreshUserList();
+    void refreshUserList() { lists.refreshUserList(); }
 
     /** Lists the user root again by the names on disk, opening no file (the browser and the
         header's menu do it when shown): the files not read before are listed and read on the
         list check, which drops those that are no presets. Tells userListChanged. Any thread
         but the audio thread. */
-    void followUserFolder();
+    void followUserFolder() { lists.followUserFolder(); }
 
     /** Reads on the calling thread what the list check has still to read, and drops from the
         lists what is no preset: for a caller that has no interface to keep responsive (the
         console tool) and needs the lists checked at once. */
-    void checkListsNow();
+    void checkListsNow() { lists.checkListsNow(); }
 
     /** True while the list check has files to read or lists to follow. */
-    bool isCheckingLists() const { return listCheck.isBusy(); }
+    bool isCheckingLists() const { return lists.isChecking(); }
 
     /** Drops from the lists the files whose kept summary says they are no preset, telling
         the listeners of each list that changed. Called by the list check on its thread. */
-    void dropListedNonPresets();
+    void dropListedNonPresets() { lists.dropListedNonPresets(); }
 
     /** Drops a listed preset that is gone from the disk from the lists and the recent list
         (found gone by a pick in a menu), telling userListChanged; when it was the current
         preset, there is none afterwards. False when the file is there, or was not listed.
         Message thread. */
     bool dropGonePreset (const juce::File& file);
-    void saveRecentList();
+    void saveRecentList() { lists.saveRecentList(); }
 
     /** The "init" preset in the FACTORY root, whether it exists or not. */
-    juce::File getInitPresetFile() const;
+    juce::File getInitPresetFile() const { return roots.getInitPresetFile(); }
 
-    static juce::String getDefaultPreset (juce::PropertiesFile& settings, const juce::String& key);
+    static juce::String getDefaultPreset (juce::PropertiesFile& settingsFile, const juce::String& key);
 
     //==============================================================================
     /** Appends the pieces' elements and, when there is a current preset, "lastPreset". */
@@ -191,17 +203,21 @@ public:
                       std::optional<const juce::XmlElement*> ownLastPreset = std::nullopt);
 
     //==============================================================================
-    /** A preset checked on its way in: its parsed root, or null and why it was refused. */
-    struct CheckedPreset
-    {
-        std::unique_ptr<juce::XmlElement> root;
-        presetfile::Refusal refusal = presetfile::Refusal::none;
-    };
+    /** The checked reading, done by the checker (see PresetFileChecker). */
+    using CheckedPreset = PresetFileChecker::CheckedPreset;
+    CheckedPreset checkPresetFile (const juce::File& file) const { return checker.checkPresetFile (file); }
+    CheckedPreset checkPresetText (const juce::String& text) const { return checker.checkPresetText (text); }
+    presetfile::Refusal checkPieces (const juce::XmlElement& root) const { return checker.checkPieces (root); }
+    bool isValidPresetFile (const juce::File& file) const { return checker.isValidPresetFile (file); }
+    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const { return checker.readValidPresetFile (file); }
+    std::unique_ptr<juce::XmlElement> readValidPresetText (const juce::String& text) const { return checker.readValidPresetText (text); }
+    juce::String readDescription (const juce::XmlElement& root) const { return checker.readDescription (root); }
+    juce::String readAuthor (const juce::XmlElement& root) const { return checker.readAuthor (root); }
+    PresetSummary readPresetSummary (const juce::File& file) const { return checker.readPresetSummary (file); }
 
-    /** Reads and checks a preset file wherever it lies, as isValidPresetFile does (a regular,
-        visible file within the size cap, safe to parse, under the state root tag, holding
-        something a piece reads), saying why it was refused. */
-    CheckedPreset checkPresetFile (const juce::File& file) const;
+    /** The author and the description the kept summaries hold of a file. */
+    juce::String readPresetDescription (const juce::File& file) const;
+    juce::String readPresetAuthor (const juce::File& file) const;
 
     /** Loads a preset file from anywhere (one dropped on the editor) as one undo step, read
         through the same checks as any preset and refused when a piece refuses its element.
@@ -211,45 +227,14 @@ public:
         clean is not loaded again. Message thread. */
     presetfile::Refusal loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& undoManager);
 
-    /** What a load asks of a checked preset's root beyond checkPresetFile: none when some piece
-        finds its element in it and none refuses its own, nothingReadable when no piece finds
-        one, damaged when a piece refuses its element. */
-    presetfile::Refusal checkPieces (const juce::XmlElement& root) const;
-
-    /** readValidPresetText, saying why a text was refused. */
-    CheckedPreset checkPresetText (const juce::String& text) const;
-
-    bool isValidPresetFile (const juce::File& file) const;
-    /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
-    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
-    /** The parsed root of a whole state given as text from outside (the clipboard), or null:
-        no longer than a preset file may be, safe to parse, under the state root tag, holding an
-        element of every registered piece (a missing one would fall back to its default) and
-        none that its piece refuses. */
-    std::unique_ptr<juce::XmlElement> readValidPresetText (const juce::String& text) const;
     /** The current state as a preset's root without a file: the state root tag with the author
         and the description (each when not empty) and every piece's element. */
     std::unique_ptr<juce::XmlElement> createStateDocument();
-    juce::String readDescription (const juce::XmlElement& root) const;
-    juce::String readAuthor (const juce::XmlElement& root) const;
-    /** What the preset lists show of a file: whether isValidPresetFile passes it and some
-        piece finds its element in it (a file a load would take, as far as that tells: whether
-        a piece refuses its element only the load finds), with the author and description its
-        root gives. A plain preset (see scanPlainXml) holding the first piece's element is read
-        in one quick pass over its bytes, any other file through checkPresetFile. Any thread
-        but the audio thread. */
-    PresetSummary readPresetSummary (const juce::File& file) const;
-    juce::String readPresetDescription (const juce::File& file) const;
-    juce::String readPresetAuthor (const juce::File& file) const;
 
-    /** True when the file lies below one of the three roots. */
-    bool isInsideRoots (const juce::File& file) const;
-    /** True when the file lies below neither the factory nor the designers root: one of the
-        user's own, which "Save" may write over. */
-    bool isUserFile (const juce::File& file) const;
-    /** True when the file lies below a root and writing it lands inside that root once links
-        are resolved. */
-    bool isWritableInsideRoots (const juce::File& file) const;
+    /** The folders and files, kept by the roots (see PresetRoots). */
+    bool isInsideRoots (const juce::File& file) const { return roots.isInsideRoots (file); }
+    bool isUserFile (const juce::File& file) const { return roots.isUserFile (file); }
+    bool isWritableInsideRoots (const juce::File& file) const { return roots.isWritableInsideRoots (file); }
 
     void presetStateChanged (PresetStateManager*) override;
 
@@ -322,54 +307,50 @@ public:
     juce::String getPresetDescription() const;
 
     //==============================================================================
+private:
+    // The parts first: the names below lead into them.
+    juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
+    PresetRoots roots;
+    PresetFileChecker checker;
+    PresetSettingsEntry settings;
+    // Its list check's thread reaches the manager until it is taken back, first thing in
+    // destruction.
+    PresetLists lists;
+
+public:
     // Hold the state lock to use these directly: a host's restore writes them on its own
     // thread.
     juce::String currentFile;
-    juce::StringArray factoryList, designersList, userList, recentList;
-    juce::File factoryRoot, designersRoot, userRoot;
+    // The lists' and the roots' own, by the names callers know.
+    juce::StringArray &factoryList = lists.factory, &designersList = lists.designers, &userList = lists.user,
+                      &recentList = lists.recent;
+    const juce::File &factoryRoot = roots.factory, &designersRoot = roots.designers, &userRoot = roots.user;
     // Written under the state lock; atomic so that a glance from any thread is safe. What a
     // save stores is isDirty(), which also counts a change still on its way.
     std::atomic<bool> presetDirty { false };
 
     /** Copies taken under the state lock: safe on any thread but the audio thread. */
     juce::String getCurrentFile() const;
-    juce::StringArray getFactoryList() const;
-    juce::StringArray getDesignersList() const;
-    juce::StringArray getUserList() const;
-    juce::StringArray getRecentList() const;
+    juce::StringArray getFactoryList() const { return lists.getFactoryList(); }
+    juce::StringArray getDesignersList() const { return lists.getDesignersList(); }
+    juce::StringArray getUserList() const { return lists.getUserList(); }
+    juce::StringArray getRecentList() const { return lists.getRecentList(); }
 
     /** The current preset was changed after it was loaded, or a change is still on its way
         (a parameter moved off the message thread is told a poll interval later). */
     bool isDirty() const;
 
-    const juce::String& getExtension() const noexcept { return extension; }
-    /** The folders of the product's own data inside the roots: no banks while they hold no
-        preset. */
-    ProductDataFolders& getProductDataFolders() noexcept { return productDataFolders; }
-    const ProductDataFolders& getProductDataFolders() const noexcept { return productDataFolders; }
-    /** False for a folder of the product's own data that holds no preset anywhere below (see
-        ProductDataFolders); walks the folder, so meant for a listing thread. */
-    bool isBank (const juce::File& folder) const { return productDataFolders.isBank (folder, extension); }
+    const juce::String& getExtension() const noexcept { return roots.extension; }
+    ProductDataFolders& getProductDataFolders() noexcept { return roots.getProductDataFolders(); }
+    const ProductDataFolders& getProductDataFolders() const noexcept { return roots.getProductDataFolders(); }
+    bool isBank (const juce::File& folder) const { return roots.isBank (folder); }
     /** The processor's state lock: hold it to read the current preset and the lists from a
         thread that may meet a host's save or restore. */
     juce::CriticalSection& getStateLock() const noexcept;
-    int getMaxRecentFiles() const noexcept { return juce::jmax (1, maxRecentFiles); }
+    int getMaxRecentFiles() const noexcept { return lists.getMaxRecentFiles(); }
     juce::UndoManager* getUndoManager() const noexcept { return undoManager; }
 
 private:
-    juce::StringArray scan (const juce::File& root) const;
-    /** The root's preset files by name, opening none, without those known to be no presets;
-        those never read are added to unread. lookAtFiles false: by the folders' listings
-        alone, no look at each file, so nothing is known of any (all listed, all unread). */
-    juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
-                                 bool lookAtFiles) const;
-    juce::String getSettingsKey() const;
-    std::unique_ptr<juce::XmlElement> readSettingsValue() const;
-    /** Writes the manager's settings value back with its children of that tag replaced by
-        one holding the attribute. */
-    void replaceSettingsChild (const juce::String& tag, const juce::String& attribute, const juce::String& text);
-    void moveToFrontOfRecentList (const juce::String& path);
-    void readRecentListFromSettings();
     void loadDefaultPreset();
     void setDirty (bool dirty);
     /** The preset as it is now is the clean one: the flag goes and the state is kept to measure
@@ -385,18 +366,16 @@ private:
     /** The pieces' changes still on their way came from the load or restore that just ran. */
     void discardPendingChanges();
 
-    /** The parsed root of a file that may be applied, or null. */
-    std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
-    bool piecesAccept (const juce::XmlElement& root) const;
     /** Appends the author, the description and every piece's element to a preset's root. */
     void appendPresetContent (juce::XmlElement& root);
     /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
         preset inside the roots, so it is not read again. */
     bool applyStateXml (juce::XmlElement& element, const juce::File& file,
                         std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
-    PresetStateManager* getFirstPiece() const { return stateManagers.isEmpty() ? nullptr : stateManagers.getFirst().get(); }
-    /** The root's own attribute when not empty, else that of the first piece's element. */
-    juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
+    PresetStateManager* getFirstPiece() const { return checker.getFirstPiece(); }
+    juce::String getSettingsKey() const;
+    /** Drops the events still posted, and any sent later. */
+    void detachEvents();
 
     const juce::XmlElement* findLastPresetElement (const juce::XmlElement& element) const;
     std::optional<juce::File> findTarget (const juce::XmlElement& element, std::optional<const juce::XmlElement*> ownLastPreset,
@@ -410,16 +389,8 @@ private:
     // Under the state lock: the state the current preset had when it was last clean.
     std::shared_ptr<const juce::XmlElement> cleanState;
     bool stateAppliedDuringHistoryMove = false;
-    MessageThreadListenerList<PresetFileManagerListener> listeners;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;
-    juce::Array<juce::WeakReference<PresetStateManager>> stateManagers;
-    juce::PropertiesFile* settingsFile;
-    juce::String extension;
-    ProductDataFolders productDataFolders;
-    int maxRecentFiles = 10;
-    // Last: its thread reaches the manager until it is taken back, first thing in destruction.
-    PresetListCheck listCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileManager)
 };

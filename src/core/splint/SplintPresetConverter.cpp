@@ -57,12 +57,13 @@ void SplintPresetConverter::stop()
 
     // Presets converted before the stop are listed all the same.
     if (getProgress() > 0.0)
-        manager.refreshUserList();
+        manager.followUserFolder();
 }
 
 void SplintPresetConverter::finished()
 {
-    manager.refreshUserList();
+    // By the names on disk: the converted files are read on the lists' check, not here.
+    manager.followUserFolder();
 
     if (onFinished)
         onFinished (progress->result);

@@ -188,7 +188,7 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
 
     auto& p = world.start();
     UserListWatcher watcher;
-    world.manager().addListener (&watcher);
+    watcher.listenTo (world.manager());
 
     {
         OpenProductEditor open (p);
@@ -215,7 +215,7 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
         EXPECT_FALSE (open.editor->isCurrentlyBlockedByAnotherModalComponent());
     }
 
-    world.manager().removeListener (&watcher);
+    watcher.stopListening();
     EXPECT_EQ (watcher.calls.joinIntoString (","), "L:userList");
     EXPECT_TRUE (watcher.onMessageThread);
 

@@ -159,7 +159,7 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
     auto target = corvel::createPluginInstance<ShardexPlugin>();
     target->addListener (&listener);
     RecordingPresetListener presets;
-    target->getPresetManager()->addListener (&presets);
+    presets.listenTo (*target->getPresetManager());
 
     std::thread host ([&] { target->setStateInformation (saved.getData(), (int) saved.getSize()); });
     host.join();
@@ -175,7 +175,7 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
     EXPECT_EQ (listener.onMessageThread, juce::Array<bool> ({ true }));
     EXPECT_EQ (saveState (*target), saved);
 
-    target->getPresetManager()->removeListener (&presets);
+    presets.stopListening();
     target->removeListener (&listener);
 }
 

@@ -28,7 +28,7 @@ TEST (PresetBank, ABankGetsOneLegalNameInsideItsParentAndTheListenersHearOfIt)
     world.start();
     auto& m = world.manager();
     RecordingPresetListener heard;
-    m.addListener (&heard);
+    heard.listenTo (m);
     const auto banksBefore = bankNames (world.user);
 
     struct Case { juce::File parent; const char* typed; const char* made; };
@@ -66,7 +66,7 @@ TEST (PresetBank, ABankGetsOneLegalNameInsideItsParentAndTheListenersHearOfIt)
     expected.addArray ({ "Hidden", "MyBank1" });
     expected.sort (false);
     EXPECT_EQ (bankNames (world.user).joinIntoString (", "), expected.joinIntoString (", "));
-    m.removeListener (&heard);
+    heard.stopListening();
 }
 
 TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
@@ -80,7 +80,7 @@ TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
     world.start();
     auto& m = world.manager();
     RecordingPresetListener heard;
-    m.addListener (&heard);
+    heard.listenTo (m);
     heard.calls.clear();
 
     // A parent elsewhere (the factory folder, another folder): nothing made, nobody told.
@@ -107,7 +107,7 @@ TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
 
     EXPECT_FALSE (world.user.getChildFile ("Locked/Bank").exists());
     EXPECT_EQ (heard.calls, juce::StringArray ({ "L:bank", "L:bank" }));
-    m.removeListener (&heard);
+    heard.stopListening();
 }
 
 TEST (PresetBank, APresetNameTypedForABankNamesAFileInThatBank)

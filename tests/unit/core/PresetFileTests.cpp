@@ -234,7 +234,7 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     auto file = world.user.getChildFile ("Keep.qzpreset");
     ASSERT_TRUE (m.savePreset (file));
     const auto good = file.loadFileAsString();
-    m.addListener (&listener);
+    listener.listenTo (m);
     listener.calls.clear();
     small.alpha.value = juce::String::repeatedString ("long value ", 50);
 
@@ -258,7 +258,7 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     world.user.getChildFile ("dir.qzpreset").createDirectory();
     EXPECT_FALSE (m.savePreset (world.user.getChildFile ("dir.qzpreset")));
     EXPECT_TRUE (listener.calls.isEmpty());
-    m.removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (Trash, CreatesTheFreedesktopFoldersAndRecordsWhereEachItemCameFrom)

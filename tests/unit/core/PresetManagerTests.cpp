@@ -53,11 +53,11 @@ TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
     // Only the user list follows the disk afterwards.
     writePreset (world.user.getChildFile ("new.qzpreset"));
     RecordingPresetListener listener;
-    m->addListener (&listener);
+    listener.listenTo (*m);
     m->refreshUserList();
     EXPECT_EQ (m->userList.size(), 4);
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
-    m->removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
@@ -247,7 +247,7 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     other->loadPresetFile (world.factory.getChildFile ("F.qzpreset"), nullptr);
     world.set ("dry", 5.0f);
     RecordingPresetListener listener;
-    other->addListener (&listener);
+    listener.listenTo (*other);
     listener.calls.clear();
     ASSERT_TRUE (other->setStateXml (state, {}));
     EXPECT_EQ (other->currentFile, a.getFullPathName());
@@ -255,7 +255,7 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);
     EXPECT_TRUE (listener.calls.contains ("L:loaded A.qzpreset A"));
     EXPECT_EQ (listener.calls[listener.calls.size() - 1], "L:dirty A.qzpreset 1");
-    other->removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
@@ -285,7 +285,7 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
         m->addStateManager (extra);
         m->loadPresetFile (a, nullptr);
         RecordingPresetListener listener;
-        m->addListener (&listener);
+        listener.listenTo (*m);
         listener.calls.clear();
 
         auto state = juce::parseXML ("<Shardex><PARAMS dry=\"-20\"/>" + lastPreset + "</Shardex>");
@@ -297,7 +297,7 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
         EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f) << lastPreset;
         EXPECT_EQ (extra.value, "mine") << lastPreset;
         EXPECT_FALSE (listener.calls.joinIntoString ("\n").contains ("evil")) << lastPreset;
-        m->removeListener (&listener);
+        listener.stopListening();
     }
 
     // A file outside the roots is never loaded or made current directly either.
@@ -339,7 +339,7 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
     um.clearUndoHistory();
 
     RecordingPresetListener listener;
-    m->addListener (&listener);
+    listener.listenTo (*m);
     listener.calls.clear();
 
     struct Case { const char* name; const char* content; };
@@ -367,7 +367,7 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
 
     EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
     EXPECT_EQ (numUndoSteps (um), 0);
-    m->removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (PresetManager, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithTheRestOfThePreset)
@@ -407,14 +407,12 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
     auto m = makeManager (world);
 
     RecordingPresetListener first ("first"), second ("second");
-    m->addListener (&first);
+    first.listenTo (*m);
     EXPECT_TRUE (first.calls.isEmpty());
 
     m->loadPresetFile (a, nullptr);
     first.calls.clear();
-    m->addListener (&second);
-    m->addListener (&second);
-    m->addListener (nullptr);
+    second.listenTo (*m);
 
     // Every listener hears it, not only the new one.
     EXPECT_EQ (first.calls.joinIntoString (","), "first:loaded A.qzpreset A,first:dirty A.qzpreset 0");
@@ -427,8 +425,8 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
     pumpMessages (3 * corvel::InstanceTick::activeIntervalMs);
     EXPECT_EQ (first.calls.joinIntoString (","), "first:dirty A.qzpreset 1");
 
-    m->removeListener (&first);
-    m->removeListener (&second);
+    first.stopListening();
+    second.stopListening();
 }
 
 TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
@@ -437,7 +435,7 @@ TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
     world.start();
     auto& m = world.manager();
     RecordingPresetListener listener;
-    m.addListener (&listener);
+    listener.listenTo (m);
 
     world.set ("dry", -9.0f);
     auto file = m.getUserPresetFile ("My Bank", "../Deep");
@@ -450,7 +448,7 @@ TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
     EXPECT_EQ (m.recentList[0], file.getFullPathName());
     EXPECT_TRUE (listener.calls.contains ("L:saved Deep.qzpreset Deep"));
     EXPECT_NEAR (world.value ("dry"), -9.0f, 1.0e-4f);
-    m.removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
@@ -464,7 +462,7 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     m->loadPresetFile (b, nullptr);
     m->loadPresetFile (a, nullptr);
     RecordingPresetListener listener;
-    m->addListener (&listener);
+    listener.listenTo (*m);
     listener.calls.clear();
 
     // A blocked Trash: the move fails, the preset stays on disk and in the lists.
@@ -496,7 +494,7 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     EXPECT_FALSE (m->deletePreset (f));
     EXPECT_FALSE (m->deletePreset (world.user.getChildFile ("../../outside.qzpreset")));
     EXPECT_TRUE (f.existsAsFile());
-    m->removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)

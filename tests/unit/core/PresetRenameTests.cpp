@@ -54,7 +54,7 @@ TEST (PresetRename, ARenameMovesTheFileAndTellsTheListenersOrChangesNothing)
     auto& m = world.manager();
     m.loadPresetFile (warm, nullptr);
     RecordingPresetListener listener;
-    m.addListener (&listener);
+    listener.listenTo (m);
     listener.calls.clear();
 
     // Refused: onto another preset, a name with nothing left, the same name, and a bank that
@@ -76,5 +76,5 @@ TEST (PresetRename, ARenameMovesTheFileAndTellsTheListenersOrChangesNothing)
     // A bank linked in from outside the user's folder is listed, and stays as it was.
     EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot,Outside");
     EXPECT_TRUE (cold.existsAsFile());
-    m.removeListener (&listener);
+    listener.stopListening();
 }

@@ -242,7 +242,7 @@ TEST (SplintPresetConverter, ImportsOnItsThreadThenTellsTheManagersListenersOnTh
     world.start();
 
     RecordingPresetListener listener;
-    world.manager().addListener (&listener);
+    listener.listenTo (world.manager());
     std::optional<corvel::SplintImportResult> finished;
     bool listHadThem = false;
 
@@ -266,7 +266,7 @@ TEST (SplintPresetConverter, ImportsOnItsThreadThenTellsTheManagersListenersOnTh
     EXPECT_EQ (finished->splintFolder, world.splint);
     EXPECT_TRUE (listHadThem);
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
-    world.manager().removeListener (&listener);
+    listener.stopListening();
 }
 
 TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted)

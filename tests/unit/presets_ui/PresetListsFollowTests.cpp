@@ -303,7 +303,7 @@ TEST (PresetListsFollow, ARenameASaveAndADeleteChangeTheManagersListForTheirFile
     BrowserWorld world;
     auto& manager = world.manager();
     RecordingPresetListener heard;
-    manager.addListener (&heard);
+    heard.listenTo (manager);
     ASSERT_EQ (userListOf (world), "Bank/Cold,Bank/Warm,MoonBank/x,Other/Full Moon");
 
     // Another program adds a preset behind the manager's back: none of the steps lists the root.
@@ -346,7 +346,7 @@ TEST (PresetListsFollow, ARenameASaveAndADeleteChangeTheManagersListForTheirFile
     corvel::PresetsBrowserTabbedComponent browser (manager, 2, 15);
     browser.followFolders();
     EXPECT_EQ (userListOf (world), "Bank/Amber,Bank/Apple,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon");
-    manager.removeListener (&heard);
+    heard.stopListening();
 }
 
 TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutListingTheBank)

@@ -56,13 +56,6 @@ corvel::PresetsBrowserComponent& pageOf (Browser& browser, Browser::TabFlags kin
     return *browser.getPresetPages()[browser.getTabIndex (kind)];
 }
 
-/** The page as the manager's listeners are called (a private base, reached by the cast that
-    may name one), for the callback no manager code sends yet. */
-corvel::PresetFileManagerListener& asListener (PresetsBrowserComponent& page)
-{
-    return (corvel::PresetFileManagerListener&) page;
-}
-
 /** A page of the user root with its tree listed. */
 struct UserPage
 {
@@ -150,7 +143,7 @@ TEST (BrowserPage, FollowsTheManagersLoadsSavesRenamesDeletesAndNewBanks)
 
     // A new bank shows in the tree; the chosen one stays chosen.
     ASSERT_TRUE (world.user.getChildFile ("Bank/New").createDirectory());
-    asListener (page).bankCreated (manager, world.user.getChildFile ("Bank/New"));
+    manager.getRoots().bankCreated.send (world.user.getChildFile ("Bank/New"));
     ASSERT_TRUE (settled (page.getBanksTree()));
     EXPECT_NE (page.getBanksTree().getFileTree().findItemFor (world.user.getChildFile ("Bank/New")), nullptr);
     EXPECT_EQ (page.getBanksTree().getFileTree().getSelectedFile(), world.user.getChildFile ("Bank"));

@@ -352,7 +352,7 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
     ASSERT_TRUE (w.choose (w.bank));
     w.fill ("Lead", "Me", "Desc");
     RecordingPresetListener heard;
-    w.manager().addListener (&heard);
+    heard.listenTo (w.manager());
     heard.calls.clear();
 
     {
@@ -362,7 +362,7 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
     }
 
     pumpMessages (20);
-    w.manager().removeListener (&heard);
+    heard.stopListening();
     EXPECT_TRUE (w.window().isVisible());
     EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
     EXPECT_TRUE (w.dialog().getFailureMessage().isVisible());
@@ -461,7 +461,7 @@ TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelec
     auto& panel = dialog.getCreateBankPanel();
     ASSERT_NE (dynamic_cast<corvel::CorvelLookAndFeel*> (&dialog.getLookAndFeel()), nullptr) << "laid out by the framework's layout";
     RecordingPresetListener heard;
-    w.manager().addListener (&heard);
+    heard.listenTo (w.manager());
     heard.calls.clear();
 
     EXPECT_EQ (panel.getHeight(), 0);
@@ -517,7 +517,7 @@ TEST (SavePresetWindow, TheCreateBankPanelSlidesUpMakesALegalBankAndTheTreeSelec
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&panel); }));
     w.window().showWindow (false);
     EXPECT_EQ (panel.getHeight(), 0);
-    w.manager().removeListener (&heard);
+    heard.stopListening();
 }
 
 TEST (SavePresetWindow, HostileBankNamesMakeNothingOutsideTheChosenBank)

@@ -49,10 +49,8 @@ struct TableOwner : RecordingPresetListener
     {
         table.setBounds (0, 0, 400, 300);
         refill();
-        manager.addListener (this);
+        listenTo (manager);
     }
-
-    ~TableOwner() override { manager.removeListener (this); }
 
     void refill()
     {

@@ -28,32 +28,57 @@ struct TextPiece : corvel::PresetStateManager
     juce::String value, defaultValue;
 };
 
-/** Writes every call it gets as one line. */
-struct RecordingPresetListener : corvel::PresetFileManagerListener
+/** Writes every event it hears as one line, once it listens to a manager. */
+struct RecordingPresetListener
 {
     explicit RecordingPresetListener (juce::String n = "L") : name (std::move (n)) {}
+    virtual ~RecordingPresetListener() = default;
+
+    /** Subscribes to every event of the manager and its parts, then has the manager tell of
+        its current preset (as every listener that subscribes does). */
+    void listenTo (corvel::PresetFileManager& m)
+    {
+        auto& roots = m.getRoots();
+        auto& lists = m.getLists();
+        auto& s = subscriptions;
+        s.push_back (m.presetSaved.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetSaved (m, f, n); }));
+        s.push_back (m.presetLoaded.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetLoaded (m, f, n); }));
+        s.push_back (roots.factoryFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { factoryFolderChanged (m, f); }));
+        s.push_back (roots.designersFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { designersFolderChanged (m, f); }));
+        s.push_back (roots.userFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { userFolderChanged (m, f); }));
+        s.push_back (lists.factoryListChanged.subscribeOnMessageThread ([this, &m] { factoryListChanged (m); }));
+        s.push_back (lists.designersListChanged.subscribeOnMessageThread ([this, &m] { designersListChanged (m); }));
+        s.push_back (lists.userListChanged.subscribeOnMessageThread ([this, &m] { userListChanged (m); }));
+        s.push_back (m.presetRenamed.subscribeOnMessageThread ([this, &m] (const juce::File& a, const juce::File& b) { presetRenamed (m, a, b); }));
+        s.push_back (m.presetDeleted.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetDeleted (m, f, n); }));
+        s.push_back (lists.recentListChanged.subscribeOnMessageThread ([this, &m] (const juce::StringArray& l) { recentListChanged (m, l); }));
+        s.push_back (roots.bankCreated.subscribeOnMessageThread ([this, &m] (const juce::File& f) { bankCreated (m, f); }));
+        s.push_back (m.presetDirtyChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f, bool d) { presetDirtyChanged (m, f, d); }));
+        m.tellCurrentPreset();
+    }
+
+    void stopListening() { subscriptions.clear(); }
 
     void add (const juce::String& s) { calls.add (name + ":" + s); }
     static juce::String n (const juce::File& f) { return f.getFileName(); }
 
-    void presetSaved (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) override { add ("saved " + n (f) + " " + s); }
-    void presetLoaded (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) override { add ("loaded " + n (f) + " " + s); }
-    void factoryFolderChanged (corvel::PresetFileManager&, const juce::File&) override { add ("factoryFolder"); }
-    void designersFolderChanged (corvel::PresetFileManager&, const juce::File&) override { add ("designersFolder"); }
-    void userFolderChanged (corvel::PresetFileManager&, const juce::File&) override { add ("userFolder"); }
-    void factoryListChanged (corvel::PresetFileManager&) override { add ("factoryList"); }
-    void designersListChanged (corvel::PresetFileManager&) override { add ("designersList"); }
-    void userListChanged (corvel::PresetFileManager&) override { add ("userList"); }
-    void presetRenamed (corvel::PresetFileManager&, const juce::File&, const juce::File&) override { add ("renamed"); }
-    void presetFileUpdated (corvel::PresetFileManager&, const juce::File&) override { add ("updated"); }
-    void presetDeleted (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) override { add ("deleted " + n (f) + " " + s); }
-    void recentListChanged (corvel::PresetFileManager&, const juce::StringArray& l) override { add ("recent " + juce::String (l.size())); }
-    void banksUpdated() override { add ("banks"); }
-    void bankCreated (corvel::PresetFileManager&, const juce::File&) override { add ("bank"); }
-    void presetDirtyChanged (corvel::PresetFileManager&, const juce::File& f, bool d) override { add ("dirty " + n (f) + " " + juce::String ((int) d)); }
+    virtual void presetSaved (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) { add ("saved " + n (f) + " " + s); }
+    virtual void presetLoaded (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) { add ("loaded " + n (f) + " " + s); }
+    virtual void factoryFolderChanged (corvel::PresetFileManager&, const juce::File&) { add ("factoryFolder"); }
+    virtual void designersFolderChanged (corvel::PresetFileManager&, const juce::File&) { add ("designersFolder"); }
+    virtual void userFolderChanged (corvel::PresetFileManager&, const juce::File&) { add ("userFolder"); }
+    virtual void factoryListChanged (corvel::PresetFileManager&) { add ("factoryList"); }
+    virtual void designersListChanged (corvel::PresetFileManager&) { add ("designersList"); }
+    virtual void userListChanged (corvel::PresetFileManager&) { add ("userList"); }
+    virtual void presetRenamed (corvel::PresetFileManager&, const juce::File&, const juce::File&) { add ("renamed"); }
+    virtual void presetDeleted (corvel::PresetFileManager&, const juce::File& f, const juce::String& s) { add ("deleted " + n (f) + " " + s); }
+    virtual void recentListChanged (corvel::PresetFileManager&, const juce::StringArray& l) { add ("recent " + juce::String (l.size())); }
+    virtual void bankCreated (corvel::PresetFileManager&, const juce::File&) { add ("bank"); }
+    virtual void presetDirtyChanged (corvel::PresetFileManager&, const juce::File& f, bool d) { add ("dirty " + n (f) + " " + juce::String ((int) d)); }
 
     juce::String name;
     juce::StringArray calls;
+    std::vector<corvel::ScopedSubscription> subscriptions;
 };
 
 /** The test folders, a product instance on them, and the preset roots it uses. Files
