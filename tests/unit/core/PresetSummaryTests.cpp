@@ -95,7 +95,9 @@ TEST (PresetSummaries, AFileIsReadOnceAndAgainOnlyOnceItChanged)
     for (const bool byWalk : { false, true })
     {
         if (byWalk)
+        {
             EXPECT_EQ (get (writeAuthored (file, "Ann")).author, "Ann");
+        }
 
         for (auto& c : cases)
         {

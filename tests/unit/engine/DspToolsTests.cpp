@@ -216,7 +216,9 @@ TEST (DryDelayLine, PassingThroughGivesWhatAWriteAReadAndAnAdvanceGive)
             twin.advance (c.blockSize);
 
             if (delay != 0.0f)  // at no delay a paused line stands still
+            {
                 EXPECT_EQ (line.writePosition, twin.writePosition) << b;
+            }
 
             for (int ch = 0; ch < c.channels; ++ch)
                 for (int i = 0; i < c.blockSize; ++i)

@@ -251,13 +251,13 @@ struct HilbertOutputs
 /** Feeds a sine long enough for the lowest sections to settle, then measures one second. */
 HilbertOutputs measureHilbert (HilbertTransformer& h, double frequency, double sampleRate)
 {
-    const auto second = (int) sampleRate;
-    const auto settle = 2 * second;
-    const auto input = sineWave (frequency, sampleRate, settle + second);
+    const auto oneSecond = (int) sampleRate;
+    const auto settle = 2 * oneSecond;
+    const auto input = sineWave (frequency, sampleRate, settle + oneSecond);
     auto i = input, q = input;
     h.process (i.data(), q.data(), (int) input.size());
 
-    return { toneAt (i.data() + settle, second, frequency, sampleRate), toneAt (q.data() + settle, second, frequency, sampleRate) };
+    return { toneAt (i.data() + settle, oneSecond, frequency, sampleRate), toneAt (q.data() + settle, oneSecond, frequency, sampleRate) };
 }
 }
 

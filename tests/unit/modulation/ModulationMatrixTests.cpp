@@ -166,8 +166,8 @@ TEST_F (MatrixFixture, SettledGainsFollowStepsTooSmallToRamp)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (juce::String (step.depth) + " / " + juce::String (step.panning));
-        matrix->setConnectionProperty (c, depth, step.depth, nullptr);
-        matrix->setConnectionProperty (c, panning, step.panning, nullptr);
+        matrix->setConnectionProperty (c, ids::depth, step.depth, nullptr);
+        matrix->setConnectionProperty (c, ids::panning, step.panning, nullptr);
         const auto left = run (0, 0);
         EXPECT_FLOAT_EQ (left.front(), step.left);
         EXPECT_FLOAT_EQ (left.back(), step.left);

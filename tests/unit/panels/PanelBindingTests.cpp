@@ -184,6 +184,8 @@ TEST_F (PanelBinding, EachSliderShowsAndWritesItsOwnParameter)
 
         for (size_t i = 0; i < sliders.size(); ++i)
             if (&sliders[i] != &moved)
+            {
                 EXPECT_EQ (sliders[i].expected.parameter->getValue(), before[i]) << sliders[i].name;
+            }
     }
 }

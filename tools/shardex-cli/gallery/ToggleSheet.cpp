@@ -146,8 +146,8 @@ private:
 
     std::unique_ptr<qz::PluginTextControl> makeNumberField() const
     {
-        auto& steps = *processor.getParameterTree().getParameter ("stepSequencer0NumSteps");
-        auto field = std::make_unique<qz::PluginTextControl> (processor, steps);
+        auto& numberOfSteps = *processor.getParameterTree().getParameter ("stepSequencer0NumSteps");
+        auto field = std::make_unique<qz::PluginTextControl> (processor, numberOfSteps);
         // The colours a theme gives the field: its face and the outline under the pointer.
         field->setColour (juce::Slider::backgroundColourId, juce::Colour (0xff3c3e44));
         field->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xffb0b4bc));
