@@ -118,6 +118,35 @@ void prepare (ShardexProcessor& p)
     would have made, and the server refuses them: a host carries on, and so does this. */
 void ignoreXErrorsAsAHostDoes();
 
+/** The instance's editor as a host shows it: in a window of its own when a display is there
+    (run under xvfb-run), else made but off screen; optionally on the modulation area. Handed
+    back to the processor as a host does when it goes. */
+struct OpenEditor
+{
+    OpenEditor (ShardexProcessor& p, bool showingModulations) : processor (p)
+    {
+        if (auto* product = dynamic_cast<ShardexEditor*> (editor.get()); product != nullptr && showingModulations)
+            product->setShowingModulations (true);
+
+        if (onScreen)
+        {
+            ignoreXErrorsAsAHostDoes();
+            editor->setTopLeftPosition (40, 40);
+            editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            editor->setVisible (true);
+        }
+    }
+
+    ~OpenEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    ShardexProcessor& processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
+    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+};
+
 // An instance in a host, loaded, not processing, no editor.
 void BM_IdleInstance (benchmark::State& state)
 {
@@ -225,22 +254,9 @@ void BM_IdleEditor (benchmark::State& state)
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
-    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-
-    if (onScreen)
-    {
-        ignoreXErrorsAsAHostDoes();
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-    }
-
+    OpenEditor open (*p, false);
     measureIdle (state);
-    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
-
-    p->editorBeingDeleted (editor.get());
-    editor = nullptr;
+    state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
 }
 
 // BM_ModulatorsPlaying with the editor open on the modulation area: the gallery's six live
@@ -256,28 +272,14 @@ void BM_EditorModulatorsPlaying (benchmark::State& state)
     for (auto* source : p->getAllSources())
         running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
-    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-
-    if (auto* product = dynamic_cast<ShardexEditor*> (editor.get()))
-        product->setShowingModulations (true);
-
-    if (onScreen)
-    {
-        ignoreXErrorsAsAHostDoes();
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-    }
+    OpenEditor open (*p, true);
 
     {
         RealTimePlayer player (*p, true);
         measureIdle (state);
     }
 
-    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
-    p->editorBeingDeleted (editor.get());
-    editor = nullptr;
+    state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
 }
 
 /** One tick of the editor with every source's display values moved by more than a visible
@@ -305,19 +307,7 @@ void BM_GalleryLedsTick (benchmark::State& state)
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditorIfNeeded());
-    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-
-    if (auto* product = dynamic_cast<ShardexEditor*> (editor.get()))
-        product->setShowingModulations (true);
-
-    if (onScreen)
-    {
-        ignoreXErrorsAsAHostDoes();
-        editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        editor->setVisible (true);
-    }
+    OpenEditor open (*p, true);
 
     // The window shown and painted, the thumbnails' pictures taken.
     runMessageLoopFor (1000);
@@ -333,9 +323,7 @@ void BM_GalleryLedsTick (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    state.counters["onScreen"] = onScreen ? 1.0 : 0.0;
-    p->editorBeingDeleted (editor.get());
-    editor = nullptr;
+    state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
 }
 }
 
