@@ -3,7 +3,9 @@
 #include "core/MessageThreadBroadcaster.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetFileOperations.h"
 #include "core/presets/PresetLists.h"
+#include "core/presets/PresetLoader.h"
 #include "core/presets/PresetRoots.h"
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSnapshot.h"
@@ -25,10 +27,11 @@ class PluginProcessor;
     current preset with its dirty flag, author and description, a recent list, and a
     default preset kept in the settings file.
 
-    The manager keeps the current preset and puts states in place; its parts do the rest,
-    each its own job: the folders and files (PresetRoots), the checked reading
-    (PresetFileChecker), the lists and the recent list (PresetLists), the settings value
-    (PresetSettingsEntry). Callers may use the parts directly or through the manager.
+    The manager owns the pieces and its parts, each doing one job: the folders, the files a typed
+    name makes and the banks (PresetRoots), the checked reading (PresetFileChecker), the lists and the recent list (PresetLists), the
+    settings value (PresetSettingsEntry), the loading, snapshots and current preset
+    (PresetLoader, with its dirty flag in PresetDirtyTracker), and what the user does to preset
+    files (PresetFileOperations). Callers may use the parts directly or through the manager.
 
     Every path that comes from outside (a project's state, the settings file, a typed name)
     must lead inside one of the three roots: loading, saving and deleting refuse anything
@@ -43,8 +46,8 @@ class PluginProcessor;
 
     Events: each one has its own broadcaster, on the part that sends it; a listener
     subscribes to those it uses and hears them on the message thread only, for as long as
-    it keeps the ScopedSubscription. The current preset's events are here: presetSaved,
-    presetLoaded, presetRenamed, presetDeleted, presetDirtyChanged; the lists' and the
+    it keeps the ScopedSubscription. The current preset's events are here by name (presetSaved,
+    presetLoaded, presetRenamed, presetDeleted, presetDirtyChanged); the lists' and the
     recent list's on PresetLists; the folders' and bankCreated on PresetRoots.
 
     Threads: the editor and the browser call it on the message thread, and a host restores
@@ -52,17 +55,14 @@ class PluginProcessor;
     written under the processor's state lock; read them under that lock or through the
     copying getters.
 */
-class PresetFileManager : public PresetStateManager::Listener
+class PresetFileManager
 {
 public:
     PresetFileManager (PluginProcessor& processor, PresetStateManager& firstPiece,
                        const juce::String& factoryRootPath, const juce::String& designersRootPath,
                        const juce::String& userRootPath, const juce::String& extension,
                        juce::PropertiesFile* settingsFile);
-    ~PresetFileManager() override;
-
-    /** Called first whenever a preset or a state is applied; may rewrite the root in place. */
-    std::function<void (juce::XmlElement& root, const juce::File& file)> stateUpgrader;
+    ~PresetFileManager();
 
     //==============================================================================
     /** Registers a further piece; its element follows those registered before. */
@@ -76,39 +76,33 @@ public:
     PresetLists& getLists() noexcept { return lists; }
     const PresetLists& getLists() const noexcept { return lists; }
     const PresetFileChecker& getChecker() const noexcept { return checker; }
-
-    /** The current preset's events (the file and its name; the old and the new file; the file
-        and the flag). A load, a restore or an undo that changes the current preset sends
-        presetLoaded (an empty file: there is none now); a change of the dirty flag sends
-        presetDirtyChanged. */
-    MessageThreadBroadcaster<const juce::File&, const juce::String&> presetSaved, presetLoaded, presetDeleted;
-    MessageThreadBroadcaster<const juce::File&, const juce::File&> presetRenamed;
-    MessageThreadBroadcaster<const juce::File&, bool> presetDirtyChanged;
+    PresetLoader& getLoader() noexcept { return loader; }
+    PresetFileOperations& getFileOperations() noexcept { return fileOperations; }
 
     /** Sends presetLoaded and then presetDirtyChanged for the current preset, when its file is
         there, to every subscriber: a listener calls it once it has subscribed, to hear where
         things stand. Message thread. */
-    void tellCurrentPreset();
+    void tellCurrentPreset() { loader.tellCurrentPreset(); }
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
         the file lies outside the roots or could not be written; error, when given, is then the
         write's errno as safefiles::replaceWithData gives it (0 when no write was tried). */
-    bool savePreset (const juce::File& file, int* error = nullptr);
+    bool savePreset (const juce::File& file, int* error = nullptr) { return fileOperations.savePreset (file, error); }
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
         quietly when the file is not a valid preset inside the roots, is broken, or is the
         current preset while it is clean. */
-    void loadPresetFile (const juce::File& file, juce::UndoManager* undoManager);
+    void loadPresetFile (const juce::File& file, juce::UndoManager* um) { loader.loadPresetFile (file, um); }
 
     /** Loads the next (+1) or previous (-1) preset across the user, factory and designer
         lists, with undo. */
-    void loadAdjacentPreset (int step);
+    void loadAdjacentPreset (int step) { loader.loadAdjacentPreset (step); }
 
     /** Moves a user preset to the Trash and drops it from the lists; when it was the current
         preset, there is none afterwards. False, with the lists unchanged, when the file is not
         below the user root or could not be moved. */
-    bool deletePreset (const juce::File& file);
+    bool deletePreset (const juce::File& file) { return fileOperations.deletePreset (file); }
 
     /** Gives a user preset the name the user typed, in the same bank: the name is made one
         legal file name as for a save. False, with nothing changed, for a preset that is not
@@ -116,11 +110,14 @@ public:
         another file already has, or a failed move; an existing file is never replaced. The
         current preset and the recent list follow the file, and the state with its dirty flag
         stays as it is. Message thread. */
-    bool renamePreset (const juce::File& file, const juce::String& typedName);
+    bool renamePreset (const juce::File& file, const juce::String& typedName)
+    {
+        return fileOperations.renamePreset (file, typedName);
+    }
 
     /** Stores the preset as the one every new instance starts with. False for a file that
         is not a valid preset inside the roots, or without a settings file. */
-    bool setDefaultPreset (const juce::File& file);
+    bool setDefaultPreset (const juce::File& file) { return fileOperations.setDefaultPreset (file); }
 
     /** The file for a preset name typed by the user, in a bank (a sub-folder of the user
         root; empty for the root itself). Both names are made legal file names, so the
@@ -184,23 +181,29 @@ public:
         (found gone by a pick in a menu), telling userListChanged; when it was the current
         preset, there is none afterwards. False when the file is there, or was not listed.
         Message thread. */
-    bool dropGonePreset (const juce::File& file);
+    bool dropGonePreset (const juce::File& file) { return fileOperations.dropGonePreset (file); }
     void saveRecentList() { lists.saveRecentList(); }
 
     /** The "init" preset in the FACTORY root, whether it exists or not. */
     juce::File getInitPresetFile() const { return roots.getInitPresetFile(); }
 
-    static juce::String getDefaultPreset (juce::PropertiesFile& settingsFile, const juce::String& key);
+    static juce::String getDefaultPreset (juce::PropertiesFile& settingsFile, const juce::String& key)
+    {
+        return PresetFileOperations::getDefaultPreset (settingsFile, key);
+    }
 
     //==============================================================================
     /** Appends the pieces' elements and, when there is a current preset, "lastPreset". */
-    void getStateXml (juce::XmlElement& parent);
+    void getStateXml (juce::XmlElement& parent) { loader.getStateXml (parent); }
 
     /** Applies a preset or a saved state. ownLastPreset chooses this manager's "lastPreset"
         element when the state holds those of several managers: unset = the first one found,
         null = none. The file may be empty. True when anything was applied. */
     bool setStateXml (juce::XmlElement& element, const juce::File& file,
-                      std::optional<const juce::XmlElement*> ownLastPreset = std::nullopt);
+                      std::optional<const juce::XmlElement*> ownLastPreset = std::nullopt)
+    {
+        return loader.setStateXml (element, file, ownLastPreset);
+    }
 
     //==============================================================================
     /** The checked reading, done by the checker (see PresetFileChecker). */
@@ -225,86 +228,57 @@ public:
         its content is applied as a pasted state is, and the current preset stays (only a file
         inside the roots may become the one a save writes). The current preset while it is
         clean is not loaded again. Message thread. */
-    presetfile::Refusal loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& undoManager);
+    presetfile::Refusal loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
+    {
+        return loader.loadPresetFromAnywhere (file, um);
+    }
 
     /** The current state as a preset's root without a file: the state root tag with the author
         and the description (each when not empty) and every piece's element. */
-    std::unique_ptr<juce::XmlElement> createStateDocument();
+    std::unique_ptr<juce::XmlElement> createStateDocument() { return loader.createStateDocument(); }
 
     /** The folders and files, kept by the roots (see PresetRoots). */
     bool isInsideRoots (const juce::File& file) const { return roots.isInsideRoots (file); }
     bool isUserFile (const juce::File& file) const { return roots.isUserFile (file); }
     bool isWritableInsideRoots (const juce::File& file) const { return roots.isWritableInsideRoots (file); }
 
-    void presetStateChanged (PresetStateManager*) override;
-
     //==============================================================================
-    /** The undoable load of a preset file, holding the document the load parsed: perform
-        applies it, undo puts back the snapshot taken before it. */
-    class LoadPresetFileAction : public juce::UndoableAction
-    {
-    public:
-        LoadPresetFileAction (PresetFileManager& manager, const juce::File& file, std::unique_ptr<juce::XmlElement> preset);
-        bool perform() override;
-        bool undo() override;
-
-        PresetSnapshot previous;
-
-    private:
-        PresetFileManager& manager;
-        const juce::File file;
-        const std::unique_ptr<const juce::XmlElement> preset;
-    };
-
-    /** The undoable application of a whole state that comes from no file (a paste): perform
-        applies it, leaving the current preset as it is; undo puts back the snapshot taken before. */
-    class ApplyStateAction : public juce::UndoableAction
-    {
-    public:
-        ApplyStateAction (PresetFileManager& manager, std::unique_ptr<juce::XmlElement> state);
-        bool perform() override;
-        bool undo() override;
-
-        PresetSnapshot previous;
-
-    private:
-        PresetFileManager& manager;
-        const std::unique_ptr<const juce::XmlElement> state;
-    };
-
     /** Applies a state from readValidPresetText as one undo step of its own. Message thread. */
-    void applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& undoManager);
+    void applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
+    {
+        loader.applyStateUndoably (std::move (state), um);
+    }
 
     //==============================================================================
     /** Everything the manager holds now, whole (see PresetSnapshot). Not on the audio thread. */
-    PresetSnapshot takeSnapshot();
+    PresetSnapshot takeSnapshot() { return loader.takeSnapshot(); }
 
     /** Puts a snapshot back, for an undo step: the pieces' state, the current preset (first in
         the recent list again when it changes; none when its file is gone), its dirty flag,
         author, description and clean state. What it changes is no edit: nothing of it is told
         as one later, nor written into the undo history. Message thread. */
-    void restoreSnapshot (const PresetSnapshot& snapshot);
+    void restoreSnapshot (const PresetSnapshot& snapshot) { loader.restoreSnapshot (snapshot); }
 
     /** Called by the processor's history before and after an undo or a redo, under the state
         lock. The changes the step made are no edits: their notices are dropped. A step that put
         a whole state in place (a load, a paste, an A/B switch) brought its own dirty flag back;
         after any other step the preset is dirty exactly when its state differs from the one it
         had when it was last clean. Message thread. */
-    void historyMoveBegins() noexcept { stateAppliedDuringHistoryMove = false; }
-    void historyMoveEnded();
+    void historyMoveBegins() noexcept { loader.getDirtyTracker().historyMoveBegins(); }
+    void historyMoveEnded() { loader.getDirtyTracker().historyMoveEnded(); }
 
     /** After a whole state came in from outside, under the state lock: when the preset is not
         dirty, the state now is the one later changes are measured against (an instance that
         starts without a preset has one too). */
-    void keepStateAsCleanUnlessDirty();
+    void keepStateAsCleanUnlessDirty() { loader.getDirtyTracker().keepStateAsCleanUnlessDirty(); }
 
     //==============================================================================
     /** The author and the description the next save writes, as a restore or a load left
         them or the save dialog set them. Taken and set under the state lock, since a host's
         restore writes them on its own thread; setting them marks nothing dirty. */
-    void setPresetInfo (const juce::String& author, const juce::String& description);
-    juce::String getPresetAuthor() const;
-    juce::String getPresetDescription() const;
+    void setPresetInfo (const juce::String& author, const juce::String& description) { loader.setPresetInfo (author, description); }
+    juce::String getPresetAuthor() const { return loader.getPresetAuthor(); }
+    juce::String getPresetDescription() const { return loader.getPresetDescription(); }
 
     //==============================================================================
 private:
@@ -316,21 +290,36 @@ private:
     // Its list check's thread reaches the manager until it is taken back, first thing in
     // destruction.
     PresetLists lists;
+    PresetLoader loader;
+    PresetFileOperations fileOperations;
 
 public:
+    /** Called first whenever a preset or a state is applied; may rewrite the root in place. */
+    std::function<void (juce::XmlElement& root, const juce::File& file)>& stateUpgrader = loader.stateUpgrader;
+
+    /** The current preset's events (the file and its name; the old and the new file; the file
+        and the flag), on the parts that send them. A load, a restore or an undo that changes
+        the current preset sends presetLoaded (an empty file: there is none now); a change of
+        the dirty flag sends presetDirtyChanged. */
+    MessageThreadBroadcaster<const juce::File&, const juce::String&>& presetSaved = fileOperations.presetSaved;
+    MessageThreadBroadcaster<const juce::File&, const juce::String&>& presetLoaded = loader.presetLoaded;
+    MessageThreadBroadcaster<const juce::File&, const juce::String&>& presetDeleted = fileOperations.presetDeleted;
+    MessageThreadBroadcaster<const juce::File&, const juce::File&>& presetRenamed = fileOperations.presetRenamed;
+    MessageThreadBroadcaster<const juce::File&, bool>& presetDirtyChanged = loader.getDirtyTracker().presetDirtyChanged;
+
     // Hold the state lock to use these directly: a host's restore writes them on its own
     // thread.
-    juce::String currentFile;
+    juce::String& currentFile = loader.currentFile;
     // The lists' and the roots' own, by the names callers know.
     juce::StringArray &factoryList = lists.factory, &designersList = lists.designers, &userList = lists.user,
                       &recentList = lists.recent;
     const juce::File &factoryRoot = roots.factory, &designersRoot = roots.designers, &userRoot = roots.user;
     // Written under the state lock; atomic so that a glance from any thread is safe. What a
     // save stores is isDirty(), which also counts a change still on its way.
-    std::atomic<bool> presetDirty { false };
+    std::atomic<bool>& presetDirty = loader.getDirtyTracker().presetDirty;
 
     /** Copies taken under the state lock: safe on any thread but the audio thread. */
-    juce::String getCurrentFile() const;
+    juce::String getCurrentFile() const { return loader.getCurrentFile(); }
     juce::StringArray getFactoryList() const { return lists.getFactoryList(); }
     juce::StringArray getDesignersList() const { return lists.getDesignersList(); }
     juce::StringArray getUserList() const { return lists.getUserList(); }
@@ -338,7 +327,7 @@ public:
 
     /** The current preset was changed after it was loaded, or a change is still on its way
         (a parameter moved off the message thread is told a poll interval later). */
-    bool isDirty() const;
+    bool isDirty() const { return loader.getDirtyTracker().isDirty(); }
 
     const juce::String& getExtension() const noexcept { return roots.extension; }
     ProductDataFolders& getProductDataFolders() noexcept { return roots.getProductDataFolders(); }
@@ -352,43 +341,11 @@ public:
 
 private:
     void loadDefaultPreset();
-    void setDirty (bool dirty);
-    /** The preset as it is now is the clean one: the flag goes and the state is kept to measure
-        later changes against. Under the state lock. */
-    void markClean();
-    /** Marks the preset dirty exactly when the state differs from the one kept when it was last
-        clean; leaves the flag alone when none was kept. Under the state lock. */
-    void measureDirtyAgainstCleanState();
-    /** Every piece's element in a new "state" element. */
-    std::unique_ptr<juce::XmlElement> createPiecesState();
-    /** The parameter values a load or a snapshot set go into the tree's state unrecorded. */
-    void takeLiveValuesIntoTree();
-    /** The pieces' changes still on their way came from the load or restore that just ran. */
-    void discardPendingChanges();
-
-    /** Appends the author, the description and every piece's element to a preset's root. */
-    void appendPresetContent (juce::XmlElement& root);
-    /** setStateXml; fileIsLoadable says the caller has just found the file to be a valid
-        preset inside the roots, so it is not read again. */
-    bool applyStateXml (juce::XmlElement& element, const juce::File& file,
-                        std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
     PresetStateManager* getFirstPiece() const { return checker.getFirstPiece(); }
     juce::String getSettingsKey() const;
     /** Drops the events still posted, and any sent later. */
     void detachEvents();
 
-    const juce::XmlElement* findLastPresetElement (const juce::XmlElement& element) const;
-    std::optional<juce::File> findTarget (const juce::XmlElement& element, std::optional<const juce::XmlElement*> ownLastPreset,
-                                          bool& savedDirty) const;
-    juce::File resolveLegacyPath (const juce::String& path) const;
-
-    static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
-
-    // Under the state lock, through setPresetInfo and the getters.
-    juce::String presetDescription, presetAuthor;
-    // Under the state lock: the state the current preset had when it was last clean.
-    std::shared_ptr<const juce::XmlElement> cleanState;
-    bool stateAppliedDuringHistoryMove = false;
     PluginProcessor& processor;
     juce::UndoManager* undoManager;
 

@@ -1,0 +1,187 @@
+#include "core/presets/PresetFileOperations.h"
+#include "core/platform/NameCollation.h"
+#include "core/platform/Platform.h"
+#include "core/platform/SafeFiles.h"
+#include "core/PluginProcessor.h"
+#include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetLists.h"
+#include "core/presets/PresetLoader.h"
+#include "core/presets/PresetRoots.h"
+#include "core/presets/PresetSettingsEntry.h"
+#include "core/presets/PresetSummaries.h"
+#include "core/state/XmlChildren.h"
+
+namespace corvel
+{
+PresetFileOperations::PresetFileOperations (const PresetFileManager& m, PluginProcessor& p, const PresetRoots& r,
+                                            const PresetFileChecker& c, PresetSettingsEntry& s, PresetLists& l,
+                                            PresetLoader& ld)
+    : manager (m), processor (p), roots (r), checker (c), settings (s), lists (l), loader (ld)
+{
+}
+
+void PresetFileOperations::detachEvents()
+{
+    presetSaved.detach();
+    presetDeleted.detach();
+    presetRenamed.detach();
+}
+
+bool PresetFileOperations::savePreset (const juce::File& file, int* error)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (error != nullptr)
+        *error = 0;
+
+    if (! roots.isWritableInsideRoots (file) || file.isDirectory())
+        return false;
+
+    auto root = processor.createPresetRootElement (file);
+
+    if (root == nullptr)
+        return false;
+
+    loader.appendPresetContent (*root);
+
+    if (! presetfile::write (*root, file, error))
+        return false;
+
+    // The list follows this one file; a rescan of the root would look at every preset.
+    if (presetfile::isInside (file, roots.user) && presetsummaries::get (manager, file).valid)
+        NameCollation::insertFile (lists.user, file);
+
+    lists.userListChanged.send();
+    presetSaved.send (file, nameOf (file));
+    loader.loadPresetFile (file, nullptr);
+    return true;
+}
+
+bool PresetFileOperations::deletePreset (const juce::File& file)
+{
+    if (! presetfile::isInside (file, roots.user) || ! roots.isWritableInsideRoots (file) || file.isDirectory())
+        return false;
+
+    // A preset that stays on disk must stay in the lists.
+    if (! platform::moveToTrash (file))
+        return false;
+
+    presetsummaries::forget (manager, file);
+    const juce::ScopedLock sl (processor.getStateLock());
+    const auto path = file.getFullPathName();
+    lists.user.removeString (path);
+    lists.recent.removeString (path);
+
+    // Deleting another preset leaves the one in use as it is.
+    if (path == loader.currentFile)
+        loader.currentFile = {};
+
+    presetDeleted.send (file, nameOf (file));
+    lists.saveRecentList();
+    return true;
+}
+
+bool PresetFileOperations::renamePreset (const juce::File& file, const juce::String& typedName)
+{
+    const auto name = presetfile::makeLegalName (typedName, roots.extension);
+
+    if (presetfile::checkNameFits (file.getParentDirectory(), name, roots.extension) != presetfile::NameRefusal::none
+        || ! presetfile::isInside (file, roots.user) || ! file.existsAsFile())
+        return false;
+
+    // Joined as text beside the old file: the legal name holds no separator and no leading
+    // dot, so the preset stays in its bank.
+    const juce::File renamed (file.getParentDirectory().getFullPathName() + "/" + name + roots.extension);
+
+    if (renamed == file || ! roots.isWritableInsideRoots (renamed))
+        return false;
+
+    const auto oldPath = file.getFullPathName(), newPath = renamed.getFullPathName();
+
+    {
+        // A host saving meanwhile stores either the old path with the old file or the new
+        // path with the new file.
+        const juce::ScopedLock sl (processor.getStateLock());
+
+        if (! safefiles::moveWithoutReplacing (file, renamed))
+            return false;
+
+        presetsummaries::moved (manager, file, renamed);
+
+        for (auto& entry : lists.recent)
+            if (entry == oldPath)
+                entry = newPath;
+
+        lists.recent.removeDuplicates (false);
+
+        if (loader.currentFile == oldPath)
+            loader.currentFile = newPath;
+
+        // The list follows this one file, in its place by the new name; a rescan of the root
+        // would look at every preset.
+        lists.user.removeString (oldPath);
+
+        if (presetsummaries::get (manager, renamed).valid)
+            NameCollation::insertFile (lists.user, renamed);
+    }
+
+    lists.userListChanged.send();
+    presetRenamed.send (file, renamed);
+    lists.saveRecentList();
+    return true;
+}
+
+bool PresetFileOperations::setDefaultPreset (const juce::File& file)
+{
+    if (settings.getFile() == nullptr || ! roots.isInsideRoots (file) || ! checker.isValidPresetFile (file))
+        return false;
+
+    settings.replaceChild ("DEFAULT", "defaultPreset", file.getFullPathName());
+    return true;
+}
+
+juce::String PresetFileOperations::getDefaultPreset (juce::PropertiesFile& settingsFile, const juce::String& key)
+{
+    if (auto value = settingsFile.getXmlValue (key))
+        if (auto* child = firstChildTagged (*value, "DEFAULT"))
+            return child->getStringAttribute ("defaultPreset");
+
+    return {};
+}
+
+bool PresetFileOperations::dropGonePreset (const juce::File& file)
+{
+    if (file == juce::File() || file.exists())
+        return false;
+
+    presetsummaries::forget (manager, file);
+    const auto path = file.getFullPathName();
+    bool listed = false, wasCurrent = false;
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+
+        for (auto* list : { &lists.user, &lists.factory, &lists.designers, &lists.recent })
+        {
+            listed = listed || list->contains (path);
+            list->removeString (path);
+        }
+
+        wasCurrent = path == loader.currentFile;
+
+        if (wasCurrent)
+            loader.currentFile = {};
+    }
+
+    if (! listed && ! wasCurrent)
+        return false;
+
+    lists.userListChanged.send();
+
+    if (wasCurrent)
+        loader.presetLoaded.send (juce::File(), {});
+
+    lists.saveRecentList();
+    return true;
+}
+}

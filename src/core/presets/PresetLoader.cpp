@@ -1,0 +1,405 @@
+#include "core/presets/PresetLoader.h"
+#include "core/params/TreeStateSync.h"
+#include "core/PluginProcessor.h"
+#include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetLists.h"
+#include "core/presets/PresetRoots.h"
+
+#include <utility>
+
+namespace corvel
+{
+PresetLoader::PresetLoader (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
+                            const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
+    : processor (p),
+      roots (r),
+      checker (c),
+      lists (l),
+      pieces (stateManagers),
+      lastPreset (r),
+      dirtyTracker (p.getStateLock(), stateManagers, currentFile)
+{
+}
+
+void PresetLoader::detachEvents()
+{
+    presetLoaded.detach();
+    dirtyTracker.detachEvents();
+}
+
+void PresetLoader::tellCurrentPreset()
+{
+    juce::String path;
+    bool dirty;
+
+    {
+        const juce::ScopedLock sl (processor.getStateLock());
+        path = currentFile;
+        dirty = dirtyTracker.presetDirty;
+    }
+
+    const juce::File current (path);
+
+    if (path.isNotEmpty() && current.existsAsFile())
+    {
+        presetLoaded.send (current, nameOf (current));
+        dirtyTracker.presetDirtyChanged.send (current, dirty);
+    }
+}
+
+//==============================================================================
+void PresetLoader::setPresetInfo (const juce::String& author, const juce::String& description)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    presetAuthor = author;
+    presetDescription = description;
+}
+
+juce::String PresetLoader::getPresetAuthor() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return presetAuthor;
+}
+
+juce::String PresetLoader::getPresetDescription() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return presetDescription;
+}
+
+juce::String PresetLoader::getCurrentFile() const
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    return currentFile;
+}
+
+//==============================================================================
+void PresetLoader::loadPresetFile (const juce::File& file, juce::UndoManager* um)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (file.getFullPathName() == currentFile && ! isDirty())
+        return;
+
+    auto root = checker.readLoadablePreset (file);
+
+    if (root == nullptr)
+        return;
+
+    if (um != nullptr)
+    {
+        performLoad (file, std::move (root), *um);
+        return;
+    }
+
+    applyStateXml (*root, file, std::nullopt, true);
+}
+
+void PresetLoader::performLoad (const juce::File& file, std::unique_ptr<juce::XmlElement> preset, juce::UndoManager& um)
+{
+    um.beginNewTransaction();
+    auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (preset));
+    action->previous = takeSnapshot();
+    um.perform (action.release());
+}
+
+void PresetLoader::loadAdjacentPreset (int step)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    auto &userList = lists.user, &factoryList = lists.factory, &designersList = lists.designers;
+
+    if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
+        return;
+
+    juce::StringArray* inOrder[] = { &userList, &factoryList, &designersList };
+    const juce::File current (currentFile);
+    const auto belowFactory = currentFile.isNotEmpty() && presetfile::isInside (current, roots.factory);
+    const auto belowDesigners = currentFile.isNotEmpty() && presetfile::isInside (current, roots.designers);
+
+    auto fallback = [&]
+    {
+        if (currentFile.isNotEmpty())
+            return belowFactory ? factoryList[0] : belowDesigners ? designersList[0] : userList[0];
+
+        return ! factoryList.isEmpty() ? factoryList[0] : ! designersList.isEmpty() ? designersList[0] : userList[0];
+    };
+
+    auto chosen = [&]() -> juce::String
+    {
+        const int listIndex = belowFactory ? 1 : belowDesigners ? 2 : ! userList.isEmpty() ? 0 : -1;
+
+        if (listIndex < 0)
+            return fallback();
+
+        const auto index = inOrder[listIndex]->indexOf (currentFile);
+
+        if (index < 0)
+            return fallback();
+
+        const auto target = index + step;
+        auto& list = *inOrder[listIndex];
+
+        if (juce::isPositiveAndBelow (target, list.size()))
+            return list[target];
+
+        // Across the lists: user, factory, designer, then user again; empty lists skipped.
+        static constexpr int previousList[] = { 2, 0, 1 };
+        static constexpr int nextList[] = { 1, 2, 0 };
+        auto other = listIndex;
+
+        do
+            other = target < 0 ? previousList[other] : nextList[other];
+        while (inOrder[other]->isEmpty());
+
+        return target < 0 ? (*inOrder[other])[inOrder[other]->size() - 1] : (*inOrder[other])[0];
+    }();
+
+    loadPresetFile (presetfile::fileFromAbsolutePath (chosen), &processor.getUndoManager());
+}
+
+presetfile::Refusal PresetLoader::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
+{
+    using presetfile::Refusal;
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (file.getFullPathName() == currentFile && ! isDirty())
+        return Refusal::none;
+
+    auto checked = checker.checkPresetFile (file);
+
+    if (checked.root == nullptr)
+        return checked.refusal;
+
+    if (const auto why = checker.checkPieces (*checked.root); why != Refusal::none)
+        return why;
+
+    if (roots.isInsideRoots (file))
+    {
+        performLoad (file, std::move (checked.root), um);
+        return Refusal::none;
+    }
+
+    applyStateUndoably (std::move (checked.root), um);
+    return Refusal::none;
+}
+
+void PresetLoader::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
+{
+    if (state == nullptr)
+        return;
+
+    um.beginNewTransaction();
+    auto action = std::make_unique<ApplyStateAction> (*this, std::move (state));
+    action->previous = takeSnapshot();
+    um.perform (action.release());
+}
+
+//==============================================================================
+void PresetLoader::takeLiveValuesIntoTree()
+{
+    // A restore on a host's thread leaves it to the processor, on the message thread.
+    if (treestatesync::mayWriteNow())
+        treestatesync::takeLiveValues (processor.getParameterTree());
+}
+
+PresetSnapshot PresetLoader::takeSnapshot()
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    PresetSnapshot snapshot;
+
+    for (auto& piece : pieces)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (snapshot.state);
+
+    snapshot.file = currentFile;
+    snapshot.dirty = isDirty();
+    snapshot.author = presetAuthor;
+    snapshot.description = presetDescription;
+    snapshot.cleanState = dirtyTracker.getCleanState();
+    return snapshot;
+}
+
+void PresetLoader::restoreSnapshot (const PresetSnapshot& snapshot)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    dirtyTracker.stateApplied();
+
+    for (auto& piece : pieces)
+        if (auto* alive = piece.get())
+            alive->restoreStateFrom (snapshot.state);
+
+    dirtyTracker.discardPendingChanges();
+    presetAuthor = snapshot.author;
+    presetDescription = snapshot.description;
+    dirtyTracker.setCleanState (snapshot.cleanState);
+
+    // A preset deleted or renamed since is no longer one to save over.
+    const auto file = snapshot.file.isNotEmpty() && juce::File (snapshot.file).existsAsFile() ? snapshot.file : juce::String();
+
+    if (file != currentFile)
+    {
+        currentFile = file;
+        const juce::File current (currentFile);
+        presetLoaded.send (current, nameOf (current));
+
+        if (currentFile.isNotEmpty())
+        {
+            lists.moveToFrontOfRecentList (currentFile);
+            lists.saveRecentList();
+        }
+    }
+
+    dirtyTracker.setDirty (snapshot.dirty);
+    takeLiveValuesIntoTree();
+}
+
+//==============================================================================
+void PresetLoader::appendPresetContent (juce::XmlElement& root)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    if (presetAuthor.isNotEmpty())
+        root.setAttribute ("author", presetAuthor);
+
+    if (presetDescription.isNotEmpty())
+        root.setAttribute ("description", presetDescription);
+
+    for (auto& piece : pieces)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (root);
+}
+
+std::unique_ptr<juce::XmlElement> PresetLoader::createStateDocument()
+{
+    auto root = std::make_unique<juce::XmlElement> (processor.getStateRootTag());
+    appendPresetContent (*root);
+    return root;
+}
+
+void PresetLoader::getStateXml (juce::XmlElement& parent)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+
+    for (auto& piece : pieces)
+        if (auto* alive = piece.get())
+            alive->appendStateTo (parent);
+
+    if (currentFile.isNotEmpty())
+        lastPreset.append (parent, juce::File (currentFile), isDirty());
+}
+
+bool PresetLoader::setStateXml (juce::XmlElement& element, const juce::File& file,
+                                std::optional<const juce::XmlElement*> ownLastPreset)
+{
+    return applyStateXml (element, file, ownLastPreset, false);
+}
+
+bool PresetLoader::applyStateXml (juce::XmlElement& element, const juce::File& file,
+                                  std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+{
+    const juce::ScopedLock sl (processor.getStateLock());
+    dirtyTracker.stateApplied();
+
+    if (stateUpgrader)
+        stateUpgrader (element, file);
+
+    auto savedDirty = false;
+    const auto target = lastPreset.findTarget (element, ownLastPreset, checker.getFirstPiece(), currentFile, savedDirty);
+
+    if (target.has_value())
+    {
+        loadPresetFile (*target, nullptr);
+
+        const juce::File current (currentFile);
+        presetLoaded.send (current, nameOf (current));
+
+        for (auto& piece : pieces)
+            if (auto* alive = piece.get())
+                alive->restoreStateFrom (element);
+
+        // The changes the pieces made while loading are the state's, not edits.
+        dirtyTracker.discardPendingChanges();
+
+        if (savedDirty)
+            dirtyTracker.setDirty (true);
+        else
+            dirtyTracker.markClean();
+    }
+    else
+    {
+        auto anythingRestored = false;
+
+        for (auto& piece : pieces)
+            if (auto* alive = piece.get())
+                anythingRestored = alive->restoreStateFrom (element) || anythingRestored;
+
+        if (! anythingRestored)
+            return false;
+
+        dirtyTracker.discardPendingChanges();
+    }
+
+    presetDescription = checker.readDescription (element);
+    presetAuthor = checker.readAuthor (element);
+
+    // Only a file inside the roots becomes the current preset, the one a later save writes.
+    if (fileIsLoadable || (roots.isInsideRoots (file) && checker.isValidPresetFile (file)))
+    {
+        currentFile = file.getFullPathName();
+        lists.moveToFrontOfRecentList (currentFile);
+        presetLoaded.send (file, nameOf (file));
+        lists.saveRecentList();
+        dirtyTracker.markClean();
+    }
+    else if (! target.has_value())
+    {
+        // A state from no preset (a paste) keeps the current one, changed by as much as it
+        // differs from it.
+        dirtyTracker.measureDirtyAgainstCleanState();
+    }
+
+    takeLiveValuesIntoTree();
+    return true;
+}
+
+//==============================================================================
+PresetLoader::LoadPresetFileAction::LoadPresetFileAction (PresetLoader& l, const juce::File& f,
+                                                          std::unique_ptr<juce::XmlElement> parsedPreset)
+    : loader (l), file (f), preset (std::move (parsedPreset))
+{
+}
+
+bool PresetLoader::LoadPresetFileAction::perform()
+{
+    // The document the load read and checked: a file is parsed once per load, and a redo
+    // brings back what was loaded.
+    juce::XmlElement copy (*preset);
+    loader.applyStateXml (copy, file, std::nullopt, true);
+    return true;
+}
+
+bool PresetLoader::LoadPresetFileAction::undo()
+{
+    loader.restoreSnapshot (previous);
+    return true;
+}
+
+//==============================================================================
+PresetLoader::ApplyStateAction::ApplyStateAction (PresetLoader& l, std::unique_ptr<juce::XmlElement> newState)
+    : loader (l), state (std::move (newState))
+{
+}
+
+bool PresetLoader::ApplyStateAction::perform()
+{
+    juce::XmlElement copy (*state);
+    loader.setStateXml (copy, {});
+    return true;
+}
+
+bool PresetLoader::ApplyStateAction::undo()
+{
+    loader.restoreSnapshot (previous);
+    return true;
+}
+}
