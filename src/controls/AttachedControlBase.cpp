@@ -7,11 +7,6 @@ AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tr
 {
 }
 
-AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)
-    : AttachedParamsControlBase (tree, juce::StringArray (parameterID))
-{
-}
-
 void AttachedControlBase::writeChosenIndex (int index)
 {
     auto* parameter = getAttachedParameter();

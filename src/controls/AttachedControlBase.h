@@ -11,8 +11,6 @@ class AttachedControlBase : public AttachedParamsControlBase
 public:
     /** The parameter must be one of the tree's. */
     AttachedControlBase (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&);
-    /** The tree's parameter of that ID; an ID the tree lacks binds nothing. */
-    AttachedControlBase (juce::AudioProcessorValueTreeState&, const juce::String& parameterID);
 
 protected:
     /** Shows a real value of the parameter on the control. Message thread. */
@@ -20,7 +18,7 @@ protected:
 
     /** The last real value the tree reported. */
     float getLastValue() const noexcept { return AttachedParamsControlBase::getLastValue (0); }
-    /** The bound parameter; null for an ID the tree lacks. */
+    /** The bound parameter. */
     juce::RangedAudioParameter* getAttachedParameter() const noexcept { return getParameter (0); }
 
     /** Writes a chosen item's index as the parameter's value, in one gesture of a new undo

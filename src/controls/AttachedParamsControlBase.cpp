@@ -25,35 +25,12 @@ namespace
 
         return ids;
     }
-
-    juce::Array<juce::RangedAudioParameter*> parametersOf (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& ids)
-    {
-        juce::Array<juce::RangedAudioParameter*> parameters;
-
-        for (auto& id : ids)
-            parameters.add (id.isEmpty() ? nullptr : tree.getParameter (id));
-
-        return parameters;
-    }
-}
-
-AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
-                                                      const juce::StringArray& parameterIDs)
-    : AttachedParamsControlBase (tree, parametersOf (tree, parameterIDs), parameterIDs)
-{
 }
 
 AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
                                                       const juce::Array<juce::RangedAudioParameter*>& bound)
-    : AttachedParamsControlBase (tree, bound, idsOf (bound))
-{
-}
-
-AttachedParamsControlBase::AttachedParamsControlBase (juce::AudioProcessorValueTreeState& tree,
-                                                      const juce::Array<juce::RangedAudioParameter*>& bound,
-                                                      const juce::StringArray& parameterIDs)
-    : state (tree), parameters (bound), paramIDs (parameterIDs), messageThread (messageThreadID()),
-      lastValues (new std::atomic<float>[(size_t) parameterIDs.size()]),
+    : state (tree), parameters (bound), paramIDs (idsOf (bound)), messageThread (messageThreadID()),
+      lastValues (new std::atomic<float>[(size_t) bound.size()]),
       tickRegistration (editortick::of (tree.processor), [this]
                         {
                             showPendingValues();

@@ -33,8 +33,6 @@ class AttachedParamsControlBase : public juce::AudioProcessorValueTreeState::Lis
 public:
     /** Every parameter must be one of the tree's. */
     AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>& parameters);
-    /** The tree's parameters of those IDs; an ID the tree lacks binds nothing. */
-    AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::StringArray& parameterIDs);
     ~AttachedParamsControlBase() override;
 
     /** Any thread. */
@@ -57,7 +55,7 @@ protected:
     /** The last real value the tree reported for the ID at that index. */
     float getLastValue (int index) const noexcept;
 
-    /** The parameter at that index, as given; null for an ID the tree lacks. */
+    /** The parameter at that index, as given. */
     juce::RangedAudioParameter* getParameter (int index) const noexcept { return parameters[index]; }
 
     /** Starts a new undo transaction when the tree has an undo manager. */
@@ -80,9 +78,6 @@ protected:
     const juce::StringArray paramIDs;
 
 private:
-    AttachedParamsControlBase (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>&,
-                               const juce::StringArray& parameterIDs);
-
     // JUCE's message thread, taken when built (asking JUCE later takes a lock, which the audio
     // thread must not): a change on any other thread, the host's thread that may have built
     // the control included, only raises the flag.

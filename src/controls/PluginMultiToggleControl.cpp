@@ -14,13 +14,12 @@ PluginMultiToggleControl::PluginMultiToggleControl (corvel::PluginProcessor& pro
 
     for (auto* parameter : parameters)
     {
-        cellIDs.add (parameter->getParameterID());
         auto* cell = cells.add (new corvel::AnimatedToggleButton());
         cell->setInterceptsMouseClicks (false, false);
         cell->setTriggeredOnMouseDown (true);
         addAndMakeVisible (cell);
         // A stroke is one undo step: it begins the transaction, not each cell it switches.
-        attachments.add (new corvel::QzButtonAttachment (valueTreeState, parameter->getParameterID(), *cell))
+        attachments.add (new corvel::QzButtonAttachment (valueTreeState, *parameter, *cell))
             ->setClickBeginsTransaction (false);
     }
 }

@@ -31,6 +31,8 @@ public:
 
     int getNumCells() const noexcept { return cells.size(); }
     juce::Button* getCell (int index) const noexcept { return cells[index]; }
+    /** The cells' parameters, as given. */
+    const juce::Array<juce::RangedAudioParameter*>& getParameters() const noexcept { return parameters; }
     /** The laid-out cell at that x, the last one past the right end; -1 while none is laid out. */
     int getIndexAtX (float x) const { return columns.getIndexAtX (x); }
     const juce::Array<int>& getColumnWidths() const noexcept { return columns.getWidths(); }
@@ -58,7 +60,6 @@ private:
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     const juce::Array<juce::RangedAudioParameter*> parameters;
-    juce::StringArray cellIDs;
     juce::OwnedArray<corvel::AnimatedToggleButton> cells;
     juce::OwnedArray<corvel::QzButtonAttachment> attachments;
     int draggedIndex = -1;

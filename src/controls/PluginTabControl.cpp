@@ -16,9 +16,9 @@ namespace
     }
 }
 
-PluginTabControl::PluginTabControl (corvel::PluginProcessor& processor, juce::RangedAudioParameter& parameter)
-    : corvel::FreezableParamWidget (*processor.getFrozenParams(), *this, parameter.getParameterID()),
-      paramID (parameter.getParameterID())
+PluginTabControl::PluginTabControl (corvel::PluginProcessor& processor, juce::RangedAudioParameter& choiceParameter)
+    : corvel::FreezableParamWidget (*processor.getFrozenParams(), *this, choiceParameter.getParameterID()),
+      parameter (choiceParameter)
 {
     const auto lastStep = countStepsAfterStart (parameter.getNormalisableRange());
 

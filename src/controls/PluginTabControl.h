@@ -42,7 +42,9 @@ public:
 
     int getNumTabs() const noexcept { return buttons.size(); }
     juce::Button* getTab (int index) const noexcept { return buttons[index]; }
-    const juce::String& getParamID() const noexcept { return paramID; }
+    /** The choice parameter the tabs are bound to. */
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+    const juce::String& getParamID() const noexcept { return parameter.paramID; }
 
     /** Entry i is given to tab i when the mouse enters it. */
     juce::StringArray tabTooltips;
@@ -51,7 +53,7 @@ public:
     void resized() override;
 
 private:
-    const juce::String paramID;
+    juce::RangedAudioParameter& parameter;
     corvel::PopupPressVeto popupPressVeto;
     juce::OwnedArray<juce::Button> buttons;
     int numRows = 1;

@@ -24,17 +24,21 @@ class PluginToggleControl : public juce::Component,
 {
 public:
     /** Around a button of the caller's, whose ownership passes to the control; the button's
-        own click mode decides whether a click toggles it (a toggle button's does). */
-    PluginToggleControl (corvel::PluginProcessor&, const juce::String& parameterID, juce::Button* button,
+        own click mode decides whether a click toggles it (a toggle button's does). The
+        parameter must be one of the processor's tree's. */
+    PluginToggleControl (corvel::PluginProcessor&, juce::RangedAudioParameter& switchParameter, juce::Button* button,
                          const juce::String& tooltipWhenOff, const juce::String& tooltipWhenOn);
 
     /** With an animated toggle button showing the text (120 ms hover and press fades). */
-    PluginToggleControl (corvel::PluginProcessor&, const juce::String& parameterID, const juce::String& buttonText,
+    PluginToggleControl (corvel::PluginProcessor&, juce::RangedAudioParameter& switchParameter, const juce::String& buttonText,
                          const juce::String& tooltipWhenOff, const juce::String& tooltipWhenOn);
 
     ~PluginToggleControl() override;
 
-    const juce::String& getParamID() const noexcept { return paramID; }
+    /** The parameter the switch is bound to. */
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+    /** Its ID, as states, presets and the host name it. */
+    const juce::String& getParamID() const noexcept { return parameter.paramID; }
     /** The switch; its owner may change its text and colours. */
     juce::Button& getButton() noexcept { return *button; }
 
@@ -45,7 +49,7 @@ private:
     void buttonStateChanged (juce::Button*) override;
     void updateTooltip();
 
-    const juce::String paramID;
+    juce::RangedAudioParameter& parameter;
     const juce::String tooltipWhenOff, tooltipWhenOn;
     corvel::PopupPressVeto popupPressVeto;
     std::unique_ptr<juce::Button> button;

@@ -7,8 +7,8 @@ class QzButtonAttachment::Pimpl : public AttachedControlBase,
                                   private juce::Button::Listener
 {
 public:
-    Pimpl (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID, juce::Button& b)
-        : AttachedControlBase (tree, parameterID), button (b)
+    Pimpl (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter, juce::Button& b)
+        : AttachedControlBase (tree, parameter), button (b)
     {
         sendInitialUpdate();
         button.addListener (this);
@@ -53,9 +53,9 @@ private:
     bool ignoreCallbacks = false;
 };
 
-QzButtonAttachment::QzButtonAttachment (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID,
+QzButtonAttachment::QzButtonAttachment (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
                                         juce::Button& button)
-    : pimpl (std::make_unique<Pimpl> (tree, parameterID, button))
+    : pimpl (std::make_unique<Pimpl> (tree, parameter, button))
 {
 }
 

@@ -19,7 +19,8 @@ namespace corvel
 class QzButtonAttachment
 {
 public:
-    QzButtonAttachment (juce::AudioProcessorValueTreeState&, const juce::String& parameterID, juce::Button&);
+    /** The parameter must be one of the tree's. */
+    QzButtonAttachment (juce::AudioProcessorValueTreeState&, juce::RangedAudioParameter&, juce::Button&);
     ~QzButtonAttachment();
 
     /** With false, a click writes into the undo transaction open at the time: its owner begins

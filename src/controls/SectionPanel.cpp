@@ -46,9 +46,9 @@ void SectionPanel::addActivator (juce::AudioProcessorParameter& switchParameter,
     activators.push_back ({ &switchParameter, isOn, switchControl, std::move (greyed) });
 }
 
-void SectionPanel::followSwitches (const juce::StringArray& parameterIDs, SwitchWatch::WhileHidden whileHidden)
+void SectionPanel::followSwitches (const juce::Array<juce::RangedAudioParameter*>& switches, SwitchWatch::WhileHidden whileHidden)
 {
-    switchWatch = std::make_unique<SwitchWatch> (plugin.getParameterTree(), parameterIDs, *this, whileHidden,
+    switchWatch = std::make_unique<SwitchWatch> (plugin.getParameterTree(), switches, *this, whileHidden,
                                                  [this] { updateFromSwitches(); });
 }
 

@@ -96,9 +96,9 @@ protected:
     void addActivator (juce::AudioProcessorParameter& switchParameter, SwitchTest, juce::Component* switchControl,
                        juce::Array<juce::Component*> greyed = {});
 
-    /** Starts following the parameters of those IDs, which must outlive the section; the
-        section calls getSwitchWatch().updateIfDue() once its controls are in place. */
-    void followSwitches (const juce::StringArray& parameterIDs, SwitchWatch::WhileHidden);
+    /** Starts following those parameters of the processor's tree, which must outlive the
+        section; the section calls getSwitchWatch().updateIfDue() once its controls are in place. */
+    void followSwitches (const juce::Array<juce::RangedAudioParameter*>& switches, SwitchWatch::WhileHidden);
 
     /** What the watch runs after a followed parameter moved: the enable rule. A section with
         more to follow (a mode switch, the rate's sync) does its own. */

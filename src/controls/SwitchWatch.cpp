@@ -1,20 +1,14 @@
 #include "controls/SwitchWatch.h"
 
-SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::StringArray& switchIDs,
+SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::Array<juce::RangedAudioParameter*>& switches,
                           juce::Component& p, WhileHidden hidden, std::function<void()> u)
-    : AttachedParamsControlBase (tree, switchIDs), panel (p), whileHidden (hidden), update (std::move (u))
+    : AttachedParamsControlBase (tree, switches), panel (p), whileHidden (hidden), update (std::move (u))
 {
     pending.post();
 
-    for (int i = 0; i < switchIDs.size(); ++i)
-    {
-        auto* parameter = getParameter (i);
-        jassert (parameter != nullptr);
-        watched.add (parameter);
-
+    for (auto* parameter : parameters)
         if (parameter != nullptr)
             parameter->addListener (this);
-    }
 
     panel.addComponentListener (this);
 }
@@ -22,7 +16,7 @@ SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::
 SwitchWatch::~SwitchWatch()
 {
     // Once a parameter's listener is removed, no call of it is running on another thread.
-    for (auto* parameter : watched)
+    for (auto* parameter : parameters)
         if (parameter != nullptr)
             parameter->removeListener (this);
 
@@ -50,7 +44,7 @@ void SwitchWatch::parameterValueChanged (int parameterIndex, float newValue)
     // Raised before the polling hears of it, so the update that follows sees it.
     pending.post();
 
-    for (int i = 0; i < watched.size(); ++i)
-        if (watched.getUnchecked (i) != nullptr && watched.getUnchecked (i)->getParameterIndex() == parameterIndex)
-            parameterChanged (paramIDs[i], watched.getUnchecked (i)->convertFrom0to1 (newValue));
+    for (int i = 0; i < parameters.size(); ++i)
+        if (parameters.getUnchecked (i) != nullptr && parameters.getUnchecked (i)->getParameterIndex() == parameterIndex)
+            parameterChanged (paramIDs[i], parameters.getUnchecked (i)->convertFrom0to1 (newValue));
 }

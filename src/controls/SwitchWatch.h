@@ -34,10 +34,10 @@ public:
         wait
     };
 
-    /** Follows the parameters of those IDs, which must outlive the watch, as the panel, which
+    /** Follows those parameters of the tree, which must outlive the watch, as the panel, which
         must also outlive it, needs. */
-    SwitchWatch (juce::AudioProcessorValueTreeState&, const juce::StringArray& switchIDs, juce::Component& panel,
-                 WhileHidden, std::function<void()> update);
+    SwitchWatch (juce::AudioProcessorValueTreeState&, const juce::Array<juce::RangedAudioParameter*>& switches,
+                 juce::Component& panel, WhileHidden, std::function<void()> update);
     ~SwitchWatch() override;
 
     /** What a tick does: shows what other threads left waiting and runs the update when a
@@ -57,7 +57,6 @@ private:
     juce::Component& panel;
     const WhileHidden whileHidden;
     const std::function<void()> update;
-    juce::Array<juce::RangedAudioParameter*> watched;
     // Woken with the attachment's values, which follow each change at once.
     corvel::PendingValue<> pending;
 

@@ -349,26 +349,15 @@ void ShardexEditor::handWindowSizeFactorsToHolder()
 //==============================================================================
 int ShardexEditor::getControlParameterIndex (juce::Component& component)
 {
-    juce::String id;
+    juce::AudioProcessorParameter* parameter = nullptr;
 
     if (auto* slider = component.findParentComponentOfClass<qz::PluginSliderControl>())
-    {
-        if (auto* first = slider->getParameters().getFirst())
-            id = first->getParameterID();
-    }
+        parameter = slider->getParameters().getFirst();
     else if (auto* toggle = component.findParentComponentOfClass<qz::PluginToggleControl>())
-    {
-        id = toggle->getParamID();
-    }
+        parameter = &toggle->getParameter();
     else if (auto* tabs = component.findParentComponentOfClass<qz::PluginTabControl>())
-    {
-        id = tabs->getParamID();
-    }
+        parameter = &tabs->getParameter();
 
-    if (id.isEmpty())
-        return -1;
-
-    auto* parameter = shardexProcessor.getParameterTree().getParameter (id);
     return parameter != nullptr ? parameter->getParameterIndex() : -1;
 }
 

@@ -110,7 +110,6 @@ public:
     /** Drive, Crush, Downsamp and DryWet, in that order. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
 
-    juce::RangedAudioParameter& getActiveParameter() const noexcept { return *activeParameter; }
     const qz::EnableRamp& getEnableRamp() const noexcept { return enableRamp; }
 
 private:

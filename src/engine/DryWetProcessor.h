@@ -115,8 +115,6 @@ public:
 
     Parameters getParameters() const noexcept;
 
-    ExtendedParamWithIDModulatable& getDryDestination() noexcept { return *dryLevel; }
-    ExtendedParamWithIDModulatable& getWetDestination() noexcept { return *wetLevel; }
     std::array<ExtendedParamWithIDModulatable*, 2> getModulatableParameters() noexcept { return { dryLevel.get(), wetLevel.get() }; }
 
     OutputLimiter& getLimiter (int channel) noexcept { return limiters[(size_t) juce::jlimit (0, 1, channel)]; }

@@ -80,10 +80,6 @@ public:
 
     Parameters getParameters() const noexcept { return { *activeParameter, *typeParameter, *frequency, *resonance }; }
 
-    juce::RangedAudioParameter* getActiveParameter() const noexcept { return activeParameter; }
-    juce::RangedAudioParameter* getTypeParameter() const noexcept { return typeParameter; }
-    qz::ExtendedParamWithIDModulatable* getFrequencyDestination() const noexcept { return frequency.get(); }
-    qz::ExtendedParamWithIDModulatable* getResonanceDestination() const noexcept { return resonance.get(); }
     /** Frequency then resonance, whose latency the processor sets; a fixed array, as the audio
         thread asks for it every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;

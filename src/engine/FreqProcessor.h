@@ -60,16 +60,6 @@ public:
     bool isActive() const noexcept { return isSwitchedOn (activeParameter->getValue()); }
 
     //==============================================================================
-    juce::RangedAudioParameter& getActiveParameter() const noexcept { return *activeParameter; }
-    juce::RangedAudioParameter& getModeParameter() const noexcept { return *modeParameter; }
-
-    qz::ExtendedParamWithIDModulatable& getRingFrequency() const noexcept { return *ringFrequency; }
-    qz::ExtendedParamWithIDModulatable& getShiftFrequency() const noexcept { return *shiftFrequency; }
-    qz::ExtendedParamWithIDModulatable& getChannelOffset() const noexcept { return *channelOffset; }
-    qz::ExtendedParamWithIDModulatable& getHarmonic (int index) const noexcept { return *harmonics[(size_t) index]; }
-    qz::ExtendedParamWithIDModulatable& getInharmonicity() const noexcept { return *inharmonicity; }
-    qz::ExtendedParamWithIDModulatable& getDryWet() const noexcept { return *dryWet; }
-
     /** The block's parameters, each by what it is: what its panel binds its controls to. */
     struct Parameters
     {

@@ -84,7 +84,6 @@ public:
     /** Morph, pulse width, sync and dry/wet, registered with the matrix; a fixed array, as the
         audio thread asks every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
-    qz::ExtendedParamWithID& getLatencyOptionParameter() noexcept { return *latencyOptionParam; }
 
     const juce::StringArray& getParameterIds() const noexcept { return paramIDs; }
     WavetableLoader& getLoader() noexcept { return loader; }

@@ -19,11 +19,11 @@ struct EnvLayout
 };
 }
 
-EnvControlsComponent::SettingsComponent::SettingsComponent (corvel::PluginProcessor& processor)
+EnvControlsComponent::SettingsComponent::SettingsComponent (ShardexProcessor& processor)
 {
     setOpaque (true);
 
-    legacyToggle = std::make_unique<PluginToggleControl> (processor, ShardexProcessor::legacyEnvModeId, TRANS ("Legacy Mode"),
+    legacyToggle = std::make_unique<PluginToggleControl> (processor, *processor.getLegacyEnvModeParameter(), TRANS ("Legacy Mode"),
                                                           juce::String(), juce::String());
     addAndMakeVisible (*legacyToggle);
 
@@ -59,7 +59,7 @@ void EnvControlsComponent::SettingsComponent::resized()
     legacyToggle->setBounds ((w - toggleWidth) / 2, (h - toggleHeight) / 2, toggleWidth, toggleHeight);
 }
 
-EnvControlsComponent::EnvControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, EnvProcessor& env)
+EnvControlsComponent::EnvControlsComponent (ShardexProcessor& processor, ModulationMatrix& matrix, EnvProcessor& env)
     : ModulationSourceComponent (processor, matrix, corvel::colourIds::envelopePanel, &env),
       settings (processor)
 {

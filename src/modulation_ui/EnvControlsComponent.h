@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class ShardexProcessor;
+
 namespace qz
 {
 /**
@@ -31,7 +33,7 @@ public:
     class SettingsComponent : public juce::Component
     {
     public:
-        explicit SettingsComponent (corvel::PluginProcessor&);
+        explicit SettingsComponent (ShardexProcessor&);
 
         PluginToggleControl& getLegacyToggle() noexcept { return *legacyToggle; }
         corvel::AnimatedFilledPathButton& getCloseButton() noexcept { return *closeButton; }
@@ -46,7 +48,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
     };
 
-    EnvControlsComponent (corvel::PluginProcessor&, ModulationMatrix&, EnvProcessor&);
+    EnvControlsComponent (ShardexProcessor&, ModulationMatrix&, EnvProcessor&);
     ~EnvControlsComponent() override;
 
     ModulatableSliderControl& getAttackKnob() noexcept { return *attackKnob; }

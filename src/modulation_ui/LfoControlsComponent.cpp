@@ -75,7 +75,7 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
     addWaveformTabs (processor);
     addChildComponent (rate.getNoteValueList());
 
-    followSwitches ({ lfo.syncOrFree->paramID, lfo.syncedPeriod->paramID }, SwitchWatch::WhileHidden::update);
+    followSwitches ({ lfo.syncOrFree, lfo.syncedPeriod->parameter }, SwitchWatch::WhileHidden::update);
     getSwitchWatch().updateIfDue();
 }
 

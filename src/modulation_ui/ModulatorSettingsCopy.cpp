@@ -109,6 +109,18 @@ juce::StringArray ModulatorSettingsCopy::copyOrderOf (const ModulationSource& so
     return {};
 }
 
+juce::Array<juce::RangedAudioParameter*> ModulatorSettingsCopy::copiedParametersOf (const ModulationSource& source)
+{
+    juce::Array<juce::RangedAudioParameter*> parameters;
+
+    // The modulators list their parameters by ID.
+    if (auto* tree = parameterTreeOf (source))
+        for (const auto& id : copyOrderOf (source))
+            parameters.add (tree->getParameter (id));
+
+    return parameters;
+}
+
 bool ModulatorSettingsCopy::copy (const ModulationSource& from, ModulationSource& to)
 {
     if (&from == &to || typeid (from) != typeid (to))

@@ -31,6 +31,9 @@ public:
     /** The parameter tree that holds the source's parameters; null for a kind that has none. */
     static juce::AudioProcessorValueTreeState* parameterTreeOf (const ModulationSource&);
 
+    /** The tree's parameters of copyOrderOf, in that order; empty for a kind that has none. */
+    static juce::Array<juce::RangedAudioParameter*> copiedParametersOf (const ModulationSource&);
+
     /** Copies from one modulator to the other; false, changing nothing, for the same
         modulator, two different kinds, or a modulator without parameters. */
     static bool copy (const ModulationSource& from, ModulationSource& to);

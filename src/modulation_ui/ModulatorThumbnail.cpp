@@ -59,7 +59,7 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     // The panel follows its parameters whatever changes them, and so must its picture.
     if (source != nullptr)
         if (auto* tree = ModulatorSettingsCopy::parameterTreeOf (*source))
-            settingsWatch = std::make_unique<SwitchWatch> (*tree, ModulatorSettingsCopy::copyOrderOf (*source), *this,
+            settingsWatch = std::make_unique<SwitchWatch> (*tree, ModulatorSettingsCopy::copiedParametersOf (*source), *this,
                                                            SwitchWatch::WhileHidden::update, [this] { askForSnapshot(); });
 }
 

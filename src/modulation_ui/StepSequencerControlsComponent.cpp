@@ -93,7 +93,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     stereoButton->setClickingTogglesState (true);
     stereoModeParameter = sequencer.stereoMode;
     const auto stereoTooltip = TRANS ("Switch between 'Mono' and 'Stereo' modes.");
-    stereoToggle = std::make_unique<PluginToggleControl> (processor, sequencer.stereoMode->paramID, stereoButton.release(), stereoTooltip,
+    stereoToggle = std::make_unique<PluginToggleControl> (processor, *sequencer.stereoMode, stereoButton.release(), stereoTooltip,
                                                           stereoTooltip);
     addAndMakeVisible (*stereoToggle);
 
@@ -142,7 +142,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     tintWithSection ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), stepLevelRows[0].get(),
                        stepLevelRows[1].get() });
 
-    followSwitches ({ sequencer.syncOrFree->paramID, sequencer.syncedPeriod->paramID, sequencer.stereoMode->paramID },
+    followSwitches ({ sequencer.syncOrFree, sequencer.syncedPeriod->parameter, sequencer.stereoMode },
                     SwitchWatch::WhileHidden::update);
     getSwitchWatch().updateIfDue();
     pollSequencer();

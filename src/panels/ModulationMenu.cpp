@@ -38,7 +38,7 @@ juce::String ModulationMenu::findDestination (const juce::MouseEvent& e) const
     // The bars take no mouse input: the row is what was clicked, on the bar under the mouse.
     if (auto* bars = dynamic_cast<qz::PluginMultiSliderControl*> (clicked); bars != nullptr && bars->getName() == harmonicsSlidersName)
         if (const auto index = bars->getHoveredIndex(); juce::isPositiveAndBelow (index, FreqProcessor::numHarmonics))
-            return processor.getFreqProcessor().getHarmonic (index).paramID;
+            return processor.getFreqProcessor().getParameters().harmonics[(size_t) index].get().paramID;
 
     return {};
 }

@@ -12,22 +12,23 @@ struct ModuleFrameLayout
     static constexpr float knobInsetPerAreaHeight = 0.18f;  // the knob row's inset on either side
 };
 
-juce::StringArray withSwitchFirst (const juce::String& switchID, juce::StringArray others)
+juce::Array<juce::RangedAudioParameter*> withSwitchFirst (juce::RangedAudioParameter& moduleSwitch,
+                                                          juce::Array<juce::RangedAudioParameter*> others)
 {
-    others.insert (0, switchID);
+    others.insert (0, &moduleSwitch);
     return others;
 }
 }
 
 ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, SwitchTest test, const Header& h,
-                          SwitchWatch::WhileHidden whileHidden, const juce::StringArray& alsoWatchedIDs)
+                          SwitchWatch::WhileHidden whileHidden, const juce::Array<juce::RangedAudioParameter*>& alsoWatched)
     : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false }),
       processor (p),
       moduleSwitch (s),
       isSwitchedOn (test),
-      header (std::make_unique<qz::PluginToggleControl> (p, s.getParameterID(), h.title, h.tooltipWhenOff, h.tooltipWhenOn))
+      header (std::make_unique<qz::PluginToggleControl> (p, s, h.title, h.tooltipWhenOff, h.tooltipWhenOn))
 {
-    followSwitches (withSwitchFirst (s.getParameterID(), alsoWatchedIDs), whileHidden);
+    followSwitches (withSwitchFirst (s, alsoWatched), whileHidden);
     addActivator (moduleSwitch, isSwitchedOn, header.get());
     addAndMakeVisible (*header);
 }

@@ -43,7 +43,7 @@ protected:
     /** Builds the header (the panel's first child) and starts following the switch; the
         subclass calls getSwitchWatch().updateIfDue() once its controls are in place. */
     ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, const Header&,
-                 SwitchWatch::WhileHidden, const juce::StringArray& alsoWatchedIDs = {});
+                 SwitchWatch::WhileHidden, const juce::Array<juce::RangedAudioParameter*>& alsoWatched = {});
 
     /** A rotary knob with a short lower-case caption, added, set up and kept. */
     qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&, const juce::String& caption,

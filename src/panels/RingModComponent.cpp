@@ -37,13 +37,13 @@ juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (const FreqProcesso
 RingModComponent::RingModComponent (ShardexProcessor& p)
     : ModulePanel (p, p.getFreqProcessor().getParameters().active, FreqProcessor::isSwitchedOn,
                    { TRANS ("F r e q   S h i f t"), TRANS ("Freq Processor disabled"), TRANS ("Freq Processor enabled") },
-                   SwitchWatch::WhileHidden::update, { p.getFreqProcessor().getParameters().mode.getParameterID() }),
+                   SwitchWatch::WhileHidden::update, { &p.getFreqProcessor().getParameters().mode }),
       modeParameter (p.getFreqProcessor().getParameters().mode)
 {
     auto& module = p.getFreqProcessor();
     const auto parameters = module.getParameters();
     const auto modeTooltip = TRANS ("Switch between 'Freq Shift' and 'Ring Modulation' modes");
-    modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter.getParameterID(), makeModeButton().release(),
+    modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter, makeModeButton().release(),
                                                             modeTooltip, modeTooltip);
     addAndMakeVisible (*modeSwitch);
 

@@ -6,30 +6,31 @@
 
 RingModWaveformDisplay::RingModWaveformDisplay (juce::AudioProcessorValueTreeState& tree, FreqProcessor& m)
     : module (m),
-      gainWatch (tree, harmonicIDsOf (m), *this, SwitchWatch::WhileHidden::update, [this] { updateWaveform(); })
+      gainWatch (tree, harmonicsOf (m), *this, SwitchWatch::WhileHidden::update, [this] { updateWaveform(); })
 {
 }
 
 RingModWaveformDisplay::~RingModWaveformDisplay() = default;
 
-juce::StringArray RingModWaveformDisplay::harmonicIDsOf (FreqProcessor& m)
+juce::Array<juce::RangedAudioParameter*> RingModWaveformDisplay::harmonicsOf (const FreqProcessor& m)
 {
-    juce::StringArray ids;
+    juce::Array<juce::RangedAudioParameter*> gains;
 
-    for (int j = 0; j < FreqProcessor::numHarmonics; ++j)
-        ids.add (m.getHarmonic (j).paramID);
+    for (auto& harmonic : m.getParameters().harmonics)
+        gains.add (harmonic.get().parameter);
 
-    return ids;
+    return gains;
 }
 
 void RingModWaveformDisplay::updateWaveform()
 {
     wave.fill (0.0f);
     constexpr int n = FreqProcessor::numHarmonics;
+    const auto harmonics = module.getParameters().harmonics;
 
     for (int j = 0; j < n; ++j)
     {
-        const auto gain = module.getHarmonic (j).parameter->getValue();
+        const auto gain = harmonics[(size_t) j].get().parameter->getValue();
 
         if (gain == 0.0f)
             continue;

@@ -34,7 +34,7 @@ public:
     void resized() override;
 
 private:
-    static juce::StringArray harmonicIDsOf (FreqProcessor&);
+    static juce::Array<juce::RangedAudioParameter*> harmonicsOf (const FreqProcessor&);
 
     FreqProcessor& module;
     std::array<float, numPoints> wave {};

@@ -34,16 +34,16 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     corvel::ControlStyle::set (drySlider->getSlider(), levelStyle);
     corvel::ControlStyle::set (wetSlider->getSlider(), levelStyle);
 
-    followSwitches ({ parameters.drySwitch.getParameterID(), parameters.wetSwitch.getParameterID() }, SwitchWatch::WhileHidden::update);
+    followSwitches ({ &parameters.drySwitch, &parameters.wetSwitch }, SwitchWatch::WhileHidden::update);
     addActivator (parameters.drySwitch, qz::DryWetProcessor::isSwitchedOn, nullptr, { drySlider });
     addActivator (parameters.wetSwitch, qz::DryWetProcessor::isSwitchedOn, nullptr, { wetSlider });
 
     // Above the sliders, which they overlap.
     const auto dryTooltip = TRANS ("Enable or disable the dry signal");
-    drySwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.drySwitch.getParameterID(), TRANS ("D r y"), dryTooltip, dryTooltip);
+    drySwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.drySwitch, TRANS ("D r y"), dryTooltip, dryTooltip);
     addAndMakeVisible (*drySwitch);
     const auto wetTooltip = TRANS ("Enable or disable the wet signal");
-    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.wetSwitch.getParameterID(), TRANS ("W e t"), wetTooltip, wetTooltip);
+    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.wetSwitch, TRANS ("W e t"), wetTooltip, wetTooltip);
     addAndMakeVisible (*wetSwitch);
 
     getSwitchWatch().updateIfDue();

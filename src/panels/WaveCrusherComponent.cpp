@@ -42,7 +42,7 @@ WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
 
     addChildComponent (settings);
 
-    display = std::make_unique<WaveCrusherWaveformDisplay> (p.getParameterTree(), module.getLoader());
+    display = std::make_unique<WaveCrusherWaveformDisplay> (p.getParameterTree(), module);
     addAndMakeVisible (*display);
 
     getSwitchWatch().updateIfDue();

@@ -12,13 +12,12 @@ namespace vec = corvel::platform::vec;
 static_assert (WaveCrusherWaveformDisplay::numPoints == exampleWavesetSize
                && WaveCrusherWaveformDisplay::numPoints == Wavetable::tableSize);
 
-WaveCrusherWaveformDisplay::WaveCrusherWaveformDisplay (juce::AudioProcessorValueTreeState& t, WavetableLoader& l)
-    : loader (l),
-      morph (t.getParameter (WaveCrusherProcessor::morphId)),
-      squeeze (t.getParameter (WaveCrusherProcessor::pulseWidthId)),
-      repeat (t.getParameter (WaveCrusherProcessor::syncId)),
-      parameterWatch (t, { WaveCrusherProcessor::morphId, WaveCrusherProcessor::pulseWidthId, WaveCrusherProcessor::syncId },
-                      *this, SwitchWatch::WhileHidden::update, [this] { updateWaveform(); })
+WaveCrusherWaveformDisplay::WaveCrusherWaveformDisplay (juce::AudioProcessorValueTreeState& t, WaveCrusherProcessor& module)
+    : loader (module.getLoader()),
+      morph (module.getParameters().morph.parameter),
+      squeeze (module.getParameters().pulseWidth.parameter),
+      repeat (module.getParameters().sync.parameter),
+      parameterWatch (t, { morph, squeeze, repeat }, *this, SwitchWatch::WhileHidden::update, [this] { updateWaveform(); })
 {
     jassert (morph != nullptr && squeeze != nullptr && repeat != nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <array>
 
+class WaveCrusherProcessor;
 class WavetableLoader;
 
 /**
@@ -25,7 +26,8 @@ class WaveCrusherWaveformDisplay : public WaveformDisplayBase,
                                    private juce::ChangeListener
 {
 public:
-    WaveCrusherWaveformDisplay (juce::AudioProcessorValueTreeState&, WavetableLoader&);
+    /** Shows the module's table and follows its morph, width and sync. */
+    WaveCrusherWaveformDisplay (juce::AudioProcessorValueTreeState&, WaveCrusherProcessor&);
     ~WaveCrusherWaveformDisplay() override;
 
     /** Remakes the played waveset and its picture from the parameters and the table now. */

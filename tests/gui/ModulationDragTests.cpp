@@ -31,7 +31,7 @@ struct DragHandle : juce::Component
 struct Window : juce::Component, juce::DragAndDropContainer
 {
     explicit Window (ShardexProcessor& p)
-        : knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
+        : knob (p, p.getModulationMatrix(), p.getOutputStage().getParameters().wetLevel, juce::Slider::RotaryVerticalDrag, "Wet"),
           row (p, p.getModulationMatrix(), harmonics (p))
     {
         addAndMakeVisible (handle);
@@ -50,7 +50,8 @@ struct Window : juce::Component, juce::DragAndDropContainer
     static juce::Array<qz::ExtendedParamWithIDModulatable*> harmonics (ShardexProcessor& p)
     {
         auto& freq = p.getFreqProcessor();
-        return { &freq.getHarmonic (0), &freq.getHarmonic (1), &freq.getHarmonic (2), &freq.getHarmonic (3) };
+        const auto gains = freq.getParameters().harmonics;
+        return { &gains[0].get(), &gains[1].get(), &gains[2].get(), &gains[3].get() };
     }
 
     /** One mouse event at a point of the window, with the left button down or not. */

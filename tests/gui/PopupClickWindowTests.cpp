@@ -36,7 +36,7 @@ struct ControlsEditor : juce::AudioProcessorEditor
     explicit ControlsEditor (ShardexProcessor& p)
         : juce::AudioProcessorEditor (p),
           tabs (p, *p.getParameterTree().getParameter (filterType)),
-          toggle (p, bitCrusher, new juce::ToggleButton ("Bitcrush"), "Switch it on", "Switch it off"),
+          toggle (p, *p.getParameterTree().getParameter (bitCrusher), new juce::ToggleButton ("Bitcrush"), "Switch it on", "Switch it off"),
           field (p, *p.getParameterTree().getParameter (numSteps))
     {
         setSize (500, 250);

@@ -65,7 +65,7 @@ juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (ShardexProcessor& 
     juce::Array<qz::ExtendedParamWithIDModulatable*> bars;
 
     for (int i = 0; i < FreqProcessor::numHarmonics; ++i)
-        bars.add (&p.getFreqProcessor().getHarmonic (i));
+        bars.add (&p.getFreqProcessor().getParameters().harmonics[(size_t) i].get());
 
     return bars;
 }

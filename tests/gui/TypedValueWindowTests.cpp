@@ -96,7 +96,7 @@ std::vector<TypingCase> typingCases()
         { "knob", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.panel().getRingModPanel().getShiftFrequencyKnob().getSlider()); },
           "Hz", "35", real ("freqProcessorFreqShiftFreq"), "35.0" },
         { "level slider", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.panel().getOutputPanel().getDrySlider().getSlider()); },
-          "dB", "-12", [] (ControlRig& rig) { return juce::String (rig.getReal (rig.processor->getOutputStage().getDryDestination().paramID), 1); },
+          "dB", "-12", [] (ControlRig& rig) { return juce::String (rig.getReal (rig.processor->getOutputStage().getParameters().dryLevel.paramID), 1); },
           "-12.0" },
         { "number field", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.field.getSliderControl().getSlider()); },
           "5", "12", real (numStepsParameter), "12.0" },

@@ -57,10 +57,10 @@ struct EditorControls
 {
     explicit EditorControls (ShardexProcessor& p)
         : processor (p),
-          knob (p, p.getModulationMatrix(), p.getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet"),
+          knob (p, p.getModulationMatrix(), p.getOutputStage().getParameters().wetLevel, juce::Slider::RotaryVerticalDrag, "Wet"),
           drive (p, *p.getParameterTree().getParameter ("bitCrusherDrive"), juce::Slider::RotaryVerticalDrag, "Drive"),
           steps (p, p.getModulationMatrix(), stepLevels (p)),
-          enable (p, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off"),
+          enable (p, p.getBitCrusher().getParameters().active, "Bitcrush", "Switch on", "Switch off"),
           switches (p, stepSwitches (p)),
           rack (p),
           modulations (p, p.getModulationMatrix()),

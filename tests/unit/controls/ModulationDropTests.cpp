@@ -21,7 +21,7 @@ struct KnobRig : ControlRig
     }
 
     qz::ModulatableSliderControl knob { *processor, processor->getModulationMatrix(),
-                                        processor->getOutputStage().getWetDestination(), juce::Slider::RotaryVerticalDrag, "Wet" };
+                                        processor->getOutputStage().getParameters().wetLevel, juce::Slider::RotaryVerticalDrag, "Wet" };
     juce::Component handle;
 };
 
@@ -36,7 +36,8 @@ struct HarmonicsRig : ControlRig
     static juce::Array<qz::ExtendedParamWithIDModulatable*> harmonics (ShardexProcessor& p)
     {
         auto& freq = p.getFreqProcessor();
-        return { &freq.getHarmonic (0), &freq.getHarmonic (1), &freq.getHarmonic (2), &freq.getHarmonic (3) };
+        const auto gains = freq.getParameters().harmonics;
+        return { &gains[0].get(), &gains[1].get(), &gains[2].get(), &gains[3].get() };
     }
 
     qz::ModulatableMultiSliderControl row { *processor, processor->getModulationMatrix(), harmonics (*processor) };

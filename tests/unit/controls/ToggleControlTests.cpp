@@ -60,7 +60,7 @@ TEST (ToggleControl, TooltipFollowsTheStateAndEachClickIsOneUndoableGesture)
 {
     ControlRig rig;
     const juce::String id ("bitCrusherActive");
-    qz::PluginToggleControl toggle (*rig.processor, id, "Bitcrush", "Switch the bit-crusher on", "Switch the bit-crusher off");
+    qz::PluginToggleControl toggle (*rig.processor, *rig.processor->getParameterTree().getParameter (id), "Bitcrush", "Switch the bit-crusher on", "Switch the bit-crusher off");
     toggle.setBounds (0, 0, 120, 24);
     auto& button = toggle.getButton();
     juce::Component& pressed = button;  // as the mouse reaches it

@@ -74,7 +74,7 @@ TEST (TypedSliderText, NumbersWithOrWithoutTheUnitReadAndSlipsAreRefused)
 TEST (TypedSliderText, NamedValuesReadAsTheirOwnAndNumbersOnlyWhereTheyMeanThemselves)
 {
     shardex::test::ControlRig rig;
-    BoundSlider dry (rig, rig.processor->getOutputStage().getDryDestination().paramID);  // " dB", "-inf" at the bottom
+    BoundSlider dry (rig, rig.processor->getOutputStage().getParameters().dryLevel.paramID);  // " dB", "-inf" at the bottom
     BoundSlider period (rig, "lfo0SyncedPeriod");                                       // note values by name
     BoundSlider waveform (rig, "lfo0Waveform");
     BoundSlider steps (rig, "stepSequencer0NumSteps");                                  // whole numbers

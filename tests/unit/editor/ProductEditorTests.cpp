@@ -460,7 +460,7 @@ TEST (ProductEditor, AControlsParameterIndexIsFoundFromAnyComponentInsideIt)
     auto indexOf = [&tree] (const char* id) { return tree.getParameter (id)->getParameterIndex(); };
 
     qz::PluginSliderControl slider (*p, *tree.getParameter ("bitCrusherDrive"), juce::Slider::RotaryVerticalDrag, "Drive");
-    qz::PluginToggleControl toggle (*p, "bitCrusherActive", "Bitcrush", "off", "on");
+    qz::PluginToggleControl toggle (*p, *tree.getParameter ("bitCrusherActive"), "Bitcrush", "off", "on");
     qz::PluginTabControl tabs (*p, *tree.getParameter ("stepSequencer0Direction"));
     juce::Component outside;
 

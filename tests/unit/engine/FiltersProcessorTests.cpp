@@ -137,10 +137,10 @@ TEST_F (FilterStage, CreatesFourParametersWithTheirTextsAndTwoDestinations)
 
     EXPECT_EQ (input.getWatchedIDs().joinIntoString (","), "InputFilterType,InputFilterActive,InputFilterFreq,InputFilterRes");
     EXPECT_EQ (input.getModulatableParameters(),
-               (std::array<qz::ExtendedParamWithIDModulatable*, 2> { input.getFrequencyDestination(), input.getResonanceDestination() }));
-    EXPECT_EQ (input.getFrequencyDestination()->destinationName, "Input Filter > Freq");
-    EXPECT_EQ (input.getActiveParameter(), tree.getParameter ("InputFilterActive"));
-    EXPECT_EQ (input.getTypeParameter(), tree.getParameter ("InputFilterType"));
+               (std::array<qz::ExtendedParamWithIDModulatable*, 2> { &input.getParameters().frequency, &input.getParameters().resonance }));
+    EXPECT_EQ (input.getParameters().frequency.destinationName, "Input Filter > Freq");
+    EXPECT_EQ (&input.getParameters().active, tree.getParameter ("InputFilterActive"));
+    EXPECT_EQ (&input.getParameters().type, tree.getParameter ("InputFilterType"));
 }
 
 TEST_F (FilterStage, ParameterChangesReachTheModule)
@@ -310,9 +310,9 @@ TEST_F (FilterStage, ModulatedCutoffIsFollowedSampleBySample)
     input.reset();
 
     // One block with a connection writing a rising modulation.
-    auto* freq = input.getFrequencyDestination();
+    auto* freq = &input.getParameters().frequency;
     const auto base = freq->range.convertFrom0to1 (freq->parameter->getValue());
-    const auto res = input.getResonanceDestination()->parameter->getValue();
+    const auto res = input.getParameters().resonance.parameter->getValue();
     auto modulate = [freq] (int start, int n)
     {
         if (start != 0)
@@ -353,7 +353,7 @@ TEST_F (FilterStage, SwitchingOnWhileModulatedBlendsFromTheDrySignal)
     ASSERT_TRUE (input.getChannelFilter (0).isBypassed());
 
     set ("InputFilterActive", 1.0f);
-    auto* res = input.getResonanceDestination();
+    auto* res = &input.getParameters().resonance;
     const auto out = run (input, noise, 128, 2, [res] (int, int n)
     {
         for (int c = 0; c < 2; ++c)
@@ -429,7 +429,7 @@ TEST_F (FilterStage, AudioPathAllocatesNothingAndTakesNoLock)
     prepare (44100.0, 256);
     juce::AudioBuffer<float> block (2, 256);
     const auto noise = makeNoise (256);
-    auto* freq = input.getFrequencyDestination();
+    auto* freq = &input.getParameters().frequency;
 
     for (int round = 0; round < 16; ++round)
     {
@@ -490,8 +490,8 @@ TEST_F (FilterStage, UnpreparedModuleLeavesTheAudioAlone)
 TEST_F (FilterStage, StaysStableAtEveryRateWithAnySettings)
 {
     juce::Random random (17);
-    auto* freq = input.getFrequencyDestination();
-    auto* res = input.getResonanceDestination();
+    auto* freq = &input.getParameters().frequency;
+    auto* res = &input.getParameters().resonance;
 
     for (auto rate : hostSampleRates())
     {

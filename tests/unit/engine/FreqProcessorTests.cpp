@@ -550,7 +550,7 @@ TEST (FreqProcessor, ModulatedShifterFrequencyMovesTheLine)
     // 100 Hz plus a modulation of 0.3 of the 1100 Hz range: 430 Hz, computed sample by sample.
     FreqRig rig;
     rig.set ("FreqShiftFreq", 100.0f);
-    auto& destination = rig.freq.getShiftFrequency();
+    auto& destination = rig.freq.getParameters().shiftFrequency;
 
     auto left = sineWave (1000.0, rate, second + second / 2), right = left;
     rig.run (left, right, [&] (int, int n) {
@@ -746,7 +746,7 @@ TEST (FreqProcessor, ProcessingNeitherAllocatesNorLocks)
     juce::AudioBuffer<float> buffer (2, 512);
     const auto input = noise (512, 91);
 
-    auto& destination = rig.freq.getInharmonicity();
+    auto& destination = rig.freq.getParameters().inharmonicity;
     destination.modulationBuffer.setSize (2, 512);
 
     for (int modulated = 0; modulated < 2; ++modulated)

@@ -116,8 +116,8 @@ TEST_F (OutputStageFixture, ParametersTextsAndDestinations)
 
     EXPECT_EQ (matrix.getDestinationIDs(), juce::StringArray ({ "dry", "wet" }));
     EXPECT_EQ (matrix.getDestinationNames(), juce::StringArray ({ "MainOutput > Dry", "MainOutput > Wet" }));
-    EXPECT_EQ (matrix.getDestinationByID ("dry"), &stage->getDryDestination());
-    EXPECT_EQ (stage->getModulatableParameters()[1], &stage->getWetDestination());
+    EXPECT_EQ (matrix.getDestinationByID ("dry"), &stage->getParameters().dryLevel);
+    EXPECT_EQ (stage->getModulatableParameters()[1], &stage->getParameters().wetLevel);
 }
 
 TEST_F (OutputStageFixture, SwitchesSetTheMuteFlags)
@@ -429,9 +429,9 @@ TEST (OutputStage, ConstantDryUnderAMovingWetLevelMixesAsEachLevelApart)
             auto expected = wet;
             rig.stage->process (wet, dry, OutputStageRig::blockSize);
 
-            const auto dryConstant = levelsOnly.stage->getDryDestination().getRealValuesBlock (
+            const auto dryConstant = levelsOnly.stage->getParameters().dryLevel.getRealValuesBlock (
                 dryLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
-            const auto wetConstant = levelsOnly.stage->getWetDestination().getRealValuesBlock (
+            const auto wetConstant = levelsOnly.stage->getParameters().wetLevel.getRealValuesBlock (
                 wetLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
 
             // The first blocks, while the dry level settles, take the general passes.

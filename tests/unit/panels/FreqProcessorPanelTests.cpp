@@ -26,7 +26,7 @@ protected:
         int j = 0;
 
         for (auto g : gains)
-            p.getFreqProcessor().getHarmonic (j++).parameter->setValueNotifyingHost (g);
+            p.getFreqProcessor().getParameters().harmonics[(size_t) j++].get().parameter->setValueNotifyingHost (g);
     }
 
     ControlRig rig;
@@ -37,8 +37,8 @@ protected:
 
 TEST_F (FreqPanel, ModeAndSwitchMovedOnAnotherThreadShowOnlyAtTheNextTick)
 {
-    auto& mode = p.getFreqProcessor().getModeParameter();
-    auto& active = p.getFreqProcessor().getActiveParameter();
+    auto& mode = p.getFreqProcessor().getParameters().mode;
+    auto& active = p.getFreqProcessor().getParameters().active;
     setFromAnotherThread (active, 1.0f);
     setFromAnotherThread (mode, 0.0f);
     tick();
@@ -51,7 +51,7 @@ TEST_F (FreqPanel, ModeAndSwitchMovedOnAnotherThreadShowOnlyAtTheNextTick)
         const auto wasRing = panel.getRingFrequencyKnob().isVisible();
         setFromAnotherThread (mode, value);
         EXPECT_EQ (panel.getRingFrequencyKnob().isVisible(), wasRing) << "not before the tick";
-        EXPECT_EQ (p.getFreqProcessor().getModeParameter().getValue() > 0.5f, ring);
+        EXPECT_EQ (p.getFreqProcessor().getParameters().mode.getValue() > 0.5f, ring);
         tick();
         EXPECT_EQ (panel.getHeader().getButton().getButtonText(), ring ? "R i n g   M o d" : "F r e q   S h i f t");
         EXPECT_EQ (panel.getRingFrequencyKnob().isVisible(), ring);
@@ -81,12 +81,12 @@ TEST_F (FreqPanel, ControlsCarryTheirParametersNamesAndLookProperties)
     ASSERT_EQ (bars.getDestinations().size(), FreqProcessor::numHarmonics);
 
     for (int j = 0; j < FreqProcessor::numHarmonics; ++j)
-        EXPECT_EQ (bars.getDestinations()[j], &module.getHarmonic (j));
+        EXPECT_EQ (bars.getDestinations()[j], &module.getParameters().harmonics[(size_t) j].get());
 
     EXPECT_EQ (panel.getHarmonicsCaption().getText(), "harmonics");
     EXPECT_FALSE (panel.isOpaque());
 
-    EXPECT_EQ (panel.getOffsetSlider().getDestination().paramID, module.getChannelOffset().paramID);
+    EXPECT_EQ (panel.getOffsetSlider().getDestination().paramID, module.getParameters().channelOffset.paramID);
     EXPECT_TRUE (corvel::ControlStyle::of (panel.getOffsetSlider().getSlider()).valuePopupOnRight);
     EXPECT_EQ (panel.getOffsetSlider().getSlider().getTooltip(), "Right channel frequency offset");
     const auto fillOf = [] (qz::ModulatableSliderControl& knob) { return corvel::ControlStyle::of (knob.getSlider()).valueFill; };

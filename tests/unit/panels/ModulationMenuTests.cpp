@@ -45,7 +45,7 @@ struct MenuRig : ControlRig
         juce::Array<qz::ExtendedParamWithIDModulatable*> bars;
 
         for (int i = 0; i < FreqProcessor::numHarmonics; ++i)
-            bars.add (&p.getFreqProcessor().getHarmonic (i));
+            bars.add (&p.getFreqProcessor().getParameters().harmonics[(size_t) i].get());
 
         return bars;
     }

@@ -224,7 +224,7 @@ TEST (ModulePanels, ASwitchChangeOnAnotherThreadNeitherAllocatesNorLocks)
     };
 
     const auto withoutWatch = costOf (0.0f);
-    SwitchWatch watch (rig.processor->getParameterTree(), { "bitCrusherActive" }, panel, SwitchWatch::WhileHidden::update,
+    SwitchWatch watch (rig.processor->getParameterTree(), { &rig.processor->getBitCrusher().getParameters().active }, panel, SwitchWatch::WhileHidden::update,
                        [&updates] { ++updates; });
     EXPECT_EQ (updates, 0) << "the panel's controls are not in place yet";
     watch.updateIfDue();
@@ -254,7 +254,8 @@ TEST (ModulePanels, BuiltOnAHostThreadUnderTheMessageLockTheUpdateStillRunsOnThe
     {
         {
             const juce::MessageManagerLock lock;
-            watch = std::make_unique<SwitchWatch> (rig.processor->getParameterTree(), juce::StringArray { "bitCrusherActive" },
+            watch = std::make_unique<SwitchWatch> (rig.processor->getParameterTree(),
+                                                   juce::Array<juce::RangedAudioParameter*> { &rig.processor->getBitCrusher().getParameters().active },
                                                    panel, SwitchWatch::WhileHidden::update, [&]
                                                    {
                                                        const std::lock_guard<std::mutex> l (guard);

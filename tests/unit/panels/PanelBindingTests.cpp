@@ -1,11 +1,14 @@
-// Every effect panel's controls against the parameters their module names: each control holds
-// its own parameter object, shows that parameter's value and writes to it alone.
+// Every effect panel's controls, and the switches of the modulators' panels, against the
+// parameters their module names: each control holds its own parameter object, shows that
+// parameter's value and writes to it alone.
 
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PanelTestSupport.h"
 
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
+#include "modulation_ui/EnvControlsComponent.h"
+#include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/RingModComponent.h"
@@ -31,12 +34,13 @@ struct Bound
     int heldIndex;
 };
 
-/** A switch of a panel (bound by ID) and the parameter its module says it is for. */
+/** A switch or a tab row of a panel and the parameter its module says it is for. */
 struct BoundSwitch
 {
     juce::String name;
-    juce::String boundID;
+    juce::RangedAudioParameter& held;  // what the control keeps
     juce::RangedAudioParameter& expected;
+    juce::Button* onOff = nullptr;  // an on/off switch's button; none for a tab row
 };
 
 class PanelBinding : public ::testing::Test
@@ -48,6 +52,10 @@ protected:
         {
             EXPECT_EQ (&control.getDestination(), &expected) << name;
             sliders.push_back ({ name, control.getSlider(), expected, control.getParameters(), 0 });
+        };
+        auto toggle = [this] (const juce::String& name, qz::PluginToggleControl& control, juce::RangedAudioParameter& expected)
+        {
+            switches.push_back ({ name, control.getParameter(), expected, &control.getButton() });
         };
 
         const auto crush = p.getBitCrusher().getParameters();
@@ -84,20 +92,35 @@ protected:
             const auto parameters = filter->getParameters();
             knob (juce::String (name) + " frequency", panel->getFrequencyKnob(), parameters.frequency);
             knob (juce::String (name) + " resonance", panel->getResonanceKnob(), parameters.resonance);
-            switches.push_back ({ juce::String (name) + " switch", panel->getHeader().getParamID(), parameters.active });
-            switches.push_back ({ juce::String (name) + " type", panel->getTypeTabs().getParamID(), parameters.type });
+            toggle (juce::String (name) + " switch", panel->getHeader(), parameters.active);
+            switches.push_back ({ juce::String (name) + " type", panel->getTypeTabs().getParameter(), parameters.type });
         }
 
         const auto stage = p.getOutputStage().getParameters();
         knob ("dry level", output.getDrySlider(), stage.dryLevel);
         knob ("wet level", output.getWetSlider(), stage.wetLevel);
 
-        switches.push_back ({ "bit-crusher switch", bitCrusher.getHeader().getParamID(), crush.active });
-        switches.push_back ({ "wave-crusher switch", waveCrusher.getHeader().getParamID(), wave.active });
-        switches.push_back ({ "frequency processor switch", ringMod.getHeader().getParamID(), freq.active });
-        switches.push_back ({ "frequency processor mode", ringMod.getModeSwitch().getParamID(), freq.mode });
-        switches.push_back ({ "dry switch", output.getDrySwitch().getParamID(), stage.drySwitch });
-        switches.push_back ({ "wet switch", output.getWetSwitch().getParamID(), stage.wetSwitch });
+        toggle ("bit-crusher switch", bitCrusher.getHeader(), crush.active);
+        toggle ("wave-crusher switch", waveCrusher.getHeader(), wave.active);
+        toggle ("frequency processor switch", ringMod.getHeader(), freq.active);
+        toggle ("frequency processor mode", ringMod.getModeSwitch(), freq.mode);
+        toggle ("dry switch", output.getDrySwitch(), stage.drySwitch);
+        toggle ("wet switch", output.getWetSwitch(), stage.wetSwitch);
+
+        auto& steps = p.getStepSequencer (0);
+        toggle ("sequencer stereo mode", sequencer.getStereoToggle(), *steps.stereoMode);
+        toggle ("envelope legacy mode", envelope.getSettings().getLegacyToggle(), *p.getLegacyEnvModeParameter());
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto& row = sequencer.getStepSwitchRow (channel);
+            const auto& expected = channel == 0 ? steps.stepActiveParamsL : steps.stepActiveParamsR;
+            EXPECT_EQ (row.getNumCells(), (int) expected.size());
+
+            for (int i = 0; i < juce::jmin (row.getNumCells(), (int) expected.size()); ++i)
+                switches.push_back ({ "step switch " + juce::String (channel) + "/" + juce::String (i), *row.getParameters()[i],
+                                      *expected[(size_t) i], row.getCell (i) });
+        }
     }
 
     static float realOf (juce::RangedAudioParameter& parameter) { return parameter.convertFrom0to1 (parameter.getValue()); }
@@ -120,13 +143,15 @@ protected:
     FilterComp inputFilter { p, p.getInputFilter() };
     FilterComp outputFilter { p, p.getOutputFilter() };
     ShardexOutputComponent output { p };
+    qz::StepSequencerControlsComponent sequencer { p, p.getModulationMatrix(), p.getStepSequencer (0) };
+    qz::EnvControlsComponent envelope { p, p.getModulationMatrix(), p.getEnvelopeFollower() };
     std::vector<Bound> sliders;
     std::vector<BoundSwitch> switches;
 };
 }
 
-// Each control keeps the very parameter object its module names for it (a switch, bound by
-// ID, that parameter's ID), and every modulatable parameter of the modules has one control.
+// Each control keeps the very parameter object its module names for it, and every modulatable
+// parameter of the modules has one control.
 TEST_F (PanelBinding, EachControlHoldsTheParameterItsModuleNames)
 {
     std::multiset<qz::ExtendedParamWithIDModulatable*> bound, modulatable;
@@ -150,7 +175,44 @@ TEST_F (PanelBinding, EachControlHoldsTheParameterItsModuleNames)
     for (auto& control : switches)
     {
         SCOPED_TRACE (control.name);
-        EXPECT_EQ (control.boundID, control.expected.getParameterID());
+        EXPECT_EQ (&control.held, &control.expected);
+    }
+}
+
+// Each switch alone turned on, as the host would: it alone shows on. Each switch clicked on:
+// its parameter alone follows.
+TEST_F (PanelBinding, EachSwitchShowsAndWritesItsOwnParameter)
+{
+    std::vector<BoundSwitch*> onOff;
+
+    for (auto& control : switches)
+        if (control.onOff != nullptr)
+            onOff.push_back (&control);
+
+    auto switchAllOff = [&onOff]
+    {
+        for (auto* control : onOff)
+            control->expected.setValueNotifyingHost (0.0f);
+    };
+
+    for (auto* on : onOff)
+    {
+        SCOPED_TRACE (on->name);
+        switchAllOff();
+        on->expected.setValueNotifyingHost (1.0f);
+
+        for (auto* control : onOff)
+            EXPECT_EQ (control->onOff->getToggleState(), control == on) << control->name;
+    }
+
+    for (auto* clicked : onOff)
+    {
+        SCOPED_TRACE (clicked->name);
+        switchAllOff();
+        clicked->onOff->setToggleState (true, juce::sendNotificationSync);
+
+        for (auto* control : onOff)
+            EXPECT_EQ (control->expected.getValue() >= 0.5f, control == clicked) << control->name;
     }
 }
 

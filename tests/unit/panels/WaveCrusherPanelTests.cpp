@@ -122,7 +122,7 @@ TEST_F (WaveCrusherPanel, SettingsChoiceIsTheLatencyOptionAndStoresItsDefault)
     WaveCrusherComponent panel (p);
     auto& settings = panel.getSettings();
     auto& choice = settings.getChoice();
-    auto& option = p.getWaveCrusher().getLatencyOptionParameter();
+    auto& option = p.getWaveCrusher().getParameters().latencyOption;
 
     EXPECT_EQ (settings.getCaption().getText(), "Report Latency:");
     ASSERT_EQ (choice.getNumItems(), 3);

@@ -30,10 +30,10 @@ public:
             auto& tree = processor.getParameterTree();
 
             addCell (0, column, std::make_unique<qz::ModulatableSliderControl> (
-                                    processor, matrix, processor.getOutputStage().getWetDestination(),
+                                    processor, matrix, processor.getOutputStage().getParameters().wetLevel,
                                     juce::Slider::RotaryVerticalDrag, "Wet"), { 80, 90 });
             addCell (1, column, std::make_unique<qz::ModulatableSliderControl> (
-                                    processor, matrix, freq.getDryWet(), juce::Slider::LinearVertical, "Mix"),
+                                    processor, matrix, freq.getParameters().dryWet, juce::Slider::LinearVertical, "Mix"),
                      { 60, 150 });
             addCell (2, column, std::make_unique<qz::PluginSliderControl> (
                                     processor, juce::Array<juce::RangedAudioParameter*> { tree.getParameter ("InputFilterFreq"),

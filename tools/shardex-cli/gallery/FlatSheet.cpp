@@ -214,12 +214,12 @@ private:
         addRow ("knob with value text", 90, { 70, 80 }, [] { return makeSlider (juce::Slider::RotaryVerticalDrag, 0.7); });
         addRow ("knob (modulatable)", 110, { 80, 100 }, [this, &matrix]
         {
-            return std::make_unique<qz::ModulatableSliderControl> (processor, matrix, processor.getOutputStage().getWetDestination(),
+            return std::make_unique<qz::ModulatableSliderControl> (processor, matrix, processor.getOutputStage().getParameters().wetLevel,
                                                                    juce::Slider::RotaryVerticalDrag, "Wet");
         });
         addRow ("linear slider (modulatable)", 160, { 60, 150 }, [this, &matrix]
         {
-            return std::make_unique<qz::ModulatableSliderControl> (processor, matrix, processor.getFreqProcessor().getDryWet(),
+            return std::make_unique<qz::ModulatableSliderControl> (processor, matrix, processor.getFreqProcessor().getParameters().dryWet,
                                                                    juce::Slider::LinearVertical, "Mix");
         });
         addRow ("multi-slider", 80, { 160, 66 }, [this, &matrix]
@@ -233,7 +233,7 @@ private:
         });
         addRow ("switch", 34, { 130, 26 }, [this]
         {
-            return std::make_unique<qz::PluginToggleControl> (processor, "bitCrusherActive", "Bitcrush", "Switch on", "Switch off");
+            return std::make_unique<qz::PluginToggleControl> (processor, parameter ("bitCrusherActive"), "Bitcrush", "Switch on", "Switch off");
         });
         addRow ("tab row", 34, { 170, 24 }, [this]
         {

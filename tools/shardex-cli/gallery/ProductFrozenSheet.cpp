@@ -31,7 +31,7 @@ public:
         for (auto& level : p.getStepSequencer (sequencer).stepGainsL)
             levels.add (level.get());
 
-        toggle = std::make_unique<qz::PluginToggleControl> (p, switchID, "Bitcrush", "Switch on", "Switch off");
+        toggle = std::make_unique<qz::PluginToggleControl> (p, *tree.getParameter (switchID), "Bitcrush", "Switch on", "Switch off");
         tabs = std::make_unique<qz::PluginTabControl> (p, *tree.getParameter (prefix + "Direction"));
         number = std::make_unique<qz::PluginTextControl> (p, *tree.getParameter (prefix + "NumSteps"));
         knob = std::make_unique<qz::ModulatableSliderControl> (p, p.getModulationMatrix(), knobParameter,
@@ -83,12 +83,12 @@ public:
         auto& look = editor.getProductLookAndFeel();
         auto& output = processor.getOutputStage();
 
-        ControlsRow free (processor, look, 0, "bitCrusherActive", output.getWetDestination(), processor.getFreqProcessor().getDryWet());
-        ControlsRow frozen (processor, look, 1, "waveCrusherActive", output.getDryDestination(), output.getDryDestination());
+        ControlsRow free (processor, look, 0, "bitCrusherActive", output.getParameters().wetLevel, processor.getFreqProcessor().getParameters().dryWet);
+        ControlsRow frozen (processor, look, 1, "waveCrusherActive", output.getParameters().dryLevel, output.getParameters().dryLevel);
 
         auto& frozenSet = *processor.getFrozenParams();
         const auto frozenIDs = { juce::String ("waveCrusherActive"), juce::String ("stepSequencer1Direction"),
-                                 juce::String ("stepSequencer1NumSteps"), output.getDryDestination().paramID };
+                                 juce::String ("stepSequencer1NumSteps"), output.getParameters().dryLevel.paramID };
 
         for (auto& id : frozenIDs)
             frozenSet.setFrozen (id, true);

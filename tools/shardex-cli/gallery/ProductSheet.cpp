@@ -389,10 +389,10 @@ private:
         add ("disabled", { 48, 48 }, makeSampleSlider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox, 0.6),
              [] (juce::Component& c) { c.setEnabled (false); });
         add ("knob control", { 64, 70 }, std::make_unique<qz::ModulatableSliderControl> (
-                                              processor, matrix, processor.getOutputStage().getWetDestination(),
+                                              processor, matrix, processor.getOutputStage().getParameters().wetLevel,
                                               juce::Slider::RotaryVerticalDrag, "Wet"));
         add ("slider control", { 50, 76 }, std::make_unique<qz::ModulatableSliderControl> (
-                                                processor, matrix, processor.getFreqProcessor().getDryWet(),
+                                                processor, matrix, processor.getFreqProcessor().getParameters().dryWet,
                                                 juce::Slider::LinearVertical, "Mix"));
 
         auto multiSlider = [this, &matrix]
@@ -417,7 +417,7 @@ private:
         dragged.afterSnapshot = [&row = dynamic_cast<qz::PluginMultiSliderControl&> (*dragged.component)]
         { row.mouseUp (makeMouseEvent (*row.getSlider (9), {}).getEventRelativeTo (&row)); };
 
-        add ("switch", { 120, 24 }, std::make_unique<qz::PluginToggleControl> (processor, "bitCrusherActive", "Bitcrush",
+        add ("switch", { 120, 24 }, std::make_unique<qz::PluginToggleControl> (processor, processor.getBitCrusher().getParameters().active, "Bitcrush",
                                                                               "Switch on", "Switch off"));
         add ("tab row", { 170, 24 }, std::make_unique<qz::PluginTabControl> (
                                          processor, *processor.getParameterTree().getParameter ("stepSequencer0Direction")));

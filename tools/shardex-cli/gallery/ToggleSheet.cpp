@@ -30,7 +30,7 @@ public:
 
         for (int column = 0; column < numColumns; ++column)
         {
-            addCell (toggle, column, std::make_unique<qz::PluginToggleControl> (processor, "bitCrusherActive", "Bitcrush",
+            addCell (toggle, column, std::make_unique<qz::PluginToggleControl> (processor, parameter ("bitCrusherActive"), "Bitcrush",
                                                                                 "Switch on", "Switch off"), { 120, 26 });
             addCell (steps, column, std::make_unique<qz::PluginMultiToggleControl> (processor, stepSwitches (column)), { 160, 24 });
             addCell (tabs, column, std::make_unique<qz::PluginTabControl> (processor, parameter ("stepSequencer0Direction")),
