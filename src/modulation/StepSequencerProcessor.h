@@ -63,6 +63,10 @@ public:
     bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
+    /** Whether a block may take the settled path (see process); on by default. Off, every block
+        goes the general way: for tests that hold the two to the same output. */
+    void setSettledPathAllowed (bool allowed) noexcept { settledPathAllowed = allowed; }
+
     /** The sequencer's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, StereoMode, Gain,
         NumSteps, Direction, the step gains, then the step switches, each step by step and
         left then right within a step. */
@@ -132,7 +136,11 @@ private:
     /** The same sample by sample, following a moving rate and modulated step levels. */
     void renderModulatedSteps (int channel, float* out, int startSample, int end, bool synced, bool rateConstant) noexcept;
     inline void updateRate (int channel, bool synced, float value) noexcept;
-    void applySeedRequest() noexcept;
+    /** Returns true when it changed the right channel's generator. */
+    bool applySeedRequest() noexcept;
+    /** True when the two channels, in step since the last block, would find nothing to set up
+        at these free rates: the rates and the direction as they were. */
+    bool canRenderSettled (int newDirection, float leftRate, float rightRate) const noexcept;
     bool anyStepLevelModulated() const noexcept;
     /** Which step, side and kind a step parameter's ID names. */
     struct StepParameter
@@ -175,6 +183,10 @@ private:
     std::atomic<juce::uint32> patternWrites { 0 };
     juce::uint32 comparedPatternWrites = 0;
     bool patternsCompared = false, patternsMatch = false;
+    /** The last block played the left channel alone and the right one took its state; nothing
+        has moved either since. Audio thread. */
+    bool channelsInStep = false;
+    bool settledPathAllowed = true;
 
     /** True when both channels hold the same pattern. Audio thread. */
     bool channelsHaveOnePattern() noexcept;
