@@ -140,8 +140,6 @@ void LfoProcessor::prepare (int blockSize, float newSampleRate)
 
 void LfoProcessor::advanceUnheard (int numSamples) noexcept
 {
-    channelsInStep = false;
-
     // The phase moves on at the rate in use; a synced channel locks to the host's position
     // again when it next runs while the host plays.
     for (size_t c = 0; c < channels.size(); ++c)
@@ -169,6 +167,9 @@ void LfoProcessor::advanceUnheard (int numSamples) noexcept
 
 void LfoProcessor::resumeAfterSkipping() noexcept
 {
+    // The skipped blocks moved the channels on without the set-up's checks.
+    channelsInStep = false;
+
     for (auto* parameter : { freeRate.get(), syncedPeriod.get(), phaseOffset.get(), phaseRight.get(), gain->gainParam.get() })
         parameter->settleSmoother();
 }

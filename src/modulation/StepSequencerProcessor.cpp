@@ -352,8 +352,6 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
 void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
 {
-    channelsInStep = false;
-
     // The phase moves on through the cycle at the rate in use; the step is chosen from it when
     // the sequencer next runs, a synced one locked to the host's position first while it plays.
     for (size_t c = 0; c < channels.size(); ++c)
@@ -368,6 +366,9 @@ void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
 
 void StepSequencerProcessor::resumeAfterSkipping() noexcept
 {
+    // The skipped blocks moved the channels on without the set-up's checks.
+    channelsInStep = false;
+
     for (auto* parameter : { freeRate.get(), syncedPeriod.get(), gain->gainParam.get() })
         parameter->settleSmoother();
 
