@@ -553,7 +553,11 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
             positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
     }
 
-    const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->readNormalisedValue()));
+    // The range's mapping and its snap only when the parameter moved.
+    const auto steps = (int) numStepsOfValue.get (numStepsParam->readNormalisedValue(), [this] (float value)
+    {
+        return std::trunc (numStepsParam->range.convertFrom0to1 (value));
+    });
     auto cycleChanged = false;
 
     for (auto& ch : channels)

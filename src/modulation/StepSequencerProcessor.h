@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "modulation/ModulationSource.h"
 #include "modulation/RateParameters.h"
@@ -174,6 +175,7 @@ private:
     juce::AudioBuffer<float> rateValues;
     std::array<SourceOutputFilter, 2> filters;
     std::unique_ptr<SyncSwitch> syncSwitch;
+    ConversionCache numStepsOfValue;  // the NumSteps value (0..1) to its whole number of steps
 
     std::atomic<SeedRequest> seedRequest { SeedRequest::none };
     std::atomic<juce::int64> requestedSeed { 0 };

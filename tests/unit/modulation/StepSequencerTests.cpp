@@ -491,7 +491,9 @@ TEST (StepSequencer, SettledBlocksGiveWhatTheGeneralPathGives)
         { "rate nudged", { { 0, "FreeRate", 20.0f }, { 200, "FreeRate", 19.995f } } },
         { "steps", { { 0, "FreeRate", 20.0f }, { 90, "NumSteps", 3.0f }, { 300, "NumSteps", 16.0f } } },
         { "direction", { { 0, "FreeRate", 20.0f }, { 80, "Direction", 2.0f }, { 200, "Direction", 4.0f }, { 400, "Direction", 5.0f } } },
-        { "stereo and back", { { 0, "FreeRate", 20.0f }, { 0, "Direction", 4.0f }, { 100, "StereoMode", 1.0f }, { 300, "StereoMode", 0.0f } } },
+        // In order: stereo draws a seed of its own per instance for the random directions.
+        { "stereo and back", { { 0, "FreeRate", 20.0f }, { 100, "StereoMode", 1.0f }, { 150, "StepGain2R", 70.0f },
+                               { 300, "StereoMode", 0.0f } } },
         { "levels and switches", { { 0, "FreeRate", 20.0f }, { 60, "StepGain1L", 80.0f }, { 120, "StepActive2L", 0.0f }, { 200, "StepGain0R", 30.0f } } },
         { "sync", { { 0, "play", 1.0f }, { 0, "SyncedPeriod", 28.0f }, { 100, "SyncOrFree", 1.0f }, { 300, "SyncOrFree", 0.0f } } },
         { "skipped", { { 0, "FreeRate", 20.0f }, { 100, "skip", 0.0f }, { 101, "skip", 0.0f }, { 102, "FreeRate", 17.0f }, { 103, "skip", 0.0f } } },
