@@ -104,6 +104,8 @@ void LfoProcessor::reset()
 {
     for (auto& f : filters)
         f.reset();
+
+    channelsInStep = false;
 }
 
 void LfoProcessor::prepare (int blockSize, float newSampleRate)
@@ -165,6 +167,9 @@ void LfoProcessor::advanceUnheard (int numSamples) noexcept
 
 void LfoProcessor::resumeAfterSkipping() noexcept
 {
+    // The skipped blocks moved the channels on without the set-up's checks.
+    channelsInStep = false;
+
     for (auto* parameter : { freeRate.get(), syncedPeriod.get(), phaseOffset.get(), phaseRight.get(), gain->gainParam.get() })
         parameter->settleSmoother();
 }
@@ -182,6 +187,33 @@ void LfoProcessor::setOffset (LfoChannel& channel, float fraction) noexcept
     const auto f = channel.wrappedOffset;
     channel.tables.setPhaseOffset (f);
     channel.random.setPhaseOffset (f);
+}
+
+namespace
+{
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+}
+
+inline bool LfoProcessor::canRenderSettled (float leftFraction, float rightFraction, float leftRate, float rightRate) const noexcept
+{
+    if (! (channelsInStep && settledPathAllowed))
+        return false;
+
+    const auto shape = waveform.load();
+
+    // setOffset would keep its wrap, the shape stays, setFreeRate and applyRate would change
+    // nothing (the rate's own value may have been changed by another thread).
+    auto settled = [shape] (const LfoChannel& channel, const SyncedRate& rate, float fraction, float hz)
+    {
+        return channel.offsetWrapped && sameBits (fraction, channel.offsetFraction) && shape == channel.shapeInUse
+            && ! rate.isSynced() && rate.getRateHz() == hz && hz == channel.tables.getFrequency();
+    };
+
+    return shape != randomShape && settled (channels[0], rates[0], leftFraction, leftRate)
+        && settled (channels[1], rates[1], rightFraction, rightRate);
 }
 
 void LfoProcessor::applyRate (LfoChannel& channel, float rate) noexcept
@@ -275,6 +307,26 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
     }
 
     const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
+    auto& left = channels[0].tables;
+    auto& right = channels[1].tables;
+
+    // Settled, the usual block: both channels in step from the last block with the same free
+    // rate, offsets and shape, so the set-up below would set nothing and find them in step
+    // again. Only the random shape's offset follows its period, which a rate change after the
+    // last offset moved: set again, as setOffset does.
+    if (offsetConstant && rightConstant && rateConstant && ! synced && channelsToRender == 2
+        && canRenderSettled (offsets[0][startSample] + 0.0f, offsets[1][startSample] + rightOffsets[1][startSample],
+                             rateValuesOut[0][startSample], rateValuesOut[1][startSample]))
+    {
+        for (auto& channel : channels)
+            channel.random.setPhaseOffset (channel.wrappedOffset);
+
+        left.render (outputs[0] + startSample, numSamples);
+        right.followPosition (left);
+        filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, true, numOutputChannels);
+        return;
+    }
+
     std::array<bool, numChannels> wholeBlock {};
 
     for (int c = 0; c < channelsToRender; ++c)
@@ -313,8 +365,6 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
         wholeBlock[(size_t) c] = ! offsetsVary && rateConstant && channel.shapeInUse != randomShape;
     }
 
-    auto& left = channels[0].tables;
-    auto& right = channels[1].tables;
     auto identicalChannels = false;
 
     if (channelsToRender == 2 && wholeBlock[0] && wholeBlock[1])
@@ -349,6 +399,8 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
                                   rateConstant);
         }
     }
+
+    channelsInStep = identicalChannels;
 
     filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, identicalChannels,
                     numOutputChannels);

@@ -64,6 +64,10 @@ public:
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
+    /** Whether a block may take the settled path (see process); on by default. Off, every block
+        goes the general way: for tests that hold the two to the same output. */
+    void setSettledPathAllowed (bool allowed) noexcept { settledPathAllowed = allowed; }
+
     std::unique_ptr<ExtendedParamWithIDModulatable> phaseOffset, phaseRight;
     juce::RangedAudioParameter* waveformParam = nullptr;
     std::unique_ptr<SourceGain> gain;
@@ -87,6 +91,10 @@ private:
     };
 
     void setOffset (LfoChannel&, float fraction) noexcept;
+    /** True when a block whose offsets and rate hold these values all through would find
+        nothing to set up: each channel's offset fraction, shape and free rate as they were,
+        and both channels still in step from the last block. */
+    bool canRenderSettled (float leftFraction, float rightFraction, float leftRate, float rightRate) const noexcept;
     void applyRate (LfoChannel&, float rate) noexcept;
     void lockToHost (int channel) noexcept;
     /** One channel's samples from startSample up to end, for blocks whose offsets or rate
@@ -106,6 +114,10 @@ private:
     juce::AudioBuffer<float> phaseOffsetValues, phaseRightValues, rateValues;
     std::array<SourceOutputFilter, 2> filters;
     std::unique_ptr<SyncSwitch> syncSwitch;
+    /** The last block rendered the left channel alone and the right one followed its
+        position; nothing has moved either since. Audio thread. */
+    bool channelsInStep = false;
+    bool settledPathAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoProcessor)
 };

@@ -273,18 +273,37 @@ bool StepSequencerProcessor::channelsHaveOnePattern() noexcept
     return patternsMatch;
 }
 
-void StepSequencerProcessor::applySeedRequest() noexcept
+bool StepSequencerProcessor::applySeedRequest() noexcept
 {
     // Nearly every block finds no request: a plain load spares the exchange.
     if (seedRequest.load (std::memory_order_relaxed) == SeedRequest::none)
-        return;
+        return false;
 
     switch (seedRequest.exchange (SeedRequest::none))
     {
-        case SeedRequest::copyLeft:     channels[1].random.setSeed (channels[0].random.getSeed()); break;
-        case SeedRequest::useRequested: channels[1].random.setSeed (requestedSeed.load()); break;
+        case SeedRequest::copyLeft:     channels[1].random.setSeed (channels[0].random.getSeed()); return true;
+        case SeedRequest::useRequested: channels[1].random.setSeed (requestedSeed.load()); return true;
         case SeedRequest::none:         break;
     }
+
+    return false;
+}
+
+inline bool StepSequencerProcessor::canRenderSettled (int newDirection, float leftRate, float rightRate) const noexcept
+{
+    if (! (channelsInStep && settledPathAllowed))
+        return false;
+
+    // The direction stays, setFreeRate and setRate would change nothing (the rate's own value
+    // may have been changed by another thread).
+    auto settled = [newDirection] (const StepChannel& ch, const SyncedRate& rate, float hz)
+    {
+        const auto rateHz = rate.getRateHz();
+        return newDirection == ch.direction && ! rate.isSynced() && rateHz == hz
+            && std::memcmp (&rateHz, &ch.rateHz, sizeof rateHz) == 0;
+    };
+
+    return settled (channels[0], rates[0], leftRate) && settled (channels[1], rates[1], rightRate);
 }
 
 bool StepSequencerProcessor::hasModulatedParameters()
@@ -327,6 +346,7 @@ void StepSequencerProcessor::prepare (int blockSize, float newSampleRate)
 
     gain->prepare (blockSize);
     applySeedRequest();
+    channelsInStep = false;
     reset();
 }
 
@@ -346,6 +366,9 @@ void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
 
 void StepSequencerProcessor::resumeAfterSkipping() noexcept
 {
+    // The skipped blocks moved the channels on without the set-up's checks.
+    channelsInStep = false;
+
     for (auto* parameter : { freeRate.get(), syncedPeriod.get(), gain->gainParam.get() })
         parameter->settleSmoother();
 
@@ -515,7 +538,8 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     if (numSamples < 1 || startSample < 0 || startSample + numSamples > rateValues.getNumSamples())
         return;
 
-    applySeedRequest();
+    // A new seed for the right channel takes it out of step with the left.
+    const auto reseeded = applySeedRequest();
 
     // Per-sample runs (when the sequencer's own parameters are modulated) lock to the host's
     // position at the block's first sample only and run on freely from there.
@@ -529,7 +553,12 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
             positionInfo.updateFrom (processor.getPlayHead(), processor.getHostBlockOffset());
     }
 
-    const auto steps = (int) std::trunc (numStepsParam->range.convertFrom0to1 (numStepsParam->readNormalisedValue()));
+    // The range's mapping and its snap only when the parameter moved.
+    const auto steps = (int) numStepsOfValue.get (numStepsParam->readNormalisedValue(), [this] (float value)
+    {
+        return std::trunc (numStepsParam->range.convertFrom0to1 (value));
+    });
+    auto cycleChanged = false;
 
     for (auto& ch : channels)
     {
@@ -537,6 +566,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
         {
             ch.numSteps.exchange (juce::jlimit (ch.minSteps, ch.maxSteps, steps));
             ch.updateCycle();
+            cycleChanged = true;
         }
     }
 
@@ -549,6 +579,18 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     const auto end = startSample + numSamples;
 
     const auto channelsToRender = juce::jmin (numChannels, numOutputChannels);
+
+    // Settled, the usual mono block: both channels in step from the last block at the same
+    // free rate, direction, cycle and seed, so the set-up below would set nothing and find
+    // them in step again.
+    if (! perSample && ! synced && channelsToRender == 2 && ! reseeded && ! cycleChanged
+        && canRenderSettled (newDirection, rateIn[0][startSample], rateIn[1][startSample]) && channelsHaveOnePattern())
+    {
+        renderSteps (channels[0], outputs[0], startSample, end);
+        channels[1].followStateOf (channels[0]);
+        filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, true, numOutputChannels);
+        return;
+    }
 
     for (int c = 0; c < channelsToRender; ++c)
     {
@@ -586,6 +628,8 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     // to the right channel by the output filtering.
     const auto identicalChannels = ! perSample && channelsToRender == 2 && channels[0].runsInStepWith (channels[1])
                                    && channelsHaveOnePattern();
+
+    channelsInStep = identicalChannels;
 
     if (identicalChannels)
     {

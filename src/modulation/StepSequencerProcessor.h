@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "modulation/ModulationSource.h"
 #include "modulation/RateParameters.h"
@@ -62,6 +63,10 @@ public:
     float getStepLevel (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].level.load(); }
     bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
+
+    /** Whether a block may take the settled path (see process); on by default. Off, every block
+        goes the general way: for tests that hold the two to the same output. */
+    void setSettledPathAllowed (bool allowed) noexcept { settledPathAllowed = allowed; }
 
     /** The sequencer's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, StereoMode, Gain,
         NumSteps, Direction, the step gains, then the step switches, each step by step and
@@ -132,7 +137,11 @@ private:
     /** The same sample by sample, following a moving rate and modulated step levels. */
     void renderModulatedSteps (int channel, float* out, int startSample, int end, bool synced, bool rateConstant) noexcept;
     inline void updateRate (int channel, bool synced, float value) noexcept;
-    void applySeedRequest() noexcept;
+    /** Returns true when it changed the right channel's generator. */
+    bool applySeedRequest() noexcept;
+    /** True when the two channels, in step since the last block, would find nothing to set up
+        at these free rates: the rates and the direction as they were. */
+    bool canRenderSettled (int newDirection, float leftRate, float rightRate) const noexcept;
     bool anyStepLevelModulated() const noexcept;
     /** Which step, side and kind a step parameter's ID names. */
     struct StepParameter
@@ -166,6 +175,7 @@ private:
     juce::AudioBuffer<float> rateValues;
     std::array<SourceOutputFilter, 2> filters;
     std::unique_ptr<SyncSwitch> syncSwitch;
+    ConversionCache numStepsOfValue;  // the NumSteps value (0..1) to its whole number of steps
 
     std::atomic<SeedRequest> seedRequest { SeedRequest::none };
     std::atomic<juce::int64> requestedSeed { 0 };
@@ -175,6 +185,10 @@ private:
     std::atomic<juce::uint32> patternWrites { 0 };
     juce::uint32 comparedPatternWrites = 0;
     bool patternsCompared = false, patternsMatch = false;
+    /** The last block played the left channel alone and the right one took its state; nothing
+        has moved either since. Audio thread. */
+    bool channelsInStep = false;
+    bool settledPathAllowed = true;
 
     /** True when both channels hold the same pattern. Audio thread. */
     bool channelsHaveOnePattern() noexcept;

@@ -317,6 +317,37 @@ TEST (Lfo, SyncSwitchWritesTheSpeedBackOnlyOnARealChange)
     }
 }
 
+// Blocks that find nothing to set up take a shorter path; it must give, block by block and
+// to the bit, what the general path gives, through every change that ends or interrupts it.
+TEST (Lfo, SettledBlocksGiveWhatTheGeneralPathGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<BlockChange> changes;
+    };
+
+    const Case cases[] = {
+        { "steady", {} },
+        { "rate", { { 10, "FreeRate", 7.5f }, { 40, "FreeRate", 0.0f }, { 50, "FreeRate", 3.0f } } },
+        { "phase offset", { { 8, "PhaseOffset", 25.0f }, { 30, "PhaseOffset", 100.0f } } },
+        { "phase difference on and off", { { 5, "PhaseRight", 30.0f }, { 20, "PhaseRight", 0.0f } } },
+        // Changes within the smoothing's smallest step land at once, in a block found constant.
+        { "nudged", { { 20, "PhaseOffset", 0.005f }, { 30, "PhaseRight", 0.005f }, { 40, "PhaseRight", 0.0f },
+                      { 45, "FreeRate", 2.0002f } } },
+        { "shape", { { 6, "Waveform", 3.0f }, { 12, "FreeRate", 11.0f }, { 30, "Waveform", 1.0f }, { 45, "Waveform", 3.0f } } },
+        { "sync", { { 0, "play", 1.0f }, { 10, "SyncOrFree", 1.0f }, { 30, "SyncOrFree", 0.0f } } },
+        { "skipped", { { 10, "skip", 0.0f }, { 11, "skip", 0.0f }, { 12, "FreeRate", 4.0f }, { 13, "skip", 0.0f } } },
+        { "gain", { { 7, "Gain", 40.0f }, { 25, "Gain", 100.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        expectSettledPathGivesTheGeneralPaths (c.changes, "lfo0", [] (SourceTestProcessor& p) -> qz::LfoProcessor& { return *p.lfos[0]; });
+    }
+}
+
 // A block of a table shape, alone or beside the other channel, gives the samples and the
 // position that reading sample by sample gives, to the bit: on the positions a free-running
 // LFO keeps (whose block runs on exact integers) and off them (after a jump to a host's phase,

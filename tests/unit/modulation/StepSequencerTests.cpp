@@ -472,3 +472,38 @@ TEST (StepSequencer, AutomatedStepLevelsAndSwitchesAllocateNothing)
         }
     }
 }
+
+// Blocks that find nothing to set up take a shorter path; it must give, block by block and
+// to the bit, what the general path gives, through every change that ends or interrupts it.
+TEST (StepSequencer, SettledBlocksGiveWhatTheGeneralPathGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<BlockChange> changes;
+    };
+
+    // At the fastest rate a step lasts 2400 samples, 150 blocks of 16: 640 blocks play four.
+    const Case cases[] = {
+        { "steady", { { 0, "FreeRate", 20.0f } } },
+        { "rate", { { 0, "FreeRate", 20.0f }, { 100, "FreeRate", 13.0f }, { 300, "FreeRate", 0.0f }, { 400, "FreeRate", 20.0f } } },
+        // Within the smoothing's smallest step: lands at once, in a block found constant.
+        { "rate nudged", { { 0, "FreeRate", 20.0f }, { 200, "FreeRate", 19.995f } } },
+        { "steps", { { 0, "FreeRate", 20.0f }, { 90, "NumSteps", 3.0f }, { 300, "NumSteps", 16.0f } } },
+        { "direction", { { 0, "FreeRate", 20.0f }, { 80, "Direction", 2.0f }, { 200, "Direction", 4.0f }, { 400, "Direction", 5.0f } } },
+        // In order: stereo draws a seed of its own per instance for the random directions.
+        { "stereo and back", { { 0, "FreeRate", 20.0f }, { 100, "StereoMode", 1.0f }, { 150, "StepGain2R", 70.0f },
+                               { 300, "StereoMode", 0.0f } } },
+        { "levels and switches", { { 0, "FreeRate", 20.0f }, { 60, "StepGain1L", 80.0f }, { 120, "StepActive2L", 0.0f }, { 200, "StepGain0R", 30.0f } } },
+        { "sync", { { 0, "play", 1.0f }, { 0, "SyncedPeriod", 28.0f }, { 100, "SyncOrFree", 1.0f }, { 300, "SyncOrFree", 0.0f } } },
+        { "skipped", { { 0, "FreeRate", 20.0f }, { 100, "skip", 0.0f }, { 101, "skip", 0.0f }, { 102, "FreeRate", 17.0f }, { 103, "skip", 0.0f } } },
+        { "gain", { { 0, "FreeRate", 20.0f }, { 70, "Gain", 40.0f }, { 250, "Gain", 100.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        expectSettledPathGivesTheGeneralPaths (c.changes, seq, [] (SourceTestProcessor& p) -> qz::StepSequencerProcessor& { return *p.sequencers[0]; },
+                                               16, 640);
+    }
+}

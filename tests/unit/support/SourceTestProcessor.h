@@ -166,6 +166,66 @@ struct SourceRig
     std::unique_ptr<SourceTestProcessor> p = corvel::createPluginInstance<SourceTestProcessor>();
 };
 
+/** A change before a block: a parameter of the source (its ID's suffix) set in its own units,
+    or "skip" (the block is skipped instead of processed) or "play" (the host plays from there). */
+struct BlockChange
+{
+    int block;
+    const char* parameter;
+    float value;
+};
+
+/**
+    Plays numBlocks blocks of blockLength through the source `pick` chooses in two rigs, the
+    second with its settled path off, making the changes before their blocks, and expects the
+    two outputs to be the same to the bit, block by block.
+*/
+template <typename Pick>
+void expectSettledPathGivesTheGeneralPaths (const std::vector<BlockChange>& changes, const juce::String& prefix,
+                                            Pick&& pick, int blockLength = 16, int numBlocks = 64)
+{
+    SourceRig settled, general;
+    pick (*general.p).setSettledPathAllowed (false);
+
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        auto skip = false;
+
+        for (auto* rig : { &settled, &general })
+        {
+            for (const auto& change : changes)
+            {
+                if (change.block != b)
+                    continue;
+
+                if (juce::String (change.parameter) == "skip")
+                    skip = true;
+                else if (juce::String (change.parameter) == "play")
+                    rig->head.playing = true;
+                else
+                    rig->p->setReal (prefix + change.parameter, change.value);
+            }
+
+            auto& source = pick (*rig->p);
+
+            if (skip)
+                source.skipBlock (blockLength);
+            else
+                source.processBlock (0, blockLength);
+
+            rig->head.advance (blockLength, SourceRig::sampleRate);
+        }
+
+        if (skip)
+            continue;
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (pick (*settled.p).output.getReadPointer (ch), pick (*general.p).output.getReadPointer (ch),
+                                    sizeof (float) * (size_t) blockLength), 0)
+                << "block " << b << ", channel " << ch;
+    }
+}
+
 /** Sample indexes where the signal rises through a level. */
 inline std::vector<int> upwardCrossings (const std::vector<float>& signal, float level, int from = 1)
 {
