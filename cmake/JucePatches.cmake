@@ -89,6 +89,12 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/audio-pr
 list(APPEND shardex_patched_juce_modules juce_events juce_core)
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/timer-thread-sleeps-until-due.patch
                                  ${CMAKE_SOURCE_DIR}/cmake/juce-patches/approximate-millisecond-counter-read-fresh.patch)
+# lv2-changed-parameters-walked-when-flagged.patch: the LV2 wrapper walked every parameter's
+# change flags at every run (an atomic exchange for each word and a test for each parameter,
+# about 2,300 instructions a call for our 205 parameters, an eighth of a 16-frame block), though
+# nearly every run finds none set. A flag of its own, set after any parameter's and taken down
+# before the walk, skips it when nothing changed; a change during a walk sets it for the next run.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/lv2-changed-parameters-walked-when-flagged.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.
