@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace qz
 {
@@ -54,25 +55,60 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
             out[i] += in[i] * gains[i];
 }
 
+/** How a settled stereo pass writes into the destination: adding to an earlier connection's
+    share; into a cleared buffer (the left channel taken over, the right added to the clear's
+    zeros); or into a buffer whose clear was left to this first write (both taken over, the
+    right as 0 + x, which is what adding to the zeros gives, a -0 included). */
+enum class Into
+{
+    adding,
+    cleared,
+    uncleared
+};
+
+/** Calls pass with the write mode as a compile-time constant. */
+template <typename Pass>
+inline void withMode (Into into, Pass&& pass) noexcept
+{
+    switch (into)
+    {
+        case Into::adding:    pass (std::integral_constant<Into, Into::adding> {}); break;
+        case Into::cleared:   pass (std::integral_constant<Into, Into::cleared> {}); break;
+        case Into::uncleared: pass (std::integral_constant<Into, Into::uncleared> {}); break;
+    }
+}
+
 /** Both channels of a settled connection in one pass (a call and a loop less per range at
     small blocks): each value gets exactly the operations of scaleAndAdd. */
-template <bool replaceLeft>
+template <Into into>
 inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
                                const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (replaceLeft)
-            outL[i] = inL[i] * gainL;
-        else
-            outL[i] += inL[i] * gainL;
+        const auto l = inL[i] * gainL;
+        const auto r = inR[i] * gainR;
 
-        outR[i] += inR[i] * gainR;
+        if constexpr (into == Into::adding)
+        {
+            outL[i] += l;
+            outR[i] += r;
+        }
+        else if constexpr (into == Into::cleared)
+        {
+            outL[i] = l;
+            outR[i] += r;
+        }
+        else
+        {
+            outL[i] = l;
+            outR[i] = 0.0f + r;
+        }
     }
 }
 
 /** At latency 0 the line gives back what is written into it: both in one pass, both channels. */
-template <bool replaceLeft>
+template <Into into>
 inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
                                        float* __restrict lineR, const float* __restrict inL,
                                        const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
@@ -84,19 +120,28 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
         lineL[i] = l;
         lineR[i] = r;
 
-        if constexpr (replaceLeft)
-            outL[i] = l;
-        else
+        if constexpr (into == Into::adding)
+        {
             outL[i] += l;
-
-        outR[i] += r;
+            outR[i] += r;
+        }
+        else if constexpr (into == Into::cleared)
+        {
+            outL[i] = l;
+            outR[i] += r;
+        }
+        else
+        {
+            outL[i] = l;
+            outR[i] = 0.0f + r;
+        }
     }
 }
 
 /** The delayed samples leave the line and the scaled source enters it in one pass, both
     channels. Only for a latency of at least numSamples and ranges that wrap neither in the
     line nor where they read: then the samples read are never the ones written. */
-template <bool replaceLeft>
+template <Into into>
 inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
                                               float* __restrict writeL, float* __restrict writeR,
                                               const float* __restrict readL, const float* __restrict readR,
@@ -105,15 +150,59 @@ inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __r
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (replaceLeft)
-            outL[i] = readL[i];
-        else
+        if constexpr (into == Into::adding)
+        {
             outL[i] += readL[i];
+            outR[i] += readR[i];
+        }
+        else if constexpr (into == Into::cleared)
+        {
+            outL[i] = readL[i];
+            outR[i] += readR[i];
+        }
+        else
+        {
+            outL[i] = readL[i];
+            outR[i] = 0.0f + readR[i];
+        }
 
-        outR[i] += readR[i];
         writeL[i] = inL[i] * gainL;
         writeR[i] = inR[i] * gainR;
     }
+}
+
+/** After a settled stereo pass took over [start, start + numSamples) of a destination whose
+    clear was left to it: zeros what the pass left out, as the clear would have (nothing for a
+    whole block of two channels, the usual case), and the clear is done. */
+inline void takeOverUncleared (ModulationDestination& destination, int start, int numSamples) noexcept
+{
+    destination.clearPending = false;
+    auto& buffer = destination.modulationBuffer;
+    const auto size = buffer.getNumSamples();
+
+    if (start == 0 && numSamples == size && buffer.getNumChannels() == 2)
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        if (ch >= 2)
+        {
+            std::fill (data, data + size, 0.0f);
+            continue;
+        }
+
+        std::fill (data, data + start, 0.0f);
+        std::fill (data + start + numSamples, data + size, 0.0f);
+    }
+}
+
+/** The clear the matrix left to the first write, made before a path that adds into zeros. */
+inline void clearNow (ModulationDestination& destination) noexcept
+{
+    destination.clearPending = false;
+    destination.modulationBuffer.clear();
 }
 
 /** A channel's gain for a balance and a depth: the left one (channel 0) falls as the balance
@@ -260,8 +349,12 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
         readPosition += size;
 
     // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
-    // does; its other channels add to the zeros the clear left.
-    const auto wasCleared = dest->modulationBuffer.hasBeenCleared();
+    // does; its other channels add to the zeros the clear left. One whose clear the matrix left
+    // to its first write (clearPending) is taken over whole by the settled stereo passes, which
+    // write what the clear and the write would have left; the other paths clear it first.
+    const auto uncleared = dest->clearPending;
+    const auto wasCleared = uncleared || dest->modulationBuffer.hasBeenCleared();
+    const auto into = uncleared ? Into::uncleared : (wasCleared ? Into::cleared : Into::adding);
 
     if (latency == 0)
     {
@@ -278,15 +371,20 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
                 const auto* const* ins = src->output.getArrayOfReadPointers();
                 auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
 
-                if (wasCleared)
-                    scaleAndAddStereo<true> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
-                                             ins[1] + startSample, gainL, gainR, numSamples);
-                else
-                    scaleAndAddStereo<false> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
-                                              ins[1] + startSample, gainL, gainR, numSamples);
+                withMode (into, [&] (auto mode)
+                {
+                    scaleAndAddStereo<mode()> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                               ins[1] + startSample, gainL, gainR, numSamples);
+                });
+
+                if (uncleared)
+                    takeOverUncleared (*dest, startSample, numSamples);
             }
             else
             {
+                if (uncleared)
+                    clearNow (*dest);
+
                 addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain,
                            wasCleared);
             }
@@ -328,26 +426,31 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
 
         if (latency == 0)
         {
-            if (wasCleared)
-                scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
-            else
-                scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+            withMode (into, [&] (auto mode)
+            {
+                scaleIntoLineAndAddStereo<mode()> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+            });
         }
         else
         {
             const auto* readL = rings[0] + readPosition;
             const auto* readR = rings[1] + readPosition;
 
-            if (wasCleared)
-                scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
-                                                        gainR, numSamples);
-            else
-                scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
-                                                         gainR, numSamples);
+            withMode (into, [&] (auto mode)
+            {
+                scaleIntoLineAndAddDelayedStereo<mode()> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                          gainR, numSamples);
+            });
         }
+
+        if (uncleared)
+            takeOverUncleared (*dest, startSample, numSamples);
     }
     else
     {
+        if (uncleared)
+            clearNow (*dest);
+
         addThroughLine (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, readPosition,
                         wasCleared);
     }

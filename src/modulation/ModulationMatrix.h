@@ -188,12 +188,19 @@ private:
         {
             writtenDestinations.push_back (destination);
             destination->setModulatedInLastBlock (true);
+            writtenForSources = writtenForSources || destination->readBySources;
         }
     }
 
+    /** Marks the destination when a write into it makes the source run sample by sample: asked
+        of the source itself with the destination's clear mark taken away. While the processor is
+        built. */
+    static void noteWhetherSourceReads (ModulationSource& source, ModulationDestination& destination);
+
     bool runBlock (juce::AudioBuffer<float>& audio, int numInputChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
     /** Takes the "modulated" flag away from the destinations of the block before that no
-        connection wrote into in this one. Audio thread, after the block. */
+        connection wrote into in this one, clearing those whose clear was left to a first write
+        that did not come. Audio thread, after the block. */
     void clearFlagsOfUnwrittenDestinations() noexcept;
     static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
@@ -235,6 +242,9 @@ private:
     // wrote into since the last clear (each once), the only ones a block has to clear.
     std::vector<ModulationSource*> modulatedSources, plainSources, skippedSources;
     std::vector<ModulationDestination*> writtenDestinations;
+    // Whether one of writtenDestinations is a parameter a source reads: only then can a source
+    // have modulated parameters.
+    bool writtenForSources = false;
     // The destinations written in the block before, while a block runs: those whose flag may
     // have to go.
     std::vector<ModulationDestination*> previouslyWritten;
