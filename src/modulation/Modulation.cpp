@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 namespace qz
 {
@@ -55,32 +54,10 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
             out[i] += in[i] * gains[i];
 }
 
-/** How a settled stereo pass writes into the destination: adding to an earlier connection's
-    share; into a cleared buffer (the left channel taken over, the right added to the clear's
-    zeros); or into a buffer whose clear was left to this first write (both taken over, the
-    right as 0 + x, which is what adding to the zeros gives, a -0 included). */
-enum class Into
-{
-    adding,
-    cleared,
-    uncleared
-};
-
-/** Calls pass with the write mode as a compile-time constant. */
-template <typename Pass>
-inline void withMode (Into into, Pass&& pass) noexcept
-{
-    switch (into)
-    {
-        case Into::adding:    pass (std::integral_constant<Into, Into::adding> {}); break;
-        case Into::cleared:   pass (std::integral_constant<Into, Into::cleared> {}); break;
-        case Into::uncleared: pass (std::integral_constant<Into, Into::uncleared> {}); break;
-    }
-}
-
 /** Both channels of a settled connection in one pass (a call and a loop less per range at
-    small blocks): each value gets exactly the operations of scaleAndAdd. */
-template <Into into>
+    small blocks). The first write into the destination takes both channels over, the right
+    one as 0 + x: what adding to a clear's zeros gives, a -0 included. */
+template <bool first>
 inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
                                const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
 {
@@ -89,26 +66,21 @@ inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, c
         const auto l = inL[i] * gainL;
         const auto r = inR[i] * gainR;
 
-        if constexpr (into == Into::adding)
-        {
-            outL[i] += l;
-            outR[i] += r;
-        }
-        else if constexpr (into == Into::cleared)
-        {
-            outL[i] = l;
-            outR[i] += r;
-        }
-        else
+        if constexpr (first)
         {
             outL[i] = l;
             outR[i] = 0.0f + r;
+        }
+        else
+        {
+            outL[i] += l;
+            outR[i] += r;
         }
     }
 }
 
 /** At latency 0 the line gives back what is written into it: both in one pass, both channels. */
-template <Into into>
+template <bool first>
 inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
                                        float* __restrict lineR, const float* __restrict inL,
                                        const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
@@ -120,20 +92,15 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
         lineL[i] = l;
         lineR[i] = r;
 
-        if constexpr (into == Into::adding)
-        {
-            outL[i] += l;
-            outR[i] += r;
-        }
-        else if constexpr (into == Into::cleared)
-        {
-            outL[i] = l;
-            outR[i] += r;
-        }
-        else
+        if constexpr (first)
         {
             outL[i] = l;
             outR[i] = 0.0f + r;
+        }
+        else
+        {
+            outL[i] += l;
+            outR[i] += r;
         }
     }
 }
@@ -141,7 +108,7 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
 /** The delayed samples leave the line and the scaled source enters it in one pass, both
     channels. Only for a latency of at least numSamples and ranges that wrap neither in the
     line nor where they read: then the samples read are never the ones written. */
-template <Into into>
+template <bool first>
 inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
                                               float* __restrict writeL, float* __restrict writeR,
                                               const float* __restrict readL, const float* __restrict readR,
@@ -150,20 +117,15 @@ inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __r
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (into == Into::adding)
-        {
-            outL[i] += readL[i];
-            outR[i] += readR[i];
-        }
-        else if constexpr (into == Into::cleared)
-        {
-            outL[i] = readL[i];
-            outR[i] += readR[i];
-        }
-        else
+        if constexpr (first)
         {
             outL[i] = readL[i];
             outR[i] = 0.0f + readR[i];
+        }
+        else
+        {
+            outL[i] += readL[i];
+            outR[i] += readR[i];
         }
 
         writeL[i] = inL[i] * gainL;
@@ -275,19 +237,22 @@ void Modulation::prepare (int blockSize, float)
     lineWritesPaused = false;
 }
 
-void Modulation::refreshSettledGains() noexcept
+void Modulation::computeSettledGains() noexcept
 {
-    // Compared bit for bit: a depth of -0 gives gains of -0, which add differently to a -0.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
-
-    if (settledGainsKnown && same (settledGainsDepth, depthRamp.target) && same (settledGainsBalance, panningRamp.target))
-        return;
-
     settledGainsDepth = depthRamp.target;
     settledGainsBalance = panningRamp.target;
     settledGainLeft = channelGain (0, settledGainsBalance, settledGainsDepth);
     settledGainRight = channelGain (1, settledGainsBalance, settledGainsDepth);
     settledGainsKnown = true;
+}
+
+inline void Modulation::refreshSettledGains() noexcept
+{
+    // Compared bit for bit: a depth of -0 gives gains of -0, which add differently to a -0.
+    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+
+    if (! settledGainsKnown || ! same (settledGainsDepth, depthRamp.target) || ! same (settledGainsBalance, panningRamp.target))
+        computeSettledGains();
 }
 
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
@@ -349,12 +314,12 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
         readPosition += size;
 
     // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
-    // does; its other channels add to the zeros the clear left. One whose clear the matrix left
-    // to its first write (clearPending) is taken over whole by the settled stereo passes, which
-    // write what the clear and the write would have left; the other paths clear it first.
+    // does; its other channels add to the zeros the clear left (the settled stereo passes write
+    // the right one as 0 + x, the same). One whose clear the matrix left to its first write
+    // (clearPending) is taken over the same way by those passes, which then zero what the range
+    // left out; the other paths clear it first.
     const auto uncleared = dest->clearPending;
     const auto wasCleared = uncleared || dest->modulationBuffer.hasBeenCleared();
-    const auto into = uncleared ? Into::uncleared : (wasCleared ? Into::cleared : Into::adding);
 
     if (latency == 0)
     {
@@ -371,11 +336,12 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
                 const auto* const* ins = src->output.getArrayOfReadPointers();
                 auto* const* outs = dest->modulationBuffer.getArrayOfWritePointers();
 
-                withMode (into, [&] (auto mode)
-                {
-                    scaleAndAddStereo<mode()> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
-                                               ins[1] + startSample, gainL, gainR, numSamples);
-                });
+                if (wasCleared)
+                    scaleAndAddStereo<true> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                             ins[1] + startSample, gainL, gainR, numSamples);
+                else
+                    scaleAndAddStereo<false> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
+                                              ins[1] + startSample, gainL, gainR, numSamples);
 
                 if (uncleared)
                     takeOverUncleared (*dest, startSample, numSamples);
@@ -426,21 +392,22 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
 
         if (latency == 0)
         {
-            withMode (into, [&] (auto mode)
-            {
-                scaleIntoLineAndAddStereo<mode()> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
-            });
+            if (wasCleared)
+                scaleIntoLineAndAddStereo<true> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
+            else
+                scaleIntoLineAndAddStereo<false> (outL, outR, writeL, writeR, inL, inR, gainL, gainR, numSamples);
         }
         else
         {
             const auto* readL = rings[0] + readPosition;
             const auto* readR = rings[1] + readPosition;
 
-            withMode (into, [&] (auto mode)
-            {
-                scaleIntoLineAndAddDelayedStereo<mode()> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
-                                                          gainR, numSamples);
-            });
+            if (wasCleared)
+                scaleIntoLineAndAddDelayedStereo<true> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                        gainR, numSamples);
+            else
+                scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
+                                                         gainR, numSamples);
         }
 
         if (uncleared)

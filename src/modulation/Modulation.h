@@ -101,6 +101,7 @@ private:
     /** Sets settledGainLeft and settledGainRight for the ramps' targets, computed again only
         when a target moved: a settled connection keeps them block after block. */
     void refreshSettledGains() noexcept;
+    void computeSettledGains() noexcept;
 
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,

@@ -788,14 +788,14 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
         if (! needed)
         {
-            skippedSources.push_back (source);
+            skippedSources.add (source);
             continue;
         }
 
         if (source->needsAudioInput || source->needsMidiInput)
             source->setInput (input, midi);
 
-        (sourcesMayBeModulated && source->hasModulatedParameters() ? modulatedSources : plainSources).push_back (source);
+        (sourcesMayBeModulated && source->hasModulatedParameters() ? modulatedSources : plainSources).add (source);
     }
 
     // Only connections write destinations, and each first write is listed: clearing those
@@ -812,7 +812,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
             destination->clearPending = true;
     }
 
-    std::swap (writtenDestinations, previouslyWritten);
+    writtenDestinations.swap (previouslyWritten);
     writtenDestinations.clear();
     writtenForSources = false;
 
@@ -828,7 +828,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     for (auto* source : plainSources)
         source->processBlockDeferred (numSamples);
 
-    ModulationSource::finishDeferred (plainSources.data(), (int) plainSources.size(), numSamples);
+    ModulationSource::finishDeferred (plainSources.data(), plainSources.size(), numSamples);
 
     if (modulatedSources.empty())
     {
