@@ -894,7 +894,8 @@ TEST_F (MatrixFixture, AParameterTakenOverByItsFirstWriteHoldsWhatAClearAndTheWr
         std::memcpy (&bits, &value, sizeof bits);
         return bits;
     };
-    int written = 0;
+    constexpr std::uint32_t negativeZero = 0x80000000u;
+    int written = 0, negativeZerosOnTheLeft = 0;
 
     for (const auto& step : steps)
     {
@@ -916,10 +917,19 @@ TEST_F (MatrixFixture, AParameterTakenOverByItsFirstWriteHoldsWhatAClearAndTheWr
                     ASSERT_EQ (bitsOf (lazy.getSample (ch, i)), bitsOf (cleared.getSample (ch, i)))
                         << "channel " << ch << ", sample " << i << ": " << lazy.getSample (ch, i) << " against "
                         << cleared.getSample (ch, i);
+
+            // The left channel is taken over, the right one added to zeros: only the left can
+            // hold a -0 (a zero times a negative gain).
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_NE (bitsOf (lazy.getSample (1, i)), negativeZero) << "sample " << i;
+                negativeZerosOnTheLeft += bitsOf (lazy.getSample (0, i)) == negativeZero ? 1 : 0;
+            }
         }
     }
 
     EXPECT_GT (written, 20);
+    EXPECT_GT (negativeZerosOnTheLeft, 0);
 }
 
 #include "core/PluginProcessor.h"
