@@ -268,9 +268,11 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     return processContributing (src, dest, startSample, numSamples);
 }
 
-ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
-                                                        int startSample, int numSamples) noexcept
+template <bool fromStart>
+forcedinline ModulationDestination* Modulation::processRange (ModulationSource* src, ModulationDestination* dest,
+                                                              int startSampleGiven, int numSamples) noexcept
 {
+    const auto startSample = fromStart ? 0 : startSampleGiven;
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)
@@ -429,6 +431,18 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
         latencyWritePosition -= size;
 
     return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+}
+
+ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
+                                                        int startSample, int numSamples) noexcept
+{
+    return processRange<false> (src, dest, startSample, numSamples);
+}
+
+ModulationDestination* Modulation::processWholeBlock (ModulationSource* src, ModulationDestination* dest,
+                                                      int numSamples) noexcept
+{
+    return processRange<true> (src, dest, 0, numSamples);
 }
 
 void Modulation::addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,

@@ -67,7 +67,7 @@ public:
         connection lock. */
     ModulationDestination* processBlock (int numSamples) noexcept
     {
-        return blockSource != nullptr ? processContributing (blockSource, blockDestination, 0, numSamples) : nullptr;
+        return blockSource != nullptr ? processWholeBlock (blockSource, blockDestination, numSamples) : nullptr;
     }
 
     /** True when process would write anything: active, resolved and not silenced at rest. */
@@ -106,6 +106,11 @@ private:
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
                                                 int numSamples) noexcept;
+    /** The same from the block's start, the usual call: its own copy, with the start known. */
+    ModulationDestination* processWholeBlock (ModulationSource* src, ModulationDestination* dest, int numSamples) noexcept;
+    template <bool fromStart>
+    ModulationDestination* processRange (ModulationSource* src, ModulationDestination* dest, int startSample,
+                                         int numSamples) noexcept;
     /** process's general path: moving gains, other than two channels, a range that wraps in
         the line, or a latency shorter than the range, which then reads back part of what it
         just wrote. */

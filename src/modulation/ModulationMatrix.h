@@ -189,7 +189,7 @@ private:
         {
             writtenDestinations.add (destination);
             destination->setModulatedInLastBlock (true);
-            writtenForSources = writtenForSources || destination->readBySources;
+            writtenForSources |= destination->readBySources;
         }
     }
 
