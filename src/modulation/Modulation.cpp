@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace qz
 {
@@ -239,19 +238,14 @@ void Modulation::prepare (int blockSize, float)
 
 void Modulation::computeSettledGains() noexcept
 {
-    settledGainsDepth = depthRamp.target;
-    settledGainsBalance = panningRamp.target;
-    settledGainLeft = channelGain (0, settledGainsBalance, settledGainsDepth);
-    settledGainRight = channelGain (1, settledGainsBalance, settledGainsDepth);
+    settledGainLeft = channelGain (0, panningRamp.target, depthRamp.target);
+    settledGainRight = channelGain (1, panningRamp.target, depthRamp.target);
     settledGainsKnown = true;
 }
 
 inline void Modulation::refreshSettledGains() noexcept
 {
-    // Compared bit for bit: a depth of -0 gives gains of -0, which add differently to a -0.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
-
-    if (! settledGainsKnown || ! same (settledGainsDepth, depthRamp.target) || ! same (settledGainsBalance, panningRamp.target))
+    if (! settledGainsKnown)
         computeSettledGains();
 }
 
@@ -284,8 +278,14 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
     if (end > preparedSamples || end > src->output.getNumSamples() || end > dest->modulationBuffer.getNumSamples())
         return nullptr;
 
-    depthRamp.setTarget (depth.load());
-    panningRamp.setTarget (panning.load());
+    // The ramps' targets change only here: the settled gains are computed again when one moves.
+    if (const auto newDepth = depth.load(), newBalance = panning.load();
+        newDepth != depthRamp.target || newBalance != panningRamp.target)
+    {
+        depthRamp.setTarget (newDepth);
+        panningRamp.setTarget (newBalance);
+        settledGainsKnown = false;
+    }
 
     // Settled depth and balance (the usual case) give one gain per channel: the ramps' buffers
     // would only repeat their targets.

@@ -99,7 +99,8 @@ private:
     }
 
     /** Sets settledGainLeft and settledGainRight for the ramps' targets, computed again only
-        when a target moved: a settled connection keeps them block after block. */
+        when a target moved (which clears settledGainsKnown): a settled connection keeps them
+        block after block. */
     void refreshSettledGains() noexcept;
     void computeSettledGains() noexcept;
 
@@ -148,8 +149,7 @@ private:
     int samplesAtNoLatency = 0;
     bool lineWritesPaused = false;
     int preparedSamples = 0;
-    // Each channel's gain at the settled depth and balance they were computed for.
-    float settledGainsDepth = 0.0f, settledGainsBalance = 0.0f;
+    // Each channel's gain at the ramps' targets, while settledGainsKnown.
     float settledGainLeft = 0.0f, settledGainRight = 0.0f;
     bool settledGainsKnown = false;
 
