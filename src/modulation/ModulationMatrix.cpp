@@ -710,6 +710,7 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
     writtenDestinations.clear();
     previouslyWritten.clear();
     writtenForSources = false;
+    rewrittenDestinations = 0;
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -725,7 +726,13 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
                                      juce::MidiBuffer& midi, int numSamples) noexcept
 {
     const auto processed = runBlock (audio, numInputChannels, midi, numSamples);
-    clearFlagsOfUnwrittenDestinations();
+
+    if (rewrittenDestinations == previouslyWritten.size())
+        previouslyWritten.clear();
+    else
+        clearFlagsOfUnwrittenDestinations();
+
+    rewrittenDestinations = 0;
     return processed;
 }
 

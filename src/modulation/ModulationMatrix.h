@@ -187,6 +187,8 @@ private:
     {
         if (destination != nullptr && writtenDestinations.hasRoom())
         {
+            // The flag is still the block before's: up exactly for previouslyWritten's.
+            rewrittenDestinations += destination->wasModulatedInLastBlock() ? 1 : 0;
             writtenDestinations.add (destination);
             destination->setModulatedInLastBlock (true);
             writtenForSources |= destination->readBySources;
@@ -280,6 +282,9 @@ private:
     // Whether one of writtenDestinations is a parameter a source reads: only then can a source
     // have modulated parameters.
     bool writtenForSources = false;
+    // How many of previouslyWritten this block has written again: all of them, the usual case,
+    // leaves no flag to take down and no clear to make after the block.
+    int rewrittenDestinations = 0;
     // The destinations written in the block before, while a block runs: those whose flag may
     // have to go.
     ReservedList<ModulationDestination*> previouslyWritten;
