@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace qz
 {
@@ -55,24 +54,32 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
 }
 
 /** Both channels of a settled connection in one pass (a call and a loop less per range at
-    small blocks): each value gets exactly the operations of scaleAndAdd. */
-template <bool replaceLeft>
+    small blocks). The first write into the destination takes both channels over, the right
+    one as 0 + x: what adding to a clear's zeros gives, a -0 included. */
+template <bool first>
 inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
                                const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (replaceLeft)
-            outL[i] = inL[i] * gainL;
-        else
-            outL[i] += inL[i] * gainL;
+        const auto l = inL[i] * gainL;
+        const auto r = inR[i] * gainR;
 
-        outR[i] += inR[i] * gainR;
+        if constexpr (first)
+        {
+            outL[i] = l;
+            outR[i] = 0.0f + r;
+        }
+        else
+        {
+            outL[i] += l;
+            outR[i] += r;
+        }
     }
 }
 
 /** At latency 0 the line gives back what is written into it: both in one pass, both channels. */
-template <bool replaceLeft>
+template <bool first>
 inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict outR, float* __restrict lineL,
                                        float* __restrict lineR, const float* __restrict inL,
                                        const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
@@ -84,19 +91,23 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
         lineL[i] = l;
         lineR[i] = r;
 
-        if constexpr (replaceLeft)
+        if constexpr (first)
+        {
             outL[i] = l;
+            outR[i] = 0.0f + r;
+        }
         else
+        {
             outL[i] += l;
-
-        outR[i] += r;
+            outR[i] += r;
+        }
     }
 }
 
 /** The delayed samples leave the line and the scaled source enters it in one pass, both
     channels. Only for a latency of at least numSamples and ranges that wrap neither in the
     line nor where they read: then the samples read are never the ones written. */
-template <bool replaceLeft>
+template <bool first>
 inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __restrict outR,
                                               float* __restrict writeL, float* __restrict writeR,
                                               const float* __restrict readL, const float* __restrict readR,
@@ -105,15 +116,54 @@ inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __r
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (replaceLeft)
+        if constexpr (first)
+        {
             outL[i] = readL[i];
+            outR[i] = 0.0f + readR[i];
+        }
         else
+        {
             outL[i] += readL[i];
+            outR[i] += readR[i];
+        }
 
-        outR[i] += readR[i];
         writeL[i] = inL[i] * gainL;
         writeR[i] = inR[i] * gainR;
     }
+}
+
+/** After a settled stereo pass took over [start, start + numSamples) of a destination whose
+    clear was left to it: zeros what the pass left out, as the clear would have (nothing for a
+    whole block of two channels, the usual case), and the clear is done. */
+inline void takeOverUncleared (ModulationDestination& destination, int start, int numSamples) noexcept
+{
+    destination.clearPending = false;
+    auto& buffer = destination.modulationBuffer;
+    const auto size = buffer.getNumSamples();
+
+    if (start == 0 && numSamples == size && buffer.getNumChannels() == 2)
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        if (ch >= 2)
+        {
+            std::fill (data, data + size, 0.0f);
+            continue;
+        }
+
+        std::fill (data, data + start, 0.0f);
+        std::fill (data + start + numSamples, data + size, 0.0f);
+    }
+}
+
+/** The clear the matrix left to the first write, made before a path that adds into zeros. */
+inline void clearNow (ModulationDestination& destination) noexcept
+{
+    destination.clearPending = false;
+    destination.modulationBuffer.clear();
 }
 
 /** A channel's gain for a balance and a depth: the left one (channel 0) falls as the balance
@@ -186,19 +236,17 @@ void Modulation::prepare (int blockSize, float)
     lineWritesPaused = false;
 }
 
-void Modulation::refreshSettledGains() noexcept
+void Modulation::computeSettledGains() noexcept
 {
-    // Compared bit for bit: a depth of -0 gives gains of -0, which add differently to a -0.
-    const auto same = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
-
-    if (settledGainsKnown && same (settledGainsDepth, depthRamp.target) && same (settledGainsBalance, panningRamp.target))
-        return;
-
-    settledGainsDepth = depthRamp.target;
-    settledGainsBalance = panningRamp.target;
-    settledGainLeft = channelGain (0, settledGainsBalance, settledGainsDepth);
-    settledGainRight = channelGain (1, settledGainsBalance, settledGainsDepth);
+    settledGainLeft = channelGain (0, panningRamp.target, depthRamp.target);
+    settledGainRight = channelGain (1, panningRamp.target, depthRamp.target);
     settledGainsKnown = true;
+}
+
+inline void Modulation::refreshSettledGains() noexcept
+{
+    if (! settledGainsKnown)
+        computeSettledGains();
 }
 
 ModulationDestination* Modulation::process (int startSample, int numSamples) noexcept
@@ -214,9 +262,11 @@ ModulationDestination* Modulation::process (int startSample, int numSamples) noe
     return processContributing (src, dest, startSample, numSamples);
 }
 
-ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
-                                                        int startSample, int numSamples) noexcept
+template <bool fromStart>
+forcedinline ModulationDestination* Modulation::processRange (ModulationSource* src, ModulationDestination* dest,
+                                                              int startSampleGiven, int numSamples) noexcept
 {
+    const auto startSample = fromStart ? 0 : startSampleGiven;
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)
@@ -228,8 +278,14 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
     if (end > preparedSamples || end > src->output.getNumSamples() || end > dest->modulationBuffer.getNumSamples())
         return nullptr;
 
-    depthRamp.setTarget (depth.load());
-    panningRamp.setTarget (panning.load());
+    // The ramps' targets change only here: the settled gains are computed again when one moves.
+    if (const auto newDepth = depth.load(), newBalance = panning.load();
+        newDepth != depthRamp.target || newBalance != panningRamp.target)
+    {
+        depthRamp.setTarget (newDepth);
+        panningRamp.setTarget (newBalance);
+        settledGainsKnown = false;
+    }
 
     // Settled depth and balance (the usual case) give one gain per channel: the ramps' buffers
     // would only repeat their targets.
@@ -260,8 +316,12 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
         readPosition += size;
 
     // A cleared destination is taken over by the first channel written, as AudioBuffer::addFrom
-    // does; its other channels add to the zeros the clear left.
-    const auto wasCleared = dest->modulationBuffer.hasBeenCleared();
+    // does; its other channels add to the zeros the clear left (the settled stereo passes write
+    // the right one as 0 + x, the same). One whose clear the matrix left to its first write
+    // (clearPending) is taken over the same way by those passes, which then zero what the range
+    // left out; the other paths clear it first.
+    const auto uncleared = dest->clearPending;
+    const auto wasCleared = uncleared || dest->modulationBuffer.hasBeenCleared();
 
     if (latency == 0)
     {
@@ -284,9 +344,15 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
                 else
                     scaleAndAddStereo<false> (outs[0] + startSample, outs[1] + startSample, ins[0] + startSample,
                                               ins[1] + startSample, gainL, gainR, numSamples);
+
+                if (uncleared)
+                    takeOverUncleared (*dest, startSample, numSamples);
             }
             else
             {
+                if (uncleared)
+                    clearNow (*dest);
+
                 addDirect (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain,
                            wasCleared);
             }
@@ -345,9 +411,15 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
                 scaleIntoLineAndAddDelayedStereo<false> (outL, outR, writeL, writeR, readL, readR, inL, inR, gainL,
                                                          gainR, numSamples);
         }
+
+        if (uncleared)
+            takeOverUncleared (*dest, startSample, numSamples);
     }
     else
     {
+        if (uncleared)
+            clearNow (*dest);
+
         addThroughLine (*src, *dest, channels, startSample, numSamples, depths, balances, constantGain, readPosition,
                         wasCleared);
     }
@@ -359,6 +431,18 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
         latencyWritePosition -= size;
 
     return wasCleared && ! dest->modulationBuffer.hasBeenCleared() ? dest : nullptr;
+}
+
+ModulationDestination* Modulation::processContributing (ModulationSource* src, ModulationDestination* dest,
+                                                        int startSample, int numSamples) noexcept
+{
+    return processRange<false> (src, dest, startSample, numSamples);
+}
+
+ModulationDestination* Modulation::processWholeBlock (ModulationSource* src, ModulationDestination* dest,
+                                                      int numSamples) noexcept
+{
+    return processRange<true> (src, dest, 0, numSamples);
 }
 
 void Modulation::addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,

@@ -67,7 +67,7 @@ public:
         connection lock. */
     ModulationDestination* processBlock (int numSamples) noexcept
     {
-        return blockSource != nullptr ? processContributing (blockSource, blockDestination, 0, numSamples) : nullptr;
+        return blockSource != nullptr ? processWholeBlock (blockSource, blockDestination, numSamples) : nullptr;
     }
 
     /** True when process would write anything: active, resolved and not silenced at rest. */
@@ -99,12 +99,19 @@ private:
     }
 
     /** Sets settledGainLeft and settledGainRight for the ramps' targets, computed again only
-        when a target moved: a settled connection keeps them block after block. */
+        when a target moved (which clears settledGainsKnown): a settled connection keeps them
+        block after block. */
     void refreshSettledGains() noexcept;
+    void computeSettledGains() noexcept;
 
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
                                                 int numSamples) noexcept;
+    /** The same from the block's start, the usual call: its own copy, with the start known. */
+    ModulationDestination* processWholeBlock (ModulationSource* src, ModulationDestination* dest, int numSamples) noexcept;
+    template <bool fromStart>
+    ModulationDestination* processRange (ModulationSource* src, ModulationDestination* dest, int startSample,
+                                         int numSamples) noexcept;
     /** process's general path: moving gains, other than two channels, a range that wraps in
         the line, or a latency shorter than the range, which then reads back part of what it
         just wrote. */
@@ -142,8 +149,7 @@ private:
     int samplesAtNoLatency = 0;
     bool lineWritesPaused = false;
     int preparedSamples = 0;
-    // Each channel's gain at the settled depth and balance they were computed for.
-    float settledGainsDepth = 0.0f, settledGainsBalance = 0.0f;
+    // Each channel's gain at the ramps' targets, while settledGainsKnown.
     float settledGainLeft = 0.0f, settledGainRight = 0.0f;
     bool settledGainsKnown = false;
 

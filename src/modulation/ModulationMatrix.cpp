@@ -319,6 +319,9 @@ void ModulationMatrix::addSource (ModulationSource* source)
     modulatedSources.reserve (sourceList.size());
     plainSources.reserve (sourceList.size());
     skippedSources.reserve (sourceList.size());
+
+    for (auto* destination : destinationList)
+        noteWhetherSourceReads (*source, *destination);
 }
 
 void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter)
@@ -336,6 +339,30 @@ void ModulationMatrix::addDestination (ExtendedParamWithIDModulatable* parameter
 
     writtenDestinations.reserve (destinationList.size());
     previouslyWritten.reserve (destinationList.size());
+
+    for (auto* source : sourceList)
+        noteWhetherSourceReads (*source, *destination);
+}
+
+void ModulationMatrix::noteWhetherSourceReads (ModulationSource& source, ModulationDestination& destination)
+{
+    auto& buffer = destination.modulationBuffer;
+
+    if (! buffer.hasBeenCleared())
+    {
+        // Already written: the question cannot be asked; taken as read, which only costs time.
+        destination.readBySources = true;
+        return;
+    }
+
+    const auto before = source.hasModulatedParameters();
+    buffer.setNotClear();
+    const auto after = source.hasModulatedParameters();
+    buffer.clear();
+
+    // A source that says so with nothing written cannot tell: every destination is taken as read.
+    if (before || after)
+        destination.readBySources = true;
 }
 
 ModulationSource* ModulationMatrix::getSourceByName (const char* utf8Name) const
@@ -677,10 +704,13 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
         buffer.setSize (2, blockSize, false, true, true);
         buffer.clear();
         destination->setModulatedInLastBlock (false);
+        destination->clearPending = false;
     }
 
     writtenDestinations.clear();
     previouslyWritten.clear();
+    writtenForSources = false;
+    rewrittenDestinations = 0;
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -696,15 +726,30 @@ bool ModulationMatrix::processBlock (juce::AudioBuffer<float>& audio, int numInp
                                      juce::MidiBuffer& midi, int numSamples) noexcept
 {
     const auto processed = runBlock (audio, numInputChannels, midi, numSamples);
-    clearFlagsOfUnwrittenDestinations();
+
+    if (rewrittenDestinations == previouslyWritten.size())
+        previouslyWritten.clear();
+    else
+        clearFlagsOfUnwrittenDestinations();
+
+    rewrittenDestinations = 0;
     return processed;
 }
 
 void ModulationMatrix::clearFlagsOfUnwrittenDestinations() noexcept
 {
     for (auto* destination : previouslyWritten)
+    {
+        // No connection wrote it this block: the clear left to the first write is made now.
+        if (destination->clearPending)
+        {
+            destination->clearPending = false;
+            destination->modulationBuffer.clear();
+        }
+
         if (destination->modulationBuffer.hasBeenCleared())
             destination->setModulatedInLastBlock (false);
+    }
 
     previouslyWritten.clear();
 }
@@ -740,8 +785,8 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
                 source->readByConnection = true;
 
     // A source runs sample by sample when a connection wrote into one of its own parameters in
-    // the last block; with nothing written, no source can be.
-    const auto anyWritten = ! writtenDestinations.empty();
+    // the last block; with no parameter a source reads written, no source can be.
+    const auto sourcesMayBeModulated = writtenForSources;
 
     for (auto* source : sourceList)
     {
@@ -750,25 +795,33 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
 
         if (! needed)
         {
-            skippedSources.push_back (source);
+            skippedSources.add (source);
             continue;
         }
 
         if (source->needsAudioInput || source->needsMidiInput)
             source->setInput (input, midi);
 
-        (anyWritten && source->hasModulatedParameters() ? modulatedSources : plainSources).push_back (source);
+        (sourcesMayBeModulated && source->hasModulatedParameters() ? modulatedSources : plainSources).add (source);
     }
 
     // Only connections write destinations, and each first write is listed: clearing those
-    // clears them all.
+    // clears them all. A parameter no source reads is read only after the block, so its clear is
+    // left to its first write, which replaces the buffer; one that no connection writes is
+    // cleared when the block is done (clearFlagsOfUnwrittenDestinations).
     // Their "modulated" flags stay up until the block is done, so a reader on another
     // thread never sees a destination that stays modulated flicker off.
     for (auto* destination : writtenDestinations)
-        destination->modulationBuffer.clear();
+    {
+        if (destination->readBySources)
+            destination->modulationBuffer.clear();
+        else
+            destination->clearPending = true;
+    }
 
-    std::swap (writtenDestinations, previouslyWritten);
+    writtenDestinations.swap (previouslyWritten);
     writtenDestinations.clear();
+    writtenForSources = false;
 
     // Sources, destinations and connections hold blockSize samples: a longer range is
     // refused whole, leaving every destination unmodulated rather than overrunning.
@@ -782,7 +835,7 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     for (auto* source : plainSources)
         source->processBlockDeferred (numSamples);
 
-    ModulationSource::finishDeferred (plainSources.data(), (int) plainSources.size(), numSamples);
+    ModulationSource::finishDeferred (plainSources.data(), plainSources.size(), numSamples);
 
     if (modulatedSources.empty())
     {

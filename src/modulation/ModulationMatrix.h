@@ -6,6 +6,7 @@
 #include "core/state/PresetStateManager.h"
 #include "modulation/Modulation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -184,16 +185,59 @@ private:
     /** Lists a destination a connection has just written first (audio thread). */
     void noteWritten (ModulationDestination* destination) noexcept
     {
-        if (destination != nullptr && writtenDestinations.size() < writtenDestinations.capacity())
+        if (destination != nullptr && writtenDestinations.hasRoom())
         {
-            writtenDestinations.push_back (destination);
+            // The flag is still the block before's: up exactly for previouslyWritten's.
+            rewrittenDestinations += destination->wasModulatedInLastBlock() ? 1 : 0;
+            writtenDestinations.add (destination);
             destination->setModulatedInLastBlock (true);
+            writtenForSources |= destination->readBySources;
         }
     }
 
+    /** Marks the destination when a write into it makes the source run sample by sample: asked
+        of the source itself with the destination's clear mark taken away. While the processor is
+        built. */
+    static void noteWhetherSourceReads (ModulationSource& source, ModulationDestination& destination);
+
+    /** An audio-thread list with room kept for every item while the processor is built:
+        adding never allocates, and costs a store and a count. */
+    template <typename Item>
+    class ReservedList
+    {
+    public:
+        /** While the processor is built: room for at least `room` items. */
+        void reserve (size_t room) { items.resize (std::max (room, items.size())); }
+
+        bool hasRoom() const noexcept { return count < items.size(); }
+        void add (Item item) noexcept
+        {
+            jassert (hasRoom());
+            items[count++] = item;
+        }
+
+        void clear() noexcept { count = 0; }
+        bool empty() const noexcept { return count == 0; }
+        int size() const noexcept { return (int) count; }
+        Item* data() noexcept { return items.data(); }
+        Item* begin() noexcept { return items.data(); }
+        Item* end() noexcept { return items.data() + count; }
+
+        void swap (ReservedList& other) noexcept
+        {
+            items.swap (other.items);
+            std::swap (count, other.count);
+        }
+
+    private:
+        std::vector<Item> items;
+        size_t count = 0;
+    };
+
     bool runBlock (juce::AudioBuffer<float>& audio, int numInputChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
     /** Takes the "modulated" flag away from the destinations of the block before that no
-        connection wrote into in this one. Audio thread, after the block. */
+        connection wrote into in this one, clearing those whose clear was left to a first write
+        that did not come. Audio thread, after the block. */
     void clearFlagsOfUnwrittenDestinations() noexcept;
     static void perform (juce::UndoableAction* action, juce::UndoManager* undo);
 
@@ -233,11 +277,17 @@ private:
     // Audio-thread scratch, reserved as sources and destinations are registered: the sources
     // of this block by kind (nothing needs the skipped ones), and the destinations connections
     // wrote into since the last clear (each once), the only ones a block has to clear.
-    std::vector<ModulationSource*> modulatedSources, plainSources, skippedSources;
-    std::vector<ModulationDestination*> writtenDestinations;
+    ReservedList<ModulationSource*> modulatedSources, plainSources, skippedSources;
+    ReservedList<ModulationDestination*> writtenDestinations;
+    // Whether one of writtenDestinations is a parameter a source reads: only then can a source
+    // have modulated parameters.
+    bool writtenForSources = false;
+    // How many of previouslyWritten this block has written again: all of them, the usual case,
+    // leaves no flag to take down and no clear to make after the block.
+    int rewrittenDestinations = 0;
     // The destinations written in the block before, while a block runs: those whose flag may
     // have to go.
-    std::vector<ModulationDestination*> previouslyWritten;
+    ReservedList<ModulationDestination*> previouslyWritten;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };

@@ -13,7 +13,9 @@ namespace qz
 
     The buffer's clear mark (juce::AudioBuffer::hasBeenCleared) means "no modulation this
     block": the block processing clears it before the connections run, the first connection
-    copies into it and takes the mark away, later ones add. Values are normalised: 1 moves the
+    copies into it and takes the mark away, later ones add. A parameter only the modules read,
+    after the matrix, is not cleared first: its first write replaces the whole buffer as the
+    clear and that write would leave it (see clearPending). Values are normalised: 1 moves the
     parameter over its whole range.
 */
 class ModulationDestination : public juce::ChangeBroadcaster
@@ -32,6 +34,14 @@ public:
     /** Samples by which the audio at this parameter's place in the chain lags the input;
         set on the audio thread before the connections run. */
     int latency = 0;
+
+    /** Set while the processor is built: a source reads this parameter while the matrix runs
+        its block (a connection into it makes the source run sample by sample). */
+    bool readBySources = false;
+    /** Audio thread, within one block of the matrix: the buffer still holds the block before's
+        modulation and is due to be cleared; its first write this block replaces it instead,
+        and one that no connection writes is cleared at the block's end. */
+    bool clearPending = false;
 
     /** Whether a connection wrote into the buffer in the last block the matrix processed.
         Unlike the buffer's clear mark, which the audio thread rewrites during every block,

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -830,6 +833,103 @@ TEST_F (MatrixFixture, ModulatedFlagFollowsTheLastBlockAndAnyThreadMayReadIt)
     run (0);
     matrix->prepareToPlay (blockSize, 48000.0);
     EXPECT_FALSE (dest (0).wasModulatedInLastBlock());
+}
+
+// A parameter that only the modules read, after the block, is not cleared before the block:
+// its first write takes it over. Two parameters fed alike, one of them cleared first as a
+// parameter a source reads is, hold the same bits after every range, outside the range too:
+// settled and moving gains, through the line, delayed and straight, short ranges, a -0 on
+// the right, a second connection, a pause, sample-by-sample runs and a refused range.
+TEST_F (MatrixFixture, AParameterTakenOverByItsFirstWriteHoldsWhatAClearAndTheWriteLeave)
+{
+    dest (0).maxLatency = dest (1).maxLatency = 64;
+    matrix->prepareToPlay (blockSize, 48000.0);
+    ASSERT_FALSE (dest (0).readBySources);
+    ASSERT_TRUE (dest (2).readBySources);  // the LFO's own
+    dest (1).readBySources = true;        // cleared before every block
+
+    for (int i = 0; i < 61; ++i)
+        lfo.values.push_back (i % 7 == 0 ? 0.0f : i % 7 == 3 ? -0.0f : (float) i * 0.013f - 0.3f);
+
+    env.value = 0.375f;
+    std::vector<juce::ValueTree> pairs[2];
+
+    const auto both = [this] (std::vector<juce::ValueTree>& pair, const juce::Identifier& property, const juce::var& value)
+    {
+        for (auto& c : pair)
+            matrix->setConnectionProperty (c, property, value, nullptr);
+    };
+    const auto latency = [this] (int samples) { dest (0).latency = dest (1).latency = samples; };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> ranges;
+    };
+
+    const Step steps[] = {
+        { "moving, then settled, through the line", [&] { pairs[0] = { connect ("LfoProcessor0", "cutoff", -0.5, 0.5),
+                                                                         connect ("LfoProcessor0", "drive", -0.5, 0.5) }; },
+          { 128, 128, 128 } },
+        { "delayed, short ranges", [&] { latency (40); }, { 128, 37, 5, 128, 16, 128 } },
+        { "latency 0, then straight", [&] { latency (0); }, { 128, 128, 37, 5, 128 } },
+        { "moving depth, straight", [&] { both (pairs[0], ids::depth, 0.8); }, { 128, 16, 128 } },
+        { "paused", [&] { both (pairs[0], ids::active, false); }, { 128, 128 } },
+        { "back, with a second connection", [&] { both (pairs[0], ids::active, true);
+                                                   pairs[1] = { connect ("EnvProcessor0", "cutoff", 0.25, -1.0),
+                                                                connect ("EnvProcessor0", "drive", 0.25, -1.0) }; },
+          { 128, 37, 128 } },
+        { "sample by sample", [&] { both (pairs[1], ids::active, false);
+                                     connect ("EnvProcessor0", "lfoRate", 0.5, 0.0); },
+          { 128, 128, 37, 128 } },
+        { "delayed, sample by sample", [&] { latency (64); }, { 128, 128, 5 } },
+        { "refused", [] {}, { 4 * blockSize, 128 } },
+    };
+
+    juce::AudioBuffer<float> big (2, 4 * blockSize);
+    const auto bitsOf = [] (float value)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    };
+    constexpr std::uint32_t negativeZero = 0x80000000u;
+    int written = 0, negativeZerosOnTheLeft = 0;
+
+    for (const auto& step : steps)
+    {
+        step.change();
+
+        for (const auto n : step.ranges)
+        {
+            SCOPED_TRACE (juce::String (step.what) + ", range of " + juce::String (n));
+            const auto& lazy = dest (0).modulationBuffer;
+            const auto& cleared = dest (1).modulationBuffer;
+            matrix->processBlock (n > blockSize ? big : audio, 2, midi, n);
+
+            ASSERT_EQ (lazy.hasBeenCleared(), cleared.hasBeenCleared());
+            ASSERT_EQ (dest (0).wasModulatedInLastBlock(), dest (1).wasModulatedInLastBlock());
+            written += lazy.hasBeenCleared() ? 0 : 1;
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (bitsOf (lazy.getSample (ch, i)), bitsOf (cleared.getSample (ch, i)))
+                        << "channel " << ch << ", sample " << i << ": " << lazy.getSample (ch, i) << " against "
+                        << cleared.getSample (ch, i);
+
+            // The left channel is taken over, the right one added to zeros: only the left can
+            // hold a -0 (a zero times a negative gain).
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_NE (bitsOf (lazy.getSample (1, i)), negativeZero) << "sample " << i;
+                negativeZerosOnTheLeft += bitsOf (lazy.getSample (0, i)) == negativeZero ? 1 : 0;
+            }
+        }
+    }
+
+    EXPECT_GT (written, 20);
+    EXPECT_GT (negativeZerosOnTheLeft, 0);
 }
 
 #include "core/PluginProcessor.h"
