@@ -376,6 +376,63 @@ void BM_GalleryLedsTick (benchmark::State& state)
 
     state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
 }
+
+/** One tick of the editor after the tenth of a second of a tone the processor played since
+    the last, as every modulator moved it: what the editor's tick costs while they play, the
+    same from run to run. Kept out of line so that bench/callgrind_editor_ticks.sh can count it
+    alone. */
+[[gnu::noinline]] void tickAfterATenthOfPlaying (ShardexProcessor& p)
+{
+    p.getTick().tickNow();
+}
+
+// The editor on the modulation area while every modulator plays, with the audio played in
+// steps rather than in real time: each iteration plays a tenth of a second of a tone (the
+// watch rate's interval; untimed, on this thread), then times one tick of the editor, then runs
+// the message loop (untimed) until the window has taken the paint. Every run moves the
+// modulators alike, so its instruction count under callgrind is steady, where
+// BM_EditorModulatorsPlaying's CPU figures follow the machine's load.
+void BM_EditorTickModulatorsPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    prepare (*p);
+    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
+
+    for (auto* source : p->getAllSources())
+        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+
+    OpenEditor open (*p, true);
+
+    // The window shown and painted, the thumbnails' pictures taken.
+    runMessageLoopFor (1000);
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        for (int b = 0; b < 19; ++b)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i, phase += 0.0575)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, 0.25f * (float) std::sin (phase));
+
+            p->processBlock (block, midi);
+        }
+
+        state.ResumeTiming();
+        tickAfterATenthOfPlaying (*p);
+        state.PauseTiming();
+        runMessageLoopFor (20);
+        state.ResumeTiming();
+    }
+
+    state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
+}
 }
 
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -385,6 +442,7 @@ BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GalleryLedsTick)->Iterations (100)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickModulatorsPlaying)->Iterations (100)->Unit (benchmark::kMicrosecond);
 
 // Last: Xlib defines macros (None, Bool) that the headers above use as names.
 #include <X11/Xlib.h>
