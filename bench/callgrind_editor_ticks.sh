@@ -21,7 +21,7 @@ env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SHARDEX_SYSTEM_DAT
     "$bench" --benchmark_filter='^BM_EditorTickModulatorsPlaying' > "$work/bench.log" 2>&1
 inclusive() {
     callgrind_annotate --inclusive=yes "$work/callgrind.out" 2>/dev/null \
-        | awk -v f="$1" 'index($0, f) { gsub(",", "", $1); print $1 + 0; exit }'
+        | awk -v f="$1" 'index($0, f) && ! found { gsub(",", "", $1); print $1 + 0; found = 1 }'
 }
 total=$(inclusive 'PROGRAM TOTALS')
 leds=$(inclusive 'ModulatorsGallery::followLeds()')
