@@ -10,9 +10,11 @@
 
 #include <poll.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -72,15 +74,54 @@ double processorSeconds()
            + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
 }
 
+/** The CPU time of the calling thread: on the message thread, what the editor, the ticks and
+    the message loop cost there, without the audio thread's share or its noise. */
+double threadSeconds()
+{
+    timespec time {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &time);
+    return (double) time.tv_sec + (double) time.tv_nsec * 1.0e-9;
+}
+
+/** The process id of the X server of $DISPLAY, from the lock file an X server keeps, or 0
+    when there is none (no display, or a remote one). */
+int xServerProcessId()
+{
+    const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+    if (! display.startsWithChar (':'))
+        return 0;
+
+    const auto number = display.substring (1).upToFirstOccurrenceOf (".", false, false);
+    return juce::File ("/tmp/.X" + number + "-lock").loadFileAsString().trim().getIntValue();
+}
+
+/** The CPU time of every thread of that process so far, from the scheduler's own nanosecond
+    counts (the first figure of each task's schedstat). */
+double processSecondsOf (int processId)
+{
+    double seconds = 0.0;
+
+    for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/" + juce::String (processId) + "/task"),
+                                                           false, "*", juce::File::findDirectories))
+        seconds += (double) task.getFile().getChildFile ("schedstat").loadFileAsString().getLargeIntValue() * 1.0e-9;
+
+    return seconds;
+}
+
 /** Runs the message loop in windows of a quarter second and reports, per second: the ticks
     of our instance ticks (every timer callback of ours), the context switches of the whole
     process (JUCE's timer thread and anything else that wakes), and the share of one core the
-    process took (`cpu%`). Nothing else is counted: a busy machine disturbs only cpu%. */
+    process took (`cpu%`); of it, the message thread's own share (`msg%`, its CPU time read on
+    it), where the editor does all its work; and, under a local X server, the server's share
+    (`xserver%`: what our windows cost it, not our process's). Only the CPU figures depend on
+    the machine's load, msg% far less than cpu%, which carries the audio thread's. */
 void measureIdle (benchmark::State& state)
 {
     constexpr int windowMs = 250;
     long long ticks = 0, switches = 0;
-    double cpuSeconds = 0.0, wallSeconds = 0.0;
+    double cpuSeconds = 0.0, messageThreadSeconds = 0.0, xServerSeconds = 0.0, wallSeconds = 0.0;
+    const auto xServer = xServerProcessId();
 
     // Lets what the set-up started settle first (the start-up's own notices).
     runMessageLoopFor (1000);
@@ -89,15 +130,19 @@ void measureIdle (benchmark::State& state)
     {
         const auto ticksBefore = corvel::InstanceTick::getNumTicksRun();
         const auto switchesBefore = countContextSwitches();
+        const auto xServerBefore = xServer != 0 ? processSecondsOf (xServer) : 0.0;
         const auto cpuBefore = processorSeconds();
+        const auto messageThreadBefore = threadSeconds();
         const auto start = juce::Time::getMillisecondCounterHiRes();
 
         runMessageLoopFor (windowMs);
 
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+        messageThreadSeconds += threadSeconds() - messageThreadBefore;
+        cpuSeconds += processorSeconds() - cpuBefore;
+        xServerSeconds += xServer != 0 ? processSecondsOf (xServer) - xServerBefore : 0.0;
         ticks += corvel::InstanceTick::getNumTicksRun() - ticksBefore;
         switches += countContextSwitches() - switchesBefore;
-        cpuSeconds += processorSeconds() - cpuBefore;
         wallSeconds += seconds;
         state.SetIterationTime (seconds);
     }
@@ -105,6 +150,10 @@ void measureIdle (benchmark::State& state)
     state.counters["ticks/s"] = (double) ticks / wallSeconds;
     state.counters["ctxsw/s"] = (double) switches / wallSeconds;
     state.counters["cpu%"] = 100.0 * cpuSeconds / wallSeconds;
+    state.counters["msg%"] = 100.0 * messageThreadSeconds / wallSeconds;
+
+    if (xServer != 0)
+        state.counters["xserver%"] = 100.0 * xServerSeconds / wallSeconds;
 }
 
 void prepare (ShardexProcessor& p)
@@ -261,7 +310,9 @@ void BM_IdleEditor (benchmark::State& state)
 
 // BM_ModulatorsPlaying with the editor open on the modulation area: the gallery's six live
 // thumbnails (LEDs polled on the editor's tick, pictures only when asked). What it adds to
-// BM_ModulatorsPlaying's cpu% is the editor's cost while modulators run.
+// BM_ModulatorsPlaying's msg% (the message thread's own CPU time, where the editor works) is
+// the editor's cost while modulators run; cpu% says the same but carries the audio thread's
+// noise, which on a busy machine swamps the difference.
 void BM_EditorModulatorsPlaying (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -325,6 +376,63 @@ void BM_GalleryLedsTick (benchmark::State& state)
 
     state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
 }
+
+/** One tick of the editor after the tenth of a second of a tone the processor played since
+    the last, as every modulator moved it: what the editor's tick costs while they play, the
+    same from run to run. Kept out of line so that bench/callgrind_editor_ticks.sh can count it
+    alone. */
+[[gnu::noinline]] void tickAfterATenthOfPlaying (ShardexProcessor& p)
+{
+    p.getTick().tickNow();
+}
+
+// The editor on the modulation area while every modulator plays, with the audio played in
+// steps rather than in real time: each iteration plays a tenth of a second of a tone (the
+// watch rate's interval; untimed, on this thread), then times one tick of the editor, then runs
+// the message loop (untimed) until the window has taken the paint. Every run moves the
+// modulators alike, so its instruction count under callgrind is steady, where
+// BM_EditorModulatorsPlaying's CPU figures follow the machine's load.
+void BM_EditorTickModulatorsPlaying (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    prepare (*p);
+    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
+
+    for (auto* source : p->getAllSources())
+        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+
+    OpenEditor open (*p, true);
+
+    // The window shown and painted, the thumbnails' pictures taken.
+    runMessageLoopFor (1000);
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        for (int b = 0; b < 19; ++b)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i, phase += 0.0575)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, 0.25f * (float) std::sin (phase));
+
+            p->processBlock (block, midi);
+        }
+
+        state.ResumeTiming();
+        tickAfterATenthOfPlaying (*p);
+        state.PauseTiming();
+        runMessageLoopFor (20);
+        state.ResumeTiming();
+    }
+
+    state.counters["onScreen"] = open.onScreen ? 1.0 : 0.0;
+}
 }
 
 BENCHMARK (BM_IdleInstance)->UseManualTime()->Unit (benchmark::kMillisecond);
@@ -334,6 +442,7 @@ BENCHMARK (BM_IdleEditor)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_EditorModulatorsPlaying)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_GalleryLedsTick)->Iterations (100)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EditorTickModulatorsPlaying)->Iterations (100)->Unit (benchmark::kMicrosecond);
 
 // Last: Xlib defines macros (None, Bool) that the headers above use as names.
 #include <X11/Xlib.h>

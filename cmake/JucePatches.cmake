@@ -68,6 +68,15 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/desktop-
 # plug-in loaded, every opening left one in the X server and a 48-byte record in Xlib's list
 # for as long as the process lives. It is freed with its window now.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-window-colormap-freed.patch)
+# cached-component-image-filled-through-its-clip.patch: a component buffered to an image drew
+# its image whole onto the window's back buffer at every paint that reached it, and the renderer
+# first cut that image to an edge table as large as the image (allocated, cleared and clipped to
+# the paint's regions line by line) however small the regions: the modulation area, buffered
+# and as large as the gallery, paid that at every tick that repainted a few of its 8-pixel LEDs
+# (a fifth of such a tick, and a fresh mapping of memory each time). At one image pixel to a
+# component pixel and full opacity, the image now fills the component's bounds as a fill type
+# does, through the clip's own rectangles: the same pixels, copied as before.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/cached-component-image-filled-through-its-clip.patch)
 # timer-thread-sleeps-until-due.patch and approximate-millisecond-counter-read-fresh.patch:
 # JUCE's timer thread woke at least every 100 ms, whatever its timers' intervals and with none
 # at all, only to keep the last reading of the millisecond counter (which

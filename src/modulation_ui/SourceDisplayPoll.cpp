@@ -41,9 +41,10 @@ bool SourceDisplayPoll::isCoveredByComponentAbove (const juce::Component& compon
             auto* above = parent->getChildComponent (i);
 
             // A window's rounded corners leave it unmarked as opaque, yet nothing shows through
-            // where it covers a thumbnail.
-            if (above->isVisible() && (above->isOpaque() || dynamic_cast<juce::TopLevelWindow*> (above) != nullptr)
-                && above->getBounds().contains (area))
+            // where it covers a thumbnail. (The cast last: this runs on every tick, for every
+            // sibling above every thumbnail.)
+            if (above->isVisible() && above->getBounds().contains (area)
+                && (above->isOpaque() || dynamic_cast<juce::TopLevelWindow*> (above) != nullptr))
                 return true;
         }
     }

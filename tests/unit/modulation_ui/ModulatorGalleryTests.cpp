@@ -407,6 +407,64 @@ TEST (ModulatorsGallery, ATickRepaintsOnlyTheLedsThatChangedEachInItsOwnBoundsIn
     EXPECT_EQ (differing, 0);
 }
 
+// The modulation area around the gallery is buffered to an image, which the window's paint of a
+// few LEDs fills through its regions (the build's JUCE no longer draws the image whole): what
+// those paints leave is what a paint of the whole window shows, whether the buffered parent is
+// opaque or not.
+TEST (ModulatorsGallery, LedsRepaintedThroughABufferedParentLeaveWhatAWholePaintShows)
+{
+    for (const auto opaque : { true, false })
+    {
+        SCOPED_TRACE (opaque ? "opaque" : "not opaque");
+        GalleryRig g;
+
+        struct Area : juce::Component
+        {
+            void paint (juce::Graphics& gr) override { gr.fillAll (juce::Colours::teal.withAlpha (0.7f)); }
+        };
+
+        Area area;
+        area.setOpaque (opaque);
+        area.setBufferedToImage (true);
+        area.setBounds (7, 5, g.gallery.getWidth() + 10, g.gallery.getHeight() + 10);
+        g.gallery.setTopLeftPosition (5, 5);
+        area.addAndMakeVisible (g.gallery);
+
+        RecordingWindow window;
+        window.setSize (area.getRight() + 7, area.getBottom() + 5);
+        window.addAndMakeVisible (area);
+        auto& peer = window.open();
+        auto& tick = corvel::editortick::of (g.gallery);
+
+        for (auto level : { -0.9f, 0.9f, -0.9f })
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                auto* source = g.thumbnail (i).getFrame().getSource();
+                source->displayLeft = level;
+                source->displayRight = (i % 2 == 0) ? level : -level;
+            }
+
+            peer.paints.clear();
+            tick.tickNow();
+            peer.performAnyPendingRepaintsNow();
+        }
+
+        ASSERT_EQ (peer.paints.size(), 1u) << "the last tick repaints the LEDs, in one paint";
+        EXPECT_GT (peer.paints.front().getNumRectangles(), 1);
+
+        const auto whole = window.createComponentSnapshot (window.getLocalBounds());
+        ASSERT_EQ (peer.backBuffer.getBounds(), whole.getBounds());
+        int differing = 0;
+
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                differing += peer.backBuffer.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 // A thumbnail under a window of the editor (the presets browser) shows nothing, so its
 // modulator may pause; one the window leaves a part of, or one over it, still shows.
 TEST (ModulatorsGallery, AThumbnailIsOutOfSightOnlyUnderAComponentThatCoversItWhole)
