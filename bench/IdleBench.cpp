@@ -162,6 +162,18 @@ void prepare (ShardexProcessor& p)
     p.prepareToPlay (sampleRate, 256);
 }
 
+/** Every LFO and step sequencer kept running, as their shown thumbnails keep them, for as long
+    as the uses handed back live. */
+std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> keepEverySourceRunning (ShardexProcessor& p)
+{
+    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
+
+    for (auto* source : p.getAllSources())
+        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+
+    return running;
+}
+
 /** A plug-in's copy of JUCE leaves X errors to its host, and Xlib's default handler ends the
     process. Under Xvfb, with no window manager, JUCE's windows ask for atoms a window manager
     would have made, and the server refuses them: a host carries on, and so does this. */
@@ -285,10 +297,7 @@ void BM_ModulatorsPlaying (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
-    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
-
-    for (auto* source : p->getAllSources())
-        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+    const auto running = keepEverySourceRunning (*p);
 
     RealTimePlayer player (*p, true);
     measureIdle (state);
@@ -318,10 +327,7 @@ void BM_EditorModulatorsPlaying (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
-    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
-
-    for (auto* source : p->getAllSources())
-        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+    const auto running = keepEverySourceRunning (*p);
 
     OpenEditor open (*p, true);
 
@@ -397,10 +403,7 @@ void BM_EditorTickModulatorsPlaying (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     prepare (*p);
-    std::vector<std::unique_ptr<qz::ModulationSource::DisplayUse>> running;
-
-    for (auto* source : p->getAllSources())
-        running.push_back (std::make_unique<qz::ModulationSource::DisplayUse> (*source));
+    const auto running = keepEverySourceRunning (*p);
 
     OpenEditor open (*p, true);
 
