@@ -9,16 +9,10 @@
 #   bench/callgrind_editor_ticks.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: callgrind_editor_ticks.sh BUILD_DIR}
-bench="$build/bench/shardex_bench"
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 ticks=100
 
-env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SHARDEX_SYSTEM_DATA_DIR="$work/system" \
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --collect-atstart=no \
-    --toggle-collect='*tickAfterATenthOfPlaying*' \
-    "$bench" --benchmark_filter='^BM_EditorTickModulatorsPlaying' > "$work/bench.log" 2>&1
+. "$(dirname "$0")/callgrind_in_window.sh"
+callgrind_in_window "$build" tickAfterATenthOfPlaying '^BM_EditorTickModulatorsPlaying'
 inclusive() {
     callgrind_annotate --inclusive=yes "$work/callgrind.out" 2>/dev/null \
         | awk -v f="$1" 'index($0, f) && ! found { gsub(",", "", $1); print $1 + 0; found = 1 }'

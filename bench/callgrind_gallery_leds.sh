@@ -7,16 +7,10 @@
 #   bench/callgrind_gallery_leds.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: callgrind_gallery_leds.sh BUILD_DIR}
-bench="$build/bench/shardex_bench"
-work=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 ticks=100
 
-env XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" SHARDEX_SYSTEM_DATA_DIR="$work/system" \
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
-    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" --collect-atstart=no \
-    --toggle-collect='*tickWithEveryLedMoved*' \
-    "$bench" --benchmark_filter='^BM_GalleryLedsTick' > "$work/bench.log" 2>&1
+. "$(dirname "$0")/callgrind_in_window.sh"
+callgrind_in_window "$build" tickWithEveryLedMoved '^BM_GalleryLedsTick'
 total=$(callgrind_annotate "$work/callgrind.out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
 # The callers' lines ("< ... (606x)") just above the LED's paint: how many times it ran.
 leds=$(callgrind_annotate --tree=caller --inclusive=yes "$work/callgrind.out" 2>/dev/null \
