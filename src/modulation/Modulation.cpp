@@ -53,9 +53,25 @@ inline void scaleAndAdd (float* __restrict out, const float* __restrict in, cons
             out[i] += in[i] * gains[i];
 }
 
+/** One frame into a destination: the first write takes both channels over, the right one as
+    0 + x (what adding to a clear's zeros gives, a -0 included); later writes add. */
+template <bool first>
+inline void writeStereo (float& outL, float& outR, float l, float r) noexcept
+{
+    if constexpr (first)
+    {
+        outL = l;
+        outR = 0.0f + r;
+    }
+    else
+    {
+        outL += l;
+        outR += r;
+    }
+}
+
 /** Both channels of a settled connection in one pass (a call and a loop less per range at
-    small blocks). The first write into the destination takes both channels over, the right
-    one as 0 + x: what adding to a clear's zeros gives, a -0 included. */
+    small blocks). */
 template <bool first>
 inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, const float* __restrict inL,
                                const float* __restrict inR, float gainL, float gainR, int numSamples) noexcept
@@ -65,16 +81,7 @@ inline void scaleAndAddStereo (float* __restrict outL, float* __restrict outR, c
         const auto l = inL[i] * gainL;
         const auto r = inR[i] * gainR;
 
-        if constexpr (first)
-        {
-            outL[i] = l;
-            outR[i] = 0.0f + r;
-        }
-        else
-        {
-            outL[i] += l;
-            outR[i] += r;
-        }
+        writeStereo<first> (outL[i], outR[i], l, r);
     }
 }
 
@@ -91,16 +98,7 @@ inline void scaleIntoLineAndAddStereo (float* __restrict outL, float* __restrict
         lineL[i] = l;
         lineR[i] = r;
 
-        if constexpr (first)
-        {
-            outL[i] = l;
-            outR[i] = 0.0f + r;
-        }
-        else
-        {
-            outL[i] += l;
-            outR[i] += r;
-        }
+        writeStereo<first> (outL[i], outR[i], l, r);
     }
 }
 
@@ -116,16 +114,7 @@ inline void scaleIntoLineAndAddDelayedStereo (float* __restrict outL, float* __r
 {
     for (int i = 0; i < numSamples; ++i)
     {
-        if constexpr (first)
-        {
-            outL[i] = readL[i];
-            outR[i] = 0.0f + readR[i];
-        }
-        else
-        {
-            outL[i] += readL[i];
-            outR[i] += readR[i];
-        }
+        writeStereo<first> (outL[i], outR[i], readL[i], readR[i]);
 
         writeL[i] = inL[i] * gainL;
         writeR[i] = inR[i] * gainR;
