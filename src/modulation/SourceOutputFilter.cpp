@@ -1,4 +1,5 @@
 #include "modulation/SourceOutputFilter.h"
+#include "engine/DspTools.h"
 
 #include <algorithm>
 
@@ -124,7 +125,7 @@ bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples, float* p
     auto copy = *this;
     const auto output = copy.step (value);
     const auto clipped = std::min (std::max (output, -1.0f), 1.0f);
-    std::fill (samples, samples + numSamples, clipped);
+    shortops::fill (samples, clipped, numSamples);
 
     if (peak != nullptr)
         *peak = std::abs (clipped);

@@ -3,6 +3,7 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
+#include "engine/DspTools.h"
 #include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -355,13 +356,21 @@ void StepSequencerProcessor::advanceUnheard (int numSamples) noexcept
     // The phase moves on through the cycle at the rate in use; the step is chosen from it when
     // the sequencer next runs, a synced one locked to the host's position first while it plays.
     for (size_t c = 0; c < channels.size(); ++c)
-    {
-        auto& ch = channels[c];
-        ch.setRate (rates[c].getRateHz());
+        channels[c].setRate (rates[c].getRateHz());
 
-        const auto phase = ch.phase + ch.increment * (double) numSamples;
-        ch.phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
-    }
+    auto moveOn = [numSamples] (double phase, double increment)
+    {
+        const auto moved = phase + increment * (double) numSamples;
+        return std::isfinite (moved) ? moved - std::floor (moved) : 0.0;
+    };
+
+    // Channels in step (the same phase and increment, bit for bit) land on one phase: moved once.
+    auto& left = channels[0];
+    auto& right = channels[1];
+    const auto inStep = std::memcmp (&left.phase, &right.phase, sizeof left.phase) == 0
+                     && std::memcmp (&left.increment, &right.increment, sizeof left.increment) == 0;
+    left.phase = moveOn (left.phase, left.increment);
+    right.phase = inStep ? left.phase : moveOn (right.phase, right.increment);
 }
 
 void StepSequencerProcessor::resumeAfterSkipping() noexcept
@@ -489,12 +498,22 @@ void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int start
         {
             auto phase = ch.phase;
             const auto increment = ch.increment;
+            int k = 0;
 
-            for (int k = 0; k < run; ++k)
+            // The same sums in the same order, four to a pass of the loop.
+            for (; k + 4 <= run; k += 4)
+            {
+                phase += increment;
+                phase += increment;
+                phase += increment;
+                phase += increment;
+            }
+
+            for (; k < run; ++k)
                 phase += increment;
 
             ch.phase = phase;
-            std::fill (out + j, out + j + run, level);
+            shortops::fill (out + j, level, run);
             j += run;
             continue;
         }

@@ -507,3 +507,50 @@ TEST (StepSequencer, SettledBlocksGiveWhatTheGeneralPathGives)
                                                16, 640);
     }
 }
+
+// Rate modulation that differs per channel leaves the two channels at different phases; blocks
+// skipped after it move each channel on from its own phase. Rig a modulates its two channels
+// apart, rig b both channels as a's right one: after the skipped blocks the right channels play
+// alike, to the bit.
+TEST (StepSequencer, SkippedBlocksMoveEachChannelOnFromItsOwnPhase)
+{
+    SourceRig a, b;
+    constexpr int block = 512;
+
+    for (auto* rig : { &a, &b })
+    {
+        setDistinctLevels (*rig->p);
+        rig->p->setReal (id ("StereoMode"), 1.0f);
+        rig->p->setReal (id ("FreeRate"), 20.0f);
+    }
+
+    for (int n = 0; n < 12; ++n)
+    {
+        for (auto* rig : { &a, &b })
+        {
+            auto& sequencer = *rig->p->sequencers[0];
+            auto& modulation = sequencer.freeRate->modulationBuffer;
+            markModulated (*sequencer.freeRate, -0.6f);
+            juce::FloatVectorOperations::fill (modulation.getWritePointer (0), rig == &a ? 0.0f : -0.6f, modulation.getNumSamples());
+
+            for (int s = 0; s < block; ++s)
+                sequencer.processBlock (s, 1);
+
+            rig->head.advance (block, SourceRig::sampleRate);
+        }
+    }
+
+    for (auto* rig : { &a, &b })
+    {
+        auto& sequencer = *rig->p->sequencers[0];
+        sequencer.freeRate->modulationBuffer.clear();
+
+        for (int n = 0; n < 7; ++n)
+            sequencer.skipBlock (block);
+    }
+
+    const auto outA = a.render (*a.p->sequencers[0], 4 * block);
+    const auto outB = b.render (*b.p->sequencers[0], 4 * block);
+    ASSERT_NE (outA[0], outA[1]) << "the channels should have parted";
+    EXPECT_EQ (std::memcmp (outA[1].data(), outB[1].data(), sizeof (float) * outA[1].size()), 0);
+}
