@@ -72,6 +72,7 @@ void LfoWaveTableSet::initialise (float minimum, float maximum)
     }
 
     position = offsetPosition = startPhase = 0.0;
+    keptOnGrid = false;
     shape = -1;
     selectShape (sine);
 }
@@ -91,22 +92,26 @@ void LfoWaveTableSet::setSampleRate (float newRate) noexcept
     incrementPerHz = (float) tableSize / sampleRate;
     increment = (double) (incrementPerHz * frequency);
     position = (startPhase - std::floor (startPhase)) * tableSize;
+    keptOnGrid = false;
 }
 
 void LfoWaveTableSet::setFrequency (float hz) noexcept
 {
     frequency = hz;
     increment = (double) (hz * incrementPerHz);
+    keptOnGrid = false;
 }
 
 void LfoWaveTableSet::setPhaseOffset (float fraction) noexcept
 {
     offsetPosition = (double) fraction * tableSize;
+    keptOnGrid = false;
 }
 
 void LfoWaveTableSet::setPhase (double fraction) noexcept
 {
     position = wrap (fraction * tableSize);
+    keptOnGrid = false;
 }
 
 double LfoWaveTableSet::wrapFarOut (double p) noexcept
@@ -194,6 +199,7 @@ void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
         const auto pos = renderOnGrid (destination, numSamples, toGrid (position), toGrid (increment),
                                        toGrid (effectiveOffset()));
         position = (double) pos / gridScale;
+        keptOnGrid = true;
         return;
     }
 
@@ -235,6 +241,7 @@ void LfoWaveTableSet::advance (int numSamples) noexcept
         // table: the position render reaches, exactly.
         const auto steps = (juce::uint64) toGrid (increment) * (juce::uint64) numSamples;
         position = (double) (juce::int64) (((juce::uint64) toGrid (position) + steps) & (juce::uint64) gridWrapMask) / gridScale;
+        keptOnGrid = true;
         return;
     }
 
@@ -253,6 +260,7 @@ void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableS
                                           toGrid (b.effectiveOffset()));
         a.position = (double) posA / gridScale;
         b.position = (double) posB / gridScale;
+        a.keptOnGrid = b.keptOnGrid = true;
         return;
     }
 
@@ -273,6 +281,7 @@ void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableS
 
     a.position = posA;
     b.position = posB;
+    a.keptOnGrid = b.keptOnGrid = false;
 }
 
 //==============================================================================

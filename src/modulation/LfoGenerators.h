@@ -40,6 +40,7 @@ public:
 
     float nextSample() noexcept
     {
+        keptOnGrid = false;
         auto p = position;
         position = wrap (position + increment);
 
@@ -66,7 +67,11 @@ public:
     }
 
     /** Takes the other set's read position, as if it had rendered what the other did. */
-    void followPosition (const LfoWaveTableSet& other) noexcept { position = other.position; }
+    void followPosition (const LfoWaveTableSet& other) noexcept
+    {
+        position = other.position;
+        keptOnGrid = false;
+    }
 
     /** Two channels' next samples in one loop, each the same as its own render: the two
         position updates do not wait on each other, so the processor overlaps them. */
@@ -106,7 +111,7 @@ private:
 
     bool runsOnGrid() const noexcept
     {
-        return isOnGrid (position) && isOnGrid (increment) && isOnGrid (effectiveOffset());
+        return keptOnGrid || (isOnGrid (position) && isOnGrid (increment) && isOnGrid (effectiveOffset()));
     }
 
     static juce::int64 toGrid (double x) noexcept { return (juce::int64) (x * gridScale); }
@@ -134,6 +139,9 @@ private:
     double position = 0.0;
     double offsetPosition = 0.0;
     double increment = 0.0;
+    /** The last block ran on the grid and left its position there, and nothing has been set
+        since: the next one runs there too without looking. */
+    bool keptOnGrid = false;
     /** Renders numSamples from grid position pos (step inc, offset off) and returns the
         position after them: four samples at a time where SSE2 is there. */
     juce::int64 renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,

@@ -351,7 +351,8 @@ TEST (Lfo, SettledBlocksGiveWhatTheGeneralPathGives)
 // A block of a table shape, alone or beside the other channel, gives the samples and the
 // position that reading sample by sample gives, to the bit: on the positions a free-running
 // LFO keeps (whose block runs on exact integers) and off them (after a jump to a host's phase,
-// or with an offset finer than those positions).
+// or with an offset finer than those positions), also when the rate or the offset moves onto
+// those positions or off them between blocks.
 TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
 {
     struct Case
@@ -359,6 +360,8 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
         float rate, hz, offset;
         double phase;  // < 0: none set
         int shape;
+        float laterHz = -1.0f, laterOffset = -1.0f;  // set half-way, between blocks (< 0: kept)
+        double laterPhase = -1.0;
     };
 
     const Case cases[] = {
@@ -369,6 +372,13 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
         { 48000.0f, 2.0f, 0.0f, 0.37182818284590452, qz::LfoWaveTableSet::sine },
         { 44100.0f, 3.0f, 1.0e-9f, -1.0, qz::LfoWaveTableSet::rampDown },
         { 192000.0f, 0.001f, 0.5f, 0.999999999, qz::LfoWaveTableSet::sine },
+        // A step or an offset finer than the positions' grid, and back onto it.
+        { 48000.0f, 5.0f, 0.25f, -1.0, qz::LfoWaveTableSet::sine, 5.0f, 1.0e-9f },
+        { 48000.0f, 5.0f, 1.0e-9f, -1.0, qz::LfoWaveTableSet::triangle, 3.0f, 0.25f },
+        { 48000.0f, 6.0f, 0.0f, -1.0, qz::LfoWaveTableSet::rampUp, 1.0e-8f, -1.0f },
+        { 48000.0f, 1.0e-8f, 0.0f, -1.0, qz::LfoWaveTableSet::sine, 6.0f, -1.0f },
+        // A jump to a host's phase off the grid after blocks on it.
+        { 48000.0f, 2.0f, 0.0f, -1.0, qz::LfoWaveTableSet::rampDown, -1.0f, -1.0f, 0.37182818284590452 },
     };
 
     auto configure = [] (qz::LfoWaveTableSet& set, const Case& c)
@@ -406,8 +416,39 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
         std::vector<float> expectedFirst (length), expectedSecond (length);
         juce::Random sizes ((juce::int64) i);
 
+        auto laterSet = false;
+
         for (int start = 0; start < length;)
         {
+            if (! laterSet && start >= length / 2)
+            {
+                laterSet = true;
+
+                for (auto* set : { &alone, &pairFirst, &referenceFirst })
+                {
+                    if (first.laterHz >= 0.0f)
+                        set->setFrequency (first.laterHz);
+
+                    if (first.laterOffset >= 0.0f)
+                        set->setPhaseOffset (first.laterOffset);
+
+                    if (first.laterPhase >= 0.0)
+                        set->setPhase (first.laterPhase);
+                }
+
+                for (auto* set : { &pairSecond, &referenceSecond })
+                {
+                    if (second.laterHz >= 0.0f)
+                        set->setFrequency (second.laterHz);
+
+                    if (second.laterOffset >= 0.0f)
+                        set->setPhaseOffset (second.laterOffset);
+
+                    if (second.laterPhase >= 0.0)
+                        set->setPhase (second.laterPhase);
+                }
+            }
+
             const auto n = juce::jmin (1 + sizes.nextInt (700), length - start);
             alone.render (aloneOut.data() + start, n);
             qz::LfoWaveTableSet::renderPair (pairFirst, pairOutFirst.data() + start, pairSecond, pairOutSecond.data() + start, n);
@@ -418,6 +459,10 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
                 expectedSecond[(size_t) k] = referenceSecond.nextSample();
             }
 
+            // Every block ends where the samples read one by one end, to the bit.
+            ASSERT_EQ (alone.getPosition(), referenceFirst.getPosition()) << "case " << i << ", block at " << start;
+            ASSERT_EQ (pairFirst.getPosition(), referenceFirst.getPosition()) << "case " << i << ", block at " << start;
+            ASSERT_EQ (pairSecond.getPosition(), referenceSecond.getPosition()) << "case " << i << ", block at " << start;
             start += n;
         }
 
