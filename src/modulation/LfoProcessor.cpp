@@ -312,15 +312,12 @@ void LfoProcessor::process (float* const* outputs, int startSample, int numSampl
 
     // Settled, the usual block: both channels in step from the last block with the same free
     // rate, offsets and shape, so the set-up below would set nothing and find them in step
-    // again. Only the random shape's offset follows its period, which a rate change after the
-    // last offset moved: set again, as setOffset does.
+    // again. The random generators' offsets are left as they are: nothing reads them before
+    // the set-up below sets them again (setOffset), in the block that draws from them.
     if (offsetConstant && rightConstant && rateConstant && ! synced && channelsToRender == 2
         && canRenderSettled (offsets[0][startSample] + 0.0f, offsets[1][startSample] + rightOffsets[1][startSample],
                              rateValuesOut[0][startSample], rateValuesOut[1][startSample]))
     {
-        for (auto& channel : channels)
-            channel.random.setPhaseOffset (channel.wrappedOffset);
-
         left.render (outputs[0] + startSample, numSamples);
         right.followPosition (left);
         filterAndScale (filters, *gain, outputs, startSample, numSamples, channelsToRender, true, numOutputChannels);
