@@ -26,13 +26,13 @@ public:
 
     /** Values in the parameter's own units (hertz, decibels...). Modulation is linear over the
         whole range in real units, also for skewed ranges. */
-    bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readRealValues (channels, startSample, numSamples, clip, true);
     }
 
     /** Values from 0 to 1. */
-    bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readNormalisedValues (channels, startSample, numSamples, clip, true);
     }
@@ -40,12 +40,12 @@ public:
     /** The same for readers that take a single value from a block found constant: a settled,
         unmodulated block writes its value at startSample only (in both channels), the usual
         case made cheaper. Any other block is written whole. */
-    bool getRealValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getRealValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readRealValues (channels, startSample, numSamples, clip, false);
     }
 
-    bool getNormalisedValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getNormalisedValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readNormalisedValues (channels, startSample, numSamples, clip, false);
     }
@@ -60,8 +60,10 @@ public:
 
 private:
     // The settled, unmodulated block (most reads of most blocks) inline: at short blocks the
-    // call and its set-up cost more than the read. Everything else is read out of line.
-    bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    // call and its set-up cost more than the read. Everything else is read out of line. Forced,
+    // as the compiler's growth limits otherwise leave some callers a call, depending on what
+    // else their unit holds.
+    forcedinline bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
     {
         if (numSamples <= 0)
             return true;
@@ -76,7 +78,7 @@ private:
         return true;
     }
 
-    bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    forcedinline bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
     {
         if (numSamples <= 0)
             return true;
