@@ -211,34 +211,34 @@ void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float 
     }
 }
 
-bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled,
-                                                           bool settled) noexcept
+// Settled, the buffer written: a leaf of its own, which needs no registers saved, as the
+// moving read's set-up would cost as much as the values at short blocks.
+bool ExtendedParamWithIDModulatable::readSettledModulatedRealValues (float* const* ch, int start, int n, bool clip,
+                                                                     bool fillSettled) noexcept
 {
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
+    const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
 
-    const auto convert = [this] (float v) { return range.convertFrom0to1 (v); };
-    const auto modulated = hasModulationFor (start, n);
-
-    if (settled && ! modulated)
+    if (! hasModulationFor (start, n))
     {
-        // Settled and unmodulated, the usual case: one value, converted and clipped once (and
-        // converted again only when the target moved).
-        const auto value = realTarget.get (smoother.target, convert);
         fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
     }
 
-    if (settled)
-    {
-        // Settled under modulation: the modulation moves around the one converted target.
-        const OneValue value { realTarget.get (smoother.target, convert) };
-        addModulationToBoth (left, right, value, modulationBuffer.getReadPointer (0, start),
-                             modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
-        return false;
-    }
+    // The modulation moves around the one converted target.
+    addModulationToBoth (left, right, OneValue { value }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
+    return false;
+}
 
+bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip) noexcept
+{
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto lo = range.start, hi = range.end;
+    const auto modulated = hasModulationFor (start, n);
     const auto constant = smoother.fill (left, n);
 
     if (constant)
@@ -267,28 +267,29 @@ bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int
     return false;
 }
 
-bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip,
-                                                                 bool fillSettled, bool settled) noexcept
+bool ExtendedParamWithIDModulatable::readSettledModulatedNormalisedValues (float* const* ch, int start, int n, bool clip,
+                                                                           bool fillSettled) noexcept
 {
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
-    const auto modulated = hasModulationFor (start, n);
 
-    if (settled && ! modulated)
+    if (! hasModulationFor (start, n))
     {
         fillBoth (left, right, smoother.target, fillSettled ? n : 1);
         return true;
     }
 
-    if (settled)
-    {
-        // Settled under modulation: the modulation moves around the target.
-        const OneValue value { smoother.target };
-        addModulationToBoth (left, right, value, modulationBuffer.getReadPointer (0, start),
-                             modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
-        return false;
-    }
+    // The modulation moves around the target.
+    addModulationToBoth (left, right, OneValue { smoother.target }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
+    return false;
+}
 
+bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip) noexcept
+{
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto modulated = hasModulationFor (start, n);
     const auto constant = smoother.fill (left, n);
 
     if (! modulated)

@@ -70,8 +70,11 @@ private:
 
         const auto settled = updateSmoother();
 
-        if (! settled || ! modulationBuffer.hasBeenCleared())
-            return readMovingRealValues (channels, startSample, numSamples, clip, fillSettled, settled);
+        if (! settled)
+            return readMovingRealValues (channels, startSample, numSamples, clip);
+
+        if (! modulationBuffer.hasBeenCleared())
+            return readSettledModulatedRealValues (channels, startSample, numSamples, clip, fillSettled);
 
         const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
         writeSettled (channels, startSample, numSamples, clip ? juce::jlimit (range.start, range.end, value) : value, fillSettled);
@@ -85,8 +88,11 @@ private:
 
         const auto settled = updateSmoother();
 
-        if (! settled || ! modulationBuffer.hasBeenCleared())
-            return readMovingNormalisedValues (channels, startSample, numSamples, clip, fillSettled, settled);
+        if (! settled)
+            return readMovingNormalisedValues (channels, startSample, numSamples, clip);
+
+        if (! modulationBuffer.hasBeenCleared())
+            return readSettledModulatedNormalisedValues (channels, startSample, numSamples, clip, fillSettled);
 
         writeSettled (channels, startSample, numSamples, smoother.target, fillSettled);
         return true;
@@ -105,10 +111,14 @@ private:
     }
 
     static void fillBoth (float* left, float* right, float value, int numSamples) noexcept;
-    bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
-                               bool settled) noexcept;
-    bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
-                                     bool settled) noexcept;
+    /** A settled smoother whose buffer a connection wrote (it may not fit this block). */
+    bool readSettledModulatedRealValues (float* const* channels, int startSample, int numSamples, bool clip,
+                                         bool fillSettled) noexcept;
+    bool readSettledModulatedNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip,
+                                               bool fillSettled) noexcept;
+    /** A smoother on its way: a block of values, modulated or not. */
+    bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+    bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units
