@@ -1,6 +1,8 @@
 #include "engine/CombFilter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -186,32 +188,82 @@ bool ShardexCombFilter::processFollowing (float* samples, const float* cutoffs, 
     {
         const auto n = juce::jmin (settingsCapacity, numSamples - done);
         fillSettings (cutoffs + done, resonances + done, n, lowestCutoff);
-        const auto feedbackOne = [this] (int j, float x, float delayed) noexcept
-        {
-            return feedbacks[j] != 0.0f ? x + feedbacks[j] * saturate (delayed) : x;
-        };
-
-       #if SHARDEX_DELAY_LINE_SSE2 && SHARDEX_FILTER_LANES_SSE2
-        delayLine.processMoving (0, delays, fractions, samples + done, n, feedbackOne,
-                                 [this] (int j, __m128 x, __m128 delayed) noexcept
-                                 {
-                                     const auto gains = _mm_loadu_ps (feedbacks + j);
-                                     const auto fedBack = _mm_add_ps (x, _mm_mul_ps (gains, saturate (delayed)));
-                                     const auto off = _mm_cmpeq_ps (gains, _mm_setzero_ps());
-                                     return _mm_or_ps (_mm_and_ps (off, x), _mm_andnot_ps (off, fedBack));
-                                 });
-       #else
-        delayLine.processMoving (0, delays, fractions, samples + done, n, feedbackOne);
-       #endif
-
-        integerDelay = (int) delays[n - 1];
-        feedback = feedbacks[n - 1];
-        fractionalDelay = fractions[n - 1];
+        runSettings (*this, samples + done, n);
         done += n;
     }
 
-    // The last sample's settings stay, as if the setters had been called and taken.
-    cutoff.store (juce::jmax (cutoffs[numSamples - 1], lowestCutoff), std::memory_order_relaxed);
-    resonance.store (resonances[numSamples - 1], std::memory_order_relaxed);
+    keepLastSettings (cutoffs[numSamples - 1], resonances[numSamples - 1], lowestCutoff);
     return true;
+}
+
+// Two channels that follow the same cutoffs and resonances at the same rate (a modulation
+// source usually gives both the same) have the same settings: worked out once, they serve both
+// lines, each as its own processFollowing would have run it.
+bool ShardexCombFilter::processFollowingPair (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                                              const float* const* cutoffs, const float* const* resonances,
+                                              int numSamples, float lowestCutoff) noexcept
+{
+    // Its exact type: a cast across the two bases would search the class tree.
+    if (&other == this || typeid (other) != typeid (ShardexCombFilter))
+        return false;
+
+    auto& b = static_cast<ShardexCombFilter&> (other);
+
+    if (numSamples <= 0)
+        return true;
+
+    const auto bytes = sizeof (float) * (size_t) numSamples;
+
+    if (b.sampleRate != sampleRate || std::memcmp (cutoffs[0], cutoffs[1], bytes) != 0
+        || std::memcmp (resonances[0], resonances[1], bytes) != 0)
+        return false;
+
+    takeChanges();
+    b.takeChanges();
+
+    for (int done = 0; done < numSamples;)
+    {
+        const auto n = juce::jmin (settingsCapacity, numSamples - done);
+        fillSettings (cutoffs[0] + done, resonances[0] + done, n, lowestCutoff);
+        runSettings (*this, samples + done, n);
+        b.runSettings (*this, otherSamples + done, n);
+        done += n;
+    }
+
+    keepLastSettings (cutoffs[0][numSamples - 1], resonances[0][numSamples - 1], lowestCutoff);
+    b.keepLastSettings (cutoffs[1][numSamples - 1], resonances[1][numSamples - 1], lowestCutoff);
+    return true;
+}
+
+void ShardexCombFilter::runSettings (const ShardexCombFilter& settings, float* samples, int n) noexcept
+{
+    const auto* gains = settings.feedbacks;
+    const auto feedbackOne = [gains, saturate = saturate] (int j, float x, float delayed) noexcept
+    {
+        return gains[j] != 0.0f ? x + gains[j] * saturate (delayed) : x;
+    };
+
+   #if SHARDEX_DELAY_LINE_SSE2 && SHARDEX_FILTER_LANES_SSE2
+    delayLine.processMoving (0, settings.delays, settings.fractions, samples, n, feedbackOne,
+                             [gains, saturate = saturate] (int j, __m128 x, __m128 delayed) noexcept
+                             {
+                                 const auto g = _mm_loadu_ps (gains + j);
+                                 const auto fedBack = _mm_add_ps (x, _mm_mul_ps (g, saturate (delayed)));
+                                 const auto off = _mm_cmpeq_ps (g, _mm_setzero_ps());
+                                 return _mm_or_ps (_mm_and_ps (off, x), _mm_andnot_ps (off, fedBack));
+                             });
+   #else
+    delayLine.processMoving (0, settings.delays, settings.fractions, samples, n, feedbackOne);
+   #endif
+
+    integerDelay = (int) settings.delays[n - 1];
+    feedback = settings.feedbacks[n - 1];
+    fractionalDelay = settings.fractions[n - 1];
+}
+
+// The last sample's settings stay, as if the setters had been called and taken.
+void ShardexCombFilter::keepLastSettings (float lastCutoff, float lastResonance, float lowestCutoff) noexcept
+{
+    cutoff.store (juce::jmax (lastCutoff, lowestCutoff), std::memory_order_relaxed);
+    resonance.store (lastResonance, std::memory_order_relaxed);
 }

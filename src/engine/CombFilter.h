@@ -29,6 +29,9 @@ public:
     float processSample (float sample) noexcept override;
     bool processFollowing (float* samples, const float* cutoffs, const float* resonances, int numSamples,
                            float lowestCutoff) noexcept override;
+    bool processFollowingPair (corvel::CorvelFilter& other, float* samples, float* otherSamples,
+                               const float* const* cutoffs, const float* const* resonances, int numSamples,
+                               float lowestCutoff) noexcept override;
     void setCutoff (float frequencyHz, bool force) noexcept override;
     void setResonance (float amount) noexcept override;
 
@@ -46,6 +49,10 @@ private:
     bool takeChanges() noexcept;
     /** Feedback and period per sample of a run, as updateIfChanged works them out. */
     void fillSettings (const float* cutoffs, const float* resonances, int count, float lowestCutoff) noexcept;
+    /** The line through a run of n samples with the settings fillSettings left in `settings`
+        (this comb's or its pair's). */
+    void runSettings (const ShardexCombFilter& settings, float* samples, int n) noexcept;
+    void keepLastSettings (float lastCutoff, float lastResonance, float lowestCutoff) noexcept;
 
     static constexpr int settingsCapacity = 128;
     alignas (16) float feedbacks[settingsCapacity], fractions[settingsCapacity], delays[settingsCapacity];

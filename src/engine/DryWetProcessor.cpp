@@ -408,7 +408,10 @@ void DryWetProcessor::processPiece (juce::AudioBuffer<float>& wet, juce::AudioBu
     limit (wet, numSamples);
 }
 
-bool DryWetProcessor::readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels, int numSamples) noexcept
+// Forced inline: processPiece's only calls, which the unit's growth limits may otherwise leave
+// a call each.
+forcedinline bool DryWetProcessor::readLevels (ExtendedParamWithIDModulatable& level, juce::AudioBuffer<float>& levels,
+                                               int numSamples) noexcept
 {
     // The levels are read every block, so their smoothing runs on even while the signal is
     // silent. A constant block is only ever read at its first sample.

@@ -102,6 +102,65 @@ inline void addModulation (float* out, Unmodulated in, const float* modulation,
         clipInPlace (out, lo, hi, numSamples);
 }
 
+/** addModulation of both channels in one pass, the right channel from rightModulation and the
+    left from leftModulation: each value as addModulation gives it, with the set-up, the loop
+    and the rest's clip shared (at short blocks they cost as much as the values). left may be
+    in's block: each value is read before it is written. */
+template <typename Unmodulated>
+inline void addModulationToBoth (float* left, float* right, Unmodulated in, const float* leftModulation,
+                                 const float* rightModulation, float scale, float lo, float hi, bool clip,
+                                 int numSamples) noexcept
+{
+   #if SHARDEX_PARAM_READS_IN_SSE2
+    int i = 0;
+    const auto factor = _mm_set1_ps (scale);
+
+    if (clip)
+    {
+        const auto low = _mm_set1_ps (lo), high = _mm_set1_ps (hi);
+
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const auto base = in.group (i);
+            const auto r = _mm_add_ps (base, _mm_mul_ps (_mm_loadu_ps (rightModulation + i), factor));
+            const auto l = _mm_add_ps (base, _mm_mul_ps (_mm_loadu_ps (leftModulation + i), factor));
+            _mm_storeu_ps (right + i, _mm_max_ps (_mm_min_ps (r, high), low));
+            _mm_storeu_ps (left + i, _mm_max_ps (_mm_min_ps (l, high), low));
+        }
+
+        // Fewer than four left: clipInPlace's scalar path.
+        for (; i < numSamples; ++i)
+        {
+            const auto base = in[i];
+            const auto r = base + rightModulation[i] * scale;
+            const auto l = base + leftModulation[i] * scale;
+            right[i] = juce::jmax (juce::jmin (r, hi), lo);
+            left[i] = juce::jmax (juce::jmin (l, hi), lo);
+        }
+
+        return;
+    }
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto base = in.group (i);
+        _mm_storeu_ps (right + i, _mm_add_ps (base, _mm_mul_ps (_mm_loadu_ps (rightModulation + i), factor)));
+        _mm_storeu_ps (left + i, _mm_add_ps (base, _mm_mul_ps (_mm_loadu_ps (leftModulation + i), factor)));
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto base = in[i];
+        right[i] = base + rightModulation[i] * scale;
+        left[i] = base + leftModulation[i] * scale;
+    }
+   #else
+    // The right channel first, from the unmodulated values still in the left one.
+    addModulation (right, in, rightModulation, scale, lo, hi, clip, numSamples);
+    addModulation (left, in, leftModulation, scale, lo, hi, clip, numSamples);
+   #endif
+}
+
 inline void copyValues (float* __restrict out, const float* __restrict in, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -152,34 +211,34 @@ void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float 
     }
 }
 
-bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip, bool fillSettled,
-                                                           bool settled) noexcept
+// Settled, the buffer written: a leaf of its own, which needs no registers saved, as the
+// moving read's set-up would cost as much as the values at short blocks.
+bool ExtendedParamWithIDModulatable::readSettledModulatedRealValues (float* const* ch, int start, int n, bool clip,
+                                                                     bool fillSettled) noexcept
 {
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
+    const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
 
-    const auto convert = [this] (float v) { return range.convertFrom0to1 (v); };
-    const auto modulated = hasModulationFor (start, n);
-
-    if (settled && ! modulated)
+    if (! hasModulationFor (start, n))
     {
-        // Settled and unmodulated, the usual case: one value, converted and clipped once (and
-        // converted again only when the target moved).
-        const auto value = realTarget.get (smoother.target, convert);
         fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
     }
 
-    if (settled)
-    {
-        // Settled under modulation: the modulation moves around the one converted target.
-        const OneValue value { realTarget.get (smoother.target, convert) };
-        addModulation (right, value, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
-        addModulation (left, value, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
-        return false;
-    }
+    // The modulation moves around the one converted target.
+    addModulationToBoth (left, right, OneValue { value }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
+    return false;
+}
 
+bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int start, int n, bool clip) noexcept
+{
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto lo = range.start, hi = range.end;
+    const auto modulated = hasModulationFor (start, n);
     const auto constant = smoother.fill (left, n);
 
     if (constant)
@@ -202,34 +261,35 @@ bool ExtendedParamWithIDModulatable::readMovingRealValues (float* const* ch, int
         return constant;
     }
 
-    // The right channel first, from the unmodulated values still in the left one.
-    addModulation (right, BlockOfValues { left }, modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
-    addModulation (left, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start), hi - lo, lo, hi, clip, n);
+    // Both channels from the unmodulated values in the left one.
+    addModulationToBoth (left, right, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), hi - lo, lo, hi, clip, n);
     return false;
 }
 
-bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip,
-                                                                 bool fillSettled, bool settled) noexcept
+bool ExtendedParamWithIDModulatable::readSettledModulatedNormalisedValues (float* const* ch, int start, int n, bool clip,
+                                                                           bool fillSettled) noexcept
 {
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
-    const auto modulated = hasModulationFor (start, n);
 
-    if (settled && ! modulated)
+    if (! hasModulationFor (start, n))
     {
         fillBoth (left, right, smoother.target, fillSettled ? n : 1);
         return true;
     }
 
-    if (settled)
-    {
-        // Settled under modulation: the modulation moves around the target.
-        const OneValue value { smoother.target };
-        addModulation (right, value, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
-        addModulation (left, value, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
-        return false;
-    }
+    // The modulation moves around the target.
+    addModulationToBoth (left, right, OneValue { smoother.target }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
+    return false;
+}
 
+bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* ch, int start, int n, bool clip) noexcept
+{
+    auto* left = ch[0] + start;
+    auto* right = ch[1] + start;
+    const auto modulated = hasModulationFor (start, n);
     const auto constant = smoother.fill (left, n);
 
     if (! modulated)
@@ -238,9 +298,9 @@ bool ExtendedParamWithIDModulatable::readMovingNormalisedValues (float* const* c
         return constant;
     }
 
-    // The right channel first, from the unmodulated values still in the left one.
-    addModulation (right, BlockOfValues { left }, modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
-    addModulation (left, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start), 1.0f, 0.0f, 1.0f, clip, n);
+    // Both channels from the unmodulated values in the left one.
+    addModulationToBoth (left, right, BlockOfValues { left }, modulationBuffer.getReadPointer (0, start),
+                         modulationBuffer.getReadPointer (1, start), 1.0f, 0.0f, 1.0f, clip, n);
     return false;
 }
 }

@@ -26,13 +26,13 @@ public:
 
     /** Values in the parameter's own units (hertz, decibels...). Modulation is linear over the
         whole range in real units, also for skewed ranges. */
-    bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getRealValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readRealValues (channels, startSample, numSamples, clip, true);
     }
 
     /** Values from 0 to 1. */
-    bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getNormalisedValuesBlock (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readNormalisedValues (channels, startSample, numSamples, clip, true);
     }
@@ -40,12 +40,12 @@ public:
     /** The same for readers that take a single value from a block found constant: a settled,
         unmodulated block writes its value at startSample only (in both channels), the usual
         case made cheaper. Any other block is written whole. */
-    bool getRealValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getRealValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readRealValues (channels, startSample, numSamples, clip, false);
     }
 
-    bool getNormalisedValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
+    forcedinline bool getNormalisedValuesOrOne (float* const* channels, int startSample, int numSamples, bool clip) noexcept
     {
         return readNormalisedValues (channels, startSample, numSamples, clip, false);
     }
@@ -60,31 +60,39 @@ public:
 
 private:
     // The settled, unmodulated block (most reads of most blocks) inline: at short blocks the
-    // call and its set-up cost more than the read. Everything else is read out of line.
-    bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    // call and its set-up cost more than the read. Everything else is read out of line. Forced,
+    // as the compiler's growth limits otherwise leave some callers a call, depending on what
+    // else their unit holds.
+    forcedinline bool readRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
     {
         if (numSamples <= 0)
             return true;
 
         const auto settled = updateSmoother();
 
-        if (! settled || ! modulationBuffer.hasBeenCleared())
-            return readMovingRealValues (channels, startSample, numSamples, clip, fillSettled, settled);
+        if (! settled)
+            return readMovingRealValues (channels, startSample, numSamples, clip);
+
+        if (! modulationBuffer.hasBeenCleared())
+            return readSettledModulatedRealValues (channels, startSample, numSamples, clip, fillSettled);
 
         const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
         writeSettled (channels, startSample, numSamples, clip ? juce::jlimit (range.start, range.end, value) : value, fillSettled);
         return true;
     }
 
-    bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
+    forcedinline bool readNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled) noexcept
     {
         if (numSamples <= 0)
             return true;
 
         const auto settled = updateSmoother();
 
-        if (! settled || ! modulationBuffer.hasBeenCleared())
-            return readMovingNormalisedValues (channels, startSample, numSamples, clip, fillSettled, settled);
+        if (! settled)
+            return readMovingNormalisedValues (channels, startSample, numSamples, clip);
+
+        if (! modulationBuffer.hasBeenCleared())
+            return readSettledModulatedNormalisedValues (channels, startSample, numSamples, clip, fillSettled);
 
         writeSettled (channels, startSample, numSamples, smoother.target, fillSettled);
         return true;
@@ -103,10 +111,14 @@ private:
     }
 
     static void fillBoth (float* left, float* right, float value, int numSamples) noexcept;
-    bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
-                               bool settled) noexcept;
-    bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip, bool fillSettled,
-                                     bool settled) noexcept;
+    /** A settled smoother whose buffer a connection wrote (it may not fit this block). */
+    bool readSettledModulatedRealValues (float* const* channels, int startSample, int numSamples, bool clip,
+                                         bool fillSettled) noexcept;
+    bool readSettledModulatedNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip,
+                                               bool fillSettled) noexcept;
+    /** A smoother on its way: a block of values, modulated or not. */
+    bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
+    bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units

@@ -353,6 +353,89 @@ TEST_F (ParamFixture, SettledModulatedBlocksAreTheTargetPlusTheScaledModulationT
     }
 }
 
+// Both channels of a modulated read are summed and clipped in one pass: each must be, to the
+// bit, the unmodulated read (a twin on the same parameter, so the same ramp) plus its own
+// channel's modulation times the span, then JUCE's clip of the block, at every length from 1 to
+// 19 (whole groups of four and the rest), settled or ramping, NaN and signed zeros included.
+TEST_F (ParamFixture, ModulatedReadsAreTheUnmodulatedReadPlusEachChannelsModulationToTheBit)
+{
+    struct Case { bool real, clip, moving, orOne; int offset; };
+    const Case cases[] = {
+        { true, true, false, true, 0 },   { true, true, true, true, 3 },    { true, false, true, false, 1 },
+        { true, false, false, false, 2 }, { false, true, false, false, 0 }, { false, true, true, true, 5 },
+        { false, false, true, false, 0 }, { false, false, false, true, 7 },
+    };
+    const float pattern[] = { 0.2f, -0.9f, 1.5f, -0.3f, std::numeric_limits<float>::quiet_NaN(), 0.7f, -0.0f, 0.0f, -0.45f, 0.61f, 0.05f };
+    const juce::NormalisableRange<float> range { 20.0f, 20000.0f, 0.0f, 0.25f };
+
+    for (const auto& c : cases)
+    {
+        auto* p = makeParam (range, 500.0f);
+        qz::ExtendedParamWithIDModulatable m (proc.tree, p, "P"), twin (proc.tree, p, "Twin");
+        settle (m);
+        settle (twin);
+
+        if (c.moving)
+            p->setValueNotifyingHost (0.9f);
+
+        const auto lo = c.real ? range.start : 0.0f, hi = c.real ? range.end : 1.0f;
+        const auto span = hi - lo;
+        auto read = [&c] (qz::ExtendedParamWithIDModulatable& param, Block& b, int length)
+        {
+            if (c.real)
+                return c.orOne ? param.getRealValuesOrOne (b.channels(), c.offset, length, c.clip)
+                               : param.getRealValuesBlock (b.channels(), c.offset, length, c.clip);
+
+            return c.orOne ? param.getNormalisedValuesOrOne (b.channels(), c.offset, length, c.clip)
+                           : param.getNormalisedValuesBlock (b.channels(), c.offset, length, c.clip);
+        };
+
+        int rampingBlocks = 0;
+
+        for (int length = 1; length <= 19; ++length)
+        {
+            const auto size = c.offset + length;
+            Block unmodulated (size), modulated (size);
+            // A constant read may have written its first value only.
+            const auto moving = ! read (twin, unmodulated, length);
+            rampingBlocks += moving ? 1 : 0;
+
+            m.modulationBuffer.setSize (2, size);
+            m.modulationBuffer.clear();
+
+            for (int i = 0; i < size; ++i)
+            {
+                m.modulationBuffer.setSample (0, i, pattern[(size_t) (i + length) % std::size (pattern)]);
+                m.modulationBuffer.setSample (1, i, pattern[(size_t) (i + 2 * length + 3) % std::size (pattern)]);
+            }
+
+            EXPECT_FALSE (read (m, modulated, length));
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                std::vector<float> expected ((size_t) length);
+
+                for (int i = 0; i < length; ++i)
+                    expected[(size_t) i] = unmodulated.left[(size_t) (c.offset + (moving ? i : 0))]
+                                         + m.modulationBuffer.getSample (ch, c.offset + i) * span;
+
+                if (c.clip)
+                    juce::FloatVectorOperations::clip (expected.data(), expected.data(), lo, hi, length);
+
+                const auto& out = ch == 0 ? modulated.left : modulated.right;
+                ASSERT_EQ (std::memcmp (expected.data(), out.data() + c.offset, sizeof (float) * (size_t) length), 0)
+                    << "real " << c.real << " clip " << c.clip << " moving " << moving << " offset " << c.offset
+                    << " length " << length << " channel " << ch;
+            }
+        }
+
+        if (c.moving)
+            EXPECT_GE (rampingBlocks, 10) << "most lengths are read while the value ramps";
+        else
+            EXPECT_EQ (rampingBlocks, 0);
+    }
+}
+
 TEST_F (ParamFixture, ModulationIsReadAtTheOutputPositions)
 {
     auto* p = makeParam ({ 0.0f, 1.0f }, 0.25f);

@@ -307,3 +307,95 @@ TEST (FilterModulation, CombFollowingAMovingCutoffGivesTheExactFormBitForBit)
         }
     }
 }
+
+// Two combs side by side work their settings out once when both channels follow the same
+// cutoffs and resonances at the same rate; each channel must still get, to the bit, what its
+// own processFollowing gives it, settings left behind included. Channels that move apart, a
+// setter on one channel or another rate on one are refused, and each then runs alone.
+TEST (FilterModulation, CombPairGivesEachChannelWhatItsOwnFollowingGives)
+{
+    for (auto rate : rates)
+    {
+        const auto numSamples = (int) rate / 2;
+        const auto left = sweptInput (numSamples, rate);
+        const auto right = makeNoise (numSamples, 0.7f, 11);
+
+        for (auto& movement : movements())
+        {
+            for (auto alike : { true, false })
+            {
+                const auto m = modulationOf (movement, numSamples, rate);
+                Modulation other { m.cutoffs, m.resonances };
+
+                if (! alike)  // apart for the second half
+                    for (auto i = (size_t) numSamples / 2; i < (size_t) numSamples; ++i)
+                        other.cutoffs[i] *= 1.001f;
+
+                auto a = preparedKernel<ShardexCombFilter> (rate), b = preparedKernel<ShardexCombFilter> (rate);
+                auto singleLeft = preparedKernel<ShardexCombFilter> (rate), singleRight = preparedKernel<ShardexCombFilter> (rate);
+                auto l = left, r = right, aloneLeft = left, aloneRight = right;
+                int run = 0, shared = 0, refused = 0;
+
+                inBlocks (numSamples, [&] (int start, int n)
+                {
+                    ++run;
+
+                    // Now and then a setter on the right channel alone, once its rate alone.
+                    if (run % 6 == 0)
+                        for (auto* kernel : { b.get(), singleRight.get() })
+                            kernel->setCutoff (250.0f * (float) (run % 5 + 1), false);
+
+                    if (run == 30 || run == 31)
+                        for (auto* kernel : { b.get(), singleRight.get() })
+                            kernel->prepare (512, (float) rate * (run == 30 ? 0.5f : 1.0f));
+
+                    const auto s = (size_t) start;
+                    ASSERT_TRUE (singleLeft->processFollowing (aloneLeft.data() + s, m.cutoffs.data() + s, m.resonances.data() + s, n, lowestCutoff));
+                    ASSERT_TRUE (singleRight->processFollowing (aloneRight.data() + s, other.cutoffs.data() + s,
+                                                                other.resonances.data() + s, n, lowestCutoff));
+
+                    const float* cutoffs[] = { m.cutoffs.data() + s, other.cutoffs.data() + s };
+                    const float* resonances[] = { m.resonances.data() + s, other.resonances.data() + s };
+
+                    if (a->processFollowingPair (*b, l.data() + s, r.data() + s, cutoffs, resonances, n, lowestCutoff))
+                    {
+                        ++shared;
+                    }
+                    else
+                    {
+                        ++refused;
+                        ASSERT_TRUE (a->processFollowing (l.data() + s, cutoffs[0], resonances[0], n, lowestCutoff));
+                        ASSERT_TRUE (b->processFollowing (r.data() + s, cutoffs[1], resonances[1], n, lowestCutoff));
+                    }
+
+                    for (auto pair : { std::make_pair (a.get(), singleLeft.get()), std::make_pair (b.get(), singleRight.get()) })
+                    {
+                        ASSERT_EQ (pair.first->getFeedback(), pair.second->getFeedback()) << "run " << run;
+                        ASSERT_EQ (pair.first->getIntegerDelay(), pair.second->getIntegerDelay()) << "run " << run;
+                        ASSERT_EQ (pair.first->getFractionalDelay(), pair.second->getFractionalDelay()) << "run " << run;
+                        ASSERT_EQ (pair.first->getDelayLine().getTargetDelay (0), pair.second->getDelayLine().getTargetDelay (0));
+                    }
+
+                    ASSERT_EQ (0, std::memcmp (l.data() + s, aloneLeft.data() + s, (size_t) n * sizeof (float))) << "run " << run;
+                    ASSERT_EQ (0, std::memcmp (r.data() + s, aloneRight.data() + s, (size_t) n * sizeof (float))) << "run " << run;
+                });
+
+                const auto what = std::string (movement.name) + (alike ? " alike" : " apart") + " at " + std::to_string (rate);
+                EXPECT_GT (shared, 10) << what;
+                EXPECT_GE (refused, alike ? 1 : 10) << what << ": the other rate, or channels apart";
+
+                // After the pair, the setters' next values are taken as by a comb that ran alone.
+                for (auto* kernel : { a.get(), b.get(), singleLeft.get(), singleRight.get() })
+                    kernel->setCutoff (777.0f, false);
+
+                float x[2] = { 0.25f, 0.25f }, y[2] = { 0.25f, 0.25f };
+                a->process (x, 1);
+                b->process (x + 1, 1);
+                singleLeft->process (y, 1);
+                singleRight->process (y + 1, 1);
+                EXPECT_EQ (0, std::memcmp (x, y, sizeof x)) << what;
+                EXPECT_EQ (a->getIntegerDelay(), singleLeft->getIntegerDelay()) << what;
+            }
+        }
+    }
+}
