@@ -431,11 +431,8 @@ void FreqProcessor::warmUpShifterFilters (int channelsToMix) noexcept
         {
             const auto position = (historyWritePosition + done) % size;
             const auto n = juce::jmin (capacity, size - done, size - position);
-            auto* i = inPhaseBlock.getWritePointer (ch);
-            auto* q = quadratureBlock.getWritePointer (ch);
-            FVO::copy (i, shifterHistory.getReadPointer (ch, position), n);
-            FVO::copy (q, i, n);
-            filters.process (i, q, n);
+            filters.process (shifterHistory.getReadPointer (ch, position), inPhaseBlock.getWritePointer (ch),
+                             quadratureBlock.getWritePointer (ch), n);
             done += n;
         }
     }
@@ -457,13 +454,8 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
         warmUpShifterFilters (channelsToMix);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
-    {
-        auto* i = inPhaseBlock.getWritePointer (ch);
-        auto* q = quadratureBlock.getWritePointer (ch);
-        FVO::copy (i, buffer.getReadPointer (ch), n);
-        FVO::copy (q, i, n);
-        hilbertTransformers[(size_t) ch].process (i, q, n);
-    }
+        hilbertTransformers[(size_t) ch].process (buffer.getReadPointer (ch), inPhaseBlock.getWritePointer (ch),
+                                                  quadratureBlock.getWritePointer (ch), n);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
