@@ -9,6 +9,13 @@
 
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_FREQ_ADDS_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_FREQ_ADDS_IN_SSE2 0
+#endif
+
 namespace
 {
 using FVO = juce::FloatVectorOperations;
@@ -62,6 +69,35 @@ juce::String inharmonicityText (float v)
     if (shownAt (a, 2) >= 1.0f)  return qz::formatNumberWithDecimals (v, 1);
     if (a <= 0.0001f)           return "0";
     return qz::formatNumberWithDecimals (v, 2);
+}
+
+//==============================================================================
+// The right carrier's frequencies are the left's plus the offsets, the left's plus 0 (which
+// turns -0 into 0): four at a time, each sum the one the scalar addition gives.
+void addInPlace (float* values, const float* toAdd, int numSamples) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_FREQ_ADDS_IN_SSE2
+    for (; j + 4 <= numSamples; j += 4)
+        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), _mm_loadu_ps (toAdd + j)));
+   #endif
+
+    for (; j < numSamples; ++j)
+        values[j] = values[j] + toAdd[j];
+}
+
+void addZeroInPlace (float* values, int numSamples) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_FREQ_ADDS_IN_SSE2
+    for (; j + 4 <= numSamples; j += 4)
+        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), _mm_setzero_ps()));
+   #endif
+
+    for (; j < numSamples; ++j)
+        values[j] = values[j] + 0.0f;
 }
 
 /** A continuous parameter with its own value texts and the default text parsing. */
@@ -276,15 +312,28 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     };
 
     std::array<bool, numHarmonics> harmonicConstant {};
+    std::array<float, numHarmonics> heldGains {};
 
     for (size_t k = 0; k < (size_t) numHarmonics; ++k)
     {
         auto& block = harmonicBlocks[k];
         harmonicConstant[k] = harmonics[k]->getNormalisedValuesOrOne (block.getArrayOfWritePointers(), 0, n, true);
+        heldGains[k] = block.getSample (0, 0);
+    }
 
-        if (harmonicConstant[k])
-            for (size_t ch = 0; ch < 2; ++ch)
-                forEachActive (ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, block.getSample (0, 0)); });
+    // Gains that all hold (the usual case) go to each oscillator at once, which then compares
+    // the four in one go; else each held one on its own, the moving ones sample by sample below.
+    if (harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3])
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+            forEachActive (ch, [&heldGains] (HarmonicOscillator& osc) { osc.setGains (heldGains); });
+    }
+    else
+    {
+        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+            if (harmonicConstant[k])
+                for (size_t ch = 0; ch < 2; ++ch)
+                    forEachActive (ch, [k, g = heldGains[k]] (HarmonicOscillator& osc) { osc.setGain ((int) k, g); });
     }
 
     // A setting that holds is read as one value; the frequency and the offset are used sample
@@ -342,10 +391,11 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
         if (! frequencyConstant)
         {
             auto* f = frequencyBlock.getWritePointer (ch);
-            const auto* offsets = offsetBlock.getReadPointer (1);
 
-            for (int j = 0; j < n; ++j)
-                f[j] = f[j] + (ch == 1 ? offsets[j] : 0.0f);
+            if (ch == 1)
+                addInPlace (f, offsetBlock.getReadPointer (1), n);
+            else
+                addZeroInPlace (f, n);
 
             settings.frequencies = f;
         }

@@ -509,7 +509,7 @@ void HarmonicOscillator::setGain (int partial, float gain) noexcept
     normalisation = 1.0f / juce::jmax (gains[0] + gains[1] + gains[2] + gains[3], 1.0f);
 }
 
-void HarmonicOscillator::setGains (const std::array<float, numPartials>& newGains) noexcept
+void HarmonicOscillator::takeGains (const std::array<float, numPartials>& newGains) noexcept
 {
     // Only the partials that moved are written, as setGain would.
     auto moved = false;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 
 // The frequency processor's per-sample path sets frequency and inharmonicity together when both
 // move: the carrier must be the one the two setters in a row gave, sample for sample.
@@ -168,5 +172,61 @@ TEST (HarmonicOscillator, RenderingABlockWithAPartnerMatchesTwoBlocksToTheBit)
             EXPECT_EQ (p, c) << length;
             EXPECT_EQ (partner.phases, cosine.phases) << length;
         }
+    }
+}
+
+// The frequency processor hands held gains over as four at once, block after block, and the
+// four that all hold return at once: the gains and the normalisation must be, to the bit, what
+// setGain for each partial in turn leaves, and so must every sample rendered after them.
+TEST (HarmonicOscillator, SettingFourGainsLeavesWhatTheFourSettersInTurnLeave)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    using Gains = std::array<float, HarmonicOscillator::numPartials>;
+
+    // From a start, to new gains: all held, one moved (each place), -0 for 0 (compares equal,
+    // so the stored 0 stays), NaN (never equal), all moved, loud sums normalised.
+    struct Case { Gains start, next; };
+    const Case cases[] = {
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 0.9f, 0.5f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.6f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.3f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.0f, 0.7f } },
+        { { 1.0f, 0.0f, 0.0f, 0.0f }, { 1.0f, -0.0f, 0.0f, -0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, nan, 0.0f, 0.0f } },
+        { { 1.0f, nan, 0.0f, 0.0f }, { 1.0f, nan, 0.0f, 0.0f } },
+        { { 0.2f, 0.4f, 0.6f, 0.8f }, { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.1f, 0.1f, 0.1f, 0.1f } },
+    };
+
+    auto bitsOf = [] (float v) { std::uint32_t b; std::memcpy (&b, &v, sizeof b); return b; };
+
+    for (size_t c = 0; c < std::size (cases); ++c)
+    {
+        HarmonicOscillator inTurn (HarmonicOscillator::Table::sine), atOnce (HarmonicOscillator::Table::sine);
+
+        for (auto* osc : { &inTurn, &atOnce })
+        {
+            osc->setSampleRate (48000.0f);
+            osc->setFrequency (440.0f);
+
+            for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+                osc->setGain (k, cases[c].start[(size_t) k]);
+        }
+
+        for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+            inTurn.setGain (k, cases[c].next[(size_t) k]);
+
+        atOnce.setGains (cases[c].next);
+
+        for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+            EXPECT_EQ (bitsOf (inTurn.getGain (k)), bitsOf (atOnce.getGain (k))) << "case " << c << ", partial " << k;
+
+        EXPECT_EQ (bitsOf (inTurn.getNormalisation()), bitsOf (atOnce.getNormalisation())) << "case " << c;
+
+        std::array<float, 37> a {}, b {};
+        inTurn.renderBlock (a.data(), (int) a.size());
+        atOnce.renderBlock (b.data(), (int) b.size());
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof a), 0) << "case " << c;
     }
 }
