@@ -426,17 +426,19 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 
         if (ch == 1 && rightFollowsLeft)
         {
-            FVO::copy (firstOut, sineOutput.getReadPointer (0), n);
+            // The right channel is combined with the left carriers themselves.
+            sineCarriers[1] = sineCarriers[0];
+            cosineCarriers[1] = cosineCarriers[0];
             first->followState (*active[0][0]);
 
             if (second != nullptr)
-            {
-                FVO::copy (secondOut, cosineOutput.getReadPointer (0), n);
                 second->followState (*active[0][0]);
-            }
 
             continue;
         }
+
+        sineCarriers[(size_t) ch] = firstOut;
+        cosineCarriers[(size_t) ch] = secondOut;
 
         // The partner (the cosine of a shifter channel) would get the same settings at the
         // same samples and so hold the same phases: the lead works them out once for both.
@@ -495,7 +497,7 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
         keepInputForShifter (buffer, channelsToMix, n);
 
         for (int ch = 0; ch < channelsToMix; ++ch)
-            FVO::multiply (buffer.getWritePointer (ch), sineOutput.getReadPointer (ch), n);
+            FVO::multiply (buffer.getWritePointer (ch), sineCarriers[(size_t) ch], n);
 
         return;
     }
@@ -511,8 +513,8 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
     {
         // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
         // the carrier frequency (down for a negative one).
-        qz::shortops::sumOfProducts (buffer.getWritePointer (ch), inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch),
-                                     quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
+        qz::shortops::sumOfProducts (buffer.getWritePointer (ch), inPhaseBlock.getReadPointer (ch), cosineCarriers[(size_t) ch],
+                                     quadratureBlock.getReadPointer (ch), sineCarriers[(size_t) ch], n);
     }
 }
 
