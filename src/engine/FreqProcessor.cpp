@@ -73,7 +73,8 @@ juce::String inharmonicityText (float v)
 
 //==============================================================================
 // The right carrier's frequencies are the left's plus the offsets, the left's plus 0 (which
-// turns -0 into 0): four at a time, each sum the one the scalar addition gives.
+// turns -0 into 0): four at a time, each sum the one the scalar addition gives, from a block
+// of values to add or from one that holds.
 void addInPlace (float* values, const float* toAdd, int numSamples) noexcept
 {
     int j = 0;
@@ -87,17 +88,19 @@ void addInPlace (float* values, const float* toAdd, int numSamples) noexcept
         values[j] = values[j] + toAdd[j];
 }
 
-void addZeroInPlace (float* values, int numSamples) noexcept
+void addInPlace (float* values, float toAdd, int numSamples) noexcept
 {
     int j = 0;
 
    #if SHARDEX_FREQ_ADDS_IN_SSE2
+    const auto added = _mm_set1_ps (toAdd);
+
     for (; j + 4 <= numSamples; j += 4)
-        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), _mm_setzero_ps()));
+        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), added));
    #endif
 
     for (; j < numSamples; ++j)
-        values[j] = values[j] + 0.0f;
+        values[j] = values[j] + toAdd;
 }
 
 /** A continuous parameter with its own value texts and the default text parsing. */
@@ -323,7 +326,9 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 
     // Gains that all hold (the usual case) go to each oscillator at once, which then compares
     // the four in one go; else each held one on its own, the moving ones sample by sample below.
-    if (harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3])
+    const auto gainsHeld = harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
+
+    if (gainsHeld)
     {
         for (size_t ch = 0; ch < 2; ++ch)
             forEachActive (ch, [&heldGains] (HarmonicOscillator& osc) { osc.setGains (heldGains); });
@@ -337,7 +342,8 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     }
 
     // A setting that holds is read as one value; the frequency and the offset are used sample
-    // by sample as soon as either moves, so the one that holds is then spread over the block.
+    // by sample as soon as either moves, so a carrier frequency that holds is then spread over
+    // the block (an offset that holds is added as it is).
     const auto inharmonicityConstant = inharmonicity->getNormalisedValuesOrOne (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
     const auto offsetConstant = channelOffset->getRealValuesOrOne (offsetBlock.getArrayOfWritePointers(), 0, n, true);
     auto& carrierFrequency = shiftMode ? *shiftFrequency : *ringFrequency;
@@ -347,9 +353,6 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     if (carrierConstant && ! offsetConstant)
         for (int ch = 0; ch < 2; ++ch)
             qz::shortops::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
-
-    if (offsetConstant && ! carrierConstant)
-        qz::shortops::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
 
     if (frequencyConstant)
     {
@@ -374,8 +377,7 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             forEachActive (ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
     }
 
-    const auto allConstant = frequencyConstant && inharmonicityConstant
-                             && harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
+    const auto allConstant = frequencyConstant && inharmonicityConstant && gainsHeld;
 
     std::array<HarmonicOscillator::MovingSettings, 2> moving;
 
@@ -383,19 +385,23 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     {
         auto& settings = moving[(size_t) ch];
 
-        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-            if (! harmonicConstant[k])
-                settings.gains[k] = harmonicBlocks[k].getReadPointer (ch);
+        if (! gainsHeld)
+            for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+                if (! harmonicConstant[k])
+                    settings.gains[k] = harmonicBlocks[k].getReadPointer (ch);
 
         // The right carrier runs the channel offset above the left one.
         if (! frequencyConstant)
         {
             auto* f = frequencyBlock.getWritePointer (ch);
 
-            if (ch == 1)
-                addInPlace (f, offsetBlock.getReadPointer (1), n);
+            // An offset that holds is added as its one value, as spread over the block.
+            if (ch == 0)
+                addInPlace (f, 0.0f, n);
+            else if (offsetConstant)
+                addInPlace (f, offsetBlock.getSample (1, 0), n);
             else
-                addZeroInPlace (f, n);
+                addInPlace (f, offsetBlock.getReadPointer (1), n);
 
             settings.frequencies = f;
         }
