@@ -9,6 +9,13 @@
 
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_FREQ_ADDS_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_FREQ_ADDS_IN_SSE2 0
+#endif
+
 namespace
 {
 using FVO = juce::FloatVectorOperations;
@@ -62,6 +69,38 @@ juce::String inharmonicityText (float v)
     if (shownAt (a, 2) >= 1.0f)  return qz::formatNumberWithDecimals (v, 1);
     if (a <= 0.0001f)           return "0";
     return qz::formatNumberWithDecimals (v, 2);
+}
+
+//==============================================================================
+// The right carrier's frequencies are the left's plus the offsets, the left's plus 0 (which
+// turns -0 into 0): four at a time, each sum the one the scalar addition gives, from a block
+// of values to add or from one that holds.
+void addInPlace (float* values, const float* toAdd, int numSamples) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_FREQ_ADDS_IN_SSE2
+    for (; j + 4 <= numSamples; j += 4)
+        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), _mm_loadu_ps (toAdd + j)));
+   #endif
+
+    for (; j < numSamples; ++j)
+        values[j] = values[j] + toAdd[j];
+}
+
+void addInPlace (float* values, float toAdd, int numSamples) noexcept
+{
+    int j = 0;
+
+   #if SHARDEX_FREQ_ADDS_IN_SSE2
+    const auto added = _mm_set1_ps (toAdd);
+
+    for (; j + 4 <= numSamples; j += 4)
+        _mm_storeu_ps (values + j, _mm_add_ps (_mm_loadu_ps (values + j), added));
+   #endif
+
+    for (; j < numSamples; ++j)
+        values[j] = values[j] + toAdd;
 }
 
 /** A continuous parameter with its own value texts and the default text parsing. */
@@ -276,19 +315,35 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     };
 
     std::array<bool, numHarmonics> harmonicConstant {};
+    std::array<float, numHarmonics> heldGains {};
 
     for (size_t k = 0; k < (size_t) numHarmonics; ++k)
     {
         auto& block = harmonicBlocks[k];
         harmonicConstant[k] = harmonics[k]->getNormalisedValuesOrOne (block.getArrayOfWritePointers(), 0, n, true);
+        heldGains[k] = block.getSample (0, 0);
+    }
 
-        if (harmonicConstant[k])
-            for (size_t ch = 0; ch < 2; ++ch)
-                forEachActive (ch, [&] (HarmonicOscillator& osc) { osc.setGain ((int) k, block.getSample (0, 0)); });
+    // Gains that all hold (the usual case) go to each oscillator at once, which then compares
+    // the four in one go; else each held one on its own, the moving ones sample by sample below.
+    const auto gainsHeld = harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
+
+    if (gainsHeld)
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+            forEachActive (ch, [&heldGains] (HarmonicOscillator& osc) { osc.setGains (heldGains); });
+    }
+    else
+    {
+        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+            if (harmonicConstant[k])
+                for (size_t ch = 0; ch < 2; ++ch)
+                    forEachActive (ch, [k, g = heldGains[k]] (HarmonicOscillator& osc) { osc.setGain ((int) k, g); });
     }
 
     // A setting that holds is read as one value; the frequency and the offset are used sample
-    // by sample as soon as either moves, so the one that holds is then spread over the block.
+    // by sample as soon as either moves, so a carrier frequency that holds is then spread over
+    // the block (an offset that holds is added as it is).
     const auto inharmonicityConstant = inharmonicity->getNormalisedValuesOrOne (inharmonicityBlock.getArrayOfWritePointers(), 0, n, true);
     const auto offsetConstant = channelOffset->getRealValuesOrOne (offsetBlock.getArrayOfWritePointers(), 0, n, true);
     auto& carrierFrequency = shiftMode ? *shiftFrequency : *ringFrequency;
@@ -298,9 +353,6 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     if (carrierConstant && ! offsetConstant)
         for (int ch = 0; ch < 2; ++ch)
             qz::shortops::fill (frequencyBlock.getWritePointer (ch), frequencyBlock.getSample (ch, 0), n);
-
-    if (offsetConstant && ! carrierConstant)
-        qz::shortops::fill (offsetBlock.getWritePointer (1), offsetBlock.getSample (1, 0), n);
 
     if (frequencyConstant)
     {
@@ -325,8 +377,7 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
             forEachActive (ch, [h] (HarmonicOscillator& osc) { osc.setInharmonicity (h); });
     }
 
-    const auto allConstant = frequencyConstant && inharmonicityConstant
-                             && harmonicConstant[0] && harmonicConstant[1] && harmonicConstant[2] && harmonicConstant[3];
+    const auto allConstant = frequencyConstant && inharmonicityConstant && gainsHeld;
 
     std::array<HarmonicOscillator::MovingSettings, 2> moving;
 
@@ -334,18 +385,23 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
     {
         auto& settings = moving[(size_t) ch];
 
-        for (size_t k = 0; k < (size_t) numHarmonics; ++k)
-            if (! harmonicConstant[k])
-                settings.gains[k] = harmonicBlocks[k].getReadPointer (ch);
+        if (! gainsHeld)
+            for (size_t k = 0; k < (size_t) numHarmonics; ++k)
+                if (! harmonicConstant[k])
+                    settings.gains[k] = harmonicBlocks[k].getReadPointer (ch);
 
         // The right carrier runs the channel offset above the left one.
         if (! frequencyConstant)
         {
             auto* f = frequencyBlock.getWritePointer (ch);
-            const auto* offsets = offsetBlock.getReadPointer (1);
 
-            for (int j = 0; j < n; ++j)
-                f[j] = f[j] + (ch == 1 ? offsets[j] : 0.0f);
+            // An offset that holds is added as its one value, as spread over the block.
+            if (ch == 0)
+                addInPlace (f, 0.0f, n);
+            else if (offsetConstant)
+                addInPlace (f, offsetBlock.getSample (1, 0), n);
+            else
+                addInPlace (f, offsetBlock.getReadPointer (1), n);
 
             settings.frequencies = f;
         }
@@ -376,17 +432,19 @@ void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 
         if (ch == 1 && rightFollowsLeft)
         {
-            FVO::copy (firstOut, sineOutput.getReadPointer (0), n);
+            // The right channel is combined with the left carriers themselves.
+            sineCarriers[1] = sineCarriers[0];
+            cosineCarriers[1] = cosineCarriers[0];
             first->followState (*active[0][0]);
 
             if (second != nullptr)
-            {
-                FVO::copy (secondOut, cosineOutput.getReadPointer (0), n);
                 second->followState (*active[0][0]);
-            }
 
             continue;
         }
+
+        sineCarriers[(size_t) ch] = firstOut;
+        cosineCarriers[(size_t) ch] = secondOut;
 
         // The partner (the cosine of a shifter channel) would get the same settings at the
         // same samples and so hold the same phases: the lead works them out once for both.
@@ -431,11 +489,8 @@ void FreqProcessor::warmUpShifterFilters (int channelsToMix) noexcept
         {
             const auto position = (historyWritePosition + done) % size;
             const auto n = juce::jmin (capacity, size - done, size - position);
-            auto* i = inPhaseBlock.getWritePointer (ch);
-            auto* q = quadratureBlock.getWritePointer (ch);
-            FVO::copy (i, shifterHistory.getReadPointer (ch, position), n);
-            FVO::copy (q, i, n);
-            filters.process (i, q, n);
+            filters.process (shifterHistory.getReadPointer (ch, position), inPhaseBlock.getWritePointer (ch),
+                             quadratureBlock.getWritePointer (ch), n);
             done += n;
         }
     }
@@ -448,7 +503,7 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
         keepInputForShifter (buffer, channelsToMix, n);
 
         for (int ch = 0; ch < channelsToMix; ++ch)
-            FVO::multiply (buffer.getWritePointer (ch), sineOutput.getReadPointer (ch), n);
+            FVO::multiply (buffer.getWritePointer (ch), sineCarriers[(size_t) ch], n);
 
         return;
     }
@@ -457,20 +512,15 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
         warmUpShifterFilters (channelsToMix);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
-    {
-        auto* i = inPhaseBlock.getWritePointer (ch);
-        auto* q = quadratureBlock.getWritePointer (ch);
-        FVO::copy (i, buffer.getReadPointer (ch), n);
-        FVO::copy (q, i, n);
-        hilbertTransformers[(size_t) ch].process (i, q, n);
-    }
+        hilbertTransformers[(size_t) ch].process (buffer.getReadPointer (ch), inPhaseBlock.getWritePointer (ch),
+                                                  quadratureBlock.getWritePointer (ch), n);
 
     for (int ch = 0; ch < channelsToMix; ++ch)
     {
         // The quadrature leads by 90 degrees, so I cos + Q sin moves every component up by
         // the carrier frequency (down for a negative one).
-        qz::shortops::sumOfProducts (buffer.getWritePointer (ch), inPhaseBlock.getReadPointer (ch), cosineOutput.getReadPointer (ch),
-                                     quadratureBlock.getReadPointer (ch), sineOutput.getReadPointer (ch), n);
+        qz::shortops::sumOfProducts (buffer.getWritePointer (ch), inPhaseBlock.getReadPointer (ch), cosineCarriers[(size_t) ch],
+                                     quadratureBlock.getReadPointer (ch), sineCarriers[(size_t) ch], n);
     }
 }
 

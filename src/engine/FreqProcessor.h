@@ -127,6 +127,9 @@ private:
     Buffer dryWetBlock, frequencyBlock, offsetBlock;
     std::array<Buffer, numHarmonics> harmonicBlocks;
     Buffer inharmonicityBlock, sineOutput, cosineOutput, dryBlock;
+    // The carriers each channel is combined with, set by renderCarriers: the channel's own
+    // outputs, or the left ones where the right carriers follow the left (audio thread).
+    std::array<const float*, 2> sineCarriers {}, cosineCarriers {};
 
     juce::StringArray watchedIDs;
     juce::RangedAudioParameter* activeParameter = nullptr;

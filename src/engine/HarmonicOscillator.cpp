@@ -509,7 +509,7 @@ void HarmonicOscillator::setGain (int partial, float gain) noexcept
     normalisation = 1.0f / juce::jmax (gains[0] + gains[1] + gains[2] + gains[3], 1.0f);
 }
 
-void HarmonicOscillator::setGains (const std::array<float, numPartials>& newGains) noexcept
+void HarmonicOscillator::takeGains (const std::array<float, numPartials>& newGains) noexcept
 {
     // Only the partials that moved are written, as setGain would.
     auto moved = false;
@@ -695,11 +695,34 @@ bool HarmonicOscillator::MovingSettings::isAlike (const MovingSettings& other, i
 bool HarmonicOscillator::isLevelWith (const HarmonicOscillator& other) const noexcept
 {
     // What followState takes over, and what decides how a block is rendered.
-    return kind == other.kind && pieceSize == other.pieceSize
-        && sameOscillatorBits (phases, other.phases) && sameOscillatorBits (gains, other.gains) && sameOscillatorBits (increments, other.increments)
+    if (kind != other.kind || pieceSize != other.pieceSize)
+        return false;
+
+   #if SHARDEX_OSCILLATOR_IN_SSE2
+    // Sixteen bytes at a time, every bit compared, and one answer for all of them: the
+    // frequency processor asks this every block.
+    const auto same = [] (const void* a, const void* b) noexcept
+    {
+        return _mm_cmpeq_epi32 (_mm_loadu_si128 (static_cast<const __m128i*> (a)), _mm_loadu_si128 (static_cast<const __m128i*> (b)));
+    };
+    const auto settings = [] (const HarmonicOscillator& o) noexcept
+    {
+        return _mm_castps_si128 (_mm_setr_ps (o.inharmonicity, o.frequency, o.sampleRate, o.normalisation));
+    };
+
+    auto all = _mm_and_si128 (same (phases.data(), other.phases.data()), same (phases.data() + 2, other.phases.data() + 2));
+    all = _mm_and_si128 (all, same (increments.data(), other.increments.data()));
+    all = _mm_and_si128 (all, same (increments.data() + 2, other.increments.data() + 2));
+    all = _mm_and_si128 (all, same (gains.data(), other.gains.data()));
+    all = _mm_and_si128 (all, same (ratios.data(), other.ratios.data()));
+    all = _mm_and_si128 (all, _mm_cmpeq_epi32 (settings (*this), settings (other)));
+    return _mm_movemask_epi8 (all) == 0xffff;
+   #else
+    return sameOscillatorBits (phases, other.phases) && sameOscillatorBits (gains, other.gains) && sameOscillatorBits (increments, other.increments)
         && sameOscillatorBits (ratios, other.ratios) && sameOscillatorBits (inharmonicity, other.inharmonicity)
         && sameOscillatorBits (frequency, other.frequency) && sameOscillatorBits (sampleRate, other.sampleRate)
         && sameOscillatorBits (normalisation, other.normalisation);
+   #endif
 }
 
 void HarmonicOscillator::followState (const HarmonicOscillator& leader) noexcept

@@ -5,6 +5,13 @@
 #include <array>
 #include <limits>
 
+#if defined (__SSE2__) || defined (_M_X64) || (defined (_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define SHARDEX_OSCILLATOR_GAINS_IN_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define SHARDEX_OSCILLATOR_GAINS_IN_SSE2 0
+#endif
+
 /**
     A carrier of four sine partials of one fundamental, read from a 2048-point table with
     linear interpolation. Each partial has its own gain; the inharmonicity stretches (h > 0) or
@@ -43,8 +50,18 @@ public:
     /** Both at once, working the partials out once: the same as the two setters in a row. */
     void setFrequencyAndInharmonicity (float newFrequency, float newInharmonicity) noexcept;
     void setGain (int partial, float gain) noexcept;
-    /** All four gains, normalising once: the same as setGain for each partial in turn. */
-    void setGains (const std::array<float, numPartials>& newGains) noexcept;
+    /** All four gains, normalising once: the same as setGain for each partial in turn. Inline
+        while every gain holds (compared as setGain compares), as held settings do block after
+        block. */
+    void setGains (const std::array<float, numPartials>& newGains) noexcept
+    {
+       #if SHARDEX_OSCILLATOR_GAINS_IN_SSE2
+        if (_mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (newGains.data()), _mm_loadu_ps (gains.data()))) == 0xf)
+            return;
+       #endif
+
+        takeGains (newGains);
+    }
     void setSampleRate (float newSampleRate) noexcept;
 
     /** Writes numSamples samples and advances the phases by as many. */
@@ -106,6 +123,7 @@ public:
     std::array<double, numPartials> phases {};
 
 private:
+    void takeGains (const std::array<float, numPartials>& newGains) noexcept;
     void updateRatios() noexcept;
     double incrementFor (float ratio) const noexcept;
     void updateIncrements() noexcept;

@@ -28,9 +28,11 @@ double coefficientFor (double pole, float sampleRate) noexcept
 using Sections = std::array<double, HilbertTransformer::numSections>;
 
 /** A decaying state would otherwise sink into denormals during silence. */
+constexpr double tinyState = 1.0e-30;
+
 inline double flushTiny (double state) noexcept
 {
-    return std::abs (state) < 1.0e-30 ? 0.0 : state;
+    return std::abs (state) < tinyState ? 0.0 : state;
 }
 
 #if SHARDEX_HILBERT_IN_SSE2
@@ -50,14 +52,16 @@ public:
     /** Blocks shorter than this run sample after sample: every round would be a partial one. */
     static constexpr int shortestPipelined = sections - 1;
 
-    Cascades (float* inPhaseToUse, float* quadratureToUse, const Sections& ci, const Sections& si,
-              const Sections& cq, const Sections& sq) noexcept
-        : inPhase (inPhaseToUse), quadrature (quadratureToUse)
+    /** The coefficients and states come in pairs, in-phase lane first. */
+    Cascades (const float* inPhaseInputToUse, const float* quadratureInputToUse, float* inPhaseToUse,
+              float* quadratureToUse, const double* pairedCoefficients, const double* pairedStates) noexcept
+        : inPhaseInput (inPhaseInputToUse), quadratureInput (quadratureInputToUse),
+          inPhase (inPhaseToUse), quadrature (quadratureToUse)
     {
         for (size_t k = 0; k < (size_t) sections; ++k)
         {
-            c[k] = _mm_set_pd (cq[k], ci[k]);
-            s[k] = _mm_set_pd (sq[k], si[k]);
+            c[k] = _mm_load_pd (pairedCoefficients + 2 * k);
+            s[k] = _mm_load_pd (pairedStates + 2 * k);
         }
     }
 
@@ -88,13 +92,14 @@ public:
         round<5, 5> (numSamples + 4);
     }
 
-    void storeStates (Sections& si, Sections& sq) const noexcept
+    /** flushTiny on both lanes: a magnitude below the bound (a NaN is not) becomes +0. */
+    void storeStates (double* pairedStates) const noexcept
     {
+        const auto magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const auto tiny = _mm_set1_pd (tinyState);
+
         for (size_t k = 0; k < (size_t) sections; ++k)
-        {
-            si[k] = flushTiny (_mm_cvtsd_f64 (s[k]));
-            sq[k] = flushTiny (_mm_cvtsd_f64 (_mm_unpackhi_pd (s[k], s[k])));
-        }
+            _mm_store_pd (pairedStates + 2 * k, _mm_andnot_pd (_mm_cmplt_pd (_mm_and_pd (s[k], magnitude), tiny), s[k]));
     }
 
 private:
@@ -106,7 +111,7 @@ private:
         __m128d x;
 
         if constexpr (k == 0)
-            x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (inPhase + sample), _mm_load_ss (quadrature + sample)));
+            x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (inPhaseInput + sample), _mm_load_ss (quadratureInput + sample)));
         else
             x = pending[k];
 
@@ -146,37 +151,47 @@ private:
             round<first, last - 1> (r);
     }
 
+    const float* inPhaseInput;
+    const float* quadratureInput;
     float* inPhase;
     float* quadrature;
     __m128d c[sections], s[sections], pending[sections];
 };
 
-void runCascades (float* inPhase, float* quadrature, int numSamples, const Sections& ci, Sections& si,
-                  const Sections& cq, Sections& sq) noexcept
+void runCascades (const float* inPhaseInput, const float* quadratureInput, float* inPhase, float* quadrature, int numSamples,
+                  const double* pairedCoefficients, double* pairedStates) noexcept
 {
-    Cascades cascades (inPhase, quadrature, ci, si, cq, sq);
+    Cascades cascades (inPhaseInput, quadratureInput, inPhase, quadrature, pairedCoefficients, pairedStates);
 
     if (numSamples < Cascades::shortestPipelined)
         cascades.runSampleBySample (numSamples);
     else
         cascades.runInRounds (numSamples);
 
-    cascades.storeStates (si, sq);
+    cascades.storeStates (pairedStates);
 }
 #else
 /** Both cascades of sections (c + z^-1) / (1 + c z^-1), the sample rounded to float between
     sections. Running them sample by sample gives the same numbers as running each section
     over the whole block in turn, but lets the twelve independent state recurrences overlap. */
-void runCascades (float* inPhase, float* quadrature, int numSamples, const Sections& ci, Sections& si,
-                  const Sections& cq, Sections& sq) noexcept
+void runCascades (const float* inPhaseInput, const float* quadratureInput, float* inPhase, float* quadrature, int numSamples,
+                  const double* pairedCoefficients, double* pairedStates) noexcept
 {
     constexpr auto sections = (size_t) HilbertTransformer::numSections;
-    auto statesI = si, statesQ = sq;
+    Sections ci, cq, statesI, statesQ;
+
+    for (size_t k = 0; k < sections; ++k)
+    {
+        ci[k] = pairedCoefficients[2 * k];
+        cq[k] = pairedCoefficients[2 * k + 1];
+        statesI[k] = pairedStates[2 * k];
+        statesQ[k] = pairedStates[2 * k + 1];
+    }
 
     for (int n = 0; n < numSamples; ++n)
     {
-        auto xi = inPhase[n];
-        auto xq = quadrature[n];
+        auto xi = inPhaseInput[n];
+        auto xq = quadratureInput[n];
 
         for (size_t k = 0; k < sections; ++k)
         {
@@ -195,8 +210,8 @@ void runCascades (float* inPhase, float* quadrature, int numSamples, const Secti
 
     for (size_t k = 0; k < sections; ++k)
     {
-        si[k] = flushTiny (statesI[k]);
-        sq[k] = flushTiny (statesQ[k]);
+        pairedStates[2 * k] = flushTiny (statesI[k]);
+        pairedStates[2 * k + 1] = flushTiny (statesQ[k]);
     }
 }
 #endif
@@ -204,8 +219,7 @@ void runCascades (float* inPhase, float* quadrature, int numSamples, const Secti
 
 void HilbertTransformer::clearStates() noexcept
 {
-    inPhaseStates.fill (0.0);
-    quadratureStates.fill (0.0);
+    pairedStates.fill (0.0);
 }
 
 void HilbertTransformer::design (float newSampleRate) noexcept
@@ -220,6 +234,8 @@ void HilbertTransformer::design (float newSampleRate) noexcept
         {
             inPhaseCoefficients[i] = coefficientFor (inPhasePoles[i], sampleRate);
             quadratureCoefficients[i] = coefficientFor (quadraturePoles[i], sampleRate);
+            pairedCoefficients[2 * i] = inPhaseCoefficients[i];
+            pairedCoefficients[2 * i + 1] = quadratureCoefficients[i];
         }
     }
 }
@@ -229,5 +245,15 @@ void HilbertTransformer::process (float* inPhase, float* quadrature, int numSamp
     if (numSamples <= 0)
         return;
 
-    runCascades (inPhase, quadrature, numSamples, inPhaseCoefficients, inPhaseStates, quadratureCoefficients, quadratureStates);
+    runCascades (inPhase, quadrature, inPhase, quadrature, numSamples, pairedCoefficients.data(), pairedStates.data());
+}
+
+void HilbertTransformer::process (const float* input, float* inPhase, float* quadrature, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    // A section writes each output sample after the first section has read that sample's
+    // input, so an output may be the input itself.
+    runCascades (input, input, inPhase, quadrature, numSamples, pairedCoefficients.data(), pairedStates.data());
 }

@@ -21,6 +21,11 @@ public:
         and quadrature the output that leads it by 90 degrees. */
     void process (float* inPhase, float* quadrature, int numSamples) noexcept;
 
+    /** The same from an input of its own, which neither output needs to hold first (either
+        may be the input itself): the numbers of the form above, without copying the input
+        into both blocks. */
+    void process (const float* input, float* inPhase, float* quadrature, int numSamples) noexcept;
+
     float getSampleRate() const noexcept { return sampleRate; }
     const std::array<double, numSections>& getInPhaseCoefficients() const noexcept { return inPhaseCoefficients; }
     const std::array<double, numSections>& getQuadratureCoefficients() const noexcept { return quadratureCoefficients; }
@@ -29,6 +34,8 @@ private:
     void clearStates() noexcept;
 
     float sampleRate = 0.0f;
-    std::array<double, numSections> inPhaseCoefficients {}, inPhaseStates {};
-    std::array<double, numSections> quadratureCoefficients {}, quadratureStates {};
+    std::array<double, numSections> inPhaseCoefficients {}, quadratureCoefficients {};
+    // Section by section, the in-phase cascade's value and then the quadrature one's: the two
+    // lanes the cascades run in, loaded and stored as they are at every block.
+    alignas (16) std::array<double, 2 * numSections> pairedCoefficients {}, pairedStates {};
 };

@@ -70,8 +70,9 @@ private:
         int size = 0;
     };
 
-    void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
-    void writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
+    // Each has one caller, into which it goes whole: a short block pays no calls for them.
+    forcedinline void processChunk (float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
+    forcedinline void writeAndDetect (const float* samples, int n, const float* squeeze, const float* sync, const float* morph) noexcept;
     /** Detection after passWhileOff: a new waveset from the next sample. */
     void restartDetection() noexcept;
     int wrapped (int position) const noexcept

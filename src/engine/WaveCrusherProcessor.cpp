@@ -155,15 +155,15 @@ void WaveCrusherProcessor::process (juce::AudioBuffer<float>& buffer, float late
 
     if (running > 0)
     {
-        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, 0, running);
-        juce::AudioBuffer<float> dryPart (dryCopy.getArrayOfWritePointers(), 2, 0, running);
+        part.setDataToReferTo (buffer.getArrayOfWritePointers(), numChannels, 0, running);
+        dryPart.setDataToReferTo (dryCopy.getArrayOfWritePointers(), 2, 0, running);
         processRunning (part, dryPart, numChannels, running);
     }
 
     if (running < n)
     {
-        juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), numChannels, running, n - running);
-        juce::AudioBuffer<float> dryPart (dryCopy.getArrayOfWritePointers(), 2, running, n - running);
+        part.setDataToReferTo (buffer.getArrayOfWritePointers(), numChannels, running, n - running);
+        dryPart.setDataToReferTo (dryCopy.getArrayOfWritePointers(), 2, running, n - running);
         passWhileOff (part, dryPart, numChannels, n - running);
     }
 }

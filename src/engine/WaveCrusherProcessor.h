@@ -121,6 +121,9 @@ private:
     int preparedBlockSize = 0;
 
     juce::AudioBuffer<float> mixBuffer, squeezeBuffer, syncBuffer, morphBuffer, dryCopy;
+    // The block's running or off part and its dry part: views of the host buffer and of
+    // dryCopy, pointed anew at every part (audio thread; they never own memory).
+    juce::AudioBuffer<float> part, dryPart;
 
     juce::StringArray paramIDs;
     std::unique_ptr<qz::ExtendedParamWithID> latencyOptionParam;

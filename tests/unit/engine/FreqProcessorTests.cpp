@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 using namespace shardex::test;
@@ -609,6 +610,66 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
         for (auto modulated : { all, carrierOnly, offsetOnly })
             for (size_t n = 0; n < out[0].size(); ++n)
                 ASSERT_NEAR (out[none][n], out[(size_t) modulated][n], 1.0e-5f) << mode << " " << modulated << " " << n;
+    }
+}
+
+// Under a moving carrier, an offset and harmonics that hold are taken as their one value (the
+// gains handed to each carrier at once, the offset added as it is). The same settings moved by
+// connections of zeros go the general way, block by block: every sample must be the same to the
+// bit, in both modes, at odd block sizes, from the first block and again after a prepare.
+TEST (FreqProcessor, HeldOffsetAndGainsUnderAMovingCarrierGiveWhatZeroModulationGives)
+{
+    struct Case { float mode; int block; float offset; };
+    const Case cases[] = { { 0.0f, 16, 0.0f }, { 0.0f, 37, 7.0f }, { 0.0f, 3, 19.5f }, { 0.0f, 1, 0.25f },
+                           { 1.0f, 16, 7.0f }, { 1.0f, 37, 0.0f }, { 1.0f, 69, 12.0f }, { 0.0f, 256, 3.0f } };
+    constexpr int length = 3000, preparedAgainAt = 1600;
+
+    for (const auto& c : cases)
+    {
+        std::array<std::vector<float>, 2> outputs;
+
+        for (auto throughZeros : { false, true })
+        {
+            FreqRig rig (c.block);
+            rig.set ("Mode", c.mode);
+            rig.set ("FreqShiftFreq", -40.0f);
+            rig.set ("RingModFreq", 150.0f);
+            rig.set ("FreqChanOffset", c.offset);
+            rig.set ("Harmonic1", 50.0f);
+            rig.set ("Harmonic3", 25.0f);
+
+            auto left = noise (length, 71), right = noise (length, 72);
+            rig.run (left, right, [&] (int start, int n) {
+                if (start <= preparedAgainAt && preparedAgainAt < start + n)
+                    rig.freq.prepare (rate, 2, c.block);
+
+                for (auto* d : rig.freq.getModulatableParameters())
+                {
+                    const auto id = d->parameter->getParameterID();
+                    const auto isCarrier = id.endsWith ("FreqShiftFreq") || id.endsWith ("RingModFreq");
+                    const auto heldByZeros = id.endsWith ("FreqChanOffset") || id.contains ("Harmonic");
+
+                    if (! isCarrier && ! (throughZeros && heldByZeros))
+                        continue;
+
+                    d->modulationBuffer.setSize (2, n, false, false, true);
+
+                    for (int ch = 0; ch < 2; ++ch)
+                    {
+                        auto* m = d->modulationBuffer.getWritePointer (ch);
+
+                        for (int j = 0; j < n; ++j)
+                            m[j] = isCarrier ? (float) (0.05 * std::sin (0.002 * (start + j) + ch)) : 0.0f;
+                    }
+                }
+            });
+
+            outputs[throughZeros ? 1 : 0] = left;
+            outputs[throughZeros ? 1 : 0].insert (outputs[throughZeros ? 1 : 0].end(), right.begin(), right.end());
+        }
+
+        ASSERT_EQ (std::memcmp (outputs[0].data(), outputs[1].data(), sizeof (float) * outputs[0].size()), 0)
+            << "mode " << c.mode << ", block " << c.block << ", offset " << c.offset;
     }
 }
 

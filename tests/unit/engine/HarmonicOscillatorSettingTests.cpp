@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
 
 // The frequency processor's per-sample path sets frequency and inharmonicity together when both
 // move: the carrier must be the one the two setters in a row gave, sample for sample.
@@ -169,4 +175,119 @@ TEST (HarmonicOscillator, RenderingABlockWithAPartnerMatchesTwoBlocksToTheBit)
             EXPECT_EQ (partner.phases, cosine.phases) << length;
         }
     }
+}
+
+// The frequency processor hands held gains over as four at once, block after block, and the
+// four that all hold return at once: the gains and the normalisation must be, to the bit, what
+// setGain for each partial in turn leaves, and so must every sample rendered after them.
+TEST (HarmonicOscillator, SettingFourGainsLeavesWhatTheFourSettersInTurnLeave)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    using Gains = std::array<float, HarmonicOscillator::numPartials>;
+
+    // From a start, to new gains: all held, one moved (each place), -0 for 0 (compares equal,
+    // so the stored 0 stays), NaN (never equal), all moved, loud sums normalised.
+    struct Case { Gains start, next; };
+    const Case cases[] = {
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 0.9f, 0.5f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.6f, 0.0f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.3f, 0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, 0.5f, 0.0f, 0.7f } },
+        { { 1.0f, 0.0f, 0.0f, 0.0f }, { 1.0f, -0.0f, 0.0f, -0.0f } },
+        { { 1.0f, 0.5f, 0.0f, 0.0f }, { 1.0f, nan, 0.0f, 0.0f } },
+        { { 1.0f, nan, 0.0f, 0.0f }, { 1.0f, nan, 0.0f, 0.0f } },
+        { { 0.2f, 0.4f, 0.6f, 0.8f }, { 1.0f, 1.0f, 1.0f, 1.0f } },
+        { { 1.0f, 1.0f, 1.0f, 1.0f }, { 0.1f, 0.1f, 0.1f, 0.1f } },
+    };
+
+    auto bitsOf = [] (float v) { std::uint32_t b; std::memcpy (&b, &v, sizeof b); return b; };
+
+    for (size_t c = 0; c < std::size (cases); ++c)
+    {
+        HarmonicOscillator inTurn (HarmonicOscillator::Table::sine), atOnce (HarmonicOscillator::Table::sine);
+
+        for (auto* osc : { &inTurn, &atOnce })
+        {
+            osc->setSampleRate (48000.0f);
+            osc->setFrequency (440.0f);
+
+            for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+                osc->setGain (k, cases[c].start[(size_t) k]);
+        }
+
+        for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+            inTurn.setGain (k, cases[c].next[(size_t) k]);
+
+        atOnce.setGains (cases[c].next);
+
+        for (int k = 0; k < HarmonicOscillator::numPartials; ++k)
+            EXPECT_EQ (bitsOf (inTurn.getGain (k)), bitsOf (atOnce.getGain (k))) << "case " << c << ", partial " << k;
+
+        EXPECT_EQ (bitsOf (inTurn.getNormalisation()), bitsOf (atOnce.getNormalisation())) << "case " << c;
+
+        std::array<float, 37> a {}, b {};
+        inTurn.renderBlock (a.data(), (int) a.size());
+        atOnce.renderBlock (b.data(), (int) b.size());
+        EXPECT_EQ (std::memcmp (a.data(), b.data(), sizeof a), 0) << "case " << c;
+    }
+}
+
+// The frequency processor lets the right carriers take over the left ones' state only while
+// the two are level: every field that followState takes over, compared to the bit, must
+// part them, and a carrier that followed another must be level with it.
+TEST (HarmonicOscillator, IsLevelOnlyWithACarrierOfTheVerySameStateToTheBit)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    using Table = HarmonicOscillator::Table;
+
+    auto setUp = [] (HarmonicOscillator& osc)
+    {
+        osc.setSampleRate (48000.0f);
+        osc.setFrequencyAndInharmonicity (110.0f, 0.3f);
+        osc.setGains ({ 1.0f, 0.5f, 0.0f, 0.25f });
+        osc.phases = { 0.0, 10.5, 700.25, 2047.0 };
+    };
+
+    struct Case { const char* what; Table table; std::function<void (HarmonicOscillator&)> change; bool level; };
+    const Case cases[] = {
+        { "nothing", Table::sine, [] (HarmonicOscillator&) {}, true },
+        { "the table", Table::cosine, [] (HarmonicOscillator&) {}, false },
+        { "the block size", Table::sine, [] (HarmonicOscillator& o) { o.setMaximumBlockSize (4096); }, false },
+        { "phase 0 to -0", Table::sine, [] (HarmonicOscillator& o) { o.phases[0] = -0.0; }, false },
+        { "phase 1", Table::sine, [] (HarmonicOscillator& o) { o.phases[1] = 10.500000001; }, false },
+        { "phase 2", Table::sine, [] (HarmonicOscillator& o) { o.phases[2] = 0.0; }, false },
+        { "phase 3", Table::sine, [] (HarmonicOscillator& o) { o.phases[3] = std::numeric_limits<double>::quiet_NaN(); }, false },
+        { "gain 0", Table::sine, [] (HarmonicOscillator& o) { o.setGain (0, 0.9f); }, false },
+        { "gain 2", Table::sine, [] (HarmonicOscillator& o) { o.setGain (2, 0.1f); }, false },
+        { "gain 3", Table::sine, [] (HarmonicOscillator& o) { o.setGain (3, 0.0f); }, false },
+        { "frequency", Table::sine, [] (HarmonicOscillator& o) { o.setFrequency (110.001f); }, false },
+        { "inharmonicity", Table::sine, [] (HarmonicOscillator& o) { o.setInharmonicity (0.2f); }, false },
+        { "sample rate", Table::sine, [] (HarmonicOscillator& o) { o.setSampleRate (96000.0f); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        HarmonicOscillator reference (Table::sine), changed (c.table);
+        setUp (reference);
+        setUp (changed);
+        c.change (changed);
+
+        EXPECT_EQ (changed.isLevelWith (reference), c.level) << c.what;
+        EXPECT_EQ (reference.isLevelWith (changed), c.level) << c.what;
+
+        HarmonicOscillator follower (c.table);
+        if (std::string (c.what) == "the block size")
+            follower.setMaximumBlockSize (4096);   // the one field followState leaves alone
+
+        follower.followState (changed);
+        EXPECT_TRUE (follower.isLevelWith (changed)) << c.what;
+    }
+
+    // A NaN phase held by both, to the bit, leaves them level.
+    HarmonicOscillator a (Table::sine), b (Table::sine);
+    setUp (a);
+    setUp (b);
+    a.phases[3] = b.phases[3] = nan;
+    EXPECT_TRUE (a.isLevelWith (b));
 }

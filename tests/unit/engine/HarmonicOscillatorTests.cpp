@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 using namespace shardex::test;
 
 namespace
@@ -361,6 +364,49 @@ TEST (HilbertTransformer, MatchesThePlainCascadesBitForBit)
             }
 
             start += length;
+        }
+    }
+}
+
+// The form that reads its own input gives the in-place form's numbers, whatever the outputs held
+// before and also with the in-phase output on the input, over blocks short (sample by sample) and
+// long (in rounds), loud and decaying in silence.
+TEST (HilbertTransformer, TheInputFormGivesTheNumbersOfTheInPlaceForm)
+{
+    HilbertTransformer inPlace, separate, onInput;
+
+    for (auto* h : { &inPlace, &separate, &onInput })
+        h->design (48000.0f);
+
+    juce::Random random (9);
+    const auto garbage = std::numeric_limits<float>::quiet_NaN();
+    const int lengths[] = { 1, 2, 3, 4, 5, 6, 7, 16, 37, 256, 1, 4, 5, 3000 };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (auto length : lengths)
+        {
+            std::vector<float> input ((size_t) length, 0.0f);
+
+            if (round == 0)
+                for (auto& x : input)
+                    x = random.nextFloat() * 2.0f - 1.0f;
+
+            auto i = input, q = input;
+            inPlace.process (i.data(), q.data(), length);
+
+            std::vector<float> i2 ((size_t) length, garbage), q2 ((size_t) length, garbage);
+            separate.process (input.data(), i2.data(), q2.data(), length);
+
+            auto i3 = input;
+            std::vector<float> q3 ((size_t) length, garbage);
+            onInput.process (i3.data(), i3.data(), q3.data(), length);
+
+            const auto bytes = sizeof (float) * (size_t) length;
+            ASSERT_EQ (std::memcmp (i.data(), i2.data(), bytes), 0) << round << " " << length;
+            ASSERT_EQ (std::memcmp (q.data(), q2.data(), bytes), 0) << round << " " << length;
+            ASSERT_EQ (std::memcmp (i.data(), i3.data(), bytes), 0) << round << " " << length;
+            ASSERT_EQ (std::memcmp (q.data(), q3.data(), bytes), 0) << round << " " << length;
         }
     }
 }
