@@ -200,6 +200,9 @@ void Modulation::refresh()
     panning.store (sanitiseAmount (state[ModulationIds::panning]));
     bipolar.store (state.hasProperty (ModulationIds::bipolar) && (bool) state[ModulationIds::bipolar]);
     active.store (! state.hasProperty (ModulationIds::active) || (bool) state[ModulationIds::active]);
+
+    // After every value above: a block that sees this sees them all.
+    matrix.noteConnectionEdited();
 }
 
 void Modulation::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -278,6 +281,8 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
         depthRamp.setTarget (newDepth);
         panningRamp.setTarget (newBalance);
         settledGainsKnown = false;
+        // The depth may now ramp, and whether the connection contributes with it.
+        matrix.walkConnectionsAgain();
     }
 
     // Settled depth and balance (the usual case) give one gain per channel: the ramps' buffers

@@ -84,6 +84,10 @@ public:
     /** What beginBlock returned for the block under way. */
     ModulationSource* getBlockSource() const noexcept { return blockSource; }
 
+    /** False while the depth ramps towards its target: then what beginBlock returns may change
+        with no edit (a ramp to 0 stops contributing when it lands). Audio thread. */
+    bool isDepthSettled() const noexcept { return depthRamp.atTarget; }
+
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
     ModulationSource* getSource() const noexcept { return source.load(); }

@@ -95,10 +95,11 @@ struct MatrixRig
 };
 }
 
-// A connection keeps the settled pass its last whole block took and runs it again while
-// nothing it depends on moved: every block must leave exactly what the general path leaves,
-// through connections coming and going, depth and balance moving, latencies changing, a
-// source switched off and on, sample-by-sample blocks, odd lengths and a new preparation.
+// A connection keeps the settled pass its last whole block took and runs it again, and the
+// matrix keeps its reading of the connections, while nothing they depend on moved: every block
+// must leave exactly what the general path leaves, through connections coming and going, depth
+// and balance moving (a depth ramping to 0 stops contributing as it lands), latencies changing,
+// a connection switched off and on, sample-by-sample blocks, odd lengths and a new preparation.
 TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
 {
     MatrixRig planned, general;
@@ -153,9 +154,12 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
         { "a step too small to ramp", [&] { setAll (0, planIds::depth, -0.895); }, settledRun },
         { "a second writer into the same parameter", [&] { add ("EnvProcessor0", "cutoff", 0.5, 0.0); }, settledRun },
         { "the first writer switched off", [&] { setAll (0, planIds::active, false); }, settledRun },
-        { "and on again", [&] { setAll (0, planIds::active, true); }, settledRun },
-        { "depth at 0, then back", [&] { setAll (2, planIds::depth, 0.0); }, settledRun },
-        { "depth back", [&] { setAll (2, planIds::depth, 0.25); }, settledRun },
+        { "the other's depth at 0 at once", [&] { setAll (2, planIds::depth, 0.0); }, { 16, 16 } },
+        { "its depth back", [&] { setAll (2, planIds::depth, 0.25); }, settledRun },
+        { "its depth moving", [&] { setAll (2, planIds::depth, 0.9); }, { 16 } },
+        { "and to 0 as it moves, which it stops at", [&] { setAll (2, planIds::depth, 0.0); }, settledRun },
+        { "its depth back", [&] { setAll (2, planIds::depth, 0.25); }, settledRun },
+        { "the first writer on again", [&] { setAll (0, planIds::active, true); }, settledRun },
         { "latency 0 again", [&] { latency (0, 0); latency (1, 0); }, std::vector<int> (30, 16) },
         { "moved to another parameter", [&] { setAll (1, planIds::destination, "cutoff"); }, settledRun },
         { "and back", [&] { setAll (1, planIds::destination, "drive"); latency (1, 33); }, settledRun },
@@ -172,6 +176,10 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
         { "a connection removed", [&] { forBoth ([] (MatrixRig& rig, std::vector<juce::ValueTree>& made)
                                                  { rig.matrix->removeConnection (made[2]); }); },
           settledRun },
+        { "the LFO's connections removed", [&] { forBoth ([] (MatrixRig& rig, std::vector<juce::ValueTree>& made)
+                                                         { rig.matrix->removeConnection (made[0]);
+                                                           rig.matrix->removeConnection (made[4]); }); },
+          { 16, 16 } },
         { "prepared again for shorter blocks", [&] { forBoth ([] (MatrixRig& rig, auto&) { rig.matrix->prepareToPlay (37, 48000.0); }); },
           { 37, 37, 37, 16, 16, 37, 37 } },
     };
@@ -188,7 +196,10 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
     {
         step.change();
 
-        // The general rig never keeps a plan; its connections are asked again after each change.
+        // The general rig never keeps a plan nor the last block's reading of the connections;
+        // its connections are asked again after each change.
+        general.matrix->setConnectionWalkKept (false);
+
         for (auto* connection : general.matrix->getConnections())
             connection->setSettledPlanAllowed (false);
 
@@ -204,6 +215,10 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
             }
 
             t += n;
+
+            // A source no connection reads any more skips its blocks.
+            ASSERT_EQ (planned.lfo.isSkipping(), general.lfo.isSkipping());
+            ASSERT_EQ (planned.env.isSkipping(), general.env.isSkipping());
 
             for (size_t d = 0; d < planned.params.size(); ++d)
             {
