@@ -70,7 +70,7 @@ public:
         return blockSource != nullptr ? processWholeBlock (blockSource, blockDestination, numSamples) : nullptr;
     }
 
-    /** Whether a whole block may take the kept settled pass (see SettledPlan); on by default.
+    /** Whether a whole block may take the kept settled pass (see the plan below); on by default.
         Off, every call takes the general path, which tests hold the kept pass to. */
     void setSettledPlanAllowed (bool allowed) noexcept
     {
