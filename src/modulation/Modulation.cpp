@@ -200,6 +200,9 @@ void Modulation::refresh()
     panning.store (sanitiseAmount (state[ModulationIds::panning]));
     bipolar.store (state.hasProperty (ModulationIds::bipolar) && (bool) state[ModulationIds::bipolar]);
     active.store (! state.hasProperty (ModulationIds::active) || (bool) state[ModulationIds::active]);
+
+    // After every value above: a block that sees this sees them all.
+    matrix.noteConnectionEdited();
 }
 
 void Modulation::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
@@ -223,6 +226,7 @@ void Modulation::prepare (int blockSize, float)
     latencyWritePosition = 0;
     samplesAtNoLatency = 0;
     lineWritesPaused = false;
+    plannedSource = nullptr;
 }
 
 void Modulation::computeSettledGains() noexcept
@@ -256,6 +260,9 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
                                                               int startSampleGiven, int numSamples) noexcept
 {
     const auto startSample = fromStart ? 0 : startSampleGiven;
+    // Whatever this call does, the pass kept before may no longer be what the next block needs:
+    // a whole block that takes a settled pass keeps its own below.
+    plannedSource = nullptr;
     const auto channels = juce::jmin (src->output.getNumChannels(), dest->modulationBuffer.getNumChannels(), 2);
 
     if (numSamples < 1 || startSample < 0)
@@ -274,6 +281,8 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
         depthRamp.setTarget (newDepth);
         panningRamp.setTarget (newBalance);
         settledGainsKnown = false;
+        // The depth may now ramp, and whether the connection contributes with it.
+        matrix.walkConnectionsAgain();
     }
 
     // Settled depth and balance (the usual case) give one gain per channel: the ramps' buffers
@@ -336,6 +345,9 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
 
                 if (uncleared)
                     takeOverUncleared (*dest, startSample, numSamples);
+
+                if constexpr (fromStart)
+                    keepPlan (src, dest, numSamples, latency, true);
             }
             else
             {
@@ -403,6 +415,10 @@ forcedinline ModulationDestination* Modulation::processRange (ModulationSource* 
 
         if (uncleared)
             takeOverUncleared (*dest, startSample, numSamples);
+
+        // At latency 0 the line is still filling: not a pass a plan keeps.
+        if constexpr (fromStart)
+            keepPlan (src, dest, numSamples, latency, latency > 0);
     }
     else
     {
@@ -428,10 +444,96 @@ ModulationDestination* Modulation::processContributing (ModulationSource* src, M
     return processRange<false> (src, dest, startSample, numSamples);
 }
 
+void Modulation::keepPlan (const ModulationSource* src, const ModulationDestination* dest, int numSamples,
+                           int latency, bool settledPass) noexcept
+{
+    // Kept only for a latency the clamp left as it was, so the plan's key is the destination's own.
+    if (settledPass && settledPlanAllowed && latency == dest->latency)
+    {
+        plannedSource = src;
+        plannedDestination = dest;
+        plannedSamples = numSamples;
+        plannedLatency = latency;
+    }
+}
+
+ModulationDestination* Modulation::processWholeBlockInGeneral (ModulationSource* src, ModulationDestination* dest,
+                                                               int numSamples) noexcept
+{
+    return processRange<true> (src, dest, 0, numSamples);
+}
+
 ModulationDestination* Modulation::processWholeBlock (ModulationSource* src, ModulationDestination* dest,
                                                       int numSamples) noexcept
 {
-    return processRange<true> (src, dest, 0, numSamples);
+    const auto& in = src->output;
+    auto& out = dest->modulationBuffer;
+
+    // The plan's inputs, all but the line's positions: anything else moved, the general path
+    // decides (and keeps a new plan if it can). Same depth and balance as the ramps' targets:
+    // the ramps, still at them, and the settled gains stay.
+    const auto planned = src == plannedSource && dest == plannedDestination && numSamples == plannedSamples
+                      && numSamples > 0 && dest->latency == plannedLatency && depth.load() == depthRamp.target
+                      && panning.load() == panningRamp.target && in.getNumChannels() >= 2 && out.getNumChannels() >= 2
+                      && numSamples <= in.getNumSamples() && numSamples <= out.getNumSamples();
+
+    // (Told to the compiler as the usual case, or it takes the passes below for rare ones and
+    // leaves their loops unvectorised.)
+    if (__builtin_expect (! planned, 0))
+        return processWholeBlockInGeneral (src, dest, numSamples);
+
+    // A plan's latency is 0 or at least its block (so what a block reads was never written by it).
+    const auto delayed = plannedLatency >= numSamples;
+    const auto size = latencyDelay.getNumSamples();
+    auto readPosition = latencyWritePosition - plannedLatency;
+
+    if (readPosition < 0)
+        readPosition += size;
+
+    // Through the line, a block that wraps in it takes the general path (before anything here
+    // touched a buffer's clear mark), which keeps the plan.
+    if (__builtin_expect (delayed && (numSamples > size - latencyWritePosition || numSamples > size - readPosition), 0))
+        return processWholeBlockInGeneral (src, dest, numSamples);
+
+    const auto uncleared = dest->clearPending;
+    const auto wasCleared = uncleared || out.hasBeenCleared();
+    const auto gainL = settledGainLeft;
+    const auto gainR = settledGainRight;
+    const auto* const* ins = in.getArrayOfReadPointers();
+    auto* const* outs = out.getArrayOfWritePointers();
+
+    if (! delayed)
+    {
+        if (wasCleared)
+            scaleAndAddStereo<true> (outs[0], outs[1], ins[0], ins[1], gainL, gainR, numSamples);
+        else
+            scaleAndAddStereo<false> (outs[0], outs[1], ins[0], ins[1], gainL, gainR, numSamples);
+    }
+    else
+    {
+        auto* const* rings = latencyDelay.getArrayOfWritePointers();
+        auto* writeL = rings[0] + latencyWritePosition;
+        auto* writeR = rings[1] + latencyWritePosition;
+        const auto* readL = rings[0] + readPosition;
+        const auto* readR = rings[1] + readPosition;
+
+        if (wasCleared)
+            scaleIntoLineAndAddDelayedStereo<true> (outs[0], outs[1], writeL, writeR, readL, readR, ins[0], ins[1],
+                                                    gainL, gainR, numSamples);
+        else
+            scaleIntoLineAndAddDelayedStereo<false> (outs[0], outs[1], writeL, writeR, readL, readR, ins[0], ins[1],
+                                                     gainL, gainR, numSamples);
+
+        latencyWritePosition += numSamples;
+
+        if (latencyWritePosition >= size)
+            latencyWritePosition -= size;
+    }
+
+    if (uncleared)
+        takeOverUncleared (*dest, 0, numSamples);
+
+    return wasCleared ? dest : nullptr;
 }
 
 void Modulation::addDirect (const ModulationSource& src, ModulationDestination& dest, int channels, int startSample,

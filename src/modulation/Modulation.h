@@ -70,11 +70,23 @@ public:
         return blockSource != nullptr ? processWholeBlock (blockSource, blockDestination, numSamples) : nullptr;
     }
 
+    /** Whether a whole block may take the kept settled pass (see the plan below); on by default.
+        Off, every call takes the general path, which tests hold the kept pass to. */
+    void setSettledPlanAllowed (bool allowed) noexcept
+    {
+        settledPlanAllowed = allowed;
+        plannedSource = nullptr;
+    }
+
     /** True when process would write anything: active, resolved and not silenced at rest. */
     bool isContributing() const noexcept { return contributes (source.load(), destination.load()); }
 
     /** What beginBlock returned for the block under way. */
     ModulationSource* getBlockSource() const noexcept { return blockSource; }
+
+    /** False while the depth ramps towards its target: then what beginBlock returns may change
+        with no edit (a ramp to 0 stops contributing when it lands). Audio thread. */
+    bool isDepthSettled() const noexcept { return depthRamp.atTarget; }
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
@@ -107,8 +119,15 @@ private:
     /** process once the connection is known to contribute with these two. */
     ModulationDestination* processContributing (ModulationSource* src, ModulationDestination* dest, int startSample,
                                                 int numSamples) noexcept;
-    /** The same from the block's start, the usual call: its own copy, with the start known. */
+    /** The same from the block's start, the usual call: the kept settled pass when its inputs
+        are those it was made for, else processRange's copy with the start known. */
     ModulationDestination* processWholeBlock (ModulationSource* src, ModulationDestination* dest, int numSamples) noexcept;
+    ModulationDestination* processWholeBlockInGeneral (ModulationSource* src, ModulationDestination* dest,
+                                                       int numSamples) noexcept;
+    /** Keeps the settled pass a whole block of processRange has just taken, for the next blocks
+        with the same inputs; clears it when that block took another path. */
+    void keepPlan (const ModulationSource* src, const ModulationDestination* dest, int numSamples, int latency,
+                   bool settledPass) noexcept;
     template <bool fromStart>
     ModulationDestination* processRange (ModulationSource* src, ModulationDestination* dest, int startSample,
                                          int numSamples) noexcept;
@@ -152,6 +171,20 @@ private:
     // Each channel's gain at the ramps' targets, while settledGainsKnown.
     float settledGainLeft = 0.0f, settledGainRight = 0.0f;
     bool settledGainsKnown = false;
+
+    // The settled plan (audio thread): the last call was a whole block of numSamples from
+    // plannedSource into plannedDestination, at the destination's latency plannedLatency, that
+    // took one of the settled stereo passes at the ramps' targets: straight into the
+    // destination (latency 0, line writes paused) or through the line (latency at least the
+    // block). While the next whole block's source, destination, length, latency, depth, balance
+    // and the buffers' shapes are the same, that pass is all the general path would do again,
+    // so the block goes to it without the checks. Any other call, prepare, or a block on
+    // another path drops it (plannedSource null).
+    const ModulationSource* plannedSource = nullptr;
+    const ModulationDestination* plannedDestination = nullptr;
+    int plannedSamples = 0;
+    int plannedLatency = 0;
+    bool settledPlanAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Modulation)
 };

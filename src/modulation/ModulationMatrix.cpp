@@ -711,6 +711,7 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
     previouslyWritten.clear();
     writtenForSources = false;
     rewrittenDestinations = 0;
+    connectionsMustBeWalked = true;
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -775,14 +776,36 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     const juce::SpinLock::ScopedTryLockType connectionsFree (connectionLock);
     auto* const connectionsToRun = connectionsFree.isLocked() ? list : nullptr;
 
-    // A source that no connection reads and no interface shows skips the block. The marks
-    // are all down between blocks: the walk below takes each one down once it is read. Each
-    // connection reads its source and destination here once for the block; processBlock
-    // works on what it read.
-    if (list != nullptr)
-        for (auto& connection : list->items)
-            if (auto* source = connection->beginBlock())
-                source->readByConnection = true;
+    // A source that no connection reads and no interface shows skips the block. Each
+    // connection reads its source and destination once for the block, and marks the source it
+    // reads (readByConnection); processBlock works on what it read. The reading is kept, marks
+    // and all, while nothing it depends on changed: the same list, no edit published since (the
+    // count is read before the connections, so an edit during the walk is seen next block), and
+    // no depth ramp under way or newly aimed.
+    const auto edits = connectionEdits.load (std::memory_order_acquire);
+
+    if (list != walkedList || edits != walkedEdits || connectionsMustBeWalked || ! connectionWalkKept)
+    {
+        for (auto* source : sourceList)
+            source->readByConnection = false;
+
+        auto depthsSettled = true;
+
+        if (list != nullptr)
+        {
+            for (auto& connection : list->items)
+            {
+                if (auto* source = connection->beginBlock())
+                    source->readByConnection = true;
+
+                depthsSettled = depthsSettled && connection->isDepthSettled();
+            }
+        }
+
+        walkedList = list;
+        walkedEdits = edits;
+        connectionsMustBeWalked = ! depthsSettled;
+    }
 
     // A source runs sample by sample when a connection wrote into one of its own parameters in
     // the last block; with no parameter a source reads written, no source can be.
@@ -791,7 +814,6 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     for (auto* source : sourceList)
     {
         const auto needed = source->readByConnection || source->isShown();
-        source->readByConnection = false;
 
         if (! needed)
         {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -158,6 +159,18 @@ public:
         run by the tick. */
     void collectRetiredLists();
 
+    /** A connection published new values (source, destination, depth, balance or activity):
+        the next block reads every connection again. Message thread, after the values. */
+    void noteConnectionEdited() noexcept { connectionEdits.fetch_add (1, std::memory_order_release); }
+
+    /** A connection's depth ramp took a new target: the next block reads every connection
+        again. Audio thread. */
+    void walkConnectionsAgain() noexcept { connectionsMustBeWalked = true; }
+
+    /** Whether a block may keep the last block's reading of the connections when nothing it
+        depends on changed; on by default. Off, every block reads them, as tests compare. */
+    void setConnectionWalkKept (bool kept) noexcept { connectionWalkKept = kept; }
+
     // Object-list hooks.
     bool isSuitableType (const juce::ValueTree& child) const override;
     Modulation* createNewObject (const juce::ValueTree& child) override;
@@ -288,6 +301,16 @@ private:
     // The destinations written in the block before, while a block runs: those whose flag may
     // have to go.
     ReservedList<ModulationDestination*> previouslyWritten;
+
+    // What a connection's beginBlock reads changes only by an edit (counted here), a new list or
+    // a depth ramp under way: without any, a block keeps the last reading (each connection's
+    // block source and destination, the sources' readByConnection marks). Audio thread but
+    // for the count.
+    std::atomic<std::uint32_t> connectionEdits { 0 };
+    std::uint32_t walkedEdits = 0;
+    const ConnectionList* walkedList = nullptr;
+    bool connectionsMustBeWalked = true;
+    bool connectionWalkKept = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationMatrix)
 };
