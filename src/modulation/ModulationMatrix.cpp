@@ -319,6 +319,7 @@ void ModulationMatrix::addSource (ModulationSource* source)
     modulatedSources.reserve (sourceList.size());
     plainSources.reserve (sourceList.size());
     skippedSources.reserve (sourceList.size());
+    inputSources.reserve (sourceList.size());
 
     for (auto* destination : destinationList)
         noteWhetherSourceReads (*source, *destination);
@@ -712,6 +713,7 @@ void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
     writtenForSources = false;
     rewrittenDestinations = 0;
     connectionsMustBeWalked = true;
+    sourcesSortKept = false;
 
     // Under the list lock, so the message thread can neither add a connection with the old
     // size nor drop one meanwhile; no reference is taken here, so a connection's last release
@@ -765,10 +767,6 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
                                               (size_t) juce::jlimit (0, audio.getNumChannels(), numInputChannels),
                                               (size_t) juce::jmin (numSamples, audio.getNumSamples()));
 
-    modulatedSources.clear();
-    plainSources.clear();
-    skippedSources.clear();
-
     auto* list = connectionLists.acquire();
 
     // Only prepareToPlay holds this lock, and never while the host is processing; should it
@@ -784,7 +782,9 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     // no depth ramp under way or newly aimed.
     const auto edits = connectionEdits.load (std::memory_order_acquire);
 
-    if (list != walkedList || edits != walkedEdits || connectionsMustBeWalked || ! connectionWalkKept)
+    const auto walkAgain = list != walkedList || edits != walkedEdits || connectionsMustBeWalked || ! connectionWalkKept;
+
+    if (walkAgain)
     {
         for (auto* source : sourceList)
             source->readByConnection = false;
@@ -811,21 +811,48 @@ bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputCh
     // the last block; with no parameter a source reads written, no source can be.
     const auto sourcesMayBeModulated = writtenForSources;
 
+    // The sources' lists of the last block are kept while what sorted them stays: the same
+    // reading of the connections, no source that may be modulated, and each source needed or
+    // not as it was (an interface may have begun or stopped showing it).
+    auto sortAgain = walkAgain || sourcesMayBeModulated || ! sourcesSortKept;
+
     for (auto* source : sourceList)
     {
-        const auto needed = source->readByConnection || source->isShown();
+        if (sortAgain)
+            break;
 
-        if (! needed)
+        sortAgain = (source->readByConnection || source->isShown()) != source->neededWhenSorted;
+    }
+
+    if (sortAgain)
+    {
+        modulatedSources.clear();
+        plainSources.clear();
+        skippedSources.clear();
+        inputSources.clear();
+
+        for (auto* source : sourceList)
         {
-            skippedSources.add (source);
-            continue;
+            const auto needed = source->readByConnection || source->isShown();
+            source->neededWhenSorted = needed;
+
+            if (! needed)
+            {
+                skippedSources.add (source);
+                continue;
+            }
+
+            if (source->needsAudioInput || source->needsMidiInput)
+                inputSources.add (source);
+
+            (sourcesMayBeModulated && source->hasModulatedParameters() ? modulatedSources : plainSources).add (source);
         }
 
-        if (source->needsAudioInput || source->needsMidiInput)
-            source->setInput (input, midi);
-
-        (sourcesMayBeModulated && source->hasModulatedParameters() ? modulatedSources : plainSources).add (source);
+        sourcesSortKept = ! sourcesMayBeModulated && connectionWalkKept;
     }
+
+    for (auto* source : inputSources)
+        source->setInput (input, midi);
 
     // Only connections write destinations, and each first write is listed: clearing those
     // clears them all. A parameter no source reads is read only after the block, so its clear is

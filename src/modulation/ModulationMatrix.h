@@ -291,6 +291,10 @@ private:
     // of this block by kind (nothing needs the skipped ones), and the destinations connections
     // wrote into since the last clear (each once), the only ones a block has to clear.
     ReservedList<ModulationSource*> modulatedSources, plainSources, skippedSources;
+    // The needed sources that take audio or MIDI, handed the block's input every block.
+    ReservedList<ModulationSource*> inputSources;
+    // Whether the lists above may serve the next block again (see runBlock).
+    bool sourcesSortKept = false;
     ReservedList<ModulationDestination*> writtenDestinations;
     // Whether one of writtenDestinations is a parameter a source reads: only then can a source
     // have modulated parameters.

@@ -210,6 +210,7 @@ private:
     bool skipping = false;            // audio thread
     bool settleOutputFilters = false; // the block after skipping: filters start at its first values
     bool readByConnection = false;    // set by the matrix for the block under way
+    bool neededWhenSorted = false;    // the matrix's: needed when it last sorted the sources
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationSource)
 };

@@ -30,6 +30,7 @@ public:
 
     void reset() override {}
     void prepare (int, float) override {}
+    void setInput (const juce::dsp::AudioBlock<float>&, juce::MidiBuffer&) override { ++inputsTaken; }
 
     void process (float* const* channels, int start, int n, int) override
     {
@@ -43,6 +44,7 @@ public:
 
     std::vector<float> values;
     int offset = 0;
+    int inputsTaken = 0;
     qz::ExtendedParamWithIDModulatable* ownParameter = nullptr;
 };
 
@@ -68,6 +70,7 @@ struct MatrixRig
 
         proc.tree.state = juce::ValueTree ("Stub");
         lfo.ownParameter = params[2].get();
+        env.needsAudioInput = true;
         matrix->addSource (&lfo);
         matrix->addSource (&env);
         matrix->prepareToPlay (planBlockSize, 48000.0);
@@ -90,6 +93,7 @@ struct MatrixRig
     std::vector<std::unique_ptr<qz::ExtendedParamWithIDModulatable>> params;
     std::unique_ptr<qz::ModulationMatrix> matrix = std::make_unique<qz::ModulationMatrix> (tree, nullptr);
     PlanTestSource lfo { "LfoProcessor0" }, env { "EnvProcessor0" };
+    std::unique_ptr<qz::ModulationSource::DisplayUse> lfoShown;
     juce::AudioBuffer<float> audio { 2, planBlockSize };
     juce::MidiBuffer midi;
 };
@@ -180,6 +184,15 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
                                                          { rig.matrix->removeConnection (made[0]);
                                                            rig.matrix->removeConnection (made[4]); }); },
           { 16, 16 } },
+        // The sources' lists are kept between blocks: a source an interface begins or stops
+        // showing must run or skip from the next block on.
+        { "the unread LFO shown", [&] { forBoth ([] (MatrixRig& rig, auto&)
+                                                 { rig.lfoShown = std::make_unique<qz::ModulationSource::DisplayUse> (rig.lfo); }); },
+          { 16, 16, 16 } },
+        { "no longer shown", [&] { forBoth ([] (MatrixRig& rig, auto&) { rig.lfoShown.reset(); }); }, { 16, 16, 16 } },
+        { "shown again", [&] { forBoth ([] (MatrixRig& rig, auto&)
+                                        { rig.lfoShown = std::make_unique<qz::ModulationSource::DisplayUse> (rig.lfo); }); },
+          { 16, 16 } },
         { "prepared again for shorter blocks", [&] { forBoth ([] (MatrixRig& rig, auto&) { rig.matrix->prepareToPlay (37, 48000.0); }); },
           { 37, 37, 37, 16, 16, 37, 37 } },
     };
@@ -219,6 +232,8 @@ TEST (ModulationSettledPlan, EveryBlockLeavesWhatTheGeneralPathLeaves)
             // A source no connection reads any more skips its blocks.
             ASSERT_EQ (planned.lfo.isSkipping(), general.lfo.isSkipping());
             ASSERT_EQ (planned.env.isSkipping(), general.env.isSkipping());
+            // A source that takes the input is handed it every block it runs.
+            ASSERT_EQ (planned.env.inputsTaken, general.env.inputsTaken);
 
             for (size_t d = 0; d < planned.params.size(); ++d)
             {
