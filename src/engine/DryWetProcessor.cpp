@@ -29,8 +29,22 @@ namespace
 bool allBelow (const float* samples, int numSamples, float threshold) noexcept
 {
     int below = 1;
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+   #if SHARDEX_OUTPUT_STAGE_SSE2
+    // Four at a time by hand: the compiler's vector loop set itself up for longer blocks
+    // than the usual ones.
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto limit = _mm_set1_ps (threshold);
+    auto lanesBelow = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+
+    for (; i + 4 <= numSamples; i += 4)
+        lanesBelow = _mm_and_ps (lanesBelow, _mm_cmplt_ps (_mm_and_ps (_mm_loadu_ps (samples + i), magnitude), limit));
+
+    below = (int) (_mm_movemask_ps (lanesBelow) == 15);
+   #endif
+
+    for (; i < numSamples; ++i)
         below &= (int) (std::abs (samples[i]) < threshold);
 
     return below != 0;
