@@ -171,6 +171,28 @@ void mixDrivenHeld (float* samples, int n, float input, float clean, float wet) 
     }
 }
 
+/** True when clamp01 (values[i]) == p for every i. */
+bool allClampTo (const float* values, int n, float p) noexcept
+{
+    int i = 0;
+    auto same = true;
+#if SHARDEX_BITCRUSHER_SSE2
+    // min (1, max (0, v)) is clamp01 (v) to the bit: max (0, v) is `0 > v ? 0 : v` and
+    // min (1, x) `1 < x ? 1 : x`, so -0 and a NaN pass through both as they do there.
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), held = _mm_set1_ps (p);
+    auto lanesSame = _mm_cmpeq_ps (zero, zero);
+
+    for (; i + 4 <= n; i += 4)
+        lanesSame = _mm_and_ps (lanesSame, _mm_cmpeq_ps (_mm_min_ps (one, _mm_max_ps (zero, _mm_loadu_ps (values + i))), held));
+
+    same = _mm_movemask_ps (lanesSame) == 15;
+#endif
+    for (; same && i < n; ++i)
+        same = clamp01 (values[i]) == p;
+
+    return same;
+}
+
 /** v scaled by a settled gain as qz::applyGainRamp scales it: a gain of 0 clears. */
 inline float scaledBy (float v, float gain) noexcept { return gain == 0.0f ? 0.0f : v * gain; }
 
@@ -325,12 +347,7 @@ void DriveStage::processVarying (float* samples, const float* driveValues, int n
 
         if (p == drive && driveRamp.isSettledAt (driveGain) && dryRamp.isSettledAt (dryGain) && wetRamp.isSettledAt (p))
         {
-            int i = 1;
-
-            while (i < numSamples && clamp01 (driveValues[i]) == p)
-                ++i;
-
-            if (i == numSamples)
+            if (allClampTo (driveValues, numSamples, p))
             {
                 mixDrivenHeld (samples, numSamples, driveRamp.target, dryRamp.target, wetRamp.target);
                 driveRamp.advance (numSamples);

@@ -561,11 +561,12 @@ TEST (BitCrusher, HeldDriveBlocksMatchTheSampleBySampleFormToTheBit)
         {
             DriveStage stage;
             ReferenceDrive reference;
-            const auto n = 600 + 4 * block;
+            // Settled well past the fades' 256 samples, on a block boundary.
+            const auto settle = block * (600 / block + 1), n = settle + 4 * block;
             std::vector<float> values ((size_t) n, c.settle);
 
-            for (int i = 600; i < n; ++i)
-                values[(size_t) i] = (i - 600) % block == block - 1 ? c.last : c.held;
+            for (int i = settle; i < n; ++i)
+                values[(size_t) i] = (i - settle) % block == block - 1 ? c.last : c.held;
 
             auto signal = awkwardSignal (n), expected = signal;
 
