@@ -473,7 +473,19 @@ void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int num
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+       #if SHARDEX_OUTPUT_STAGE_SSE2
+        // Four at a time by hand, the same products and sum: the compiler's vector loop first
+        // checked the three buffers for overlap, which cost more than a short block's work.
+        const auto dryGains = _mm_set1_ps (dryGain);
+
+        for (; i + 4 <= numSamples; i += 4)
+            _mm_storeu_ps (wet + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (wet + i), _mm_loadu_ps (wetGains + i)),
+                                                _mm_mul_ps (_mm_loadu_ps (dry + i), dryGains)));
+       #endif
+
+        for (; i < numSamples; ++i)
             wet[i] = wet[i] * wetGains[i] + dry[i] * dryGain;
     }
 }
