@@ -150,6 +150,49 @@ void mixDriven (float* samples, const float* input, const float* clean, const fl
     }
 }
 
+/** mixDriven with each gain held for the block: the same operations, so the same bits. */
+void mixDrivenHeld (float* samples, int n, float input, float clean, float wet) noexcept
+{
+    int i = 0;
+#if SHARDEX_BITCRUSHER_SSE2
+    const auto inputGain = _mm_set1_ps (input), cleanGain = _mm_set1_ps (clean), wetGain = _mm_set1_ps (wet);
+
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto x = _mm_loadu_ps (samples + i);
+        const auto clipped = clip4 (clip4 (_mm_mul_ps (x, inputGain)));
+        _mm_storeu_ps (samples + i, _mm_add_ps (_mm_mul_ps (x, cleanGain), _mm_mul_ps (wetGain, clipped)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = x * clean + wet * DriveStage::clip (DriveStage::clip (x * input));
+    }
+}
+
+/** True when clamp01 (values[i]) == p for every i. */
+bool allClampTo (const float* values, int n, float p) noexcept
+{
+    int i = 0;
+    auto same = true;
+#if SHARDEX_BITCRUSHER_SSE2
+    // min (1, max (0, v)) is clamp01 (v) to the bit: max (0, v) is `0 > v ? 0 : v` and
+    // min (1, x) `1 < x ? 1 : x`, so -0 and a NaN pass through both as they do there.
+    const auto zero = _mm_setzero_ps(), one = _mm_set1_ps (1.0f), held = _mm_set1_ps (p);
+    auto lanesSame = _mm_cmpeq_ps (zero, zero);
+
+    for (; i + 4 <= n; i += 4)
+        lanesSame = _mm_and_ps (lanesSame, _mm_cmpeq_ps (_mm_min_ps (one, _mm_max_ps (zero, _mm_loadu_ps (values + i))), held));
+
+    same = _mm_movemask_ps (lanesSame) == 15;
+#endif
+    for (; same && i < n; ++i)
+        same = clamp01 (values[i]) == p;
+
+    return same;
+}
+
 /** v scaled by a settled gain as qz::applyGainRamp scales it: a gain of 0 clears. */
 inline float scaledBy (float v, float gain) noexcept { return gain == 0.0f ? 0.0f : v * gain; }
 
@@ -294,6 +337,27 @@ void DriveStage::processVarying (float* samples, const float* driveValues, int n
     // The gains are worked out per run of equal drive values (where the ramps move
     // linearly), then the clipper runs over the chunk in vector steps.
     constexpr int chunk = 64;
+
+    // One held drive with every fade over (a step sequencer's usual block): the runs below
+    // would fill each gain with its ramp's target (which == the drive's gain, but may be the
+    // other zero) and only settle the ramps again.
+    if (numSamples > 0)
+    {
+        const auto p = clamp01 (driveValues[0]);
+
+        if (p == drive && driveRamp.isSettledAt (driveGain) && dryRamp.isSettledAt (dryGain) && wetRamp.isSettledAt (p))
+        {
+            if (allClampTo (driveValues, numSamples, p))
+            {
+                mixDrivenHeld (samples, numSamples, driveRamp.target, dryRamp.target, wetRamp.target);
+                driveRamp.advance (numSamples);
+                wetRamp.advance (numSamples);
+                dryRamp.advance (numSamples);
+                return;
+            }
+        }
+    }
+
     float inputGains[chunk], cleanGains[chunk], wetGains[chunk];
 
     for (int start = 0; start < numSamples; start += chunk)

@@ -29,8 +29,22 @@ namespace
 bool allBelow (const float* samples, int numSamples, float threshold) noexcept
 {
     int below = 1;
+    int i = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+   #if SHARDEX_OUTPUT_STAGE_SSE2
+    // Four at a time by hand: the compiler's vector loop set itself up for longer blocks
+    // than the usual ones.
+    const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const auto limit = _mm_set1_ps (threshold);
+    auto lanesBelow = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+
+    for (; i + 4 <= numSamples; i += 4)
+        lanesBelow = _mm_and_ps (lanesBelow, _mm_cmplt_ps (_mm_and_ps (_mm_loadu_ps (samples + i), magnitude), limit));
+
+    below = (int) (_mm_movemask_ps (lanesBelow) == 15);
+   #endif
+
+    for (; i < numSamples; ++i)
         below &= (int) (std::abs (samples[i]) < threshold);
 
     return below != 0;
@@ -459,7 +473,19 @@ void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int num
     }
     else
     {
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+
+       #if SHARDEX_OUTPUT_STAGE_SSE2
+        // Four at a time by hand, the same products and sum: the compiler's vector loop first
+        // checked the three buffers for overlap, which cost more than a short block's work.
+        const auto dryGains = _mm_set1_ps (dryGain);
+
+        for (; i + 4 <= numSamples; i += 4)
+            _mm_storeu_ps (wet + i, _mm_add_ps (_mm_mul_ps (_mm_loadu_ps (wet + i), _mm_loadu_ps (wetGains + i)),
+                                                _mm_mul_ps (_mm_loadu_ps (dry + i), dryGains)));
+       #endif
+
+        for (; i < numSamples; ++i)
             wet[i] = wet[i] * wetGains[i] + dry[i] * dryGain;
     }
 }

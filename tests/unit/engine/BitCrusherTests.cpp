@@ -545,6 +545,45 @@ TEST (BitCrusher, MovingDriveMatchesTheSampleBySampleFormToTheBit)
     }
 }
 
+TEST (BitCrusher, HeldDriveBlocksMatchTheSampleBySampleFormToTheBit)
+{
+    // A block of one held drive once every fade is over skips the runs; these cases reach
+    // it and its edges: the drive held as the other zero or clamped from outside 0 to 1,
+    // one value off at the block's end, a NaN, and blocks of 1, 16 and 37.
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { float settle, held, last; };
+    const Case cases[] = { { 0.0f, -0.0f, -0.0f }, { 0.0f, -0.5f, -0.0f }, { 1.0f, 1.0f, 1.0f }, { 1.0f, 2.0f, inf },
+                           { 0.4f, 0.4f, 0.4f }, { 0.4f, 0.4f, 0.41f }, { 0.7f, 0.7f, nan }, { 0.0f, 0.0f, 0.3f } };
+
+    for (const auto& c : cases)
+        for (auto block : { 1, 16, 37 })
+        {
+            DriveStage stage;
+            ReferenceDrive reference;
+            // Settled well past the fades' 256 samples, on a block boundary.
+            const auto settle = block * (600 / block + 1), n = settle + 4 * block;
+            std::vector<float> values ((size_t) n, c.settle);
+
+            for (int i = settle; i < n; ++i)
+                values[(size_t) i] = (i - settle) % block == block - 1 ? c.last : c.held;
+
+            auto signal = awkwardSignal (n), expected = signal;
+
+            for (int start = 0; start < n; start += block)
+            {
+                const auto len = juce::jmin (block, n - start);
+                stage.processVarying (signal.data() + start, values.data() + start, len);
+                reference.processVarying (expected.data() + start, values.data() + start, len);
+            }
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_TRUE (sameBits (signal[(size_t) i], expected[(size_t) i]))
+                    << "settle " << c.settle << ", held " << c.held << ", last " << c.last << ", block " << block
+                    << ", sample " << i << ": " << signal[(size_t) i] << " vs " << expected[(size_t) i];
+        }
+}
+
 TEST (BitCrusher, ConstantDriveMatchesTheRampByRampFormToTheBit)
 {
     // Settled drives (full, none, between) and changes that fade over several blocks; the

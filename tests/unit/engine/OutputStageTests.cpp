@@ -417,22 +417,24 @@ TEST (OutputStage, ConstantDryUnderAMovingWetLevelMixesAsEachLevelApart)
                 r->set ("wet", -30.0f + (float) (block % 7) * 6.0f); // a new wet level every block keeps it moving
             }
 
-            juce::AudioBuffer<float> wet (2, OutputStageRig::blockSize), dry (2, OutputStageRig::blockSize);
+            // Whole blocks and shorter ones, so the mix's groups of four leave a rest too.
+            const auto n = OutputStageRig::blockSize - block % 4;
+            juce::AudioBuffer<float> wet (2, n), dry (2, n);
 
             for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                for (int i = 0; i < n; ++i)
                 {
                     wet.setSample (c, i, 2.0f * random.nextFloat() - 1.0f);
                     dry.setSample (c, i, i == 3 ? -0.0f : 0.2f * (2.0f * random.nextFloat() - 1.0f)); // below the limiter
                 }
 
             auto expected = wet;
-            rig.stage->process (wet, dry, OutputStageRig::blockSize);
+            rig.stage->process (wet, dry, n);
 
             const auto dryConstant = levelsOnly.stage->getParameters().dryLevel.getRealValuesBlock (
-                dryLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+                dryLevels.getArrayOfWritePointers(), 0, n, true);
             const auto wetConstant = levelsOnly.stage->getParameters().wetLevel.getRealValuesBlock (
-                wetLevels.getArrayOfWritePointers(), 0, OutputStageRig::blockSize, true);
+                wetLevels.getArrayOfWritePointers(), 0, n, true);
 
             // The first blocks, while the dry level settles, take the general passes.
             if (! dryConstant)
@@ -444,7 +446,7 @@ TEST (OutputStage, ConstantDryUnderAMovingWetLevelMixesAsEachLevelApart)
             {
                 const auto dryGain = qz::DryWetProcessor::levelToGain (dryLevels.getSample (c, 0));
 
-                for (int i = 0; i < OutputStageRig::blockSize; ++i)
+                for (int i = 0; i < n; ++i)
                 {
                     const auto wetGain = wetConstant ? qz::DryWetProcessor::levelToGain (wetLevels.getSample (c, 0))
                                                      : qz::DryWetProcessor::movingLevelToGain (wetLevels.getSample (c, i));
