@@ -220,9 +220,13 @@ private:
     {
     public:
         /** While the processor is built: room for at least `room` items. */
-        void reserve (size_t room) { items.resize (std::max (room, items.size())); }
+        void reserve (size_t room)
+        {
+            items.resize (std::max (room, items.size()));
+            capacity = items.size();
+        }
 
-        bool hasRoom() const noexcept { return count < items.size(); }
+        bool hasRoom() const noexcept { return count < capacity; }
         void add (Item item) noexcept
         {
             jassert (hasRoom());
@@ -240,11 +244,14 @@ private:
         {
             items.swap (other.items);
             std::swap (count, other.count);
+            std::swap (capacity, other.capacity);
         }
 
     private:
         std::vector<Item> items;
         size_t count = 0;
+        // items.size(), kept so the room check at every add reads one value.
+        size_t capacity = 0;
     };
 
     bool runBlock (juce::AudioBuffer<float>& audio, int numInputChannels, juce::MidiBuffer& midi, int numSamples) noexcept;
