@@ -367,7 +367,10 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     makeInputSafe (buffer, numSamples);
-    spreadMonoInput (buffer, numSamples);
+
+    // Only an output channel beyond the inputs is given channel 0 (the usual stereo pair has none).
+    if (juce::jmax (1, getTotalNumInputChannels()) < getTotalNumOutputChannels())
+        spreadMonoInput (buffer, numSamples);
 
     // Nothing is sized before the host prepared us: pass the input through untouched.
     if (preparedBlockSize <= 0 || numSamples <= 0)
