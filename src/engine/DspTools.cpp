@@ -1,6 +1,7 @@
 #include "engine/DspTools.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qz
 {
@@ -153,8 +154,9 @@ void delayThroughLine (DryDelayLine& line, juce::AudioBuffer<float>& buffer, int
             {
                 auto* stored = line.buffer.getWritePointer (ch);
                 auto* samples = buffer.getWritePointer (ch);
-                juce::FloatVectorOperations::copy (stored + line.writePosition, samples, numSamples);
-                juce::FloatVectorOperations::copy (samples, stored + from, numSamples);
+                // The library's copy straight away, not through JUCE's wrapper of it (the same bytes).
+                std::memcpy (stored + line.writePosition, samples, sizeof (float) * (size_t) numSamples);
+                std::memcpy (samples, stored + from, sizeof (float) * (size_t) numSamples);
             }
 
             line.advance (numSamples);

@@ -140,6 +140,15 @@ void FiltersProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
     const corvel::platform::NoDenormalsScope noDenormals;
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
 
+    // The usual block, one piece: no loop around the piece's call.
+    if (numSamples <= preparedBlockSize)
+    {
+        if (numSamples > 0)
+            processChunk (buffer, 0, numSamples);
+
+        return;
+    }
+
     // The processor never sends more than it prepared for; should a host do so anyway, the
     // block is filtered in prepared-size pieces rather than growing buffers here.
     for (int start = 0; start < numSamples; start += preparedBlockSize)

@@ -97,6 +97,32 @@ void makeInputSafe (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
     if (buffer.hasBeenCleared())
         return;
 
+   #if SHARDEX_INPUT_CHECK_IN_SSE2
+    // A stereo block is looked at in one pass over both channels (the usual case: nothing to
+    // mend); only when either holds such a sample does each channel get its own look below.
+    if (buffer.getNumChannels() == 2)
+    {
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (1);
+        const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const auto limit = _mm_set1_ps (maxInputLevel);
+        auto outside = _mm_setzero_ps();
+        int i = 0;
+
+        for (; i + 4 <= numSamples; i += 4)
+            outside = _mm_or_ps (outside, _mm_or_ps (_mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (left + i), magnitude), limit),
+                                                     _mm_cmpnle_ps (_mm_and_ps (_mm_loadu_ps (right + i), magnitude), limit)));
+
+        auto outOfRange = _mm_movemask_ps (outside) != 0;
+
+        for (; i < numSamples; ++i)
+            outOfRange |= ! (std::abs (left[i]) <= maxInputLevel) || ! (std::abs (right[i]) <= maxInputLevel);
+
+        if (! outOfRange)
+            return;
+    }
+   #endif
+
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         const auto* in = buffer.getReadPointer (ch);
@@ -341,7 +367,10 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
     }
 
     makeInputSafe (buffer, numSamples);
-    spreadMonoInput (buffer, numSamples);
+
+    // Only an output channel beyond the inputs is given channel 0 (the usual stereo pair has none).
+    if (juce::jmax (1, getTotalNumInputChannels()) < getTotalNumOutputChannels())
+        spreadMonoInput (buffer, numSamples);
 
     // Nothing is sized before the host prepared us: pass the input through untouched.
     if (preparedBlockSize <= 0 || numSamples <= 0)

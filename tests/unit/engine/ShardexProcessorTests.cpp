@@ -688,6 +688,53 @@ TEST (ShardexProcessor, ANonFiniteInputSampleIsSilenceAndAHugeOneLeavesTheOutput
     }
 }
 
+TEST (ShardexProcessor, ANonFiniteSampleInEitherChannelAnywhereInTheBlockIsSilence)
+{
+    // The input is looked at four samples at a time and the rest one by one, for both channels
+    // in one pass: a fault in the right channel, or in the rest after the groups of four, is
+    // caught as one in the left channel's groups is.
+    ScopedTestFolders folders;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (int blockSize : { 3, 16, 37 })
+    {
+        struct Fault { int channel, position; float value; };
+        const Fault faults[] = { { 0, 0, nan }, { 1, 0, inf }, { 0, blockSize - 1, -inf }, { 1, blockSize - 1, nan },
+                                 { 1, blockSize / 2, inf }, { 0, blockSize - 2, nan } };
+
+        // Silence where the fault goes in the clean one; both go on alike after each fault.
+        auto faulty = makePrepared (blockSize);
+        auto clean = makePrepared (blockSize);
+        // Each fault is followed until it has come out past the chain's latency.
+        const auto rounds = faulty->getLatencySamples() / blockSize + 3;
+        int round = 0;
+
+        for (const auto& fault : faults)
+        {
+            for (int settle = 0; settle < rounds; ++settle, ++round)
+            {
+                juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+                fillNoise (a, round);
+                fillNoise (b, round);
+                a.setSample (fault.channel, fault.position, settle == 1 ? fault.value : 0.0f);
+                b.setSample (fault.channel, fault.position, 0.0f);
+
+                juce::MidiBuffer midi;
+                faulty->processBlock (a, midi);
+                clean->processBlock (b, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (juce::readUnaligned<juce::uint32> (a.getReadPointer (ch, i)),
+                                   juce::readUnaligned<juce::uint32> (b.getReadPointer (ch, i)))
+                            << "block " << blockSize << ", channel " << fault.channel << ", at " << fault.position
+                            << ", round " << round;
+            }
+        }
+    }
+}
+
 TEST (ShardexProcessor, AWavetableOfNonFiniteOrHugeSamplesNeverReachesTheOutput)
 {
     // Every other sample NaN, the rest 1e30: played as is, the output is NaN for good.
