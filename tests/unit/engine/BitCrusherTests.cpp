@@ -510,6 +510,30 @@ std::vector<float> awkwardSignal (int n)
 
     return x;
 }
+
+/** Runs the stage and the sample-by-sample form over the same drive values in blocks of the
+    given size; fails at the first output sample whose bits differ. */
+testing::AssertionResult driveMatchesTheSampleBySampleForm (const std::vector<float>& values, int block)
+{
+    const auto n = (int) values.size();
+    DriveStage stage;
+    ReferenceDrive reference;
+    auto signal = awkwardSignal (n), expected = signal;
+
+    for (int start = 0; start < n; start += block)
+    {
+        const auto len = juce::jmin (block, n - start);
+        stage.processVarying (signal.data() + start, values.data() + start, len);
+        reference.processVarying (expected.data() + start, values.data() + start, len);
+    }
+
+    for (int i = 0; i < n; ++i)
+        if (! sameBits (signal[(size_t) i], expected[(size_t) i]))
+            return testing::AssertionFailure() << "block " << block << ", sample " << i << ": " << signal[(size_t) i]
+                                               << " vs " << expected[(size_t) i];
+
+    return testing::AssertionSuccess();
+}
 }
 
 TEST (BitCrusher, MovingDriveMatchesTheSampleBySampleFormToTheBit)
@@ -527,22 +551,7 @@ TEST (BitCrusher, MovingDriveMatchesTheSampleBySampleFormToTheBit)
     }
 
     for (auto block : { 1, 3, 64, 100, 700 })
-    {
-        DriveStage stage;
-        ReferenceDrive reference;
-        auto signal = awkwardSignal (n), expected = signal;
-
-        for (int start = 0; start < n; start += block)
-        {
-            const auto len = juce::jmin (block, n - start);
-            stage.processVarying (signal.data() + start, values.data() + start, len);
-            reference.processVarying (expected.data() + start, values.data() + start, len);
-        }
-
-        for (int i = 0; i < n; ++i)
-            ASSERT_TRUE (sameBits (signal[(size_t) i], expected[(size_t) i]))
-                << "block " << block << ", sample " << i << ": " << signal[(size_t) i] << " vs " << expected[(size_t) i];
-    }
+        ASSERT_TRUE (driveMatchesTheSampleBySampleForm (values, block));
 }
 
 TEST (BitCrusher, HeldDriveBlocksMatchTheSampleBySampleFormToTheBit)
@@ -559,8 +568,6 @@ TEST (BitCrusher, HeldDriveBlocksMatchTheSampleBySampleFormToTheBit)
     for (const auto& c : cases)
         for (auto block : { 1, 16, 37 })
         {
-            DriveStage stage;
-            ReferenceDrive reference;
             // Settled well past the fades' 256 samples, on a block boundary.
             const auto settle = block * (600 / block + 1), n = settle + 4 * block;
             std::vector<float> values ((size_t) n, c.settle);
@@ -568,19 +575,8 @@ TEST (BitCrusher, HeldDriveBlocksMatchTheSampleBySampleFormToTheBit)
             for (int i = settle; i < n; ++i)
                 values[(size_t) i] = (i - settle) % block == block - 1 ? c.last : c.held;
 
-            auto signal = awkwardSignal (n), expected = signal;
-
-            for (int start = 0; start < n; start += block)
-            {
-                const auto len = juce::jmin (block, n - start);
-                stage.processVarying (signal.data() + start, values.data() + start, len);
-                reference.processVarying (expected.data() + start, values.data() + start, len);
-            }
-
-            for (int i = 0; i < n; ++i)
-                ASSERT_TRUE (sameBits (signal[(size_t) i], expected[(size_t) i]))
-                    << "settle " << c.settle << ", held " << c.held << ", last " << c.last << ", block " << block
-                    << ", sample " << i << ": " << signal[(size_t) i] << " vs " << expected[(size_t) i];
+            ASSERT_TRUE (driveMatchesTheSampleBySampleForm (values, block))
+                << "settle " << c.settle << ", held " << c.held << ", last " << c.last;
         }
 }
 
