@@ -393,6 +393,18 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
             set.setPhase (c.phase);
     };
 
+    auto applyLaterSettings = [] (qz::LfoWaveTableSet& set, const Case& c)
+    {
+        if (c.laterHz >= 0.0f)
+            set.setFrequency (c.laterHz);
+
+        if (c.laterOffset >= 0.0f)
+            set.setPhaseOffset (c.laterOffset);
+
+        if (c.laterPhase >= 0.0)
+            set.setPhase (c.laterPhase);
+    };
+
     auto sameBits = [] (const std::vector<float>& a, const std::vector<float>& b)
     {
         return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
@@ -425,28 +437,10 @@ TEST (LfoWaveTableSet, BlocksGiveWhatSampleBySampleReadingGives)
                 laterSet = true;
 
                 for (auto* set : { &alone, &pairFirst, &referenceFirst })
-                {
-                    if (first.laterHz >= 0.0f)
-                        set->setFrequency (first.laterHz);
-
-                    if (first.laterOffset >= 0.0f)
-                        set->setPhaseOffset (first.laterOffset);
-
-                    if (first.laterPhase >= 0.0)
-                        set->setPhase (first.laterPhase);
-                }
+                    applyLaterSettings (*set, first);
 
                 for (auto* set : { &pairSecond, &referenceSecond })
-                {
-                    if (second.laterHz >= 0.0f)
-                        set->setFrequency (second.laterHz);
-
-                    if (second.laterOffset >= 0.0f)
-                        set->setPhaseOffset (second.laterOffset);
-
-                    if (second.laterPhase >= 0.0)
-                        set->setPhase (second.laterPhase);
-                }
+                    applyLaterSettings (*set, second);
             }
 
             const auto n = juce::jmin (1 + sizes.nextInt (700), length - start);

@@ -1,3 +1,4 @@
+#include "unit/support/MatrixConnections.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
 #include "unit/support/TestSupport.h"
@@ -99,12 +100,7 @@ struct MatrixFixture : ::testing::Test
 
     juce::ValueTree connect (const juce::String& from, const juce::String& to, double d, double p)
     {
-        auto c = matrix->addEmptyConnection();
-        matrix->setConnectionProperty (c, ids::source, from, nullptr);
-        matrix->setConnectionProperty (c, ids::destination, to, nullptr);
-        matrix->setConnectionProperty (c, ids::depth, d, nullptr);
-        matrix->setConnectionProperty (c, ids::panning, p, nullptr);
-        return c;
+        return shardex::test::connectThroughMatrix (*matrix, from, to, d, p);
     }
 
     StubProcessor proc;

@@ -1,3 +1,4 @@
+#include "unit/support/MatrixConnections.h"
 #include "unit/support/StubProcessor.h"
 
 #include "core/params/ParamsUtils.h"
@@ -80,12 +81,7 @@ struct MatrixRig
 
     juce::ValueTree connect (const juce::String& from, const juce::String& to, double d, double p)
     {
-        auto c = matrix->addEmptyConnection();
-        matrix->setConnectionProperty (c, planIds::source, from, nullptr);
-        matrix->setConnectionProperty (c, planIds::destination, to, nullptr);
-        matrix->setConnectionProperty (c, planIds::depth, d, nullptr);
-        matrix->setConnectionProperty (c, planIds::panning, p, nullptr);
-        return c;
+        return shardex::test::connectThroughMatrix (*matrix, from, to, d, p);
     }
 
     shardex::test::StubProcessor proc;
