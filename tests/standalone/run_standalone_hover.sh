@@ -44,20 +44,24 @@ footerTop=\$((editorHeight - 32))
 differing() {  # pixels that differ between two shots
     compare -metric AE "$out/\$1.png" "$out/\$2.png" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1 || true
 }
-# A loaded machine may take seconds to draw or to answer the pointer, so each step waits for
-# what it expects, up to a limit, and fails only when it never comes.
+# A loaded machine may take many seconds to draw or to answer the pointer (CI runs this beside
+# the display tests on two cores), so each step waits for what it expects, up to a limit in
+# seconds, and fails only when it never comes.
+limit=60
 settled() {  # name [rows, height]: a shot taken once two in a row agree and show a drawn editor
-    for _ in \$(seq 1 50); do
+    local deadline=\$((SECONDS + limit))
+    while [ \$SECONDS -lt \$deadline ]; do
         shot \$1-previous "\${@:2}"
         sleep 0.3
         shot \$1 "\${@:2}"
         colours=\$(identify -format %k "$out/\$1.png")
         [ "\$(differing \$1-previous \$1)" = 0 ] && [ "\$colours" -gt 8 ] && { rm -f "$out/\$1-previous.png"; return 0; }
     done
-    echo "the editor's strip never settled (\$colours colours)"; import -window root "$out/hover-screen.png"; exit 1
+    echo "the editor's strip never settled (\$colours colours)"; describe; exit 1
 }
 awaitDifference() {  # name reference at-least [rows, height]: shots until at least that many pixels differ
-    for _ in \$(seq 1 40); do
+    local deadline=\$((SECONDS + limit))
+    while [ \$SECONDS -lt \$deadline ]; do
         sleep 0.25
         shot \$1 "\${@:4}"
         [ "\$(differing \$2 \$1)" -ge \$3 ] && break
@@ -65,12 +69,23 @@ awaitDifference() {  # name reference at-least [rows, height]: shots until at le
     differing \$2 \$1
 }
 awaitSame() {  # name reference [rows, height]: shots until one matches the reference again
-    for _ in \$(seq 1 40); do
+    local deadline=\$((SECONDS + limit))
+    while [ \$SECONDS -lt \$deadline ]; do
         sleep 0.25
         shot \$1 "\${@:3}"
         [ "\$(differing \$2 \$1)" = 0 ] && break
     done
     differing \$2 \$1
+}
+describe() {  # what a failure leaves to read: the pointer, the windows, the program's last words
+    import -window root "$out/hover-screen.png" || true
+    echo "pointer: \$(xdotool getmouselocation 2>&1)"
+    echo "the editor's left \$X, header top \$headerTop; visible windows:"
+    for w in \$(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo "  \$(xdotool getwindowname \$w 2>/dev/null) \$(xdotool getwindowgeometry \$w 2>/dev/null | tr '\\n' ' ')"
+    done
+    kill -0 \$pid 2>/dev/null || echo "the Standalone is no longer running"
+    echo "the Standalone's log ends:"; grep -v BadAtom "$out/hover.log" | tail -n 15 | sed 's/^/  /' || true
 }
 away() { xdotool mousemove \$((X + WIDTH + 100)) \$((Y + HEIGHT + 50)); }
 
@@ -82,18 +97,25 @@ shown=\$(awaitDifference header-over header-away 101)
 away
 hidden=\$(awaitSame header-left header-away)
 echo "pixels changed over the header: \$shown, after leaving it: \$hidden"
-[ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; import -window root "$out/hover-screen.png"; exit 1; }
-[ "\$hidden" -eq 0 ] || { echo "the arrows stayed after the pointer left"; exit 1; }
+[ "\$shown" -gt 100 ] || { echo "the arrows did not appear over the header"; describe; exit 1; }
+[ "\$hidden" -eq 0 ] || { echo "the arrows stayed after the pointer left"; describe; exit 1; }
 
 # The A button of the A/B switch, right of the name and its arrow, then back off the window.
 settled footer-away \$footerTop 32
 xdotool mousemove \$((X + 734)) \$((headerTop + 33))
 tip=\$(awaitDifference footer-tooltip footer-away 201 \$footerTop 32)
+if [ "\$tip" -le 200 ]; then
+    echo "no tooltip in the footer's line over the A button within \$limit s (\$tip pixels changed)"
+    describe
+    # Still a failure; this only tells a lost pointer event from a program that stopped drawing.
+    xdotool mousemove \$((X + 735)) \$((headerTop + 33))
+    echo "after moving the pointer by one pixel on the button: \$(awaitDifference footer-retry footer-away 201 \$footerTop 32) pixels changed"
+    exit 1
+fi
 away
 cleared=\$(awaitSame footer-cleared footer-away \$footerTop 32)
 echo "pixels of the tooltip line changed over the A button: \$tip, after leaving: \$cleared"
-[ "\$tip" -gt 200 ] || { echo "no tooltip in the footer's line over the A button"; exit 1; }
-[ "\$cleared" -eq 0 ] || { echo "the tooltip stayed after the pointer left"; exit 1; }
+[ "\$cleared" -eq 0 ] || { echo "the tooltip stayed after the pointer left"; describe; exit 1; }
 
 kill -0 \$pid 2>/dev/null || { echo "the Standalone exited by itself"; exit 1; }
 echo "Standalone hover OK"
