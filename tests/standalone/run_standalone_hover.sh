@@ -107,9 +107,13 @@ tip=\$(awaitDifference footer-tooltip footer-away 201 \$footerTop 32)
 if [ "\$tip" -le 200 ]; then
     echo "no tooltip in the footer's line over the A button within \$limit s (\$tip pixels changed)"
     describe
-    # Still a failure; this only tells a lost pointer event from a program that stopped drawing.
+    # Still a failure; these only tell a lost pointer event from a lookup that finds no tooltip
+    # and from a window that no longer draws.
+    limit=20
     xdotool mousemove \$((X + 735)) \$((headerTop + 33))
     echo "after moving the pointer by one pixel on the button: \$(awaitDifference footer-retry footer-away 201 \$footerTop 32) pixels changed"
+    xdotool mousemove \$((X + 6)) \$((headerTop + 4))
+    echo "over the header's corner again, the arrows changed \$(awaitDifference header-again header-away 101) pixels"
     exit 1
 fi
 away
