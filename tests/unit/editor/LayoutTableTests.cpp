@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <vector>
+
 using namespace shardex::test;
 
 namespace
@@ -375,6 +379,113 @@ void checkWindowInEditor (ShardexEditor& editor, juce::Component& window, juce::
                           + juce::String (height, 1) + " px");
 }
 
+/** Shows each scene in turn at the size, from the editor as it opens, and hands its roots on. */
+void forEachScene (ShardexEditor& editor, EditorSize size,
+                   const std::function<void (int index, const Scene&, const juce::Array<juce::Component*>& roots)>& look)
+{
+    const auto scenes = makeScenes (editor);
+
+    for (int i = 0; i < scenes.size(); ++i)
+    {
+        hideEverything (editor);
+        applySize (editor, size);
+        const auto roots = scenes.getReference (i).show (editor);
+        applySize (editor, size);
+        look (i, scenes.getReference (i), roots);
+    }
+
+    hideEverything (editor);
+}
+
+/** A word of a switch as its look writes it. */
+struct SwitchWord
+{
+    juce::String path, text;
+    float height;
+};
+
+/** A scene's switch words by their place in the tree (child indexes), which every language shares. */
+using SwitchWords = std::map<juce::String, SwitchWord>;
+
+juce::String indexPath (const juce::Component& c)
+{
+    juce::String path;
+
+    for (auto* p = &c; p->getParentComponent() != nullptr; p = p->getParentComponent())
+        path = juce::String (p->getParentComponent()->getIndexOfChildComponent (p)) + "." + path;
+
+    return path;
+}
+
+/** The visible words of switches under the component: text buttons of a radio group or that
+    toggle on a click, in the font their look gives them. (A toggle button writes its text at a
+    set share of its height, whatever the language.) */
+void collectSwitchWords (juce::Component& c, SwitchWords& words)
+{
+    if (! c.isVisible())
+        return;
+
+    if (auto* button = dynamic_cast<juce::TextButton*> (&c);
+        button != nullptr && button->getHeight() > 0 && button->getButtonText().isNotEmpty()
+        && (button->getRadioGroupId() != 0 || button->getClickingTogglesState()))
+        words[indexPath (c)] = { describeComponentPath (c), button->getButtonText(),
+                                 button->getLookAndFeel().getTextButtonFont (*button, button->getHeight()).getHeight() };
+
+    for (auto* child : c.getChildren())
+        collectSwitchWords (*child, words);
+}
+
+/** The English editor's switch words at the size, scene by scene: what every language is held
+    to. Made once per size, in folders of its own, before a test sets its language. */
+const std::vector<SwitchWords>& englishSwitchWords (EditorSize size)
+{
+    static std::map<EditorSize, std::vector<SwitchWords>> made;
+
+    if (auto found = made.find (size); found != made.end())
+        return found->second;
+
+    auto& scenes = made[size];
+    ScopedTestFolders folders;
+    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    processor->getLocalisation().setLanguage ("en");
+    OpenEditor opened (*processor);
+    auto& editor = dynamic_cast<ShardexEditor&> (*opened.get());
+    editor.setVisible (true);
+
+    forEachScene (editor, size, [&] (int, const Scene&, const juce::Array<juce::Component*>& roots) {
+        scenes.emplace_back();
+
+        for (auto* root : roots)
+            collectSwitchWords (*root, scenes.back());
+    });
+
+    return scenes;
+}
+
+/** A translated switch word is written at least this share of its English word's size... */
+constexpr float switchWordShareOfEnglish = 0.8f;
+/** ...and, from the opening size up, at least this high: at the look's least, 8 px, a word's
+    capitals are 4 pixels high, where the English words of the sequencer's switch have 8. */
+constexpr float readableSwitchWord = 11.0f;
+
+void checkSwitchWords (const SwitchWords& words, const SwitchWords& english, EditorSize size, juce::StringArray& problems)
+{
+    for (auto& [place, word] : words)
+    {
+        const auto drawn = "switch word: " + word.path + " \"" + word.text + "\" drawn at " + juce::String (word.height, 1) + " px";
+        const auto original = english.find (place);
+
+        if (original == english.end())
+            problems.add (drawn + ", where the English editor has no switch");
+        else if (word.height < switchWordShareOfEnglish * original->second.height)
+            problems.add (drawn + ", under " + juce::String (switchWordShareOfEnglish) + " of the English \""
+                          + original->second.text + "\" at " + juce::String (original->second.height, 1) + " px");
+
+        if (size != EditorSize::smallest && word.height < readableSwitchWord)
+            problems.add (drawn + ", under the readable " + juce::String (readableSwitchWord, 1) + " px");
+    }
+}
+
 void PrintTo (const LayoutCase& c, std::ostream* out)
 {
     *out << c.language << ", " << sizeName (c.size);
@@ -387,11 +498,13 @@ class LayoutTable : public testing::TestWithParam<LayoutCase>
 
 // Every panel and window of the editor, at its smallest, opening and largest sizes, in every
 // language: each child inside its parent, no two siblings that take clicks over each other,
-// every text in its box as its look draws it, the words of a switch at one size, and every
-// window wholly inside the editor with tab labels that still read.
+// every text in its box as its look draws it, the words of a switch at one size, each at least
+// 0.8 of its English word's size and readable from the opening size up, and every window
+// wholly inside the editor with tab labels that still read.
 TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEveryTextFits)
 {
     const auto [language, size] = GetParam();
+    const auto* english = juce::String (language) == "en" ? nullptr : &englishSwitchWords (size);
     ScopedTestFolders folders;
     auto processor = corvel::createPluginInstance<ShardexPlugin>();
     ASSERT_TRUE (processor->getLocalisation().setLanguage (language));
@@ -403,23 +516,19 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
         editor.setVisible (true);
         juce::StringArray seen;
 
-        for (auto& scene : makeScenes (editor))
-        {
-            hideEverything (editor);
-            applySize (editor, size);
-            const auto roots = scene.show (editor);
-            applySize (editor, size);
-
+        forEachScene (editor, size, [&] (int index, const Scene& scene, const juce::Array<juce::Component*>& roots) {
             LayoutWalk layout;
             layout.isAllowedOverlap = isAllowedOverlap;
             layout.isAllowedOutside = isAllowedOutside;
             TextFitWalk texts;
             texts.visibleOnly = true;
+            SwitchWords words;
 
             for (auto* root : roots)
             {
                 layout.walk (*root);
                 texts.walk (*root);
+                collectSwitchWords (*root, words);
             }
 
             for (auto& problem : texts.problems)
@@ -429,6 +538,10 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
             for (auto* root : roots)
                 checkWindowInEditor (editor, *root, layout.problems);
 
+            const auto noWords = SwitchWords();
+            const auto& originals = english == nullptr ? words : index < (int) english->size() ? (*english)[(size_t) index] : noWords;
+            checkSwitchWords (words, originals, size, layout.problems);
+
             for (auto& problem : layout.problems)
                 if (! seen.contains (problem))
                 {
@@ -436,9 +549,7 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
                     ADD_FAILURE() << language << ", " << sizeName (size) << " size (" << editor.getWidth() << " x "
                                   << editor.getHeight() << "), " << scene.name << ": " << problem;
                 }
-        }
-
-        hideEverything (editor);
+        });
     }
 
     processor->getLocalisation().setLanguage ("en");
