@@ -5,15 +5,17 @@ namespace moduleColours
 {
 juce::Colour getColour (Module module, const ShardexLookAndFeel& look)
 {
+    const bool dark = look.currentTheme == 0;
+
     switch (module)
     {
-        case Module::bitCrusher:    return juce::Colour (bitCrusher);
-        case Module::waveCrusher:   return juce::Colour (waveCrusher);
-        case Module::freqProcessor: return juce::Colour (freqProcessor);
+        case Module::bitCrusher:    return juce::Colour (dark ? darkTheme::bitCrusher : lightTheme::bitCrusher);
+        case Module::waveCrusher:   return juce::Colour (dark ? darkTheme::waveCrusher : lightTheme::waveCrusher);
+        case Module::freqProcessor: return juce::Colour (dark ? darkTheme::freqProcessor : lightTheme::freqProcessor);
         case Module::outputPanel:   return look.getHighContrastColour();
         case Module::inputFilter:
         case Module::outputFilter:
-        default:                    return juce::Colour (filters);
+        default:                    return juce::Colour (dark ? darkTheme::filters : lightTheme::filters);
     }
 }
 

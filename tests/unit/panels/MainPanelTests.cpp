@@ -8,6 +8,7 @@
 #include "panels/BitCrusherComponent.h"
 #include "panels/FilterComp.h"
 #include "panels/MacrosComponent.h"
+#include "panels/ModuleColours.h"
 #include "panels/RingModComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/WaveCrusherComponent.h"
@@ -144,8 +145,8 @@ TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
     EXPECT_EQ (groups.colours.getAllValues().joinIntoString (","), "ff5eef86,ff5eef86,ffff3636,ffdba300,ff5481e4");
 }
 
-// Every module panel and its children take the module's colour, again after a theme switch;
-// the output panel the theme's high-contrast colour; the macros panel the look's own.
+// Every module panel and its children take the module's colour in the theme, again after every
+// theme switch; the output panel the theme's high-contrast colour; the macros panel the look's own.
 TEST (MainPanel, ModuleColoursAreStampedAgainAfterEveryThemeSwitch)
 {
     MainPanelRig rig;
@@ -160,14 +161,16 @@ TEST (MainPanel, ModuleColoursAreStampedAgainAfterEveryThemeSwitch)
         auto& look = editor.getProductLookAndFeel();
 
         struct Module { juce::Component* root; juce::Colour colour; };
+        namespace shades = moduleColours;
+        auto inTheme = [dark] (juce::uint32 darkShade, juce::uint32 lightShade) { return juce::Colour (dark ? darkShade : lightShade); };
 
         const Module modules[] = {
-            { panel.getRackItem ("bitCrusher"), juce::Colour (0xffff3636) },
-            { panel.getRackItem ("waveCrusher"), juce::Colour (0xffdba300) },
-            { panel.getRackItem ("ringMod"), juce::Colour (0xff5481e4) },
+            { panel.getRackItem ("bitCrusher"), inTheme (shades::darkTheme::bitCrusher, shades::lightTheme::bitCrusher) },
+            { panel.getRackItem ("waveCrusher"), inTheme (shades::darkTheme::waveCrusher, shades::lightTheme::waveCrusher) },
+            { panel.getRackItem ("ringMod"), inTheme (shades::darkTheme::freqProcessor, shades::lightTheme::freqProcessor) },
             { &panel.getOutputPanel(), look.getHighContrastColour() },
-            { &panel.getInputFilterPanel(), juce::Colour (0xff5eef86) },
-            { &panel.getOutputFilterPanel(), juce::Colour (0xff5eef86) },
+            { &panel.getInputFilterPanel(), inTheme (shades::darkTheme::filters, shades::lightTheme::filters) },
+            { &panel.getOutputFilterPanel(), inTheme (shades::darkTheme::filters, shades::lightTheme::filters) },
         };
 
         for (auto& m : modules)
