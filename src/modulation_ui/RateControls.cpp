@@ -42,7 +42,7 @@ RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix
 
     syncTabs = std::make_unique<PluginTabControl> (processor, *rate.syncOrFree);
     syncTabs->addTabButton (0, makeSyncTab (TRANS ("Free")).release());
-    syncTabs->addTabButton (1, makeSyncTab (TRANS ("Sync")).release());
+    syncTabs->addTabButton (1, makeSyncTab (TRANS ("Sync switch")).release());
     syncTabs->tabTooltips.set (0, texts.freeTabTooltip);
     syncTabs->tabTooltips.set (1, texts.syncTabTooltip);
 

@@ -210,6 +210,7 @@ const char* const interfaceTexts[] = {
     "Adjust the LFO speed (**drag** the knob, or **click** to open a menu)",
     "Free",
     "Sync",
+    "Sync switch",
     "Set the LFO speed to be independent of the host application tempo",
     "Synchronize the LFO speed to the host application tempo",
     "Adjust the phase difference between the 2 channels of the LFO",
@@ -367,7 +368,7 @@ bool holdsOnlyNames (juce::String text)
 const std::map<juce::String, juce::StringArray> sameWord {
     { "fr", { "Description", "version", "Version", "source", "Gain", "Macro ", "M a c r o s", "Modulations",
               "designers", "LFO %1% - Phase", "LFO %1% - Gain", "SEQ %1% - Gain", "ENV %1% - Gain", "macro %1%",
-              "MACROs", "Macro %1%" } },
+              "MACROs", "Macro %1%", "Sync switch" } },
     { "es", { "No", "no", "Presets", "presets", "Presets...", "Macro ", "M a c r o s", "macro %1%", "MACROs", "Macro %1%" } },
     { "pt", { "Presets", "presets", "Presets...", "designers", "Macro ", "M a c r o s", "macro %1%", "MACROs", "Macro %1%" } },
 };
