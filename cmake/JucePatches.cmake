@@ -74,8 +74,10 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/linux-wi
 # the paint's regions line by line) however small the regions: the modulation area, buffered
 # and as large as the gallery, paid that at every tick that repainted a few of its 8-pixel LEDs
 # (a fifth of such a tick, and a fresh mapping of memory each time). At one image pixel to a
-# component pixel and full opacity, the image now fills the component's bounds as a fill type
-# does, through the clip's own rectangles: the same pixels, copied as before.
+# component pixel and full opacity, a paint of part of the component now fills its bounds with
+# the image as a fill type does, through the clip's own rectangles: the same pixels, copied as
+# before. A paint of the whole component (an opening) keeps the plain copy, since a fill reads
+# its image as a tile, at a division per pixel.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/cached-component-image-filled-through-its-clip.patch)
 # timer-thread-sleeps-until-due.patch and approximate-millisecond-counter-read-fresh.patch:
 # JUCE's timer thread woke at least every 100 ms, whatever its timers' intervals and with none

@@ -73,7 +73,7 @@ void PresetsFreezerComponent::addParameterRows()
     {
         auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameters[i]);
         const auto id = hosted != nullptr ? hosted->getParameterID() : frameworkIDs[i];
-        const auto name = rowNameOf (id);
+        const auto name = rowNameOf (id, *parameters[i]);
 
         if (name.isEmpty())
             continue;
@@ -111,7 +111,7 @@ juce::StringArray PresetsFreezerComponent::translateRowNames (const juce::String
     return *translated.get (names);
 }
 
-juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id) const
+juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id, const juce::AudioProcessorParameter& parameter) const
 {
     auto& frameworkParams = processor.getParamSet();
 
@@ -121,7 +121,9 @@ juce::String PresetsFreezerComponent::rowNameOf (const juce::String& id) const
         return param != nullptr && param->freezable ? param->name : juce::String();
     }
 
-    if (auto* param = processor.getParameterTree().getParameter (id); param != nullptr && holdsAsciiLetter (param->name))
+    // Every parameter of the processor is one of its tree's: read its name from it, not by a
+    // search of the tree for its ID.
+    if (auto* param = dynamic_cast<const juce::AudioProcessorParameterWithID*> (&parameter); param != nullptr && holdsAsciiLetter (param->name))
         return param->name;
 
     return {};

@@ -5,6 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace juce
+{
+class AudioProcessorParameter;
+}
+
 namespace corvel
 {
 class PluginProcessor;
@@ -56,7 +61,7 @@ private:
 
     void addParameterRows();
     /** The row's text for the parameter, empty when it gets no row. */
-    juce::String rowNameOf (const juce::String& parameterID) const;
+    juce::String rowNameOf (const juce::String& parameterID, const juce::AudioProcessorParameter&) const;
     /** The rows' names in the interface language: translated again only when the names or the
         installed translation table changed since the last freezer asked. Message thread. */
     static juce::StringArray translateRowNames (const juce::StringArray& names);
