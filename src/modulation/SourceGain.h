@@ -32,7 +32,7 @@ public:
 
         // At 100 %, the default, settled and unmodulated, the signal stays as it is: every
         // block of most sources, decided without a call.
-        if (gainParam->updateSmoother() && gainParam->modulationBuffer.hasBeenCleared() && gainParam->smoother.target == 1.0f)
+        if (float settled; gainParam->readSettledNormalisedValue (settled) && settled == 1.0f)
             return;
 
         scale (channels, startSample, numSamples, peaks);

@@ -61,8 +61,10 @@ public:
     /** The parameter's value from 0 to 1, as getValue gives it. */
     float readNormalisedValue() noexcept { return normalisedReader.read(); }
 
-private:
+protected:
+    const NormalisedValueReader& valueReader() const noexcept { return normalisedReader; }
 
+private:
     NormalisedValueReader normalisedReader;
 };
 }

@@ -3,6 +3,9 @@
 #include "core/params/ExtendedParamWithID.h"
 #include "core/params/ModulationDestination.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace qz
 {
 /**
@@ -50,6 +53,33 @@ public:
         return readNormalisedValues (channels, startSample, numSamples, clip, false);
     }
 
+    /** When a block's normalised values would all be the settled target, unmodulated: true,
+        with that value. Otherwise false, the smoother aimed as a read aims it. */
+    forcedinline bool readSettledNormalisedValue (float& value) noexcept
+    {
+        if (keptReadHolds (ReadKind::normalised))
+        {
+            value = kept.value;
+            return true;
+        }
+
+        if (! (updateSmoother() && modulationBuffer.hasBeenCleared()))
+            return false;
+
+        keepRead (ReadKind::normalised, smoother.target);
+        value = smoother.target;
+        return true;
+    }
+
+    /** Whether a settled, unmodulated read may give the value the last one of its kind gave
+        while nothing it came from moved (see KeptRead); on by default. Off, every read goes the
+        general way: for tests that hold the two to the same values. */
+    void setKeptReadsAllowed (bool allowed) noexcept
+    {
+        keptReadsAllowed = allowed;
+        kept.kind = ReadKind::none;
+    }
+
     /** Whether a read of this range adds modulation (and so clips, when asked to): then its
         values are already within the range, as juce::FloatVectorOperations::clip would leave
         them, which groups and clips them the same way. */
@@ -68,6 +98,14 @@ private:
         if (numSamples <= 0)
             return true;
 
+        const auto kind = clip ? ReadKind::realClipped : ReadKind::real;
+
+        if (keptReadHolds (kind))
+        {
+            writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
+            return true;
+        }
+
         const auto settled = updateSmoother();
 
         if (! settled)
@@ -77,7 +115,9 @@ private:
             return readSettledModulatedRealValues (channels, startSample, numSamples, clip, fillSettled);
 
         const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
-        writeSettled (channels, startSample, numSamples, clip ? juce::jlimit (range.start, range.end, value) : value, fillSettled);
+        const auto result = clip ? juce::jlimit (range.start, range.end, value) : value;
+        keepRead (kind, result);
+        writeSettled (channels, startSample, numSamples, result, fillSettled);
         return true;
     }
 
@@ -85,6 +125,13 @@ private:
     {
         if (numSamples <= 0)
             return true;
+
+        // A settled, unmodulated block is the target whether clipped or not.
+        if (keptReadHolds (ReadKind::normalised))
+        {
+            writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
+            return true;
+        }
 
         const auto settled = updateSmoother();
 
@@ -94,8 +141,46 @@ private:
         if (! modulationBuffer.hasBeenCleared())
             return readSettledModulatedNormalisedValues (channels, startSample, numSamples, clip, fillSettled);
 
+        keepRead (ReadKind::normalised, smoother.target);
         writeSettled (channels, startSample, numSamples, smoother.target, fillSettled);
         return true;
+    }
+
+    enum class ReadKind : std::uint8_t { none, real, realClipped, normalised };
+
+    /** The last settled, unmodulated read of a kind, with what it came from: the parameter's
+        plain value and the smoother's target, at rest. While both keep their bits and no
+        connection wrote the buffer, updateSmoother would change nothing and the conversion and
+        the clip would give the same value again, so the next read of that kind writes it. */
+    struct KeptRead
+    {
+        std::uint32_t plainBits = 0, targetBits = 0;
+        float value = 0.0f;
+        ReadKind kind = ReadKind::none;
+    };
+
+    static std::uint32_t bitsOf (float value) noexcept
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    forcedinline bool keptReadHolds (ReadKind kind) const noexcept
+    {
+        return modulationBuffer.hasBeenCleared() && kept.kind == kind && smoother.atTarget
+            && bitsOf (smoother.target) == kept.targetBits && valueReader().plainValueIs (kept.plainBits);
+    }
+
+    /** After a settled, unmodulated read by the general path: only a tree parameter's value can
+        be seen to stay. */
+    void keepRead (ReadKind kind, float value) noexcept
+    {
+        std::uint32_t plain;
+        kept.kind = keptReadsAllowed && valueReader().lastPlainValue (plain) ? kind : ReadKind::none;
+        kept.plainBits = plain;
+        kept.targetBits = bitsOf (smoother.target);
+        kept.value = value;
     }
 
     static void writeSettled (float* const* channels, int startSample, int numSamples, float value, bool fillSettled) noexcept
@@ -122,6 +207,8 @@ private:
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units
+    KeptRead kept;
+    bool keptReadsAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
 };

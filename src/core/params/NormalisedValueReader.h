@@ -29,6 +29,24 @@ public:
         return normalisedValue.get (treeParameter->get(), [this] (float plain) { return convert (plain); });
     }
 
+    /** For a tree parameter read at least once: the plain value's bits its last read took, which
+        a caller keeps to see later whether the value is still that one (plainValueIs). False for
+        other parameters. */
+    bool lastPlainValue (std::uint32_t& bits) const noexcept
+    {
+        bits = normalisedValue.inputBits;
+        return treeParameter != nullptr && normalisedValue.valid;
+    }
+
+    /** Only where lastPlainValue gave true: whether the plain value now has these bits. */
+    bool plainValueIs (std::uint32_t bits) const noexcept
+    {
+        const auto plain = treeParameter->get();
+        std::uint32_t now;
+        std::memcpy (&now, &plain, sizeof now);
+        return now == bits;
+    }
+
 private:
     float convert (float plain) const noexcept;
 
