@@ -214,12 +214,11 @@ void ExtendedParamWithIDModulatable::fillBoth (float* left, float* right, float 
 // Settled, the buffer written: a leaf of its own, which needs no registers saved, as the
 // moving read's set-up would cost as much as the values at short blocks.
 bool ExtendedParamWithIDModulatable::readSettledModulatedRealValues (float* const* ch, int start, int n, bool clip,
-                                                                     bool fillSettled) noexcept
+                                                                     bool fillSettled, float value) noexcept
 {
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
-    const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
 
     if (! hasModulationFor (start, n))
     {

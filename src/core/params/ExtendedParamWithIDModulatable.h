@@ -57,23 +57,14 @@ public:
         with that value. Otherwise false, the smoother aimed as a read aims it. */
     forcedinline bool readSettledNormalisedValue (float& value) noexcept
     {
-        if (keptReadHolds (ReadKind::normalised))
-        {
-            value = kept.value;
-            return true;
-        }
-
-        if (! (updateSmoother() && modulationBuffer.hasBeenCleared()))
-            return false;
-
-        keepRead (ReadKind::normalised, smoother.target);
-        value = smoother.target;
-        return true;
+        const auto settled = keptSettlingHolds (ReadKind::normalised) || settleAndKeep (ReadKind::normalised);
+        value = kept.value;
+        return settled && modulationBuffer.hasBeenCleared();
     }
 
-    /** Whether a settled, unmodulated read may give the value the last one of its kind gave
-        while nothing it came from moved (see KeptRead); on by default. Off, every read goes the
-        general way: for tests that hold the two to the same values. */
+    /** Whether a read may take the settled value the last one of its kind found while nothing
+        it came from moved (see KeptSettling); on by default. Off, every read goes the general
+        way: for tests that hold the two to the same values. */
     void setKeptReadsAllowed (bool allowed) noexcept
     {
         keptReadsAllowed = allowed;
@@ -100,24 +91,13 @@ private:
 
         const auto kind = clip ? ReadKind::realClipped : ReadKind::real;
 
-        if (keptReadHolds (kind))
-        {
-            writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
-            return true;
-        }
-
-        const auto settled = updateSmoother();
-
-        if (! settled)
+        if (! keptSettlingHolds (kind) && ! settleAndKeep (kind))
             return readMovingRealValues (channels, startSample, numSamples, clip);
 
         if (! modulationBuffer.hasBeenCleared())
-            return readSettledModulatedRealValues (channels, startSample, numSamples, clip, fillSettled);
+            return readSettledModulatedRealValues (channels, startSample, numSamples, clip, fillSettled, kept.base);
 
-        const auto value = realTarget.get (smoother.target, [this] (float v) { return range.convertFrom0to1 (v); });
-        const auto result = clip ? juce::jlimit (range.start, range.end, value) : value;
-        keepRead (kind, result);
-        writeSettled (channels, startSample, numSamples, result, fillSettled);
+        writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
         return true;
     }
 
@@ -126,36 +106,28 @@ private:
         if (numSamples <= 0)
             return true;
 
-        // A settled, unmodulated block is the target whether clipped or not.
-        if (keptReadHolds (ReadKind::normalised))
-        {
-            writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
-            return true;
-        }
-
-        const auto settled = updateSmoother();
-
-        if (! settled)
+        // Settled and unmodulated, the block is the target whether clipped or not.
+        if (! keptSettlingHolds (ReadKind::normalised) && ! settleAndKeep (ReadKind::normalised))
             return readMovingNormalisedValues (channels, startSample, numSamples, clip);
 
         if (! modulationBuffer.hasBeenCleared())
             return readSettledModulatedNormalisedValues (channels, startSample, numSamples, clip, fillSettled);
 
-        keepRead (ReadKind::normalised, smoother.target);
-        writeSettled (channels, startSample, numSamples, smoother.target, fillSettled);
+        writeSettled (channels, startSample, numSamples, kept.value, fillSettled);
         return true;
     }
 
     enum class ReadKind : std::uint8_t { none, real, realClipped, normalised };
 
-    /** The last settled, unmodulated read of a kind, with what it came from: the parameter's
-        plain value and the smoother's target, at rest. While both keep their bits and no
-        connection wrote the buffer, updateSmoother would change nothing and the conversion and
-        the clip would give the same value again, so the next read of that kind writes it. */
-    struct KeptRead
+    /** What the last read of a kind found settled, with what it came from: the parameter's plain
+        value and the smoother's target, at rest. While both keep their bits, updateSmoother
+        would change nothing and the conversion and the clip would give the same values again,
+        so the next read of that kind takes them without the smoother's update. */
+    struct KeptSettling
     {
         std::uint32_t plainBits = 0, targetBits = 0;
-        float value = 0.0f;
+        float base = 0.0f;   // the settled target in the read's units (real or normalised)
+        float value = 0.0f;  // base, clipped when the kind clips: an unmodulated block's value
         ReadKind kind = ReadKind::none;
     };
 
@@ -166,21 +138,34 @@ private:
         return bits;
     }
 
-    forcedinline bool keptReadHolds (ReadKind kind) const noexcept
+    forcedinline bool keptSettlingHolds (ReadKind kind) const noexcept
     {
-        return modulationBuffer.hasBeenCleared() && kept.kind == kind && smoother.atTarget
-            && bitsOf (smoother.target) == kept.targetBits && valueReader().plainValueIs (kept.plainBits);
+        return kept.kind == kind && smoother.atTarget && bitsOf (smoother.target) == kept.targetBits
+            && valueReader().plainValueIs (kept.plainBits);
     }
 
-    /** After a settled, unmodulated read by the general path: only a tree parameter's value can
-        be seen to stay. */
-    void keepRead (ReadKind kind, float value) noexcept
+    /** The general way: aims the smoother; settled, works out the kind's values and keeps them
+        (only a tree parameter's plain value can be seen to stay). Returns whether it settled. */
+    forcedinline bool settleAndKeep (ReadKind kind) noexcept
     {
+        if (! updateSmoother())
+            return false;
+
+        keepSettling (kind);
+        return true;
+    }
+
+    void keepSettling (ReadKind kind) noexcept
+    {
+        const auto target = smoother.target;
+        const auto real = kind != ReadKind::normalised;
+        const auto base = real ? realTarget.get (target, [this] (float v) { return range.convertFrom0to1 (v); }) : target;
         std::uint32_t plain;
         kept.kind = keptReadsAllowed && valueReader().lastPlainValue (plain) ? kind : ReadKind::none;
         kept.plainBits = plain;
-        kept.targetBits = bitsOf (smoother.target);
-        kept.value = value;
+        kept.targetBits = bitsOf (target);
+        kept.base = base;
+        kept.value = kind == ReadKind::realClipped ? juce::jlimit (range.start, range.end, base) : base;
     }
 
     static void writeSettled (float* const* channels, int startSample, int numSamples, float value, bool fillSettled) noexcept
@@ -196,9 +181,10 @@ private:
     }
 
     static void fillBoth (float* left, float* right, float value, int numSamples) noexcept;
-    /** A settled smoother whose buffer a connection wrote (it may not fit this block). */
+    /** A settled smoother whose buffer a connection wrote (it may not fit this block), around
+        the settled target in real units. */
     bool readSettledModulatedRealValues (float* const* channels, int startSample, int numSamples, bool clip,
-                                         bool fillSettled) noexcept;
+                                         bool fillSettled, float value) noexcept;
     bool readSettledModulatedNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip,
                                                bool fillSettled) noexcept;
     /** A smoother on its way: a block of values, modulated or not. */
@@ -207,7 +193,7 @@ private:
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units
-    KeptRead kept;
+    KeptSettling kept;
     bool keptReadsAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
