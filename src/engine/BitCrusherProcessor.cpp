@@ -525,7 +525,7 @@ void BitCrusherProcessor::processPiece (juce::AudioBuffer<float>& buffer, int nu
 
 // The stages' constant paths take a settled control's first value only: the reads write no
 // more of it.
-void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+forcedinline void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = driveBuffer.getArrayOfWritePointers();
     const auto constant = drive->getNormalisedValuesOrOne (values, 0, numSamples, true);
@@ -541,7 +541,7 @@ void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& buffer, int ch
     }
 }
 
-void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+forcedinline void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
     const auto constant = crush->getNormalisedValuesOrOne (values, 0, numSamples, true);
@@ -595,7 +595,7 @@ void BitCrusherProcessor::processCrush (juce::AudioBuffer<float>& buffer, int ch
     }
 }
 
-void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+forcedinline void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* values = controlBuffer.getArrayOfWritePointers();
     const auto constant = downsample->getNormalisedValuesOrOne (values, 0, numSamples, true);
@@ -654,7 +654,7 @@ void BitCrusherProcessor::processDownsample (juce::AudioBuffer<float>& buffer, i
     }
 }
 
-void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
+forcedinline void BitCrusherProcessor::blendDryWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples) noexcept
 {
     auto* const* amounts = mixBuffer.getArrayOfWritePointers();
     const auto constant = dryWet->getNormalisedValuesOrOne (amounts, 0, numSamples, true);

@@ -155,7 +155,7 @@ void FiltersProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start));
 }
 
-void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
+forcedinline void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
     const auto type = pendingType.load();
     const auto on = enabled.load();

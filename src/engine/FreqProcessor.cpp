@@ -298,7 +298,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     applyEnableFade (buffer, channelsToMix, n);
 }
 
-void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
+forcedinline void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 {
     // The other mode's oscillators are neither updated nor run: they resume where they stopped.
     std::array<std::array<HarmonicOscillator*, 2>, 2> active {};
@@ -496,7 +496,7 @@ void FreqProcessor::warmUpShifterFilters (int channelsToMix) noexcept
     }
 }
 
-void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept
+forcedinline void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, int channelsToMix, int n) noexcept
 {
     if (! shiftMode)
     {
@@ -524,7 +524,7 @@ void FreqProcessor::combine (juce::AudioBuffer<float>& buffer, bool shiftMode, i
     }
 }
 
-void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
+forcedinline void FreqProcessor::mixDryWet (juce::AudioBuffer<float>& buffer, int channelsToMix, int n) noexcept
 {
     const auto constant = dryWet->getNormalisedValuesOrOne (dryWetBlock.getArrayOfWritePointers(), 0, n, true);
 

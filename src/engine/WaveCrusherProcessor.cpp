@@ -183,7 +183,7 @@ void WaveCrusherProcessor::passWhileOff (juce::AudioBuffer<float>& buffer, juce:
     qz::blendEnable (buffer, dry, numChannels, n, nullptr, true, 0.0f);
 }
 
-void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels,
+forcedinline void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels,
                                            int n) noexcept
 {
     // Coming on: the controls' smoothing takes up at their current values.

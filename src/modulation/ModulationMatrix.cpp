@@ -757,7 +757,7 @@ void ModulationMatrix::clearFlagsOfUnwrittenDestinations() noexcept
     previouslyWritten.clear();
 }
 
-bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
+forcedinline bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
                                  juce::MidiBuffer& midi, int numSamples) noexcept
 {
     if (numSamples <= 0)
