@@ -409,7 +409,7 @@ void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk,
     }
 }
 
-void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
+forcedinline void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                                      const qz::ProcessOrder::Snapshot& order)
 {
     const auto channels = juce::jmin (2, chunk.getNumChannels());

@@ -248,7 +248,7 @@ void runLaneGroups (float* const* laneSamples, int numSamples, const float* b0s,
 }
 #endif
 
-void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) noexcept
+forcedinline void SourceOutputFilter::processLanes (Job* jobs, int numJobs, int numSamples) noexcept
 {
    #if SHARDEX_SOURCE_FILTER_IN_SSE2
     constexpr int widest = 8;
