@@ -490,7 +490,7 @@ void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int num
     }
 }
 
-std::array<const float*, 2> DryWetProcessor::movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept
+forcedinline std::array<const float*, 2> DryWetProcessor::movingGains (juce::AudioBuffer<float>& levels, int numChannels, int numSamples) noexcept
 {
     auto* first = levels.getWritePointer (0);
     auto* second = levels.getWritePointer (1);
@@ -557,7 +557,7 @@ void DryWetProcessor::addDryToWet (juce::AudioBuffer<float>& wet, const juce::Au
         wet.addFrom (ch, 0, dry, sameLayout ? ch : 0, 0, numSamples);
 }
 
-void DryWetProcessor::limit (juce::AudioBuffer<float>& wet, int numSamples) noexcept
+forcedinline void DryWetProcessor::limit (juce::AudioBuffer<float>& wet, int numSamples) noexcept
 {
     const auto channels = juce::jmin (wet.getNumChannels(), (int) limiters.size());
 

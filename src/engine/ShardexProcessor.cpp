@@ -209,7 +209,7 @@ int ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
     return rounded;
 }
 
-void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
+forcedinline void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
 {
     const auto bitCrusherLatency = bitCrusher->getLatency();
 
@@ -326,7 +326,7 @@ void ShardexProcessor::spreadMonoInput (juce::AudioBuffer<float>& buffer, int nu
         buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 }
 
-void ShardexProcessor::followPlayHead (int hostBlockSize)
+forcedinline void ShardexProcessor::followPlayHead (int hostBlockSize)
 {
     auto* hostPlayHead = getPlayHead();
     blockPosition = {};

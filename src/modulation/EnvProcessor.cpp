@@ -59,7 +59,7 @@ float EnvProcessor::Follower::next (float magnitude) noexcept
     return envelope;
 }
 
-void EnvProcessor::Follower::runPair (Follower& left, Follower& right, const float* inLeft, const float* inRight,
+forcedinline void EnvProcessor::Follower::runPair (Follower& left, Follower& right, const float* inLeft, const float* inRight,
                                       float* outLeft, float* outRight, int start, int end) noexcept
 {
     auto i = start;
