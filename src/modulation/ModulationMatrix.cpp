@@ -320,6 +320,7 @@ void ModulationMatrix::addSource (ModulationSource* source)
     plainSources.reserve (sourceList.size());
     skippedSources.reserve (sourceList.size());
     inputSources.reserve (sourceList.size());
+    unreadSources.reserve (sourceList.size());
 
     for (auto* destination : destinationList)
         noteWhetherSourceReads (*source, *destination);
@@ -813,15 +814,16 @@ forcedinline bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, i
 
     // The sources' lists of the last block are kept while what sorted them stays: the same
     // reading of the connections, no source that may be modulated, and each source needed or
-    // not as it was (an interface may have begun or stopped showing it).
+    // not as it was (an interface may have begun or stopped showing it). With the reading
+    // kept, a source a connection reads stays needed: only the others can change.
     auto sortAgain = walkAgain || sourcesMayBeModulated || ! sourcesSortKept;
 
-    for (auto* source : sourceList)
+    for (auto* source : unreadSources)
     {
         if (sortAgain)
             break;
 
-        sortAgain = (source->readByConnection || source->isShown()) != source->neededWhenSorted;
+        sortAgain = source->isShown() != source->neededWhenSorted;
     }
 
     if (sortAgain)
@@ -830,11 +832,15 @@ forcedinline bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, i
         plainSources.clear();
         skippedSources.clear();
         inputSources.clear();
+        unreadSources.clear();
 
         for (auto* source : sourceList)
         {
             const auto needed = source->readByConnection || source->isShown();
             source->neededWhenSorted = needed;
+
+            if (! source->readByConnection)
+                unreadSources.add (source);
 
             if (! needed)
             {

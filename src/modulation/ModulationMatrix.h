@@ -300,6 +300,9 @@ private:
     ReservedList<ModulationSource*> modulatedSources, plainSources, skippedSources;
     // The needed sources that take audio or MIDI, handed the block's input every block.
     ReservedList<ModulationSource*> inputSources;
+    // The sources no connection read when they were sorted: while the reading is kept, only
+    // these can become needed or unneeded (an interface showing them or not).
+    ReservedList<ModulationSource*> unreadSources;
     // Whether the lists above may serve the next block again (see runBlock).
     bool sourcesSortKept = false;
     ReservedList<ModulationDestination*> writtenDestinations;
