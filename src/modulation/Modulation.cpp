@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qz
 {
@@ -153,6 +155,14 @@ inline void clearNow (ModulationDestination& destination) noexcept
 {
     destination.clearPending = false;
     destination.modulationBuffer.clear();
+}
+
+inline bool sameAmountBits (float a, float b) noexcept
+{
+    std::uint32_t x, y;
+    std::memcpy (&x, &a, sizeof x);
+    std::memcpy (&y, &b, sizeof y);
+    return x == y;
 }
 
 /** A channel's gain for a balance and a depth: the left one (channel 0) falls as the balance
@@ -472,10 +482,12 @@ ModulationDestination* Modulation::processWholeBlock (ModulationSource* src, Mod
     // The plan's inputs, all but the line's positions: anything else moved, the general path
     // decides (and keeps a new plan if it can). Same depth and balance as the ramps' targets:
     // the ramps, still at them, and the settled gains stay.
+    // (A plan is kept for a length of at least 1; the same bits of depth and balance are the
+    // same values, which the general path would compare as floats.)
     const auto planned = src == plannedSource && dest == plannedDestination && numSamples == plannedSamples
-                      && numSamples > 0 && dest->latency == plannedLatency && depth.load() == depthRamp.target
-                      && panning.load() == panningRamp.target && in.getNumChannels() >= 2 && out.getNumChannels() >= 2
-                      && numSamples <= in.getNumSamples() && numSamples <= out.getNumSamples();
+                      && dest->latency == plannedLatency && sameAmountBits (depth.load(), depthRamp.target)
+                      && sameAmountBits (panning.load(), panningRamp.target) && in.getNumChannels() >= 2
+                      && out.getNumChannels() >= 2 && numSamples <= in.getNumSamples() && numSamples <= out.getNumSamples();
 
     // (Told to the compiler as the usual case, or it takes the passes below for rare ones and
     // leaves their loops unvectorised.)

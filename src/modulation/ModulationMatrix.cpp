@@ -886,9 +886,11 @@ forcedinline bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, i
     for (auto* source : skippedSources)
         source->skipBlock (numSamples);
 
-    // The sources render first and their output filters then run side by side.
+    // The sources render first and their output filters then run side by side. None of them
+    // has a parameter a connection wrote in the last block (those were sorted as modulated),
+    // and what was written then was cleared above: theirs hold no modulation now.
     for (auto* source : plainSources)
-        source->processBlockDeferred (numSamples);
+        source->processBlockDeferred (numSamples, true);
 
     ModulationSource::finishDeferred (plainSources.data(), plainSources.size(), numSamples);
 

@@ -58,7 +58,7 @@ void ModulationSource::processBlock (int startSample, int numSamples) noexcept
     publishDisplay (startSample, numSamples);
 }
 
-void ModulationSource::processBlockDeferred (int numSamples) noexcept
+void ModulationSource::processBlockDeferred (int numSamples, bool parametersUnmodulated) noexcept
 {
     tailPending = false;
 
@@ -69,7 +69,9 @@ void ModulationSource::processBlockDeferred (int numSamples) noexcept
     output.setNotClear();
     peaksKnown = false;
     deferring = true;
+    parametersKnownUnmodulated = parametersUnmodulated;
     process (output.getArrayOfWritePointers(), 0, numSamples, 2);
+    parametersKnownUnmodulated = false;
     deferring = false;
     settleOutputFilters = false;
 

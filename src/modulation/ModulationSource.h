@@ -100,8 +100,9 @@ public:
     /** Runs process on `output` for samples [0, numSamples), but a kind that filters its output
         leaves the filter, its gain and the display to finishDeferred, so that the engine can
         run the filters of every source side by side. The same result as processBlock once
-        finished. Audio thread. */
-    void processBlockDeferred (int numSamples) noexcept;
+        finished. parametersUnmodulated: the caller knows that no parameter of the source holds
+        modulation for this block, which spares the kind looking at each. Audio thread. */
+    void processBlockDeferred (int numSamples, bool parametersUnmodulated = false) noexcept;
 
     /** Finishes what processBlockDeferred left for each of the sources (each given once), their
         filters in one batch. Audio thread. */
@@ -162,6 +163,10 @@ protected:
         return ! parameter.modulationBuffer.hasBeenCleared();
     }
 
+    /** True while a process call runs for a caller that knows no parameter of the source holds
+        modulation (isModulated would be false for each); false when it may. */
+    bool areParametersKnownUnmodulated() const noexcept { return parametersKnownUnmodulated; }
+
 private:
     /** What filterAndScale left while deferred. */
     struct DeferredTail
@@ -201,6 +206,7 @@ private:
     inline void finishTail() noexcept;
 
     bool deferring = false;
+    bool parametersKnownUnmodulated = false;
     bool tailPending = false;
     DeferredTail tail;
     std::array<float, 2> knownPeaks {};

@@ -593,7 +593,7 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
     const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesOrOne (rateIn, startSample, numSamples, true);
 
-    const auto perSample = ! rateConstant || anyStepLevelModulated();
+    const auto perSample = ! rateConstant || (! areParametersKnownUnmodulated() && anyStepLevelModulated());
     const auto newDirection = direction.load();
     const auto end = startSample + numSamples;
 
