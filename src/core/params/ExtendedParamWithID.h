@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace qz
 {
@@ -34,8 +35,11 @@ public:
             const auto value = readNormalisedValue();
 
             // A non-finite value would never let the ramp settle; keep the last good target.
-            if (std::isfinite (value))
+            if (std::isfinite (value) && value != smoother.target)
+            {
                 smoother.setTarget (value);
+                keptSettling = 0;
+            }
         }
 
         return smoother.atTarget;
@@ -55,7 +59,9 @@ public:
     juce::RangedAudioParameter* parameter;
     juce::NormalisableRange<float> range;
 
-    /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped. */
+    /** 256 samples for a full-range change; 0.0001 is the smallest change that is ramped.
+        Aimed only by updateSmoother (so a reader that keeps what it found settled hears of a new
+        target: see keptSettling). */
     LinearRamp smoother { 256, 0.0001f };
 
     /** The parameter's value from 0 to 1, as getValue gives it. */
@@ -63,6 +69,10 @@ public:
 
 protected:
     const NormalisedValueReader& valueReader() const noexcept { return normalisedReader; }
+
+    /** Which kind of read a reader kept from the smoother at rest (0: none); updateSmoother
+        drops it whenever it moves the target, so what was kept stands while this is set. */
+    std::uint8_t keptSettling = 0;
 
 private:
     NormalisedValueReader normalisedReader;

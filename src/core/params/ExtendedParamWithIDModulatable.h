@@ -63,12 +63,12 @@ public:
     }
 
     /** Whether a read may take the settled value the last one of its kind found while nothing
-        it came from moved (see KeptSettling); on by default. Off, every read goes the general
+        it came from moved (see KeptValues); on by default. Off, every read goes the general
         way: for tests that hold the two to the same values. */
     void setKeptReadsAllowed (bool allowed) noexcept
     {
         keptReadsAllowed = allowed;
-        kept.kind = ReadKind::none;
+        keptSettling = (std::uint8_t) ReadKind::none;
     }
 
     /** Whether a read of this range adds modulation (and so clips, when asked to): then its
@@ -119,29 +119,21 @@ private:
 
     enum class ReadKind : std::uint8_t { none, real, realClipped, normalised };
 
-    /** What the last read of a kind found settled, with what it came from: the parameter's plain
-        value and the smoother's target, at rest. While both keep their bits, updateSmoother
-        would change nothing and the conversion and the clip would give the same values again,
-        so the next read of that kind takes them without the smoother's update. */
-    struct KeptSettling
+    /** What the last read of a kind found settled, with the parameter's plain value it came
+        from. While the kind is kept (keptSettling: no target has moved since, so the smoother is
+        still at rest there) and the plain value keeps its bits, updateSmoother would change
+        nothing and the conversion and the clip would give the same values again, so the next
+        read of that kind takes them without the smoother's update. */
+    struct KeptValues
     {
-        std::uint32_t plainBits = 0, targetBits = 0;
+        std::uint32_t plainBits = 0;
         float base = 0.0f;   // the settled target in the read's units (real or normalised)
         float value = 0.0f;  // base, clipped when the kind clips: an unmodulated block's value
-        ReadKind kind = ReadKind::none;
     };
-
-    static std::uint32_t bitsOf (float value) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        return bits;
-    }
 
     forcedinline bool keptSettlingHolds (ReadKind kind) const noexcept
     {
-        return kept.kind == kind && smoother.atTarget && bitsOf (smoother.target) == kept.targetBits
-            && valueReader().plainValueIs (kept.plainBits);
+        return keptSettling == (std::uint8_t) kind && valueReader().plainValueIs (kept.plainBits);
     }
 
     /** The general way: aims the smoother; settled, works out the kind's values and keeps them
@@ -161,9 +153,8 @@ private:
         const auto real = kind != ReadKind::normalised;
         const auto base = real ? realTarget.get (target, [this] (float v) { return range.convertFrom0to1 (v); }) : target;
         std::uint32_t plain;
-        kept.kind = keptReadsAllowed && valueReader().lastPlainValue (plain) ? kind : ReadKind::none;
+        keptSettling = (std::uint8_t) (keptReadsAllowed && valueReader().lastPlainValue (plain) ? kind : ReadKind::none);
         kept.plainBits = plain;
-        kept.targetBits = bitsOf (target);
         kept.base = base;
         kept.value = kind == ReadKind::realClipped ? juce::jlimit (range.start, range.end, base) : base;
     }
@@ -193,7 +184,7 @@ private:
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units
-    KeptSettling kept;
+    KeptValues kept;
     bool keptReadsAllowed = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtendedParamWithIDModulatable)
