@@ -73,11 +73,11 @@ public:
 
     bool hasRate() const noexcept { return preparedRate > 0.0f; }
 
-    /** True when the other filter would turn the same input into the same output. */
+    /** True when the other filter would turn the same input into the same output: the same
+        rate (the coefficients are made from it alone, in setSampleRate) and state. */
     bool matches (const SourceOutputFilter& other) const noexcept
     {
-        return preparedRate == other.preparedRate && b0 == other.b0 && b1 == other.b1 && a1 == other.a1
-            && state == other.state;
+        return preparedRate == other.preparedRate && state == other.state;
     }
 
     /** Takes the other filter's state, as if it had filtered what the other did. */
