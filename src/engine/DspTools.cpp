@@ -26,11 +26,6 @@ void DryDelayLine::setLatency (int numChannels, int blockSize, float latency)
     delay = juce::jlimit (0.0f, (float) juce::jmax (0, buffer.getNumSamples() - 1), latency);
 }
 
-void DryDelayLine::setDelay (float latency, int blockSize) noexcept
-{
-    delay = juce::jlimit (0.0f, (float) juce::jmax (0, buffer.getNumSamples() - 2 * blockSize), latency);
-}
-
 void DryDelayLine::advance (int numSamples) noexcept
 {
     if (buffer.getNumSamples() > 0)

@@ -131,7 +131,10 @@ struct DryDelayLine
 
     /** Sets the delay without touching the storage (audio thread): held within what the
         line can give for blocks of blockSize samples. */
-    void setDelay (float latency, int blockSize) noexcept;
+    void setDelay (float latency, int blockSize) noexcept
+    {
+        delay = juce::jlimit (0.0f, (float) juce::jmax (0, buffer.getNumSamples() - 2 * blockSize), latency);
+    }
 
     /** Moves the write position on by n samples, wrapping. */
     void advance (int numSamples) noexcept;

@@ -74,8 +74,13 @@ ShardexProcessor::~ShardexProcessor()
 //==============================================================================
 float ShardexProcessor::computeTotalLatency() const noexcept
 {
+    return totalLatencyWith ((float) waveCrusher->getLatencySamples());
+}
+
+float ShardexProcessor::totalLatencyWith (float waveCrusherSamples) const noexcept
+{
     // Only the wave-crusher delays its output; the other blocks run at the host rate.
-    return (float) waveCrusher->getLatencySamples() + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
+    return waveCrusherSamples + bitCrusher->getLatency() + (float) FreqProcessor::latencySamples;
 }
 
 float ShardexProcessor::computeLargestLatency() const noexcept
@@ -377,7 +382,7 @@ void ShardexProcessor::processAudioBlock (juce::AudioBuffer<float>& buffer, juce
         return;
 
     waveCrusherLatency = (float) waveCrusher->getLatencySamples();
-    const auto total = computeTotalLatency();
+    const auto total = totalLatencyWith (waveCrusherLatency);
     reportLatency (total, LatencyCaller::processing);
 
     const auto order = processOrder.snapshot();

@@ -103,6 +103,8 @@ private:
     /** Reports the total rounded to whole samples, ties to even; returns what it reported. */
     int reportLatency (float totalLatency, LatencyCaller caller);
     void setDestinationLatencies (const qz::ProcessOrder::Snapshot& order);
+    /** computeTotalLatency for a wave-crusher latency already read (the block reads it once). */
+    float totalLatencyWith (float waveCrusherSamples) const noexcept;
     void followPlayHead (int hostBlockSize);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
                        const qz::ProcessOrder::Snapshot& order);
