@@ -151,6 +151,8 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
         ringOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::sine);
         sineOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::sine);
         cosineOscillators[ch] = std::make_unique<HarmonicOscillator> (HarmonicOscillator::Table::cosine);
+        shiftCarriers[ch] = { sineOscillators[ch].get(), cosineOscillators[ch].get() };
+        ringCarriers[ch] = { ringOscillators[ch].get(), nullptr };
     }
 
     // The switch reads "Bypass": its off text stands for the running block.
@@ -301,11 +303,7 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
 forcedinline void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 {
     // The other mode's oscillators are neither updated nor run: they resume where they stopped.
-    std::array<std::array<HarmonicOscillator*, 2>, 2> active {};
-
-    for (size_t ch = 0; ch < 2; ++ch)
-        active[ch] = shiftMode ? std::array<HarmonicOscillator*, 2> { sineOscillators[ch].get(), cosineOscillators[ch].get() }
-                               : std::array<HarmonicOscillator*, 2> { ringOscillators[ch].get(), nullptr };
+    const auto& active = shiftMode ? shiftCarriers : ringCarriers;
 
     auto forEachActive = [&active] (size_t ch, auto&& fn)
     {

@@ -111,6 +111,10 @@ private:
 
     // Index 0 left, 1 right.
     std::array<std::unique_ptr<HarmonicOscillator>, 2> ringOscillators, sineOscillators, cosineOscillators;
+    // Each mode's carriers per channel, [channel][0] the lead, [channel][1] its partner or none:
+    // set as the oscillators are made.
+    using Carriers = std::array<std::array<HarmonicOscillator*, 2>, 2>;
+    Carriers shiftCarriers {}, ringCarriers {};
     std::array<HilbertTransformer, 2> hilbertTransformers;
 
     Buffer inPhaseBlock, quadratureBlock;
