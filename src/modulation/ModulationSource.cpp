@@ -26,15 +26,6 @@ void ModulationSource::findOutputPeaks (int startSample, int numSamples) noexcep
                    SourceOutputFilter::peakMagnitude (output.getReadPointer (1, startSample), numSamples) };
 }
 
-void ModulationSource::skipBlock (int numSamples) noexcept
-{
-    if (numSamples < 1)
-        return;
-
-    skipping = true;
-    advanceUnheard (numSamples);
-}
-
 void ModulationSource::wakeIfSkipping() noexcept
 {
     if (! skipping)

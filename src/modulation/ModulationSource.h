@@ -63,7 +63,14 @@ public:
 
     /** A block that nothing needs from the source: its running state moves on by numSamples
         samples as cheaply as the kind can, nothing is written. Audio thread. */
-    void skipBlock (int numSamples) noexcept;
+    void skipBlock (int numSamples) noexcept
+    {
+        if (numSamples < 1)
+            return;
+
+        skipping = true;
+        advanceUnheard (numSamples);
+    }
 
     /** True when blocks were skipped since the source last ran. Audio thread. */
     bool isSkipping() const noexcept { return skipping; }

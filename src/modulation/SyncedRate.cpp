@@ -52,23 +52,19 @@ void HostPosition::updateFrom (juce::AudioPlayHead* playHead, int samplesIntoHos
         updateFrom (playHead->getPosition(), samplesIntoHostBlock);
 }
 
-void HostPosition::updateFrom (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                               int samplesIntoHostBlock) noexcept
+void HostPosition::takeReported (const juce::AudioPlayHead::PositionInfo& position, int samplesIntoHostBlock) noexcept
 {
-    if (! position.hasValue())
-        return;
-
     // A host sending garbage must not reach the rate or the phase: keep the last good value.
-    if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm))
+    if (const auto hostBpm = position.getBpm(); hostBpm.hasValue() && std::isfinite (*hostBpm))
         bpm = *hostBpm;
 
-    if (const auto signature = position->getTimeSignature(); signature.hasValue())
+    if (const auto signature = position.getTimeSignature(); signature.hasValue())
     {
         timeSigNumerator = signature->numerator;
         timeSigDenominator = signature->denominator;
     }
 
-    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    if (const auto ppq = position.getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
     {
         ppqPosition = *ppq;
 
@@ -77,7 +73,7 @@ void HostPosition::updateFrom (const juce::Optional<juce::AudioPlayHead::Positio
             ppqPosition += (double) samplesIntoHostBlock / sampleRate * bpm / 60.0;
     }
 
-    isPlaying = position->getIsPlaying();
+    isPlaying = position.getIsPlaying();
 }
 
 //==============================================================================

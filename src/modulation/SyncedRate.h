@@ -45,9 +45,17 @@ struct HostPosition
         guarantee the play head only during a processing call. */
     void updateFrom (juce::AudioPlayHead* playHead, int samplesIntoHostBlock) noexcept;
 
-    /** The same, from a position the processor read of the play head for this host block. */
+    /** The same, from a position the processor read of the play head for this host block (none
+        without a play head, every block: decided without a call). */
     void updateFrom (const juce::Optional<juce::AudioPlayHead::PositionInfo>& position,
-                     int samplesIntoHostBlock) noexcept;
+                     int samplesIntoHostBlock) noexcept
+    {
+        if (position.hasValue())
+            takeReported (*position, samplesIntoHostBlock);
+    }
+
+    /** updateFrom's work once there is a position. */
+    void takeReported (const juce::AudioPlayHead::PositionInfo& position, int samplesIntoHostBlock) noexcept;
 
     /** Where the position lies within a cycle of that many beats: the fraction of the cycles
         so far, truncated toward zero, so it is negative before the song's start. */
