@@ -178,9 +178,11 @@ ExtendedParamWithIDModulatable::ExtendedParamWithIDModulatable (juce::AudioProce
 
 bool ExtendedParamWithIDModulatable::hasModulationFor (int startSample, int numSamples) const noexcept
 {
-    if (modulationBuffer.hasBeenCleared())
-        return false;
+    return ! modulationBuffer.hasBeenCleared() && modulationFits (startSample, numSamples);
+}
 
+bool ExtendedParamWithIDModulatable::modulationFits (int startSample, int numSamples) const noexcept
+{
     // Written but not sized for this block: the block processing broke its contract. Ignoring
     // the modulation is safer than reading past the buffer.
     const auto fits = modulationBuffer.getNumChannels() >= 2 && modulationBuffer.getNumSamples() >= startSample + numSamples;
@@ -220,7 +222,7 @@ bool ExtendedParamWithIDModulatable::readSettledModulatedRealValues (float* cons
     auto* right = ch[1] + start;
     const auto lo = range.start, hi = range.end;
 
-    if (! hasModulationFor (start, n))
+    if (! modulationFits (start, n))
     {
         fillBoth (left, right, clip ? juce::jlimit (lo, hi, value) : value, fillSettled ? n : 1);
         return true;
@@ -272,7 +274,7 @@ bool ExtendedParamWithIDModulatable::readSettledModulatedNormalisedValues (float
     auto* left = ch[0] + start;
     auto* right = ch[1] + start;
 
-    if (! hasModulationFor (start, n))
+    if (! modulationFits (start, n))
     {
         fillBoth (left, right, smoother.target, fillSettled ? n : 1);
         return true;

@@ -182,6 +182,8 @@ private:
     bool readMovingRealValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
     bool readMovingNormalisedValues (float* const* channels, int startSample, int numSamples, bool clip) noexcept;
     bool hasModulationFor (int startSample, int numSamples) const noexcept;
+    /** hasModulationFor once the buffer is known to be written. */
+    bool modulationFits (int startSample, int numSamples) const noexcept;
 
     ConversionCache realTarget;  // the settled target in real units
     KeptValues kept;
