@@ -126,8 +126,8 @@ double LfoWaveTableSet::wrapFarOut (double p) noexcept
     return p >= 0.0 && p < size ? p : 0.0;
 }
 
-juce::int64 LfoWaveTableSet::renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
-                                           juce::int64 off) const noexcept
+forcedinline juce::int64 LfoWaveTableSet::renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
+                                                        juce::int64 off) const noexcept
 {
     int j = 0;
 
@@ -196,9 +196,9 @@ void LfoWaveTableSet::render (float* destination, int numSamples) noexcept
 {
     if (runsOnGrid())
     {
-        const auto pos = renderOnGrid (destination, numSamples, toGrid (position), toGrid (increment),
-                                       toGrid (effectiveOffset()));
-        position = (double) pos / gridScale;
+        takeGrid();
+        gridPosition = renderOnGrid (destination, numSamples, gridPosition, gridIncrement, gridOffset);
+        position = (double) gridPosition / gridScale;
         keptOnGrid = true;
         return;
     }
@@ -239,8 +239,10 @@ void LfoWaveTableSet::advance (int numSamples) noexcept
     {
         // Modulo 2^64 the product is the sum of the steps, and the mask keeps it modulo the
         // table: the position render reaches, exactly.
-        const auto steps = (juce::uint64) toGrid (increment) * (juce::uint64) numSamples;
-        position = (double) (juce::int64) (((juce::uint64) toGrid (position) + steps) & (juce::uint64) gridWrapMask) / gridScale;
+        takeGrid();
+        const auto steps = (juce::uint64) gridIncrement * (juce::uint64) numSamples;
+        gridPosition = (juce::int64) (((juce::uint64) gridPosition + steps) & (juce::uint64) gridWrapMask);
+        position = (double) gridPosition / gridScale;
         keptOnGrid = true;
         return;
     }
@@ -254,12 +256,12 @@ void LfoWaveTableSet::renderPair (LfoWaveTableSet& a, float* outA, LfoWaveTableS
     {
         // Each channel's block on its own: on the grid every step is already independent
         // of the next but for one integer addition.
-        const auto posA = a.renderOnGrid (outA, numSamples, toGrid (a.position), toGrid (a.increment),
-                                          toGrid (a.effectiveOffset()));
-        const auto posB = b.renderOnGrid (outB, numSamples, toGrid (b.position), toGrid (b.increment),
-                                          toGrid (b.effectiveOffset()));
-        a.position = (double) posA / gridScale;
-        b.position = (double) posB / gridScale;
+        a.takeGrid();
+        b.takeGrid();
+        a.gridPosition = a.renderOnGrid (outA, numSamples, a.gridPosition, a.gridIncrement, a.gridOffset);
+        b.gridPosition = b.renderOnGrid (outB, numSamples, b.gridPosition, b.gridIncrement, b.gridOffset);
+        a.position = (double) a.gridPosition / gridScale;
+        b.position = (double) b.gridPosition / gridScale;
         a.keptOnGrid = b.keptOnGrid = true;
         return;
     }

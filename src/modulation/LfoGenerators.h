@@ -116,6 +116,18 @@ private:
 
     static juce::int64 toGrid (double x) noexcept { return (juce::int64) (x * gridScale); }
 
+    /** Once runsOnGrid: the grid's integers of the position, step and offset, worked out anew
+        unless kept from the last block (the same numbers: each is its double times 2^40). */
+    void takeGrid() noexcept
+    {
+        if (keptOnGrid)
+            return;
+
+        gridPosition = toGrid (position);
+        gridIncrement = toGrid (increment);
+        gridOffset = toGrid (effectiveOffset());
+    }
+
     /** readAt for a position on the grid: the same point and the same float fraction. */
     float readAtGrid (juce::int64 p) const noexcept
     {
@@ -140,8 +152,9 @@ private:
     double offsetPosition = 0.0;
     double increment = 0.0;
     /** The last block ran on the grid and left its position there, and nothing has been set
-        since: the next one runs there too without looking. */
+        since: the next one runs there too without looking, on the grid's integers it kept. */
     bool keptOnGrid = false;
+    juce::int64 gridPosition = 0, gridIncrement = 0, gridOffset = 0;
     /** Renders numSamples from grid position pos (step inc, offset off) and returns the
         position after them: four samples at a time where SSE2 is there. */
     juce::int64 renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
