@@ -462,7 +462,7 @@ void DryWetProcessor::mixAtConstantGains (float* wet, const float* dry, int numS
     }
 }
 
-void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains,
+forcedinline void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains,
                                            float dryGain) noexcept
 {
     // As mixAtConstantGains: a dry gain of 0 adds a cleared signal, one of 1 leaves it as it is.

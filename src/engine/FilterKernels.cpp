@@ -58,7 +58,7 @@ void LadderCoefficients::updateStage() noexcept
 }
 
 //==============================================================================
-void LadderTrack::fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+forcedinline void LadderTrack::fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
                         const LadderCoefficients& settings, bool highPass) noexcept
 {
     jassert (count <= capacity);

@@ -779,7 +779,7 @@ std::array<bool, HarmonicOscillator::numPartials> HarmonicOscillator::takeRunGai
     return heard;
 }
 
-bool HarmonicOscillator::takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept
+forcedinline bool HarmonicOscillator::takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept
 {
     // Each sample's increments as setFrequencyAndInharmonicity leaves them: without a usable
     // rate they are all 0; the ratios move only with the inharmonicity.

@@ -101,7 +101,7 @@ float SourceOutputFilter::peakMagnitude (const float* samples, int numSamples) n
     return peak;
 }
 
-bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples, float* peak) noexcept
+forcedinline bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples, float* peak) noexcept
 {
     const auto value = samples[0];
     int i = 1;

@@ -481,7 +481,7 @@ int StepSequencerProcessor::StepChannel::samplesBeforeMove (int limit) const noe
     return safe >= (double) limit ? limit : (safe >= 1.0 ? (int) safe : 0);
 }
 
-void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int startSample, int end) noexcept
+forcedinline void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int startSample, int end) noexcept
 {
     // The position in the cycle moves seldom: only a change of it (or a position outside the
     // cycle) needs the direction rule; otherwise the step holds. Runs the phase is sure to
