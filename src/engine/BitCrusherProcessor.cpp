@@ -253,7 +253,7 @@ void quantise (float* x, int n, float q) noexcept
 }
 
 /** x[i] = round (x[i] * q[i]) / q[i]. */
-void quantise (float* x, int n, const float* q) noexcept
+forcedinline void quantise (float* x, int n, const float* q) noexcept
 {
     int i = 0;
 #if SHARDEX_BITCRUSHER_SSE2
@@ -333,6 +333,11 @@ void DriveStage::processConstant (float* samples, int numSamples, float driveVal
 }
 
 void DriveStage::processVarying (float* samples, const float* driveValues, int numSamples) noexcept
+{
+    runVarying (samples, driveValues, numSamples);
+}
+
+forcedinline void DriveStage::runVarying (float* samples, const float* driveValues, int numSamples) noexcept
 {
     // The gains are worked out per run of equal drive values (where the ramps move
     // linearly), then the clipper runs over the chunk in vector steps.
@@ -537,7 +542,7 @@ forcedinline void BitCrusherProcessor::processDrive (juce::AudioBuffer<float>& b
         if (constant)
             stage.processConstant (buffer.getWritePointer (c), numSamples, values[c][0]);
         else
-            stage.processVarying (buffer.getWritePointer (c), values[c], numSamples);
+            stage.runVarying (buffer.getWritePointer (c), values[c], numSamples);
     }
 }
 

@@ -46,7 +46,11 @@ struct DriveStage
     float driveGain = 1.0f;
 
 private:
+    friend class BitCrusherProcessor;
+
     void setDrive (float p) noexcept;
+    /** processVarying's work, inline in the block's drive stage. */
+    void runVarying (float* samples, const float* driveValues, int numSamples) noexcept;
 };
 
 /**

@@ -53,7 +53,7 @@ void ShardexCombFilter::setResonance (float amount) noexcept
     }
 }
 
-bool ShardexCombFilter::takeChanges() noexcept
+forcedinline bool ShardexCombFilter::takeChanges() noexcept
 {
     const auto cutoffCount = cutoffChanges.load (std::memory_order_acquire);
     const auto resonanceCount = resonanceChanges.load (std::memory_order_acquire);

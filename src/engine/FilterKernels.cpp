@@ -324,7 +324,7 @@ namespace
 /** The filter as a ladder, if it is one of the two. Asks its exact type: a cast across the
     ladder's two bases would search the class tree and compare names, at a cost near that of
     filtering a short block. */
-LadderFilter* asLadder (corvel::CorvelFilter& filter) noexcept
+forcedinline LadderFilter* asLadder (corvel::CorvelFilter& filter) noexcept
 {
     const auto& type = typeid (filter);
 

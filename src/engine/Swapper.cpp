@@ -557,7 +557,7 @@ bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
     return controlsAtRest (record) && delayStretchWithin (record.start, record.length);
 }
 
-bool Swapper::allRenderUnchanged() const noexcept
+forcedinline bool Swapper::allRenderUnchanged() const noexcept
 {
     if (finished.empty())
         return true;
