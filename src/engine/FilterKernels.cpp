@@ -58,8 +58,14 @@ void LadderCoefficients::updateStage() noexcept
 }
 
 //==============================================================================
-forcedinline void LadderTrack::fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+void LadderTrack::fill (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
                         const LadderCoefficients& settings, bool highPass) noexcept
+{
+    fillEntries (cutoffs, resonances, count, lowestCutoff, settings, highPass);
+}
+
+forcedinline void LadderTrack::fillEntries (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+                                            const LadderCoefficients& settings, bool highPass) noexcept
 {
     jassert (count <= capacity);
     const auto angleScale = settings.inverseSampleRate * 3.1415927f;
@@ -475,7 +481,7 @@ bool LadderFilter::processFollowing (float* __restrict samples, const float* cut
     for (int done = 0; done < numSamples;)
     {
         const auto n = juce::jmin (LadderTrack::capacity, numSamples - done);
-        track.fill (cutoffs + done, resonances + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
+        track.fillEntries (cutoffs + done, resonances + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
 
         for (int j = 0; j < n; ++j)
         {
@@ -526,7 +532,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
 
         if (shared)
         {
-            track.fill (cutoffs[0] + done, resonances[0] + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
+            track.fillEntries (cutoffs[0] + done, resonances[0] + done, n, lowestCutoff, coefficients, kind == Kind::highPass);
         }
         else
         {
@@ -538,7 +544,7 @@ bool LadderFilter::processFollowingPair (corvel::CorvelFilter& other, float* __r
                 pairedResonances[2 * j + 1] = resonances[1][done + j];
             }
 
-            track.fill (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
+            track.fillEntries (pairedCutoffs, pairedResonances, 2 * n, lowestCutoff, coefficients, kind == Kind::highPass);
         }
 
        #if SHARDEX_LADDER_PAIR_SSE2

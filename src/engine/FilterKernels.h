@@ -68,6 +68,13 @@ struct LadderTrack
 
     alignas (16) float P[capacity], P2[capacity], P3[capacity], P4[capacity], Gb[capacity], B[capacity];
     alignas (16) float k[capacity], normaliser[capacity], inputGain[capacity], outputGain[capacity];
+
+private:
+    friend class LadderFilter;
+
+    /** fill's work, inline in the filter's own once-a-block calls. */
+    void fillEntries (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
+                      const LadderCoefficients& settings, bool highPass) noexcept;
 };
 
 /** tan (angle) for the bilinear pre-warp, angle from 0 to 0.45 pi: sine and cosine from their
