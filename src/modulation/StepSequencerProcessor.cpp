@@ -593,7 +593,10 @@ void StepSequencerProcessor::process (float* const* outputs, int startSample, in
     auto* const* rateIn = rateValues.getArrayOfWritePointers();
     const auto rateConstant = (synced ? *syncedPeriod : *freeRate).getRealValuesOrOne (rateIn, startSample, numSamples, true);
 
-    const auto perSample = ! rateConstant || (! areParametersKnownUnmodulated() && anyStepLevelModulated());
+    // The engine knows when no connection wrote a parameter of the sequencer: then none of the
+    // sixteen step levels needs a look.
+    const auto levelsUnmodulated = settledPathAllowed && areParametersKnownUnmodulated();
+    const auto perSample = ! rateConstant || (! levelsUnmodulated && anyStepLevelModulated());
     const auto newDirection = direction.load();
     const auto end = startSample + numSamples;
 

@@ -64,8 +64,9 @@ public:
     bool isStepActive (int channel, int step) const noexcept { return channels[(size_t) channel].steps[(size_t) step].active.load(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
-    /** Whether a block may take the settled path (see process); on by default. Off, every block
-        goes the general way: for tests that hold the two to the same output. */
+    /** Whether a block may take the settled path (see process) and trust the engine's word that
+        no step level is modulated; on by default. Off, every block goes the general way: for
+        tests that hold the two to the same output. */
     void setSettledPathAllowed (bool allowed) noexcept { settledPathAllowed = allowed; }
 
     /** The sequencer's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, StereoMode, Gain,

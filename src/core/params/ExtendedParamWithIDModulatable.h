@@ -57,9 +57,12 @@ public:
         with that value. Otherwise false, the smoother aimed as a read aims it. */
     forcedinline bool readSettledNormalisedValue (float& value) noexcept
     {
-        const auto settled = keptSettlingHolds (ReadKind::normalised) || settleAndKeep (ReadKind::normalised);
+        if (! (keptSettlingHolds (ReadKind::normalised) || settleAndKeep (ReadKind::normalised))
+            || ! modulationBuffer.hasBeenCleared())
+            return false;
+
         value = kept.value;
-        return settled && modulationBuffer.hasBeenCleared();
+        return true;
     }
 
     /** Whether a read may take the settled value the last one of its kind found while nothing

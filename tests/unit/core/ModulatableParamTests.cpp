@@ -436,6 +436,110 @@ TEST_F (ParamFixture, ModulatedReadsAreTheUnmodulatedReadPlusEachChannelsModulat
     }
 }
 
+// A read that finds the plain value and, the smoother at rest, the target its kind last found
+// settled takes the values it kept then (see ExtendedParamWithIDModulatable::setKeptReadsAllowed).
+// Each read must give what the general path gives, to the bit: a twin on the same parameter with
+// kept reads off reads beside it, through ramps, a change too small to ramp, a value that goes
+// back where it was after another kind of read moved the target, a value that is not a number,
+// modulated blocks, the kinds of read taking turns and the settled value a source's gain asks for.
+TEST_F (ParamFixture, KeptSettledReadsGiveWhatTheGeneralPathGives)
+{
+    const juce::NormalisableRange<float> range { 20.0f, 20000.0f, 0.0f, 0.25f };
+    auto* p = makeParam (range, 500.0f);
+    qz::ExtendedParamWithIDModulatable kept (proc.tree, p, "Kept"), general (proc.tree, p, "General");
+    general.setKeptReadsAllowed (false);
+
+    enum Read { realClipped, real, normalised, normalisedClipped, settledValue };
+    constexpr auto unchanged = -1.0f;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Step
+    {
+        const char* what;
+        float value;       // normalised, or unchanged
+        float modulation;  // both buffers, 0 for none
+        Read read;
+        bool orOne;
+        int length, blocks;
+    };
+
+    const Step steps[] = {
+        { "settling", unchanged, 0.0f, realClipped, true, 16, 40 },
+        { "settled", unchanged, 0.0f, realClipped, true, 16, 4 },
+        { "whole blocks", unchanged, 0.0f, realClipped, false, 37, 3 },
+        { "unclipped", unchanged, 0.0f, real, true, 16, 3 },
+        { "normalised", unchanged, 0.0f, normalised, true, 16, 3 },
+        { "normalised and clipped", unchanged, 0.0f, normalisedClipped, false, 1, 3 },
+        { "a gain's question", unchanged, 0.0f, settledValue, true, 16, 3 },
+        { "a new value ramps", 0.8f, 0.0f, realClipped, true, 16, 30 },
+        { "modulated", unchanged, 0.3f, realClipped, true, 16, 3 },
+        { "modulated, normalised", unchanged, -0.45f, normalisedClipped, false, 16, 3 },
+        { "modulated, a gain's question", unchanged, 0.2f, settledValue, true, 16, 2 },
+        { "unmodulated again", unchanged, 0.0f, realClipped, true, 16, 3 },
+        { "a change too small to ramp", 0.80001f, 0.0f, realClipped, true, 16, 3 },
+        // The normalised read keeps 0.8; a real read aims the smoother at 0.2, and the value goes
+        // back to 0.8 before the next normalised read: the smoother must ramp back.
+        { "kept at 0.8", 0.8f, 0.0f, normalised, true, 16, 30 },
+        { "another kind aims elsewhere", 0.2f, 0.0f, realClipped, true, 16, 1 },
+        { "the value back", 0.8f, 0.0f, normalised, true, 16, 30 },
+        { "not a number", nan, 0.0f, realClipped, true, 16, 3 },
+        { "not a number, normalised", unchanged, 0.0f, normalised, false, 16, 2 },
+        { "a number again", 0.5f, 0.0f, real, false, 16, 30 },
+        { "kinds in turn", unchanged, 0.0f, normalised, true, 16, 1 },
+        { "kinds in turn, real", unchanged, 0.0f, realClipped, true, 16, 1 },
+        { "kinds in turn, question", unchanged, 0.0f, settledValue, true, 16, 1 },
+        { "kinds in turn, unclipped", unchanged, 0.0f, real, true, 16, 1 },
+        { "the range's end", 1.0f, 0.0f, realClipped, true, 16, 30 },
+        { "and its start", 0.0f, 0.0f, real, false, 16, 30 },
+    };
+
+    auto read = [] (qz::ExtendedParamWithIDModulatable& m, const Step& step, Block& b, float& value)
+    {
+        switch (step.read)
+        {
+            case realClipped:       return step.orOne ? m.getRealValuesOrOne (b.channels(), 2, step.length, true)
+                                                      : m.getRealValuesBlock (b.channels(), 2, step.length, true);
+            case real:              return step.orOne ? m.getRealValuesOrOne (b.channels(), 2, step.length, false)
+                                                      : m.getRealValuesBlock (b.channels(), 2, step.length, false);
+            case normalised:        return step.orOne ? m.getNormalisedValuesOrOne (b.channels(), 2, step.length, false)
+                                                      : m.getNormalisedValuesBlock (b.channels(), 2, step.length, false);
+            case normalisedClipped: return step.orOne ? m.getNormalisedValuesOrOne (b.channels(), 2, step.length, true)
+                                                      : m.getNormalisedValuesBlock (b.channels(), 2, step.length, true);
+            case settledValue:      return m.readSettledNormalisedValue (value);
+        }
+
+        return false;
+    };
+
+    for (const auto& step : steps)
+    {
+        if (! (step.value == unchanged))
+            p->setValue (step.value);
+
+        for (auto* m : { &kept, &general })
+        {
+            if (step.modulation == 0.0f)
+                m->modulationBuffer.clear();
+            else
+                modulate (*m, 64, step.modulation, -0.5f * step.modulation);
+        }
+
+        for (int block = 0; block < step.blocks; ++block)
+        {
+            Block a (64), b (64);
+            auto valueA = -99.0f, valueB = -99.0f;
+            const auto constantA = read (kept, step, a, valueA);
+            const auto constantB = read (general, step, b, valueB);
+
+            SCOPED_TRACE (juce::String (step.what) + ", block " + juce::String (block));
+            ASSERT_EQ (constantA, constantB);
+            ASSERT_EQ (std::memcmp (a.left.data(), b.left.data(), sizeof (float) * a.left.size()), 0);
+            ASSERT_EQ (std::memcmp (a.right.data(), b.right.data(), sizeof (float) * a.right.size()), 0);
+            ASSERT_TRUE (! constantA || std::memcmp (&valueA, &valueB, sizeof valueA) == 0);
+        }
+    }
+}
+
 TEST_F (ParamFixture, ModulationIsReadAtTheOutputPositions)
 {
     auto* p = makeParam ({ 0.0f, 1.0f }, 0.25f);

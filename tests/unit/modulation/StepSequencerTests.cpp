@@ -1,10 +1,12 @@
 #include "unit/support/RealtimeProbe.h"
+#include "unit/support/MatrixConnections.h"
 #include "unit/support/SourceTestProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 using namespace shardex::test;
 
@@ -505,6 +507,74 @@ TEST (StepSequencer, SettledBlocksGiveWhatTheGeneralPathGives)
         SCOPED_TRACE (c.name);
         expectSettledPathGivesTheGeneralPaths (c.changes, seq, [] (SourceTestProcessor& p) -> qz::StepSequencerProcessor& { return *p.sequencers[0]; },
                                                16, 640);
+    }
+}
+
+// Run by the engine, a sequencer none of whose parameters a connection wrote does not look at
+// its sixteen step levels; one whose step level or rate a connection writes runs sample by
+// sample. Through connections into its levels and rate coming and going, it must play what a
+// sequencer that always looks plays, to the bit.
+TEST (StepSequencer, StepLevelsTheEngineKnowsUnmodulatedPlayAsLookingAtThemPlays)
+{
+    SourceRig knowing, looking;
+    looking.p->sequencers[0]->setSettledPathAllowed (false);
+    std::vector<juce::ValueTree> made[2];
+
+    auto change = [&] (auto&& fn)
+    {
+        fn (knowing, made[0]);
+        fn (looking, made[1]);
+    };
+
+    change ([] (SourceRig& rig, auto& connections)
+    {
+        setDistinctLevels (*rig.p);
+        rig.p->setReal (id ("FreeRate"), 20.0f);
+        rig.p->setReal (id ("NumSteps"), 4.0f);
+        // Read by a connection, so the engine runs it.
+        connections.push_back (connectThroughMatrix (rig.p->matrix, "StepSequencerProcessor0", "lfo2PhaseOffset", 0.5, 0.0));
+    });
+
+    struct At
+    {
+        int block;
+        std::function<void (SourceRig&, std::vector<juce::ValueTree>&)> change;
+    };
+
+    // A step lasts 150 blocks: each connection into a level comes while that step plays.
+    const At changes[] = {
+        { 40, [] (SourceRig& rig, auto& c) { c.push_back (connectThroughMatrix (rig.p->matrix, "LfoProcessor0", id ("StepGain0L"), 0.6, 0.3)); } },
+        { 130, [] (SourceRig& rig, auto& c) { rig.p->matrix.removeConnection (c[1]); } },
+        { 200, [] (SourceRig& rig, auto& c) { c.push_back (connectThroughMatrix (rig.p->matrix, "MacroProcessor0", id ("StepGain1L"), 0.4, 0.0)); } },
+        { 260, [] (SourceRig& rig, auto&) { rig.p->setReal ("macro0Value", 70.0f); } },
+        { 340, [] (SourceRig& rig, auto& c) { c.push_back (connectThroughMatrix (rig.p->matrix, "MacroProcessor0", id ("FreeRate"), -0.2, 0.0)); } },
+        { 420, [] (SourceRig& rig, auto& c) { rig.p->matrix.removeConnection (c[2]); rig.p->matrix.removeConnection (c[3]); } },
+    };
+
+    constexpr int length = 16;
+    juce::AudioBuffer<float> audio (2, length);
+    juce::MidiBuffer midi;
+
+    for (auto* rig : { &knowing, &looking })
+        rig->p->prepareToPlay (SourceRig::sampleRate, length);
+
+    for (int b = 0; b < 560; ++b)
+    {
+        for (const auto& at : changes)
+            if (at.block == b)
+                change (at.change);
+
+        for (auto* rig : { &knowing, &looking })
+        {
+            audio.clear();
+            rig->p->processBlock (audio, midi);
+            rig->head.advance (length, SourceRig::sampleRate);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (knowing.p->sequencers[0]->output.getReadPointer (ch),
+                                    looking.p->sequencers[0]->output.getReadPointer (ch), sizeof (float) * length), 0)
+                << "block " << b << ", channel " << ch;
     }
 }
 
