@@ -4,6 +4,7 @@
 // JUCE's own juce::PropertiesFile reads a file (the Standalone's window settings) judges the
 // bytes as JUCE reads them, and keeps JUCE from a refused file it could not move aside.
 
+#include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/SharedSettingsFile.h"
@@ -19,23 +20,7 @@ using namespace shardex::test;
 
 namespace
 {
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options o;
-    o.applicationName = "Shardex";
-    o.filenameSuffix = "settings";
-    o.millisecondsBeforeSaving = -1;
-    return o;
-}
-
-/** What JUCE's own juce::PropertiesFile reads from the file. */
-juce::StringPairArray readByJuce (const juce::File& file)
-{
-    auto o = settingsOptions();
-    o.doNotSave = true;
-    juce::PropertiesFile reader (file, o);
-    return reader.getAllProperties();
-}
+juce::PropertiesFile::Options settingsOptions() { return settingsFileOptions (-1); }
 
 /** "<PROPERTIES>", then the text, the bytes repeated, the end, and "</PROPERTIES>". */
 juce::MemoryBlock properties (const juce::String& text, std::initializer_list<unsigned char> repeated = {}, int times = 0,
@@ -118,35 +103,32 @@ TEST (SettingsFileHazards, AValueWithMixedContentIsReadKeptAndWrittenBack)
         corvel::SharedSettingsFile again (file, settingsOptions());
         const juce::String rewritten ("<X>text<Y><Z/></Y><RECENT recentFiles=\"a\"/></X>");
         EXPECT_EQ (again.getProperties().getValue ("k"), rewritten) << text;
-        EXPECT_EQ (readByJuce (file)["k"], rewritten) << text;
+        EXPECT_EQ (readBack (file)["k"], rewritten) << text;
         EXPECT_FALSE (asideOf (file).exists()) << text;
     }
 }
 
 TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKeepsItFromWhatStays)
 {
-    enum class Outcome { kept, movedAside, leftUnread };
-
     struct Case
     {
         const char* what;
         juce::MemoryBlock bytes;
-        Outcome outcome;
+        bool movedAside; // else kept as it is, for JUCE to read
     };
 
-    const auto sound = properties ("<VALUE name=\"shouldMuteInput\" val=\"1\"/>");
     const auto nested = juce::String::repeatedString ("<a>", 50000) + juce::String::repeatedString ("</a>", 50000);
     const Case cases[] = {
-        { "sound", sound, Outcome::kept },
-        { "UTF-8 after a byte-order mark", withBytesBefore ({ 0xef, 0xbb, 0xbf }, properties (juce::CharPointer_UTF8 ("<VALUE name=\"n\" val=\"caf\xc3\xa9\"/>"))), Outcome::kept },
-        { "mixed content", properties ("<VALUE name=\"k\">" + mixedContent + "</VALUE>"), Outcome::kept },
+        { "sound", properties ("<VALUE name=\"shouldMuteInput\" val=\"1\"/>"), false },
+        { "UTF-8 after a byte-order mark", withBytesBefore ({ 0xef, 0xbb, 0xbf }, properties (juce::CharPointer_UTF8 ("<VALUE name=\"n\" val=\"caf\xc3\xa9\"/>"))), false },
+        { "mixed content", properties ("<VALUE name=\"k\">" + mixedContent + "</VALUE>"), false },
         // Flat text as Windows-1252; JUCE reads a lone continuation byte, or an over-long form,
         // as '<', and a lead byte F1 swallows the "</P" after it: 30,000 levels.
-        { "lone continuation bytes", properties ({}, { 0xbc, 'b', '>' }, 30000, { 0xf1 }), Outcome::movedAside },
-        { "over-long forms", properties ({}, { 0xc0, 0xbc, 'b', '>' }, 30000), Outcome::movedAside },
-        { "Latin-1 in a value", properties ("<VALUE name=\"n\" val=\"caf", {}, 0, { 0xe9, '"', '/', '>' }), Outcome::movedAside },
-        { "UTF-16", withBytesBefore ({ 0xff, 0xfe, '<', 0, 'P', 0, '/', 0, '>', 0 }, {}), Outcome::movedAside },
-        { "deep nesting", properties (nested), Outcome::movedAside },
+        { "lone continuation bytes", properties ({}, { 0xbc, 'b', '>' }, 30000, { 0xf1 }), true },
+        { "over-long forms", properties ({}, { 0xc0, 0xbc, 'b', '>' }, 30000), true },
+        { "Latin-1 in a value", properties ("<VALUE name=\"n\" val=\"caf", {}, 0, { 0xe9, '"', '/', '>' }), true },
+        { "UTF-16", withBytesBefore ({ 0xff, 0xfe, '<', 0, 'P', 0, '/', 0, '>', 0 }, {}), true },
+        { "deep nesting", properties (nested), true },
     };
 
     for (auto& c : cases)
@@ -158,11 +140,11 @@ TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKe
 
         EXPECT_TRUE (corvel::SharedSettingsFile::prepareForJuceReader (file)) << c.what;
 
-        if (c.outcome == Outcome::kept)
+        if (! c.movedAside)
         {
             EXPECT_TRUE (contentOf (file) == c.bytes) << c.what;
             EXPECT_FALSE (asideOf (file).exists()) << c.what;
-            EXPECT_EQ (readByJuce (file).size(), 1) << c.what;
+            EXPECT_EQ (readBack (file).size(), 1) << c.what;
         }
         else
         {
@@ -248,7 +230,7 @@ TEST (SettingsFileHazards, OurOwnReaderTakesAnyBytesNeverWaitsOnAPipeAndKeepsWha
         EXPECT_EQ (settings.getProperties().getAllProperties().size(), 0);
         settings.getProperties().setValue ("n", "2");
         ASSERT_TRUE (settings.saveIfNeeded());
-        EXPECT_EQ (readByJuce (file)["n"], "2");
+        EXPECT_EQ (readBack (file)["n"], "2");
     }
 
     // A damaged file in a folder that cannot be written: the defaults, the file as it was, and a
