@@ -66,7 +66,7 @@ void StandaloneApp::initialise (const juce::String&)
 void StandaloneApp::shutdown()
 {
     mainWindow = nullptr;
-    settings = nullptr; // a settings file saves what changed as it goes
+    settings = nullptr; // a settings file saves what is still unsaved as it goes
 }
 
 void StandaloneApp::systemRequestedQuit()
