@@ -106,6 +106,13 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/timer-th
 # nearly every run finds none set. A flag of its own, set after any parameter's and taken down
 # before the walk, skips it when nothing changed; a change during a walk sets it for the next run.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/lv2-changed-parameters-walked-when-flagged.patch)
+# xml-single-line-writer-after-text.patch: the XML writer on one line (TextFormat().singleLine(),
+# which juce::PropertiesFile and juce::PropertySet use for every XML value) wrote an element that
+# follows a text node at indentation level 0, so its children, or its attributes past the wrap
+# length, wrote the format's null line ending: strlen (nullptr), a crash of any process that
+# reads a settings file holding such a value (<X>text<Y><Z/></Y></X>). On one line every level
+# now stays on it; the indented format is unchanged.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/xml-single-line-writer-after-text.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.

@@ -250,6 +250,16 @@ cmp -s "$out/gallery/flat.png" "$out/gallery-light/flat.png" && { echo "the them
 cmp -s "$out/gallery/widgets.png" "$out/gallery-light/widgets.png" && { echo "the language does not change the widgets sheet"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --theme blue 2>/dev/null; then echo "unknown gallery theme accepted"; exit 1; fi
 
+# A settings value with mixed content, as an XML child or escaped in a "val" attribute (which
+# the first preset load rewrites): the starts and the load go on, and the value stays.
+for value in '<VALUE name="PARAMS"><X>text<Y><Z/></Y></X></VALUE>' \
+             '<VALUE name="PARAMS" val="&lt;X&gt;text&lt;Y&gt;&lt;Z/&gt;&lt;/Y&gt;&lt;/X&gt;"/>'; do
+    printf '<PROPERTIES>%s</PROPERTIES>' "$value" > "$work/config/Quenby/Shardex/Shardex.settings"
+    { "$cli" "${folders[@]}" params && "$cli" "${folders[@]}" preset load "Warm Pad" && "$cli" "${folders[@]}" params; } > /dev/null \
+        || { echo "a start or the preset load ended beside the settings value $value"; exit 1; }
+    grep -q 'text<Y>' "$work/config/Quenby/Shardex/Shardex.settings" || { echo "the settings value $value was lost"; exit 1; }
+done
+
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }
 echo "console tool OK"

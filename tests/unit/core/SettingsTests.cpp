@@ -1,3 +1,4 @@
+#include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/SharedSettingsFile.h"
@@ -9,22 +10,7 @@ using namespace shardex::test;
 
 namespace
 {
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options o;
-    o.applicationName = "Shardex";
-    o.filenameSuffix = "settings";
-    o.millisecondsBeforeSaving = 10;
-    return o;
-}
-
-juce::StringPairArray readBack (const juce::File& f)
-{
-    juce::PropertiesFile::Options o;
-    o.doNotSave = true;
-    juce::PropertiesFile reader (f, o);
-    return reader.getAllProperties();
-}
+juce::PropertiesFile::Options settingsOptions() { return settingsFileOptions (10); }
 }
 
 TEST (Settings, LivesAtTheXdgConfigPath)
