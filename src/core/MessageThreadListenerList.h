@@ -12,6 +12,14 @@ namespace corvel
     at once when called there or where no message thread exists, else through a message
     posted there, as when a host restores a state on its own thread. A posted call that runs
     after the owner detached the list is dropped.
+
+    Threads: add, remove, contains, clear and call from any thread but the audio thread. The
+    list is read and changed under a lock of its own, held while the listeners are called: a
+    host that builds the plug-in on its own thread adds listeners while the message thread
+    delivers what the building posted, and a listener removed on another thread is no longer
+    being called once remove returns. A call off the message thread only posts, taking no lock
+    of the list; off the message thread, add and remove must not be called with a lock held
+    that a listener takes.
 */
 template <typename ListenerType>
 class MessageThreadListenerList
@@ -27,16 +35,36 @@ public:
         guard->list = nullptr;
     }
 
-    void add (ListenerType* listener) { listeners.add (listener); }
-    void remove (ListenerType* listener) { listeners.remove (listener); }
-    bool contains (ListenerType* listener) const { return listeners.contains (listener); }
-    void clear() { listeners.clear(); }
+    void add (ListenerType* listener)
+    {
+        const juce::ScopedLock sl (guard->lock);
+        listeners.add (listener);
+    }
+
+    void remove (ListenerType* listener)
+    {
+        const juce::ScopedLock sl (guard->lock);
+        listeners.remove (listener);
+    }
+
+    bool contains (ListenerType* listener) const
+    {
+        const juce::ScopedLock sl (guard->lock);
+        return listeners.contains (listener);
+    }
+
+    void clear()
+    {
+        const juce::ScopedLock sl (guard->lock);
+        listeners.clear();
+    }
 
     template <typename Callback>
     void call (Callback&& callback)
     {
         if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         {
+            const juce::ScopedLock sl (guard->lock);
             listeners.call (std::forward<Callback> (callback));
             return;
         }
