@@ -99,8 +99,8 @@ TEST_F (LatencyReporting, ProcessingOnTheMessageThreadReportsAtOnce)
 // newer one: whatever the order, the host ends with the newest, and a later block bringing
 // that same latency has nothing more to tell. Round after round the host's thread and the
 // tick are released together, the host a little later each round, so that its preparation
-// falls at every point of the tick's report (before the reports were made one at a time,
-// some hundred thousand rounds met the stale order some ten to hundreds of times).
+// falls at every point of the tick's report (before the reports were made one at a time, the
+// hundred thousand rounds met the stale order 20 to 800 times, in Release and Debug).
 TEST_F (LatencyReporting, TheHostKeepsTheNewestLatencyWhenItsPreparationMeetsTheTick)
 {
     constexpr int rounds = 100000, spread = 2048;
