@@ -20,9 +20,9 @@ struct RateParameters;
     turns the knob; popup-menu presses and ctrl+alt presses are left alone). A double-click
     opens it too, and its second click changes nothing: on the list (which may open under the
     pointer) it picks nothing, beside it it closes the list as any click beside an open menu
-    does, and it returns the knob to no default. The list is bound
-    to "SyncedPeriod" as the knob is: it shows the parameter's value whoever wrote it, hidden
-    or shown, and choosing a note writes it.
+    does, and it returns the knob to no default. The list is bound to "SyncedPeriod" as the
+    knob is: it shows the parameter's value whoever wrote it, hidden or shown, and choosing a
+    note writes it.
 
     Message thread only.
 */
