@@ -216,7 +216,7 @@ void doubleClickTheSyncedKnob (const DoubleClickCase& c)
     ASSERT_TRUE (clickMouse (dotted->getScreenBounds().getCentre()));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return period() == eighth - 1; }));
     EXPECT_EQ (rig.undo().getUndoDescriptions().size(), 1);
-    EXPECT_FALSE (list.getPopup().isMenuShowing());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! list.getPopup().isMenuShowing(); }));
     moveMouse ({ 5, 5 });
     pumpMessages (100);
 }
