@@ -106,6 +106,11 @@ bool PresetListCheck::isBusy() const
     return shared->jobActive;
 }
 
+void PresetListCheck::waitUntilIdle() const
+{
+    shared->idle.wait();
+}
+
 void PresetListCheck::run (Shared& s)
 {
     juce::Thread::setCurrentThreadName (threadName);

@@ -38,6 +38,11 @@ public:
     /** True from a request until its files were read and the lists followed. Any thread. */
     bool isBusy() const;
 
+    /** Returns once no request is left (at once when none is): the lists then hold what the
+        reads found. Any thread but the audio thread, holding no lock the lists are written
+        under (the processor's state lock). */
+    void waitUntilIdle() const;
+
     /** Takes the manager back (waiting for the one file being read) and waits at most
         stopTimeoutMs for the thread to end; a thread still reading then is let go. Nothing is
         checked afterwards. The owner's thread. */

@@ -119,16 +119,21 @@ void PresetLists::followUserFolder()
     juce::StringArray found;
     auto listed = listNames (roots.user, unread, found, true);
 
+    const auto checked = roots.user != juce::File() && ! found.isEmpty();
+
     {
+        // The names not read yet go to the check with the list that holds them: whoever looks
+        // at the lists under this lock while the check is idle finds every file read.
         const juce::ScopedLock sl (stateLock);
         user = std::move (listed);
+
+        if (checked)
+            listCheck.check (unread, { roots.user }, { found });
     }
 
     userListChanged.send();
 
-    if (roots.user != juce::File() && ! found.isEmpty())
-        listCheck.check (unread, { roots.user }, { found });
-    else if (roots.user != juce::File())
+    if (! checked && roots.user != juce::File())
         safefiles::removeStaleTemporaryFiles (roots.user, roots.extension, true);
 }
 
