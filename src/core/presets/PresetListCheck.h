@@ -18,8 +18,9 @@ class PresetFileManager;
     tidies the roots it is given: leftovers of interrupted saves, and summaries of files gone.
 
     The thread runs from a request until nothing is left to read, then ends. It reaches the
-    manager one file at a time through a lease, which the destructor takes back; a read that
-    blocks past the destructor's wait is let go, finishes on its own and reaches nothing.
+    manager one file at a time through a lease, which the destructor takes back; the walks and
+    the reads look at that request between entries, so the destructor waits for one entry and
+    the thread's end, and no thread of it outlives its owner.
 
     Threads: check and the destructor on any thread but the audio thread (a host may create
     the manager on its own); the reads on the check's own.
@@ -43,13 +44,11 @@ public:
         under (the processor's state lock). */
     void waitUntilIdle() const;
 
-    /** Takes the manager back (waiting for the one file being read) and waits at most
-        stopTimeoutMs for the thread to end; a thread still reading then is let go. Nothing is
-        checked afterwards. The owner's thread. */
+    /** Takes the manager back (waiting for the one entry being walked or file being read) and
+        waits for the thread to end. Nothing is checked afterwards. The owner's thread. */
     void stop();
 
     static constexpr const char* threadName = "PresetListCheck";
-    static constexpr int stopTimeoutMs = 250;
 
 private:
     struct Shared;
