@@ -105,6 +105,8 @@ void PresetListCheck::run (Shared& s)
     juce::Thread::setCurrentThreadName (threadName);
     // The manager's, found once: it lives as long as the process.
     PresetSummaryCache* summaries = nullptr;
+    // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
+    juce::StringArray noPresets;
 
     for (;;)
     {
@@ -141,7 +143,9 @@ void PresetListCheck::run (Shared& s)
 
                 if (! isTidy)
                 {
-                    presetsummaries::get (m, *summaries, file);
+                    if (! presetsummaries::get (m, *summaries, file).valid)
+                        noPresets.add (file.getFullPathName());
+
                     return;
                 }
 
@@ -159,7 +163,9 @@ void PresetListCheck::run (Shared& s)
         }
 
         if (! s.lease.isWanted())
-            s.lease.use ([] (PresetFileManager& m) { m.dropListedNonPresets(); });
+            s.lease.use ([&noPresets] (PresetFileManager& m) { m.dropListedNonPresets (noPresets); });
+
+        noPresets.clear();
 
         const juce::ScopedLock sl (s.lock);
 

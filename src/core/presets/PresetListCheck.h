@@ -14,8 +14,9 @@ class PresetFileManager;
 /**
     Reads, on a thread of its own ("PresetListCheck"), the files a preset file manager listed
     by their names only, through the manager's kept summaries, and then has the manager drop
-    from its lists what is no preset (PresetFileManager::dropListedNonPresets). Before that it
-    tidies the roots it is given: leftovers of interrupted saves, and summaries of files gone.
+    from its lists what the reads found no preset: not taken, gone, or no regular file
+    (PresetFileManager::dropListedNonPresets). Before that it tidies the roots it is given:
+    leftovers of interrupted saves, and summaries of files gone.
 
     The thread runs from a request until nothing is left to read, then ends. It reaches the
     manager one file at a time through a lease, which the destructor takes back; the walks and

@@ -55,6 +55,7 @@ public:
     void checkListsNow();
     /** See PresetFileManager::dropListedNonPresets. */
     void dropListedNonPresets();
+    void dropListedNonPresets (const juce::StringArray& found);
 
     /** Hands the files to the list check (see PresetListCheck::check). */
     void check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,

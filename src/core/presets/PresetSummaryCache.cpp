@@ -98,6 +98,17 @@ std::optional<PresetSummary> PresetSummaryCache::peek (const folderscan::Entry& 
     return peekStamped (walked.file, now);
 }
 
+bool PresetSummaryCache::mayBeListed (const juce::File& file) const
+{
+    Stamp now;
+
+    if (! stampOf (file, now))
+        return false;
+
+    const auto known = peekStamped (file, now);
+    return ! known.has_value() || known->valid;
+}
+
 std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& file, const Stamp& now) const
 {
     const juce::ScopedLock sl (lock);

@@ -235,6 +235,40 @@ TEST (PresetFolderHazards, AListCheckStoppedMidWalkEndsAtTheNextEntryAndLeavesNo
     EXPECT_FALSE (threads.contains (corvel::PresetListCheck::threadName)) << threads.joinIntoString (",");
 }
 
+// Presets listed by their names at creation that are gone, or a pipe, a device or a folder by
+// the time the list check reads them, leave the lists when it ends, and are no host programs.
+TEST (PresetFolderHazards, AListedPresetThatStopsBeingAFileBeforeTheCheckReadsItLeavesTheLists)
+{
+    PresetWorld world;
+
+    // Read first, while the files after them change.
+    for (int i = 0; i < 2000; ++i)
+        writePreset (world.factory.getChildFile ("Factory " + juce::String (i) + ".qzpreset"));
+
+    for (auto name : { "Gone", "Kept", "Pipe", "Zero", "Folder" })
+        writePreset (world.user.getChildFile (juce::String (name) + ".qzpreset"));
+
+    const auto file = [&world] (const char* name) { return world.user.getChildFile (juce::String (name) + ".qzpreset"); };
+    PresetFileOpens opens;
+    auto& p = world.start();
+    auto& m = world.manager();
+
+    ASSERT_TRUE (file ("Gone").deleteFile());
+    ASSERT_TRUE (file ("Pipe").deleteFile());
+    makePipe (file ("Pipe"));
+    ASSERT_TRUE (file ("Zero").deleteFile());
+    makeLink (juce::File ("/dev/zero"), file ("Zero"));
+    ASSERT_TRUE (file ("Folder").deleteFile() && file ("Folder").createDirectory());
+
+    for (auto name : { "Gone.qzpreset", "Pipe.qzpreset", "Zero.qzpreset", "Folder.qzpreset" })
+        if (opens.elsewhere().contains (name))
+            GTEST_SKIP() << "the check read " << name << " before it changed";
+
+    EXPECT_EQ (p.getNumPrograms(), 2001);
+    EXPECT_FALSE (m.isCheckingLists());
+    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept");
+}
+
 TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
 {
     PresetWorld world;
