@@ -140,6 +140,13 @@ TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
             ASSERT_TRUE (m.savePreset (m.getUserPresetFile ({}, "a00")));
             EXPECT_EQ (programNames (p), namesOf (expected));
             EXPECT_EQ (p.getCurrentProgram(), 0) << "a preset not listed";
+
+            // Nor does it change the programs of the instance beside.
+            auto& other = *instances.front();
+            EXPECT_EQ (programNames (other), namesOf (expected));
+            other.setCurrentProgram (1);
+            EXPECT_EQ (dryOf (other), expected[1].dry);
+            EXPECT_EQ (other.getCurrentProgram(), 1);
         }
 
         for (int program = (int) expected.size(); --program >= 0;)
