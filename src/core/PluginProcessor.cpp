@@ -410,20 +410,6 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     if (frozenParams != nullptr)
         frozenParams->clearAll();
 
-    if (presetManager != nullptr && hostPrograms != nullptr)
-    {
-        if (auto firstPiece = presetManager->getStateManagers().getFirst().get())
-        {
-            if (auto* legacy = firstChildTagged (root, firstPiece->getId() + "LastLoadedPreset"))
-            {
-                const auto path = legacy->getStringAttribute ("preset");
-
-                if (path.isNotEmpty())
-                    currentProgram = hostPrograms->indexOfPath (path);
-            }
-        }
-    }
-
     // Each manager takes its own "lastPreset": the presets manager's stands before the
     // MIDI-map element, the MIDI-map manager's after it.
     const auto* midiMapElement = midiMapper != nullptr ? firstChildTagged (root, midiMapper->getId()) : nullptr;

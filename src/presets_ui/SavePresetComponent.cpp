@@ -250,6 +250,14 @@ void SavePresetComponent::save()
 
     currentFolder = getChosenBank();
 
+    // Nor in a presets folder, or a bank, that a loop of links stands for: the folder cannot be
+    // reached, whatever bank is chosen or made.
+    if (presetfile::cannotBeReached (currentFolder != juce::File() ? currentFolder : rootFolder))
+    {
+        showSaveFailure (describeNameRefusal (presetfile::NameRefusal::unreachableFolder));
+        return;
+    }
+
     if (currentFolder == juce::File() || ! currentFolder.isDirectory())
     {
         setMode (Mode::noBank);

@@ -192,6 +192,12 @@ if err=$("$cli" "${folders[@]}" preset save "Lead" 2>&1 >/dev/null); then echo "
 grep -qF "the presets folder is not a folder" <<< "$err" || { echo "a presets folder that is a file is not named: $err"; exit 1; }
 [ "$(cat "$presets")" = "a file where the presets folder was" ] || { echo "the file in the presets folder's place changed"; exit 1; }
 rm "$presets"
+# A presets folder that a loop of links stands for.
+ln -s "$work/presets-loop" "$presets"
+ln -s "$presets" "$work/presets-loop"
+if err=$("$cli" "${folders[@]}" preset save "Lead" 2>&1 >/dev/null); then echo "saved into a loop of links"; exit 1; fi
+grep -qF "the folder cannot be reached" <<< "$err" || { echo "a presets folder that cannot be reached is not named: $err"; exit 1; }
+rm "$presets" "$work/presets-loop"
 mv "$work/presets-aside" "$presets"
 
 # Text that is not valid UTF-8: a wavetable path of over-long forms loads as harmless text, a

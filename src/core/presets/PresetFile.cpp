@@ -203,6 +203,11 @@ NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalNa
     return NameRefusal::none;
 }
 
+bool cannotBeReached (const juce::File& folder)
+{
+    return folder != juce::File() && safefiles::resolveLinks (folder) == juce::File();
+}
+
 // "." and ".." resolved on the text itself: juce::File would assert on a path that climbs
 // above the root, and such a path is exactly what outside input may hold.
 static juce::String normaliseAbsolute (const juce::String& path)

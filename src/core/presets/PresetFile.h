@@ -83,7 +83,10 @@ enum class NameRefusal
         limit on a name or on a path (a bank deep down, a file system with short names). */
     tooLong,
     /** The bank is a link that leads outside the user folder: read, never written. */
-    readOnlyBank
+    readOnlyBank,
+    /** The bank, or the presets folder it lies in, cannot be reached: a link on its way leads
+        round in a loop (see cannotBeReached). */
+    unreachableFolder
 };
 
 /** The longest name of one entry that Linux's file systems take (NAME_MAX), in bytes. */
@@ -109,6 +112,10 @@ juce::String makeLegalName (const juce::String& typed, const juce::String& exten
     exist yet. */
 NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension,
                            bool isBank = false);
+
+/** True when the folder's path cannot be followed to its end: a link on it leads round in a
+    loop, or through more links than are followed. Nothing can be read or made there. */
+bool cannotBeReached (const juce::File& folder);
 
 /** A File for an absolute path from outside (a state, the settings file), with "." and ".."
     resolved and "\" taken as a separator. An empty File for a relative or empty path. */

@@ -173,9 +173,13 @@ public:
     /** True while the list check has files to read or lists to follow. */
     bool isCheckingLists() const { return lists.isChecking(); }
 
-    /** Drops from the lists the files whose kept summary says they are no preset, telling
-        the listeners of each list that changed. Called by the list check on its thread. */
+    /** Drops from the lists the files whose kept summary says they are no preset, and those
+        gone or no regular file any more (a pipe, a device, a folder in a file's place), telling
+        the listeners of each list that changed: every listed file is looked at. */
     void dropListedNonPresets() { lists.dropListedNonPresets(); }
+    /** As dropListedNonPresets, for the files given only (those the list check found no
+        preset as it read them); one that is a preset now stays. Called on the check's thread. */
+    void dropListedNonPresets (const juce::StringArray& found) { lists.dropListedNonPresets (found); }
 
     /** Drops a listed preset that is gone from the disk from the lists and the recent list
         (found gone by a pick in a menu), telling userListChanged; when it was the current

@@ -181,6 +181,7 @@ const char* const interfaceTexts[] = {
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",
     "It is not a usable preset or bank name.", "The name is too long.", "A bank linked in from another folder is read only.",
+    "The folder cannot be reached.",
     "The disk is full.", "The folder cannot be written.", "The presets folder is not a folder.",
     // presets browser tabs
     "factory", "designers", "user", "recent",

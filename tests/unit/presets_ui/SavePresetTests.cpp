@@ -438,11 +438,12 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
 // would replace stays byte for byte, and no temporary is left beside it.
 TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
 {
-    enum class Disk { full, readOnly, presetsFolderIsAFile };
+    enum class Disk { full, readOnly, presetsFolderIsAFile, presetsFolderIsALoopOfLinks };
     struct Case { Disk disk; const char* reason; };
     const Case cases[] = { { Disk::full, "The disk is full." },
                            { Disk::readOnly, "The folder cannot be written." },
-                           { Disk::presetsFolderIsAFile, "The presets folder is not a folder." } };
+                           { Disk::presetsFolderIsAFile, "The presets folder is not a folder." },
+                           { Disk::presetsFolderIsALoopOfLinks, "The folder cannot be reached." } };
 
     for (const auto& c : cases)
     {
@@ -484,6 +485,18 @@ TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
         {
             readOnly.emplace (w.bank);
             ASSERT_TRUE (readOnly->isReadOnly());
+        }
+
+        // Moved aside while the window is open, two links to each other in its place.
+        if (c.disk == Disk::presetsFolderIsALoopOfLinks)
+        {
+            const auto aside = w.world.user.getSiblingFile ("presets aside");
+            const auto other = w.world.user.getSiblingFile ("presets loop");
+            const auto relative = kept.getRelativePathFrom (w.world.user);
+            ASSERT_TRUE (w.world.user.moveFileTo (aside));
+            ASSERT_EQ (::symlink (other.getFullPathName().toRawUTF8(), w.world.user.getFullPathName().toRawUTF8()), 0);
+            ASSERT_EQ (::symlink (w.world.user.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+            kept = aside.getChildFile (relative);
         }
 
         w.fill ("Kept", "Me", "Desc");
