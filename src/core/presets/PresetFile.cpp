@@ -33,8 +33,21 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
         return nullptr;
     }
 
+    return parseBytes (bytes->getData(), bytes->getSize(), why);
+}
+
+std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why)
+{
+    if ((juce::int64) numBytes > maxFileBytes)
+    {
+        if (why != nullptr)
+            *why = Refusal::tooLarge;
+
+        return nullptr;
+    }
+
     // Checked as bytes before any string is made of them (see utf8::decodeFileText).
-    return parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()), why);
+    return parseText (utf8::decodeFileText (bytes, numBytes), why);
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -115,11 +128,38 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     return root;
 }
 
-bool write (const juce::XmlElement& root, const juce::File& file, int* error)
+juce::MemoryBlock textOf (const juce::XmlElement& root, const juce::XmlElement::TextFormat& format)
 {
     juce::MemoryOutputStream text;
-    root.writeTo (text, juce::XmlElement::TextFormat());
-    return safefiles::replaceWithData (file, text.getMemoryBlock(), error);
+    root.writeTo (text, format);
+    return withCharactersAsUtf8 (text.getData(), text.getDataSize());
+}
+
+Refusal checkReadableBytes (const juce::MemoryBlock& bytes)
+{
+    if ((juce::int64) bytes.getSize() > maxFileBytes)
+        return Refusal::tooLarge;
+
+    return checkSafeToParse (utf8::decodeFileText (bytes.getData(), bytes.getSize()));
+}
+
+bool write (const juce::XmlElement& root, const juce::File& file, int* error, Refusal* unreadable)
+{
+    if (error != nullptr)
+        *error = 0;
+
+    const auto text = textOf (root);
+
+    // A file its reader would refuse is no save: the previous one stays.
+    if (const auto why = checkReadableBytes (text); why != Refusal::none)
+    {
+        if (unreadable != nullptr)
+            *unreadable = why;
+
+        return false;
+    }
+
+    return safefiles::replaceWithData (file, text, error);
 }
 
 // Unicode's format characters (category Cf): invisible, yet they reorder or hide what is

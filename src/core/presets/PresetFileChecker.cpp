@@ -49,8 +49,26 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
     if (root == nullptr)
         return refused (why);
 
+    return checkRoot (std::move (root), file);
+}
+
+PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const
+{
+    auto why = presetfile::Refusal::notXml;
+    auto root = presetfile::parseBytes (bytes.getData(), bytes.getSize(), &why);
+
+    if (root == nullptr)
+        return { nullptr, why };
+
+    return checkRoot (std::move (root), file);
+}
+
+PresetFileChecker::CheckedPreset PresetFileChecker::checkRoot (std::unique_ptr<juce::XmlElement> root, const juce::File& file) const
+{
+    using presetfile::Refusal;
+
     if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
-        return refused (Refusal::wrongRoot);
+        return { nullptr, Refusal::wrongRoot };
 
     if (file.hasFileExtension (roots.extension))
         return { std::move (root), Refusal::none };
@@ -59,7 +77,7 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
         if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
             return { std::move (root), Refusal::none };
 
-    return refused (Refusal::nothingReadable);
+    return { nullptr, Refusal::nothingReadable };
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileChecker::readLoadablePreset (const juce::File& file) const

@@ -120,6 +120,43 @@ juce::int64 referenceWorkOfValue (std::string_view writtenValue)
     return work;
 }
 
+juce::MemoryBlock withCharactersAsUtf8 (const void* writtenXml, size_t numBytes)
+{
+    const auto* t = static_cast<const char*> (writtenXml);
+    const auto* const end = t + numBytes;
+    juce::MemoryOutputStream out (numBytes);
+
+    while (t < end)
+    {
+        const auto* reference = static_cast<const char*> (std::memchr (t, '&', (size_t) (end - t)));
+
+        if (reference == nullptr)
+        {
+            out.write (t, (size_t) (end - t));
+            break;
+        }
+
+        out.write (t, (size_t) (reference - t));
+        t = reference + 1;
+
+        if (t < end && *t == '#')
+        {
+            auto* afterHash = t + 1;
+
+            if (const auto character = readNumericReference (afterHash, end); character.has_value() && *character >= 0x80)
+            {
+                out.appendUTF8Char (*character);
+                t = afterHash;
+                continue;
+            }
+        }
+
+        out.writeByte ('&');
+    }
+
+    return out.getMemoryBlock();
+}
+
 bool hasSafeReferences (const juce::String& xmlText)
 {
     // On the UTF-8 bytes: "&" and the characters of a reference are ASCII, which never occurs

@@ -46,6 +46,14 @@ std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char
     text after one) the bytes the value holds by then. Zero for a value without references. */
 juce::int64 referenceWorkOfValue (std::string_view writtenValue);
 
+/** XML as JUCE writes it, where every character beyond ASCII is a numeric reference ("я" as
+    "&#1103;"), with each of those written as its UTF-8 instead, which JUCE's parser reads
+    alike: a long text in another script then costs the parser no copying (see
+    referenceWorkOfValue) and takes half the bytes or less. References of ASCII characters
+    (line ends in values, markup) stay. Only for text in which every "&" starts a reference, as
+    JUCE writes it. */
+juce::MemoryBlock withCharactersAsUtf8 (const void* writtenXml, size_t numBytes);
+
 /** The most reference work (see referenceWorkOfValue) a text may give JUCE's parser: a few
     tenths of a second of its copying. Every text whose references times its length stay
     within half of it, as older versions asked of every preset and state, passes. */
