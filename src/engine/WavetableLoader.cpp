@@ -255,6 +255,11 @@ void WavetableLoader::saveState (juce::XmlElement& element)
     }
 }
 
+void WavetableLoader::addNamesRead (corvel::XmlNamesRead& names) const
+{
+    names.add ({ "path", "data" });
+}
+
 void WavetableLoader::loadState (const juce::XmlElement& element)
 {
     const auto relative = element.getStringAttribute ("path");

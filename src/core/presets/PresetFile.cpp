@@ -3,6 +3,7 @@
 #include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
+#include "core/state/XmlNamesRead.h"
 #include "core/state/XmlAttributeNames.h"
 #include "core/state/XmlNesting.h"
 #include "core/state/XmlReferences.h"
@@ -18,7 +19,7 @@ bool isHidden (const juce::File& file)
     return file.getFileName().startsWithChar ('.') || file.isHidden();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, const XmlNamesRead* namesRead)
 {
     // Only a regular file, and never more than the cap: a pipe named like a preset would
     // block, and a link to a device would never end.
@@ -33,10 +34,10 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
         return nullptr;
     }
 
-    return parseBytes (bytes->getData(), bytes->getSize(), why);
+    return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead);
 }
 
-std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why)
+std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead)
 {
     if ((juce::int64) numBytes > maxFileBytes)
     {
@@ -47,7 +48,7 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes
     }
 
     // Checked as bytes before any string is made of them (see utf8::decodeFileText).
-    return parseText (utf8::decodeFileText (bytes, numBytes), why);
+    return parseText (utf8::decodeFileText (bytes, numBytes), why, namesRead);
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -106,7 +107,7 @@ bool isSafeToParse (const juce::String& text)
     return checkSafeToParse (text) == Refusal::none;
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why)
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why, const XmlNamesRead* namesRead)
 {
     const auto safety = checkSafeToParse (text);
 
@@ -119,7 +120,7 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     }
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (namesRead != nullptr ? namesRead->withUnreadNamesReplaced (text) : text);
     auto root = document.getDocumentElement();
 
     if (root == nullptr && why != nullptr)

@@ -44,7 +44,8 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
         return refused (Refusal::tooLarge);
 
     auto why = Refusal::notXml;
-    auto root = presetfile::parse (file, &why);
+    const auto names = namesRead();
+    auto root = presetfile::parse (file, &why, &names);
 
     if (root == nullptr)
         return refused (why);
@@ -55,7 +56,8 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
 PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const
 {
     auto why = presetfile::Refusal::notXml;
-    auto root = presetfile::parseBytes (bytes.getData(), bytes.getSize(), &why);
+    const auto names = namesRead();
+    auto root = presetfile::parseBytes (bytes.getData(), bytes.getSize(), &why, &names);
 
     if (root == nullptr)
         return { nullptr, why };
@@ -113,7 +115,8 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
         return refused (Refusal::tooLarge);
 
     auto why = Refusal::notXml;
-    auto root = presetfile::parseText (text, &why);
+    const auto names = namesRead();
+    auto root = presetfile::parseText (text, &why, &names);
 
     if (root == nullptr)
         return refused (why);
@@ -130,6 +133,31 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
         return refused (Refusal::damaged);
 
     return { std::move (root), Refusal::none };
+}
+
+XmlNamesRead PresetFileChecker::namesRead() const
+{
+    XmlNamesRead names;
+    names.addTag (processor.getStateRootTag());
+    names.add ({ "author", "description", "type" });
+    // LastPresetElement's, and its older form's.
+    names.addTag ("lastPreset");
+    names.add ({ "root", "path", "dirty", "preset" });
+
+    if (auto* first = getFirstPiece())
+        names.addTag (first->getId() + "LastLoadedPreset");
+
+    for (auto& piece : pieces)
+    {
+        if (auto* alive = piece.get())
+        {
+            names.addTag (alive->getId());
+            alive->addNamesRead (names);
+            names.add (alive->loadHookReads);
+        }
+    }
+
+    return names;
 }
 
 presetfile::Refusal PresetFileChecker::checkPieces (const juce::XmlElement& root) const
