@@ -331,7 +331,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     // A host keeps whatever it is given: what the restore would refuse is told at least.
     if (presetfile::checkReadableBytes (text) != presetfile::Refusal::none)
         juce::Logger::writeToLog ("The plug-in's state would not restore (" + juce::String ((juce::int64) text.getSize())
-                                  + " bytes): a text in it is too long for the parser to read quickly.");
+                                  + " bytes): it is too large, or a text in it too long for the parser to read quickly.");
 }
 
 std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data, int sizeInBytes) const

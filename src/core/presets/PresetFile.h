@@ -78,9 +78,9 @@ Refusal checkSafeToParse (const juce::String& text);
 
 /** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
     not XML or isSafeToParse refuses it; why, when asked, is then set to checkSafeToParse's
-    reason, or notXml. With namesRead, the attributes none of its readers reads reach the
-    parser under one placeholder name (see XmlNamesRead::withUnreadNamesReplaced), so
-    their names never join the parser's process-wide pool. */
+    reason, or notXml. With namesRead, the attribute names and tags none of its readers reads
+    reach the parser as one placeholder (see XmlNamesRead::withUnreadNamesReplaced), so they
+    never join the parser's process-wide pool of names. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr,
                                              const XmlNamesRead* namesRead = nullptr);
 
