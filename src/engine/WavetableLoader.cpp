@@ -274,6 +274,11 @@ void WavetableLoader::saveState (juce::XmlElement& element)
     }
 }
 
+void WavetableLoader::addNamesRead (corvel::XmlNamesRead& names) const
+{
+    names.add ({ "path", "data" });
+}
+
 void WavetableLoader::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (getEditLock());

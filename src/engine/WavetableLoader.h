@@ -45,6 +45,7 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (corvel::XmlNamesRead& names) const override;
 
     /** Makes the wavetable of path current; through an undoable action when undoManager is
         given. A relative or missing path falls back to its restored copy. */

@@ -291,6 +291,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     bool saved;
     int error = 0;
+    auto unreadable = presetfile::Refusal::none;
 
     {
         // A host's restore writes the author and the description on its own thread: it sees
@@ -299,7 +300,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
         const auto previousAuthor = presetManager->getPresetAuthor();
         const auto previousDescription = presetManager->getPresetDescription();
         presetManager->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
-        saved = presetManager->savePreset (target, &error);
+        saved = presetManager->savePreset (target, &error, &unreadable);
 
         if (! saved)
             presetManager->setPresetInfo (previousAuthor, previousDescription);
@@ -307,7 +308,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     if (! saved)
     {
-        showSaveFailure (describeSaveFailure (error));
+        showSaveFailure (describeSaveFailure (error, unreadable));
         return;
     }
 

@@ -103,6 +103,20 @@ grep -qx 'dry=-12' "$out/preset-load.txt" || { echo "loaded preset lacks its val
 loaded=$("$cli" "${folders[@]}" preset load "$presets/Warm Pad.qzpreset")
 grep -qx 'dry=-12' <<< "$loaded" || { echo "preset not loaded by path"; exit 1; }
 
+# A description in any script is saved as the load reads it. One the load would refuse (each
+# line end of one value makes JUCE's parser read the value again) fails with the reason and
+# keeps the preset that was there.
+long=$(python3 -c 'print("\u044f" * 6000, end="")')
+saved=$("$cli" "${folders[@]}" preset save "Long Description" --description "$long")
+[ "$saved" = "saved $presets/Long Description.qzpreset" ] || { echo "long description not saved: $saved"; exit 1; }
+grep -qxF "USER	$presets/Long Description.qzpreset" <<< "$("$cli" "${folders[@]}" preset list)" || { echo "long description not listed"; exit 1; }
+"$cli" "${folders[@]}" preset load "Long Description" > /dev/null || { echo "long description not loaded"; exit 1; }
+cp "$presets/Long Description.qzpreset" "$work/long-kept.qzpreset"
+lines=$(python3 -c 'print("line\n" * 20000, end="")')
+if err=$("$cli" "${folders[@]}" preset save "Long Description" --description "$lines" 2>&1 >/dev/null); then echo "a preset no load takes was saved"; exit 1; fi
+grep -qF "cannot write $presets/Long Description.qzpreset: it would not load again" <<< "$err" || { echo "an unreadable save does not say why: $err"; exit 1; }
+cmp -s "$presets/Long Description.qzpreset" "$work/long-kept.qzpreset" || { echo "a refused save changed the preset"; exit 1; }
+
 # A typed name never leaves the preset folder; unusable names, broken files and files
 # outside the preset folders are refused.
 "$cli" "${folders[@]}" preset save "../../escape" > /dev/null

@@ -86,9 +86,14 @@ public:
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
-        the file lies outside the roots or could not be written; error, when given, is then the
-        write's errno as safefiles::replaceWithData gives it (0 when no write was tried). */
-    bool savePreset (const juce::File& file, int* error = nullptr) { return fileOperations.savePreset (file, error); }
+        the file lies outside the roots, could not be written, or would not load again: error,
+        when given, is then the write's errno as safefiles::replaceWithData gives it (0 when no
+        write was tried), and unreadable, when given, why the preset's own checks would refuse
+        what was to be written (none otherwise; the previous file then stays as it was). */
+    bool savePreset (const juce::File& file, int* error = nullptr, presetfile::Refusal* unreadable = nullptr)
+    {
+        return fileOperations.savePreset (file, error, unreadable);
+    }
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
         quietly when the file is not a valid preset inside the roots, is broken, or is the
