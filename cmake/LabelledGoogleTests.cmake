@@ -14,7 +14,7 @@ function(shardex_add_labelled_google_tests program)
     file(WRITE ${file} "if(DEFINED ${program}_TESTS)\n"
                        "    set_tests_properties(\${${program}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
                        "else()\n"
-                       "    add_test(${program}.not_built sh -c \"echo '${message}' >&2; exit 1\")\n"
+                       "    add_test(${program}.not_built sh -c [=[echo \"$0\" >&2; exit 1]=] \"${message}\")\n"
                        "    set_tests_properties(${program}.not_built PROPERTIES LABELS \"${labels}\")\n"
                        "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
