@@ -25,7 +25,7 @@ struct ProgramLibrary : PresetWorld
 
         for (auto& [folder, name] : presets)
         {
-            programs.push_back ({ juce::File (name).getFileName(), dryOf ((int) programs.size()) });
+            programs.push_back ({ juce::String (name).fromLastOccurrenceOf ("/", false, false), dryOf ((int) programs.size()) });
             files.add (writePreset (folder.getChildFile (juce::String (name) + ".qzpreset"),
                                     "dry=\"" + juce::String (programs.back().dry) + "\""));
         }
