@@ -1,5 +1,6 @@
 # Small fixes of JUCE, applied at configure time to copies of the modules they live in
-# (juce_audio_plugin_client, juce_gui_basics) in the build folder; JUCE itself stays as installed.
+# (juce_audio_plugin_client, juce_gui_basics, juce_audio_processors, juce_events, juce_core:
+# shardex_patched_juce_modules below) in the build folder; JUCE itself stays as installed.
 # Each patch in cmake/juce-patches is a unified diff relative to the modules folder. Every target
 # that compiles a patched module compiles it from the copy, so no program mixes the installed
 # module's code with the patched one (the `layering.juce_copies` test checks the build's
