@@ -86,7 +86,9 @@ struct PresetFoldersWorld
 
 // Creating an instance (what a host does when it loads the plug-in) with 20,000 user presets
 // in 40 banks of 500, or none. Cold: every file changed since the process last read it, as in
-// a fresh process; warm: read before and unchanged. The destruction is not timed.
+// a fresh process; warm: read before and unchanged. The destruction is not timed, nor the
+// host's first question about the programs (first_programs_ms: it waits for the list check
+// to read what changed, as a VST3 host's creation does).
 void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
 {
     const auto presets = (int) state.range (0);
@@ -106,6 +108,7 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
     }
 
     int64_t stamp = 0, programs = 0;
+    double programsMs = 0.0;
 
     for (auto _ : state)
     {
@@ -118,13 +121,16 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
         state.ResumeTiming();
         auto instance = corvel::createPluginInstance<ShardexPlugin>();
         state.PauseTiming();
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
         programs = instance->getNumPrograms();
+        programsMs += juce::Time::getMillisecondCounterHiRes() - asked;
         instance = nullptr;
         state.ResumeTiming();
     }
 
     state.counters["presets"] = (double) files.size();
     state.counters["programs"] = (double) programs;
+    state.counters["first_programs_ms"] = benchmark::Counter (programsMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (BM_InstanceCreatedWithManyPresets)->ArgNames ({ "presets", "cold" })->Args ({ 20000, 1 })->Args ({ 20000, 0 })
     ->Args ({ 0, 0 })->Unit (benchmark::kMillisecond)->UseRealTime();

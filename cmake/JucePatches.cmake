@@ -1,5 +1,6 @@
 # Small fixes of JUCE, applied at configure time to copies of the modules they live in
-# (juce_audio_plugin_client, juce_gui_basics) in the build folder; JUCE itself stays as installed.
+# (juce_audio_plugin_client, juce_gui_basics, juce_audio_processors, juce_events, juce_core:
+# shardex_patched_juce_modules below) in the build folder; JUCE itself stays as installed.
 # Each patch in cmake/juce-patches is a unified diff relative to the modules folder. Every target
 # that compiles a patched module compiles it from the copy, so no program mixes the installed
 # module's code with the patched one (the `layering.juce_copies` test checks the build's
@@ -106,6 +107,13 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/timer-th
 # nearly every run finds none set. A flag of its own, set after any parameter's and taken down
 # before the walk, skips it when nothing changed; a change during a walk sets it for the next run.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/lv2-changed-parameters-walked-when-flagged.patch)
+# xml-single-line-writer-after-text.patch: the XML writer on one line (TextFormat().singleLine(),
+# which juce::PropertiesFile and juce::PropertySet use for every XML value) wrote an element that
+# follows a text node at indentation level 0, so its children, or its attributes past the wrap
+# length, wrote the format's null line ending: strlen (nullptr), a crash of any process that
+# reads a settings file holding such a value (<X>text<Y><Z/></Y></X>). On one line every level
+# now stays on it; the indented format is unchanged.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/xml-single-line-writer-after-text.patch)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${shardex_juce_patches})
 
 # Made again only when the patches or JUCE's copy changed, so a reconfiguration rebuilds nothing.

@@ -115,11 +115,11 @@ add_custom_command(TARGET Shardex_LV2 POST_BUILD
             -P ${CMAKE_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
     VERBATIM)
 
-# The Standalone starts from a main of ours (src/standalone, in no layer: only the Standalone
-# compiles it), which checks JUCE's window-settings file before JUCE's app parses it.
-target_sources(Shardex_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/src/standalone/StandaloneMain.cpp)
-shardex_source_warnings_are_errors(Shardex_Standalone ${CMAKE_SOURCE_DIR}/src/standalone/StandaloneMain.cpp)
-target_compile_definitions(Shardex_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_ENTRYPOINT=1)
+# The Standalone runs an application of ours (src/standalone, in no layer: only the Standalone
+# compiles it), JUCE's own save that it checks JUCE's window-settings file before JUCE parses it.
+target_sources(Shardex_Standalone PRIVATE ${CMAKE_SOURCE_DIR}/src/standalone/StandaloneApp.cpp)
+shardex_source_warnings_are_errors(Shardex_Standalone ${CMAKE_SOURCE_DIR}/src/standalone/StandaloneApp.cpp)
+target_compile_definitions(Shardex_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 get_target_property(SHARDEX_PLUGIN_INCLUDE_ROOT shardex_plugin SHARDEX_INCLUDE_ROOT)
 target_include_directories(Shardex_Standalone PRIVATE ${SHARDEX_PLUGIN_INCLUDE_ROOT})
 

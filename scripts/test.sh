@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build and test packages, builds everything (plug-in formats, tests, host
-# tests, console tool, benchmarks) in Debug and runs every test with CTest; then the fuzz
-# targets and the thread soak in sanitizer builds of their own.
+# tests, console tool, benchmarks) in Debug and runs every test with CTest; then the unit tests
+# again in a Release build, and the fuzz targets and the thread soak in sanitizer builds of
+# their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh packages-build.txt packages-test.txt
@@ -14,9 +15,10 @@ if [ -n "${SHARDEX_DEBUG_FLAGS:-}" ]; then
     debug_flags=(-DCMAKE_C_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS" -DCMAKE_CXX_FLAGS_DEBUG="$SHARDEX_DEBUG_FLAGS")
 fi
 
-# SHARDEX_WERROR=ON (as CI sets it) makes a warning in our own sources an error, in every build
-# folder below; JUCE's sources only ever warn. Given every time, so a folder never keeps an old choice.
-werror=(-DSHARDEX_WERROR="${SHARDEX_WERROR:-OFF}")
+# A warning in our own sources is an error in every build folder below, as in the developer
+# guide and CI (SHARDEX_WERROR=OFF turns that off); JUCE's sources only ever warn. Given every
+# time, so a folder never keeps an old choice.
+werror=(-DSHARDEX_WERROR="${SHARDEX_WERROR:-ON}")
 
 build=build/test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "${debug_flags[@]}" "${werror[@]}"
@@ -34,6 +36,24 @@ if awk '/Testing: host.ardour_session/ { skip = 1 } /Testing: / && !/host.ardour
     echo "JUCE reported an assertion failure or leaked objects (see above)"
     status=1
 fi
+
+# The unit tests in Release, the build users get: optimisation turns undefined behaviour and
+# uninitialised reads into other results than Debug's, and the code runs faster than a test's
+# timing may assume. Only the unit-test programs are built (with JUCE's modules, our layers and
+# the LV2 bundle the plug-in's tests read), nothing else of a Release build.
+release_unit_stage() {
+    local dir=build/test-release started=$SECONDS
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${werror[@]}" > "$dir.configure.log" 2>&1 \
+        || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j"$(nproc)" --target shardex_unit_tests || return 1
+    local result=0
+    ctest --test-dir "$dir" -L unit --output-on-failure -j"$(nproc)" --timeout 900 || result=1
+    echo "release unit-test stage: $((SECONDS - started)) s"
+    return $result
+}
+
+mkdir -p build
+release_unit_stage || status=1
 
 # Sanitizer stages, each a clang build folder of its own with only its own targets: the fuzz
 # targets (libFuzzer with AddressSanitizer, a bounded time each from the committed seeds) with
@@ -62,7 +82,6 @@ sanitizer_stage() {
     return $result
 }
 
-mkdir -p build
 sanitizer_stage fuzz SHARDEX_FUZZ shardex_fuzz_preset_file shardex_fuzz_plugin_state shardex_fuzz_wavetable_state \
     shardex_fuzz_wavetable_header shardex_asan_folder_trees || status=1
 sanitizer_stage tsan SHARDEX_TSAN shardex_thread_soak shardex_tsan_crossings || status=1

@@ -1,5 +1,6 @@
 #include "controls/AttachedParamsControlBase.h"
 #include "controls/EditorTick.h"
+#include "core/params/TreeStateSync.h"
 
 namespace corvel
 {
@@ -112,16 +113,8 @@ void AttachedParamsControlBase::setNewUnnormalisedValue (juce::RangedAudioParame
 void AttachedParamsControlBase::endChangeGesture (juce::RangedAudioParameter& parameter)
 {
     parameter.endChangeGesture();
-    writeToTree (parameter);
-}
-
-void AttachedParamsControlBase::writeToTree (juce::RangedAudioParameter& parameter)
-{
-    // The same value the tree's own write-out would store, so that one then finds nothing to do.
-    const auto& id = parameter.getParameterID();
-
-    if (auto* raw = state.getRawParameterValue (id))
-        state.getParameterAsValue (id).setValue ((double) raw->load());
+    // With it, what the edit moved (a sync switch writes its rates back): undone together.
+    treestatesync::writeLiveValues (state);
 }
 
 juce::NormalisableRange<double> AttachedParamsControlBase::makeSliderRange (const juce::NormalisableRange<float>& parameterRange)

@@ -64,14 +64,12 @@ protected:
     /** Writes a real value to the parameter, telling the host, unless it already holds it. */
     static void setNewUnnormalisedValue (juce::RangedAudioParameter&, float newValue);
 
-    /** Ends the parameter's change gesture and puts its value into the tree's state now. The
-        tree writes values out on a timer of its own, under its undo manager: written now, an
-        edit lands in the undo transaction open now, not in whichever one is open when the
-        timer comes, so one stroke stays one undo step whatever its timing. */
+    /** Ends the parameter's change gesture and puts its value into the tree's state now, with
+        every value the edit moved with it (a sync switch writes its rates back). The tree
+        writes values out on a timer of its own, under its undo manager: written now, an edit
+        lands in the undo transaction open now, not in whichever one is open when the timer
+        comes, so one stroke stays one undo step whatever its timing. */
     void endChangeGesture (juce::RangedAudioParameter&);
-
-    /** Puts the parameter's current value into the tree's state now (see endChangeGesture). */
-    void writeToTree (juce::RangedAudioParameter&);
 
     juce::AudioProcessorValueTreeState& state;
     const juce::Array<juce::RangedAudioParameter*> parameters;

@@ -127,7 +127,7 @@ void AudioProcessorParameterSlider::mouseUp (const juce::MouseEvent& e)
 
 void AudioProcessorParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! lastPressDragged)
+    if (doubleClickReturnsDefault && ! lastPressDragged)
         AnimatedSlider::mouseDoubleClick (e);
 }
 

@@ -48,6 +48,11 @@ public:
         it), the notch's time; else nothing. An attachment makes a burst of notches one step. */
     std::optional<juce::Time> getWheelNotchTime() const noexcept { return wheelNotchTime; }
 
+    /** False where a click does something else (the synced rate knob's opens its note list):
+        the second click of a double-click belongs to that, and returns no default (Alt-click
+        still does). */
+    bool doubleClickReturnsDefault = true;
+
     int tooltipThumb = 0;
     juce::String minThumbTooltip, maxThumbTooltip;
     bool keepPopupEffect = false;  // false: the value pop-up is shown without its shadow

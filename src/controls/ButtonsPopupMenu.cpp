@@ -184,6 +184,38 @@ void ButtonsPopupMenu::resized()
         button->setSize (getWidth(), getHeight());
 }
 
+void ButtonsPopupMenu::setMenuShowing (bool showing) noexcept
+{
+    menuShowing = showing;
+
+    if (showing)
+    {
+        const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+        openingPressTime = mouse.getLastMouseDownTime();
+        openingPressPosition = mouse.getLastMouseDownPosition();
+    }
+}
+
+bool ButtonsPopupMenu::continuesOpeningClick() const
+{
+    // JUCE counts a double-click within one window only; the menu may be a window of its own.
+    constexpr float maxDistance = 8.0f;  // JUCE's, for a mouse
+    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+    const auto pressTime = mouse.getLastMouseDownTime();
+    const auto offset = mouse.getLastMouseDownPosition() - openingPressPosition;
+
+    return menuShowing && pressTime > openingPressTime
+        && (pressTime - openingPressTime).inMilliseconds() < juce::MouseEvent::getDoubleClickTimeout()
+        && std::abs (offset.x) < maxDistance && std::abs (offset.y) < maxDistance;
+}
+
+void ButtonsPopupMenu::buttonStateChanged (juce::Button* button)
+{
+    // Held over rather than down: neither the press nor its release then clicks.
+    if (button->getState() == juce::Button::buttonDown && continuesOpeningClick())
+        button->setState (juce::Button::buttonOver);
+}
+
 void ButtonsPopupMenu::buttonClicked (juce::Button* button)
 {
     const auto index = buttons.indexOf (button);

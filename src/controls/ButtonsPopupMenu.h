@@ -76,7 +76,12 @@ public:
     int getRowIdOf (int buttonIndex) const noexcept;
 
     bool isMenuShowing() const noexcept { return menuShowing; }
-    void setMenuShowing (bool showing) noexcept { menuShowing = showing; }
+    /** The menu opens or has closed. Opening, it remembers the last press, whose click opened
+        it: a press on one of its buttons that makes a double-click with that one (by JUCE's
+        time and distance, and the events' own times) chooses nothing. The menu may open under
+        the pointer, and the second click of a double-click meant for the control that opened
+        it would pick the item there. */
+    void setMenuShowing (bool showing) noexcept;
 
     int getNumButtons() const noexcept { return buttons.size(); }
     juce::Button* getButton (int index) const noexcept { return buttons[index]; }
@@ -85,13 +90,18 @@ public:
     void lookAndFeelChanged() override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
+    void buttonStateChanged (juce::Button*) override;
 
 private:
     void setToggles (int index);
+    /** The press going on now makes a double-click with the one that opened the menu. */
+    bool continuesOpeningClick() const;
 
     juce::ListenerList<Listener> listeners;
     juce::OwnedArray<juce::Button> buttons;
     bool menuShowing = false;
+    juce::Time openingPressTime;
+    juce::Point<float> openingPressPosition;
     int selectedIndex = -1;
     const int numColumns;
 

@@ -32,7 +32,6 @@ FreezableParamWidget::FreezableParamWidget (FrozenPresetStateManager& manager, j
 FreezableParamWidget::~FreezableParamWidget()
 {
     frozenStateManager.removeFrozenListener (this);
-    cancelPendingUpdate();
 }
 
 void FreezableParamWidget::startListening()
@@ -48,34 +47,16 @@ void FreezableParamWidget::addParameter (const juce::String& parameterID)
 
     paramIDs.add (parameterID);
     frozenFlags.add (frozenStateManager.isFrozen (parameterID));
-    pendingStates.add (new PendingValue<bool> (*this));
 }
 
 void FreezableParamWidget::frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     const auto index = paramIDs.indexOf (parameterID);
 
-    if (index < 0)
-        return;
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        // A state still waiting from another thread is older than this one.
-        pendingStates.getUnchecked (index)->discard();
+    if (index >= 0)
         frozenFlagChanged (index, frozen);
-        return;
-    }
-
-    pendingStates.getUnchecked (index)->post (frozen);
-}
-
-void FreezableParamWidget::handleAsyncUpdate()
-{
-    for (int i = 0; i < pendingStates.size(); ++i)
-    {
-        if (const auto frozen = pendingStates.getUnchecked (i)->take())
-            frozenFlagChanged (i, *frozen);
-    }
 }
 
 void FreezableParamWidget::frozenFlagChanged (int index, bool frozen)

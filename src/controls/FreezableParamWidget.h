@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/PendingValue.h"
 #include "core/state/FrozenPresetStateManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,15 +14,10 @@ namespace corvel
     built and kept current by listening to the set; a change repaints the control. Looks read
     the marks of the nearest freezable ancestor of the widget they draw (isShownFrozen).
 
-    Flags are read and written on the message thread. The set may announce a change on another
-    thread (a host restoring a state on its own thread): the new state then waits in a
-    PendingValue per ID and is applied on the message thread by an asynchronous update.
-
-    IDs are added while the control is built (message thread), before another thread may
-    change the frozen set.
+    Message thread only: the set tells its listeners on the message thread, also of a change a
+    host made on its own thread.
 */
-class FreezableParamWidget : public FrozenPresetStateManager::Listener,
-                             private juce::AsyncUpdater
+class FreezableParamWidget : public FrozenPresetStateManager::Listener
 {
 public:
     FreezableParamWidget (FrozenPresetStateManager&, juce::Component& owner, const juce::StringArray& parameterIDs);
@@ -35,7 +29,7 @@ public:
     /** Adds an ID with its current frozen state; an ID already present is ignored. */
     void addParameter (const juce::String& parameterID);
 
-    /** Any thread. Notices of IDs the control does not edit are ignored. */
+    /** Notices of IDs the control does not edit are ignored. */
     void frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen) final;
 
     /** The first ID's flag: what the looks draw. False without IDs. */
@@ -56,15 +50,12 @@ protected:
     virtual void frozenFlagChanged (int index, bool frozen);
 
 private:
-    void handleAsyncUpdate() override;
     void startListening();
 
     juce::Component& ownerComponent;
     FrozenPresetStateManager& frozenStateManager;
     juce::StringArray paramIDs;
     juce::Array<bool> frozenFlags;
-    // Index for index with paramIDs: a state announced off the message thread.
-    juce::OwnedArray<PendingValue<bool>> pendingStates;
 
     JUCE_DECLARE_NON_COPYABLE (FreezableParamWidget)
 };

@@ -89,12 +89,10 @@ private:
 
     void endDragGesture()
     {
+        // A drag may push the other thumb: both values belong to its transaction, as every
+        // value the edit moved does.
         if (auto* parameter = std::exchange (dragged, nullptr))
-        {
-            // A drag may push the other thumb: both values belong to its transaction.
             endChangeGesture (*parameter);
-            writeToTree (parameter == &minimum ? maximum : minimum);
-        }
     }
 
     juce::Slider& slider;

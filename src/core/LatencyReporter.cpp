@@ -10,19 +10,15 @@ LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor, In
 
 void LatencyReporter::reportNow (int latencySamples)
 {
-    pending.discard();
+    const juce::ScopedLock sl (reportLock);
     latest.store (latencySamples);
-
-    if (latencySamples != processor.getLatencySamples())
-        processor.setLatencySamples (latencySamples);
+    reportLatest();
 }
 
 void LatencyReporter::reportFromProcessing (int latencySamples) noexcept
 {
     if (latencySamples == latest.load())
         return;
-
-    latest.store (latencySamples);
 
     // A host processing on the message thread, or a tool without one, is not a real-time
     // caller: nothing to hand over to.
@@ -32,14 +28,26 @@ void LatencyReporter::reportFromProcessing (int latencySamples) noexcept
         return;
     }
 
-    pending.post (latencySamples);
+    // Stored before the notice: the tick that takes it reports this latency or a newer one.
+    latest.store (latencySamples);
+    pending.post();
 }
 
 bool LatencyReporter::reportPending()
 {
-    if (const auto latencySamples = pending.take(); latencySamples && *latencySamples != processor.getLatencySamples())
-        processor.setLatencySamples (*latencySamples);
+    if (pending.take())
+    {
+        const juce::ScopedLock sl (reportLock);
+        reportLatest();
+    }
 
     return false;
+}
+
+void LatencyReporter::reportLatest()
+{
+    // Read under the lock: a preparation that stored a newer latency meanwhile has reported it.
+    if (const auto newest = latest.load(); newest != processor.getLatencySamples())
+        processor.setLatencySamples (newest);
 }
 }

@@ -14,9 +14,15 @@ namespace corvel
 
     Reporting (AudioProcessor::setLatencySamples) goes through the wrappers' listeners, which
     take locks and post messages: fine on the message thread or while the host prepares, not
-    in the middle of a block. A latency found while processing is therefore only left as a
-    PendingValue, and the instance's tick reports it on the message thread; on the
+    in the middle of a block. A latency found while processing is therefore only noted, with a
+    PendingValue notice, and the instance's tick reports it on the message thread; on the
     message thread, or where no message thread exists, it is reported at once.
+
+    The host hears the newest latency last: every report, the host's preparation on its thread
+    and the tick's on the message thread, happens one at a time under a lock of the reporter's
+    and tells the latency given last to either call, not the one that was noted. A tick that
+    meets the host's preparation then reports the preparation's latency or nothing, never an
+    older one after it.
 */
 class LatencyReporter
 {
@@ -35,11 +41,15 @@ public:
 
 private:
     bool reportPending();
+    /** Under reportLock: tells the host the latest latency unless it has it already. */
+    void reportLatest();
 
     juce::AudioProcessor& processor;
     InstanceTick& tick;
     std::atomic<int> latest { 0 };
-    PendingValue<int> pending { registration, PendingValue<int>::TickWake::fromAudioThread };
+    // Taken by the host's preparation and the tick, never by processing.
+    juce::CriticalSection reportLock;
+    PendingValue<> pending { registration, PendingValue<>::TickWake::fromAudioThread };
     // Last: it calls into the members above.
     InstanceTick::Registration registration;
 };

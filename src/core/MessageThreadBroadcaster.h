@@ -15,7 +15,8 @@ namespace corvel
     MessageThreadListenerList). The callbacks run from the last subscribed to the first; one
     may unsubscribe itself or others while it runs.
 
-    Subscribe and unsubscribe on the message thread; send from any thread but the audio
+    Subscribe and unsubscribe on the message thread, or on a host's thread while it builds or
+    destroys the plug-in (see MessageThreadListenerList); send from any thread but the audio
     thread. The owner detaches it first thing in its destructor, dropping what is still posted.
 */
 template <typename... Args>

@@ -292,28 +292,46 @@ const juce::String PluginProcessor::getProgramName (int index)
     return hostPrograms != nullptr ? hostPrograms->getProgramName (index) : juce::String();
 }
 
+// JUCE's binary wrapper of a state's text (AudioProcessor::copyXmlToBinary's): this number,
+// the text's length, the text and a NUL.
+static constexpr int xmlStateMagicNumber = 0x21324356;
+
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::ScopedLock sl (stateLock);
     juce::XmlElement root (getStateRootTag());
-    root.setAttribute ("pluginEditorWidth", editorWidth.load());
-    root.setAttribute ("pluginEditorHeight", editorHeight.load());
-    root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
-    root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
-    root.setAttribute ("ccMidiChan", getMidiChannel());
 
-    instancePrefs->appendStateTo (root);
+    {
+        const juce::ScopedLock sl (stateLock);
+        root.setAttribute ("pluginEditorWidth", editorWidth.load());
+        root.setAttribute ("pluginEditorHeight", editorHeight.load());
+        root.setAttribute ("isMidiEnabled", isMidiEnabled() ? 1 : 0);
+        root.setAttribute ("isMidiProgramChangeEnabled", isMidiProgramChangeEnabled() ? 1 : 0);
+        root.setAttribute ("ccMidiChan", getMidiChannel());
 
-    if (frozenParams != nullptr)
-        frozenParams->appendStateTo (root);
+        instancePrefs->appendStateTo (root);
 
-    if (presetManager != nullptr)
-        presetManager->getStateXml (root);
+        if (frozenParams != nullptr)
+            frozenParams->appendStateTo (root);
 
-    if (midiMapManager != nullptr)
-        midiMapManager->getStateXml (root);
+        if (presetManager != nullptr)
+            presetManager->getStateXml (root);
 
-    copyXmlToBinary (root, destData);
+        if (midiMapManager != nullptr)
+            midiMapManager->getStateXml (root);
+    }
+
+    // Written as JUCE writes it, characters beyond ASCII aside (see presetfile::textOf).
+    const auto text = presetfile::textOf (root, juce::XmlElement::TextFormat().singleLine());
+    juce::MemoryOutputStream out (destData, false);
+    out.writeInt (xmlStateMagicNumber);
+    out.writeInt ((int) text.getSize());
+    out << text;
+    out.writeByte (0);
+
+    // A host keeps whatever it is given: what the restore would refuse is told at least.
+    if (presetfile::checkReadableBytes (text) != presetfile::Refusal::none)
+        juce::Logger::writeToLog ("The plug-in's state would not restore (" + juce::String ((juce::int64) text.getSize())
+                                  + " bytes): it is too large, or a text in it too long for the parser to read quickly.");
 }
 
 std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data, int sizeInBytes) const
@@ -325,7 +343,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
 
     const auto* bytes = static_cast<const char*> (data);
 
-    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+    if (juce::ByteOrder::littleEndianInt (bytes) != (juce::uint32) xmlStateMagicNumber)
         return {};
 
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
@@ -409,20 +427,6 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     // Every value in the state applies, frozen or not; the state's own frozen set comes last.
     if (frozenParams != nullptr)
         frozenParams->clearAll();
-
-    if (presetManager != nullptr && hostPrograms != nullptr)
-    {
-        if (auto firstPiece = presetManager->getStateManagers().getFirst().get())
-        {
-            if (auto* legacy = firstChildTagged (root, firstPiece->getId() + "LastLoadedPreset"))
-            {
-                const auto path = legacy->getStringAttribute ("preset");
-
-                if (path.isNotEmpty())
-                    currentProgram = hostPrograms->indexOfPath (path);
-            }
-        }
-    }
 
     // Each manager takes its own "lastPreset": the presets manager's stands before the
     // MIDI-map element, the MIDI-map manager's after it.

@@ -260,7 +260,6 @@ private:
     juce::CriticalSection stateLock;
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;
-    int currentProgram = -1;
     // Read by the audio thread.
     std::atomic<int> midiChannel { 0 };
     std::atomic<bool> midiEnabled { false };

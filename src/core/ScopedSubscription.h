@@ -8,7 +8,8 @@ namespace corvel
 /**
     A listener's hold on one event of a MessageThreadBroadcaster: the callback is heard while
     the subscription lives, and destroying it (or reset) unsubscribes. Moving hands the hold
-    over. Made, moved and destroyed on the message thread, where the calls arrive.
+    over. Made, moved and destroyed on the message thread, where the calls arrive, or on the
+    thread that builds or destroys its owner.
 */
 class ScopedSubscription
 {

@@ -684,7 +684,10 @@ void PluginHeaderComponent::clipboardMenuResult (int result)
         return;
 
     if (result == copyItem)
-        presetclipboard::copy (*presetManager);
+    {
+        if (const auto why = presetclipboard::copy (*presetManager); why.isNotEmpty() && editor != nullptr)
+            editor->showRefusal (TRANS ("Nothing was copied"), why);
+    }
     else if (result == pasteItem)
         if (const auto why = presetclipboard::paste (*presetManager, *undoManager); why.isNotEmpty() && editor != nullptr)
             editor->showRefusal (TRANS ("Nothing was pasted"), why);

@@ -1,5 +1,6 @@
 #include "editor/PluginWindowsHolder.h"
 #include "core/PluginProcessor.h"
+#include "core/presets/SaveFailureText.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/ColourIds.h"
 
@@ -290,6 +291,11 @@ void PluginWindowsHolder::confirmDialogClosed (ConfirmDialogComponent& dialog, b
     if (cancelled || presetManager == nullptr || ! juce::File::isAbsolutePath (pendingPresetPath))
         return;
 
-    presetManager->savePreset (juce::File (pendingPresetPath));
+    int error = 0;
+    auto unreadable = presetfile::Refusal::none;
+
+    // As the save window says it; the preset stays as it was.
+    if (! presetManager->savePreset (juce::File (pendingPresetPath), &error, &unreadable))
+        editor.showRefusal (TRANS ("The preset could not be saved."), describeSaveFailure (error, unreadable));
 }
 }

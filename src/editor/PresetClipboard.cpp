@@ -1,5 +1,6 @@
 #include "editor/PresetClipboard.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/SaveFailureText.h"
 #include "editor/PresetRefusalText.h"
 
 #include <cstring>
@@ -10,7 +11,8 @@ namespace corvel::presetclipboard
 {
 juce::String getStateText (PresetFileManager& presets)
 {
-    return presets.createStateDocument()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto text = presetfile::textOf (*presets.createStateDocument(), juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getSize());
 }
 
 bool pasteStateText (PresetFileManager& presets, juce::UndoManager& undoManager, const juce::String& text)
@@ -45,10 +47,19 @@ juce::String pasteText (PresetFileManager& presets, juce::UndoManager& undoManag
     return {};
 }
 
-void copy (PresetFileManager& presets)
+juce::String copy (PresetFileManager& presets)
 {
-    if (const auto text = getStateText (presets); text.isNotEmpty())
-        juce::SystemClipboard::copyTextToClipboard (text);
+    const auto text = getStateText (presets);
+
+    // Judged as a paste of it would judge it: what would not paste again is not copied.
+    if (std::strlen (text.toRawUTF8()) >= (size_t) readLimitBytes)
+        return TRANS ("It is too large for the clipboard.");
+
+    if (const auto checked = presets.checkPresetText (text); checked.root == nullptr)
+        return describeUnreadableWrite (checked.refusal);
+
+    juce::SystemClipboard::copyTextToClipboard (text);
+    return {};
 }
 
 juce::String paste (PresetFileManager& presets, juce::UndoManager& undoManager)

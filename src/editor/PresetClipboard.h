@@ -10,7 +10,8 @@ class PresetFileManager;
     tag. Message thread. */
 namespace presetclipboard
 {
-    /** The current state as the clipboard holds it: one line, no XML declaration. */
+    /** The current state as the clipboard holds it: one line, no XML declaration, characters
+        beyond ASCII as they are (see presetfile::textOf). */
     juce::String getStateText (PresetFileManager&);
 
     /** Applies a state in the clipboard's form as one undo step, when the preset manager
@@ -25,7 +26,10 @@ namespace presetclipboard
         limit, is said to be too long for the clipboard (larger texts come empty or cut off). */
     juce::String pasteText (PresetFileManager&, juce::UndoManager&, const juce::String& text);
 
-    void copy (PresetFileManager&);
+    /** Puts the state text on the clipboard when a paste would take it again; returns why
+        nothing was copied, in the interface language (too large for the clipboard, or refused
+        by the checks of a paste), or nothing when it was. */
+    juce::String copy (PresetFileManager&);
     /** pasteText with the clipboard's text. */
     juce::String paste (PresetFileManager&, juce::UndoManager&);
 }

@@ -57,6 +57,7 @@ ShardexProcessor::ShardexProcessor()
     // Older filters kept values per type; their presets and connections are rewritten on load.
     modulationMatrix.loadHook = StateUpgrade::upgradeLegacyFilterParams;
     getProcessorParamsSet().loadHook = StateUpgrade::upgradeLegacyFilterParams;
+    getProcessorParamsSet().loadHookReads = StateUpgrade::legacyFilterParamNames();
 }
 
 void ShardexProcessor::addSource (qz::ModulationSource* source)

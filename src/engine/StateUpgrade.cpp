@@ -36,10 +36,8 @@ void upgradeParams (juce::XmlElement& params)
         }
     }
 
-    for (const juce::String prefix : filterPrefixes)
-        for (const juce::String name : typeNames)
-            for (const juce::String suffix : suffixes)
-                params.removeAttribute (prefix + name + suffix);
+    for (auto& name : legacyFilterParamNames())
+        params.removeAttribute (name);
 }
 
 void upgradeConnections (juce::XmlElement& modulations)
@@ -63,6 +61,18 @@ void upgradeConnections (juce::XmlElement& modulations)
                         connection->setAttribute ("destination", prefix + suffix);
     }
 }
+}
+
+juce::StringArray legacyFilterParamNames()
+{
+    juce::StringArray names;
+
+    for (const juce::String prefix : filterPrefixes)
+        for (const juce::String name : typeNames)
+            for (const juce::String suffix : suffixes)
+                names.add (prefix + name + suffix);
+
+    return names;
 }
 
 void upgradeLegacyFilterParams (juce::XmlElement& element)

@@ -14,7 +14,11 @@ namespace StateUpgrade
     taken for the modulation piece. */
 void upgradeLegacyFilterParams (juce::XmlElement& element);
 
+/** The names upgradeLegacyFilterParams reads beyond today's parameters and connections: the
+    per-type ones. */
+juce::StringArray legacyFilterParamNames();
+
 /** States written before "LegacyEnvMode" existed keep the old envelope behaviour exactly when
-    an active connection uses the envelope follower. */
+    an active connection uses the envelope follower. It reads only today's names. */
 void upgradeLegacyEnvMode (juce::XmlElement& root, const juce::File& file);
 }

@@ -134,7 +134,8 @@ private:
     bool controlsSkipped = false;  // audio thread: the block was off and settled, controls unread
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> morphParam, pulseWidthParam, syncParam, dryWetParam;
 
-    WavetableLoader loader;
+    // Switched by the wavetable menu on the message thread while a host saves and restores.
+    WavetableLoader loader { &processor.getStateLock() };
     Swapper swapperLeft, swapperRight;
     qz::DryDelayLine dryDelay;
 

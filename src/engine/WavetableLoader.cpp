@@ -50,7 +50,8 @@ bool writeNewFile (const juce::File& file, const void* data, size_t numBytes)
 }
 }
 
-WavetableLoader::WavetableLoader() : corvel::PresetStateManager ("MorphWavetable", "wavetable")
+WavetableLoader::WavetableLoader (juce::CriticalSection* lock)
+    : corvel::PresetStateManager ("MorphWavetable", "wavetable"), stateLock (lock)
 {
 }
 
@@ -60,8 +61,14 @@ WavetableLoader::~WavetableLoader()
     // half-destroyed loader.
     stopListening();
     cancelPendingUpdate();
-    current = nullptr;
+    setCurrent (nullptr);
     unresolved = {};
+}
+
+Wavetable::Ptr WavetableLoader::getCurrentWavetable() const
+{
+    const juce::SpinLock::ScopedLockType sl (currentLock);
+    return current;
 }
 
 juce::String WavetableLoader::getWavetableWildcards()
@@ -104,6 +111,8 @@ juce::String WavetableLoader::currentLoadedPath() const
 
 void WavetableLoader::loadWavetable (const juce::String& path, juce::UndoManager* undoManager)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (current != nullptr && current->hasFinishedLoading() && WavetablePaths::samePath (current->getLoadedPath(), path))
         return;
 
@@ -138,7 +147,14 @@ void WavetableLoader::setCurrent (Wavetable::Ptr newCurrent)
         return;
 
     stopListening();
-    current = std::move (newCurrent);
+
+    {
+        const juce::SpinLock::ScopedLockType sl (currentLock);
+        std::swap (current, newCurrent);
+    }
+
+    // The one replaced goes outside the pointer's lock.
+    newCurrent = nullptr;
 }
 
 juce::Array<juce::File> WavetableLoader::findFilesNamedAsWavetables() const
@@ -169,6 +185,7 @@ juce::Array<juce::File> WavetableLoader::findWavetableFiles() const
 
 void WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& restored)
 {
+    const juce::ScopedLock sl (getEditLock());
     releaseCurrentWavetable();
     setWavesFolder (waves);
     auto files = findFilesNamedAsWavetables();
@@ -189,8 +206,8 @@ void WavetableLoader::setUpFolders (const juce::File& waves, const juce::File& r
 
 void WavetableLoader::releaseCurrentWavetable()
 {
-    stopListening();
-    current = nullptr;
+    const juce::ScopedLock sl (getEditLock());
+    setCurrent (nullptr);
 }
 
 void WavetableLoader::stopListening()
@@ -221,6 +238,8 @@ void WavetableLoader::wavetableLoaded (Wavetable&)
 //==============================================================================
 void WavetableLoader::saveState (juce::XmlElement& element)
 {
+    const juce::ScopedLock sl (getEditLock());
+
     if (current == nullptr)
         return;
 
@@ -255,8 +274,14 @@ void WavetableLoader::saveState (juce::XmlElement& element)
     }
 }
 
+void WavetableLoader::addNamesRead (corvel::XmlNamesRead& names) const
+{
+    names.add ({ "path", "data" });
+}
+
 void WavetableLoader::loadState (const juce::XmlElement& element)
 {
+    const juce::ScopedLock sl (getEditLock());
     const auto relative = element.getStringAttribute ("path");
 
     if (relative.isEmpty())

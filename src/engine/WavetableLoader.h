@@ -22,7 +22,11 @@
     folder after links are resolved, and only well-formed sample data of at most one table is
     written, with the samples made safe for the engine (see Wavetable::makeSafe).
 
-    Message thread only.
+    Threads: the wavetable menu, undo and redo switch the table on the message thread, while a
+    host saves and restores the state on its own thread. Every call that switches, saves or
+    restores takes the owner's state lock, given at construction (a lock of the loader's own
+    without one), so they happen one at a time; getCurrentWavetable may be called from any
+    thread but the audio thread. The rest is for the message thread.
 */
 class WavetableLoader : public corvel::PresetStateManager,
                         public juce::ChangeBroadcaster,
@@ -35,11 +39,13 @@ public:
         change listeners may only be added on the message thread. */
     std::function<void()> onCurrentChanged;
 
-    WavetableLoader();
+    /** stateLock: the lock the owner saves and restores its state under, or null. */
+    explicit WavetableLoader (juce::CriticalSection* stateLock = nullptr);
     ~WavetableLoader() override;
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (corvel::XmlNamesRead& names) const override;
 
     /** Makes the wavetable of path current; through an undoable action when undoManager is
         given. A relative or missing path falls back to its restored copy. */
@@ -84,7 +90,8 @@ public:
     /** Drops the current wavetable (the cache keeps it). */
     void releaseCurrentWavetable();
 
-    Wavetable::Ptr getCurrentWavetable() const { return current; }
+    /** Any thread but the audio thread. */
+    Wavetable::Ptr getCurrentWavetable() const;
     WavetableCache& getCache() noexcept { return *cache; }
 
     /** Longest a state save waits for a wavetable still loading. */
@@ -127,7 +134,14 @@ private:
     /** The files of the waves folder named as wavetables, in natural path order, unopened. */
     juce::Array<juce::File> findFilesNamedAsWavetables() const;
 
+    juce::CriticalSection& getEditLock() const noexcept { return stateLock != nullptr ? *stateLock : ownLock; }
+
+    juce::CriticalSection* const stateLock;
+    mutable juce::CriticalSection ownLock;
+    // Written under the edit lock and currentLock; the loader's own calls read it under the
+    // edit lock, others under currentLock, which is held only to copy or swap the pointer.
     Wavetable::Ptr current;
+    mutable juce::SpinLock currentLock;
     juce::String wavesFolder, restoredFolder;
     juce::SharedResourcePointer<WavetableCache> cache;
     WavetablePreloader preloader { *cache };

@@ -92,6 +92,8 @@ void LfoProcessor::parameterChanged (const juce::String& parameterID, float newV
         syncSwitch->apply (newValue);
     else if (freeRate->parameter != nullptr && parameterID == freeRate->parameter->paramID)
         takeFreeRate (rates, newValue);
+    else if (syncedPeriod->parameter != nullptr && parameterID == syncedPeriod->parameter->paramID)
+        takeSyncedPeriod (rates, newValue);
 }
 
 bool LfoProcessor::hasModulatedParameters()

@@ -4,6 +4,7 @@
 #include "core/state/XmlChildren.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <set>
 
@@ -54,20 +55,26 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+/** The attributes a connection has: the only ones a load reads. */
+const std::array<juce::Identifier, 8>& connectionAttributes()
+{
+    static const std::array<juce::Identifier, 8> known { ModulationIds::slot, ModulationIds::source, ModulationIds::destination,
+                                                         ModulationIds::depth, ModulationIds::panning, ModulationIds::bipolar,
+                                                         ModulationIds::active, ModulationIds::uuid };
+    return known;
+}
+
 /** A connection's element with only the attributes a connection has, read in one pass: a
     damaged one may hold any number of others. */
 juce::XmlElement* copyConnection (const juce::XmlElement& child)
 {
-    static const juce::Identifier known[] = { ModulationIds::slot, ModulationIds::source, ModulationIds::destination,
-                                              ModulationIds::depth, ModulationIds::panning, ModulationIds::bipolar,
-                                              ModulationIds::active, ModulationIds::uuid };
-
+    const auto& known = connectionAttributes();
     auto* copy = new juce::XmlElement (child.getTagName());
 
-    corvel::forEachAttribute (child, [copy] (const juce::String& name, const juce::String& value)
+    corvel::forEachAttribute (child, [copy, &known] (const juce::String& name, const juce::String& value)
     {
         // The first of each, as a lookup by name would find it.
-        const auto isKnown = std::any_of (std::begin (known), std::end (known), [&] (const juce::Identifier& id) { return id.toString() == name; });
+        const auto isKnown = std::any_of (known.begin(), known.end(), [&] (const juce::Identifier& id) { return id.toString() == name; });
 
         if (isKnown && ! copy->hasAttribute (name))
             copy->setAttribute (name, value);
@@ -514,6 +521,15 @@ void ModulationMatrix::saveState (juce::XmlElement& element)
 
     if (tree->isValid())
         element.addChildElement (tree->createXml().release());
+}
+
+void ModulationMatrix::addNamesRead (corvel::XmlNamesRead& names) const
+{
+    names.addTag (ModulationIds::matrix.toString());
+    names.addTag (ModulationIds::connection.toString());
+
+    for (auto& name : connectionAttributes())
+        names.add (name.toString());
 }
 
 void ModulationMatrix::loadState (const juce::XmlElement& element)

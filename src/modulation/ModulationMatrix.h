@@ -111,6 +111,7 @@ public:
     // The state piece.
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (corvel::XmlNamesRead& names) const override;
 
     /** Applies a state that arrived off the message thread now, if one is waiting. */
     void applyPendingState() { handleUpdateNowIfNeeded(); }

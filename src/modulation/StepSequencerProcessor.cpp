@@ -197,6 +197,10 @@ void StepSequencerProcessor::parameterChanged (const juce::String& parameterID, 
     {
         takeFreeRate (rates, value);
     }
+    else if (syncedPeriod->parameter != nullptr && parameterID == syncedPeriod->parameter->paramID)
+    {
+        takeSyncedPeriod (rates, value);
+    }
     else if (parameterID.contains ("StereoMode"))
     {
         const auto stereo = isStereo();

@@ -16,6 +16,9 @@ namespace qz
     runs, so a sync switch before the first block keeps the knob's speed. */
 void takeFreeRate (std::array<SyncedRate, 2>& rates, float hz) noexcept;
 
+/** A SyncedPeriod notification, likewise for a switch back to free before the next block. */
+void takeSyncedPeriod (std::array<SyncedRate, 2>& rates, float index) noexcept;
+
 /**
     What an LFO or step sequencer does when its "SyncOrFree" parameter changes: switches both
     channels' rates keeping the speed, then writes the new speed back into its FreeRate and
@@ -24,6 +27,11 @@ void takeFreeRate (std::array<SyncedRate, 2>& rates, float hz) noexcept;
     The write-back happens only when the mode really changed: the notification every source
     sends itself at construction, or a preset restating the mode, must not pull the rates off
     their values. A frozen parameter keeps its value. Under Reason nothing is written back.
+
+    Keeping the speed belongs to a change of the switch alone. An undo or a redo puts back the
+    rates the step recorded with the switch, one value after the other in an order of JUCE's
+    choosing: the switch then writes nothing, and the rates run at whatever the parameters
+    hold (a load and the A/B switch set the rates after the switch, which has no last word).
 */
 class SyncSwitch
 {
@@ -37,6 +45,10 @@ public:
 
 private:
     bool isFrozen (const ExtendedParamWithID& parameter) const;
+    /** True inside an undo or a redo of the processor's history (asked on the message thread
+        only, where the history moves). */
+    bool isHistoryMoving() const;
+    void takeRateParameters (bool synced);
 
     corvel::PluginProcessor& processor;
     std::array<SyncedRate, 2>& rates;

@@ -54,6 +54,8 @@ RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix
     noteValueList->setVisible (false);
     noteValueAttachment = std::make_unique<corvel::QzDropDownListAttachment> (processor.getParameterTree(), *rate.syncedPeriod->parameter,
                                                                                *noteValueList);
+    // Its click opens the list, which takes the second click of a double-click: no default.
+    syncedPeriodKnob->getSlider().doubleClickReturnsDefault = false;
     syncedPeriodKnob->addMouseListener (this, true);
 }
 
@@ -96,10 +98,20 @@ void RateControls::mouseUp (const juce::MouseEvent& e)
     if (corvel::isIgnoredButtonPress (e) || e.mods.isCtrlDown() || e.mouseWasDraggedSinceMouseDown())
         return;
 
+    // The second click of a double-click whose first opened the list: where the list does not
+    // cover the pointer, the press closed it as any press beside an open menu does, and its
+    // release opens nothing.
+    if (e.getNumberOfClicks() > 1
+        && (e.mouseDownTime - listOpenedByPressAt).inMilliseconds() < juce::MouseEvent::getDoubleClickTimeout())
+        return;
+
     const auto* knob = syncedPeriodKnob.get();
 
     if ((e.eventComponent == knob || knob->isParentOf (e.eventComponent)) && noteValueList->isVisible()
         && noteValueList->isEnabled())
+    {
+        listOpenedByPressAt = e.mouseDownTime;
         noteValueList->showPopup();
+    }
 }
 }

@@ -17,9 +17,12 @@ struct RateParameters;
     tabs. The panel adds and places them; update() shows the knob the switch calls for.
 
     A press and release without movement on the synced knob opens the note-value list (a drag
-    turns the knob; popup-menu presses and ctrl+alt presses are left alone). The list is bound
-    to "SyncedPeriod" as the knob is: it shows the parameter's value whoever wrote it, hidden
-    or shown, and choosing a note writes it.
+    turns the knob; popup-menu presses and ctrl+alt presses are left alone). A double-click
+    opens it too, and its second click changes nothing: on the list (which may open under the
+    pointer) it picks nothing, beside it it closes the list as any click beside an open menu
+    does, and it returns the knob to no default. The list is bound to "SyncedPeriod" as the
+    knob is: it shows the parameter's value whoever wrote it, hidden or shown, and choosing a
+    note writes it.
 
     Message thread only.
 */
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<corvel::ButtonsDropDownList> noteValueList;
     std::unique_ptr<PluginTabControl> syncTabs;
     std::unique_ptr<corvel::QzDropDownListAttachment> noteValueAttachment;
+    juce::Time listOpenedByPressAt;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RateControls)
 };

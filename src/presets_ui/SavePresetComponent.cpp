@@ -1,5 +1,6 @@
 #include "presets_ui/SavePresetComponent.h"
 #include "core/presets/NameRefusalText.h"
+#include "core/presets/PresetFile.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/presets/SaveFailureText.h"
 #include "lookandfeel/ColourIds.h"
@@ -44,6 +45,19 @@ void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root,
     // The user folder's own item is there from the start.
     if (bank == root || ! tree.getFileTree().getSelectedFile (0).isDirectory())
         tree.getFileTree().setSelectedFile (root);
+}
+
+/** The manager's current preset's name when it is one of the user folder's, else empty. */
+juce::String nameOfUserPresetInUse (const juce::File& root, const PresetFileManager* manager)
+{
+    const auto currentPath = manager != nullptr ? manager->getCurrentFile() : juce::String();
+
+    if (currentPath.isEmpty())
+        return {};
+
+    const juce::File current (currentPath);
+    return presetfile::isInside (current, root) && manager->isUserFile (current) ? current.getFileNameWithoutExtension()
+                                                                                : juce::String();
 }
 }
 
@@ -157,7 +171,10 @@ void SavePresetComponent::resetToForm()
     // Opened on the bank of the preset in use: a first save needs no bank picked.
     chooseCurrentBank (*banksTree, rootFolder, presetManager);
 
-    // The name kept from the last save is all selected, so that typing replaces it.
+    // The name of the user preset in use, all selected (typing replaces it); else nothing: a
+    // name kept from an earlier save would have Return overwrite that preset with this sound.
+    nameEditor.setText (nameOfUserPresetInUse (rootFolder, presetManager), false);
+    saveButton.setEnabled (nameEditor.getTotalNumChars() > 0);
     nameEditor.selectAll();
 
     if (isShowing())
@@ -233,6 +250,14 @@ void SavePresetComponent::save()
 
     currentFolder = getChosenBank();
 
+    // Nor in a presets folder, or a bank, that a loop of links stands for: the folder cannot be
+    // reached, whatever bank is chosen or made.
+    if (presetfile::cannotBeReached (currentFolder != juce::File() ? currentFolder : rootFolder))
+    {
+        showSaveFailure (describeNameRefusal (presetfile::NameRefusal::unreachableFolder));
+        return;
+    }
+
     if (currentFolder == juce::File() || ! currentFolder.isDirectory())
     {
         setMode (Mode::noBank);
@@ -266,6 +291,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     bool saved;
     int error = 0;
+    auto unreadable = presetfile::Refusal::none;
 
     {
         // A host's restore writes the author and the description on its own thread: it sees
@@ -274,7 +300,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
         const auto previousAuthor = presetManager->getPresetAuthor();
         const auto previousDescription = presetManager->getPresetDescription();
         presetManager->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
-        saved = presetManager->savePreset (target, &error);
+        saved = presetManager->savePreset (target, &error, &unreadable);
 
         if (! saved)
             presetManager->setPresetInfo (previousAuthor, previousDescription);
@@ -282,7 +308,7 @@ void SavePresetComponent::saveInto (const juce::File& target)
 
     if (! saved)
     {
-        showSaveFailure (describeSaveFailure (error));
+        showSaveFailure (describeSaveFailure (error, unreadable));
         return;
     }
 

@@ -34,9 +34,10 @@ public:
     slides up the create-bank panel, which makes a bank in the chosen one (or in the user
     folder) and selects it in the tree; a refused bank name keeps it open, saying why.
 
-    The typed texts stay between uses; resetToForm brings back the form with the create-bank
-    panel collapsed and the kept name all selected (typing replaces it), as the window does
-    whenever it shows or hides. The look lays it out.
+    The typed author and description stay between uses; resetToForm brings back the form with
+    the create-bank panel collapsed and, in the name field, the name of the user preset in use
+    all selected (typing replaces it) or nothing (a factory or designer preset, or none), as
+    the window does whenever it shows or hides. The look lays it out.
     Message thread only.
 */
 class SavePresetComponent : public juce::Component,
@@ -62,7 +63,8 @@ public:
     void removeListener (SavePresetComponentListener*);
 
     /** The form again, the create-bank panel collapsed, the bank of the user preset in use (else
-        the one chosen before, else the user folder) chosen, the focus in the name when shown. */
+        the one chosen before, else the user folder) chosen, the name field holding that
+        preset's name or nothing, the focus in the name when shown. */
     void resetToForm();
 
     Mode getMode() const noexcept { return mode; }

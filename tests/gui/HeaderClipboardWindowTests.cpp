@@ -5,6 +5,7 @@
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginHeaderComponent.h"
+#include "editor/PresetClipboard.h"
 #include "engine/BitCrusherProcessor.h"
 #include "plugin/ShardexPlugin.h"
 
@@ -98,5 +99,44 @@ TEST (HeaderClipboard, PasteRefusesWhatIsNoWholeStateOfThisProduct)
         EXPECT_NEAR (w.drive().getValue(), 0.4f, 1.0e-3f) << text;
         EXPECT_EQ (w.connections(), connections) << text;
         EXPECT_FALSE (w.undo.canUndo()) << text;
+    }
+}
+
+TEST (HeaderClipboard, ACopyInAnyScriptPastesAgainAndOneThatWouldNotIsNotMadeAndSaysWhy)
+{
+    ClipboardWorld w;
+    auto& presets = *w.processor->getPresetManager();
+    auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
+
+    // Those that paste again first: a refusal's notice stays open.
+    struct Case { const char* what; juce::String description; const char* reason; };
+    const Case cases[] = {
+        { "Cyrillic", repeated ("\xd1\x8f", 6000), "" },
+        { "Chinese and emoji", repeated ("\xe4\xb8\xad\xf0\x9f\x98\x80", 4000), "" },
+        { "30,000 lines", repeated ("line\n", 30000), "It would not load again: a text in it is too long." },
+        { "more than the clipboard takes", repeated ("x", corvel::presetclipboard::readLimitBytes), "It is too large for the clipboard." },
+    };
+
+    for (auto& c : cases)
+    {
+        juce::SystemClipboard::copyTextToClipboard ("before");
+        presets.setPresetInfo ({}, c.description);
+        w.header.clipboardMenuResult (copyItem);
+        auto* notice = w.editor->getRefusalNotice();
+
+        if (*c.reason == 0)
+        {
+            EXPECT_EQ (notice, nullptr) << c.what;
+            presets.setPresetInfo ({}, {});
+            w.header.clipboardMenuResult (pasteItem);
+            EXPECT_TRUE (presets.getPresetDescription() == c.description) << c.what;
+        }
+        else
+        {
+            ASSERT_NE (notice, nullptr) << c.what;
+            EXPECT_EQ (notice->getName(), "Nothing was copied") << c.what;
+            EXPECT_EQ (notice->getMessage(), c.reason) << c.what;
+            EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "before") << c.what;
+        }
     }
 }

@@ -231,10 +231,10 @@ TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankP
     shown.editor->getWindowsHolder().showSaveWindow (window);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
 
-    ASSERT_TRUE (clickMouse (dialog.getNameEditor().getScreenBounds().getCentre()));
+    // The field offers the name in use, all selected: what is typed replaces it.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().hasKeyboardFocus (false); }));
     ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "Second" }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getSaveButton().isEnabled(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getNameEditor().getText() == "Second"; })) << dialog.getNameEditor().getText();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == bank; }));
     pumpMessages (100);
     saveScreenshot ("save-window-opened-on-the-bank-in-use", window.getScreenBounds());

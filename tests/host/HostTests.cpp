@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include <unistd.h>
@@ -340,6 +341,126 @@ TEST (HostedVst3, AnIdleInstanceLeavesTheProcessAsleep)
     RecordProperty ("wakeUpsPerSecond", juce::String (perSecond, 1).toStdString());
     EXPECT_LT (perSecond, 150.0) << perThread;
     p->releaseResources();
+}
+
+namespace
+{
+/** A preset library beside the hosted plug-in: eleven presets, program i with a dry level of
+    -(i + 11) dB, and two files with the presets' extension that are none, each named to come
+    before presets in the list. */
+struct ProgramLibrary
+{
+    explicit ProgramLibrary (const juce::File& sandbox)
+        : user (sandbox.getChildFile ("data/Quenby/Shardex/presets")),
+          factory (sandbox.getChildFile ("system/presets")),
+          designers (sandbox.getChildFile ("system/DesignersPresets"))
+    {
+        const std::pair<juce::File, const char*> presets[] = {
+            { user, "a1" }, { user, "a2" }, { user, "a3" }, { user, "a4" }, { user, "a5" }, { user, "a6" },
+            { user, "b/b1" }, { user, "b/b2" }, { factory, "f1" }, { factory, "f2" }, { designers, "d1" } };
+
+        for (auto& [folder, name] : presets)
+        {
+            files.add (write (folder, name, presetText (files.size())));
+            names.add (juce::File (name).getFileName());
+        }
+
+        // Another root, and a preset's root with no piece in it.
+        others.add (write (user, "a0", "<Other><PARAMS dry=\"-30\"/></Other>"));
+        others.add (write (user, "b/b0", "<Shardex/>"));
+    }
+
+    ~ProgramLibrary()
+    {
+        for (auto& file : files)
+            file.deleteFile();
+
+        for (auto& file : others)
+            file.deleteFile();
+    }
+
+    static float dryOf (int program) { return -(float) (program + 11); }
+
+    static juce::String presetText (int program)
+    {
+        return "<Shardex><PARAMS dry=\"" + juce::String (dryOf (program)) + "\"/></Shardex>";
+    }
+
+    static juce::File write (const juce::File& folder, const juce::String& name, const juce::String& text)
+    {
+        const auto file = folder.getChildFile (name + ".qzpreset");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    juce::File user, factory, designers;
+    juce::Array<juce::File> files, others;
+    juce::StringArray names;
+};
+
+/** What the host hears once the blocks and messages that bring a change across have run: the
+    dry level in dB and the current program. Waits until done says so, or for the time given. */
+std::pair<float, int> heardAfter (juce::AudioPluginInstance& p, const std::function<bool (float, int)>& done, int ms = 3000)
+{
+    auto* dry = findParameter (p, "Output - Dry");
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    auto heard = [&] { return std::pair { dry->getCurrentValueAsText().getFloatValue(), p.getCurrentProgram() }; };
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+
+    while (! done (heard().first, heard().second) && juce::Time::getMillisecondCounter() < end)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return heard();
+}
+}
+
+// A host is told the programs when it creates the instance, and JUCE's VST3 wrapper fixes its
+// "Program" parameter's steps then: in every instance of the process, each program loads the
+// preset it names, or nothing, and the host hears as current the program of what is loaded.
+TEST (HostedVst3, EveryProgramLoadsThePresetItNamesInEveryInstance)
+{
+    const ProgramLibrary library (juce::File (juce::String (::getenv ("HOME"))));
+    const auto defaultDry = -6.0f;
+
+    for (int instance = 0; instance < 3; ++instance)
+    {
+        SCOPED_TRACE ("instance " + std::to_string (instance + 1));
+        juce::String error;
+        auto p = shardex::hosting::createInstance (shardex::hosting::allFormats()[0], 48000.0, 512, error);
+        ASSERT_NE (p, nullptr) << error;
+        p->prepareToPlay (48000.0, 512);
+
+        juce::StringArray told;
+
+        for (int i = 0; i < p->getNumPrograms(); ++i)
+            told.add (p->getProgramName (i));
+
+        ASSERT_EQ (told.joinIntoString (","), library.names.joinIntoString (","));
+
+        // Asked at once, as a host restoring its own program after the state: let pass in
+        // the instance's first second, else loaded; never another preset.
+        p->setCurrentProgram (8);
+        const auto early = heardAfter (*p, [] (float, int) { return false; }, 1200);
+        EXPECT_TRUE (early.first == defaultDry || early.first == ProgramLibrary::dryOf (8)) << early.first;
+        EXPECT_EQ (early.second, 8);
+
+        for (int program = told.size(); --program >= 0;)
+        {
+            p->setCurrentProgram (program);
+            const auto heard = heardAfter (*p, [program] (float dry, int current)
+                                           { return dry == ProgramLibrary::dryOf (program) && current == program; });
+            EXPECT_EQ (heard.first, ProgramLibrary::dryOf (program)) << told[program];
+            EXPECT_EQ (heard.second, program) << told[program];
+        }
+
+        p->releaseResources();
+    }
 }
 
 namespace

@@ -103,6 +103,20 @@ grep -qx 'dry=-12' "$out/preset-load.txt" || { echo "loaded preset lacks its val
 loaded=$("$cli" "${folders[@]}" preset load "$presets/Warm Pad.qzpreset")
 grep -qx 'dry=-12' <<< "$loaded" || { echo "preset not loaded by path"; exit 1; }
 
+# A description in any script is saved as the load reads it. One the load would refuse (each
+# line end of one value makes JUCE's parser read the value again) fails with the reason and
+# keeps the preset that was there.
+long=$(python3 -c 'print("\u044f" * 6000, end="")')
+saved=$("$cli" "${folders[@]}" preset save "Long Description" --description "$long")
+[ "$saved" = "saved $presets/Long Description.qzpreset" ] || { echo "long description not saved: $saved"; exit 1; }
+grep -qxF "USER	$presets/Long Description.qzpreset" <<< "$("$cli" "${folders[@]}" preset list)" || { echo "long description not listed"; exit 1; }
+"$cli" "${folders[@]}" preset load "Long Description" > /dev/null || { echo "long description not loaded"; exit 1; }
+cp "$presets/Long Description.qzpreset" "$work/long-kept.qzpreset"
+lines=$(python3 -c 'print("line\n" * 20000, end="")')
+if err=$("$cli" "${folders[@]}" preset save "Long Description" --description "$lines" 2>&1 >/dev/null); then echo "a preset no load takes was saved"; exit 1; fi
+grep -qF "cannot write $presets/Long Description.qzpreset: it would not load again" <<< "$err" || { echo "an unreadable save does not say why: $err"; exit 1; }
+cmp -s "$presets/Long Description.qzpreset" "$work/long-kept.qzpreset" || { echo "a refused save changed the preset"; exit 1; }
+
 # A typed name never leaves the preset folder; unusable names, broken files and files
 # outside the preset folders are refused.
 "$cli" "${folders[@]}" preset save "../../escape" > /dev/null
@@ -192,6 +206,12 @@ if err=$("$cli" "${folders[@]}" preset save "Lead" 2>&1 >/dev/null); then echo "
 grep -qF "the presets folder is not a folder" <<< "$err" || { echo "a presets folder that is a file is not named: $err"; exit 1; }
 [ "$(cat "$presets")" = "a file where the presets folder was" ] || { echo "the file in the presets folder's place changed"; exit 1; }
 rm "$presets"
+# A presets folder that a loop of links stands for.
+ln -s "$work/presets-loop" "$presets"
+ln -s "$presets" "$work/presets-loop"
+if err=$("$cli" "${folders[@]}" preset save "Lead" 2>&1 >/dev/null); then echo "saved into a loop of links"; exit 1; fi
+grep -qF "the folder cannot be reached" <<< "$err" || { echo "a presets folder that cannot be reached is not named: $err"; exit 1; }
+rm "$presets" "$work/presets-loop"
 mv "$work/presets-aside" "$presets"
 
 # Text that is not valid UTF-8: a wavetable path of over-long forms loads as harmless text, a
@@ -249,6 +269,16 @@ python3 "$(dirname "$0")/check_gallery.py" "$out/gallery-light" "$out/gallery-li
 cmp -s "$out/gallery/flat.png" "$out/gallery-light/flat.png" && { echo "the theme does not change the flat sheet"; exit 1; }
 cmp -s "$out/gallery/widgets.png" "$out/gallery-light/widgets.png" && { echo "the language does not change the widgets sheet"; exit 1; }
 if "$cli" "${folders[@]}" gallery --out "$out/gallery" --theme blue 2>/dev/null; then echo "unknown gallery theme accepted"; exit 1; fi
+
+# A settings value with mixed content, as an XML child or escaped in a "val" attribute (which
+# the first preset load rewrites): the starts and the load go on, and the value stays.
+for value in '<VALUE name="PARAMS"><X>text<Y><Z/></Y></X></VALUE>' \
+             '<VALUE name="PARAMS" val="&lt;X&gt;text&lt;Y&gt;&lt;Z/&gt;&lt;/Y&gt;&lt;/X&gt;"/>'; do
+    printf '<PROPERTIES>%s</PROPERTIES>' "$value" > "$work/config/Quenby/Shardex/Shardex.settings"
+    { "$cli" "${folders[@]}" params && "$cli" "${folders[@]}" preset load "Warm Pad" && "$cli" "${folders[@]}" params; } > /dev/null \
+        || { echo "a start or the preset load ended beside the settings value $value"; exit 1; }
+    grep -q 'text<Y>' "$work/config/Quenby/Shardex/Shardex.settings" || { echo "the settings value $value was lost"; exit 1; }
+done
 
 # Nothing was written outside the folders it was given.
 [ ! -e "$HOME/.config" ] || { echo "wrote into HOME"; exit 1; }

@@ -8,7 +8,8 @@
 // freezer's ticks and buttons, stepping through and deleting presets, loads and renames in a
 // presets table while a browser page lists the presets on its own thread, saves through the save window with an author and a description, the
 // editor's theme switch and modulation-area button, renames of the macros, a modulator's
-// settings copied onto another by an Alt-drop in the gallery) to the message thread,
+// settings copied onto another by an Alt-drop in the gallery, picks from the wave-crusher's
+// wavetable menu and its arrows) to the message thread,
 // which keeps pumping its queue and listens as the interface will; the controls hear the
 // automation through their attachments. Every thread does
 // only what the plug-in allows on it; any report fails the run, and so does a listener of the
@@ -32,6 +33,7 @@
 #include "panels/MacrosComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "panels/ShardexOutputComponent.h"
+#include "panels/WaveCrusherComponent.h"
 #include "modulation_ui/LfoControlsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
@@ -398,7 +400,7 @@ struct Soak
         {
             programsAsked += processor.getCurrentProgram() >= 0 ? 1 : 0;
 
-            switch (random.nextInt (21))
+            switch (random.nextInt (22))
             {
                 case 0:
                 {
@@ -558,6 +560,10 @@ struct Soak
                     // every setting copied, while the audio thread runs both modulators.
                     postToEditor ([this, choice = random.nextInt (1 << 16)] { copyModulatorSettings (choice); });
                     break;
+                case 20:
+                    // Another wavetable picked, while the host saves and restores the table.
+                    postToEditor ([this, choice = random.nextInt (1 << 16)] { pickWavetable (choice); });
+                    break;
                 default:
                     postToEditor ([this, redo = random.nextBool()]
                     {
@@ -574,6 +580,19 @@ struct Soak
         }
 
         --running;
+    }
+
+    /** A table chosen in the wave-crusher's wavetable menu, or stepped to with its arrows: one
+        undo step each. Message thread. */
+    void pickWavetable (int choice)
+    {
+        auto& chooser = editor.getMainPanel().getWaveCrusherPanel().getChooser();
+        const auto numFiles = chooser.getMenuFiles().size();
+
+        if (choice % 3 == 0)
+            ((choice & 4) != 0 ? chooser.getNextArrow() : chooser.getPreviousArrow()).triggerClick();
+        else if (numFiles > 0)
+            chooser.menuItemChosen (1 + (choice >> 3) % numFiles);
     }
 
     /** One LFO's or sequencer's thumbnail dropped on another of the same kind. Message thread. */
@@ -739,8 +758,21 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
     juce::Random random (4);
     juce::StringArray paths;
 
+    // Each preset and state with a wavetable of its own, which the menu's picks switch away from.
+    auto& loader = processor.getWaveCrusher().getLoader();
+    const auto waves = ShardexProcessor::getWavesFolder (presets);
+    juce::StringArray tables { waves.getChildFile ("saw.wav").getFullPathName() };
+
+    for (auto* name : { "square.wav", "bank/bell.wav" })
+    {
+        shardex::test::writePcmWav (waves.getChildFile (name), Wavetable::tableSize);
+        tables.add (waves.getChildFile (name).getFullPathName());
+    }
+
     for (int n = 0; n < 4; ++n)
     {
+        loader.loadWavetable (tables[n % tables.size()], nullptr);
+
         for (auto* p : processor.getParameters())
             if (random.nextInt (3) == 0)
                 p->setValueNotifyingHost (random.nextFloat());

@@ -736,10 +736,11 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
                                                                          : juce::String ("there is no user preset folder")));
 
         int error = 0;
+        auto unreadable = corvel::presetfile::Refusal::none;
 
-        if (! m->savePreset (file, &error))
+        if (! m->savePreset (file, &error, &unreadable))
         {
-            const auto reason = corvel::describeSaveFailure (error);
+            const auto reason = corvel::describeSaveFailure (error, unreadable);
             return fail ("cannot write " + file.getFullPathName() + (reason.isNotEmpty() ? ": " + asClause (reason) : juce::String()));
         }
 

@@ -117,6 +117,12 @@ void ParamsMidiMapper::saveState (juce::XmlElement& element)
     }
 }
 
+void ParamsMidiMapper::addNamesRead (XmlNamesRead& names) const
+{
+    for (int i = 0; i < processor.getParameters().size(); ++i)
+        names.add (getParameterId (i));
+}
+
 void ParamsMidiMapper::loadState (const juce::XmlElement& element)
 {
     const auto numParameters = processor.getParameters().size();

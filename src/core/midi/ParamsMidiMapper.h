@@ -49,6 +49,7 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (XmlNamesRead& names) const override;
 
     using PresetStateManager::addListener;
     using PresetStateManager::removeListener;

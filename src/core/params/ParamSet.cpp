@@ -33,6 +33,11 @@ void ParamSet::saveState (juce::XmlElement& element)
             element.setAttribute (paramIDs[i], params[i]->getValue());
 }
 
+void ParamSet::addNamesRead (XmlNamesRead& names) const
+{
+    names.add (paramIDs);
+}
+
 void ParamSet::loadState (const juce::XmlElement& element)
 {
     // Read once: the element may hold any number of attributes.

@@ -24,6 +24,7 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (XmlNamesRead& names) const override;
 
     bool hasPendingChange() const noexcept override { return notifier.isPending(); }
     void discardPendingChange() noexcept override { notifier.discardPending(); }

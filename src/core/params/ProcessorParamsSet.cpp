@@ -43,6 +43,13 @@ void ProcessorParamsSet::saveState (juce::XmlElement& element)
     }
 }
 
+void ProcessorParamsSet::addNamesRead (XmlNamesRead& names) const
+{
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            names.add (ranged->getParameterID());
+}
+
 void ProcessorParamsSet::loadState (const juce::XmlElement& element)
 {
     auto& tree = processor.getParameterTree();

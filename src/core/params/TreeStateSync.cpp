@@ -7,7 +7,8 @@ namespace
     // The names the tree gives its children and their properties (private to JUCE's class).
     const juce::Identifier parameterType ("PARAM"), idProperty ("id"), valueProperty ("value");
 
-    void take (juce::AudioProcessorValueTreeState& tree, juce::ValueTree child, const juce::String& parameterID)
+    void take (juce::AudioProcessorValueTreeState& tree, juce::ValueTree child, const juce::String& parameterID,
+               juce::UndoManager* undoManager = nullptr)
     {
         auto* raw = tree.getRawParameterValue (parameterID);
 
@@ -21,15 +22,25 @@ namespace
         if (stored != nullptr && (float) *stored == live)
             return;
 
-        child.setProperty (valueProperty, live, nullptr);
+        child.setProperty (valueProperty, live, undoManager);
+    }
+
+    void takeEvery (juce::AudioProcessorValueTreeState& tree, juce::UndoManager* undoManager)
+    {
+        for (auto child : tree.state)
+            if (child.hasType (parameterType))
+                take (tree, child, child.getProperty (idProperty).toString(), undoManager);
     }
 }
 
 void takeLiveValues (juce::AudioProcessorValueTreeState& tree)
 {
-    for (auto child : tree.state)
-        if (child.hasType (parameterType))
-            take (tree, child, child.getProperty (idProperty).toString());
+    takeEvery (tree, nullptr);
+}
+
+void writeLiveValues (juce::AudioProcessorValueTreeState& tree)
+{
+    takeEvery (tree, tree.undoManager);
 }
 
 void takeLiveValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)

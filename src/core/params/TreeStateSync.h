@@ -3,7 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 /**
-    Puts the parameters' live values into the parameter tree's state without its undo manager.
+    Puts the parameters' live values into the parameter tree's state at once: without its undo
+    manager, or (writeLiveValues) through it, as a control's edit does.
 
     The tree writes changed values into its state on a timer of its own, through its undo
     manager: whatever changes a parameter outside an edit (an undo, a redo, a restore, a
@@ -20,6 +21,12 @@ void takeLiveValues (juce::AudioProcessorValueTreeState& tree);
 
 /** One parameter, the same way. */
 void takeLiveValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID);
+
+/** Every parameter whose state holds another value than the parameter now, through the
+    tree's undo manager, into the transaction open now: the tree's own write-out, run at once.
+    A control's edit records so what it moved with it (a sync switch writes its rates back) in
+    its own step, not in whichever the timer's write-out would find open. */
+void writeLiveValues (juce::AudioProcessorValueTreeState& tree);
 
 /** True where the state may be written now: the message thread, or a thread holding its lock. */
 bool mayWriteNow();

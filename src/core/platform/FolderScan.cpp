@@ -167,15 +167,16 @@ namespace
             if (type == DT_REG && options.what == What::folders)
                 return;
 
+            // The listing said a regular file of another name than the patterns': not wanted, and
+            // not looked at (a walk for a few hidden names among thousands of files).
+            if (type == DT_REG && ! matchesBytes (name, nameLength))
+                return;
+
             struct stat info {};
 
             if (type == DT_REG && ! options.lookAtFiles)
             {
                 // The listing said a regular file: a look would only add its size and times.
-                // A file of another name than the patterns' is not wanted at all.
-                if (! matchesBytes (name, nameLength))
-                    return;
-
                 info.st_mode = S_IFREG;
             }
             // Looked at by its name in the open folder: no walk of the whole path per entry.
@@ -257,7 +258,8 @@ namespace
                 return;
             }
 
-            if (S_ISREG (info.st_mode) && options.what != What::folders && matchesBytes (name, nameLength))
+            // A name the listing called a regular file's was matched before the look.
+            if (S_ISREG (info.st_mode) && options.what != What::folders && (type == DT_REG || matchesBytes (name, nameLength)))
                 found.add (entryFor (false));
         }
 

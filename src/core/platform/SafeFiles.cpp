@@ -215,7 +215,8 @@ bool isTemporaryFileName (const juce::String& fileName, const juce::String& exte
 }
 
 static void removeStale (const juce::File& folder, const juce::String& wildcard, bool searchSubFolders,
-                         const std::function<bool (const juce::String&)>& isOurs)
+                         const std::function<bool (const juce::String&)>& isOurs,
+                         const std::function<bool()>& shouldStop = {})
 {
     const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (staleTemporaryFileSeconds);
 
@@ -224,17 +225,19 @@ static void removeStale (const juce::File& folder, const juce::String& wildcard,
     options.searchSubFolders = searchSubFolders;
     options.includeHidden = true;
     options.followLinks = false;
+    options.shouldStop = shouldStop;
 
     for (const auto& entry : folderscan::scan (folder, options))
         if (! entry.isLink && isOurs (entry.file.getFileName()) && entry.modificationTime < oldest)
             entry.file.deleteFile();
 }
 
-void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders)
+void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders,
+                                const std::function<bool()>& shouldStop)
 {
     if (extension.isNotEmpty())
         removeStale (folder, ".*" + extension, searchSubFolders,
-                     [&] (const juce::String& name) { return isTemporaryFileName (name, extension); });
+                     [&] (const juce::String& name) { return isTemporaryFileName (name, extension); }, shouldStop);
 }
 
 void removeStaleTemporaryFilesOf (const juce::File& target)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 /**
@@ -54,8 +55,10 @@ inline constexpr int staleTemporaryFileSeconds = 60;
 
 /** Removes hidden leftovers of interrupted writes (".NAME_tempHEX.ext", older than a minute)
     in the folder, and in its sub-folders when asked (links to other folders are not
-    entered). Failures are ignored. */
-void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders);
+    entered). Failures are ignored. shouldStop, when given, is asked before each entry: once it
+    says true the walk ends there (a thread that must stop). */
+void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders,
+                                const std::function<bool()>& shouldStop = {});
 
 /** Removes the leftovers, hidden or not, of interrupted writes of that one target (its
     temporary files older than a minute): for a file of ours whose earlier writes left visible

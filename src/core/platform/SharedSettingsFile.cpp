@@ -119,12 +119,32 @@ bool SharedSettingsFile::hasUnsavedChanges() const
     return properties->getAllProperties() != lastSynced;
 }
 
-void SharedSettingsFile::setAsideIfDamaged (const juce::File& file)
+bool SharedSettingsFile::prepareForJuceReader (const juce::File& file)
 {
-    readFileValues (file, false);
+    return parseFileValues (file, false, Reader::juce).has_value() || setAside (file);
 }
 
-std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const juce::File& file, bool ignoreCaseOfKeys)
+namespace
+{
+    // The text JUCE's juce::XmlDocument parses from a file: its bytes as they are, after a
+    // UTF-8 byte-order mark, up to the first NUL. Only strict UTF-8 reads the same to JUCE's
+    // parser and to ours.
+    std::optional<juce::String> textAsJuceReadsIt (const juce::MemoryBlock& bytes)
+    {
+        auto* start = static_cast<const char*> (bytes.getData());
+        auto size = bytes.getSize();
+
+        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+        {
+            start += 3;
+            size -= 3;
+        }
+
+        return utf8::toString (start, size);
+    }
+}
+
+std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const juce::File& file, bool ignoreCaseOfKeys, Reader reader)
 {
     juce::StringPairArray values (ignoreCaseOfKeys);
 
@@ -136,9 +156,15 @@ std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const 
     if (! bytes.has_value())
         return std::nullopt;
 
+    const auto text = reader == Reader::juce ? textAsJuceReadsIt (*bytes)
+                                             : utf8::decodeFileText (bytes->getData(), bytes->getSize());
+
+    if (! text.has_value())
+        return std::nullopt;
+
     // The same guarded parser as presets and states: a damaged file must not crash, hang or
     // stall whoever starts next.
-    auto root = presetfile::parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()));
+    auto root = presetfile::parseText (*text);
 
     if (root == nullptr || ! root->hasTagName ("PROPERTIES") || root->getNumChildElements() > maxKeys)
         return std::nullopt;
@@ -167,10 +193,17 @@ std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const 
 
 juce::StringPairArray SharedSettingsFile::readFileValues (const juce::File& file, bool ignoreCaseOfKeys)
 {
-    if (auto values = parseFileValues (file, ignoreCaseOfKeys))
+    if (auto values = parseFileValues (file, ignoreCaseOfKeys, Reader::ours))
         return *values;
 
-    // Kept for whoever wants to look at it; every key takes its default.
+    // Every key takes its default.
+    setAside (file);
+    return juce::StringPairArray (ignoreCaseOfKeys);
+}
+
+bool SharedSettingsFile::setAside (const juce::File& file)
+{
+    // Kept for whoever wants to look at it.
     if (safefiles::isRegularFile (file))
     {
         const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileNameWithoutExtension() + "-damaged",
@@ -180,12 +213,12 @@ juce::StringPairArray SharedSettingsFile::readFileValues (const juce::File& file
         {
             juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: it was moved to "
                                       + aside.getFullPathName() + " and the default settings are used.");
-            return juce::StringPairArray (ignoreCaseOfKeys);
+            return true;
         }
     }
 
     juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: the default settings are used.");
-    return juce::StringPairArray (ignoreCaseOfKeys);
+    return false;
 }
 
 bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) const

@@ -35,10 +35,14 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
-    /** Reads a settings file of JUCE's layout as open() does and keeps nothing of it: one that
-        fails is moved aside as damaged. For a file JUCE's own juce::PropertiesFile reads next
-        (the Standalone's window settings), whose parser recurses at every level. */
-    static void setAsideIfDamaged (const juce::File& file);
+    /** For a file of JUCE's layout that JUCE's own juce::PropertiesFile reads next (the
+        Standalone's window settings): read as open() does, keeping nothing, and also refused
+        unless it is strict UTF-8, since JUCE parses the bytes as they are (a stray continuation
+        byte can read as '<' there). A refused regular file is moved aside as damaged. True
+        when JUCE may then read the path (a sound file, none, or one moved aside); false when a
+        refused file is still there (no regular file, such as a pipe JUCE's read would wait
+        on, or one in a folder that cannot be written): JUCE must not be given that path. */
+    [[nodiscard]] static bool prepareForJuceReader (const juce::File& file);
 
     /** True when a key differs from what the file held when last read or written. */
     bool hasUnsavedChanges() const;
@@ -60,10 +64,16 @@ private:
     void scheduleSave();
     void timerCallback() override;
 
+    /** How the file's bytes become text: ours read any bytes (Windows-1252 where they are not
+        UTF-8), JUCE's reader takes strict UTF-8 only. */
+    enum class Reader { ours, juce };
+
     /** The file's keys; empty for a missing file, nothing for one that fails. */
-    static std::optional<juce::StringPairArray> parseFileValues (const juce::File& file, bool ignoreCaseOfKeys);
+    static std::optional<juce::StringPairArray> parseFileValues (const juce::File& file, bool ignoreCaseOfKeys, Reader reader);
     /** The file's keys, or none after moving a failing file aside. */
     static juce::StringPairArray readFileValues (const juce::File& file, bool ignoreCaseOfKeys);
+    /** Moves a failing regular file aside, saying so in the log; true when it is gone. */
+    static bool setAside (const juce::File& file);
     bool writeFileValues (const juce::StringPairArray& values) const;
 
     const juce::File file;

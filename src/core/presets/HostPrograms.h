@@ -10,13 +10,22 @@
 namespace corvel
 {
 /**
-    The host's list of programs: every preset of the presets manager, user presets first,
-    then factory, then designer. Selecting a program loads its preset.
+    The host's list of programs: the presets of the presets manager, user presets first, then
+    factory, then designer. Selecting a program loads its preset.
+
+    The list is fixed once for the instance's life: a host reads the count and the names when
+    it creates the instance (JUCE's VST3 wrapper sets its "Program" parameter's steps then,
+    and cannot take another count), so program N must load the file it was told as N whatever
+    happens to the folders afterwards. The list is taken from the manager's lists once its list
+    check has read the files they were made of (the host's first question waits for that), so
+    it holds presets only. Saves, renames and deletes change the manager's lists, not this one:
+    a new preset is a program of the next instance; a program whose file is gone, or is no
+    preset any more, loads nothing and changes nothing.
 
     Hosts ask from any thread, while the manager's lists change on the message thread: the
-    list is kept as a copy under a lock, renewed whenever the manager's lists or its current
-    preset change. The current program is an atomic index renewed with it, so a host may ask
-    for it from its audio thread. Loading always happens on the message thread.
+    list is kept as a copy under a lock. The current program is an atomic index renewed
+    whenever the current preset changes, so a host may ask for it from its audio thread.
+    Loading always happens on the message thread.
 */
 class HostPrograms : private juce::AsyncUpdater
 {
@@ -24,26 +33,30 @@ public:
     HostPrograms (PresetFileManager& manager, juce::int64 constructionTime);
     ~HostPrograms() override;
 
-    int getNumPrograms() const;
+    /** A host's questions about the list: the first one fixes it, waiting for the manager's
+        list check. Any thread but the audio thread, holding no state lock. */
+    int getNumPrograms();
+    juce::String getProgramName (int index);
+    juce::String getProgramPath (int index);
+    int indexOfPath (const juce::String& path);
+
     /** The current preset's index (paths compared ignoring case); 0 when it is not listed.
         Any thread: no lock, no allocation. */
     int getCurrentProgram() const noexcept;
-    juce::String getProgramName (int index) const;
-    juce::String getProgramPath (int index) const;
-    int indexOfPath (const juce::String& path) const;
 
     /** Loads the program's preset: at once on the message thread, else posted there. */
     void setCurrentProgram (int index);
 
     /** Message thread. Ignored in the first second after construction (hosts restore their
-        own program then, after the state) and when the program is the current preset. */
+        own program then, after the state) and when the program's file is the current preset. */
     void loadProgram (int index);
 
     /** Called on the message thread after a program's preset was loaded. */
     std::function<void()> onProgramLoaded;
 
-    /** Renews the copy of the list and the current program. Any thread but the audio
-        thread: it takes the processor's state lock. */
+    /** Renews the current program, and fixes the list when the list check has nothing left
+        to read (it never waits for it). Any thread but the audio thread: it takes the
+        processor's state lock. */
     void refresh();
 
 private:
@@ -53,17 +66,27 @@ private:
         itself changed): the copy is renewed later on the message thread, with none held. */
     void scheduleRefresh();
 
+    /** Fixes the list, waiting first for the list check to end. */
+    void fixList();
+    /** Fixes the list when the list check is idle; under the state lock. True once fixed. */
+    bool fixListIfChecked();
+    /** The manager's lists, one after the other, in the programs' order. Under the state lock. */
+    juce::StringArray listedNow() const;
+
     PresetFileManager& manager;
     const juce::int64 constructionTime;
 
     // Saves, loads, renames and deletes change the current preset: they are sent with no lock
-    // held but the state lock, so the copy is renewed at once and a host asking right
-    // afterwards hears the new program. The rest renew it later (scheduleRefresh).
+    // held but the state lock, so the current program is renewed at once and a host asking
+    // right afterwards hears the new one. The rest renew it later (scheduleRefresh).
     std::vector<ScopedSubscription> subscriptions;
 
     mutable juce::CriticalSection lock;
+    // Fixed once (see above); empty until then.
     juce::StringArray programs;
-    // The current preset's index in programs (0 when not listed), written with the copy.
+    std::atomic<bool> listFixed { false };
+    // The current preset's index in programs (0 when not listed), written under the state
+    // lock. Until the list is fixed, its index in the manager's lists.
     std::atomic<int> currentProgram { 0 };
     // Left by other threads for the message thread, which a posted message wakes.
     PendingValue<int> requestedProgram { *this };

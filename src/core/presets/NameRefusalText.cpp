@@ -12,6 +12,7 @@ juce::String describeNameRefusal (presetfile::NameRefusal refusal)
         case NameRefusal::unusable:     return TRANS ("It is not a usable preset or bank name.");
         case NameRefusal::tooLong:      return TRANS ("The name is too long.");
         case NameRefusal::readOnlyBank: return TRANS ("A bank linked in from another folder is read only.");
+        case NameRefusal::unreachableFolder: return TRANS ("The folder cannot be reached.");
     }
 
     return {};

@@ -3,6 +3,7 @@
 #include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
+#include "core/state/XmlNamesRead.h"
 #include "core/state/XmlAttributeNames.h"
 #include "core/state/XmlNesting.h"
 #include "core/state/XmlReferences.h"
@@ -18,7 +19,7 @@ bool isHidden (const juce::File& file)
     return file.getFileName().startsWithChar ('.') || file.isHidden();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, const XmlNamesRead* namesRead)
 {
     // Only a regular file, and never more than the cap: a pipe named like a preset would
     // block, and a link to a device would never end.
@@ -33,8 +34,21 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why)
         return nullptr;
     }
 
+    return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead);
+}
+
+std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead)
+{
+    if ((juce::int64) numBytes > maxFileBytes)
+    {
+        if (why != nullptr)
+            *why = Refusal::tooLarge;
+
+        return nullptr;
+    }
+
     // Checked as bytes before any string is made of them (see utf8::decodeFileText).
-    return parseText (utf8::decodeFileText (bytes->getData(), bytes->getSize()), why);
+    return parseText (utf8::decodeFileText (bytes, numBytes), why, namesRead);
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -93,7 +107,7 @@ bool isSafeToParse (const juce::String& text)
     return checkSafeToParse (text) == Refusal::none;
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why)
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why, const XmlNamesRead* namesRead)
 {
     const auto safety = checkSafeToParse (text);
 
@@ -106,7 +120,7 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     }
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (namesRead != nullptr ? namesRead->withUnreadNamesReplaced (text) : text);
     auto root = document.getDocumentElement();
 
     if (root == nullptr && why != nullptr)
@@ -115,11 +129,38 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     return root;
 }
 
-bool write (const juce::XmlElement& root, const juce::File& file, int* error)
+juce::MemoryBlock textOf (const juce::XmlElement& root, const juce::XmlElement::TextFormat& format)
 {
     juce::MemoryOutputStream text;
-    root.writeTo (text, juce::XmlElement::TextFormat());
-    return safefiles::replaceWithData (file, text.getMemoryBlock(), error);
+    root.writeTo (text, format);
+    return withCharactersAsUtf8 (text.getData(), text.getDataSize());
+}
+
+Refusal checkReadableBytes (const juce::MemoryBlock& bytes)
+{
+    if ((juce::int64) bytes.getSize() > maxFileBytes)
+        return Refusal::tooLarge;
+
+    return checkSafeToParse (utf8::decodeFileText (bytes.getData(), bytes.getSize()));
+}
+
+bool write (const juce::XmlElement& root, const juce::File& file, int* error, Refusal* unreadable)
+{
+    if (error != nullptr)
+        *error = 0;
+
+    const auto text = textOf (root);
+
+    // A file its reader would refuse is no save: the previous one stays.
+    if (const auto why = checkReadableBytes (text); why != Refusal::none)
+    {
+        if (unreadable != nullptr)
+            *unreadable = why;
+
+        return false;
+    }
+
+    return safefiles::replaceWithData (file, text, error);
 }
 
 // Unicode's format characters (category Cf): invisible, yet they reorder or hide what is
@@ -201,6 +242,11 @@ NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalNa
         return NameRefusal::tooLong;
 
     return NameRefusal::none;
+}
+
+bool cannotBeReached (const juce::File& folder)
+{
+    return folder != juce::File() && safefiles::resolveLinks (folder) == juce::File();
 }
 
 // "." and ".." resolved on the text itself: juce::File would assert on a path that climbs

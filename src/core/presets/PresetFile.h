@@ -5,6 +5,11 @@
 
 #include <juce_core/juce_core.h>
 
+namespace corvel
+{
+class XmlNamesRead;
+}
+
 namespace corvel::presetfile
 {
 /** Larger files are no presets (a preset with a wavetable is a few tens of kilobytes);
@@ -43,8 +48,16 @@ bool isHidden (const juce::File& file);
 
 /** Parses a preset file. Null when it is no regular file (a pipe, a device), holds more than
     maxFileBytes, cannot be read, or its text is refused by parseText; why, when asked, is then
-    set to notRegularFile, tooLarge, missing, or as parseText sets it. */
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = nullptr);
+    set to notRegularFile, tooLarge, missing, or as parseText sets it. namesRead as parseText
+    takes it. */
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = nullptr,
+                                         const XmlNamesRead* namesRead = nullptr);
+
+/** Parses the bytes of a file as parse does once it has read them: tooLarge past
+    maxFileBytes, else decoded as a file's text (see utf8::decodeFileText) and given to
+    parseText. */
+std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why = nullptr,
+                                              const XmlNamesRead* namesRead = nullptr);
 
 /** Deeper nesting than this is refused (ours is a handful of levels). */
 inline constexpr int maxNestingDepth = maxXmlDepth;
@@ -65,13 +78,27 @@ Refusal checkSafeToParse (const juce::String& text);
 
 /** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
     not XML or isSafeToParse refuses it; why, when asked, is then set to checkSafeToParse's
-    reason, or notXml. */
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr);
+    reason, or notXml. With namesRead, the attribute names and tags none of its readers reads
+    reach the parser as one placeholder (see XmlNamesRead::withUnreadNamesReplaced), so they
+    never join the parser's process-wide pool of names. */
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr,
+                                             const XmlNamesRead* namesRead = nullptr);
+
+/** The element as JUCE writes it in that form, with every character beyond ASCII as UTF-8
+    rather than a reference (see withCharactersAsUtf8): what every writer of ours stores. */
+juce::MemoryBlock textOf (const juce::XmlElement& root, const juce::XmlElement::TextFormat& format = {});
+
+/** Why parseBytes would refuse those bytes before parsing them (too large, or refused by
+    checkSafeToParse), or none. For text we wrote, which JUCE's parser reads once the checks let
+    it: a cheap look whether what a writer made reads back. */
+Refusal checkReadableBytes (const juce::MemoryBlock& bytes);
 
 /** Writes the element in the default text form (XML declaration, "\r\n", lines wrapped at
-    60), through safefiles::replaceWithData: a failed write leaves the previous file as it was,
-    and error, when given, says why as replaceWithData does. */
-bool write (const juce::XmlElement& root, const juce::File& file, int* error = nullptr);
+    60; see textOf), through safefiles::replaceWithData: a failed write leaves the previous file
+    as it was, and error, when given, says why as replaceWithData does. A text that would not
+    read back (see checkReadableBytes) is not written: false, error 0, and unreadable, when
+    given, says why. */
+bool write (const juce::XmlElement& root, const juce::File& file, int* error = nullptr, Refusal* unreadable = nullptr);
 
 /** Why a typed preset or bank name names no file. */
 enum class NameRefusal
@@ -83,7 +110,10 @@ enum class NameRefusal
         limit on a name or on a path (a bank deep down, a file system with short names). */
     tooLong,
     /** The bank is a link that leads outside the user folder: read, never written. */
-    readOnlyBank
+    readOnlyBank,
+    /** The bank, or the presets folder it lies in, cannot be reached: a link on its way leads
+        round in a loop (see cannotBeReached). */
+    unreachableFolder
 };
 
 /** The longest name of one entry that Linux's file systems take (NAME_MAX), in bytes. */
@@ -109,6 +139,10 @@ juce::String makeLegalName (const juce::String& typed, const juce::String& exten
     exist yet. */
 NameRefusal checkNameFits (const juce::File& folder, const juce::String& legalName, const juce::String& extension,
                            bool isBank = false);
+
+/** True when the folder's path cannot be followed to its end: a link on it leads round in a
+    loop, or through more links than are followed. Nothing can be read or made there. */
+bool cannotBeReached (const juce::File& folder);
 
 /** A File for an absolute path from outside (a state, the settings file), with "." and ".."
     resolved and "\" taken as a separator. An empty File for a relative or empty path. */

@@ -44,13 +44,33 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
         return refused (Refusal::tooLarge);
 
     auto why = Refusal::notXml;
-    auto root = presetfile::parse (file, &why);
+    const auto names = namesRead();
+    auto root = presetfile::parse (file, &why, &names);
 
     if (root == nullptr)
         return refused (why);
 
+    return checkRoot (std::move (root), file);
+}
+
+PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const
+{
+    auto why = presetfile::Refusal::notXml;
+    const auto names = namesRead();
+    auto root = presetfile::parseBytes (bytes.getData(), bytes.getSize(), &why, &names);
+
+    if (root == nullptr)
+        return { nullptr, why };
+
+    return checkRoot (std::move (root), file);
+}
+
+PresetFileChecker::CheckedPreset PresetFileChecker::checkRoot (std::unique_ptr<juce::XmlElement> root, const juce::File& file) const
+{
+    using presetfile::Refusal;
+
     if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
-        return refused (Refusal::wrongRoot);
+        return { nullptr, Refusal::wrongRoot };
 
     if (file.hasFileExtension (roots.extension))
         return { std::move (root), Refusal::none };
@@ -59,7 +79,7 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetFile (const juce:
         if (auto* alive = piece.get(); alive != nullptr && alive->isStateFor (*root))
             return { std::move (root), Refusal::none };
 
-    return refused (Refusal::nothingReadable);
+    return { nullptr, Refusal::nothingReadable };
 }
 
 std::unique_ptr<juce::XmlElement> PresetFileChecker::readLoadablePreset (const juce::File& file) const
@@ -95,7 +115,8 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
         return refused (Refusal::tooLarge);
 
     auto why = Refusal::notXml;
-    auto root = presetfile::parseText (text, &why);
+    const auto names = namesRead();
+    auto root = presetfile::parseText (text, &why, &names);
 
     if (root == nullptr)
         return refused (why);
@@ -112,6 +133,31 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
         return refused (Refusal::damaged);
 
     return { std::move (root), Refusal::none };
+}
+
+XmlNamesRead PresetFileChecker::namesRead() const
+{
+    XmlNamesRead names;
+    names.addTag (processor.getStateRootTag());
+    names.add ({ "author", "description", "type" });
+    // LastPresetElement's, and its older form's.
+    names.addTag ("lastPreset");
+    names.add ({ "root", "path", "dirty", "preset" });
+
+    if (auto* first = getFirstPiece())
+        names.addTag (first->getId() + "LastLoadedPreset");
+
+    for (auto& piece : pieces)
+    {
+        if (auto* alive = piece.get())
+        {
+            names.addTag (alive->getId());
+            alive->addNamesRead (names);
+            names.add (alive->loadHookReads);
+        }
+    }
+
+    return names;
 }
 
 presetfile::Refusal PresetFileChecker::checkPieces (const juce::XmlElement& root) const

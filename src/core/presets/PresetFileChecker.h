@@ -37,6 +37,11 @@ public:
         something a piece reads), saying why it was refused. */
     CheckedPreset checkPresetFile (const juce::File& file) const;
 
+    /** What checkPresetFile makes of a file's bytes once it has read them (parsed as a file is,
+        under the state root tag, holding something a piece reads, or a preset by its
+        extension): for a preset before it is written, which must load again. */
+    CheckedPreset checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const;
+
     /** readValidPresetText, saying why a text was refused. */
     CheckedPreset checkPresetText (const juce::String& text) const;
 
@@ -71,6 +76,13 @@ public:
     PresetStateManager* getFirstPiece() const { return pieces.isEmpty() ? nullptr : pieces.getFirst().get(); }
 
 private:
+    /** The names a load of a preset reads: the root's tag, author and description, the pieces'
+        tags and what they read below them (see PresetStateManager::addNamesRead), the typed
+        pieces' "type", and the element saying which preset a state had. The others never
+        reach JUCE's parser. */
+    XmlNamesRead namesRead() const;
+    /** checkPresetFile's verdict on a file's parsed root. */
+    CheckedPreset checkRoot (std::unique_ptr<juce::XmlElement> root, const juce::File& file) const;
     bool piecesAccept (const juce::XmlElement& root) const;
     /** The root's own attribute when not empty, else that of the first piece's element. */
     juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;

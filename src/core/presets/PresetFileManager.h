@@ -86,9 +86,14 @@ public:
 
     //==============================================================================
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
-        the file lies outside the roots or could not be written; error, when given, is then the
-        write's errno as safefiles::replaceWithData gives it (0 when no write was tried). */
-    bool savePreset (const juce::File& file, int* error = nullptr) { return fileOperations.savePreset (file, error); }
+        the file lies outside the roots, could not be written, or would not load again: error,
+        when given, is then the write's errno as safefiles::replaceWithData gives it (0 when no
+        write was tried), and unreadable, when given, why the preset's own checks would refuse
+        what was to be written (none otherwise; the previous file then stays as it was). */
+    bool savePreset (const juce::File& file, int* error = nullptr, presetfile::Refusal* unreadable = nullptr)
+    {
+        return fileOperations.savePreset (file, error, unreadable);
+    }
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused
         quietly when the file is not a valid preset inside the roots, is broken, or is the
@@ -173,9 +178,13 @@ public:
     /** True while the list check has files to read or lists to follow. */
     bool isCheckingLists() const { return lists.isChecking(); }
 
-    /** Drops from the lists the files whose kept summary says they are no preset, telling
-        the listeners of each list that changed. Called by the list check on its thread. */
+    /** Drops from the lists the files whose kept summary says they are no preset, and those
+        gone or no regular file any more (a pipe, a device, a folder in a file's place), telling
+        the listeners of each list that changed: every listed file is looked at. */
     void dropListedNonPresets() { lists.dropListedNonPresets(); }
+    /** As dropListedNonPresets, for the files given only (those the list check found no
+        preset as it read them); one that is a preset now stays. Called on the check's thread. */
+    void dropListedNonPresets (const juce::StringArray& found) { lists.dropListedNonPresets (found); }
 
     /** Drops a listed preset that is gone from the disk from the lists and the recent list
         (found gone by a pick in a menu), telling userListChanged; when it was the current

@@ -27,12 +27,15 @@ void PresetFileOperations::detachEvents()
     presetRenamed.detach();
 }
 
-bool PresetFileOperations::savePreset (const juce::File& file, int* error)
+bool PresetFileOperations::savePreset (const juce::File& file, int* error, presetfile::Refusal* unreadable)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
     if (error != nullptr)
         *error = 0;
+
+    if (unreadable != nullptr)
+        *unreadable = presetfile::Refusal::none;
 
     if (! roots.isWritableInsideRoots (file) || file.isDirectory())
         return false;
@@ -43,8 +46,22 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error)
         return false;
 
     loader.appendPresetContent (*root);
+    const auto text = presetfile::textOf (*root);
 
-    if (! presetfile::write (*root, file, error))
+    // What a load of the file would make of it, before it replaces the previous one: a preset
+    // that would not load again is no save.
+    const auto checked = checker.checkPresetBytes (text, file);
+
+    if (const auto why = checked.root != nullptr ? checker.checkPieces (*checked.root) : checked.refusal;
+        why != presetfile::Refusal::none)
+    {
+        if (unreadable != nullptr)
+            *unreadable = why;
+
+        return false;
+    }
+
+    if (! safefiles::replaceWithData (file, text, error))
         return false;
 
     // The list follows this one file; a rescan of the root would look at every preset.

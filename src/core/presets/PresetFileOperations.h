@@ -34,7 +34,7 @@ public:
 
     /** See PresetFileManager::savePreset, deletePreset, renamePreset, setDefaultPreset and
         dropGonePreset. */
-    bool savePreset (const juce::File& file, int* error = nullptr);
+    bool savePreset (const juce::File& file, int* error = nullptr, presetfile::Refusal* unreadable = nullptr);
     bool deletePreset (const juce::File& file);
     bool renamePreset (const juce::File& file, const juce::String& typedName);
     bool setDefaultPreset (const juce::File& file);

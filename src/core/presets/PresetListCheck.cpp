@@ -1,5 +1,4 @@
 #include "core/presets/PresetListCheck.h"
-#include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/presets/PresetSummaries.h"
@@ -43,25 +42,15 @@ PresetListCheck::~PresetListCheck()
 
 void PresetListCheck::stop()
 {
-    // Waits for the one file being read; nothing reaches the manager afterwards.
+    // Waits for the one entry walked or file read: the thread looks at the request between
+    // entries, and nothing reaches the manager afterwards. It then ends at once, so no thread
+    // runs on in this module's code after its owner, whom a host may unload with the module.
     shared->lease.takeBack();
-    const auto ended = shared->idle.wait (stopTimeoutMs);
+    shared->idle.wait();
     const juce::ScopedLock sl (shared->lock);
 
-    if (! shared->thread.joinable())
-        return;
-
-    if (ended)
-    {
-        // Its last steps (letting go of the lock) take no time.
+    if (shared->thread.joinable())
         shared->thread.join();
-    }
-    else
-    {
-        // It runs on in this module's code, possibly after the host unloaded the plug-in.
-        platform::keepThisModuleLoaded();
-        shared->thread.detach();
-    }
 }
 
 void PresetListCheck::check (const juce::Array<juce::File>& files, const juce::Array<juce::File>& tidiedRoots,
@@ -106,9 +95,18 @@ bool PresetListCheck::isBusy() const
     return shared->jobActive;
 }
 
+void PresetListCheck::waitUntilIdle() const
+{
+    shared->idle.wait();
+}
+
 void PresetListCheck::run (Shared& s)
 {
     juce::Thread::setCurrentThreadName (threadName);
+    // The manager's, found once: it lives as long as the process.
+    PresetSummaryCache* summaries = nullptr;
+    // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
+    juce::StringArray noPresets;
 
     for (;;)
     {
@@ -140,23 +138,34 @@ void PresetListCheck::run (Shared& s)
 
             const auto used = s.lease.use ([&] (PresetFileManager& m)
             {
+                if (summaries == nullptr)
+                    summaries = &presetsummaries::cacheOf (m);
+
                 if (! isTidy)
                 {
-                    presetsummaries::get (m, file);
+                    if (! presetsummaries::get (m, *summaries, file).valid)
+                        noPresets.add (file.getFullPathName());
+
                     return;
                 }
 
                 // Leftovers of saves that were interrupted before their rename, and what was
                 // kept of files gone from the root.
-                safefiles::removeStaleTemporaryFiles (tidy.root, m.getExtension(), true);
-                presetsummaries::keepOnlyBelow (m, tidy.root, tidy.listed);
+                const auto stopWanted = [&s] { return s.lease.isWanted(); };
+                safefiles::removeStaleTemporaryFiles (tidy.root, m.getExtension(), true, stopWanted);
+
+                if (! stopWanted())
+                    presetsummaries::keepOnlyBelow (m, tidy.root, tidy.listed);
             });
 
             if (! used || s.lease.isWanted())
                 break;
         }
 
-        s.lease.use ([] (PresetFileManager& m) { m.dropListedNonPresets(); });
+        if (! s.lease.isWanted())
+            s.lease.use ([&noPresets] (PresetFileManager& m) { m.dropListedNonPresets (noPresets); });
+
+        noPresets.clear();
 
         const juce::ScopedLock sl (s.lock);
 

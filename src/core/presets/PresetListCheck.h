@@ -14,12 +14,14 @@ class PresetFileManager;
 /**
     Reads, on a thread of its own ("PresetListCheck"), the files a preset file manager listed
     by their names only, through the manager's kept summaries, and then has the manager drop
-    from its lists what is no preset (PresetFileManager::dropListedNonPresets). Before that it
-    tidies the roots it is given: leftovers of interrupted saves, and summaries of files gone.
+    from its lists what the reads found no preset: not taken, gone, or no regular file
+    (PresetFileManager::dropListedNonPresets). Before that it tidies the roots it is given:
+    leftovers of interrupted saves, and summaries of files gone.
 
     The thread runs from a request until nothing is left to read, then ends. It reaches the
-    manager one file at a time through a lease, which the destructor takes back; a read that
-    blocks past the destructor's wait is let go, finishes on its own and reaches nothing.
+    manager one file at a time through a lease, which the destructor takes back; the walks and
+    the reads look at that request between entries, so the destructor waits for one entry and
+    the thread's end, and no thread of it outlives its owner.
 
     Threads: check and the destructor on any thread but the audio thread (a host may create
     the manager on its own); the reads on the check's own.
@@ -38,13 +40,16 @@ public:
     /** True from a request until its files were read and the lists followed. Any thread. */
     bool isBusy() const;
 
-    /** Takes the manager back (waiting for the one file being read) and waits at most
-        stopTimeoutMs for the thread to end; a thread still reading then is let go. Nothing is
-        checked afterwards. The owner's thread. */
+    /** Returns once no request is left (at once when none is): the lists then hold what the
+        reads found. Any thread but the audio thread, holding no lock the lists are written
+        under (the processor's state lock). */
+    void waitUntilIdle() const;
+
+    /** Takes the manager back (waiting for the one entry being walked or file being read) and
+        waits for the thread to end. Nothing is checked afterwards. The owner's thread. */
     void stop();
 
     static constexpr const char* threadName = "PresetListCheck";
-    static constexpr int stopTimeoutMs = 250;
 
 private:
     struct Shared;

@@ -1,4 +1,5 @@
 #include "core/presets/PresetLists.h"
+#include "core/platform/PathHash.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFileManager.h"
@@ -119,16 +120,21 @@ void PresetLists::followUserFolder()
     juce::StringArray found;
     auto listed = listNames (roots.user, unread, found, true);
 
+    const auto checked = roots.user != juce::File() && ! found.isEmpty();
+
     {
+        // The names not read yet go to the check with the list that holds them: whoever looks
+        // at the lists under this lock while the check is idle finds every file read.
         const juce::ScopedLock sl (stateLock);
         user = std::move (listed);
+
+        if (checked)
+            listCheck.check (unread, { roots.user }, { found });
     }
 
     userListChanged.send();
 
-    if (roots.user != juce::File() && ! found.isEmpty())
-        listCheck.check (unread, { roots.user }, { found });
-    else if (roots.user != juce::File())
+    if (! checked && roots.user != juce::File())
         safefiles::removeStaleTemporaryFiles (roots.user, roots.extension, true);
 }
 
@@ -144,23 +150,24 @@ void PresetLists::checkListsNow()
 void PresetLists::dropListedNonPresets()
 {
     auto& summaries = presetsummaries::cacheOf (manager);
-    auto isNoPreset = [&summaries] (const juce::String& path)
-    {
-        const auto known = summaries.peek (juce::File (path));
-        return known.has_value() && ! known->valid;
-    };
+    juce::StringArray found;
 
     // Looked at without the state lock, which a host's save or restore may be waiting for.
-    std::unordered_set<juce::String> noPresets;
-
     for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
         for (auto& path : list)
-            if (isNoPreset (path))
-                noPresets.insert (path);
+            if (! summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
+                found.add (path);
 
-    if (noPresets.empty())
+    dropListedNonPresets (found);
+}
+
+void PresetLists::dropListedNonPresets (const juce::StringArray& found)
+{
+    if (found.isEmpty())
         return;
 
+    auto& summaries = presetsummaries::cacheOf (manager);
+    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
     bool changed[3] = {};
 
     {
@@ -172,9 +179,10 @@ void PresetLists::dropListedNonPresets()
             juce::StringArray kept;
             kept.ensureStorageAllocated (lists[i]->size());
 
-            // A file saved over meanwhile, now a preset, stays.
+            // A file saved over meanwhile, now a preset, stays. The lists hold full paths as
+            // File gives them: not parsed again.
             for (auto& path : *lists[i])
-                if (noPresets.count (path) == 0 || ! isNoPreset (path))
+                if (noPresets.count (path) == 0 || summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
                     kept.add (path);
 
             changed[i] = kept.size() != lists[i]->size();

@@ -55,12 +55,16 @@ public:
     void checkListsNow();
     /** See PresetFileManager::dropListedNonPresets. */
     void dropListedNonPresets();
+    void dropListedNonPresets (const juce::StringArray& found);
 
     /** Hands the files to the list check (see PresetListCheck::check). */
     void check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
                 const juce::Array<juce::StringArray>& listedBelowRoots);
     /** True while the list check has files to read or lists to follow. */
     bool isChecking() const { return listCheck.isBusy(); }
+    /** Waits until the list check has read what it was given and the lists followed (see
+        PresetListCheck::waitUntilIdle). */
+    void waitUntilChecked() const { listCheck.waitUntilIdle(); }
     /** Takes the list check back: nothing reaches the manager afterwards. The owner's
         destructor calls it first. */
     void stopChecking() { listCheck.stop(); }

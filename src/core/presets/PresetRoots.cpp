@@ -95,6 +95,15 @@ juce::File PresetRoots::getUserPresetFileIn (const juce::File& bank, const juce:
     if (! presetfile::isInside (file, user))
         return {};
 
+    // A loop of links in the bank's place, or the presets folder's: no write lands anywhere.
+    if (presetfile::cannotBeReached (bank))
+    {
+        if (why != nullptr)
+            *why = presetfile::NameRefusal::unreachableFolder;
+
+        return {};
+    }
+
     // A bank that links outside is listed and read, never written (see PresetFileManager::savePreset).
     if (! safefiles::writeLandsInside (file, user))
     {
@@ -120,8 +129,11 @@ juce::File PresetRoots::createBank (const juce::File& parent, const juce::String
 
     const juce::File bank (parent.getFullPathName() + "/" + name);
 
-    // A bank that links outside is read only: nothing is made in it (isWritableInsideRoots).
-    if (why != nullptr && ! safefiles::writeLandsInside (bank, user))
+    // A bank that links outside is read only: nothing is made in it (isWritableInsideRoots);
+    // in a parent a loop of links stands for, nothing can be made at all.
+    if (why != nullptr && presetfile::cannotBeReached (parent))
+        *why = presetfile::NameRefusal::unreachableFolder;
+    else if (why != nullptr && ! safefiles::writeLandsInside (bank, user))
         *why = presetfile::NameRefusal::readOnlyBank;
 
     // Only in a parent that is there: createDirectory would make missing parents too.

@@ -25,7 +25,12 @@ PresetSummaryCache& cacheOf (const PresetFileManager& manager)
 
 PresetSummary get (const PresetFileManager& manager, const juce::File& file)
 {
-    return cacheOf (manager).get (file, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
+    return get (manager, cacheOf (manager), file);
+}
+
+PresetSummary get (const PresetFileManager& manager, PresetSummaryCache& cache, const juce::File& file)
+{
+    return cache.get (file, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
 }
 
 PresetSummary get (const PresetFileManager& manager, PresetSummaryCache& cache, const folderscan::Entry& walked)

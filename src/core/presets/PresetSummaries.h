@@ -18,6 +18,9 @@ namespace presetsummaries
         author and description. */
     PresetSummary get (const PresetFileManager&, const juce::File& file);
 
+    /** As get, in the manager's cache as cacheOf gave it: for a caller asking of many files. */
+    PresetSummary get (const PresetFileManager&, PresetSummaryCache& cache, const juce::File& file);
+
     /** As get, for a file a folder walk just found, in the manager's cache as cacheOf gave it
         (a listing of thousands of files looks that up once): the walk's look at the file
         stands for the cache's own. */

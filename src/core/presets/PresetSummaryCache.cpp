@@ -1,6 +1,8 @@
 #include "core/presets/PresetSummaryCache.h"
 
-#include <set>
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 #include <sys/stat.h>
 
@@ -96,6 +98,17 @@ std::optional<PresetSummary> PresetSummaryCache::peek (const folderscan::Entry& 
     return peekStamped (walked.file, now);
 }
 
+bool PresetSummaryCache::mayBeListed (const juce::File& file) const
+{
+    Stamp now;
+
+    if (! stampOf (file, now))
+        return false;
+
+    const auto known = peekStamped (file, now);
+    return ! known.has_value() || known->valid;
+}
+
 std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& file, const Stamp& now) const
 {
     const juce::ScopedLock sl (lock);
@@ -127,13 +140,26 @@ void PresetSummaryCache::forget (const juce::File& file)
 
 void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths)
 {
-    const auto prefix = folder.getFullPathName() + "/";
-    std::set<juce::String> listed (listedPaths.begin(), listedPaths.end());
+    const auto prefixText = folder.getFullPathName() + "/";
+    // Compared as bytes up to the first that differs: thousands of paths, each a test of its start.
+    const auto prefix = PathHash::bytesOf (prefixText);
+    auto isBelow = [prefix] (const auto& entry) { return std::strncmp (entry.first.toRawUTF8(), prefix.data(), prefix.size()) == 0; };
+
+    {
+        // Often nothing is kept there (a fresh process, an empty root): the listing, thousands
+        // of paths, is then not even looked at.
+        const juce::ScopedLock sl (lock);
+
+        if (std::none_of (kept.begin(), kept.end(), isBelow))
+            return;
+    }
+
+    const std::unordered_set<juce::String, PathHash, PathEqual> listed (listedPaths.begin(), listedPaths.end());
     const juce::ScopedLock sl (lock);
 
     for (auto it = kept.begin(); it != kept.end();)
     {
-        if (it->first.startsWith (prefix) && listed.count (it->first) == 0)
+        if (isBelow (*it) && listed.count (it->first) == 0)
             it = kept.erase (it);
         else
             ++it;

@@ -55,6 +55,11 @@ public:
     /** As peek, with the look a folder walk just took at the file (no look of its own). */
     std::optional<PresetSummary> peek (const folderscan::Entry& walked) const;
 
+    /** False for a file no list should hold as it is now: gone, no regular file (links
+        followed), or kept as no preset; true for a kept preset and a file not read as it is.
+        One look at the file, nothing read. */
+    bool mayBeListed (const juce::File& file) const;
+
     /** A file moved without being changed (a rename): its summary follows it when it was kept. */
     void moved (const juce::File& from, const juce::File& to);
 

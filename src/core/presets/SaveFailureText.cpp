@@ -24,4 +24,20 @@ juce::String describeSaveFailure (int error)
             return {};
     }
 }
+
+juce::String describeUnreadableWrite (presetfile::Refusal why)
+{
+    // Only size and the parser's own limits can refuse what we write ourselves: among those,
+    // a text too long for the parser to read quickly (a description of many thousand lines).
+    if (why == presetfile::Refusal::none)
+        return {};
+
+    return why == presetfile::Refusal::tooLarge ? TRANS ("It would be too large to load again.")
+                                                : TRANS ("It would not load again: a text in it is too long.");
+}
+
+juce::String describeSaveFailure (int error, presetfile::Refusal unreadable)
+{
+    return unreadable != presetfile::Refusal::none ? describeUnreadableWrite (unreadable) : describeSaveFailure (error);
+}
 }

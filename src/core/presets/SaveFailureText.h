@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presets/PresetFile.h"
+
 #include <juce_core/juce_core.h>
 
 namespace corvel
@@ -9,4 +11,14 @@ namespace corvel
     no folder. Empty for any other error (the caller's message then stands alone). The console
     tool and the save window say it alike. */
 juce::String describeSaveFailure (int error);
+
+/** Why a preset was not written (saved, or copied to the clipboard) because its own checks
+    would refuse what was to be written, as one short sentence in the interface language:
+    too large, or a text in it too long for the parser to read quickly. Empty for
+    Refusal::none. */
+juce::String describeUnreadableWrite (presetfile::Refusal why);
+
+/** Why a save failed: describeUnreadableWrite when what was to be written would not load
+    again, else describeSaveFailure of the write's errno. */
+juce::String describeSaveFailure (int error, presetfile::Refusal unreadable);
 }

@@ -90,6 +90,11 @@ void FrozenPresetStateManager::saveState (juce::XmlElement& element)
         element.setAttribute (paramID, isFrozen (paramID) ? "1" : "0");
 }
 
+void FrozenPresetStateManager::addNamesRead (XmlNamesRead& names) const
+{
+    names.add (ids);
+}
+
 void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
 {
     // Read once: the element may hold any number of attributes.

@@ -44,6 +44,7 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (XmlNamesRead& names) const override;
 
     void addFrozenListener (Listener* l) { frozenListeners.add (l); }
     void removeFrozenListener (Listener* l) { frozenListeners.remove (l); }

@@ -18,6 +18,11 @@ void IntArrayStateManager::saveState (juce::XmlElement& element)
         element.setAttribute ("item" + juce::String (i), values[i]);
 }
 
+void IntArrayStateManager::addNamesRead (XmlNamesRead& names) const
+{
+    names.addIndexed ("item");
+}
+
 void IntArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);

@@ -23,6 +23,7 @@ public:
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (XmlNamesRead& names) const override;
 
 private:
     juce::CriticalSection lock;

@@ -71,7 +71,7 @@ namespace
     {
     public:
         Scanner (const unsigned char* start, size_t length, const juce::StringArray& names, const juce::String& child)
-            : p (start), end (start + length), textBytes ((juce::int64) length), childTag (child)
+            : p (start), end (start + length), childTag (child)
         {
             for (auto& name : names)
                 wanted.emplace_back (name.toRawUTF8());
@@ -117,23 +117,6 @@ namespace
         {
             const auto length = std::strlen (text);
             return (size_t) (end - p) >= length && std::memcmp (p, text, length) == 0;
-        }
-
-        // The lower-case ASCII text at p, letter case aside.
-        bool matchesIgnoringAsciiCase (const char* lower, size_t length) const
-        {
-            if ((size_t) (end - p) < length)
-                return false;
-
-            for (size_t i = 0; i < length; ++i)
-            {
-                const auto c = p[i];
-
-                if ((c >= 'A' && c <= 'Z' ? (unsigned char) (c + 32) : c) != (unsigned char) lower[i])
-                    return false;
-            }
-
-            return true;
         }
 
         void skipBlanks()
@@ -198,40 +181,26 @@ namespace
             }
             else
             {
-                static constexpr struct { const char* name; char character; } named[] = {
-                    { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' }
-                };
+                auto t = reinterpret_cast<const char*> (p);
+                const auto character = readNamedReference (t, reinterpret_cast<const char*> (end));
+                p = reinterpret_cast<const unsigned char*> (t);
 
-                bool found = false;
-
-                for (auto& n : named)
-                {
-                    const auto length = std::strlen (n.name);
-
-                    if (matchesIgnoringAsciiCase (n.name, length))
-                    {
-                        p += length;
-                        found = true;
-
-                        if (out != nullptr)
-                            out->push_back (n.character);
-
-                        break;
-                    }
-                }
-
-                if (! found)
+                if (! character.has_value())
                     return false;
+
+                if (out != nullptr)
+                    out->push_back (*character);
             }
 
-            // As hasSafeReferences bounds the parser's copying.
-            return ++references * textBytes <= maxReferenceWork;
+            return true;
         }
 
-        // At the opening quote; the value goes to out when given.
+        // At the opening quote; the value goes to out when given. The parser's work on its
+        // references counts as hasSafeReferences counts it.
         bool readValue (std::string* out)
         {
             const auto quote = *p++;
+            const auto* written = p;
 
             while (p < end)
             {
@@ -250,8 +219,9 @@ namespace
 
                 if (c == quote)
                 {
+                    referenceWork += referenceWorkOfValue ({ reinterpret_cast<const char*> (written), (size_t) (p - written) });
                     ++p;
-                    return true;
+                    return referenceWork <= maxReferenceWork;
                 }
 
                 if (c == '&')
@@ -445,13 +415,12 @@ namespace
 
         const unsigned char* p;
         const unsigned char* const end;
-        const juce::int64 textBytes;
         const juce::String childTag;
         std::vector<std::string> wanted, rootValues, childValues;
         std::vector<bool> rootSeen, childSeen;
         juce::String tag;
         bool childFound = false, sawNonAscii = false;
-        juce::int64 references = 0;
+        juce::int64 referenceWork = 0;
         int attributes = 0;
     };
 }

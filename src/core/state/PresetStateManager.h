@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadListenerList.h"
+#include "core/state/XmlNamesRead.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -41,6 +42,11 @@ public:
         refused whole, so nothing half-loads). */
     virtual bool acceptsState (const juce::XmlElement&) const { return true; }
 
+    /** Adds the attribute names loadState reads from the piece's element and the elements
+        below it, and those elements' tags; names no piece of a preset reads never reach JUCE's
+        parser (see XmlNamesRead). Every name, unless the piece says which. Any thread. */
+    virtual void addNamesRead (XmlNamesRead& names) const { names.addEvery(); }
+
     /** Writes this piece's element as the parent's last child. */
     void appendStateTo (juce::XmlElement& parent);
 
@@ -73,6 +79,8 @@ public:
 
     /** Converts an older element before loadState reads it; runs on a copy. */
     std::function<void (juce::XmlElement&)> loadHook;
+    /** The names loadHook reads beyond those the piece reads (see addNamesRead). */
+    juce::StringArray loadHookReads;
 
 private:
     void readElement (const juce::XmlElement& element);

@@ -42,6 +42,11 @@ bool StringArrayStateManager::restoreDefaultState()
     return true;
 }
 
+void StringArrayStateManager::addNamesRead (XmlNamesRead& names) const
+{
+    names.addIndexed ("item");
+}
+
 void StringArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);

@@ -21,6 +21,7 @@ public:
     void saveState (juce::XmlElement& element) override;
     bool restoreDefaultState() override;
     void loadState (const juce::XmlElement& element) override;
+    void addNamesRead (XmlNamesRead& names) const override;
 
     /** Replaces the whole list under the piece's lock, so a save running on another thread
         (a host's) sees either the old list or the new one, never half of each. Tells no one:

@@ -1,19 +1,48 @@
 #include "core/state/XmlReferences.h"
+#include "core/state/JuceXmlWalk.h"
 
 #include <cstring>
+#include <limits>
 
 namespace corvel
 {
 namespace
 {
-    bool startsNamedReference (const char* t)
+    // Sums the reference work of every attribute value the parser builds.
+    struct ValueWork : JuceXmlWalk::Visitor
     {
-        for (auto* name : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-            if (juce::CharPointer_UTF8 (t).compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
-                return true;
+        void attribute (std::string_view, std::string_view value) override { work += referenceWorkOfValue (value); }
 
-        return false;
+        juce::int64 work = 0;
+    };
+}
+
+std::optional<char> readNamedReference (const char*& t, const char* end)
+{
+    static constexpr struct { const char* name; char character; } named[] = {
+        { "amp;", '&' }, { "lt;", '<' }, { "gt;", '>' }, { "quot;", '"' }, { "apos;", '\'' }
+    };
+
+    for (auto& n : named)
+    {
+        const auto length = (int) std::strlen (n.name);
+
+        if (end - t < length)
+            continue;
+
+        auto i = 0;
+
+        while (i < length && (t[i] >= 'A' && t[i] <= 'Z' ? (char) (t[i] + 32) : t[i]) == n.name[i])
+            ++i;
+
+        if (i == length)
+        {
+            t += length;
+            return n.character;
+        }
     }
+
+    return std::nullopt;
 }
 
 std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char* end)
@@ -48,11 +77,92 @@ std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char
     return (juce::juce_wchar) code;
 }
 
+juce::int64 referenceWorkOfValue (std::string_view writtenValue)
+{
+    const auto* t = writtenValue.data();
+    const auto* const end = t + writtenValue.size();
+    juce::int64 work = 0, held = 0;
+
+    while (t < end)
+    {
+        const auto* reference = static_cast<const char*> (std::memchr (t, '&', (size_t) (end - t)));
+        const auto* runEnd = reference != nullptr ? reference : end;
+
+        if (runEnd > t)
+        {
+            work += held;
+            held += runEnd - t;
+        }
+
+        if (reference == nullptr)
+            break;
+
+        // What the parser appends for it: one character (a reference broken at the text's end
+        // is taken as its "&" alone).
+        t = reference + 1;
+        auto characterBytes = 1;
+
+        if (! readNamedReference (t, end).has_value() && t < end && *t == '#')
+        {
+            auto* afterHash = t + 1;
+
+            if (const auto character = readNumericReference (afterHash, end))
+            {
+                t = afterHash;
+                characterBytes = (int) juce::CharPointer_UTF8::getBytesRequiredFor (*character);
+            }
+        }
+
+        work += held;
+        held += characterBytes;
+    }
+
+    return work;
+}
+
+juce::MemoryBlock withCharactersAsUtf8 (const void* writtenXml, size_t numBytes)
+{
+    const auto* t = static_cast<const char*> (writtenXml);
+    const auto* const end = t + numBytes;
+    juce::MemoryOutputStream out (numBytes);
+
+    while (t < end)
+    {
+        const auto* reference = static_cast<const char*> (std::memchr (t, '&', (size_t) (end - t)));
+
+        if (reference == nullptr)
+        {
+            out.write (t, (size_t) (end - t));
+            break;
+        }
+
+        out.write (t, (size_t) (reference - t));
+        t = reference + 1;
+
+        if (t < end && *t == '#')
+        {
+            auto* afterHash = t + 1;
+
+            if (const auto character = readNumericReference (afterHash, end); character.has_value() && *character >= 0x80)
+            {
+                out.appendUTF8Char (*character);
+                t = afterHash;
+                continue;
+            }
+        }
+
+        out.writeByte ('&');
+    }
+
+    return out.getMemoryBlock();
+}
+
 bool hasSafeReferences (const juce::String& xmlText)
 {
     // On the UTF-8 bytes: "&" and the characters of a reference are ASCII, which never occurs
     // inside the encoding of another character.
     const char* t = xmlText.toRawUTF8();
+    const auto* const text = t;
     const auto length = (juce::int64) std::strlen (t);
     const auto* end = t + length;
     juce::int64 references = 0;
@@ -66,15 +176,23 @@ bool hasSafeReferences (const juce::String& xmlText)
             if (! readNumericReference (++t, end).has_value())
                 return false;
         }
-        else if (! startsNamedReference (t))
+        else if (! readNamedReference (t, end).has_value())
         {
             return false;
         }
 
-        if (++references * length > maxReferenceWork)
-            return false;
+        ++references;
     }
 
-    return true;
+    // Settled at once for a text of few references, as every text we write is.
+    if (2 * references * length <= maxReferenceWork)
+        return true;
+
+    ValueWork values;
+
+    if (JuceXmlWalk::walk (text, std::numeric_limits<int>::max(), &values) != JuceXmlWalk::Verdict::withinLimit)
+        return false;
+
+    return values.work <= maxReferenceWork;
 }
 }

@@ -71,25 +71,39 @@ TEST_F (FrozenFixture, TheNearestFreezableAncestorDecides)
     frozen.setFrozen ("wet", false);
 }
 
-TEST_F (FrozenFixture, ANoticeFromAnotherThreadIsShownOnlyOnceTheMessageLoopRuns)
+TEST_F (FrozenFixture, AChangeFromAHostThreadIsShownOnTheMessageThreadOnceTheLoopRuns)
 {
-    FreezableComponent control (frozen, { "dry", "wet" });
+    struct ThreadRecordingControl : FreezableComponent
+    {
+        using FreezableComponent::FreezableComponent;
+
+        void frozenFlagChanged (int index, bool isFrozen) override
+        {
+            onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+            FreezableComponent::frozenFlagChanged (index, isFrozen);
+        }
+
+        bool onMessageThread = true;
+    } control (frozen, { "dry", "wet" });
     auto& counter = RepaintCounter::install (control);
 
+    // A host restoring a state on its own thread: the set tells its listeners through messages.
     std::thread host ([&]
     {
-        control.frozenStateChanged (frozen, "wet", true);
-        control.frozenStateChanged (frozen, "dry", true);
-        control.frozenStateChanged (frozen, "dry", false);
+        frozen.setFrozen ("wet", true);
+        frozen.setFrozen ("dry", true);
+        frozen.setFrozen ("dry", false);
     });
     host.join();
 
     EXPECT_EQ (control.getFrozenFlags(), juce::Array<bool> ({ false, false }));
     EXPECT_EQ (counter.repaints, 0);
 
-    EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return control.getFrozenFlags()[1]; }));
+    EXPECT_TRUE (shardex::test::runMessagesPostedSoFar());
     EXPECT_EQ (control.getFrozenFlags(), juce::Array<bool> ({ false, true }));
+    EXPECT_TRUE (control.onMessageThread);
     EXPECT_GE (counter.repaints, 1);
+    frozen.setFrozen ("wet", false);
 }
 
 TEST_F (FrozenFixture, AControlDestroyedDuringANoticeSkipsNoOtherListener)

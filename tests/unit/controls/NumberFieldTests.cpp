@@ -124,11 +124,14 @@ TEST (NumberField, DigitsDragTheValueAndDisabledIsHalfAlpha)
     EXPECT_FALSE (number->isBeingEdited());
     EXPECT_TRUE (log.events.isEmpty()) << log.joined();
 
-    // The number draws the value in the text colour; disabled at half its alpha.
+    // The number draws the value in the text colour; disabled at half its alpha. A colour set
+    // on the slider makes JUCE build its text box anew: the number is looked up again.
     field.setColour (juce::Slider::textBoxTextColourId, juce::Colours::red);
-    EXPECT_EQ (strongestPixel (*number), juce::Colours::red);
+    ASSERT_NE (findNumber (field), nullptr);
+    EXPECT_EQ (strongestPixel (*findNumber (field)), juce::Colours::red);
     field.setEnabled (false);
-    const auto disabled = strongestPixel (*number);
+    ASSERT_NE (findNumber (field), nullptr);
+    const auto disabled = strongestPixel (*findNumber (field));
     EXPECT_TRUE (shardex::test::nearColour (disabled.withAlpha ((juce::uint8) 255), juce::Colours::red, 3));
     EXPECT_EQ (disabled.getAlpha(), 128);
 }

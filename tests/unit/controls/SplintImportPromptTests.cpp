@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <unistd.h>
 
 using corvel::SplintPresetConverterComponent;
@@ -15,11 +16,21 @@ using namespace shardex::test;
 
 namespace
 {
-/** Clicks a button as the user would and lets the click's message arrive. */
+/** Clicks a button as the user would and runs the click's message and those queued before it,
+    nothing posted later: a pump of fixed length could also deliver the end of an import the
+    click started, which in a Release build takes about 20 ms. */
 void click (juce::Button& button)
 {
     button.triggerClick();
-    pumpMessages (20);
+    auto markerRan = std::make_shared<bool> (false);
+    ASSERT_TRUE (juce::MessageManager::callAsync ([markerRan] { *markerRan = true; }));
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    // A loop of no length dispatches one event source's messages, or waits a millisecond.
+    while (! *markerRan && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+    ASSERT_TRUE (*markerRan);
 }
 
 juce::String boundsText (juce::Rectangle<int> r)

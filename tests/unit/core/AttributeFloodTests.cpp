@@ -6,6 +6,7 @@
 #include "unit/support/StateBlock.h"
 
 #include "core/presets/PresetFile.h"
+#include "core/state/XmlNamesRead.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,123 @@ TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
     }
 
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
+}
+
+TEST (AttributeFloods, UnreadNamesAndTagsReachTheParserAsOnePlaceholderWhereverItWouldMeetThem)
+{
+    corvel::XmlNamesRead names;
+    names.add ({ "a", "b" });
+    names.addIndexed ("item");
+    names.addTag ("R");
+    names.addTag ("C");
+
+    struct Case { const char* what; const char* text; const char* parsed; };
+    const Case cases[] = {
+        { "elements", R"(<R a="1" x="2"><C y='3' b = "4"/></R>)", R"(<R a="1" _="2"><C _='3' b = "4"/></R>)" },
+        // Indices below the element's count of attributes are read, as the list pieces read them.
+        { "indices", R"(<R><C item0="a" item2="b" item4="c" x="d"/><C item1="e"/></R>)",
+          R"(<R><C item0="a" item2="b" _="c" _="d"/><C _="e"/></R>)" },
+        { "one name over and over", R"(<R x="1" x="2" a="3" x="4"/>)", R"(<R _="1" _="2" a="3" _="4"/>)" },
+        // Tags letter case aside; the parser reads no closing tag's name.
+        { "tags", R"(<R><X a="1" y="2">t<Y/></X><c b="3"/></R>)", R"(<R><_ a="1" _="2">t<_/></X><c b="3"/></R>)" },
+        // Values, text, comments and CDATA hold no names the parser meets.
+        { "markup in values and text", R"(<R a="x=&quot;1&quot; y='2'">x="3" <!-- y="4" --><![CDATA[ z="5" ]]><C a="&lt;y=">t</C></R>)",
+          R"(<R a="x=&quot;1&quot; y='2'">x="3" <!-- y="4" --><![CDATA[ z="5" ]]><C a="&lt;y=">t</C></R>)" },
+        { "a declaration and a comment first", R"(<?xml version="1.0"?><!-- x="1" --><R x="2"/>)", R"(<?xml version="1.0"?><!-- x="1" --><R _="2"/>)" },
+        // The parser makes the attribute, name and all, before it finds the text's end.
+        { "a text that ends in a value", R"(<R a="1"><C x="ab)", R"(<R a="1"><C _="ab)" },
+        // Markup the parser reads otherwise is refused before it parses: left as it is.
+        { "markup the walk cannot follow", R"(<R x="1"><C y '2'/></R>)", R"(<R x="1"><C y '2'/></R>)" },
+    };
+
+    for (auto& c : cases)
+        EXPECT_EQ (names.withUnreadNamesReplaced (c.text), c.parsed) << c.what;
+
+    corvel::XmlNamesRead every;
+    every.addEvery();
+    EXPECT_EQ (every.withUnreadNamesReplaced (cases[0].text), cases[0].text);
+}
+
+TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhatItLoadsStays)
+{
+    PresetWorld world;
+    auto& p = world.start();
+    auto& m = world.manager();
+    world.set ("dry", -10.0f);
+    p.getMacroNames().set (0, "wobble");
+    p.getProcessOrder().set ({ 2, 0, 1 });
+    p.getModulationMatrix().addModulation ("LfoProcessor0", "dry");
+    m.setPresetInfo ("Ann", "Warm");
+    const auto saved = m.createStateDocument()->toString();
+
+    juce::String own, ownElements;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        own << " own" << i << "=\"1\"";
+        ownElements << "<own" << i << "/>";
+    }
+
+    // An older preset's filter values per type, which its upgrade reads.
+    const auto older = saved.replace ("InputFilterType=\"0.0\" InputFilterFreq=", "InputFilterType=\"1\" InputFilterBandpassFreq=\"1500\" x=");
+    ASSERT_NE (older, saved);
+
+    struct Case { const char* what; juce::String text; };
+    const Case cases[] = {
+        { "as saved", saved },
+        { "an element no piece reads", saved.replace ("</Shardex>", "<NOTES" + own + "/></Shardex>") },
+        { "the root", saved.replace ("<Shardex ", "<Shardex" + own + " ") },
+        { "the parameters", saved.replace ("<PARAMS ", "<PARAMS" + own + " ") },
+        { "the macro names", saved.replace ("<MACRONAMES ", "<MACRONAMES" + own + " ") },
+        { "a connection", saved.replace ("<connection ", "<connection" + own + " ") },
+        { "elements no piece reads", saved.replace ("</Shardex>", "<NOTES>" + ownElements + "</NOTES>" + ownElements + "</Shardex>") },
+        { "an older preset", older.replace ("<PARAMS ", "<PARAMS" + own + " ") },
+    };
+
+    std::function<bool (const juce::XmlElement&)> holdsOwnNames = [&] (const juce::XmlElement& e)
+    {
+        if (e.getTagName().startsWith ("own"))
+            return true;
+
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            if (e.getAttributeName (i).startsWith ("own"))
+                return true;
+
+        for (auto* child : e.getChildIterator())
+            if (holdsOwnNames (*child))
+                return true;
+
+        return false;
+    };
+
+    juce::String loadedAsSaved;
+
+    for (auto& c : cases)
+    {
+        const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        const auto checked = m.checkPresetFile (file);
+        ASSERT_NE (checked.root, nullptr) << c.what;
+        EXPECT_FALSE (holdsOwnNames (*checked.root)) << c.what;
+
+        world.set ("dry", 0.0f);
+        m.loadPresetFile (file, nullptr);
+        ASSERT_EQ (m.currentFile, file.getFullPathName()) << c.what;
+        const auto loaded = m.createStateDocument()->toString();
+
+        if (juce::String (c.what) == "an older preset")
+        {
+            EXPECT_NEAR (world.value ("InputFilterFreq"), 1500.0f, 0.01f);
+        }
+        else if (loadedAsSaved.isEmpty())
+        {
+            loadedAsSaved = loaded;
+            EXPECT_EQ (p.getMacroNames()[0], "wobble");
+            EXPECT_EQ (p.getProcessOrder().get(), juce::Array<int> ({ 2, 0, 1 }));
+        }
+        else
+        {
+            EXPECT_TRUE (loaded == loadedAsSaved) << c.what;
+        }
+    }
 }

@@ -5,34 +5,204 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace shardex::test;
 
-TEST (HostPrograms, TheCurrentProgramIsRightAtOnceAfterEveryChangeOnTheMessageThread)
+namespace
 {
-    PresetWorld world;
-    const auto u1 = writePreset (world.user.getChildFile ("u1.qzpreset"));
-    const auto u2 = writePreset (world.user.getChildFile ("u2.qzpreset"));
-    const auto f1 = writePreset (world.factory.getChildFile ("f1.qzpreset"));
-    auto& p = world.start();
-    auto& m = world.manager();
+/** A library as a user keeps one: eleven presets (user presets first, two of them in a bank;
+    factory; designer), program i with a dry level of -(i + 11) dB, and two files with the
+    presets' extension that are none, named to come before presets of their folders. */
+struct ProgramLibrary : PresetWorld
+{
+    ProgramLibrary()
+    {
+        const std::pair<juce::File, const char*> presets[] = {
+            { user, "a1" }, { user, "a2" }, { user, "a3" }, { user, "a4" }, { user, "a5" }, { user, "a6" },
+            { user, "b/b1" }, { user, "b/b2" }, { factory, "f1" }, { factory, "f2" }, { designers, "d1" } };
 
-    m.loadPresetFile (u2, nullptr);
-    EXPECT_EQ (p.getCurrentProgram(), 1);
-    m.loadPresetFile (f1, m.getUndoManager());
-    EXPECT_EQ (p.getCurrentProgram(), 2);
+        for (auto& [folder, name] : presets)
+        {
+            programs.push_back ({ juce::String (name).fromLastOccurrenceOf ("/", false, false), dryOf ((int) programs.size()) });
+            files.add (writePreset (folder.getChildFile (juce::String (name) + ".qzpreset"),
+                                    "dry=\"" + juce::String (programs.back().dry) + "\""));
+        }
 
-    // A new preset is listed and current at once.
-    ASSERT_TRUE (m.savePreset (m.getUserPresetFile ({}, "u3")));
-    EXPECT_EQ (p.getProgramName (p.getCurrentProgram()), "u3");
-    ASSERT_TRUE (m.renamePreset (m.getUserPresetFile ({}, "u3"), "a0"));
-    EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_EQ (p.getProgramName (0), "a0");
-    m.loadPresetFile (u1, nullptr);
-    EXPECT_EQ (p.getCurrentProgram(), 1);
-    ASSERT_TRUE (m.deletePreset (u1));
-    EXPECT_EQ (p.getCurrentProgram(), 0);
+        // Another root, and the state's root with no piece in it.
+        user.getChildFile ("a0.qzpreset").replaceWithText ("<Other><PARAMS dry=\"-30\"/></Other>");
+        user.getChildFile ("b/b0.qzpreset").replaceWithText ("<Shardex/>");
+    }
+
+    static float dryOf (int program) { return -(float) (program + 11); }
+
+    struct Program
+    {
+        juce::String name;
+        float dry;
+    };
+
+    std::vector<Program> programs;
+    juce::Array<juce::File> files;
+};
+
+juce::String programNames (juce::AudioProcessor& p)
+{
+    juce::StringArray names;
+
+    for (int i = 0; i < p.getNumPrograms(); ++i)
+        names.add (p.getProgramName (i));
+
+    return names.joinIntoString (",");
+}
+
+juce::String namesOf (const std::vector<ProgramLibrary::Program>& programs)
+{
+    juce::StringArray names;
+
+    for (auto& program : programs)
+        names.add (program.name);
+
+    return names.joinIntoString (",");
+}
+
+float dryOf (ShardexProcessor& p) { return p.getParameterTree().getRawParameterValue ("dry")->load(); }
+
+void setDry (ShardexProcessor& p, float decibels)
+{
+    auto* dry = p.getParameterTree().getParameter ("dry");
+    dry->setValueNotifyingHost (dry->convertTo0to1 (decibels));
+}
+
+/** Until the instance's first second is over: a host's program requests are let pass then. */
+void waitOutTheFirstSecond (ShardexProcessor& p)
+{
+    while (juce::Time::currentTimeMillis() - p.getConstructionTime() <= 1000)
+        pumpMessages (20);
+}
+}
+
+// What a host is told at creation holds for the instance's life: JUCE's VST3 wrapper fixes its
+// "Program" parameter's steps then. In every instance of a process, each program loads the
+// preset it names, and the host hears its number as current; a preset saved meanwhile is a
+// program of the next instance only.
+TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
+{
+    ProgramLibrary library;
+    const float defaultDry = -6.0f, savedDry = -25.0f;
+
+    struct Case
+    {
+        const char* what;
+        bool keepTheOthers, readOnceChecked, saveWhileLiving, askFromTheHostsThread;
+    };
+
+    const Case cases[] = {
+        { "the process's first instance, its programs read at once", false, false, false, false },
+        { "a second beside it, read once the list check has finished, a preset saved meanwhile", true, true, true, true },
+        { "a third after both closed, read at once", false, false, false, true },
+    };
+
+    auto expected = library.programs;
+    std::vector<std::unique_ptr<ShardexProcessor>> instances;
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (! c.keepTheOthers)
+            instances.clear();
+
+        auto& p = *instances.emplace_back (corvel::createPluginInstance<ShardexPlugin>());
+        auto& m = *p.getPresetManager();
+
+        if (c.readOnceChecked)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.isCheckingLists(); }));
+        }
+
+        EXPECT_EQ (programNames (p), namesOf (expected));
+
+        // Asked at once, as a host restoring its own program after the state: let pass in the
+        // instance's first second (else loaded), and never another preset.
+        p.setCurrentProgram (8);
+        const bool letPass = juce::Time::currentTimeMillis() - p.getConstructionTime() < 1000;
+        const bool loaded = dryOf (p) == expected[8].dry && p.getCurrentProgram() == 8;
+        EXPECT_TRUE ((dryOf (p) == defaultDry && p.getCurrentProgram() == 0 && ! loaded) || (loaded && ! letPass))
+            << dryOf (p) << " dB, program " << p.getCurrentProgram();
+
+        waitOutTheFirstSecond (p);
+
+        if (c.saveWhileLiving)
+        {
+            setDry (p, savedDry);
+            ASSERT_TRUE (m.savePreset (m.getUserPresetFile ({}, "a00")));
+            EXPECT_EQ (programNames (p), namesOf (expected));
+            EXPECT_EQ (p.getCurrentProgram(), 0) << "a preset not listed";
+
+            // Nor does it change the programs of the instance beside.
+            auto& other = *instances.front();
+            EXPECT_EQ (programNames (other), namesOf (expected));
+            other.setCurrentProgram (1);
+            EXPECT_EQ (dryOf (other), expected[1].dry);
+            EXPECT_EQ (other.getCurrentProgram(), 1);
+        }
+
+        for (int program = (int) expected.size(); --program >= 0;)
+        {
+            if (c.askFromTheHostsThread)
+                std::thread ([&p, program] { p.setCurrentProgram (program); }).join();
+            else
+                p.setCurrentProgram (program);
+
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return dryOf (p) == expected[(size_t) program].dry && p.getCurrentProgram() == program; }))
+                << expected[(size_t) program].name << ": " << dryOf (p) << " dB, program " << p.getCurrentProgram();
+        }
+
+        EXPECT_EQ (programNames (p), namesOf (expected));
+
+        if (c.saveWhileLiving)
+            expected.insert (expected.begin(), { "a00", savedDry });
+    }
+}
+
+// A preset renamed, deleted or made something else after the host was told: its program loads
+// nothing and changes nothing, the other programs load their own.
+TEST (HostPrograms, AProgramWhoseFileChangedSinceTheHostWasToldLoadsNothingAndChangesNothing)
+{
+    ProgramLibrary library;
+    auto& p = library.start();
+    auto& m = library.manager();
+    const auto told = programNames (p);
+
+    const std::pair<const char*, std::function<void (const juce::File&)>> changes[] = {
+        { "renamed", [&m] (const juce::File& f) { ASSERT_TRUE (m.renamePreset (f, f.getFileNameWithoutExtension() + " renamed")); } },
+        { "deleted", [&m] (const juce::File& f) { ASSERT_TRUE (m.deletePreset (f)); } },
+        { "another root", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<Other><PARAMS dry=\"-30\"/></Other>")); } },
+        { "no piece", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<Shardex/>")); } },
+        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile() && f.createDirectory()); } },
+    };
+
+    waitOutTheFirstSecond (p);
+    int changed = 0;
+
+    for (auto& [what, change] : changes)
+    {
+        SCOPED_TRACE (what);
+        const auto program = changed++;
+        const auto other = program + 5;
+        change (library.files[program]);
+
+        p.setCurrentProgram (other);
+        ASSERT_EQ (dryOf (p), library.programs[(size_t) other].dry);
+
+        p.setCurrentProgram (program);
+        EXPECT_EQ (dryOf (p), library.programs[(size_t) other].dry);
+        EXPECT_EQ (p.getCurrentProgram(), other);
+        EXPECT_EQ (m.getCurrentFile(), library.files[other].getFullPathName());
+        EXPECT_EQ (programNames (p), told);
+    }
 }
 
 TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAllocating)
@@ -72,7 +242,7 @@ TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAlloca
     EXPECT_EQ (locks.load(), 0);
 }
 
-TEST (HostPrograms, AnInstanceIsCreatedWithTheProgramNamesOnDiskAndItsPresetsAreReadOnAWorker)
+TEST (HostPrograms, AHostIsGivenPresetsOnlyAndNoPresetIsReadOnTheCreatingThread)
 {
     PresetWorld world;
 
@@ -83,28 +253,15 @@ TEST (HostPrograms, AnInstanceIsCreatedWithTheProgramNamesOnDiskAndItsPresetsAre
     writePreset (world.factory.getChildFile ("Organ.qzpreset"));
 
     juce::StringArray openedAtCreation;
-    const auto programNames = [&world]
-    {
-        juce::StringArray names;
-
-        for (int i = 0; i < world.processor->getNumPrograms(); ++i)
-            names.add (world.processor->getProgramName (i));
-
-        return names.joinIntoString (",");
-    };
 
     {
         PresetFileOpens opens;
         world.start();
         openedAtCreation = opens.onMessageThread();
 
-        // What the host asks for at creation: every name on disk, user presets first (the
-        // worker may have dropped what is no preset already).
-        const auto atCreation = programNames();
-        EXPECT_TRUE (atCreation == "Lead,Pad,Keys,Bass,Broken,Organ" || atCreation == "Lead,Pad,Keys,Bass,Organ") << atCreation;
-
-        // Read on the worker, what is no preset leaves the lists and the programs.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return programNames() == "Lead,Pad,Keys,Bass,Organ"; })) << programNames();
+        // The host asks at once: its first question waits for the instance's list check,
+        // which reads the files on its own thread.
+        EXPECT_EQ (programNames (*world.processor), "Lead,Pad,Keys,Bass,Organ");
         EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
         EXPECT_TRUE (opens.elsewhere().contains ("Broken.qzpreset"));
         EXPECT_TRUE (opens.elsewhere().contains ("Organ.qzpreset"));

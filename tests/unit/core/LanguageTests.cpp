@@ -155,6 +155,7 @@ const char* const interfaceTexts[] = {
     "It names more than %count% different attributes.",
     "The clipboard is empty, or holds more than can be pasted.", "The clipboard holds more than can be pasted.",
     "The preset was not loaded", "Its name is not valid UTF-8 text.", "Nothing was pasted",
+    "Nothing was copied", "It is too large for the clipboard.",
     "Save Preset", "Presets Browser", "Save MIDI Preset", "MIDI Presets Browser", "Freeze Parameters",
     "Update preset with current settings",
     // parameter freezer
@@ -181,7 +182,9 @@ const char* const interfaceTexts[] = {
     "new preset", "new bank", "replace", "A preset with this name already exists!", "Do you want to replace it?",
     "No presets bank selected!", "new bank name", "create bank", "The preset could not be saved.",
     "It is not a usable preset or bank name.", "The name is too long.", "A bank linked in from another folder is read only.",
+    "The folder cannot be reached.",
     "The disk is full.", "The folder cannot be written.", "The presets folder is not a folder.",
+    "It would be too large to load again.", "It would not load again: a text in it is too long.",
     // presets browser tabs
     "factory", "designers", "user", "recent",
     // product

@@ -3,6 +3,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/SaveFailureText.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,64 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     EXPECT_FALSE (m.savePreset (world.user.getChildFile ("dir.qzpreset")));
     EXPECT_TRUE (listener.calls.isEmpty());
     listener.stopListening();
+}
+
+TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFile)
+{
+    PresetWorld world;
+    world.start();
+    auto& m = world.manager();
+    using corvel::presetfile::Refusal;
+    auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
+
+    struct Case { const char* what; juce::String description; Refusal refusal; };
+    const Case cases[] = {
+        { "Cyrillic", repeated ("\xd1\x8f", 6000), Refusal::none },
+        { "Chinese", repeated ("\xe4\xb8\xad", 20000), Refusal::none },
+        { "Arabic and emoji", repeated ("\xd8\xb9\xf0\x9f\x98\x80 ", 10000), Refusal::none },
+        { "Greek, Latin and lines", repeated ("\xce\xb1\xce\xb2 ab\n", 2000), Refusal::none },
+        // Each line end of one value makes JUCE's parser read the value again: seconds.
+        { "30,000 lines", repeated ("line\n", 30000), Refusal::notXml },
+        { "100,000 ampersands", repeated ("&", 100000), Refusal::notXml },
+        { "larger than a preset may be", repeated ("x", (int) corvel::presetfile::maxFileBytes), Refusal::tooLarge },
+    };
+
+    const auto file = world.user.getChildFile ("Long Description.qzpreset");
+    ASSERT_TRUE (m.savePreset (file));
+    auto kept = file.loadFileAsString();
+
+    for (auto& c : cases)
+    {
+        m.setPresetInfo ("Ann", c.description);
+        int error = -1;
+        auto unreadable = Refusal::missing;
+        const auto saved = m.savePreset (file, &error, &unreadable);
+        EXPECT_EQ (saved, c.refusal == Refusal::none) << c.what;
+        EXPECT_EQ (unreadable, c.refusal) << c.what;
+
+        if (saved)
+        {
+            // Read from the file by the lists' quick read and by the load's checks, characters
+            // beyond ASCII as UTF-8.
+            const auto summary = m.readPresetSummary (file);
+            EXPECT_TRUE (summary.valid) << c.what;
+            EXPECT_TRUE (summary.description == c.description) << c.what;
+            const auto checked = m.checkPresetFile (file);
+            ASSERT_NE (checked.root, nullptr) << c.what;
+            EXPECT_TRUE (m.readDescription (*checked.root) == c.description) << c.what;
+            EXPECT_EQ (m.currentFile, file.getFullPathName()) << c.what;
+            kept = file.loadFileAsString();
+            EXPECT_TRUE (kept.contains (c.description.substring (0, 1))) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (error, 0) << c.what;
+            EXPECT_TRUE (file.loadFileAsString() == kept) << c.what;
+            EXPECT_TRUE (corvel::describeSaveFailure (error, unreadable).isNotEmpty()) << c.what;
+        }
+    }
+
+    EXPECT_EQ (world.user.getNumberOfChildFiles (juce::File::findFiles, "*.qzpreset"), 1);
 }
 
 TEST (Trash, CreatesTheFreedesktopFoldersAndRecordsWhereEachItemCameFrom)

@@ -1,9 +1,11 @@
 // What a preset folder may hold besides presets: pipes and devices named like presets, banks
 // that are links to other folders, leftovers of interrupted saves.
 
+#include "unit/support/PresetFileOpens.h"
 #include "unit/support/PresetTestSupport.h"
 
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetListCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,7 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
     const auto usersOwn = writePreset (world.user.getChildFile ("Bass_temp12.qzpreset"));
     usersOwn.setLastModificationTime (anHourAgo);
 
+    PresetFileOpens opens;
     world.start();
     auto& m = world.manager();
     // The folder is tidied on the manager's list check, after creation.
@@ -186,11 +189,84 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
     EXPECT_FALSE (staleInBank.exists());
     EXPECT_TRUE (beingWritten.exists());
     EXPECT_TRUE (m.userList.contains (usersOwn.getFullPathName()));
+    // Only the hidden names are looked at to be tidied, none of the presets.
+    auto looked = opens.lookedAtInAFolder();
+    looked.removeDuplicates (false);
+    looked.sort (false);
+    EXPECT_EQ (looked.joinIntoString ("|"), ".Lead_temp42.qzpreset|.Sub_tempffffffff_2.qzpreset|.Warm Pad_temp1a2b3c.qzpreset");
 
     // A save into a folder clears it too.
     const auto laterLeftover = leftover ("Bass/.Old_temp99.qzpreset", true);
     ASSERT_TRUE (m.savePreset (m.getUserPresetFile ("Bass", "New")));
     EXPECT_FALSE (laterLeftover.exists());
+}
+
+// A host makes and closes instances quickly when it scans: the roots' tidying looks at the
+// stop request between entries, and nothing of the check runs on after it was stopped.
+TEST (PresetFolderHazards, AListCheckStoppedMidWalkEndsAtTheNextEntryAndLeavesNoThread)
+{
+    PresetWorld world;
+    constexpr int leftovers = 5000;
+
+    // Saves being written (not stale): looked at by the walk, and kept.
+    for (int i = 0; i < leftovers; ++i)
+        ASSERT_TRUE (world.user.getChildFile (".Pad " + juce::String (i) + "_temp" + juce::String::toHexString (i) + ".qzpreset").create());
+
+    writePreset (world.user.getChildFile ("Pad.qzpreset"));
+
+    PresetFileOpens opens;
+    world.start();
+    auto& m = world.manager();
+
+    while (opens.lookedAtInAFolder().isEmpty() && m.isCheckingLists())
+        std::this_thread::yield();
+
+    ASSERT_FALSE (opens.lookedAtInAFolder().isEmpty()) << "the walk ended before it was seen";
+    m.getLists().stopChecking();
+
+    EXPECT_LT (opens.lookedAtInAFolder().size(), leftovers / 2);
+    EXPECT_FALSE (m.isCheckingLists());
+
+    juce::StringArray threads;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        threads.add (task.getChildFile ("comm").loadFileAsString().trim());
+
+    EXPECT_FALSE (threads.contains (corvel::PresetListCheck::threadName)) << threads.joinIntoString (",");
+}
+
+// Presets listed by their names at creation that are gone, or a pipe, a device or a folder by
+// the time the list check reads them, leave the lists when it ends, and are no host programs.
+TEST (PresetFolderHazards, AListedPresetThatStopsBeingAFileBeforeTheCheckReadsItLeavesTheLists)
+{
+    PresetWorld world;
+
+    // Read first, while the files after them change.
+    for (int i = 0; i < 2000; ++i)
+        writePreset (world.factory.getChildFile ("Factory " + juce::String (i) + ".qzpreset"));
+
+    for (auto name : { "Gone", "Kept", "Pipe", "Zero", "Folder" })
+        writePreset (world.user.getChildFile (juce::String (name) + ".qzpreset"));
+
+    const auto file = [&world] (const char* name) { return world.user.getChildFile (juce::String (name) + ".qzpreset"); };
+    PresetFileOpens opens;
+    auto& p = world.start();
+    auto& m = world.manager();
+
+    ASSERT_TRUE (file ("Gone").deleteFile());
+    ASSERT_TRUE (file ("Pipe").deleteFile());
+    makePipe (file ("Pipe"));
+    ASSERT_TRUE (file ("Zero").deleteFile());
+    makeLink (juce::File ("/dev/zero"), file ("Zero"));
+    ASSERT_TRUE (file ("Folder").deleteFile() && file ("Folder").createDirectory());
+
+    for (auto name : { "Gone.qzpreset", "Pipe.qzpreset", "Zero.qzpreset", "Folder.qzpreset" })
+        if (opens.elsewhere().contains (name))
+            GTEST_SKIP() << "the check read " << name << " before it changed";
+
+    EXPECT_EQ (p.getNumPrograms(), 2001);
+    EXPECT_FALSE (m.isCheckingLists());
+    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept");
 }
 
 TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)

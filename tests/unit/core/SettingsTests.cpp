@@ -1,3 +1,4 @@
+#include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/SharedSettingsFile.h"
@@ -9,22 +10,7 @@ using namespace shardex::test;
 
 namespace
 {
-juce::PropertiesFile::Options settingsOptions()
-{
-    juce::PropertiesFile::Options o;
-    o.applicationName = "Shardex";
-    o.filenameSuffix = "settings";
-    o.millisecondsBeforeSaving = 10;
-    return o;
-}
-
-juce::StringPairArray readBack (const juce::File& f)
-{
-    juce::PropertiesFile::Options o;
-    o.doNotSave = true;
-    juce::PropertiesFile reader (f, o);
-    return reader.getAllProperties();
-}
+juce::PropertiesFile::Options settingsOptions() { return settingsFileOptions (10); }
 }
 
 TEST (Settings, LivesAtTheXdgConfigPath)
@@ -171,6 +157,37 @@ TEST (Settings, ASaveOnAFullDiskKeepsTheOldFileAndSaysItFailed)
     ASSERT_TRUE (settings->saveIfNeeded());
     EXPECT_EQ (readBack (file)["language"], "es");
     EXPECT_EQ (readBack (file)["notes"].length(), 22 * 550);
+}
+
+TEST (Settings, ValuesInAnyScriptComeBackToTheNextReader)
+{
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+
+    // An XML value reaches the settings as JUCE writes it, every character beyond ASCII a reference.
+    struct Case { const char* text; int times; };
+    const Case cases[] = { { "\xd1\x8f", 8000 }, { "\xe4\xb8\xad", 8000 }, { "\xce\xb1\xce\xb2 ab ", 2000 },
+                           { "\xf0\x9f\x98\x80", 8000 }, { "\xd8\xb9\n", 8000 } };
+
+    for (auto& c : cases)
+    {
+        const auto value = juce::String::repeatedString (juce::String::fromUTF8 (c.text), c.times);
+        juce::XmlElement recent ("RECENT");
+        recent.setAttribute ("recentFiles", value);
+
+        {
+            auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+            settings->getProperties().setValue ("text", value);
+            settings->getProperties().setValue ("xml", &recent);
+            ASSERT_TRUE (settings->saveIfNeeded()) << c.text;
+        }
+
+        auto next = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+        EXPECT_TRUE (next->getProperties().getValue ("text") == value) << c.text;
+        const auto xml = next->getProperties().getXmlValue ("xml");
+        ASSERT_NE (xml, nullptr) << c.text;
+        EXPECT_TRUE (xml->getStringAttribute ("recentFiles") == value) << c.text;
+    }
 }
 
 TEST (Settings, ADamagedFileIsMovedAsideAndEveryInstanceStartsWithDefaults)

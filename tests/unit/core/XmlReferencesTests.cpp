@@ -80,3 +80,79 @@ TEST (XmlReferences, AValueFullOfReferencesIsRefusedAtOnceAndNoAcceptedTextParse
     const auto oneMore = worst.replace ("\"/>", "&amp;&amp;&amp;\"/>");
     EXPECT_FALSE (corvel::hasSafeReferences (oneMore));
 }
+
+TEST (XmlReferences, OnlyTheParsersOwnCopyingCountsSoLongTextsInAnyScriptParse)
+{
+    // JUCE writes every character beyond ASCII as a reference ("я" as "&#1103;"). A preset's
+    // other elements, with the plain attributes of a few hundred parameters.
+    juce::String parameters;
+
+    for (int i = 0; i < 400; ++i)
+        parameters << " parameter" << i << "=\"0.0\"";
+
+    auto preset = [&] (const juce::String& description, const juce::String& content = {})
+    {
+        juce::XmlElement root ("Shardex");
+        root.setAttribute ("description", description);
+        root.createNewChildElement ("PARAMS");
+
+        if (content.isNotEmpty())
+            root.getChildElement (0)->addTextElement (content);
+
+        return root.toString().replace ("<PARAMS", "<PARAMS" + parameters);
+    };
+
+    auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
+
+    juce::String manyValues ("<Shardex>");
+
+    for (int i = 0; i < 6000; ++i)
+        manyValues << "<a" << i % 7 << " v=\"&#1103;\"/>";
+
+    manyValues << "</Shardex>";
+
+    struct Case { const char* what; juce::String text; bool accepted; juce::String description = {}; };
+    const Case cases[] = {
+        { "Cyrillic", preset (repeated ("\xd1\x8f", 6000)), true, repeated ("\xd1\x8f", 6000) },
+        { "Greek and Latin", preset (repeated ("\xce\xb1\xce\xb2 ab ", 3000)), true, repeated ("\xce\xb1\xce\xb2 ab ", 3000) },
+        { "Chinese", preset (repeated ("\xe4\xb8\xad", 6000)), true, repeated ("\xe4\xb8\xad", 6000) },
+        { "emoji", preset (repeated ("\xf0\x9f\x98\x80", 6000)), true, repeated ("\xf0\x9f\x98\x80", 6000) },
+        { "lines", preset (repeated ("line\n", 5000)), true, repeated ("line\n", 5000) },
+        // Between elements the parser gathers references as it gathers any character.
+        { "text between elements", preset ("x", repeated ("\xd1\x8f<&>", 20000)), true, "x" },
+        { "one reference in each of many values", manyValues, true },
+        // Each reference of one long value makes the parser read the whole value again.
+        { "a value of 60,000 references", preset (repeated ("\xd1\x8f", 60000)), false },
+        { "a value of 30,000 lines", preset (repeated ("line\n", 30000)), false },
+    };
+
+    for (auto& c : cases)
+    {
+        bool parsed = false;
+        EXPECT_EQ (corvel::hasSafeReferences (c.text), c.accepted) << c.what;
+        EXPECT_LT (millisecondsToParse (c.text, parsed), 1000.0) << c.what;
+        EXPECT_EQ (parsed, c.accepted) << c.what;
+
+        if (c.description.isNotEmpty())
+        {
+            EXPECT_EQ (corvel::presetfile::parseText (c.text)->getStringAttribute ("description"), c.description) << c.what;
+        }
+    }
+}
+
+TEST (XmlReferences, EveryTextTheFormerBoundTookStillParses)
+{
+    // That bound took references times the text's length up to half of today's: the most
+    // copying it let through was a long value with a reference and a character after it,
+    // over and over, at its end.
+    const int length = 4 * 1024 * 1024;
+    const auto references = (int) (corvel::maxReferenceWork / 2 / (length + 12 * 4096));
+    const auto text = "<Shardex a=\"" + juce::String::repeatedString ("a", length)
+                      + juce::String::repeatedString ("&amp;b", references) + "\"/>";
+    ASSERT_LE ((juce::int64) references * text.getNumBytesAsUTF8(), corvel::maxReferenceWork / 2);
+
+    bool parsed = false;
+    EXPECT_TRUE (corvel::hasSafeReferences (text));
+    EXPECT_LT (millisecondsToParse (text, parsed), 1000.0);
+    EXPECT_TRUE (parsed);
+}

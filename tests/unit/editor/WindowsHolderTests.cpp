@@ -279,6 +279,18 @@ TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
     EXPECT_GT (file.getSize(), 0) << "ok saves over the pending preset";
     EXPECT_TRUE (presets->isValidPresetFile (file));
 
+    // One that would not load again says why and keeps the preset.
+    const auto kept = file.loadFileAsString();
+    EXPECT_EQ (f.editor->getRefusalNotice(), nullptr);
+    presets->setPresetInfo ({}, juce::String::repeatedString ("line\n", 30000));
+    answer (confirm.getSecondButton());
+    EXPECT_TRUE (file.loadFileAsString() == kept);
+    auto* notice = f.editor->getRefusalNotice();
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->getName(), "The preset could not be saved.");
+    EXPECT_EQ (notice->getMessage(), "It would not load again: a text in it is too long.");
+    presets->setPresetInfo ({}, {});
+
     // A path that is not whole is never written.
     h.pendingPresetPath = "Relative.qzpreset";
     answer (confirm.getSecondButton());

@@ -418,9 +418,10 @@ TEST (ModulatorsGallery, LedsRepaintedThroughABufferedParentLeaveWhatAWholePaint
         SCOPED_TRACE (opaque ? "opaque" : "not opaque");
         GalleryRig g;
 
+        // An opaque component paints every pixel opaque: its image is not cleared first.
         struct Area : juce::Component
         {
-            void paint (juce::Graphics& gr) override { gr.fillAll (juce::Colours::teal.withAlpha (0.7f)); }
+            void paint (juce::Graphics& gr) override { gr.fillAll (juce::Colours::teal.withAlpha (isOpaque() ? 1.0f : 0.7f)); }
         };
 
         Area area;

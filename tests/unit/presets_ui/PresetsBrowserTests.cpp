@@ -461,9 +461,19 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
         listing += page->getBanksTree().isScanThreadRunning() ? 1 : 0;
 
     ASSERT_GE (listing, 1);
-    const int threads = countThreads();
+
+    // The trees' threads, and a page's bank listing that may have been running too, by name:
+    // other threads of the process (the presets' list check, JUCE's timer) come and go as
+    // they please, so a count of all of them says nothing on a busy machine. None is counted
+    // before the browser goes: a listing that returned is still running above (its end not yet
+    // delivered), while its thread, in a Release build often, has already ended.
+    const auto browserThreads = []
+    {
+        return countThreadsNamed (PresetsBanksTreeComponent::scanThreadName)
+             + countThreadsNamed (PresetsBrowserComponent::listingThreadName);
+    };
+
     browser.reset();
 
-    // A page's bank listing may have been running too, and goes with it.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return countThreads() <= threads - listing; })) << countThreads() << " threads";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return browserThreads() == 0; })) << browserThreads() << " threads";
 }

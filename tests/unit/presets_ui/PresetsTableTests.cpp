@@ -175,6 +175,17 @@ TEST (PresetsTable, RenamingTheCurrentEditedPresetKeepsItsStateAndDirtyFlagUnder
 {
     BrowserWorld world;
     auto& manager = world.manager();
+    // What a host was told at creation.
+    const auto programs = [&world]
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < world.processor->getNumPrograms(); ++i)
+            names.add (world.processor->getProgramName (i));
+
+        return names.joinIntoString (",");
+    };
+    const auto told = programs();
     OpenEditor editor (*world.processor);
     auto& header = editor->getHeader();
     manager.loadPresetFile (world.warm, nullptr);
@@ -193,7 +204,9 @@ TEST (PresetsTable, RenamingTheCurrentEditedPresetKeepsItsStateAndDirtyFlagUnder
     EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
     EXPECT_EQ (world.undoSteps(), stepsBefore);
     EXPECT_EQ (header.getShownPresetName(), "Hot *");
-    EXPECT_EQ (world.processor->getProgramName (world.processor->getCurrentProgram()), "Hot");
+    // The host's programs keep their names for the instance's life.
+    EXPECT_EQ (programs(), told);
+    EXPECT_TRUE (told.contains ("Warm")) << told;
 }
 
 TEST (PresetsTable, DeletingFromTheMenuTrashesTheUserPresetOrTellsWhyItStays)

@@ -240,6 +240,61 @@ TEST (SavePresetWindow, OpensOnTheUserBankOfThePresetInUseElseOnTheUserFolderSoA
     }
 }
 
+TEST (SavePresetWindow, TheNameFieldHoldsTheUserPresetInUseAndNothingOtherwise)
+{
+    // After "Alpha" was saved (and so became the preset in use), what is in use as the window
+    // opens, and the name it then offers ("": none, the placeholder shows). A name offered for
+    // a factory preset would have Return and "replace" overwrite Alpha with that sound.
+    struct Case { const char* inUse; const char* offered; };
+
+    for (auto c : { Case { "Alpha", "Alpha" }, Case { "factory:F/Init", "" }, Case { "designers:D/Pad", "" },
+                    Case { "Bank/Deep/Cold", "Cold" }, Case { "deleted", "" }, Case { "new instance", "" } })
+    {
+        SCOPED_TRACE (c.inUse);
+        SaveWorld w;
+        auto& name = w.dialog().getNameEditor();
+        const juce::String inUse (c.inUse);
+
+        if (inUse != "new instance")
+        {
+            w.type (name, "Alpha");
+            w.click (w.dialog().getSaveButton());
+            ASSERT_EQ (w.manager().getCurrentFile(), w.world.user.getChildFile ("Alpha.qzpreset").getFullPathName());
+        }
+
+        if (inUse == "deleted")
+        {
+            ASSERT_TRUE (w.manager().deletePreset (w.world.user.getChildFile ("Alpha.qzpreset")));
+            ASSERT_EQ (w.manager().getCurrentFile(), juce::String());
+        }
+        else if (inUse.contains (":") || inUse.contains ("/"))
+        {
+            const auto root = inUse.startsWith ("factory:") ? w.world.factory : inUse.startsWith ("designers:") ? w.world.designers : w.world.user;
+            const auto preset = writePreset (root.getChildFile (inUse.fromLastOccurrenceOf (":", false, false) + ".qzpreset"));
+            w.manager().loadPresetFile (preset, nullptr);
+            ASSERT_EQ (w.manager().getCurrentFile(), preset.getFullPathName());
+        }
+
+        w.window().showWindow (false);
+        w.holder().showSaveWindow (w.window());
+        EXPECT_EQ (name.getText(), c.offered);
+        EXPECT_EQ (name.getHighlightedRegion(), juce::Range<int> (0, name.getTotalNumChars())) << "all of it selected";
+        EXPECT_EQ (w.dialog().getSaveButton().isEnabled(), name.getText().isNotEmpty());
+
+        // Return saves over nothing unless a name is offered or typed.
+        const auto alpha = w.world.user.getChildFile ("Alpha.qzpreset");
+        const auto alphaText = alpha.loadFileAsString();
+        name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (20);
+
+        if (juce::String (c.offered).isEmpty())
+        {
+            EXPECT_EQ (w.dialog().getMode(), Mode::form);
+            EXPECT_EQ (alpha.loadFileAsString(), alphaText);
+        }
+    }
+}
+
 TEST (SavePresetWindow, SaveIsDisabledWhileTheNameIsEmpty)
 {
     SaveWorld w;
@@ -383,11 +438,12 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
 // would replace stays byte for byte, and no temporary is left beside it.
 TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
 {
-    enum class Disk { full, readOnly, presetsFolderIsAFile };
+    enum class Disk { full, readOnly, presetsFolderIsAFile, presetsFolderIsALoopOfLinks };
     struct Case { Disk disk; const char* reason; };
     const Case cases[] = { { Disk::full, "The disk is full." },
                            { Disk::readOnly, "The folder cannot be written." },
-                           { Disk::presetsFolderIsAFile, "The presets folder is not a folder." } };
+                           { Disk::presetsFolderIsAFile, "The presets folder is not a folder." },
+                           { Disk::presetsFolderIsALoopOfLinks, "The folder cannot be reached." } };
 
     for (const auto& c : cases)
     {
@@ -429,6 +485,18 @@ TEST (SavePresetWindow, ASaveThatFailsForTheDiskSaysWhyAndLosesNothing)
         {
             readOnly.emplace (w.bank);
             ASSERT_TRUE (readOnly->isReadOnly());
+        }
+
+        // Moved aside while the window is open, two links to each other in its place.
+        if (c.disk == Disk::presetsFolderIsALoopOfLinks)
+        {
+            const auto aside = w.world.user.getSiblingFile ("presets aside");
+            const auto other = w.world.user.getSiblingFile ("presets loop");
+            const auto relative = kept.getRelativePathFrom (w.world.user);
+            ASSERT_TRUE (w.world.user.moveFileTo (aside));
+            ASSERT_EQ (::symlink (other.getFullPathName().toRawUTF8(), w.world.user.getFullPathName().toRawUTF8()), 0);
+            ASSERT_EQ (::symlink (w.world.user.getFullPathName().toRawUTF8(), other.getFullPathName().toRawUTF8()), 0);
+            kept = aside.getChildFile (relative);
         }
 
         w.fill ("Kept", "Me", "Desc");

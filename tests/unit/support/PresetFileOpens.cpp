@@ -8,22 +8,27 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace
 {
 std::atomic<bool> presetOpensRecording { false };
 std::mutex presetOpensLock;
-juce::StringArray presetsOpenedOnMessageThread, presetsOpenedElsewhere;
+juce::StringArray presetsOpenedOnMessageThread, presetsOpenedElsewhere, presetsLookedAtInAFolder;
 
-void recordPresetOpen (const char* path)
+bool isPresetPath (const char* path)
 {
     if (! presetOpensRecording.load() || path == nullptr)
-        return;
+        return false;
 
     const auto length = std::strlen (path);
     static constexpr const char extension[] = ".qzpreset";
+    return length >= sizeof (extension) - 1 && std::strcmp (path + length - (sizeof (extension) - 1), extension) == 0;
+}
 
-    if (length < sizeof (extension) - 1 || std::strcmp (path + length - (sizeof (extension) - 1), extension) != 0)
+void recordPresetOpen (const char* path)
+{
+    if (! isPresetPath (path))
         return;
 
     const auto onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
@@ -71,6 +76,21 @@ extern "C" int open (const char* path, int flags, ...)
     return fd;
 }
 
+// Likewise for the looks of a folder walk at the entries of the folder it has open.
+extern "C" int fstatat (int folder, const char* name, struct stat* info, int flags)
+{
+    using LibcFstatatFunction = int (*) (int, const char*, struct stat*, int);
+    static const auto real = reinterpret_cast<LibcFstatatFunction> (::dlsym (RTLD_NEXT, "fstatat"));
+
+    if (isPresetPath (name))
+    {
+        const std::lock_guard<std::mutex> guard (presetOpensLock);
+        presetsLookedAtInAFolder.add (juce::CharPointer_UTF8 (name));
+    }
+
+    return real (folder, name, info, flags);
+}
+
 namespace shardex::test
 {
 PresetFileOpens::PresetFileOpens()
@@ -79,6 +99,7 @@ PresetFileOpens::PresetFileOpens()
         const std::lock_guard<std::mutex> guard (presetOpensLock);
         presetsOpenedOnMessageThread.clear();
         presetsOpenedElsewhere.clear();
+        presetsLookedAtInAFolder.clear();
     }
 
     presetOpensRecording = true;
@@ -96,5 +117,11 @@ juce::StringArray PresetFileOpens::elsewhere() const
 {
     const std::lock_guard<std::mutex> guard (presetOpensLock);
     return presetsOpenedElsewhere;
+}
+
+juce::StringArray PresetFileOpens::lookedAtInAFolder() const
+{
+    const std::lock_guard<std::mutex> guard (presetOpensLock);
+    return presetsLookedAtInAFolder;
 }
 }

@@ -6,8 +6,9 @@ namespace shardex::test
 {
 /**
     Records every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
-    message thread opened it: the test program's own open() comes before the C library's, and
-    every read of a preset goes through it. One recording at a time.
+    message thread opened it, and those a folder walk looks at: the test program's own open()
+    and fstatat() come before the C library's, and every read of a preset and every look of a
+    walk go through them. One recording at a time.
 */
 class PresetFileOpens
 {
@@ -19,6 +20,9 @@ public:
     juce::StringArray onMessageThread() const;
     /** The preset files other threads opened, by name, in order. */
     juce::StringArray elsewhere() const;
+    /** The preset files a folder walk looked at by name in the folder it had open (fstatat),
+        on any thread, by name, in order. */
+    juce::StringArray lookedAtInAFolder() const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileOpens)
 };

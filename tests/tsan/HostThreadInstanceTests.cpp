@@ -1,0 +1,69 @@
+#include "unit/support/TestSupport.h"
+
+#include "plugin/ShardexPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace shardex::test;
+
+namespace juce
+{
+// JUCE's own dispatch step (juce_linux_Messaging.cpp): false when nothing was pending.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// JUCE's Linux VST3 and LV2 wrappers run a message thread of their own and make and close the
+// plug-in on the host's thread. Here this thread runs the messages as theirs does, while a
+// host thread makes an instance, reads what a host reads at once and closes it: whatever the
+// instance subscribes, sends and delivers meanwhile crosses the two threads. On a busy machine
+// the message thread comes to what was posted late, at any point of the making: after an empty
+// queue it sleeps a while of its own each time, so the rounds' deliveries fall at different
+// points. Under ThreadSanitizer a race ends the program.
+TEST (HostThreadInstance, MadeAndClosedOnAHostThreadWhileTheMessageThreadRuns)
+{
+    ScopedTestFolders folders;
+
+    // Presets to list, so the list check runs beside every instance.
+    {
+        auto first = corvel::createPluginInstance<ShardexPlugin>();
+        auto& presets = *first->getPresetManager();
+
+        for (auto* name : { "one", "two" })
+            ASSERT_TRUE (presets.savePreset (presets.getUserPresetFile ("bank", name)));
+
+        first.reset();
+        ASSERT_TRUE (runMessagesPostedSoFar());
+    }
+
+    juce::Random random (7);
+
+    for (int round = 0; round < 24; ++round)
+    {
+        std::atomic<bool> closed { false };
+        int programs = -1;
+        juce::String firstProgram;
+
+        std::thread host ([&]
+        {
+            auto plugin = corvel::createPluginInstance<ShardexPlugin>();
+            programs = plugin->getNumPrograms();
+            firstProgram = plugin->getProgramName (0);
+            plugin.reset();
+            closed = true;
+        });
+
+        while (! closed.load())
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (10000)));
+
+        host.join();
+        EXPECT_EQ (programs, 2) << "round " << round;
+        EXPECT_EQ (firstProgram, "one") << "round " << round;
+    }
+
+    EXPECT_TRUE (runMessagesPostedSoFar());
+}

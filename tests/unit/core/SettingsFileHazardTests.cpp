@@ -1,0 +1,253 @@
+// What a settings file may hold besides our settings: mixed content, bytes that are not UTF-8,
+// a pipe in its place, a damaged file in a folder that cannot be written. Our own reader takes
+// any bytes (Windows-1252 where they are not UTF-8) and never opens a pipe; the check before
+// JUCE's own juce::PropertiesFile reads a file (the Standalone's window settings) judges the
+// bytes as JUCE reads them, and keeps JUCE from a refused file it could not move aside.
+
+#include "unit/support/SettingsFileTestSupport.h"
+#include "unit/support/TestSupport.h"
+
+#include "core/platform/SharedSettingsFile.h"
+#include "core/presets/PresetSettingsEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+
+using namespace shardex::test;
+
+namespace
+{
+juce::PropertiesFile::Options settingsOptions() { return settingsFileOptions (-1); }
+
+/** "<PROPERTIES>", then the text, the bytes repeated, the end, and "</PROPERTIES>". */
+juce::MemoryBlock properties (const juce::String& text, std::initializer_list<unsigned char> repeated = {}, int times = 0,
+                              std::initializer_list<unsigned char> end = {})
+{
+    juce::MemoryOutputStream out;
+    out << "<PROPERTIES>" << text;
+
+    for (int i = 0; i < times; ++i)
+        for (auto b : repeated)
+            out.writeByte ((char) b);
+
+    for (auto b : end)
+        out.writeByte ((char) b);
+
+    out << "</PROPERTIES>";
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock withBytesBefore (std::initializer_list<unsigned char> before, const juce::MemoryBlock& bytes)
+{
+    juce::MemoryOutputStream out;
+
+    for (auto b : before)
+        out.writeByte ((char) b);
+
+    out << bytes;
+    return out.getMemoryBlock();
+}
+
+const juce::String mixedContent = "<X>text<Y><Z/></Y></X>";
+
+juce::File asideOf (const juce::File& file) { return file.getSiblingFile ("Shardex-damaged.settings"); }
+
+void makePipe (const juce::File& file)
+{
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0) << file.getFullPathName();
+}
+
+bool isPipe (const juce::File& file)
+{
+    struct stat info;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+}
+
+TEST (SettingsFileHazards, AValueWithMixedContentIsReadKeptAndWrittenBack)
+{
+    // As an XML child, and escaped in a "val" attribute: the first is written on one line as the
+    // file is read, the second when a preset manager rewrites its value (the first preset load).
+    const juce::String files[] = {
+        "<PROPERTIES><VALUE name=\"k\">" + mixedContent + "</VALUE></PROPERTIES>",
+        "<PROPERTIES><VALUE name=\"k\" val=\"&lt;X&gt;text&lt;Y&gt;&lt;Z/&gt;&lt;/Y&gt;&lt;/X&gt;\"/></PROPERTIES>",
+    };
+
+    for (auto& text : files)
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText (text));
+
+        {
+            corvel::SharedSettingsFile settings (file, settingsOptions());
+            EXPECT_EQ (settings.getProperties().getValue ("k"), mixedContent) << text;
+
+            corvel::PresetSettingsEntry entry (&settings.getProperties(), [] { return juce::String ("k"); });
+            entry.replaceChild ("RECENT", "recentFiles", "a");
+            ASSERT_TRUE (settings.saveIfNeeded()) << text;
+        }
+
+        // Read again, as the next start does, by us and by JUCE.
+        corvel::SharedSettingsFile again (file, settingsOptions());
+        const juce::String rewritten ("<X>text<Y><Z/></Y><RECENT recentFiles=\"a\"/></X>");
+        EXPECT_EQ (again.getProperties().getValue ("k"), rewritten) << text;
+        EXPECT_EQ (readBack (file)["k"], rewritten) << text;
+        EXPECT_FALSE (asideOf (file).exists()) << text;
+    }
+}
+
+TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKeepsItFromWhatStays)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool movedAside; // else kept as it is, for JUCE to read
+    };
+
+    const auto nested = juce::String::repeatedString ("<a>", 50000) + juce::String::repeatedString ("</a>", 50000);
+    const Case cases[] = {
+        { "sound", properties ("<VALUE name=\"shouldMuteInput\" val=\"1\"/>"), false },
+        { "UTF-8 after a byte-order mark", withBytesBefore ({ 0xef, 0xbb, 0xbf }, properties (juce::CharPointer_UTF8 ("<VALUE name=\"n\" val=\"caf\xc3\xa9\"/>"))), false },
+        { "mixed content", properties ("<VALUE name=\"k\">" + mixedContent + "</VALUE>"), false },
+        // Flat text as Windows-1252; JUCE reads a lone continuation byte, or an over-long form,
+        // as '<', and a lead byte F1 swallows the "</P" after it: 30,000 levels.
+        { "lone continuation bytes", properties ({}, { 0xbc, 'b', '>' }, 30000, { 0xf1 }), true },
+        { "over-long forms", properties ({}, { 0xc0, 0xbc, 'b', '>' }, 30000), true },
+        { "Latin-1 in a value", properties ("<VALUE name=\"n\" val=\"caf", {}, 0, { 0xe9, '"', '/', '>' }), true },
+        { "UTF-16", withBytesBefore ({ 0xff, 0xfe, '<', 0, 'P', 0, '/', 0, '>', 0 }, {}), true },
+        { "deep nesting", properties (nested), true },
+    };
+
+    for (auto& c : cases)
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        EXPECT_TRUE (corvel::SharedSettingsFile::prepareForJuceReader (file)) << c.what;
+
+        if (! c.movedAside)
+        {
+            EXPECT_TRUE (contentOf (file) == c.bytes) << c.what;
+            EXPECT_FALSE (asideOf (file).exists()) << c.what;
+            EXPECT_EQ (readBack (file).size(), 1) << c.what;
+        }
+        else
+        {
+            EXPECT_FALSE (file.exists()) << c.what;
+            EXPECT_TRUE (contentOf (asideOf (file)) == c.bytes) << c.what;
+        }
+    }
+
+    // None at all: JUCE starts from its defaults and writes one later.
+    {
+        ScopedTestFolders folders;
+        EXPECT_TRUE (corvel::SharedSettingsFile::prepareForJuceReader (folders.settingsFile()));
+        EXPECT_FALSE (folders.settingsFile().exists());
+    }
+
+    // Refused where it cannot be moved: JUCE must not be given the path. A pipe (JUCE's read
+    // would wait for a writer), a device behind a link (it would read for ever), a folder, and
+    // a deep file in a folder this thread cannot write.
+    const auto deepFile = "<PROPERTIES>" + nested + "</PROPERTIES>";
+
+    struct Unmovable
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+        std::function<bool (const juce::File&)> isAsMade;
+        bool readOnlyFolder;
+    };
+
+    const Unmovable unmovable[] = {
+        { "pipe", [] (const juce::File& f) { makePipe (f); }, [] (const juce::File& f) { return isPipe (f); }, false },
+        { "link to /dev/zero",
+          [] (const juce::File& f) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, false)); },
+          [] (const juce::File& f) { return f.getLinkedTarget() == juce::File ("/dev/zero"); }, false },
+        { "folder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory()); }, [] (const juce::File& f) { return f.isDirectory(); }, false },
+        { "deep file, read-only folder",
+          [&] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText (deepFile)); },
+          [&] (const juce::File& f) { return f.loadFileAsString() == deepFile; }, true },
+    };
+
+    for (auto& u : unmovable)
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        u.make (file);
+
+        std::optional<ScopedReadOnlyFolder> readOnly;
+        if (u.readOnlyFolder)
+        {
+            readOnly.emplace (file.getParentDirectory());
+            ASSERT_TRUE (readOnly->isReadOnly()) << u.what;
+        }
+
+        EXPECT_FALSE (corvel::SharedSettingsFile::prepareForJuceReader (file)) << u.what;
+        EXPECT_TRUE (u.isAsMade (file)) << u.what;
+        EXPECT_FALSE (asideOf (file).exists()) << u.what;
+    }
+}
+
+TEST (SettingsFileHazards, OurOwnReaderTakesAnyBytesNeverWaitsOnAPipeAndKeepsWhatItCannotMove)
+{
+    // Bytes that are not UTF-8 read as Windows-1252: flat text, the value kept.
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        const auto bytes = properties ("<VALUE name=\"n\" val=\"1\"/>", { 0xbc, 'b', '>' }, 30000, { 0xf1 });
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        corvel::SharedSettingsFile settings (file, settingsOptions());
+        EXPECT_EQ (settings.getProperties().getValue ("n"), "1");
+        EXPECT_FALSE (asideOf (file).exists());
+    }
+
+    // A pipe: never opened to wait on, the defaults used, and the first save puts a file in its place.
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        makePipe (file);
+
+        corvel::SharedSettingsFile settings (file, settingsOptions());
+        EXPECT_EQ (settings.getProperties().getAllProperties().size(), 0);
+        settings.getProperties().setValue ("n", "2");
+        ASSERT_TRUE (settings.saveIfNeeded());
+        EXPECT_EQ (readBack (file)["n"], "2");
+    }
+
+    // A damaged file in a folder that cannot be written: the defaults, the file as it was, and a
+    // save that says it failed.
+    {
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"n\" val="));
+
+        ScopedReadOnlyFolder readOnly (file.getParentDirectory());
+        ASSERT_TRUE (readOnly.isReadOnly());
+        corvel::SharedSettingsFile settings (file, settingsOptions());
+        EXPECT_EQ (settings.getProperties().getValue ("n", "default"), "default");
+        settings.getProperties().setValue ("n", "3");
+        EXPECT_FALSE (settings.saveIfNeeded());
+        EXPECT_EQ (file.loadFileAsString(), "<PROPERTIES><VALUE name=\"n\" val=");
+        EXPECT_FALSE (asideOf (file).exists());
+    }
+}
