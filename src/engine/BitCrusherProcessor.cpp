@@ -252,6 +252,8 @@ void quantise (float* x, int n, float q) noexcept
         x[i] = roundToEven (x[i] * q) / q;
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 /** x[i] = round (x[i] * q[i]) / q[i]. */
 forcedinline void quantise (float* x, int n, const float* q) noexcept
 {

@@ -53,6 +53,8 @@ void ShardexCombFilter::setResonance (float amount) noexcept
     }
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline bool ShardexCombFilter::takeChanges() noexcept
 {
     const auto cutoffCount = cutoffChanges.load (std::memory_order_acquire);

@@ -462,8 +462,10 @@ void DryWetProcessor::mixAtConstantGains (float* wet, const float* dry, int numS
     }
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 forcedinline void DryWetProcessor::mixAtMovingWetGains (float* wet, const float* dry, int numSamples, const float* wetGains,
-                                           float dryGain) noexcept
+                                                        float dryGain) noexcept
 {
     // As mixAtConstantGains: a dry gain of 0 adds a cleared signal, one of 1 leaves it as it is.
     if (dryGain == 0.0f)

@@ -64,6 +64,8 @@ void LadderTrack::fill (const float* cutoffs, const float* resonances, int count
     fillEntries (cutoffs, resonances, count, lowestCutoff, settings, highPass);
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 forcedinline void LadderTrack::fillEntries (const float* cutoffs, const float* resonances, int count, float lowestCutoff,
                                             const LadderCoefficients& settings, bool highPass) noexcept
 {

@@ -155,6 +155,8 @@ void FiltersProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples
         processChunk (buffer, start, juce::jmin (preparedBlockSize, numSamples - start));
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline void FiltersProcessor::processChunk (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
 {
     const auto type = pendingType.load();

@@ -300,6 +300,8 @@ void FreqProcessor::process (juce::AudioBuffer<float>& buffer, int numSamples) n
     applyEnableFade (buffer, channelsToMix, n);
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 forcedinline void FreqProcessor::renderCarriers (bool shiftMode, int n) noexcept
 {
     // The other mode's oscillators are neither updated nor run: they resume where they stopped.

@@ -779,6 +779,8 @@ std::array<bool, HarmonicOscillator::numPartials> HarmonicOscillator::takeRunGai
     return heard;
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline bool HarmonicOscillator::takeRunIncrements (const MovingSettings& settings, int start, int n, double* runIncrements) noexcept
 {
     // Each sample's increments as setFrequencyAndInharmonicity leaves them: without a usable

@@ -215,6 +215,8 @@ int ShardexProcessor::reportLatency (float totalLatency, LatencyCaller caller)
     return rounded;
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 forcedinline void ShardexProcessor::setDestinationLatencies (const qz::ProcessOrder::Snapshot& order)
 {
     const auto bitCrusherLatency = bitCrusher->getLatency();
@@ -416,7 +418,7 @@ void ShardexProcessor::runProcessBlock (int id, juce::AudioBuffer<float>& chunk,
 }
 
 forcedinline void ShardexProcessor::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, int numSamples,
-                                     const qz::ProcessOrder::Snapshot& order)
+                                                  const qz::ProcessOrder::Snapshot& order)
 {
     const auto channels = juce::jmin (2, chunk.getNumChannels());
     juce::AudioBuffer<float> dry (dryBuffer.getArrayOfWritePointers(), channels, 0, numSamples);

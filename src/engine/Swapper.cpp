@@ -557,6 +557,8 @@ bool Swapper::rendersUnchanged (const WavesetRecord& record) const noexcept
     return controlsAtRest (record) && delayStretchWithin (record.start, record.length);
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline bool Swapper::allRenderUnchanged() const noexcept
 {
     if (finished.empty())

@@ -183,8 +183,10 @@ void WaveCrusherProcessor::passWhileOff (juce::AudioBuffer<float>& buffer, juce:
     qz::blendEnable (buffer, dry, numChannels, n, nullptr, true, 0.0f);
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>& buffer, juce::AudioBuffer<float>& dry, int numChannels,
-                                           int n) noexcept
+                                                        int n) noexcept
 {
     // Coming on: the controls' smoothing takes up at their current values.
     if (std::exchange (controlsSkipped, false))

@@ -59,8 +59,10 @@ float EnvProcessor::Follower::next (float magnitude) noexcept
     return envelope;
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline void EnvProcessor::Follower::runPair (Follower& left, Follower& right, const float* inLeft, const float* inRight,
-                                      float* outLeft, float* outRight, int start, int end) noexcept
+                                                   float* outLeft, float* outRight, int start, int end) noexcept
 {
     auto i = start;
 

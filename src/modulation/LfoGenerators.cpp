@@ -126,6 +126,8 @@ double LfoWaveTableSet::wrapFarOut (double p) noexcept
     return p >= 0.0 && p < size ? p : 0.0;
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline juce::int64 LfoWaveTableSet::renderOnGrid (float* destination, int numSamples, juce::int64 pos, juce::int64 inc,
                                                         juce::int64 off) const noexcept
 {

@@ -774,8 +774,10 @@ void ModulationMatrix::clearFlagsOfUnwrittenDestinations() noexcept
     previouslyWritten.clear();
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline bool ModulationMatrix::runBlock (juce::AudioBuffer<float>& audio, int numInputChannels,
-                                 juce::MidiBuffer& midi, int numSamples) noexcept
+                                              juce::MidiBuffer& midi, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return true;

@@ -101,6 +101,8 @@ float SourceOutputFilter::peakMagnitude (const float* samples, int numSamples) n
     return peak;
 }
 
+// Forced inline, as the other block steps of this file marked so: each runs once or twice a
+// block, where at 16 samples a call and its set-up cost a share of the work.
 forcedinline bool SourceOutputFilter::fillIfSettled (float* samples, int numSamples, float* peak) noexcept
 {
     const auto value = samples[0];

@@ -485,6 +485,8 @@ int StepSequencerProcessor::StepChannel::samplesBeforeMove (int limit) const noe
     return safe >= (double) limit ? limit : (safe >= 1.0 ? (int) safe : 0);
 }
 
+// Forced inline: it runs once or twice a block, where at 16 samples a call and its set-up
+// cost a share of the work.
 forcedinline void StepSequencerProcessor::renderSteps (StepChannel& ch, float* out, int startSample, int end) noexcept
 {
     // The position in the cycle moves seldom: only a change of it (or a position outside the
