@@ -4,7 +4,6 @@
 #include "core/params/ModulationDestination.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace qz
 {
