@@ -157,12 +157,12 @@ juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 
     for (auto [bank, name] : { std::pair ("", "Bass Grit"), std::pair ("Pads", "Warm Pad"), std::pair ("Pads", "Glass Pad") })
     {
-        presets.setPresetInfo (presets.getPresetAuthor(),
+        presets.getCurrentPreset().setPresetInfo (presets.getCurrentPreset().getPresetAuthor(),
                                juce::String (name) == "Glass Pad" ? "Bright glassy pad\r\nwith a slow waveset morph" : "");
-        const auto file = presets.getUserPresetFile (bank, name);
+        const auto file = presets.getRoots().getUserPresetFile (bank, name);
         file.getParentDirectory().createDirectory();
 
-        if (presets.savePreset (file))
+        if (presets.getFileOperations().savePreset (file))
             written.add (file);
     }
 
