@@ -332,7 +332,7 @@ void PluginFooterComponent::menuItemChosen (int result, const juce::Array<juce::
         return;
     }
 
-    // An id beyond the list loads an empty file, which the manager refuses.
+    // An id beyond the list loads an empty file, which the load refuses.
     if (currentMap != nullptr)
         currentMap->loadPresetFile (filesOfTheShownMenu[result - firstMapItemId], nullptr);
 }

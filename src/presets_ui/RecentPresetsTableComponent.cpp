@@ -22,9 +22,10 @@ RecentPresetsTableComponent::RecentPresetsTableComponent (PresetFileManager& pre
 
     auto& lists = presets.getLists();
     auto& current = presets.getCurrentPreset();
+    auto& operations = presets.getFileOperations();
     showRecentList (lists.getRecentList());
     subscriptions.push_back (current.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
-    subscriptions.push_back (presets.getFileOperations().presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subscriptions.push_back (operations.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
     subscriptions.push_back (lists.recentListChanged.subscribeOnMessageThread ([this] (const juce::StringArray& list) { recentListChanged (list); }));
     // Tells at once of the current preset, which the panel then shows.
     current.tellCurrentPreset();

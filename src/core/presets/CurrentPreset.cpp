@@ -10,7 +10,7 @@
 namespace corvel
 {
 CurrentPreset::CurrentPreset (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
-                            const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
+                              const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
     : processor (p),
       roots (r),
       checker (c),
@@ -299,13 +299,13 @@ void CurrentPreset::getStateXml (juce::XmlElement& parent)
 }
 
 bool CurrentPreset::setStateXml (juce::XmlElement& element, const juce::File& file,
-                                std::optional<const juce::XmlElement*> ownLastPreset)
+                                 std::optional<const juce::XmlElement*> ownLastPreset)
 {
     return applyStateXml (element, file, ownLastPreset, false);
 }
 
 bool CurrentPreset::applyStateXml (juce::XmlElement& element, const juce::File& file,
-                                  std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+                                   std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
 {
     const juce::ScopedLock sl (processor.getStateLock());
     dirtyTracker.stateApplied();
@@ -374,7 +374,7 @@ bool CurrentPreset::applyStateXml (juce::XmlElement& element, const juce::File& 
 
 //==============================================================================
 CurrentPreset::LoadPresetFileAction::LoadPresetFileAction (CurrentPreset& l, const juce::File& f,
-                                                          std::unique_ptr<juce::XmlElement> parsedPreset)
+                                                           std::unique_ptr<juce::XmlElement> parsedPreset)
     : current (l), file (f), preset (std::move (parsedPreset))
 {
 }

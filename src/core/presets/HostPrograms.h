@@ -96,7 +96,7 @@ private:
     juce::StringArray programs;
     std::atomic<bool> listFixed { false };
     // The current preset's index in programs (0 when not listed), written under the state
-    // lock. Until the list is fixed, its index in the manager's lists.
+    // lock. Until the list is fixed, its index in the preset lists.
     std::atomic<int> currentProgram { 0 };
     // Left by other threads for the message thread, which a posted message wakes.
     PendingValue<int> requestedProgram { *this };

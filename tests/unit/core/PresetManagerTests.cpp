@@ -1,6 +1,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "core/platform/Platform.h"
+#include "core/presets/CurrentPresetFollower.h"
 
 #include <gtest/gtest.h>
 
@@ -581,4 +582,90 @@ TEST (PresetManager, TheStateUpgraderSeesEveryPresetAndStateBeforeAnyPieceReadsI
     EXPECT_TRUE (m->getCurrentPreset().setStateXml (state, {}));
     EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
     EXPECT_EQ (seen.joinIntoString (","), "A.qzpreset,");
+}
+
+namespace
+{
+using FollowerEvent = corvel::CurrentPresetFollower::Event;
+
+juce::String followerEventName (FollowerEvent event)
+{
+    switch (event)
+    {
+        case FollowerEvent::saved:        return "saved";
+        case FollowerEvent::loaded:       return "loaded";
+        case FollowerEvent::renamed:      return "renamed";
+        case FollowerEvent::deleted:      return "deleted";
+        case FollowerEvent::dirtyChanged: return "dirty";
+    }
+
+    return {};
+}
+}
+
+// What the header and the footer show of the current preset: the file follows loads, renames
+// and deletes of the current file only, a load is clean until told otherwise, a rename keeps
+// the flag, and a flag told of another file changes nothing. Every event is handed on, and
+// says whether it changed what is shown.
+TEST (CurrentPresetFollower, FollowsTheCurrentFileItsFlagAndWhetherItIsTheUsers)
+{
+    PresetWorld world;
+    const auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    const auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
+    const auto f = writePreset (world.factory.getChildFile ("F.qzpreset"));
+    world.start();
+    auto& m = world.manager();
+    auto& current = m.getCurrentPreset();
+    auto& files = m.getFileOperations();
+
+    std::unique_ptr<corvel::CurrentPresetFollower> follower;
+    auto shown = [&]
+    {
+        const auto& file = follower->getFile();
+        return (file == juce::File() ? juce::String ("none") : file.getFileNameWithoutExtension())
+             + (follower->isDirty() ? " dirty" : "") + (follower->isUserFile() ? " user" : "");
+    };
+
+    juce::String before = "none";
+    juce::StringArray heard;
+    follower = std::make_unique<corvel::CurrentPresetFollower> (m.getRoots(), current, files, [&] (FollowerEvent event, bool changed)
+    {
+        const auto now = shown();
+        heard.addIfNotAlreadyThere (followerEventName (event));
+        EXPECT_EQ (changed, now != before || event == FollowerEvent::loaded) << followerEventName (event) << ": " << now;
+        before = now;
+    });
+
+    struct Step { const char* what; std::function<void()> action; const char* events; const char* shows; };
+    const Step steps[] = {
+        { "nothing current yet", [&] { current.tellCurrentPreset(); }, "", "none" },
+        { "a load", [&] { current.loadPresetFile (a, nullptr); }, "dirty,loaded", "A user" },
+        { "an edit", [&]
+          {
+              world.set ("dry", -3.0f);
+              ASSERT_TRUE (pumpMessagesUntil ([&] { return current.getDirtyTracker().presetDirty.load(); }));
+          }, "dirty", "A dirty user" },
+        { "another file renamed", [&] { ASSERT_TRUE (files.renamePreset (b, "B2")); }, "renamed", "A dirty user" },
+        { "the current file renamed", [&] { ASSERT_TRUE (files.renamePreset (a, "A2")); }, "renamed", "A2 dirty user" },
+        { "another file deleted", [&] { ASSERT_TRUE (files.deletePreset (world.user.getChildFile ("B2.qzpreset"))); },
+          "deleted", "A2 dirty user" },
+        { "a factory preset loaded", [&] { current.loadPresetFile (f, nullptr); }, "dirty,loaded", "F" },
+        { "a save, which loads what it wrote", [&] { ASSERT_TRUE (files.savePreset (world.user.getChildFile ("C.qzpreset"))); },
+          "dirty,loaded,saved", "C user" },
+        { "the current file deleted", [&] { ASSERT_TRUE (files.deletePreset (world.user.getChildFile ("C.qzpreset"))); },
+          "deleted", "none" },
+        { "a flag with no current file", [&] { current.getDirtyTracker().setDirty (true); }, "dirty", "none" },
+    };
+
+    for (auto& step : steps)
+    {
+        heard.clear();
+        step.action();
+        pumpMessages (20);
+        heard.sort (false);
+        EXPECT_EQ (heard.joinIntoString (","), step.events) << step.what;
+        EXPECT_EQ (shown(), step.shows) << step.what;
+    }
+
+    follower.reset();
 }
