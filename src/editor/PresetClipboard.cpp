@@ -29,7 +29,7 @@ bool pasteStateText (const PresetFileChecker& checker, CurrentPreset& current, j
 }
 
 juce::String pasteText (const PresetFileChecker& checker, CurrentPreset& current, juce::UndoManager& undoManager,
-                       const juce::String& text)
+                        const juce::String& text)
 {
     // Judged by its bytes: the clipboard's text is made by JUCE from whatever another program
     // put there.

@@ -126,7 +126,7 @@ TEST (OutsideText, AnOverLongWavetablePathIsHarmlessWhereverItEnters)
     const auto state = stateBlockOf (hostile.data(), hostile.size());
     p.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_FALSE (corvel::presetclipboard::pasteStateText (m.getChecker(), m.getCurrentPreset(), p.getUndoManager(),
-                                                         juce::String::fromUTF8 (hostile.data(), (int) hostile.size())));
+                                                           juce::String::fromUTF8 (hostile.data(), (int) hostile.size())));
     EXPECT_FLOAT_EQ (world.value ("dry"), -3.0f);
 
     // A Splint preset's text is read the same way as a preset's. (Written again, each of its

@@ -118,7 +118,7 @@ TEST (ConnectionRow, UndoAfterAReloadReachesTheReloadedConnectionAndItsRow)
     // and its connection with it. (A host's restore empties the history instead.)
     auto& presets = *r.rig.processor->getPresetManager();
     ASSERT_TRUE (corvel::presetclipboard::pasteStateText (presets.getChecker(), presets.getCurrentPreset(), r.rig.undo(),
-                                                         corvel::presetclipboard::getStateText (presets.getCurrentPreset())));
+                                                          corvel::presetclipboard::getStateText (presets.getCurrentPreset())));
     ASSERT_TRUE (r.rig.processor->getUndoHistory().undo());
 
     const auto reloaded = r.matrix.getTree().getChild (1);
