@@ -206,7 +206,7 @@ TEST (XmlNesting, SettingsOfMarkupOnlyJucesParserFollowsAreMovedAside)
             ASSERT_TRUE (file.getParentDirectory().createDirectory());
             ASSERT_TRUE (file.replaceWithText (text));
 
-            auto p = corvel::createPluginInstance<ShardexPlugin>();
+            auto p = corvel::createPluginInstance<ProductProcessor>();
             EXPECT_EQ (p->getSettings()->getValue ("language", "none"), "en") << shape.what;
             EXPECT_EQ (file.getSiblingFile ("Shardex-damaged.settings").loadFileAsString(), text) << shape.what;
         }
