@@ -2,6 +2,7 @@
 
 #include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "engine/DspTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,7 +151,6 @@ private:
                                                        const juce::String& offText, const juce::String& onText);
 
     juce::AudioProcessorValueTreeState& parameters;
-    const juce::StringArray parameterIds;
     std::atomic<bool> dryMuted { false }, wetMuted { false };
 
     GainRamp dryRamp, wetRamp;
@@ -161,6 +161,8 @@ private:
 
     std::unique_ptr<ExtendedParamWithIDModulatable> dryLevel, wetLevel;
     juce::RangedAudioParameter *drySwitch = nullptr, *wetSwitch = nullptr;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DryWetProcessor)
 };

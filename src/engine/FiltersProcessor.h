@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "core/PluginProcessor.h"
 #include "engine/SwitchableFilter.h"
 
@@ -85,7 +86,7 @@ public:
     std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
 
     corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }
-    const juce::StringArray& getWatchedIDs() const noexcept { return watchedIDs; }
+    const juce::StringArray& getWatchedIDs() const noexcept { return subscription.getParameterIds(); }
     int getPendingType() const noexcept { return pendingType.load(); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
@@ -114,7 +115,8 @@ private:
 
     std::array<corvel::SwitchableFilter, 2> channelFilters;
     std::array<std::array<corvel::FreqResControlledFilter*, 2>, numTypes> kernelTable {};
-    juce::StringArray watchedIDs;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltersProcessor)
 };

@@ -26,7 +26,7 @@ namespace qz { class ModulationMatrix; }
     prepare runs while audio is stopped; process on the audio thread, where it never allocates
     or locks.
 */
-class FreqProcessor : private juce::AudioProcessorValueTreeState::Listener
+class FreqProcessor
 {
 public:
     /** The on/off switch's ID, as states, presets and the randomiser's exclusions spell it. */
@@ -36,7 +36,7 @@ public:
     static constexpr int numModulatableParameters = 5 + numHarmonics;
 
     FreqProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
-    ~FreqProcessor() override;
+    ~FreqProcessor();
 
     /** Sizes the work buffers for blocks of up to maximumBlockSize samples (they never shrink)
         and gives the oscillators and filters the rate. Only the first two channels are
@@ -79,7 +79,7 @@ public:
     }
 
     /** Parameter IDs in creation order. */
-    const juce::StringArray& getParameterIDs() const noexcept { return watchedIDs; }
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
 
     /** Maps a normalised inharmonicity (0 to 1) onto the oscillator's -1 to 1, squared so the
         middle of the control is finer. */
@@ -89,8 +89,6 @@ public:
 
 private:
     using Buffer = juce::AudioBuffer<float>;
-
-    void parameterChanged (const juce::String&, float) override {}
 
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> addDestination (juce::RangedAudioParameter* parameter,
                                                                        const juce::String& suffix);
@@ -135,7 +133,7 @@ private:
     // outputs, or the left ones where the right carriers follow the left (audio thread).
     std::array<const float*, 2> sineCarriers {}, cosineCarriers {};
 
-    juce::StringArray watchedIDs;
+    juce::StringArray parameterIDs;
     juce::RangedAudioParameter* activeParameter = nullptr;
     qz::EnableRamp enableRamp;
     juce::RangedAudioParameter* modeParameter = nullptr;

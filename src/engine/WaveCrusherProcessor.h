@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "core/PluginProcessor.h"
 #include "engine/DspTools.h"
 #include "engine/Swapper.h"
@@ -85,7 +86,7 @@ public:
         audio thread asks every block. */
     std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
 
-    const juce::StringArray& getParameterIds() const noexcept { return paramIDs; }
+    const juce::StringArray& getParameterIds() const noexcept { return subscription.getParameterIds(); }
     WavetableLoader& getLoader() noexcept { return loader; }
     Swapper& getSwapper (int channel) noexcept { return channel == 0 ? swapperLeft : swapperRight; }
 
@@ -125,7 +126,6 @@ private:
     // dryCopy, pointed anew at every part (audio thread; they never own memory).
     juce::AudioBuffer<float> part, dryPart;
 
-    juce::StringArray paramIDs;
     std::unique_ptr<qz::ExtendedParamWithID> latencyOptionParam;
     std::atomic<int> latencyOption { latencyAlways };
     juce::RangedAudioParameter* activeParam = nullptr;
@@ -138,6 +138,8 @@ private:
     WavetableLoader loader { &processor.getStateLock() };
     Swapper swapperLeft, swapperRight;
     qz::DryDelayLine dryDelay;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveCrusherProcessor)
 };
