@@ -112,11 +112,12 @@ public:
     {
         ExtendedParamWithIDModulatable &dryLevel, &wetLevel;
         juce::RangedAudioParameter &drySwitch, &wetSwitch;
+
+        /** The modulatable ones, in the order above: the stage's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &dryLevel, &wetLevel }; }
     };
 
     Parameters getParameters() const noexcept;
-
-    std::array<ExtendedParamWithIDModulatable*, 2> getModulatableParameters() noexcept { return { dryLevel.get(), wetLevel.get() }; }
 
     OutputLimiter& getLimiter (int channel) noexcept { return limiters[(size_t) juce::jlimit (0, 1, channel)]; }
 

@@ -89,11 +89,6 @@ FiltersProcessor::~FiltersProcessor()
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
 }
 
-std::array<qz::ExtendedParamWithIDModulatable*, 2> FiltersProcessor::getModulatableParameters() const noexcept
-{
-    return { frequency.get(), resonance.get() };
-}
-
 void FiltersProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (typeParameter != nullptr && parameterID == typeParameter->paramID)

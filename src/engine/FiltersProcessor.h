@@ -77,13 +77,12 @@ public:
     {
         juce::RangedAudioParameter &active, &type;
         qz::ExtendedParamWithIDModulatable &frequency, &resonance;
+
+        /** The modulatable ones, in the order above: the filter's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &frequency, &resonance }; }
     };
 
     Parameters getParameters() const noexcept { return { *activeParameter, *typeParameter, *frequency, *resonance }; }
-
-    /** Frequency then resonance, whose latency the processor sets; a fixed array, as the audio
-        thread asks for it every block. */
-    std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
 
     corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }
     const juce::StringArray& getWatchedIDs() const noexcept { return subscription.getParameterIds(); }

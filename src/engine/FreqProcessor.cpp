@@ -192,10 +192,6 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
                                                              inharmonicityText, false),
                                     "Inharmonicity");
     dryWet = addDestination (createPercentParameter (parameters, "DryWet", "Dry / Wet", 0.0f, 100.0f), "Dry / Wet");
-
-    modulatableParameters = { ringFrequency.get(), shiftFrequency.get(), channelOffset.get(),
-                              harmonics[0].get(), harmonics[1].get(), harmonics[2].get(), harmonics[3].get(),
-                              inharmonicity.get(), dryWet.get() };
 }
 
 FreqProcessor::~FreqProcessor() = default;

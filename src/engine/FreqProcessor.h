@@ -33,7 +33,6 @@ public:
     static constexpr const char* activeId = "freqProcessorActive";
     static constexpr int latencySamples = 0;
     static constexpr int numHarmonics = HarmonicOscillator::numPartials;
-    static constexpr int numModulatableParameters = 5 + numHarmonics;
 
     FreqProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
     ~FreqProcessor();
@@ -67,16 +66,17 @@ public:
         qz::ExtendedParamWithIDModulatable &ringFrequency, &shiftFrequency, &channelOffset;
         std::array<std::reference_wrapper<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
         qz::ExtendedParamWithIDModulatable &inharmonicity, &dryWet;
+
+        /** The modulatable ones, in the order above: the block's destinations in the matrix. */
+        auto modulatable() const noexcept
+        {
+            static_assert (numHarmonics == 4);
+            return std::array { &ringFrequency, &shiftFrequency, &channelOffset, &harmonics[0].get(), &harmonics[1].get(),
+                                &harmonics[2].get(), &harmonics[3].get(), &inharmonicity, &dryWet };
+        }
     };
 
     Parameters getParameters() const noexcept;
-
-    /** Every destination, in creation order: ring frequency, shifter frequency, channel
-        offset, harmonics 1 to 4, inharmonicity, dry/wet. */
-    const std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters>& getModulatableParameters() const noexcept
-    {
-        return modulatableParameters;
-    }
 
     /** Parameter IDs in creation order. */
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
@@ -143,7 +143,6 @@ private:
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> ringFrequency, shiftFrequency, channelOffset;
     std::array<std::unique_ptr<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> inharmonicity, dryWet;
-    std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters> modulatableParameters {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqProcessor)
 };

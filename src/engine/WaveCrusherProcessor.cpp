@@ -58,11 +58,6 @@ WaveCrusherProcessor::~WaveCrusherProcessor()
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
 }
 
-std::array<qz::ExtendedParamWithIDModulatable*, 4> WaveCrusherProcessor::getModulatableParameters() const noexcept
-{
-    return { morphParam.get(), pulseWidthParam.get(), syncParam.get(), dryWetParam.get() };
-}
-
 void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (parameterID == latencyOptionId)
@@ -176,7 +171,7 @@ forcedinline void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>
 {
     // Coming on: the controls' smoothing takes up at their current values.
     if (std::exchange (controlsSkipped, false))
-        for (auto* parameter : getModulatableParameters())
+        for (auto* parameter : getParameters().modulatable())
             parameter->settleSmoother();
 
     const bool constantMorph = morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);

@@ -75,16 +75,15 @@ public:
         juce::RangedAudioParameter& active;
         qz::ExtendedParamWithID& latencyOption;
         qz::ExtendedParamWithIDModulatable &morph, &pulseWidth, &sync, &dryWet;
+
+        /** The modulatable ones, in the order above: the block's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &morph, &pulseWidth, &sync, &dryWet }; }
     };
 
     Parameters getParameters() const noexcept
     {
         return { *activeParam, *latencyOptionParam, *morphParam, *pulseWidthParam, *syncParam, *dryWetParam };
     }
-
-    /** Morph, pulse width, sync and dry/wet, registered with the matrix; a fixed array, as the
-        audio thread asks every block. */
-    std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
 
     const juce::StringArray& getParameterIds() const noexcept { return subscription.getParameterIds(); }
     WavetableLoader& getLoader() noexcept { return loader; }
