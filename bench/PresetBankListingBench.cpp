@@ -30,16 +30,16 @@ struct BigBankWorld
 
         processor = corvel::createPluginInstance<ShardexPlugin>();
         auto& manager = *processor->getPresetManager();
-        const auto templatePreset = manager.userRoot.getChildFile ("template.qzpreset");
-        manager.savePreset (templatePreset);
-        bank = manager.userRoot.getChildFile ("Big");
+        const auto templatePreset = manager.getRoots().user.getChildFile ("template.qzpreset");
+        manager.getFileOperations().savePreset (templatePreset);
+        bank = manager.getRoots().user.getChildFile ("Big");
         files = shardex::test::writePresetBank (templatePreset, bank, bankSize);
-        empty = manager.userRoot.getChildFile ("Empty");
+        empty = manager.getRoots().user.getChildFile ("Empty");
         empty.createDirectory();
 
         page = std::make_unique<corvel::PresetsBrowserComponent> (manager, 2);
         page->setSize (800, 500);
-        page->getBanksTree().setRoot (manager.userRoot);
+        page->getBanksTree().setRoot (manager.getRoots().user);
         pumpUntil ([this] { return tree().findItemFor (bank) != nullptr && tree().findItemFor (empty) != nullptr
                                        && ! page->getBanksTree().isScanning(); });
     }
@@ -120,10 +120,10 @@ void BM_PresetChangeReflected (benchmark::State& state)
         switch (state.range (0))
         {
             case 0:
-                manager.renamePreset (original, "Renamed");
+                manager.getFileOperations().renamePreset (original, "Renamed");
                 BigBankWorld::pumpUntil ([&] { return listed (renamed) && ! listed (original); });
                 state.PauseTiming();
-                manager.renamePreset (renamed, original.getFileNameWithoutExtension());
+                manager.getFileOperations().renamePreset (renamed, original.getFileNameWithoutExtension());
                 BigBankWorld::pumpUntil ([&] { return listed (original); });
                 state.ResumeTiming();
                 break;
@@ -136,16 +136,16 @@ void BM_PresetChangeReflected (benchmark::State& state)
                 world.page->refillList();
                 BigBankWorld::pumpUntil ([&] { return listed (copy); });
                 state.ResumeTiming();
-                manager.deletePreset (copy);
+                manager.getFileOperations().deletePreset (copy);
                 BigBankWorld::pumpUntil ([&] { return ! listed (copy); });
                 break;
             }
 
             default:
-                manager.savePreset (saved);
+                manager.getFileOperations().savePreset (saved);
                 BigBankWorld::pumpUntil ([&] { return listed (saved); });
                 state.PauseTiming();
-                manager.deletePreset (saved);
+                manager.getFileOperations().deletePreset (saved);
                 BigBankWorld::pumpUntil ([&] { return ! listed (saved); });
                 state.ResumeTiming();
                 break;

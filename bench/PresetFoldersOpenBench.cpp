@@ -52,9 +52,9 @@ struct PresetFoldersWorld
 
         auto first = corvel::createPluginInstance<ShardexPlugin>();
         auto& manager = *first->getPresetManager();
-        userRoot = manager.userRoot;
+        userRoot = manager.getRoots().user;
         const auto templateFile = root.getChildFile ("template.qzpreset");
-        manager.savePreset (userRoot.getChildFile ("template.qzpreset"));
+        manager.getFileOperations().savePreset (userRoot.getChildFile ("template.qzpreset"));
         userRoot.getChildFile ("template.qzpreset").moveFileTo (templateFile);
         presetText = templateFile.loadFileAsString();
     }
@@ -103,7 +103,7 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
         // Every file read once.
         auto first = corvel::createPluginInstance<ShardexPlugin>();
        #if SHARDEX_LISTS_CHECKED_ON_A_WORKER
-        pumpUntil ([&] { return ! first->getPresetManager()->isCheckingLists(); });
+        pumpUntil ([&] { return ! first->getPresetManager()->getLists().isChecking(); });
        #endif
     }
 
@@ -165,7 +165,7 @@ void BM_BrowserOpenedOnNewPresets (benchmark::State& state)
         state.PauseTiming();
         window.showWindow (false);
        #if SHARDEX_LISTS_CHECKED_ON_A_WORKER
-        pumpUntil ([&] { return ! instance->getPresetManager()->isCheckingLists(); });
+        pumpUntil ([&] { return ! instance->getPresetManager()->getLists().isChecking(); });
        #endif
 
         for (auto& file : files)

@@ -4,8 +4,8 @@
 
 namespace corvel
 {
-SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetFileManager& manager)
-    : processor (p), converter (manager, SplintImport::forProcessor (p))
+SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetLists& lists)
+    : processor (p), converter (lists, SplintImport::forProcessor (p))
 {
     dialog = std::make_unique<ConfirmDialogComponent> (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
     dontAskAgain = std::make_unique<AnimatedToggleButton> (splintoffer::getDontAskAgainText());

@@ -10,7 +10,7 @@
 namespace corvel
 {
 class PluginProcessor;
-class PresetFileManager;
+class PresetLists;
 
 /**
     The offer to import the user's Splint presets, over the main panel: the question with
@@ -32,8 +32,9 @@ public:
     /** Stays in English whatever the interface language. */
     static constexpr const char* progressTitle = "Importing your Splint Presets...";
 
-    /** Creates Splint's preset folder when it is missing. The manager must outlive the prompt. */
-    SplintPresetConverterComponent (PluginProcessor&, PresetFileManager&);
+    /** Creates Splint's preset folder when it is missing. The lists, which follow the user
+        folder after an import, must outlive the prompt. */
+    SplintPresetConverterComponent (PluginProcessor&, PresetLists&);
     ~SplintPresetConverterComponent() override;
 
     /** Unless the user declined the import for good, looks on a worker for Splint presets to

@@ -29,6 +29,10 @@ LocalisedStringsManager::LocalisedStringsManager (PluginSettings* s) : settings 
     initialiseLanguage();
 }
 
+LocalisedStringsManager::LocalisedStringsManager (PluginSettings* s, LanguageChosenBySubclass) : settings (s)
+{
+}
+
 const juce::StringArray& LocalisedStringsManager::getKnownLanguages()
 {
     static const juce::StringArray known { "en", "fr", "es", "pt" };
@@ -56,13 +60,12 @@ bool LocalisedStringsManager::initialiseLanguage()
     if (settings != nullptr)
         saved = settings->getFile().getValue (languageKey);
 
-    juce::String code;
+    // A saved code that installs is a known one: installing it again would only build the
+    // same tables twice.
+    if (saved.isNotEmpty() && setLanguage (saved))
+        return true;
 
-    if (saved.isEmpty() || ! setLanguage (saved))
-        code = platform::getPreferredLanguages()[0].upToFirstOccurrenceOf ("-", false, false).toLowerCase();
-    else
-        code = saved;
-
+    const auto code = platform::getPreferredLanguages()[0].upToFirstOccurrenceOf ("-", false, false).toLowerCase();
     auto mapped = mapLanguageCode (code);
 
     if (mapped.isEmpty())

@@ -40,6 +40,12 @@ public:
     static constexpr const char* languageKey = "language";
 
 protected:
+    /** For a subclass whose languageChanged must hear the first choice: the language is not
+        chosen here (a base constructor's call never reaches the subclass's override), and the
+        subclass calls initialiseLanguage itself once it is built, so the tables are built once. */
+    struct LanguageChosenBySubclass {};
+    LocalisedStringsManager (PluginSettings* settings, LanguageChosenBySubclass);
+
     /** Called at the end of every setLanguage, also for a code it does not know. */
     virtual void languageChanged (const juce::String& code);
 

@@ -82,7 +82,7 @@ void PluginProcessor::initialisePresetLibrary()
                                                          designersRoot.getFullPathName(), userRoot.getFullPathName(),
                                                          presetExtension, &settings->getFile());
 
-    abStates = std::make_unique<ABStateSlots> (*presetManager);
+    abStates = std::make_unique<ABStateSlots> (presetManager->getCurrentPreset());
 
     const auto midiFactoryRoot = createIfMissing (systemProduct.getChildFile ("midi"));
     const auto midiUserRoot = createIfMissing (userProduct.getChildFile ("midi"));
@@ -93,13 +93,15 @@ void PluginProcessor::initialisePresetLibrary()
                                                               presetExtension, &settings->getFile());
 
     fillMidiPrograms (userRoot);
-    hostPrograms = std::make_unique<HostPrograms> (*presetManager, constructionTime);
+    hostPrograms = std::make_unique<HostPrograms> (presetManager->getRoots(), presetManager->getLists(),
+                                                   presetManager->getCurrentPreset(), presetManager->getFileOperations(),
+                                                   constructionTime);
 
     // A program change arrives as a number; the message thread found its file and document.
     midiControl->setProgramLoader ([this] (int, const juce::String& path, const juce::XmlElement& document)
     {
         juce::XmlElement copy (document);
-        presetManager->setStateXml (copy, juce::File (path));
+        presetManager->getCurrentPreset().setStateXml (copy, juce::File (path));
         undoHistory.forgetAfterRestore();
     });
 
@@ -125,13 +127,14 @@ void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
         return;
 
     cache.loaded = true;
+    const auto& checker = presetManager->getChecker();
     const auto folder = createIfMissing (userPresetsFolder.getChildFile ("MIDI Programs"));
 
     for (auto& file : presetfile::findFiles (folder, presetExtension))
     {
         // A program is a file a load would take: one without a piece's element is none.
-        if (auto document = presetManager->readValidPresetFile (file);
-            document != nullptr && presetManager->checkPieces (*document) != presetfile::Refusal::nothingReadable)
+        if (auto document = checker.readValidPresetFile (file);
+            document != nullptr && checker.checkPieces (*document) != presetfile::Refusal::nothingReadable)
         {
             const auto path = file.getFullPathName();
             cache.documentsByPath.set (path, document.get());
@@ -314,10 +317,10 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
             frozenParams->appendStateTo (root);
 
         if (presetManager != nullptr)
-            presetManager->getStateXml (root);
+            presetManager->getCurrentPreset().getStateXml (root);
 
         if (midiMapManager != nullptr)
-            midiMapManager->getStateXml (root);
+            midiMapManager->getCurrentPreset().getStateXml (root);
     }
 
     // Written as JUCE writes it, characters beyond ASCII aside (see presetfile::textOf).
@@ -450,10 +453,10 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     }
 
     if (presetManager != nullptr)
-        presetManager->setStateXml (root, {}, presetsLastPreset);
+        presetManager->getCurrentPreset().setStateXml (root, {}, presetsLastPreset);
 
     if (midiMapManager != nullptr)
-        midiMapManager->setStateXml (root, {}, midiMapLastPreset);
+        midiMapManager->getCurrentPreset().setStateXml (root, {}, midiMapLastPreset);
 
     instancePrefs->restoreStateFrom (root);
 

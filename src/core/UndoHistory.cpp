@@ -36,18 +36,19 @@ bool UndoHistory::move (bool forward)
 
     auto& undoManager = processor.getUndoManager();
     auto* presets = processor.getPresetManager();
+    auto* dirtyTracker = presets != nullptr ? &presets->getCurrentPreset().getDirtyTracker() : nullptr;
 
     if (forward ? ! undoManager.canRedo() : ! undoManager.canUndo())
         return false;
 
-    if (presets != nullptr)
-        presets->historyMoveBegins();
+    if (dirtyTracker != nullptr)
+        dirtyTracker->historyMoveBegins();
 
     forward ? undoManager.redo() : undoManager.undo();
     treestatesync::takeLiveValues (processor.getParameterTree());
 
-    if (presets != nullptr)
-        presets->historyMoveEnded();
+    if (dirtyTracker != nullptr)
+        dirtyTracker->historyMoveEnded();
 
     return true;
 }
@@ -73,7 +74,7 @@ void UndoHistory::forgetNow()
     processor.getUndoManager().clearUndoHistory();
 
     if (auto* presets = processor.getPresetManager())
-        presets->keepStateAsCleanUnlessDirty();
+        presets->getCurrentPreset().getDirtyTracker().keepStateAsCleanUnlessDirty();
 }
 
 void UndoHistory::handleAsyncUpdate()

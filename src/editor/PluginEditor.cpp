@@ -258,7 +258,7 @@ bool PluginEditor::isInterestedInFileDrag (const juce::StringArray& files)
     // over, and a name that is not valid UTF-8 must not be read as characters.
     const auto* path = files[0].toRawUTF8();
     const auto length = std::strlen (path);
-    const auto* extension = presets->getExtension().toRawUTF8();
+    const auto* extension = presets->getRoots().extension.toRawUTF8();
     const auto extensionLength = std::strlen (extension);
 
     return path[0] == '/' && length > extensionLength && ::strncasecmp (path + length - extensionLength, extension, extensionLength) == 0;
@@ -277,8 +277,8 @@ void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
         return;
     }
 
-    const auto refusal = pluginProcessor.getPresetManager()->loadPresetFromAnywhere (juce::File (files[0]),
-                                                                                    pluginProcessor.getUndoManager());
+    const auto refusal = pluginProcessor.getPresetManager()->getCurrentPreset().loadPresetFromAnywhere (
+        juce::File (files[0]), pluginProcessor.getUndoManager());
 
     if (refusal != presetfile::Refusal::none)
         showRefusal (title, describePresetRefusal (refusal));

@@ -113,7 +113,7 @@ public:
     /** True for a list whose first path is a preset file (by its extension). */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     /** Loads the first file, wherever it lies, as one undoable step (see
-        PresetFileManager::loadPresetFromAnywhere); the others are ignored. A file that is
+        CurrentPreset::loadPresetFromAnywhere); the others are ignored. A file that is
         refused is said so, with the reason. */
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 

@@ -59,8 +59,16 @@ private:
 PluginFooterComponent::PluginFooterComponent() = default;
 
 PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& e)
-    : processor (&p), editor (&e), midiPresetManager (p.getMidiMapManager())
+    : processor (&p), editor (&e)
 {
+    if (auto* maps = p.getMidiMapManager())
+    {
+        mapRoots = &maps->getRoots();
+        mapLists = &maps->getLists();
+        currentMap = &maps->getCurrentPreset();
+        mapOperations = &maps->getFileOperations();
+    }
+
     addAndMakeVisible (tooltipLine);
     tooltipLine.followMouseOver (e, p.getTick());
     blinkOnTick = InstanceTick::Registration (p.getTick(), [this]
@@ -112,19 +120,16 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
     confirmWindow->setTitleBarButtonsRequired (0, true);
     confirmWindow->setSize (300, 130);
 
-    if (auto* maps = midiPresetManager)
+    if (currentMap != nullptr)
     {
+        currentMapFollower = std::make_unique<CurrentPresetFollower> (*mapRoots, *currentMap, *mapOperations,
+                                                                      [this] (auto event, bool changed) { currentMapEvent (event, changed); });
         auto menu = [this] (auto&&...) { updateMidiMenu(); };
         auto& subs = midiMapSubscriptions;
-        subs.push_back (maps->presetSaved.subscribeOnMessageThread ([this] (auto&&...) { presetSaved(); }));
-        subs.push_back (maps->presetLoaded.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetLoaded (f); }));
-        subs.push_back (maps->getLists().factoryListChanged.subscribeOnMessageThread (menu));
-        subs.push_back (maps->getLists().userListChanged.subscribeOnMessageThread (menu));
-        subs.push_back (maps->presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
-        subs.push_back (maps->presetDeleted.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetDeleted (f); }));
-        subs.push_back (maps->getRoots().bankCreated.subscribeOnMessageThread (menu));
-        subs.push_back (maps->presetDirtyChanged.subscribeOnMessageThread ([this] (const juce::File& f, bool dirty) { presetDirtyChanged (f, dirty); }));
-        maps->tellCurrentPreset();
+        subs.push_back (mapLists->factoryListChanged.subscribeOnMessageThread (menu));
+        subs.push_back (mapLists->userListChanged.subscribeOnMessageThread (menu));
+        subs.push_back (mapOperations->bankCreated.subscribeOnMessageThread (menu));
+        currentMap->tellCurrentPreset();
     }
 
     colourChanged();
@@ -148,6 +153,7 @@ PluginFooterComponent::~PluginFooterComponent()
     learnTargetFollower = nullptr;
     processor->removeListener (this);
 
+    currentMapFollower.reset();
     midiMapSubscriptions.clear();
 
     confirmDialog->removeListener (this);
@@ -196,10 +202,11 @@ void PluginFooterComponent::setMidiMapButtonText (const juce::String& text)
 
 void PluginFooterComponent::refreshMidiMapLabel()
 {
-    // From the file's name and the manager's flag: a map whose name ends with "*" keeps it.
-    midiMapLabel = currentMapFile == juce::File() ? TRANS ("MIDI...")
-                                                  : TRANS ("MIDI : ") + currentMapFile.getFileNameWithoutExtension()
-                                                        + (currentMapDirty ? " *" : "");
+    // From the file's name and the flag: a map whose name ends with "*" keeps it.
+    const auto mapFile = currentMapFollower != nullptr ? currentMapFollower->getFile() : juce::File();
+    midiMapLabel = mapFile == juce::File() ? TRANS ("MIDI...")
+                                           : TRANS ("MIDI : ") + mapFile.getFileNameWithoutExtension()
+                                                 + (currentMapFollower->isDirty() ? " *" : "");
 }
 
 //==============================================================================
@@ -256,7 +263,7 @@ void PluginFooterComponent::updateMidiMenu()
     midiMenu.addSeparator();
     midiMenu.addItem (midiLearnItemId, TRANS ("MIDI Learn..."));
     midiMenu.addSeparator();
-    midiMenu.addItem (saveItemId, TRANS ("Save"), currentIsUserMap);
+    midiMenu.addItem (saveItemId, TRANS ("Save"), isUserMapCurrent());
     midiMenu.addItem (saveAsItemId, TRANS ("Save as..."));
     midiMenu.addSeparator();
     midiMenu.addItem (browseItemId, TRANS ("Browse..."));
@@ -264,19 +271,19 @@ void PluginFooterComponent::updateMidiMenu()
     int nextMenuItemId = firstMapItemId;
     mapMenuFiles.clear();
 
-    if (midiPresetManager == nullptr)
+    if (mapLists == nullptr)
         return;
 
-    // The manager's own lists (a host's restore may rewrite them on its thread); no folder is
+    // The lists themselves (a host's restore may rewrite them on its thread); no folder is
     // walked here, so a link loop in a map folder cannot hold the editor up.
     juce::StringArray userList, factoryList;
     juce::File userRoot, factoryRoot;
     {
-        const juce::ScopedLock sl (midiPresetManager->getStateLock());
-        userList = midiPresetManager->userList;
-        factoryList = midiPresetManager->factoryList;
-        userRoot = midiPresetManager->userRoot;
-        factoryRoot = midiPresetManager->factoryRoot;
+        const juce::ScopedLock sl (mapLists->getStateLock());
+        userList = mapLists->user;
+        factoryList = mapLists->factory;
+        userRoot = mapRoots->user;
+        factoryRoot = mapRoots->factory;
     }
 
     addPresetListSection (midiMenu, TRANS ("USER Presets:"), userList, userRoot, nextMenuItemId, mapMenuFiles);
@@ -325,9 +332,9 @@ void PluginFooterComponent::menuItemChosen (int result, const juce::Array<juce::
         return;
     }
 
-    // An id beyond the list loads an empty file, which the manager refuses.
-    if (midiPresetManager != nullptr)
-        midiPresetManager->loadPresetFile (filesOfTheShownMenu[result - firstMapItemId], nullptr);
+    // An id beyond the list loads an empty file, which the load refuses.
+    if (currentMap != nullptr)
+        currentMap->loadPresetFile (filesOfTheShownMenu[result - firstMapItemId], nullptr);
 }
 
 //==============================================================================
@@ -374,8 +381,8 @@ void PluginFooterComponent::confirmDialogClosed (ConfirmDialogComponent& dialog,
     confirmWindow->showWindow (false);
 
     // Never over a factory map, which may have been loaded while the question was open.
-    if (! cancelled && currentIsUserMap && midiPresetManager != nullptr)
-        midiPresetManager->savePreset (currentMapFile);
+    if (! cancelled && isUserMapCurrent())
+        mapOperations->savePreset (currentMapFollower->getFile());
 }
 
 //==============================================================================
@@ -398,52 +405,23 @@ void PluginFooterComponent::midiChannelChanged (PluginProcessor&, int channel)
 }
 
 //==============================================================================
-void PluginFooterComponent::presetLoaded (const juce::File& file)
+void PluginFooterComponent::currentMapEvent (CurrentPresetFollower::Event event, bool changed)
 {
-    // The manager tells the loaded map's dirty flag right after this.
-    currentMapFile = file;
-    currentMapDirty = false;
-    currentIsUserMap = midiPresetManager->isUserFile (file);
-    refreshMidiMapLabel();
-    setMidiMapButtonText (midiMapLabel);
-    updateMidiMenu();
-}
+    using Event = CurrentPresetFollower::Event;
 
-void PluginFooterComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
-{
-    // The current map under its new name, dirty or not as it was.
-    if (oldFile == currentMapFile)
+    if (changed)
     {
-        currentMapFile = newFile;
         refreshMidiMapLabel();
-        setMidiMapButtonText (midiMapLabel);
+
+        // A change of the flag shows at the next message; a load, rename or delete at once.
+        if (event == Event::dirtyChanged)
+            triggerAsyncUpdate();
+        else
+            setMidiMapButtonText (midiMapLabel);
     }
 
-    updateMidiMenu();
-}
-
-void PluginFooterComponent::presetDeleted (const juce::File& file)
-{
-    if (file == currentMapFile)
-    {
-        currentMapFile = juce::File();
-        currentMapDirty = false;
-        currentIsUserMap = false;
-        refreshMidiMapLabel();
-        setMidiMapButtonText (midiMapLabel);
-    }
-
-    updateMidiMenu();
-}
-
-void PluginFooterComponent::presetDirtyChanged (const juce::File& file, bool dirty)
-{
-    if (currentMapFile == juce::File() || file != currentMapFile)
-        return;
-
-    currentMapDirty = dirty;
-    refreshMidiMapLabel();
-    triggerAsyncUpdate();
+    if (event != Event::dirtyChanged)
+        updateMidiMenu();
 }
 
 void PluginFooterComponent::handleAsyncUpdate()

@@ -3,7 +3,7 @@
 #include "controls/ConfirmDialogComponent.h"
 #include "controls/TooltipDisplayComponent.h"
 #include "core/PluginProcessor.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/CurrentPresetFollower.h"
 #include "lookandfeel/AnimatedDrawableButton.h"
 #include "lookandfeel/LookRole.h"
 #include "lookandfeel/methods/PluginFooterLookMethods.h"
@@ -17,8 +17,12 @@
 
 namespace corvel
 {
+class CurrentPreset;
 class NonModalTopWindow;
 class PluginEditor;
+class PresetFileOperations;
+class PresetLists;
+class PresetRoots;
 
 /**
     The footer bar along the bottom of the editor: the tooltip line, the MIDI switch, the
@@ -60,7 +64,7 @@ public:
     void setMidiLearnActive (bool active);
     bool isMidiLearnActive() const noexcept { return learning; }
 
-    /** Rebuilds the MIDI menu from the MIDI-map manager's lists, copied under its state lock. */
+    /** Rebuilds the MIDI menu from the MIDI maps' lists, copied under the state lock. */
     void updateMidiMenu();
 
     /** What a result of the MIDI menu does, given the map files of the menu that was shown. */
@@ -121,17 +125,15 @@ public:
 private:
     class LearnTargetFollower;
 
-    // The MIDI map manager's events.
-    void presetSaved() { updateMidiMenu(); }
-    void presetLoaded (const juce::File& file);
-    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
-    void presetDeleted (const juce::File& file);
-    void presetDirtyChanged (const juce::File& file, bool dirty);
+    /** What the follower heard of the current MIDI map. */
+    void currentMapEvent (CurrentPresetFollower::Event, bool changed);
 
     void handleAsyncUpdate() override;
     void confirmDialogClosed (ConfirmDialogComponent&, bool cancelled) override;
     void buttonClicked (juce::Button*) override;
 
+    /** A user's map is the current one: "Save" writes it. */
+    bool isUserMapCurrent() const noexcept { return currentMapFollower != nullptr && currentMapFollower->isUserFile(); }
     bool hasFrameworkParameters() const;
     void hideMidiPartsWithoutFrameworkParameters();
     void setMidiMapButtonVisible (bool visible);
@@ -145,16 +147,18 @@ private:
     PluginProcessor* processor = nullptr;
     PluginEditor* editor = nullptr;
     TooltipDisplayComponent tooltipLine;
-    PresetFileManager* midiPresetManager = nullptr;
+    // The parts of the MIDI-map library it uses; null without MIDI maps.
+    const PresetRoots* mapRoots = nullptr;
+    PresetLists* mapLists = nullptr;
+    CurrentPreset* currentMap = nullptr;
+    PresetFileOperations* mapOperations = nullptr;
+    std::unique_ptr<CurrentPresetFollower> currentMapFollower;
     std::vector<ScopedSubscription> midiMapSubscriptions;
     std::unique_ptr<AnimatedDrawableButton> midiButton, freezerButton, preferencesButton;
     std::unique_ptr<juce::TextButton> midiMapButton, stopLearnButton;
     juce::PopupMenu midiMenu;
     int midiChannel = 0;
     juce::Array<juce::File> mapMenuFiles;
-    bool currentIsUserMap = false;
-    juce::File currentMapFile;
-    bool currentMapDirty = false;
     std::unique_ptr<ConfirmDialogComponent> confirmDialog;
     ContainedWindowConstrainer confirmConstrainer;
     std::unique_ptr<NonModalTopWindow> confirmWindow;

@@ -2,6 +2,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "core/params/ParameterValuesAction.h"
 #include "core/presets/ABStateSlots.h"
+#include "core/presets/PresetFileManager.h"
 #include "core/presets/PresetSummaries.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -84,10 +85,18 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     : processor (&p),
       editor (&e),
       undoManager (&p.getUndoManager()),
-      presetManager (p.getPresetManager()),
       randomizer (p.getRandomizer()),
       slots (p.getABStates())
 {
+    if (auto* presets = p.getPresetManager())
+    {
+        presetRoots = &presets->getRoots();
+        checker = &presets->getChecker();
+        lists = &presets->getLists();
+        currentPreset = &presets->getCurrentPreset();
+        fileOperations = &presets->getFileOperations();
+    }
+
     // A processor whose preset library was never set up gets a bar without controls.
     if (! hasControls())
         return;
@@ -157,19 +166,15 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     clipboardMenu.addItem (copyItem, TRANS ("Copy to clipboard"));
     clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
 
+    currentPresetFollower = std::make_unique<CurrentPresetFollower> (*presetRoots, *currentPreset, *fileOperations,
+                                                                     [this] (auto event, bool changed) { currentPresetEvent (event, changed); });
     auto menu = [this] (auto&&...) { updatePresetMenu(); };
-    auto& lists = presetManager->getLists();
     auto& subs = presetSubscriptions;
-    subs.push_back (presetManager->presetSaved.subscribeOnMessageThread (menu));
-    subs.push_back (presetManager->presetLoaded.subscribeOnMessageThread ([this] (const juce::File& f, const juce::String& name) { presetLoaded (f, name); }));
-    subs.push_back (lists.factoryListChanged.subscribeOnMessageThread (menu));
-    subs.push_back (lists.designersListChanged.subscribeOnMessageThread (menu));
-    subs.push_back (lists.userListChanged.subscribeOnMessageThread (menu));
-    subs.push_back (presetManager->presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
-    subs.push_back (presetManager->presetDeleted.subscribeOnMessageThread ([this] (const juce::File& f, auto&&) { presetDeleted (f); }));
-    subs.push_back (presetManager->getRoots().bankCreated.subscribeOnMessageThread (menu));
-    subs.push_back (presetManager->presetDirtyChanged.subscribeOnMessageThread ([this] (const juce::File& f, bool dirty) { presetDirtyChanged (f, dirty); }));
-    presetManager->tellCurrentPreset();
+    subs.push_back (lists->factoryListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (lists->designersListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (lists->userListChanged.subscribeOnMessageThread (menu));
+    subs.push_back (fileOperations->bankCreated.subscribeOnMessageThread (menu));
+    currentPreset->tellCurrentPreset();
     colourChanged();
     arrowsFollower.follow (*this, p.getTick(), [this] { updateArrowsVisibility(); });
 }
@@ -183,6 +188,7 @@ PluginHeaderComponent::~PluginHeaderComponent()
         return;
 
     undoManager->removeChangeListener (this);
+    currentPresetFollower.reset();
     presetSubscriptions.clear();
 }
 
@@ -432,7 +438,7 @@ void PluginHeaderComponent::buttonClicked (juce::Button* b)
     }
     else if (b == previousButton.get() || b == nextButton.get())
     {
-        presetManager->loadAdjacentPreset (b == previousButton.get() ? -1 : 1);
+        currentPreset->loadAdjacentPreset (b == previousButton.get() ? -1 : 1);
     }
 }
 
@@ -462,10 +468,11 @@ void PluginHeaderComponent::updateArrowsVisibility()
 //==============================================================================
 juce::String PluginHeaderComponent::getShownPresetName() const
 {
-    if (currentPresetFile == juce::File())
+    if (currentPresetFollower == nullptr || currentPresetFollower->getFile() == juce::File())
         return TRANS ("Presets...");
 
-    return currentIsDirty ? currentPresetName + " *" : currentPresetName;
+    const auto name = currentPresetFollower->getFile().getFileNameWithoutExtension();
+    return currentPresetFollower->isDirty() ? name + " *" : name;
 }
 
 void PluginHeaderComponent::handleAsyncUpdate()
@@ -478,13 +485,15 @@ void PluginHeaderComponent::handleAsyncUpdate()
         repaint();
     }
 
-    const auto description = currentPresetFile == juce::File()
+    const auto& file = currentPresetFollower->getFile();
+    const auto name = file.getFileNameWithoutExtension();
+    const auto description = file == juce::File()
                                  ? juce::String()
-                                 : presetManager->readPresetDescription (currentPresetFile).replace ("\r\n", "  ");
+                                 : presetsummaries::get (*checker, file).description.replace ("\r\n", "  ");
     // The name alone goes between the bold markers: a dirty marker or a star in the name
     // next to them would be read as part of a marker.
-    const auto dirtyMarker = shown.substring (currentPresetName.length());
-    presetTooltip = description.isNotEmpty() ? "**" + currentPresetName + "**" + dirtyMarker + " : " + description
+    const auto dirtyMarker = shown.substring (name.length());
+    presetTooltip = description.isNotEmpty() ? "**" + name + "**" + dirtyMarker + " : " + description
                                              : juce::String();
 
     for (juce::Button* b : { (juce::Button*) previousButton.get(), (juce::Button*) nextButton.get(),
@@ -493,47 +502,16 @@ void PluginHeaderComponent::handleAsyncUpdate()
             b->setTooltip (presetTooltip);
 }
 
-void PluginHeaderComponent::presetLoaded (const juce::File& file, const juce::String& name)
+void PluginHeaderComponent::currentPresetEvent (CurrentPresetFollower::Event event, bool changed)
 {
-    currentPresetName = name;
-    currentPresetFile = file;
-    currentIsUserPreset = presetManager->isUserFile (file);
-    triggerAsyncUpdate();
-    updatePresetMenu();
-}
+    using Event = CurrentPresetFollower::Event;
 
-void PluginHeaderComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
-{
-    // The current preset under its new name, its edits and dirty flag as they were.
-    if (oldFile == currentPresetFile)
-    {
-        currentPresetFile = newFile;
-        currentPresetName = newFile.getFileNameWithoutExtension();
-        triggerAsyncUpdate();
-    }
+    // A deleted current preset leaves the name at once; other changes show at the next message.
+    if (changed)
+        event == Event::deleted ? handleAsyncUpdate() : triggerAsyncUpdate();
 
-    updatePresetMenu();
-}
-
-void PluginHeaderComponent::presetDeleted (const juce::File& file)
-{
-    if (file == currentPresetFile)
-    {
-        currentPresetFile = juce::File();
-        currentIsUserPreset = currentIsDirty = false;
-        handleAsyncUpdate();
-    }
-
-    updatePresetMenu();
-}
-
-void PluginHeaderComponent::presetDirtyChanged (const juce::File& file, bool dirty)
-{
-    if (file != currentPresetFile || dirty == currentIsDirty)
-        return;
-
-    currentIsDirty = dirty;
-    triggerAsyncUpdate();
+    if (event != Event::dirtyChanged)
+        updatePresetMenu();
 }
 
 //==============================================================================
@@ -542,24 +520,24 @@ void PluginHeaderComponent::updatePresetMenu()
     if (! hasControls())
         return;
 
-    juce::StringArray lists[3];
+    juce::StringArray listed[3];
     juce::String currentPath;
 
     {
         // One consistent view of the lists: a host's restore may be rewriting them.
-        const juce::ScopedLock sl (presetManager->getStateLock());
-        lists[0] = presetManager->userList;
-        lists[1] = presetManager->factoryList;
-        lists[2] = presetManager->designersList;
-        currentPath = presetManager->currentFile;
+        const juce::ScopedLock sl (lists->getStateLock());
+        listed[0] = lists->user;
+        listed[1] = lists->factory;
+        listed[2] = lists->designers;
+        currentPath = currentPreset->path;
     }
 
-    const auto initFile = presetManager->getInitPresetFile();
+    const auto initFile = presetRoots->getInitPresetFile();
     // Read once and kept while the file stays as it is: the menu follows every list change.
-    const auto hasInit = initFile.existsAsFile() && corvel::presetsummaries::get (*presetManager, initFile).valid;
+    const auto hasInit = initFile.existsAsFile() && presetsummaries::get (*checker, initFile).valid;
 
     PresetMenu built;
-    built.menu.addItem (saveItem, TRANS ("Save"), currentIsUserPreset);
+    built.menu.addItem (saveItem, TRANS ("Save"), currentPresetFollower != nullptr && currentPresetFollower->isUserFile());
     built.menu.addItem (saveAsItem, TRANS ("Save as..."));
 
     if (hasInit)
@@ -574,14 +552,14 @@ void PluginHeaderComponent::updatePresetMenu()
     built.firstFileItemId = hasInit ? initItem + 1 : initItem;
 
     const juce::String sectionNames[] = { TRANS ("USER Presets:"), TRANS ("FACTORY Presets:"), TRANS ("DESIGNERS Presets:") };
-    const juce::File roots[] = { presetManager->userRoot, presetManager->factoryRoot, presetManager->designersRoot };
+    const juce::File roots[] = { presetRoots->user, presetRoots->factory, presetRoots->designers };
     auto nextId = built.firstFileItemId;
 
     for (int i = 0; i < 3; ++i)
     {
         // The init preset has its own item.
-        lists[i].removeString (initFile.getFullPathName());
-        addPresetListSection (built.menu, sectionNames[i], lists[i], roots[i], nextId, built.files,
+        listed[i].removeString (initFile.getFullPathName());
+        addPresetListSection (built.menu, sectionNames[i], listed[i], roots[i], nextId, built.files,
                               currentPath.isEmpty() ? juce::File() : juce::File (currentPath));
     }
 
@@ -599,9 +577,9 @@ juce::PopupMenu::Options PluginHeaderComponent::menuOptions() const
 
 void PluginHeaderComponent::followFolders()
 {
-    // The manager tells of its list at once on the message thread, which rebuilds the menu.
+    // The lists tell of the user list at once on the message thread, which rebuilds the menu.
     if (hasControls())
-        presetManager->followUserFolder();
+        lists->followUserFolder();
 }
 
 void PluginHeaderComponent::showPresetMenu()
@@ -642,7 +620,7 @@ void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& show
     switch (result)
     {
         case saveItem:
-            holder.showOverwriteConfirmWindow (currentPresetFile.getFullPathName());
+            holder.showOverwriteConfirmWindow (currentPresetFollower->getFile().getFullPathName());
             return;
         case saveAsItem:
             holder.showSaveWindow (holder.getSavePresetWindow());
@@ -659,23 +637,23 @@ void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& show
 
     if (result == initItem && shown.firstFileItemId > initItem)
     {
-        presetManager->loadPresetFile (presetManager->getInitPresetFile(), presetManager->getUndoManager());
+        currentPreset->loadPresetFile (presetRoots->getInitPresetFile(), undoManager);
         return;
     }
 
-    // An id beyond the list gives an empty file, which the manager refuses.
+    // An id beyond the list gives an empty file, which the load refuses.
     const auto file = shown.files[result - shown.firstFileItemId];
 
     // Removed from outside since the menu was built: said, as the browser's click says it,
     // and dropped from the lists.
     if (file != juce::File() && ! file.exists())
     {
-        presetManager->dropGonePreset (file);
+        fileOperations->dropGonePreset (file);
         editor->showRefusal ({}, TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
         return;
     }
 
-    presetManager->loadPresetFile (file, undoManager);
+    currentPreset->loadPresetFile (file, undoManager);
 }
 
 void PluginHeaderComponent::clipboardMenuResult (int result)
@@ -685,11 +663,11 @@ void PluginHeaderComponent::clipboardMenuResult (int result)
 
     if (result == copyItem)
     {
-        if (const auto why = presetclipboard::copy (*presetManager); why.isNotEmpty() && editor != nullptr)
+        if (const auto why = presetclipboard::copy (*checker, *currentPreset); why.isNotEmpty() && editor != nullptr)
             editor->showRefusal (TRANS ("Nothing was copied"), why);
     }
     else if (result == pasteItem)
-        if (const auto why = presetclipboard::paste (*presetManager, *undoManager); why.isNotEmpty() && editor != nullptr)
+        if (const auto why = presetclipboard::paste (*checker, *currentPreset, *undoManager); why.isNotEmpty() && editor != nullptr)
             editor->showRefusal (TRANS ("Nothing was pasted"), why);
 }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/EditorTick.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/CurrentPresetFollower.h"
 #include "lookandfeel/AnimatedTextButton.h"
 #include "lookandfeel/LookRole.h"
 #include "lookandfeel/methods/PluginHeaderLookMethods.h"
@@ -15,9 +15,14 @@ namespace corvel
 class ABStateSlots;
 class AnimatedDrawableButton;
 class AnimatedFilledPathButton;
+class CurrentPreset;
 class ParamsRandomizer;
 class PluginEditor;
 class PluginProcessor;
+class PresetFileChecker;
+class PresetFileOperations;
+class PresetLists;
+class PresetRoots;
 
 /**
     The header bar along the top of the editor: the A/B switch and its copy button, undo and
@@ -62,9 +67,9 @@ public:
         int firstFileItemId = 5;
     };
 
-    /** Rebuilds the preset menu from the preset manager's lists. */
+    /** Rebuilds the preset menu from the preset lists. */
     void updatePresetMenu();
-    /** Brings the manager's lists, and with them the menu, up to date with the user folder by
+    /** Brings the preset lists, and with them the menu, up to date with the user folder by
         the names on disk (no file opened), as the menu does when it opens. */
     void followFolders();
     const PresetMenu& getPresetMenu() const noexcept { return presetMenu; }
@@ -136,7 +141,7 @@ public:
 private:
     using IconButton = std::unique_ptr<AnimatedDrawableButton>;
 
-    bool hasControls() const noexcept { return presetManager != nullptr && slots != nullptr; }
+    bool hasControls() const noexcept { return currentPreset != nullptr && slots != nullptr; }
     bool allLaidOutButtonsExist() const noexcept;
     IconButton makeLogoButton (const juce::Path&, std::function<void()>& onClick, const char* name);
     /** A new icon button of the old one's shape in the colour, with its settings; null when the
@@ -152,16 +157,19 @@ private:
     void handleAsyncUpdate() override;
     void updateArrowsVisibility();
 
-    // The preset manager's events.
-    void presetLoaded (const juce::File& file, const juce::String& name);
-    void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
-    void presetDeleted (const juce::File& file);
-    void presetDirtyChanged (const juce::File& file, bool dirty);
+    /** What the follower heard of the current preset. */
+    void currentPresetEvent (CurrentPresetFollower::Event, bool changed);
 
     PluginProcessor* processor = nullptr;
     PluginEditor* editor = nullptr;
     juce::UndoManager* undoManager = nullptr;
-    PresetFileManager* presetManager = nullptr;
+    // The parts of the preset library it uses; null in a bar on its own.
+    const PresetRoots* presetRoots = nullptr;
+    const PresetFileChecker* checker = nullptr;
+    PresetLists* lists = nullptr;
+    CurrentPreset* currentPreset = nullptr;
+    PresetFileOperations* fileOperations = nullptr;
+    std::unique_ptr<CurrentPresetFollower> currentPresetFollower;
     std::vector<ScopedSubscription> presetSubscriptions;
     ParamsRandomizer* randomizer = nullptr;
     ABStateSlots* slots = nullptr;
@@ -176,9 +184,6 @@ private:
     PresetMenu presetMenu;
     juce::PopupMenu clipboardMenu;
 
-    juce::String currentPresetName;
-    juce::File currentPresetFile;
-    bool currentIsUserPreset = false, currentIsDirty = false;
     bool refreshingColours = false;
     juce::String presetTooltip;
     // Last: shows the arrows while the pointer is over the bar.

@@ -30,10 +30,12 @@ void setBoundsThroughConstrainer (juce::ResizableWindow& window, juce::Rectangle
 }
 
 PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
-    : processor (p), editor (e), presetManager (p.getPresetManager())
+    : processor (p), editor (e)
 {
     const auto name = processor.getName();
+    auto* presetManager = processor.getPresetManager();
     auto* midiMaps = processor.getMidiMapManager();
+    presetFiles = presetManager != nullptr ? &presetManager->getFileOperations() : nullptr;
 
     setLeastSize (saveConstrainer, 450, 300);
     savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, name + " - " + TRANS ("Save Preset"),
@@ -288,14 +290,14 @@ void PluginWindowsHolder::confirmDialogClosed (ConfirmDialogComponent& dialog, b
     overwriteConfirmWindow->showWindow (false);
 
     // Only ever a whole path: an empty or relative one would land beside the host's program.
-    if (cancelled || presetManager == nullptr || ! juce::File::isAbsolutePath (pendingPresetPath))
+    if (cancelled || presetFiles == nullptr || ! juce::File::isAbsolutePath (pendingPresetPath))
         return;
 
     int error = 0;
     auto unreadable = presetfile::Refusal::none;
 
     // As the save window says it; the preset stays as it was.
-    if (! presetManager->savePreset (juce::File (pendingPresetPath), &error, &unreadable))
+    if (! presetFiles->savePreset (juce::File (pendingPresetPath), &error, &unreadable))
         editor.showRefusal (TRANS ("The preset could not be saved."), describeSaveFailure (error, unreadable));
 }
 }

@@ -18,7 +18,7 @@ namespace corvel
 {
 class PluginEditor;
 class PluginProcessor;
-class PresetFileManager;
+class PresetFileOperations;
 
 /**
     Creates, owns, places and sizes the editor's auxiliary windows: the save-preset window, the
@@ -115,7 +115,8 @@ private:
 
     PluginProcessor& processor;
     PluginEditor& editor;
-    PresetFileManager* presetManager;
+    // What the overwrite confirmation saves through; null without a preset library.
+    PresetFileOperations* presetFiles = nullptr;
     juce::Array<juce::Component::SafePointer<juce::Component>> windows;
 
     // The constrainers (which keep each window wholly inside the editor) outlive the windows

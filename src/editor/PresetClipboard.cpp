@@ -1,5 +1,6 @@
 #include "editor/PresetClipboard.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/CurrentPreset.h"
+#include "core/presets/PresetFileChecker.h"
 #include "core/presets/SaveFailureText.h"
 #include "editor/PresetRefusalText.h"
 
@@ -9,24 +10,26 @@
 
 namespace corvel::presetclipboard
 {
-juce::String getStateText (PresetFileManager& presets)
+juce::String getStateText (CurrentPreset& current)
 {
-    const auto text = presetfile::textOf (*presets.createStateDocument(), juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto text = presetfile::textOf (*current.createStateDocument(), juce::XmlElement::TextFormat().singleLine().withoutHeader());
     return juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) text.getSize());
 }
 
-bool pasteStateText (PresetFileManager& presets, juce::UndoManager& undoManager, const juce::String& text)
+bool pasteStateText (const PresetFileChecker& checker, CurrentPreset& current, juce::UndoManager& undoManager,
+                     const juce::String& text)
 {
-    auto state = presets.readValidPresetText (text);
+    auto state = checker.readValidPresetText (text);
 
     if (state == nullptr)
         return false;
 
-    presets.applyStateUndoably (std::move (state), undoManager);
+    current.applyStateUndoably (std::move (state), undoManager);
     return true;
 }
 
-juce::String pasteText (PresetFileManager& presets, juce::UndoManager& undoManager, const juce::String& text)
+juce::String pasteText (const PresetFileChecker& checker, CurrentPreset& current, juce::UndoManager& undoManager,
+                        const juce::String& text)
 {
     // Judged by its bytes: the clipboard's text is made by JUCE from whatever another program
     // put there.
@@ -38,32 +41,32 @@ juce::String pasteText (PresetFileManager& presets, juce::UndoManager& undoManag
     if (bytes >= (size_t) readLimitBytes)
         return TRANS ("The clipboard holds more than can be pasted.");
 
-    auto checked = presets.checkPresetText (text);
+    auto checked = checker.checkPresetText (text);
 
     if (checked.root == nullptr)
         return describePresetRefusal (checked.refusal);
 
-    presets.applyStateUndoably (std::move (checked.root), undoManager);
+    current.applyStateUndoably (std::move (checked.root), undoManager);
     return {};
 }
 
-juce::String copy (PresetFileManager& presets)
+juce::String copy (const PresetFileChecker& checker, CurrentPreset& current)
 {
-    const auto text = getStateText (presets);
+    const auto text = getStateText (current);
 
     // Judged as a paste of it would judge it: what would not paste again is not copied.
     if (std::strlen (text.toRawUTF8()) >= (size_t) readLimitBytes)
         return TRANS ("It is too large for the clipboard.");
 
-    if (const auto checked = presets.checkPresetText (text); checked.root == nullptr)
+    if (const auto checked = checker.checkPresetText (text); checked.root == nullptr)
         return describeUnreadableWrite (checked.refusal);
 
     juce::SystemClipboard::copyTextToClipboard (text);
     return {};
 }
 
-juce::String paste (PresetFileManager& presets, juce::UndoManager& undoManager)
+juce::String paste (const PresetFileChecker& checker, CurrentPreset& current, juce::UndoManager& undoManager)
 {
-    return pasteText (presets, undoManager, juce::SystemClipboard::getTextFromClipboard());
+    return pasteText (checker, current, undoManager, juce::SystemClipboard::getTextFromClipboard());
 }
 }

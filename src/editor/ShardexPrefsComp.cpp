@@ -263,7 +263,8 @@ void ShardexPrefsComp::comboBoxChanged (juce::ComboBox* box)
 bool ShardexPrefsComp::revealWavesFolder (ShardexProcessor& processor)
 {
     // Made again when it went missing; a folder that cannot be made is never handed on.
-    const auto folder = ShardexProcessor::getWavesFolder (processor.getPresetManager());
+    auto* presets = processor.getPresetManager();
+    const auto folder = ShardexProcessor::getWavesFolder (presets != nullptr ? &presets->getRoots() : nullptr);
 
     if (! folder.isDirectory())
         return false;

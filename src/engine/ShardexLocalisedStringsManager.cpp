@@ -1,9 +1,9 @@
 #include "engine/ShardexLocalisedStringsManager.h"
 
 ShardexLocalisedStringsManager::ShardexLocalisedStringsManager (corvel::PluginSettings* pluginSettings)
-    : corvel::LocalisedStringsManager (pluginSettings)
+    : corvel::LocalisedStringsManager (pluginSettings, LanguageChosenBySubclass {})
 {
-    // The base constructor chose the language before this class's hook existed.
+    // Chosen here, where languageChanged adds the product's texts.
     initialiseLanguage();
 }
 

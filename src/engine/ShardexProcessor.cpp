@@ -169,35 +169,36 @@ juce::File createdIfMissing (const juce::File& folder)
 }
 }
 
-juce::File ShardexProcessor::getWavesFolder (corvel::PresetFileManager* presets)
+juce::File ShardexProcessor::getWavesFolder (const corvel::PresetRoots* presets)
 {
-    return presets != nullptr ? createdIfMissing (presets->factoryRoot.getChildFile ("waves")) : juce::File();
+    return presets != nullptr ? createdIfMissing (presets->factory.getChildFile ("waves")) : juce::File();
 }
 
-juce::File ShardexProcessor::getRestoredWavesFolder (corvel::PresetFileManager* presets)
+juce::File ShardexProcessor::getRestoredWavesFolder (const corvel::PresetRoots* presets)
 {
-    return presets != nullptr ? createdIfMissing (presets->userRoot.getChildFile (".restoredWaves")) : juce::File();
+    return presets != nullptr ? createdIfMissing (presets->user.getChildFile (".restoredWaves")) : juce::File();
 }
 
 void ShardexProcessor::initParams()
 {
     auto* presets = getPresetManager();
+    auto* roots = presets != nullptr ? &presets->getRoots() : nullptr;
     auto& loader = waveCrusher->getLoader();
-    const auto waves = getWavesFolder (presets), restoredWaves = getRestoredWavesFolder (presets);
+    const auto waves = getWavesFolder (roots), restoredWaves = getRestoredWavesFolder (roots);
     loader.setUpFolders (waves, restoredWaves);
 
     if (presets != nullptr)
     {
         // Inside the preset roots, yet no banks unless presets were put there.
         for (auto& folder : { waves, restoredWaves })
-            presets->getProductDataFolders().add (folder);
+            roots->getProductDataFolders().add (folder);
 
         // Registration order is the order of the elements in every preset and state.
         presets->addStateManager (loader);
         presets->addStateManager (processOrder.getState());
         presets->addStateManager (macroNamesState);
         presets->addStateManager (modulationMatrix);
-        presets->stateUpgrader = StateUpgrade::upgradeLegacyEnvMode;
+        presets->getCurrentPreset().stateUpgrader = StateUpgrade::upgradeLegacyEnvMode;
     }
 
     waveCrusher->recallDefaultLatencyOption();

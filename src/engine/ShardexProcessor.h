@@ -91,9 +91,9 @@ public:
     WaveCrusherProcessor& getWaveCrusher() noexcept { return *waveCrusher; }
 
     /** The factory wavetables ("waves" in the FACTORY presets root), created when missing. */
-    static juce::File getWavesFolder (corvel::PresetFileManager* presets);
+    static juce::File getWavesFolder (const corvel::PresetRoots* presets);
     /** Where wavetables rebuilt from preset data go (".restoredWaves" in the USER root). */
-    static juce::File getRestoredWavesFolder (corvel::PresetFileManager* presets);
+    static juce::File getRestoredWavesFolder (const corvel::PresetRoots* presets);
     FiltersProcessor& getInputFilter() noexcept { return *inputFilter; }
     FiltersProcessor& getOutputFilter() noexcept { return *outputFilter; }
 

@@ -41,7 +41,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
     macrosPanel->setName ("macrosComponent");
     addAndMakeVisible (*macrosPanel);
 
-    importPrompt = std::make_unique<corvel::SplintPresetConverterComponent> (processor, *processor.getPresetManager());
+    importPrompt = std::make_unique<corvel::SplintPresetConverterComponent> (processor, processor.getPresetManager()->getLists());
 
     inputFilterPanel = makeFilterPanel (processor, processor.getInputFilter(), "inputFilter", TRANS ("I n p u t   F i l t e r"));
     addAndMakeVisible (*inputFilterPanel);

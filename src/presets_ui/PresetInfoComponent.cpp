@@ -1,5 +1,4 @@
 #include "presets_ui/PresetInfoComponent.h"
-#include "core/presets/PresetFileManager.h"
 #include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -41,12 +40,12 @@ PresetInfoComponent::~PresetInfoComponent()
     cancelPendingUpdate();
 }
 
-void PresetInfoComponent::showPreset (const PresetFileManager& manager, const juce::File& file)
+void PresetInfoComponent::showPreset (const PresetFileChecker& checker, const juce::File& file)
 {
     const bool named = file != juce::File();
     // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
     // file that is no valid preset.
-    const auto summary = named ? presetsummaries::get (manager, file) : PresetSummary();
+    const auto summary = named ? presetsummaries::get (checker, file) : PresetSummary();
 
     setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
     setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);

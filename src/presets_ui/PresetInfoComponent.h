@@ -6,7 +6,7 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class PresetFileChecker;
 
 /**
     The name, bank, author and description of one preset, in four display-only fields under
@@ -32,7 +32,7 @@ public:
 
     /** The preset's name, its folder's name, and the author and description read from the
         file; a file that is no valid preset has neither. */
-    void showPreset (const PresetFileManager& manager, const juce::File& file);
+    void showPreset (const PresetFileChecker& checker, const juce::File& file);
     /** Every field back to its fallback. */
     void clear();
 

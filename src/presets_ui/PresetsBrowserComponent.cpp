@@ -11,17 +11,21 @@
 namespace corvel
 {
 PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int iconFolderStyle)
-    : manager (m), banksTree ({}, iconFolderStyle)
+    : checker (m.getChecker()),
+      currentPreset (m.getCurrentPreset()),
+      fileOperations (m.getFileOperations()),
+      banksTree ({}, iconFolderStyle),
+      presetsTable (m, &files)
 {
     setBufferedToImage (true);
 
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
     // The product's own data folders (the wavetables) are no banks while they hold no preset.
-    banksTree.setBankFilter ([lent = lentManager] (const juce::File& folder)
+    banksTree.setBankFilter ([lent = lentChecker] (const juce::File& folder)
                              {
                                  auto isBank = false;
-                                 lent->use ([&] (PresetFileManager& presetFiles) { isBank = presetFiles.isBank (folder); });
+                                 lent->use ([&] (const PresetFileChecker& c) { isBank = c.getRoots().isBank (folder); });
                                  return isBank;
                              });
 
@@ -35,21 +39,21 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     bankListing.onPartlyListed = [this] (const juce::File& folder, const juce::Array<juce::File>& presets)
     { showPartListing (folder, presets); };
 
-    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange ({}, file); }));
-    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
-    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
-    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange (file.getFullPathName(), {}); }));
-    subscriptions.push_back (manager.getRoots().bankCreated.subscribeOnMessageThread ([this] (auto&&) { banksTree.rescan(); }));
+    subscriptions.push_back (fileOperations.presetSaved.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange ({}, file); }));
+    subscriptions.push_back (currentPreset.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (fileOperations.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subscriptions.push_back (fileOperations.presetDeleted.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { followChange (file.getFullPathName(), {}); }));
+    subscriptions.push_back (fileOperations.bankCreated.subscribeOnMessageThread ([this] (auto&&) { banksTree.rescan(); }));
     // Tells at once of the current preset.
-    manager.tellCurrentPreset();
+    currentPreset.tellCurrentPreset();
     // Heard before the table itself, which loads on a click.
     presetsTable.getModel().addListener (this);
 }
 
 PresetsBrowserComponent::~PresetsBrowserComponent()
 {
-    // A listing may run on after the page is gone, and the manager may go soon after it.
-    lentManager->takeBack();
+    // A listing may run on after the page is gone, and the checker may go soon after it.
+    lentChecker->takeBack();
     subscriptions.clear();
     presetsTable.getModel().removeListener (this);
     banksTree.removeListener (this);
@@ -160,14 +164,14 @@ void PresetsBrowserComponent::showPartListing (const juce::File& folder, const j
     }
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listPresets (PresetFileManager& manager, const juce::File& folder,
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (const PresetFileChecker& checker, const juce::File& folder,
                                                               const std::function<bool()>& shouldStop)
 {
-    const Lease<PresetFileManager> lent (manager);
+    const Lease<const PresetFileChecker> lent (checker);
     return listPresets (lent, folder, shouldStop);
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<PresetFileManager>& lentManager,
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<const PresetFileChecker>& lentChecker,
                                                               const juce::File& folder,
                                                               const std::function<bool()>& shouldStop,
                                                               const FolderListingThread::SoFar& soFar)
@@ -176,7 +180,7 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
     // Kept for the whole process: looked up once here rather than for each file.
     PresetSummaryCache* summaries = nullptr;
 
-    if (! lentManager.use ([&] (PresetFileManager& m) { extension = m.getExtension(); summaries = &presetsummaries::cacheOf (m); }))
+    if (! lentChecker.use ([&] (const PresetFileChecker& c) { extension = c.getRoots().extension; summaries = &presetsummaries::cacheOf (c); }))
         return {};
 
     juce::Array<juce::File> presets;
@@ -184,8 +188,8 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
     auto wait = firstRowsAfterMs;
     auto handedOver = 0;
 
-    // Every preset below the bank, sub-banks included; the manager's test also leaves out
-    // what is no regular file. The manager is held for one file at a time.
+    // Every preset below the bank, sub-banks included; the checker's test also leaves out
+    // what is no regular file. The checker is held for one file at a time.
     for (auto& entry : listedOnce (presetfile::findFileEntries (folder, extension)))
     {
         // The rows found so far, now and then: a bank of new files fills in as it is read.
@@ -197,13 +201,13 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<Preset
             wait = moreRowsEveryMs;
         }
 
-        if (lentManager.isWanted() || (shouldStop != nullptr && shouldStop()))
+        if (lentChecker.isWanted() || (shouldStop != nullptr && shouldStop()))
             break;
 
         auto valid = false;
 
         // The walk's look at the file tells whether what was read of it is still good.
-        if (! lentManager.use ([&] (PresetFileManager& m) { valid = presetsummaries::get (m, *summaries, entry).valid; }))
+        if (! lentChecker.use ([&] (const PresetFileChecker& c) { valid = presetsummaries::get (c, *summaries, entry).valid; }))
             break;
 
         if (valid)
@@ -284,7 +288,7 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
 void PresetsBrowserComponent::showPresetInfo (const juce::String& path)
 {
     // An empty path is no file: the panel shows its fallbacks.
-    infoPanel.showPreset (manager, juce::File (path));
+    infoPanel.showPreset (checker, juce::File (path));
 }
 
 void PresetsBrowserComponent::presetLoaded (const juce::File& file)
@@ -295,7 +299,7 @@ void PresetsBrowserComponent::presetLoaded (const juce::File& file)
 
 void PresetsBrowserComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
-    // The manager's current preset follows its file; so does the page's.
+    // The current preset follows its file; so does the page's.
     if (currentFile == oldFile.getFullPathName())
         currentFile = newFile.getFullPathName();
 
@@ -314,7 +318,7 @@ void PresetsBrowserComponent::followChange (const juce::String& oldPath, const j
     auto changed = oldPath.isNotEmpty() && files.contains (oldPath);
     files.removeString (oldPath);
 
-    // The manager wrote it: a valid preset; shown when it lies in the bank.
+    // The file operations wrote it: a valid preset; shown when it lies in the bank.
     if (bankFolder.isNotEmpty() && presetfile::isInside (newFile, bank) && newFile.existsAsFile())
         changed = NameCollation::insertFile (files, newFile) || changed;
 

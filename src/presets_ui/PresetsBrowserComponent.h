@@ -22,7 +22,7 @@ namespace corvel
     summaries: a file is parsed only when it is new or changed, never on the message thread,
     and the rows fill in as the files are read (what the bank showed before stays below them
     until the listing arrives). A bank that vanished shows no presets. The
-    page follows the manager: a load makes that preset the page's current one (shown in the
+    page follows the current preset: a load makes that preset the page's current one (shown in the
     panel, its row selected whenever it is listed), and a save, rename or delete changes the
     list for that one preset; a click on a preset that is gone lists the bank again. The panel shows the selected or hovered
     preset, and the current one again when the pointer leaves a row. Message thread only.
@@ -32,8 +32,9 @@ class PresetsBrowserComponent : public juce::Component,
                                 private PresetsTableListener
 {
 public:
-    /** A page without a root; its tree's folders are drawn with the icon of that style. */
-    explicit PresetsBrowserComponent (PresetFileManager& manager, int iconFolderStyle = 0);
+    /** A page without a root on the manager's parts, which must outlive it; its tree's folders
+        are drawn with the icon of that style. */
+    explicit PresetsBrowserComponent (PresetFileManager& presets, int iconFolderStyle = 0);
     ~PresetsBrowserComponent() override;
 
     PresetsBanksTreeComponent& getBanksTree() noexcept { return banksTree; }
@@ -44,7 +45,7 @@ public:
     const juce::StringArray& getFiles() const noexcept { return files; }
     /** The bank the list shows; empty until the tree reports one. */
     const juce::String& getBankFolder() const noexcept { return bankFolder; }
-    /** The preset the manager loaded last. */
+    /** The preset loaded last. */
     const juce::String& getCurrentFile() const noexcept { return currentFile; }
 
     /** Brings the preset into view: asks the tree for its bank when another one is shown,
@@ -64,12 +65,12 @@ public:
 
     /** The valid presets below the folder, each real file once, in listing order; on the
         listing thread (or any but the audio thread). */
-    static juce::Array<juce::File> listPresets (PresetFileManager& manager, const juce::File& folder,
+    static juce::Array<juce::File> listPresets (const PresetFileChecker& checker, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {});
 
-    /** listPresets through a lent manager, which is used a file at a time: once it is wanted
+    /** listPresets through a lent checker, which is used a file at a time: once it is wanted
         back the listing ends (cut short) at the next file. */
-    static juce::Array<juce::File> listPresets (const Lease<PresetFileManager>& lentManager, const juce::File& folder,
+    static juce::Array<juce::File> listPresets (const Lease<const PresetFileChecker>& lentChecker, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {},
                                                 const FolderListingThread::SoFar& soFar = {});
 
@@ -109,12 +110,12 @@ private:
     /** The rows read so far of the bank being listed, above the rows it showed before. */
     void showPartListing (const juce::File& folder, const juce::Array<juce::File>& presetsSoFar);
 
-    /** The list follows one preset the manager changed (gone: oldPath, come: newPath; either
+    /** The list follows one preset a file operation changed (gone: oldPath, come: newPath; either
         may be empty), in listing order; the whole bank is listed again only while a listing
         is on its way, which may predate the change. */
     void followChange (const juce::String& oldPath, const juce::File& newFile);
 
-    // The manager's events.
+    // The current preset's and the file operations' events.
     void presetLoaded (const juce::File& file);
     void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
 
@@ -128,27 +129,29 @@ private:
     void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
     void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override;
 
-    PresetFileManager& manager;
-    // The manager as the page's threads reach it (the listing, the tree's bank test): taken
-    // back when the page goes, as those threads may outlive it, and the manager the page.
-    const std::shared_ptr<Lease<PresetFileManager>> lentManager = std::make_shared<Lease<PresetFileManager>> (manager);
+    const PresetFileChecker& checker;
+    CurrentPreset& currentPreset;
+    PresetFileOperations& fileOperations;
+    // The checker as the page's threads reach it (the listing, the tree's bank test): taken
+    // back when the page goes, as those threads may outlive it, and the checker the page.
+    const std::shared_ptr<Lease<const PresetFileChecker>> lentChecker = std::make_shared<Lease<const PresetFileChecker>> (checker);
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
     std::vector<ScopedSubscription> subscriptions;
     // The bank whose whole listing the rows show last.
     juce::String listedBank;
     juce::StringArray files;
-    PresetsTable presetsTable { manager, &files };
+    PresetsTable presetsTable;
     PresetInfoComponent infoPanel;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider { &layout, 1, true };
     // Goes first: it holds the table and the panel without owning them.
     SmallVerticalCompHolder rightColumn { presetsTable, infoPanel };
     bool selectCurrentWhenListed = false;
-    // Goes first of all: its thread reads through the manager and hands listings to the page.
+    // Goes first of all: its thread reads through the checker and hands listings to the page.
     FolderListingThread bankListing { listingThreadName,
                                       [this] (const juce::File& folder, const juce::Array<juce::File>& presets) { showListing (folder, presets); },
-                                      [lent = lentManager] (const juce::File& folder, const std::function<bool()>& shouldStop,
+                                      [lent = lentChecker] (const juce::File& folder, const std::function<bool()>& shouldStop,
                                                             const FolderListingThread::SoFar& soFar)
                                       { return listPresets (*lent, folder, shouldStop, soFar); } };
 

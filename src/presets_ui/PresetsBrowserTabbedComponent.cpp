@@ -21,7 +21,7 @@ std::unique_ptr<juce::Drawable> makeFilledPath (const juce::Path& path, juce::Co
 }
 
 PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager& m, int folderStyle, int tabsToShow)
-    : manager (m), iconFolderStyle (folderStyle), tabFlags (tabsToShow)
+    : presets (m), roots (m.getRoots()), lists (m.getLists()), iconFolderStyle (folderStyle), tabFlags (tabsToShow)
 {
     searchIcon.setPath (loadBuiltInPath (BuiltInPath::search));
     addAndMakeVisible (searchIcon);
@@ -50,21 +50,22 @@ PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager&
         recentIndex = getNumTabs() - 1;
     }
 
-    auto& roots = manager.getRoots();
-    auto& lists = manager.getLists();
+    auto& operations = m.getFileOperations();
+    auto& current = m.getCurrentPreset();
+    auto& folders = m.getRoots();
     auto rescan = [this] (const juce::File& file, auto&&) { rescanBanksHolding (file); };
-    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread (rescan));
-    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
-    subscriptions.push_back (roots.factoryFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (factoryTab, f); }));
-    subscriptions.push_back (roots.designersFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (designersTab, f); }));
-    subscriptions.push_back (roots.userFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (userTab, f); }));
+    subscriptions.push_back (operations.presetSaved.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (current.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (folders.factoryFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (factoryTab, f); }));
+    subscriptions.push_back (folders.designersFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (designersTab, f); }));
+    subscriptions.push_back (folders.userFolderChanged.subscribeOnMessageThread ([this] (const juce::File& f) { rootFolderChanged (userTab, f); }));
     subscriptions.push_back (lists.factoryListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (factoryTab); }));
     subscriptions.push_back (lists.designersListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (designersTab); }));
     subscriptions.push_back (lists.userListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (userTab); }));
-    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread (rescan));
-    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (operations.presetRenamed.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (operations.presetDeleted.subscribeOnMessageThread (rescan));
     // Tells at once of the current preset, which the pages then show.
-    manager.tellCurrentPreset();
+    current.tellCurrentPreset();
     colourChanged();
 }
 
@@ -83,7 +84,7 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
     rootFolders.add (rootPath);
     tabNames.add (tabName);
 
-    auto* page = presetPages.add (new PresetsBrowserComponent (manager, iconFolderStyle));
+    auto* page = presetPages.add (new PresetsBrowserComponent (presets, iconFolderStyle));
     page->setSearchText (searchField.getText());
 
     if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
@@ -100,10 +101,10 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
 
 void PresetsBrowserTabbedComponent::followFolders()
 {
-    // A save, a rename or a delete changes the manager's list for its one file only. By the
-    // names on disk: the files not read yet are read on the manager's list check, and the
-    // pages' on their listing threads, never here.
-    manager.followUserFolder();
+    // A save, a rename or a delete changes the user list for its one file only. By the names
+    // on disk: the files not read yet are read on the lists' check, and the pages' on their
+    // listing threads, never here.
+    lists.followUserFolder();
 
     for (auto* page : presetPages)
     {
@@ -166,9 +167,9 @@ juce::File PresetsBrowserTabbedComponent::getRoot (TabFlags kind) const
 {
     switch (kind)
     {
-        case factoryTab:   return manager.factoryRoot;
-        case designersTab: return manager.designersRoot;
-        case userTab:      return manager.userRoot;
+        case factoryTab:   return roots.factory;
+        case designersTab: return roots.designers;
+        case userTab:      return roots.user;
         case recentTab:    break;
     }
 
@@ -195,7 +196,7 @@ int PresetsBrowserTabbedComponent::getTabIndex (TabFlags kind) const noexcept
 
 bool PresetsBrowserTabbedComponent::rootHoldsPresets (TabFlags kind) const
 {
-    return folderContainsFiles (getRoot (kind), "*" + manager.getExtension(), true);
+    return folderContainsFiles (getRoot (kind), "*" + roots.extension, true);
 }
 
 void PresetsBrowserTabbedComponent::rootFolderChanged (TabFlags kind, const juce::File& folder)

@@ -15,7 +15,7 @@ namespace corvel
     field over the tabs that filters every table at once. The look places the search field,
     its clear button and magnifier, and sizes the pages' rows.
 
-    It follows the manager: a load shows the preset's tab, bank and row (unless the recent tab
+    It follows the current preset and the lists: a load shows the preset's tab, bank and row (unless the recent tab
     is showing, which then stays), and a root that gets its first preset gets its tab, before
     the recent one. Tabs are never removed. Message thread only.
 */
@@ -31,19 +31,19 @@ public:
         recentTab = 8
     };
 
-    /** The banks trees draw their folders with the icon of that style. */
-    PresetsBrowserTabbedComponent (PresetFileManager& manager, int iconFolderStyle, int tabFlags);
+    /** Pages on the manager's parts, which must outlive it; the banks trees draw their folders
+        with the icon of that style. */
+    PresetsBrowserTabbedComponent (PresetFileManager& presets, int iconFolderStyle, int tabFlags);
     ~PresetsBrowserTabbedComponent() override;
 
     /** Brings every page up to date with its folders, as they are when the browser shows: the
-        manager's user list, the banks trees and each page's bank listed again (files may have
+        user list, the banks trees and each page's bank listed again (files may have
         come or gone through another instance or program meanwhile). */
     void followFolders();
 
     /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
     int addPresetsPage (const juce::String& rootPath, const juce::String& tabName, juce::Colour tabColour);
 
-    PresetFileManager& getManager() const noexcept { return manager; }
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
     int getTabFlags() const noexcept { return tabFlags; }
 
@@ -84,11 +84,14 @@ private:
 
     void presetLoaded (const juce::File& file);
 
-    PresetFileManager& manager;
+    // Hands its parts to each page it adds.
+    PresetFileManager& presets;
+    const PresetRoots& roots;
+    PresetLists& lists;
     const int iconFolderStyle, tabFlags;
     juce::OwnedArray<PresetsBrowserComponent> presetPages;
     juce::StringArray rootFolders, tabNames;
-    RecentPresetsTableComponent recentPage { manager };
+    RecentPresetsTableComponent recentPage { presets };
     juce::DrawableButton clearButton { "clearSearch", juce::DrawableButton::ImageFitted };
     juce::TextEditor searchField { "search" };
     juce::DrawablePath searchIcon;

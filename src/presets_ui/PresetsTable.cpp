@@ -12,9 +12,12 @@
 
 namespace corvel
 {
-PresetsTable::PresetsTable (PresetFileManager& m, const juce::StringArray* files)
-    : manager (m),
-      model (std::make_unique<PresetsTableModel> (*this, m, files))
+PresetsTable::PresetsTable (PresetFileManager& presets, const juce::StringArray* files)
+    : roots (presets.getRoots()),
+      checker (presets.getChecker()),
+      currentPreset (presets.getCurrentPreset()),
+      fileOperations (presets.getFileOperations()),
+      model (std::make_unique<PresetsTableModel> (*this, roots, files))
 {
     setUpHeader();
     model->updateRows();
@@ -88,14 +91,14 @@ void PresetsTable::selectionChanged (PresetsTable*, const juce::String& path)
 
 void PresetsTable::rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName)
 {
-    const bool renamed = path.isNotEmpty() && renamePresetFile (manager, juce::File (path), newName);
+    const bool renamed = path.isNotEmpty() && renamePresetFile (roots, fileOperations, juce::File (path), newName);
 
     // The rows as the owner's list has them now: under the new name, or under the old one
     // again when the rename was refused, saying why beside it.
     refreshContent();
 
     if (! renamed && path.isNotEmpty())
-        model->showRenameRefusal (path, describeRenameRefusal (manager, juce::File (path), newName));
+        model->showRenameRefusal (path, describeRenameRefusal (roots, juce::File (path), newName));
 }
 
 void PresetsTable::load (const juce::String& path)
@@ -111,25 +114,26 @@ void PresetsTable::load (const juce::String& path)
         return;
     }
 
-    // The manager begins the undo step itself, and leaves the current preset alone while clean.
+    // The load begins the undo step itself, and leaves the current preset alone while clean.
     const juce::File file (path);
-    manager.loadPresetFile (file, manager.getUndoManager());
+    currentPreset.loadPresetFile (file, &currentPreset.getUndoManager());
 
     // Listed but refused: what only the full read tells (a damaged part, bytes the quick read
     // of the lists does not judge), said as a drop's refusal is.
-    if (manager.getCurrentFile() != path)
+    if (currentPreset.getPath() != path)
     {
-        const auto checked = manager.checkPresetFile (file);
-        const auto why = checked.root == nullptr ? checked.refusal : manager.checkPieces (*checked.root);
+        const auto checked = checker.checkPresetFile (file);
+        const auto why = checked.root == nullptr ? checked.refusal : checker.checkPieces (*checked.root);
 
         if (why != presetfile::Refusal::none)
             showNotice (describePresetRefusal (why), TRANS ("The preset was not loaded"));
     }
 }
 
-bool PresetsTable::renamePresetFile (PresetFileManager& m, const juce::File& file, const juce::String& newName)
+bool PresetsTable::renamePresetFile (const PresetRoots& roots, PresetFileOperations& operations, const juce::File& file,
+                                     const juce::String& newName)
 {
-    return m.isUserFile (file) && m.renamePreset (file, newName);
+    return roots.isUserFile (file) && operations.renamePreset (file, newName);
 }
 
 //==============================================================================
@@ -140,7 +144,7 @@ int PresetsTable::getContextMenuItemHeight() const
 
 const juce::PopupMenu& PresetsTable::buildContextMenu (const juce::String& path)
 {
-    const auto forUserFiles = path.isNotEmpty() && manager.isUserFile (juce::File (path));
+    const auto forUserFiles = path.isNotEmpty() && roots.isUserFile (juce::File (path));
 
     contextMenu.clear();
     contextMenu.addItem (renameItem, TRANS ("Rename"), forUserFiles);
@@ -184,7 +188,7 @@ void PresetsTable::contextMenuResult (int result, PresetsTable* table, const juc
             break;
 
         case setAsDefaultItem:
-            table->manager.setDefaultPreset (file);
+            table->fileOperations.setDefaultPreset (file);
             break;
 
         case revealItem:
@@ -209,7 +213,7 @@ void PresetsTable::editName (const juce::String& path)
         auto& table = *safeTable;
         const auto row = table.model->indexOfPath (path);
 
-        if (row < 0 || ! table.manager.isUserFile (juce::File (path)))
+        if (row < 0 || ! table.roots.isUserFile (juce::File (path)))
             return;
 
         table.listBox.scrollToEnsureRowIsOnscreen (row);
@@ -223,7 +227,7 @@ void PresetsTable::editName (const juce::String& path)
 void PresetsTable::deletePresetFile (const juce::File& file)
 {
     // Factory and designer presets: the menu item was disabled, and nothing happens.
-    if (! manager.isUserFile (file) || manager.deletePreset (file))
+    if (! roots.isUserFile (file) || fileOperations.deletePreset (file))
         return;
 
     showNotice (TRANS ("The preset could not be deleted."));

@@ -9,8 +9,12 @@
 
 namespace corvel
 {
+class CurrentPreset;
 class NoticeWindow;
+class PresetFileChecker;
 class PresetFileManager;
+class PresetFileOperations;
+class PresetRoots;
 class PresetsTableModel;
 
 /**
@@ -40,8 +44,9 @@ public:
         revealItem
     };
 
-    /** The list is read, never changed; it must outlive the table. */
-    PresetsTable (PresetFileManager& manager, const juce::StringArray* files);
+    /** Works on the manager's parts; the list is read, never changed; both must outlive the
+        table. */
+    PresetsTable (PresetFileManager& presets, const juce::StringArray* files);
     ~PresetsTable() override;
 
     /** Rebuilds the rows from the list and the search text, and selects the selected
@@ -54,7 +59,6 @@ public:
 
     juce::TableListBox& getListBox() noexcept { return listBox; }
     PresetsTableModel& getModel() noexcept { return *model; }
-    PresetFileManager& getManager() const noexcept { return manager; }
     const juce::String& getSelectedPath() const noexcept { return selectedPath; }
 
     /** Opens the context menu for the preset, at the mouse. */
@@ -68,11 +72,12 @@ public:
     /** What the menu's item does, for the table while it exists. */
     static void contextMenuResult (int result, PresetsTable* table, const juce::String& path);
 
-    /** Renames a user preset through the manager; false when refused. */
-    static bool renamePresetFile (PresetFileManager& manager, const juce::File& file, const juce::String& newName);
+    /** Renames a user preset; false when refused. */
+    static bool renamePresetFile (const PresetRoots& roots, PresetFileOperations& operations, const juce::File& file,
+                                  const juce::String& newName);
 
-    /** Moves the preset to the Trash through the manager; when that fails, the user is told
-        and the preset stays listed. */
+    /** Moves the preset to the Trash; when that fails, the user is told and the preset stays
+        listed. */
     void deletePresetFile (const juce::File& file);
 
     /** The notice of a delete that failed, or of a preset that was gone when clicked, while
@@ -105,7 +110,10 @@ private:
     /** Opens a notice with the message, under the title when given, and an "OK" button. */
     void showNotice (const juce::String& message, const juce::String& title = {});
 
-    PresetFileManager& manager;
+    const PresetRoots& roots;
+    const PresetFileChecker& checker;
+    CurrentPreset& currentPreset;
+    PresetFileOperations& fileOperations;
     juce::String selectedPath;
     // Before the list box: the cells the list box deletes listen to the model.
     std::unique_ptr<PresetsTableModel> model;

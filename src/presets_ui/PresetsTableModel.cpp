@@ -1,7 +1,7 @@
 #include "presets_ui/PresetsTableModel.h"
 #include "core/platform/NameCollation.h"
 #include "core/presets/PresetFile.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetRoots.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "presets_ui/PresetsTable.h"
@@ -36,8 +36,8 @@ void PresetsTableModel::PresetsTableLabel::focusGained (FocusChangeType cause)
 }
 
 //==============================================================================
-PresetsTableModel::PresetsTableModel (PresetsTable& t, PresetFileManager& m, const juce::StringArray* list)
-    : table (&t), manager (m), files (list)
+PresetsTableModel::PresetsTableModel (PresetsTable& t, const PresetRoots& r, const juce::StringArray* list)
+    : table (&t), roots (r), files (list)
 {
 }
 
@@ -137,7 +137,7 @@ juce::Component* PresetsTableModel::refreshComponentForCell (int row, int column
     {
         const juce::File file (path);
         label->setText (path.isEmpty() ? juce::String() : file.getFileNameWithoutExtension(), juce::dontSendNotification);
-        const bool renamable = path.isNotEmpty() && manager.isUserFile (file);
+        const bool renamable = path.isNotEmpty() && roots.isUserFile (file);
         label->setEditable (false, renamable, true);
     }
 

@@ -9,7 +9,7 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class PresetRoots;
 class RenameRefusalNote;
 
 /**
@@ -39,7 +39,7 @@ public:
     static constexpr int bankColumn = 1, nameColumn = 2;
 
     /** The list is the table's, owned elsewhere; read again by updateRows. */
-    PresetsTableModel (PresetsTable& table, PresetFileManager& manager, const juce::StringArray* files);
+    PresetsTableModel (PresetsTable& table, const PresetRoots& roots, const juce::StringArray* files);
     ~PresetsTableModel() override;
 
     void addListener (PresetsTableListener*);
@@ -102,7 +102,7 @@ private:
 
     juce::Component::SafePointer<PresetsTable> table;
     juce::ListenerList<PresetsTableListener> listeners;
-    PresetFileManager& manager;
+    const PresetRoots& roots;
     const juce::StringArray* files;
     juce::StringArray rows;
     juce::String searchText;

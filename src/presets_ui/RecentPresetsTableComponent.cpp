@@ -4,8 +4,8 @@
 
 namespace corvel
 {
-RecentPresetsTableComponent::RecentPresetsTableComponent (PresetFileManager& m)
-    : manager (m)
+RecentPresetsTableComponent::RecentPresetsTableComponent (PresetFileManager& presets)
+    : checker (presets.getChecker()), presetsTable (presets, &recentFiles)
 {
     layout.setItemLayout (0, -0.2, -0.9, -0.7);
     layout.setItemLayout (1, 8, 8, 8);
@@ -20,12 +20,15 @@ RecentPresetsTableComponent::RecentPresetsTableComponent (PresetFileManager& m)
     presetsTable.getModel().addListener (this);
     presetsTable.addMouseListener (this, true);
 
-    showRecentList (manager.getRecentList());
-    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
-    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
-    subscriptions.push_back (manager.getLists().recentListChanged.subscribeOnMessageThread ([this] (const juce::StringArray& list) { recentListChanged (list); }));
+    auto& lists = presets.getLists();
+    auto& current = presets.getCurrentPreset();
+    auto& operations = presets.getFileOperations();
+    showRecentList (lists.getRecentList());
+    subscriptions.push_back (current.presetLoaded.subscribeOnMessageThread ([this] (const juce::File& file, auto&&) { presetLoaded (file); }));
+    subscriptions.push_back (operations.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to) { presetRenamed (from, to); }));
+    subscriptions.push_back (lists.recentListChanged.subscribeOnMessageThread ([this] (const juce::StringArray& list) { recentListChanged (list); }));
     // Tells at once of the current preset, which the panel then shows.
-    manager.tellCurrentPreset();
+    current.tellCurrentPreset();
 }
 
 RecentPresetsTableComponent::~RecentPresetsTableComponent()
@@ -93,7 +96,7 @@ void RecentPresetsTableComponent::showPreset (const juce::String& path)
     if (path.isEmpty())
         infoPanel.clear();
     else
-        infoPanel.showPreset (manager, juce::File (path));
+        infoPanel.showPreset (checker, juce::File (path));
 }
 
 void RecentPresetsTableComponent::presetLoaded (const juce::File& file)

@@ -10,11 +10,11 @@
 namespace corvel
 {
 /**
-    The preset browser's page of recent presets: a presets table over a copy of the manager's
+    The preset browser's page of recent presets: a presets table over a copy of the lists'
     recent list (most recent first), a divider, and the information panel.
 
-    The copy is renewed whenever the manager tells of a new recent list, and its first row is
-    then selected and shown; the manager's own list is never read by the table, since a host's
+    The copy is renewed whenever the lists tell of a new recent list, and its first row is
+    then selected and shown; the lists' own recent list is never read by the table, since a host's
     restore may write it meanwhile. A list reordered by a click in this table waits until the
     pointer leaves it, so that the second click of a double-click lands on the preset the first
     one chose. The panel shows the selected or hovered preset, and when the pointer leaves a
@@ -24,7 +24,8 @@ class RecentPresetsTableComponent : public juce::Component,
                                     private PresetsTableListener
 {
 public:
-    explicit RecentPresetsTableComponent (PresetFileManager& manager);
+    /** On the manager's parts, which must outlive it. */
+    explicit RecentPresetsTableComponent (PresetFileManager& presets);
     ~RecentPresetsTableComponent() override;
 
     PresetsTable& getPresetsTable() noexcept { return presetsTable; }
@@ -41,7 +42,7 @@ private:
     void applyHeldList();
     void showPreset (const juce::String& path);
 
-    // The manager's events.
+    // The current preset's, the file operations' and the lists' events.
     void presetLoaded (const juce::File& file);
     void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
     void recentListChanged (const juce::StringArray& list);
@@ -54,7 +55,7 @@ private:
     void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { showPreset (path); }
     void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override;
 
-    PresetFileManager& manager;
+    const PresetFileChecker& checker;
     juce::StringArray recentFiles;
     // A new list kept back while the pointer stays over the table after a click there.
     std::optional<juce::StringArray> heldList;
@@ -62,7 +63,7 @@ private:
     juce::String lastLoaded;
     std::vector<ScopedSubscription> subscriptions;
 
-    PresetsTable presetsTable { manager, &recentFiles };
+    PresetsTable presetsTable;
     PresetInfoComponent infoPanel;
     juce::StretchableLayoutManager layout;
     std::unique_ptr<juce::StretchableLayoutResizerBar> divider;

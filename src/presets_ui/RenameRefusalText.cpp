@@ -1,18 +1,18 @@
 #include "presets_ui/RenameRefusalText.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/NameRefusalText.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetRoots.h"
 #include "editor/PresetRefusalText.h"
 
 namespace corvel
 {
-juce::String describeRenameRefusal (const PresetFileManager& manager, const juce::File& file, const juce::String& typedName)
+juce::String describeRenameRefusal (const PresetRoots& roots, const juce::File& file, const juce::String& typedName)
 {
     if (! file.existsAsFile())
         return describePresetRefusal (presetfile::Refusal::missing);
 
-    // The manager's own checks, in its order, once it has refused.
-    const auto& extension = manager.getExtension();
+    // The rename's own checks, in its order, once it has refused.
+    const auto& extension = roots.extension;
     const auto bank = file.getParentDirectory();
     const auto name = presetfile::makeLegalName (typedName, extension);
 
@@ -25,7 +25,7 @@ juce::String describeRenameRefusal (const PresetFileManager& manager, const juce
     if (renamed == file)
         return {};
 
-    if (! safefiles::writeLandsInside (renamed, manager.userRoot))
+    if (! safefiles::writeLandsInside (renamed, roots.user))
         return describeNameRefusal (presetfile::NameRefusal::readOnlyBank);
 
     if (renamed.exists() || renamed.isSymbolicLink())

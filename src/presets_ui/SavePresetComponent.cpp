@@ -16,9 +16,9 @@ namespace corvel
 {
 namespace
 {
-juce::File userRootOf (const PresetFileManager* manager)
+juce::File userRootOf (const PresetRoots* roots)
 {
-    return manager != nullptr ? manager->userRoot : juce::File();
+    return roots != nullptr ? roots->user : juce::File();
 }
 
 void setUp (juce::Label& label, const juce::String& text, juce::Justification justification)
@@ -27,16 +27,15 @@ void setUp (juce::Label& label, const juce::String& text, juce::Justification ju
     label.setJustificationType (justification);
 }
 
-/** Chooses in the tree the bank of the manager's current preset when it is one of the user
-    folder's; else keeps the bank chosen before, or chooses the user folder itself when none
-    is: a save has a bank from the start. A bank below the user folder is chosen once the tree
-    lists it. */
-void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root, const PresetFileManager* manager)
+/** Chooses in the tree the bank of the current preset when it is one of the user folder's;
+    else keeps the bank chosen before, or chooses the user folder itself when none is: a save
+    has a bank from the start. A bank below the user folder is chosen once the tree lists it. */
+void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root, const CurrentPreset* current)
 {
-    if (manager == nullptr || ! root.isDirectory())
+    if (current == nullptr || ! root.isDirectory())
         return;
 
-    const auto currentPath = manager->getCurrentFile();
+    const auto currentPath = current->getPath();
     const auto bank = currentPath.isNotEmpty() ? juce::File (currentPath).getParentDirectory() : juce::File();
 
     if (bank != root && tree.selectFolder (bank))
@@ -47,22 +46,24 @@ void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root,
         tree.getFileTree().setSelectedFile (root);
 }
 
-/** The manager's current preset's name when it is one of the user folder's, else empty. */
-juce::String nameOfUserPresetInUse (const juce::File& root, const PresetFileManager* manager)
+/** The current preset's name when it is one of the user folder's, else empty. */
+juce::String nameOfUserPresetInUse (const juce::File& root, const PresetRoots* roots, const CurrentPreset* current)
 {
-    const auto currentPath = manager != nullptr ? manager->getCurrentFile() : juce::String();
+    const auto currentPath = current != nullptr ? current->getPath() : juce::String();
 
     if (currentPath.isEmpty())
         return {};
 
-    const juce::File current (currentPath);
-    return presetfile::isInside (current, root) && manager->isUserFile (current) ? current.getFileNameWithoutExtension()
-                                                                                : juce::String();
+    const juce::File file (currentPath);
+    return presetfile::isInside (file, root) && roots->isUserFile (file) ? file.getFileNameWithoutExtension() : juce::String();
 }
 }
 
-SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFolderStyle)
-    : presetManager (manager), rootFolder (userRootOf (manager)),
+SavePresetComponent::SavePresetComponent (PresetFileManager* presets, int iconFolderStyle)
+    : roots (presets != nullptr ? &presets->getRoots() : nullptr),
+      currentPreset (presets != nullptr ? &presets->getCurrentPreset() : nullptr),
+      fileOperations (presets != nullptr ? &presets->getFileOperations() : nullptr),
+      rootFolder (userRootOf (roots)),
       banksTree (std::make_unique<PresetsBanksTreeComponent> (juce::File(), iconFolderStyle)),
       newBankButton (TRANS ("new bank") + "..."), saveButton (TRANS ("save")), cancelButton (TRANS ("cancel")),
       replaceCancelButton (TRANS ("cancel")), replaceButton (TRANS ("replace")), noBankOkButton (TRANS ("OK")),
@@ -70,8 +71,8 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* manager, int iconFo
       currentFolder (rootFolder)
 {
     // Rooted once it knows its banks: the product's own empty folders never show.
-    if (presetManager != nullptr)
-        banksTree->setBankFilter ([m = presetManager] (const juce::File& folder) { return m->isBank (folder); });
+    if (roots != nullptr)
+        banksTree->setBankFilter ([r = roots] (const juce::File& folder) { return r->isBank (folder); });
 
     if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.isDirectory())
         banksTree->setRoot (rootFolder);
@@ -169,11 +170,11 @@ void SavePresetComponent::resetToForm()
     createBankPanel->setVisible (false);
 
     // Opened on the bank of the preset in use: a first save needs no bank picked.
-    chooseCurrentBank (*banksTree, rootFolder, presetManager);
+    chooseCurrentBank (*banksTree, rootFolder, currentPreset);
 
     // The name of the user preset in use, all selected (typing replaces it); else nothing: a
     // name kept from an earlier save would have Return overwrite that preset with this sound.
-    nameEditor.setText (nameOfUserPresetInUse (rootFolder, presetManager), false);
+    nameEditor.setText (nameOfUserPresetInUse (rootFolder, roots, currentPreset), false);
     saveButton.setEnabled (nameEditor.getTotalNumChars() > 0);
     nameEditor.selectAll();
 
@@ -238,7 +239,7 @@ void SavePresetComponent::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void SavePresetComponent::save()
 {
-    if (presetManager == nullptr || nameEditor.getTotalNumChars() == 0)
+    if (fileOperations == nullptr || nameEditor.getTotalNumChars() == 0)
         return;
 
     // No bank can be chosen nor made in a presets folder that is a file: say so, not "choose one".
@@ -266,7 +267,7 @@ void SavePresetComponent::save()
 
     // The typed name, made one legal file name, in the chosen bank: never a path of its own.
     auto why = presetfile::NameRefusal::none;
-    const auto target = presetManager->getUserPresetFileIn (currentFolder, nameEditor.getText(), &why);
+    const auto target = roots->getUserPresetFileIn (currentFolder, nameEditor.getText(), &why);
 
     if (target == juce::File())
     {
@@ -286,7 +287,7 @@ void SavePresetComponent::save()
 
 void SavePresetComponent::saveInto (const juce::File& target)
 {
-    if (presetManager == nullptr)
+    if (fileOperations == nullptr)
         return;
 
     bool saved;
@@ -296,14 +297,14 @@ void SavePresetComponent::saveInto (const juce::File& target)
     {
         // A host's restore writes the author and the description on its own thread: it sees
         // them either as they were or with the preset saved.
-        const juce::ScopedLock sl (presetManager->getStateLock());
-        const auto previousAuthor = presetManager->getPresetAuthor();
-        const auto previousDescription = presetManager->getPresetDescription();
-        presetManager->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
-        saved = presetManager->savePreset (target, &error, &unreadable);
+        const juce::ScopedLock sl (currentPreset->getStateLock());
+        const auto previousAuthor = currentPreset->getPresetAuthor();
+        const auto previousDescription = currentPreset->getPresetDescription();
+        currentPreset->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
+        saved = fileOperations->savePreset (target, &error, &unreadable);
 
         if (! saved)
-            presetManager->setPresetInfo (previousAuthor, previousDescription);
+            currentPreset->setPresetInfo (previousAuthor, previousDescription);
     }
 
     if (! saved)
@@ -362,10 +363,10 @@ void SavePresetComponent::closeCreateBankPanel()
 
 void SavePresetComponent::createBank (const juce::String& typedName)
 {
-    if (presetManager != nullptr && typedName.isNotEmpty())
+    if (fileOperations != nullptr && typedName.isNotEmpty())
     {
         auto why = presetfile::NameRefusal::none;
-        const auto bank = presetManager->createBank (currentFolder, typedName, &why);
+        const auto bank = fileOperations->createBank (currentFolder, typedName, &why);
 
         // The panel stays open for the name to be mended.
         if (why != presetfile::NameRefusal::none)

@@ -7,7 +7,10 @@
 namespace corvel
 {
 class CreateBankComponent;
+class CurrentPreset;
 class PresetFileManager;
+class PresetFileOperations;
+class PresetRoots;
 class PresetsBanksTreeComponent;
 class SavePresetComponent;
 
@@ -28,8 +31,8 @@ public:
 
     Instead of the form it shows a panel: before replacing a file of that name (replace
     panel), when no bank is chosen or the chosen one is gone (no-bank panel), and when the
-    save failed (failure panel: the window stays open, the manager's author, description and
-    dirty flag are as they were; a refused name, a full disk, a folder that cannot be written
+    save failed (failure panel: the window stays open, the current preset's author, description
+    and dirty flag are as they were; a refused name, a full disk, a folder that cannot be written
     or a presets folder that is a file says why under the message). "new bank..."
     slides up the create-bank panel, which makes a bank in the chosen one (or in the user
     folder) and selects it in the tree; a refused bank name keeps it open, saying why.
@@ -54,9 +57,10 @@ public:
         saveFailed
     };
 
-    /** A dialog on the manager's user folder, its folders drawn in the icon style given; a
-        null manager gives a dialog that saves nothing (for pictures of the layout). */
-    explicit SavePresetComponent (PresetFileManager* manager, int iconFolderStyle = 0);
+    /** A dialog on the manager's user folder, working on its parts (which must outlive it), its
+        folders drawn in the icon style given; a null manager gives a dialog that saves nothing
+        (for pictures of the layout). */
+    explicit SavePresetComponent (PresetFileManager* presets, int iconFolderStyle = 0);
     ~SavePresetComponent() override;
 
     void addListener (SavePresetComponentListener*);
@@ -79,8 +83,8 @@ public:
     /** Slides it back down; the name field takes the keyboard focus. */
     void closeCreateBankPanel();
     /** Makes the bank typed in the panel in the current bank, selects it in the tree, and
-        slides the panel back; a name the manager refuses leaves the panel open with the
-        reason shown. */
+        slides the panel back; a name createBank refuses leaves the panel open with the reason
+        shown. */
     void createBank (const juce::String& typedName);
     /** Shows the reason in the create-bank panel (empty: none), which grows or shrinks to fit. */
     void showCreateBankReason (const juce::String& reason);
@@ -118,7 +122,7 @@ private:
 
     void save();
     /** Writes the preset with the typed author and description; the failure panel when the
-        manager could not, with its author and description as they were. */
+        save could not, with the author and description as they were. */
     void saveInto (const juce::File& target);
     /** The failure panel, with the reason (or nothing) under its message. */
     void showSaveFailure (const juce::String& reason);
@@ -130,7 +134,10 @@ private:
     juce::File getChosenBank() const;
 
     juce::ListenerList<SavePresetComponentListener> listeners;
-    PresetFileManager* const presetManager;
+    // Null for a dialog that saves nothing.
+    const PresetRoots* const roots;
+    CurrentPreset* const currentPreset;
+    PresetFileOperations* const fileOperations;
     const juce::File rootFolder;
 
     juce::Label nameLabel, bankLabel, authorLabel, descriptionLabel;

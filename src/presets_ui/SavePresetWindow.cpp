@@ -2,10 +2,10 @@
 
 namespace corvel
 {
-SavePresetWindow::SavePresetWindow (PresetFileManager* manager, int style, const juce::String& title,
+SavePresetWindow::SavePresetWindow (PresetFileManager* presets, int style, const juce::String& title,
                                     juce::Colour backgroundColour, juce::Component* ownerComponent)
     : NonModalTopWindow (title, backgroundColour, nullptr, ownerComponent, true, nullptr),
-      presetManager (manager), iconFolderStyle (style), dialog (manager, style)
+      iconFolderStyle (style), dialog (presets, style)
 {
     setContentNonOwned (&dialog, false);
     setResizable (true, false);

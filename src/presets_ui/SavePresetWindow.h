@@ -8,18 +8,17 @@ namespace corvel
 class PresetFileManager;
 
 /** The window that saves a preset (or a MIDI map) into a bank: a window floating with the host,
-    centred on its owner, around the save dialog of its preset manager. It hides once the
+    centred on its owner, around the save dialog of its presets. It hides once the
     dialog is done, and brings back the dialog's form whenever it shows or hides. */
 class SavePresetWindow : public NonModalTopWindow,
                          private SavePresetComponentListener
 {
 public:
-    SavePresetWindow (PresetFileManager* manager, int iconFolderStyle, const juce::String& title,
+    SavePresetWindow (PresetFileManager* presets, int iconFolderStyle, const juce::String& title,
                       juce::Colour backgroundColour, juce::Component* ownerComponent);
     ~SavePresetWindow() override;
 
     SavePresetComponent& getDialog() noexcept { return dialog; }
-    PresetFileManager* getPresetManager() const noexcept { return presetManager; }
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
 
     void visibilityChanged() override;
@@ -27,7 +26,6 @@ public:
 private:
     void saveFinished (SavePresetComponent&) override;
 
-    PresetFileManager* presetManager;
     const int iconFolderStyle;
     SavePresetComponent dialog;
 

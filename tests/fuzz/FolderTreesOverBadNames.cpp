@@ -93,7 +93,7 @@ std::set<juce::String> shownFolders (corvel::PresetsBanksTreeComponent& tree)
 
 /** The banks below the root as the walk finds them: every folder but the product's own data
     folders while they hold no preset, and what lies in those. */
-std::set<juce::String> scannedFolders (const juce::File& root, const corvel::PresetFileManager& presets)
+std::set<juce::String> scannedFolders (const juce::File& root, const corvel::PresetRoots& presets)
 {
     corvel::folderscan::Options options;
     options.what = corvel::folderscan::What::folders;
@@ -136,7 +136,7 @@ bool settle (const juce::Array<corvel::PresetsBanksTreeComponent*>& trees)
     return false;
 }
 
-int check (corvel::PresetsBanksTreeComponent& tree, const corvel::PresetFileManager& presets, const char* what)
+int check (corvel::PresetsBanksTreeComponent& tree, const corvel::PresetRoots& presets, const char* what)
 {
     const auto shown = shownFolders (tree);
     const auto scanned = scannedFolders (tree.getRoot(), presets);
@@ -165,13 +165,13 @@ int main()
         auto processor = corvel::createPluginInstance<ShardexPlugin>();
         auto* presets = processor->getPresetManager();
 
-        if (presets == nullptr || ! writeFixture (presets->userRoot) || ! writeFixture (presets->factoryRoot))
+        if (presets == nullptr || ! writeFixture (presets->getRoots().user) || ! writeFixture (presets->getRoots().factory))
         {
             std::fprintf (stderr, "could not make the folders\n");
             return 2;
         }
 
-        presets->refreshUserList();
+        presets->getLists().refreshUserList();
 
         // The save window's tree starts listing while the editor is made.
         auto* editor = dynamic_cast<corvel::PluginEditor*> (processor->createEditorIfNeeded());
@@ -191,10 +191,10 @@ int main()
         }
         else
         {
-            failures += check (saveTree, *presets, "The save window's tree");
+            failures += check (saveTree, presets->getRoots(), "The save window's tree");
 
             for (auto* page : browser->getPresetPages())
-                failures += check (page->getBanksTree(), *presets, "A browser page's tree");
+                failures += check (page->getBanksTree(), presets->getRoots(), "A browser page's tree");
         }
 
         browser.reset();

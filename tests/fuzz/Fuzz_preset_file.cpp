@@ -18,32 +18,34 @@ shardex::harness::ProcessorFixture* fixture = nullptr;
 
 void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size_t size)
 {
-    const auto file = manager.getUserPresetFile ("fuzz", "input");
+    const auto& checker = manager.getChecker();
+    auto& current = manager.getCurrentPreset();
+    const auto file = manager.getRoots().getUserPresetFile ("fuzz", "input");
     file.getParentDirectory().createDirectory();
     file.replaceWithData (data, size);
 
     if (! shardex::test::scanAgreesWithFullParse (data, size, { "author", "description" }, "PARAMS"))
         std::abort();
 
-    auto checked = manager.checkPresetFile (file);
-    const auto summary = manager.readPresetSummary (file);
+    auto checked = checker.checkPresetFile (file);
+    const auto summary = checker.readPresetSummary (file);
     // Listed: a valid preset in which some piece finds its element, as a load asks.
     const auto listable = checked.root != nullptr
-                       && manager.checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable;
+                       && checker.checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable;
 
     if (summary.valid != listable
-        || (listable && (summary.author != manager.readAuthor (*checked.root)
-                                        || summary.description != manager.readDescription (*checked.root))))
+        || (listable && (summary.author != checker.readAuthor (*checked.root)
+                                        || summary.description != checker.readDescription (*checked.root))))
         std::abort();
 
     // The browser's reads, then the load as the current preset (never skipped as "already
     // loaded": each input is new), then its undo back to the state before.
-    manager.readPresetDescription (file);
-    manager.readPresetAuthor (file);
-    manager.currentFile = {};
+    juce::ignoreUnused (corvel::presetsummaries::get (checker, file).description,
+                        corvel::presetsummaries::get (checker, file).author);
+    current.path = {};
 
-    auto& undo = *manager.getUndoManager();
-    manager.loadPresetFile (file, &undo);
+    auto& undo = current.getUndoManager();
+    current.loadPresetFile (file, &undo);
     fixture->processBlock();
 
     if (undo.canUndo())

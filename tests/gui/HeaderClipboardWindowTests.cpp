@@ -120,16 +120,16 @@ TEST (HeaderClipboard, ACopyInAnyScriptPastesAgainAndOneThatWouldNotIsNotMadeAnd
     for (auto& c : cases)
     {
         juce::SystemClipboard::copyTextToClipboard ("before");
-        presets.setPresetInfo ({}, c.description);
+        presets.getCurrentPreset().setPresetInfo ({}, c.description);
         w.header.clipboardMenuResult (copyItem);
         auto* notice = w.editor->getRefusalNotice();
 
         if (*c.reason == 0)
         {
             EXPECT_EQ (notice, nullptr) << c.what;
-            presets.setPresetInfo ({}, {});
+            presets.getCurrentPreset().setPresetInfo ({}, {});
             w.header.clipboardMenuResult (pasteItem);
-            EXPECT_TRUE (presets.getPresetDescription() == c.description) << c.what;
+            EXPECT_TRUE (presets.getCurrentPreset().getPresetDescription() == c.description) << c.what;
         }
         else
         {

@@ -77,8 +77,8 @@ TEST (MenuHoverWindow, AButtonWhoseMenuPickedAnItemFadesBackToRestWithThePointer
     shown.processor->setMidiEnabled (true);
     ASSERT_TRUE (editor.getFooter().getMidiMapButton()->isVisible());
     auto* presets = shown.processor->getPresetManager();
-    ASSERT_TRUE (presets->savePreset (presets->userRoot.getChildFile ("Warm.qzpreset")));
-    ASSERT_TRUE (presets->savePreset (presets->userRoot.getChildFile ("Pads/Glass Pad.qzpreset")));
+    ASSERT_TRUE (presets->getFileOperations().savePreset (presets->getRoots().user.getChildFile ("Warm.qzpreset")));
+    ASSERT_TRUE (presets->getFileOperations().savePreset (presets->getRoots().user.getChildFile ("Pads/Glass Pad.qzpreset")));
     pumpMessages (500);  // the window settles; a move closes the editor's menus
 
     auto& name = *editor.getHeader().getPresetNameButton();

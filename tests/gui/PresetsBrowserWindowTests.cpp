@@ -114,7 +114,7 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     const auto dryBefore = world.value ("dry");
     const auto stepsBefore = processor.getUndoManager().getUndoDescriptions().size();
     ASSERT_TRUE (clickMouse (rowCentre (cold)));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager.getCurrentFile() == cold.getFullPathName(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager.getCurrentPreset().getPath() == cold.getFullPathName(); }));
     EXPECT_FLOAT_EQ (world.value ("dry"), -30.0f);
     EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore + 1);
     EXPECT_EQ (table.getSelectedPath(), cold.getFullPathName());
@@ -193,7 +193,7 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getFiles().size() == 2 && ! page.isListing(); }));
 
     // The other instance deletes "Cold"; this one still lists it until it looks again.
-    ASSERT_TRUE (other->getPresetManager()->deletePreset (cold));
+    ASSERT_TRUE (other->getPresetManager()->getFileOperations().deletePreset (cold));
     auto& table = page.getPresetsTable();
     auto* cell = table.getListBox().getCellComponent (2, table.getModel().indexOfPath (cold.getFullPathName()));
     ASSERT_NE (cell, nullptr);
@@ -212,7 +212,7 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isListing(); }));
     EXPECT_EQ (page.getFiles().joinIntoString (","), warm.getFullPathName());
     EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore);
-    EXPECT_TRUE (world.manager().getCurrentFile().isEmpty());
+    EXPECT_TRUE (world.manager().getCurrentPreset().getPath().isEmpty());
 
     window.showWindow (false);
     host.removeChildComponent (editor.get());

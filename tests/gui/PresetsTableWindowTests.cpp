@@ -104,7 +104,7 @@ TEST (PresetsTableWindow, TheRightClickMenuRenamesWithTheKeyboardAndADoubleClick
     auto* warmName = owner.cell (world.warm);
     ASSERT_TRUE (doubleClick (warmName->getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return warmName->isBeingEdited(); }));
-    EXPECT_EQ (world.manager().getCurrentFile(), world.warm.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), world.warm.getFullPathName());
     ASSERT_TRUE (runXdotool ({ "type", "Lost" }));
     ASSERT_TRUE (clickMouse (window.getScreenBounds().getBottomRight() - juce::Point<int> (10, 10)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! warmName->isBeingEdited(); }));
@@ -155,7 +155,7 @@ TEST (PresetsTableWindow, ARefusedRenameSaysWhyUnderTheNameUntilTheNextClick)
     // A click on another row takes it away (and loads that row's preset).
     ASSERT_TRUE (clickMouse (owner.cell (world.fullMoon)->getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! note.isVisible(); }));
-    EXPECT_EQ (world.manager().getCurrentFile(), world.fullMoon.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), world.fullMoon.getFullPathName());
     window.removeChildComponent (&table);
 }
 
@@ -165,7 +165,7 @@ TEST (PresetsTableWindow, ADoubleClickInTheRecentTabStaysOnItsPresetTheListFollo
     auto& manager = world.manager();
 
     for (auto& preset : { world.cold, world.warm, world.moon })
-        manager.loadPresetFile (preset, nullptr);
+        manager.getCurrentPreset().loadPresetFile (preset, nullptr);
 
     FocusedOwnerWindow window ({ 100, 100, 460, 460 });
     corvel::RecentPresetsTableComponent recent (manager);
@@ -186,7 +186,7 @@ TEST (PresetsTableWindow, ADoubleClickInTheRecentTabStaysOnItsPresetTheListFollo
     // would have moved under the pointer, and edits its name.
     ASSERT_TRUE (doubleClick (coldName->getScreenBounds().getCentre()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return coldName->isBeingEdited(); }));
-    EXPECT_EQ (manager.getCurrentFile(), world.cold.getFullPathName());
+    EXPECT_EQ (manager.getCurrentPreset().getPath(), world.cold.getFullPathName());
     EXPECT_EQ (world.undoSteps(), stepsBefore + 1);
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "x,Warm,Cold");
     ASSERT_TRUE (runXdotool ({ "key", "Escape" }));

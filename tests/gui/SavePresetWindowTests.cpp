@@ -123,7 +123,7 @@ TEST (SavePresetWindow, SaveAsFromTheHeaderMenuWritesTheTypedNameWhichTheMenuThe
     const auto saved = bank.getChildFile ("Night Drive.qzpreset");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
     EXPECT_TRUE (saved.existsAsFile());
-    EXPECT_EQ (world.manager().getCurrentFile(), saved.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), saved.getFullPathName());
     EXPECT_TRUE (menuLists (header.getPresetMenu().menu, "Night Drive")) << "the header's menu lists the new preset";
     EXPECT_EQ (header.getShownPresetName(), "Night Drive");
     EXPECT_TRUE (editor->getHeader().isEnabled()) << "the editor is usable again";
@@ -209,8 +209,8 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
     ASSERT_TRUE (click (dialog.getReplaceButton()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isVisible(); }));
     EXPECT_NE (lead.loadFileAsString(), before);
-    EXPECT_EQ (world.manager().getCurrentFile(), lead.getFullPathName());
-    EXPECT_FALSE (world.manager().isDirty());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), lead.getFullPathName());
+    EXPECT_FALSE (world.manager().getCurrentPreset().isDirty());
 
 }
 
@@ -226,7 +226,7 @@ TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankP
     auto& dialog = shown.dialog;
 
     // The session's first preset loaded, then "Save as..." again.
-    world.manager().loadPresetFile (lead, nullptr);
+    world.manager().getCurrentPreset().loadPresetFile (lead, nullptr);
     window.showWindow (false);
     shown.editor->getWindowsHolder().showSaveWindow (window);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));

@@ -24,14 +24,16 @@ struct ProcessorFixture
         processor = corvel::createPluginInstance<ShardexPlugin>();
 
         auto* presets = processor->getPresetManager();
-        test::writePcmWav (ShardexProcessor::getWavesFolder (presets).getChildFile ("saw.wav"), Wavetable::tableSize);
-        processor->getWaveCrusher().getLoader().setUpFolders (ShardexProcessor::getWavesFolder (presets),
-                                                              ShardexProcessor::getRestoredWavesFolder (presets));
-        presets->savePreset (presets->getUserPresetFile ({}, "seed"));
-        presets->savePreset (presets->getUserPresetFile ("bank", "other"));
+        const auto& roots = presets->getRoots();
+        auto& files = presets->getFileOperations();
+        test::writePcmWav (ShardexProcessor::getWavesFolder (&roots).getChildFile ("saw.wav"), Wavetable::tableSize);
+        processor->getWaveCrusher().getLoader().setUpFolders (ShardexProcessor::getWavesFolder (&roots),
+                                                              ShardexProcessor::getRestoredWavesFolder (&roots));
+        files.savePreset (roots.getUserPresetFile ({}, "seed"));
+        files.savePreset (roots.getUserPresetFile ("bank", "other"));
 
         if (auto* maps = processor->getMidiMapManager())
-            maps->savePreset (maps->getUserPresetFile ({}, "map"));
+            maps->getFileOperations().savePreset (maps->getRoots().getUserPresetFile ({}, "map"));
 
         processor->prepareToPlay (48000.0, blockSize);
         buffer.setSize (2, blockSize);

@@ -33,7 +33,7 @@ TEST (HostThreadInstance, MadeAndClosedOnAHostThreadWhileTheMessageThreadRuns)
         auto& presets = *first->getPresetManager();
 
         for (auto* name : { "one", "two" })
-            ASSERT_TRUE (presets.savePreset (presets.getUserPresetFile ("bank", name)));
+            ASSERT_TRUE (presets.getFileOperations().savePreset (presets.getRoots().getUserPresetFile ("bank", name)));
 
         first.reset();
         ASSERT_TRUE (runMessagesPostedSoFar());

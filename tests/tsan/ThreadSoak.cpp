@@ -445,8 +445,8 @@ struct Soak
                     const auto path = presetPaths[random.nextInt (presetPaths.size())];
                     postToEditor ([this, path]
                     {
-                        auto* presets = processor.getPresetManager();
-                        presets->loadPresetFile (juce::File (path), presets->getUndoManager());
+                        auto& current = processor.getPresetManager()->getCurrentPreset();
+                        current.loadPresetFile (juce::File (path), &current.getUndoManager());
                     });
                     break;
                 }
@@ -473,10 +473,10 @@ struct Soak
                     // The header's arrows and the browser's lists, while a restore may change them.
                     postToEditor ([this, step = random.nextBool() ? 1 : -1]
                     {
-                        auto* presets = processor.getPresetManager();
-                        presets->loadAdjacentPreset (step);
-                        juce::ignoreUnused (presets->getUserList(), presets->getRecentList(), presets->getCurrentFile(),
-                                            presets->isDirty());
+                        auto& current = processor.getPresetManager()->getCurrentPreset();
+                        auto& lists = processor.getPresetManager()->getLists();
+                        current.loadAdjacentPreset (step);
+                        juce::ignoreUnused (lists.getUserList(), lists.getRecentList(), current.getPath(), current.isDirty());
                     });
                     break;
                 case 8:
@@ -484,9 +484,10 @@ struct Soak
                     postToEditor ([this]
                     {
                         auto* presets = processor.getPresetManager();
-                        const auto file = presets->getUserPresetFile ("soak", "short-lived");
-                        presets->savePreset (file);
-                        presets->deletePreset (file);
+                        auto& files = presets->getFileOperations();
+                        const auto file = presets->getRoots().getUserPresetFile ("soak", "short-lived");
+                        files.savePreset (file);
+                        files.deletePreset (file);
                     });
                     break;
                 case 9:
@@ -531,9 +532,10 @@ struct Soak
                         auto& presets = *processor.getPresetManager();
 
                         if (copy || copiedState.isEmpty())
-                            copiedState = corvel::presetclipboard::getStateText (presets);
+                            copiedState = corvel::presetclipboard::getStateText (presets.getCurrentPreset());
                         else
-                            corvel::presetclipboard::pasteStateText (presets, processor.getUndoManager(), copiedState);
+                            corvel::presetclipboard::pasteStateText (presets.getChecker(), presets.getCurrentPreset(),
+                                                                     processor.getUndoManager(), copiedState);
                     });
                     break;
                 case 15:
@@ -622,14 +624,14 @@ struct Soak
         auto& presets = *processor.getPresetManager();
         auto& pageTree = browserPage->getBanksTree().getFileTree();
 
-        if (pageTree.getRoot() != presets.userRoot)
-            browserPage->getBanksTree().setRoot (presets.userRoot);
+        if (pageTree.getRoot() != presets.getRoots().user)
+            browserPage->getBanksTree().setRoot (presets.getRoots().user);
         else if (auto* rootItem = pageTree.getRootItem(); rootItem != nullptr && ! rootItem->isSelected())
             rootItem->setSelected (true, true);
         else
             browserPage->refillList();
 
-        tableFiles = presets.getUserList();
+        tableFiles = presets.getLists().getUserList();
         presetsTable->refreshContent();
         auto& model = presetsTable->getModel();
 
@@ -646,8 +648,8 @@ struct Soak
 
         const juce::File file (model.getPath (row));
         const auto name = file.getFileNameWithoutExtension();
-        corvel::PresetsTable::renamePresetFile (presets, file, name.endsWith (" renamed") ? name.dropLastCharacters (8)
-                                                                                          : name + " renamed");
+        corvel::PresetsTable::renamePresetFile (presets.getRoots(), presets.getFileOperations(), file,
+                                                name.endsWith (" renamed") ? name.dropLastCharacters (8) : name + " renamed");
     }
 
     /** The save window's form filled in and "save" clicked, into the soak bank; a name
@@ -655,7 +657,7 @@ struct Soak
     void saveThroughTheWindow (int choice)
     {
         auto& dialog = editor.getWindowsHolder().getSavePresetWindow().getDialog();
-        const auto bank = processor.getPresetManager()->userRoot.getChildFile ("soak");
+        const auto bank = processor.getPresetManager()->getRoots().user.getChildFile ("soak");
 
         if (dialog.getMode() == corvel::SavePresetComponent::Mode::replace)
         {
@@ -760,7 +762,7 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
 
     // Each preset and state with a wavetable of its own, which the menu's picks switch away from.
     auto& loader = processor.getWaveCrusher().getLoader();
-    const auto waves = ShardexProcessor::getWavesFolder (presets);
+    const auto waves = ShardexProcessor::getWavesFolder (&presets->getRoots());
     juce::StringArray tables { waves.getChildFile ("saw.wav").getFullPathName() };
 
     for (auto* name : { "square.wav", "bank/bell.wav" })
@@ -777,8 +779,8 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
             if (random.nextInt (3) == 0)
                 p->setValueNotifyingHost (random.nextFloat());
 
-        const auto file = presets->getUserPresetFile ("soak", "preset " + juce::String (n));
-        presets->savePreset (file);
+        const auto file = presets->getRoots().getUserPresetFile ("soak", "preset " + juce::String (n));
+        presets->getFileOperations().savePreset (file);
         paths.add (file.getFullPathName());
 
         states.add ({});

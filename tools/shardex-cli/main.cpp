@@ -618,18 +618,18 @@ void printParameterValues (juce::AudioProcessor& p)
 
 // NAME: the first listed preset of that name (user, factory, then designer presets), else
 // the user preset of that name. Anything with a slash or the extension is a file path.
-juce::File findPreset (corvel::PresetFileManager& m, const juce::String& nameOrFile)
+juce::File findPreset (const corvel::PresetRoots& roots, const corvel::PresetLists& lists, const juce::String& nameOrFile)
 {
-    if (nameOrFile.containsChar ('/') || nameOrFile.endsWithIgnoreCase (m.getExtension()))
+    if (nameOrFile.containsChar ('/') || nameOrFile.endsWithIgnoreCase (roots.extension))
         return nameOrFile.startsWithChar ('/') ? corvel::presetfile::fileFromAbsolutePath (nameOrFile)
                                                : corvel::presetfile::resolveBelow (juce::File::getCurrentWorkingDirectory(), nameOrFile);
 
-    for (const auto& list : { m.getUserList(), m.getFactoryList(), m.getDesignersList() })
+    for (const auto& list : { lists.getUserList(), lists.getFactoryList(), lists.getDesignersList() })
         for (auto& path : list)
             if (juce::File (path).getFileNameWithoutExtension() == nameOrFile)
                 return juce::File (path);
 
-    return m.getUserPresetFile ({}, nameOrFile);
+    return roots.getUserPresetFile ({}, nameOrFile);
 }
 
 /** A sentence the plug-in shows in a window ("It is ...") as a clause of a console line. */
@@ -638,8 +638,9 @@ juce::String asClause (const juce::String& sentence)
     return sentence.substring (0, 1).toLowerCase() + sentence.substring (1).trimCharactersAtEnd (".");
 }
 
-/** Why the manager did not load a preset file, in the user's words. */
-juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFileManager& m, const juce::File& file)
+/** Why the load did not take a preset file, in the user's words. */
+juce::String whyPresetWasRefused (corvel::PluginProcessor& p, const corvel::PresetRoots& roots, const corvel::PresetFileChecker& checker,
+                                  const juce::File& file)
 {
     namespace presetfile = corvel::presetfile;
 
@@ -649,7 +650,7 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
     if (! corvel::safefiles::isRegularFile (file))
         return "it is not a regular file";
 
-    if (! m.isInsideRoots (file))
+    if (! roots.isInsideRoots (file))
         return "it lies outside the preset folders";
 
     if (presetfile::isHidden (file))
@@ -673,7 +674,8 @@ juce::String whyPresetWasRefused (corvel::PluginProcessor& p, corvel::PresetFile
         return "its root element is <" + root->getTagName() + ">, not <" + p.getStateRootTag() + ">";
 
     // As the load asks: a piece's element, and none that its piece refuses.
-    if (const auto checked = m.checkPresetFile (file); checked.root == nullptr || m.checkPieces (*checked.root) == presetfile::Refusal::nothingReadable)
+    if (const auto checked = checker.checkPresetFile (file);
+        checked.root == nullptr || checker.checkPieces (*checked.root) == presetfile::Refusal::nothingReadable)
         return "it holds nothing this plug-in reads";
 
     return "a part of it is damaged";
@@ -687,8 +689,12 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
     if (m == nullptr)
         return fail ("this plug-in has no preset library");
 
+    auto& roots = m->getRoots();
+    auto& lists = m->getLists();
+    auto& current = m->getCurrentPreset();
+
     // The lists start as the names on disk; a console waits for them to be read.
-    m->checkListsNow();
+    lists.checkListsNow();
     const auto action = a.takePositional();
 
     if (action == "list")
@@ -696,9 +702,9 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! a.allTaken())
             return 2;
 
-        const std::pair<const char*, juce::StringArray> lists[] = { { "USER", m->getUserList() }, { "FACTORY", m->getFactoryList() },
-                                                                    { "DESIGNER", m->getDesignersList() } };
-        for (auto& [root, list] : lists)
+        const std::pair<const char*, juce::StringArray> listed[] = { { "USER", lists.getUserList() }, { "FACTORY", lists.getFactoryList() },
+                                                                     { "DESIGNER", lists.getDesignersList() } };
+        for (auto& [root, list] : listed)
             for (auto& path : list)
                 std::cout << root << '\t' << path << '\n';
 
@@ -709,7 +715,7 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
     {
         const auto bank = a.takeValue ("--bank");
         const auto author = a.takeValue ("--author");
-        m->setPresetInfo (author, a.takeValue ("--description"));
+        current.setPresetInfo (author, a.takeValue ("--description"));
 
         if (! applySettings (processor, a.takeAll ("--set")))
             return 2;
@@ -723,11 +729,11 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
             return 2;
 
         // No name fits a presets folder that is a file: said as the save window says it.
-        if (m->userRoot.existsAsFile())
+        if (roots.user.existsAsFile())
             return fail ("cannot save \"" + name + "\": " + asClause (corvel::describeSaveFailure (ENOTDIR)));
 
         auto why = corvel::presetfile::NameRefusal::none;
-        const auto file = m->getUserPresetFile (bank, name, &why);
+        const auto file = roots.getUserPresetFile (bank, name, &why);
 
         // The save window gives the same reasons.
         if (file == juce::File())
@@ -738,7 +744,7 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         int error = 0;
         auto unreadable = corvel::presetfile::Refusal::none;
 
-        if (! m->savePreset (file, &error, &unreadable))
+        if (! m->getFileOperations().savePreset (file, &error, &unreadable))
         {
             const auto reason = corvel::describeSaveFailure (error, unreadable);
             return fail ("cannot write " + file.getFullPathName() + (reason.isNotEmpty() ? ": " + asClause (reason) : juce::String()));
@@ -758,11 +764,11 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
         if (! a.allTaken())
             return 2;
 
-        const auto file = findPreset (*m, name);
-        m->loadPresetFile (file, nullptr);
+        const auto file = findPreset (roots, lists, name);
+        current.loadPresetFile (file, nullptr);
 
-        if (m->getCurrentFile() != file.getFullPathName())
-            return fail ("cannot load " + name + ": " + whyPresetWasRefused (*p, *m, file));
+        if (current.getPath() != file.getFullPathName())
+            return fail ("cannot load " + name + ": " + whyPresetWasRefused (*p, roots, m->getChecker(), file));
 
         std::cout << "loaded " << file.getFullPathName() << '\n';
         printParameterValues (processor);

@@ -1,5 +1,5 @@
 #include "core/presets/ABStateSlots.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/CurrentPreset.h"
 
 namespace corvel
 {
@@ -38,48 +38,48 @@ private:
     std::unique_ptr<Contents> before, after;
 };
 
-ABStateSlots::ABStateSlots (PresetFileManager& p) : presets (p)
+ABStateSlots::ABStateSlots (CurrentPreset& c) : current (c)
 {
 }
 
 void ABStateSlots::switchActiveState()
 {
     // Read and applied in one go: a host's save on its own thread sees either side whole.
-    const juce::ScopedLock sl (presets.getStateLock());
+    const juce::ScopedLock sl (current.getStateLock());
 
     auto& leaving = aIsActive ? stateA : stateB;
     auto& entering = aIsActive ? stateB : stateA;
     aIsActive = ! aIsActive;
 
     leaving.deleteAllChildElements();
-    presets.getStateXml (leaving);
+    current.getStateXml (leaving);
 
     if (entering.getNumChildElements() > 0)
     {
         // Applied from a copy: the state upgrader may rewrite what it is given.
         juce::XmlElement copy (entering);
-        presets.setStateXml (copy, {});
+        current.setStateXml (copy, {});
     }
 }
 
 std::unique_ptr<ABStateSlots::Contents> ABStateSlots::capture()
 {
-    const juce::ScopedLock sl (presets.getStateLock());
+    const juce::ScopedLock sl (current.getStateLock());
     auto contents = std::make_unique<Contents>();
     contents->a = stateA;
     contents->b = stateB;
     contents->aActive = aIsActive;
-    contents->live = presets.takeSnapshot();
+    contents->live = current.takeSnapshot();
     return contents;
 }
 
 void ABStateSlots::restore (const Contents& contents)
 {
-    const juce::ScopedLock sl (presets.getStateLock());
+    const juce::ScopedLock sl (current.getStateLock());
     stateA = contents.a;
     stateB = contents.b;
     aIsActive = contents.aActive;
-    presets.restoreSnapshot (contents.live);
+    current.restoreSnapshot (contents.live);
 }
 
 void ABStateSlots::performSwitch (juce::UndoManager& undoManager)
@@ -90,9 +90,9 @@ void ABStateSlots::performSwitch (juce::UndoManager& undoManager)
 
 void ABStateSlots::copyLiveStateToInactiveSlot()
 {
-    const juce::ScopedLock sl (presets.getStateLock());
+    const juce::ScopedLock sl (current.getStateLock());
     auto& inactive = aIsActive ? stateB : stateA;
     inactive.deleteAllChildElements();
-    presets.getStateXml (inactive);
+    current.getStateXml (inactive);
 }
 }

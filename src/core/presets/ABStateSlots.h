@@ -8,14 +8,14 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class CurrentPreset;
 
 /**
     The two states behind the A/B switch. Switching stores the live state in the slot being
     left and applies the other slot once it holds a state; an empty slot is not applied, so the
     live state carries over into it.
 
-    A switch is one undo step that keeps both slots, the active one and the preset manager's
+    A switch is one undo step that keeps both slots, the active one and the current preset's
     whole state from before and after it: an undo puts back exactly what was there before
     (sound, preset name, dirty marker, slots), a redo what was there after, whatever was edited
     and undone in between.
@@ -27,7 +27,7 @@ class PresetFileManager;
 class ABStateSlots
 {
 public:
-    explicit ABStateSlots (PresetFileManager& presets);
+    explicit ABStateSlots (CurrentPreset& current);
 
     bool isAActive() const noexcept { return aIsActive; }
     /** The stored state of slot A (tag "stateAxml") or B ("stateBxml"); no children when empty. */
@@ -40,7 +40,7 @@ public:
     void copyLiveStateToInactiveSlot();
 
 private:
-    /** Both slots, which one is active, and the preset manager's whole state. */
+    /** Both slots, which one is active, and the current preset's whole state. */
     struct Contents
     {
         juce::XmlElement a { "stateAxml" }, b { "stateBxml" };
@@ -56,7 +56,7 @@ private:
         when it holds a state. */
     void switchActiveState();
 
-    PresetFileManager& presets;
+    CurrentPreset& current;
     juce::XmlElement stateA { "stateAxml" }, stateB { "stateBxml" };
     bool aIsActive = true;
 

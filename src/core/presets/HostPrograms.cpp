@@ -1,59 +1,67 @@
 #include "core/presets/HostPrograms.h"
+#include "core/presets/CurrentPreset.h"
+#include "core/presets/PresetLists.h"
+#include "core/presets/PresetRoots.h"
 
 namespace corvel
 {
-HostPrograms::HostPrograms (PresetFileManager& m, juce::int64 created)
-    : manager (m), constructionTime (created)
+HostPrograms::HostPrograms (PresetRoots& roots, PresetLists& presetLists, CurrentPreset& current,
+                            PresetFileOperations& operations, juce::int64 created)
+    : stateLock (current.getStateLock()),
+      lists (presetLists),
+      currentPreset (current),
+      constructionTime (created)
 {
-    auto now = [this] (auto&&...) { refresh(); };
-    auto later = [this] (auto&&...) { scheduleRefresh(); };
-    auto& roots = manager.getRoots();
-    auto& lists = manager.getLists();
+    follower.emplace (roots, current, operations, [this] (CurrentPresetFollower::Event event, bool)
+    {
+        if (event == CurrentPresetFollower::Event::dirtyChanged)
+            scheduleRefresh();
+        else
+            refresh();
+    });
 
-    subscriptions.push_back (manager.presetSaved.subscribeOnMessageThread (now));
-    subscriptions.push_back (manager.presetLoaded.subscribeOnMessageThread (now));
+    auto later = [this] (auto&&...) { scheduleRefresh(); };
+
     subscriptions.push_back (roots.factoryFolderChanged.subscribeOnMessageThread (later));
     subscriptions.push_back (roots.designersFolderChanged.subscribeOnMessageThread (later));
     subscriptions.push_back (roots.userFolderChanged.subscribeOnMessageThread (later));
     subscriptions.push_back (lists.factoryListChanged.subscribeOnMessageThread (later));
     subscriptions.push_back (lists.designersListChanged.subscribeOnMessageThread (later));
     subscriptions.push_back (lists.userListChanged.subscribeOnMessageThread (later));
-    subscriptions.push_back (manager.presetRenamed.subscribeOnMessageThread (now));
-    subscriptions.push_back (manager.presetDeleted.subscribeOnMessageThread (now));
-    subscriptions.push_back (manager.presetDirtyChanged.subscribeOnMessageThread (later));
-    manager.tellCurrentPreset();
+    currentPreset.tellCurrentPreset();
     refresh();
 }
 
 HostPrograms::~HostPrograms()
 {
     cancelPendingUpdate();
+    follower.reset();
     subscriptions.clear();
 }
 
 juce::StringArray HostPrograms::listedNow() const
 {
     juce::StringArray list;
-    list.addArray (manager.userList);
-    list.addArray (manager.factoryList);
-    list.addArray (manager.designersList);
+    list.addArray (lists.user);
+    list.addArray (lists.factory);
+    list.addArray (lists.designers);
     return list;
 }
 
 bool HostPrograms::fixListIfChecked()
 {
-    const juce::ScopedLock stateLock (manager.getStateLock());
+    const juce::ScopedLock stateHeld (stateLock);
 
     if (listFixed)
         return true;
 
     // Names the check has still to read are handed to it under this lock, with the lists
     // that hold them: while it is idle, every listed file was read.
-    if (manager.isCheckingLists())
+    if (lists.isChecking())
         return false;
 
     auto list = listedNow();
-    const auto current = manager.currentFile.isEmpty() ? -1 : list.indexOf (manager.currentFile, true);
+    const auto current = currentPreset.path.isEmpty() ? -1 : list.indexOf (currentPreset.path, true);
 
     const juce::ScopedLock sl (lock);
     programs = std::move (list);
@@ -66,24 +74,24 @@ void HostPrograms::fixList()
 {
     // The check's last step takes the state lock: it is waited for with none held.
     while (! listFixed && ! fixListIfChecked())
-        manager.getLists().waitUntilChecked();
+        lists.waitUntilChecked();
 }
 
 void HostPrograms::refresh()
 {
-    const juce::ScopedLock stateLock (manager.getStateLock());
+    const juce::ScopedLock stateHeld (stateLock);
 
     if (fixListIfChecked())
     {
         const juce::ScopedLock sl (lock);
-        const auto current = manager.currentFile.isEmpty() ? -1 : programs.indexOf (manager.currentFile, true);
+        const auto current = currentPreset.path.isEmpty() ? -1 : programs.indexOf (currentPreset.path, true);
         currentProgram = juce::jmax (0, current);
         return;
     }
 
     // No host has the list yet: the index in the lists as they are.
     const auto list = listedNow();
-    currentProgram = juce::jmax (0, manager.currentFile.isEmpty() ? -1 : list.indexOf (manager.currentFile, true));
+    currentProgram = juce::jmax (0, currentPreset.path.isEmpty() ? -1 : list.indexOf (currentPreset.path, true));
 }
 
 int HostPrograms::getNumPrograms()
@@ -156,16 +164,16 @@ void HostPrograms::loadProgram (int index)
 
     // Compared with the preset that is current now, not the last program the host chose:
     // the user may have browsed elsewhere since.
-    const juce::ScopedLock stateLock (manager.getStateLock());
+    const juce::ScopedLock stateHeld (stateLock);
 
-    if (path.equalsIgnoreCase (manager.currentFile))
+    if (path.equalsIgnoreCase (currentPreset.path))
         return;
 
     // A file gone, or no preset any more, is refused with nothing changed.
-    const auto before = manager.currentFile;
-    manager.loadPresetFile (juce::File (path), nullptr);
+    const auto before = currentPreset.path;
+    currentPreset.loadPresetFile (juce::File (path), nullptr);
 
-    if (manager.currentFile != before && onProgramLoaded)
+    if (currentPreset.path != before && onProgramLoaded)
         onProgramLoaded();
 }
 }

@@ -1,28 +1,34 @@
 #pragma once
 
 #include "core/PendingValue.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/CurrentPresetFollower.h"
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace corvel
 {
+class CurrentPreset;
+class PresetFileOperations;
+class PresetLists;
+class PresetRoots;
+
 /**
-    The host's list of programs: the presets of the presets manager, user presets first, then
+    The host's list of programs: the presets of the preset lists, user presets first, then
     factory, then designer. Selecting a program loads its preset.
 
     The list is fixed once for the instance's life: a host reads the count and the names when
     it creates the instance (JUCE's VST3 wrapper sets its "Program" parameter's steps then,
     and cannot take another count), so program N must load the file it was told as N whatever
-    happens to the folders afterwards. The list is taken from the manager's lists once its list
+    happens to the folders afterwards. The list is taken from the preset lists once their list
     check has read the files they were made of (the host's first question waits for that), so
-    it holds presets only. Saves, renames and deletes change the manager's lists, not this one:
+    it holds presets only. Saves, renames and deletes change the preset lists, not this one:
     a new preset is a program of the next instance; a program whose file is gone, or is no
     preset any more, loads nothing and changes nothing.
 
-    Hosts ask from any thread, while the manager's lists change on the message thread: the
+    Hosts ask from any thread, while the preset lists change on the message thread: the
     list is kept as a copy under a lock. The current program is an atomic index renewed
     whenever the current preset changes, so a host may ask for it from its audio thread.
     Loading always happens on the message thread.
@@ -30,11 +36,12 @@ namespace corvel
 class HostPrograms : private juce::AsyncUpdater
 {
 public:
-    HostPrograms (PresetFileManager& manager, juce::int64 constructionTime);
+    HostPrograms (PresetRoots& roots, PresetLists& lists, CurrentPreset& current, PresetFileOperations& operations,
+                  juce::int64 constructionTime);
     ~HostPrograms() override;
 
-    /** A host's questions about the list: the first one fixes it, waiting for the manager's
-        list check. Any thread but the audio thread, holding no state lock. */
+    /** A host's questions about the list: the first one fixes it, waiting for the lists'
+        check. Any thread but the audio thread, holding no state lock. */
     int getNumPrograms();
     juce::String getProgramName (int index);
     juce::String getProgramPath (int index);
@@ -70,15 +77,18 @@ private:
     void fixList();
     /** Fixes the list when the list check is idle; under the state lock. True once fixed. */
     bool fixListIfChecked();
-    /** The manager's lists, one after the other, in the programs' order. Under the state lock. */
+    /** The preset lists, one after the other, in the programs' order. Under the state lock. */
     juce::StringArray listedNow() const;
 
-    PresetFileManager& manager;
+    juce::CriticalSection& stateLock;
+    PresetLists& lists;
+    CurrentPreset& currentPreset;
     const juce::int64 constructionTime;
 
     // Saves, loads, renames and deletes change the current preset: they are sent with no lock
     // held but the state lock, so the current program is renewed at once and a host asking
     // right afterwards hears the new one. The rest renew it later (scheduleRefresh).
+    std::optional<CurrentPresetFollower> follower;
     std::vector<ScopedSubscription> subscriptions;
 
     mutable juce::CriticalSection lock;
@@ -86,7 +96,7 @@ private:
     juce::StringArray programs;
     std::atomic<bool> listFixed { false };
     // The current preset's index in programs (0 when not listed), written under the state
-    // lock. Until the list is fixed, its index in the manager's lists.
+    // lock. Until the list is fixed, its index in the preset lists.
     std::atomic<int> currentProgram { 0 };
     // Left by other threads for the message thread, which a posted message wakes.
     PendingValue<int> requestedProgram { *this };

@@ -8,7 +8,7 @@ namespace corvel
 {
 PresetDirtyTracker::PresetDirtyTracker (juce::CriticalSection& lock, const juce::Array<juce::WeakReference<PresetStateManager>>& p,
                                         const juce::String& current)
-    : stateLock (lock), pieces (p), currentFile (current)
+    : stateLock (lock), pieces (p), currentPath (current)
 {
 }
 
@@ -39,7 +39,7 @@ void PresetDirtyTracker::setDirty (bool dirty)
 {
     const juce::ScopedLock sl (stateLock);
     presetDirty = dirty;
-    const juce::File current (currentFile);
+    const juce::File current (currentPath);
     presetDirtyChanged.send (current, dirty);
 }
 

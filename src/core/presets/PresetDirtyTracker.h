@@ -24,9 +24,9 @@ namespace corvel
 class PresetDirtyTracker : public PresetStateManager::Listener
 {
 public:
-    /** currentFile is the current preset's path, kept by the owner under the state lock. */
+    /** currentPath is the current preset's path, kept by the owner under the state lock. */
     PresetDirtyTracker (juce::CriticalSection& stateLock, const juce::Array<juce::WeakReference<PresetStateManager>>& pieces,
-                        const juce::String& currentFile);
+                        const juce::String& currentPath);
 
     // Written under the state lock. What a save stores is isDirty(), which also counts a
     // change still on its way.
@@ -46,10 +46,16 @@ public:
     /** Marks the preset dirty exactly when the state differs from the one kept when it was last
         clean; leaves the flag alone when none was kept. Under the state lock. */
     void measureDirtyAgainstCleanState();
-    /** See PresetFileManager::keepStateAsCleanUnlessDirty. */
+    /** After a whole state came in from outside, under the state lock: when the preset is not
+        dirty, the state now is the one later changes are measured against (an instance that
+        starts without a preset has one too). */
     void keepStateAsCleanUnlessDirty();
 
-    /** See PresetFileManager::historyMoveBegins and historyMoveEnded. */
+    /** Called by the processor's history before and after an undo or a redo, under the state
+        lock. The changes the step made are no edits: their notices are dropped. A step that put
+        a whole state in place (a load, a paste, an A/B switch) brought its own dirty flag back;
+        after any other step the preset is dirty exactly when its state differs from the one it
+        had when it was last clean. Message thread. */
     void historyMoveBegins() noexcept { stateAppliedDuringHistoryMove = false; }
     void historyMoveEnded();
     /** A whole state was put in place, with its own flag: a history step that did it is not
@@ -75,7 +81,7 @@ private:
 
     juce::CriticalSection& stateLock;
     const juce::Array<juce::WeakReference<PresetStateManager>>& pieces;
-    const juce::String& currentFile;
+    const juce::String& currentPath;
     // Under the state lock: the state the current preset had when it was last clean.
     std::shared_ptr<const juce::XmlElement> cleanState;
     bool stateAppliedDuringHistoryMove = false;

@@ -1,7 +1,6 @@
 #include "core/presets/PresetFileChecker.h"
 #include "core/platform/SafeFiles.h"
 #include "core/platform/Utf8Text.h"
-#include "core/PluginProcessor.h"
 #include "core/presets/PresetRoots.h"
 #include "core/state/PlainXmlScan.h"
 #include "core/state/XmlChildren.h"
@@ -10,9 +9,9 @@
 
 namespace corvel
 {
-PresetFileChecker::PresetFileChecker (const PluginProcessor& p, const PresetRoots& r,
+PresetFileChecker::PresetFileChecker (const juce::String& rootTag, const PresetRoots& r,
                                       const juce::Array<juce::WeakReference<PresetStateManager>>& registeredPieces)
-    : processor (p), roots (r), pieces (registeredPieces)
+    : stateRootTag (rootTag), roots (r), pieces (registeredPieces)
 {
 }
 
@@ -69,7 +68,7 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkRoot (std::unique_ptr<j
 {
     using presetfile::Refusal;
 
-    if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+    if (! root->getTagName().equalsIgnoreCase (stateRootTag))
         return { nullptr, Refusal::wrongRoot };
 
     if (file.hasFileExtension (roots.extension))
@@ -121,7 +120,7 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
     if (root == nullptr)
         return refused (why);
 
-    if (! root->getTagName().equalsIgnoreCase (processor.getStateRootTag()))
+    if (! root->getTagName().equalsIgnoreCase (stateRootTag))
         return refused (Refusal::wrongRoot);
 
     // Pieces without an element would restore their defaults: a fragment is no state.
@@ -138,7 +137,7 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
 XmlNamesRead PresetFileChecker::namesRead() const
 {
     XmlNamesRead names;
-    names.addTag (processor.getStateRootTag());
+    names.addTag (stateRootTag);
     names.add ({ "author", "description", "type" });
     // LastPresetElement's, and its older form's.
     names.addTag ("lastPreset");
@@ -233,7 +232,7 @@ PresetSummary PresetFileChecker::readPresetSummary (const juce::File& file) cons
             // With the first piece's element (every save writes it) a load finds a piece's
             // element, as it asks; a file without it is left to the full read, which asks
             // every piece.
-            if (plain.has_value() && plain->tag.equalsIgnoreCase (processor.getStateRootTag()) && plain->childFound)
+            if (plain.has_value() && plain->tag.equalsIgnoreCase (stateRootTag) && plain->childFound)
             {
                 // As readRootOrFirstPieceAttribute: the first piece's element holds the state
                 // for it (isStateFor).

@@ -10,7 +10,6 @@
 
 namespace corvel
 {
-class PluginProcessor;
 class PresetRoots;
 
 /**
@@ -22,8 +21,12 @@ class PresetRoots;
 class PresetFileChecker
 {
 public:
-    PresetFileChecker (const PluginProcessor& processor, const PresetRoots& roots,
+    /** stateRootTag is the tag a preset's root carries (PluginProcessor::getStateRootTag). */
+    PresetFileChecker (const juce::String& stateRootTag, const PresetRoots& roots,
                        const juce::Array<juce::WeakReference<PresetStateManager>>& pieces);
+
+    /** The roots whose files it reads: a file's summary is kept per roots (see presetsummaries). */
+    const PresetRoots& getRoots() const noexcept { return roots; }
 
     /** A preset checked on its way in: its parsed root, or null and why it was refused. */
     struct CheckedPreset
@@ -87,7 +90,7 @@ private:
     /** The root's own attribute when not empty, else that of the first piece's element. */
     juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
 
-    const PluginProcessor& processor;
+    const juce::String stateRootTag;
     const PresetRoots& roots;
     const juce::Array<juce::WeakReference<PresetStateManager>>& pieces;
 

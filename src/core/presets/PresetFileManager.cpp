@@ -15,13 +15,11 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
                                       juce::PropertiesFile* settingsFile)
     : stateManagers ({ &firstPiece }),
       roots (factoryRootPath, designersRootPath, userRootPath, ext),
-      checker (p, roots, stateManagers),
+      checker (p.getStateRootTag(), roots, stateManagers),
       settings (settingsFile, [this] { return getSettingsKey(); }),
-      lists (*this, roots, p.getStateLock(), settings),
-      loader (p, roots, checker, lists, stateManagers),
-      fileOperations (*this, p, roots, checker, settings, lists, loader),
-      processor (p),
-      undoManager (&p.getUndoManager())
+      lists (roots, checker, p.getStateLock(), settings),
+      current (p, roots, checker, lists, stateManagers),
+      fileOperations (p, roots, checker, settings, lists, current)
 {
     // By the names on disk: a host creating the instance waits for no file to be read, nor
     // looked at (it asks for the programs' names only). The files are read on the list check,
@@ -29,17 +27,17 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
     juce::Array<juce::File> unread;
     juce::StringArray found[3];
 
-    factoryList = lists.listNames (factoryRoot, unread, found[0], false);
+    lists.factory = lists.listNames (roots.factory, unread, found[0], false);
     lists.factoryListChanged.send();
-    roots.factoryFolderChanged.send (factoryRoot);
+    roots.factoryFolderChanged.send (roots.factory);
 
-    designersList = lists.listNames (designersRoot, unread, found[1], false);
+    lists.designers = lists.listNames (roots.designers, unread, found[1], false);
     lists.designersListChanged.send();
-    roots.designersFolderChanged.send (designersRoot);
+    roots.designersFolderChanged.send (roots.designers);
 
-    userList = lists.listNames (userRoot, unread, found[2], false);
+    lists.user = lists.listNames (roots.user, unread, found[2], false);
     lists.userListChanged.send();
-    roots.userFolderChanged.send (userRoot);
+    roots.userFolderChanged.send (roots.user);
 
     if (settingsFile != nullptr)
     {
@@ -47,7 +45,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
         loadDefaultPreset();
     }
 
-    firstPiece.addDirectListener (&loader.getDirtyTracker());
+    firstPiece.addDirectListener (&current.getDirtyTracker());
 
     // Without any preset the roots are tidied here, and no thread starts. Else the list check
     // tidies every root: forgetting what was kept of files gone goes through every summary
@@ -56,7 +54,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
     juce::Array<juce::StringArray> listed;
     const bool anyFound = ! (found[0].isEmpty() && found[1].isEmpty() && found[2].isEmpty());
 
-    for (auto [root, i] : { std::pair { factoryRoot, 0 }, std::pair { designersRoot, 1 }, std::pair { userRoot, 2 } })
+    for (auto [root, i] : { std::pair { roots.factory, 0 }, std::pair { roots.designers, 1 }, std::pair { roots.user, 2 } })
     {
         if (root == juce::File())
             continue;
@@ -64,7 +62,7 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
         if (! anyFound)
         {
             safefiles::removeStaleTemporaryFiles (root, roots.extension, true);
-            presetsummaries::keepOnlyBelow (*this, root, {});
+            presetsummaries::keepOnlyBelow (checker, root, {});
             continue;
         }
 
@@ -77,18 +75,18 @@ PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& fi
 
 PresetFileManager::~PresetFileManager()
 {
-    // Its thread reads through the manager until then.
+    // Its thread reads through the lists until then.
     lists.stopChecking();
     detachEvents();
 
     for (auto& piece : stateManagers)
         if (auto* alive = piece.get())
-            alive->removeDirectListener (&loader.getDirtyTracker());
+            alive->removeDirectListener (&current.getDirtyTracker());
 }
 
 void PresetFileManager::detachEvents()
 {
-    loader.detachEvents();
+    current.detachEvents();
     fileOperations.detachEvents();
     roots.detachEvents();
     lists.detachEvents();
@@ -102,37 +100,21 @@ void PresetFileManager::addStateManager (PresetStateManager& piece)
             return;
 
     stateManagers.add (&piece);
-    piece.addDirectListener (&loader.getDirtyTracker());
-}
-
-juce::CriticalSection& PresetFileManager::getStateLock() const noexcept
-{
-    return processor.getStateLock();
+    piece.addDirectListener (&current.getDirtyTracker());
 }
 
 //==============================================================================
 juce::String PresetFileManager::getSettingsKey() const
 {
-    auto* first = getFirstPiece();
+    auto* first = checker.getFirstPiece();
     return first != nullptr ? first->getId() : juce::String();
 }
 
 void PresetFileManager::loadDefaultPreset()
 {
-    const auto path = getDefaultPreset (*settings.getFile(), getSettingsKey());
+    const auto path = PresetFileOperations::getDefaultPreset (*settings.getFile(), getSettingsKey());
 
     if (path.isNotEmpty())
-        loadPresetFile (presetfile::fileFromAbsolutePath (path), nullptr);
-}
-
-//==============================================================================
-juce::String PresetFileManager::readPresetDescription (const juce::File& file) const
-{
-    return presetsummaries::get (*this, file).description;
-}
-
-juce::String PresetFileManager::readPresetAuthor (const juce::File& file) const
-{
-    return presetsummaries::get (*this, file).author;
+        current.loadPresetFile (presetfile::fileFromAbsolutePath (path), nullptr);
 }
 }

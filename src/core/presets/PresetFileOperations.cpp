@@ -3,9 +3,9 @@
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/PluginProcessor.h"
+#include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetLists.h"
-#include "core/presets/PresetLoader.h"
 #include "core/presets/PresetRoots.h"
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSummaries.h"
@@ -13,10 +13,9 @@
 
 namespace corvel
 {
-PresetFileOperations::PresetFileOperations (const PresetFileManager& m, PluginProcessor& p, const PresetRoots& r,
-                                            const PresetFileChecker& c, PresetSettingsEntry& s, PresetLists& l,
-                                            PresetLoader& ld)
-    : manager (m), processor (p), roots (r), checker (c), settings (s), lists (l), loader (ld)
+PresetFileOperations::PresetFileOperations (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c,
+                                            PresetSettingsEntry& s, PresetLists& l, CurrentPreset& cp)
+    : processor (p), roots (r), checker (c), settings (s), lists (l), current (cp)
 {
 }
 
@@ -25,6 +24,7 @@ void PresetFileOperations::detachEvents()
     presetSaved.detach();
     presetDeleted.detach();
     presetRenamed.detach();
+    bankCreated.detach();
 }
 
 bool PresetFileOperations::savePreset (const juce::File& file, int* error, presetfile::Refusal* unreadable)
@@ -45,7 +45,7 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
     if (root == nullptr)
         return false;
 
-    loader.appendPresetContent (*root);
+    current.appendPresetContent (*root);
     const auto text = presetfile::textOf (*root);
 
     // What a load of the file would make of it, before it replaces the previous one: a preset
@@ -65,12 +65,12 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
         return false;
 
     // The list follows this one file; a rescan of the root would look at every preset.
-    if (presetfile::isInside (file, roots.user) && presetsummaries::get (manager, file).valid)
+    if (presetfile::isInside (file, roots.user) && presetsummaries::get (checker, file).valid)
         NameCollation::insertFile (lists.user, file);
 
     lists.userListChanged.send();
     presetSaved.send (file, nameOf (file));
-    loader.loadPresetFile (file, nullptr);
+    current.loadPresetFile (file, nullptr);
     return true;
 }
 
@@ -83,15 +83,15 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
     if (! platform::moveToTrash (file))
         return false;
 
-    presetsummaries::forget (manager, file);
+    presetsummaries::forget (checker, file);
     const juce::ScopedLock sl (processor.getStateLock());
     const auto path = file.getFullPathName();
     lists.user.removeString (path);
     lists.recent.removeString (path);
 
     // Deleting another preset leaves the one in use as it is.
-    if (path == loader.currentFile)
-        loader.currentFile = {};
+    if (path == current.path)
+        current.path = {};
 
     presetDeleted.send (file, nameOf (file));
     lists.saveRecentList();
@@ -123,7 +123,7 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
         if (! safefiles::moveWithoutReplacing (file, renamed))
             return false;
 
-        presetsummaries::moved (manager, file, renamed);
+        presetsummaries::moved (checker, file, renamed);
 
         for (auto& entry : lists.recent)
             if (entry == oldPath)
@@ -131,14 +131,14 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
 
         lists.recent.removeDuplicates (false);
 
-        if (loader.currentFile == oldPath)
-            loader.currentFile = newPath;
+        if (current.path == oldPath)
+            current.path = newPath;
 
         // The list follows this one file, in its place by the new name; a rescan of the root
         // would look at every preset.
         lists.user.removeString (oldPath);
 
-        if (presetsummaries::get (manager, renamed).valid)
+        if (presetsummaries::get (checker, renamed).valid)
             NameCollation::insertFile (lists.user, renamed);
     }
 
@@ -171,7 +171,7 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
     if (file == juce::File() || file.exists())
         return false;
 
-    presetsummaries::forget (manager, file);
+    presetsummaries::forget (checker, file);
     const auto path = file.getFullPathName();
     bool listed = false, wasCurrent = false;
 
@@ -184,10 +184,10 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
             list->removeString (path);
         }
 
-        wasCurrent = path == loader.currentFile;
+        wasCurrent = path == current.path;
 
         if (wasCurrent)
-            loader.currentFile = {};
+            current.path = {};
     }
 
     if (! listed && ! wasCurrent)
@@ -196,9 +196,40 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
     lists.userListChanged.send();
 
     if (wasCurrent)
-        loader.presetLoaded.send (juce::File(), {});
+        current.presetLoaded.send (juce::File(), {});
 
     lists.saveRecentList();
     return true;
+}
+
+juce::File PresetFileOperations::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
+{
+    const auto name = presetfile::makeLegalName (typedName, roots.extension);
+    const auto fit = presetfile::checkNameFits (parent, name, roots.extension, true);
+
+    if (why != nullptr)
+        *why = fit;
+
+    if (fit != presetfile::NameRefusal::none || roots.user == juce::File()
+        || (parent != roots.user && ! presetfile::isInside (parent, roots.user)))
+        return {};
+
+    const juce::File bank (parent.getFullPathName() + "/" + name);
+
+    // A bank that links outside is read only: nothing is made in it (see
+    // PresetRoots::isWritableInsideRoots);
+    // in a parent a loop of links stands for, nothing can be made at all.
+    if (why != nullptr && presetfile::cannotBeReached (parent))
+        *why = presetfile::NameRefusal::unreachableFolder;
+    else if (why != nullptr && ! safefiles::writeLandsInside (bank, roots.user))
+        *why = presetfile::NameRefusal::readOnlyBank;
+
+    // Only in a parent that is there: createDirectory would make missing parents too.
+    if (parent.isDirectory() && roots.isWritableInsideRoots (bank))
+        bank.createDirectory();
+
+    // Told also when nothing could be made: the trees list their folders again either way.
+    bankCreated.send (bank);
+    return bank.isDirectory() ? bank : juce::File();
 }
 }

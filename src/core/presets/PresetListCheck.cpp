@@ -1,6 +1,8 @@
 #include "core/presets/PresetListCheck.h"
 #include "core/platform/SafeFiles.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetLists.h"
+#include "core/presets/PresetRoots.h"
 #include "core/presets/PresetSummaries.h"
 
 #include <deque>
@@ -11,7 +13,7 @@ namespace corvel
 /** What the owner and the thread share: the thread may run on after the owner went. */
 struct PresetListCheck::Shared
 {
-    explicit Shared (PresetFileManager& manager) : lease (manager) {}
+    Shared (PresetLists& lists, const PresetFileChecker& c) : lease (lists), checker (c) {}
 
     struct Tidy
     {
@@ -19,7 +21,9 @@ struct PresetListCheck::Shared
         juce::StringArray listed;
     };
 
-    Lease<PresetFileManager> lease;
+    Lease<PresetLists> lease;
+    // Reached only inside a use of the lease.
+    const PresetFileChecker& checker;
 
     juce::CriticalSection lock;
     std::deque<Tidy> tidying;
@@ -30,7 +34,8 @@ struct PresetListCheck::Shared
     juce::WaitableEvent idle { true };
 };
 
-PresetListCheck::PresetListCheck (PresetFileManager& manager) : shared (std::make_shared<Shared> (manager))
+PresetListCheck::PresetListCheck (PresetLists& lists, const PresetFileChecker& checker)
+    : shared (std::make_shared<Shared> (lists, checker))
 {
     shared->idle.signal();
 }
@@ -43,7 +48,7 @@ PresetListCheck::~PresetListCheck()
 void PresetListCheck::stop()
 {
     // Waits for the one entry walked or file read: the thread looks at the request between
-    // entries, and nothing reaches the manager afterwards. It then ends at once, so no thread
+    // entries, and nothing reaches the lists afterwards. It then ends at once, so no thread
     // runs on in this module's code after its owner, whom a host may unload with the module.
     shared->lease.takeBack();
     shared->idle.wait();
@@ -103,7 +108,7 @@ void PresetListCheck::waitUntilIdle() const
 void PresetListCheck::run (Shared& s)
 {
     juce::Thread::setCurrentThreadName (threadName);
-    // The manager's, found once: it lives as long as the process.
+    // The checker's, found once: it lives as long as the process.
     PresetSummaryCache* summaries = nullptr;
     // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
     juce::StringArray noPresets;
@@ -136,14 +141,14 @@ void PresetListCheck::run (Shared& s)
                 }
             }
 
-            const auto used = s.lease.use ([&] (PresetFileManager& m)
+            const auto used = s.lease.use ([&] (PresetLists&)
             {
                 if (summaries == nullptr)
-                    summaries = &presetsummaries::cacheOf (m);
+                    summaries = &presetsummaries::cacheOf (s.checker);
 
                 if (! isTidy)
                 {
-                    if (! presetsummaries::get (m, *summaries, file).valid)
+                    if (! presetsummaries::get (s.checker, *summaries, file).valid)
                         noPresets.add (file.getFullPathName());
 
                     return;
@@ -152,10 +157,10 @@ void PresetListCheck::run (Shared& s)
                 // Leftovers of saves that were interrupted before their rename, and what was
                 // kept of files gone from the root.
                 const auto stopWanted = [&s] { return s.lease.isWanted(); };
-                safefiles::removeStaleTemporaryFiles (tidy.root, m.getExtension(), true, stopWanted);
+                safefiles::removeStaleTemporaryFiles (tidy.root, s.checker.getRoots().extension, true, stopWanted);
 
                 if (! stopWanted())
-                    presetsummaries::keepOnlyBelow (m, tidy.root, tidy.listed);
+                    presetsummaries::keepOnlyBelow (s.checker, tidy.root, tidy.listed);
             });
 
             if (! used || s.lease.isWanted())
@@ -163,7 +168,7 @@ void PresetListCheck::run (Shared& s)
         }
 
         if (! s.lease.isWanted())
-            s.lease.use ([&noPresets] (PresetFileManager& m) { m.dropListedNonPresets (noPresets); });
+            s.lease.use ([&noPresets] (PresetLists& lists) { lists.dropListedNonPresets (noPresets); });
 
         noPresets.clear();
 

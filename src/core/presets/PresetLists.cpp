@@ -2,7 +2,7 @@
 #include "core/platform/PathHash.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetRoots.h"
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSummaries.h"
@@ -12,8 +12,8 @@
 
 namespace corvel
 {
-PresetLists::PresetLists (PresetFileManager& m, const PresetRoots& r, juce::CriticalSection& lock, PresetSettingsEntry& s)
-    : manager (m), roots (r), stateLock (lock), settings (s)
+PresetLists::PresetLists (const PresetRoots& r, const PresetFileChecker& c, juce::CriticalSection& lock, PresetSettingsEntry& s)
+    : roots (r), checker (c), stateLock (lock), settings (s)
 {
 }
 
@@ -68,13 +68,13 @@ juce::StringArray PresetLists::scan (const juce::File& root) const
         found.add (file.getFullPathName());
 
         // Read once per file and kept until it changes: a scan again looks at each file.
-        if (presetsummaries::get (manager, file).valid)
+        if (presetsummaries::get (checker, file).valid)
             paths.add (file.getFullPathName());
     }
 
     // Files gone from the root since the last scan are no longer kept.
     if (root != juce::File())
-        presetsummaries::keepOnlyBelow (manager, root, found);
+        presetsummaries::keepOnlyBelow (checker, root, found);
 
     return paths;
 }
@@ -82,7 +82,7 @@ juce::StringArray PresetLists::scan (const juce::File& root) const
 juce::StringArray PresetLists::listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
                                           bool lookAtFiles) const
 {
-    auto& summaries = presetsummaries::cacheOf (manager);
+    auto& summaries = presetsummaries::cacheOf (checker);
     juce::StringArray paths;
     auto entries = presetfile::findFileEntries (root, roots.extension, lookAtFiles);
     found.ensureStorageAllocated (found.size() + entries.size());
@@ -142,14 +142,14 @@ void PresetLists::checkListsNow()
 {
     for (auto& list : { getUserList(), getFactoryList(), getDesignersList() })
         for (auto& path : list)
-            presetsummaries::get (manager, juce::File (path));
+            presetsummaries::get (checker, juce::File (path));
 
     dropListedNonPresets();
 }
 
 void PresetLists::dropListedNonPresets()
 {
-    auto& summaries = presetsummaries::cacheOf (manager);
+    auto& summaries = presetsummaries::cacheOf (checker);
     juce::StringArray found;
 
     // Looked at without the state lock, which a host's save or restore may be waiting for.
@@ -166,7 +166,7 @@ void PresetLists::dropListedNonPresets (const juce::StringArray& found)
     if (found.isEmpty())
         return;
 
-    auto& summaries = presetsummaries::cacheOf (manager);
+    auto& summaries = presetsummaries::cacheOf (checker);
     const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
     bool changed[3] = {};
 

@@ -7,7 +7,7 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class PresetFileChecker;
 class PresetRoots;
 class PresetSettingsEntry;
 
@@ -26,7 +26,7 @@ class PresetSettingsEntry;
 class PresetLists
 {
 public:
-    PresetLists (PresetFileManager& manager, const PresetRoots& roots, juce::CriticalSection& stateLock,
+    PresetLists (const PresetRoots& roots, const PresetFileChecker& checker, juce::CriticalSection& stateLock,
                  PresetSettingsEntry& settings);
 
     // Hold the state lock to use these directly: a host's restore writes them on its own thread.
@@ -47,14 +47,28 @@ public:
     juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
                                  bool lookAtFiles) const;
 
-    /** See PresetFileManager::refreshUserList. */
+    /** Lists the user root again, a walk and a look at every file, reading on the calling
+        thread the files not read before. A save, a rename or a delete changes the list for its
+        one file only, keeping its order; all of them tell userListChanged. */
     void refreshUserList();
-    /** See PresetFileManager::followUserFolder. */
+
+    /** Lists the user root again by the names on disk, opening no file (the browser and the
+        header's menu do it when shown): the files not read before are listed and read on the
+        list check, which drops those that are no presets. Tells userListChanged. Any thread
+        but the audio thread. */
     void followUserFolder();
-    /** See PresetFileManager::checkListsNow. */
+
+    /** Reads on the calling thread what the list check has still to read, and drops from the
+        lists what is no preset: for a caller that has no interface to keep responsive (the
+        console tool) and needs the lists checked at once. */
     void checkListsNow();
-    /** See PresetFileManager::dropListedNonPresets. */
+
+    /** Drops from the lists the files whose kept summary says they are no preset, and those
+        gone or no regular file any more (a pipe, a device, a folder in a file's place), telling
+        the listeners of each list that changed: every listed file is looked at. */
     void dropListedNonPresets();
+    /** As dropListedNonPresets, for the files given only (those the list check found no
+        preset as it read them); one that is a preset now stays. Called on the check's thread. */
     void dropListedNonPresets (const juce::StringArray& found);
 
     /** Hands the files to the list check (see PresetListCheck::check). */
@@ -65,9 +79,12 @@ public:
     /** Waits until the list check has read what it was given and the lists followed (see
         PresetListCheck::waitUntilIdle). */
     void waitUntilChecked() const { listCheck.waitUntilIdle(); }
-    /** Takes the list check back: nothing reaches the manager afterwards. The owner's
+    /** Takes the list check back: nothing reaches the lists afterwards. The owner's
         destructor calls it first. */
     void stopChecking() { listCheck.stop(); }
+
+    /** The processor's state lock, under which the lists are written. */
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
     /** Puts the path first in the recent list, which keeps getMaxRecentFiles entries. Under
         the state lock. */
@@ -85,13 +102,13 @@ public:
     void detachEvents();
 
 private:
-    PresetFileManager& manager;
     const PresetRoots& roots;
+    const PresetFileChecker& checker;
     juce::CriticalSection& stateLock;
     PresetSettingsEntry& settings;
     int maxRecentFiles = 10;
-    // Last: its thread reaches the manager until it is taken back (stopChecking).
-    PresetListCheck listCheck { manager };
+    // Last: its thread reaches the lists until it is taken back (stopChecking).
+    PresetListCheck listCheck { *this, checker };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLists)
 };

@@ -22,7 +22,7 @@ PresetRoots::PresetRoots (const juce::String& factoryRootPath, const juce::Strin
 
 void PresetRoots::detachEvents()
 {
-    for (auto* event : { &factoryFolderChanged, &designersFolderChanged, &userFolderChanged, &bankCreated })
+    for (auto* event : { &factoryFolderChanged, &designersFolderChanged, &userFolderChanged })
         event->detach();
 }
 
@@ -104,7 +104,7 @@ juce::File PresetRoots::getUserPresetFileIn (const juce::File& bank, const juce:
         return {};
     }
 
-    // A bank that links outside is listed and read, never written (see PresetFileManager::savePreset).
+    // A bank that links outside is listed and read, never written (see PresetFileOperations::savePreset).
     if (! safefiles::writeLandsInside (file, user))
     {
         if (why != nullptr)
@@ -114,35 +114,6 @@ juce::File PresetRoots::getUserPresetFileIn (const juce::File& bank, const juce:
     }
 
     return file;
-}
-
-juce::File PresetRoots::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
-{
-    const auto name = presetfile::makeLegalName (typedName, extension);
-    const auto fit = presetfile::checkNameFits (parent, name, extension, true);
-
-    if (why != nullptr)
-        *why = fit;
-
-    if (fit != presetfile::NameRefusal::none || user == juce::File() || (parent != user && ! presetfile::isInside (parent, user)))
-        return {};
-
-    const juce::File bank (parent.getFullPathName() + "/" + name);
-
-    // A bank that links outside is read only: nothing is made in it (isWritableInsideRoots);
-    // in a parent a loop of links stands for, nothing can be made at all.
-    if (why != nullptr && presetfile::cannotBeReached (parent))
-        *why = presetfile::NameRefusal::unreachableFolder;
-    else if (why != nullptr && ! safefiles::writeLandsInside (bank, user))
-        *why = presetfile::NameRefusal::readOnlyBank;
-
-    // Only in a parent that is there: createDirectory would make missing parents too.
-    if (parent.isDirectory() && isWritableInsideRoots (bank))
-        bank.createDirectory();
-
-    // Told also when nothing could be made: the trees list their folders again either way.
-    bankCreated.send (bank);
-    return bank.isDirectory() ? bank : juce::File();
 }
 
 juce::File PresetRoots::getInitPresetFile() const

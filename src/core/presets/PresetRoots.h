@@ -10,8 +10,7 @@ namespace corvel
 {
 /**
     The folders and files of one family of presets: the three root folders (FACTORY, DESIGNER,
-    USER), the preset extension, the files a typed name makes in the user root, and the banks
-    made there.
+    USER), the preset extension and the files a typed name makes in the user root.
 
     Every path that comes from outside must lead inside one of the roots before it is read,
     and inside the roots once links are resolved before it is written: a bank that links
@@ -39,14 +38,21 @@ public:
         are resolved. */
     bool isWritableInsideRoots (const juce::File& file) const;
 
-    /** See PresetFileManager::getUserPresetFile. */
+    /** The file for a preset name typed by the user, in a bank (a sub-folder of the user
+        root; empty for the root itself). Both names are made legal file names, so the
+        result always lies below the user root; an empty File when a name is unusable or too
+        long (see presetfile::checkNameFits), or the bank links outside the user root. why,
+        when given, is set to what was wrong (none when nothing was). */
     juce::File getUserPresetFile (const juce::String& bankName, const juce::String& presetName,
                                   presetfile::NameRefusal* why = nullptr) const;
-    /** See PresetFileManager::getUserPresetFileIn. */
+
+    /** The file for a preset name typed by the user, in a bank given as a folder: the user
+        root or a folder below it. The name is made one legal file name, so the file lies in
+        that folder; an empty File when the name is unusable or too long, or the bank lies
+        elsewhere or links outside the user root (readOnlyBank). why, when given, is set to
+        what was wrong (none when nothing was). Nothing is created. */
     juce::File getUserPresetFileIn (const juce::File& bank, const juce::String& presetName,
                                     presetfile::NameRefusal* why = nullptr) const;
-    /** See PresetFileManager::createBank; sends bankCreated. Message thread. */
-    juce::File createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why = nullptr);
 
     /** The "init" preset in the FACTORY root, whether it exists or not. */
     juce::File getInitPresetFile() const;
@@ -61,8 +67,6 @@ public:
 
     /** A root folder as the manager found it when made (sent once, then). */
     MessageThreadBroadcaster<const juce::File&> factoryFolderChanged, designersFolderChanged, userFolderChanged;
-    /** A bank was asked for, made or not: the trees list their folders again either way. */
-    MessageThreadBroadcaster<const juce::File&> bankCreated;
 
     /** Drops the events still posted; the owner's destructor calls it first. */
     void detachEvents();

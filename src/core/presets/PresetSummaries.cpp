@@ -1,19 +1,21 @@
 #include "core/presets/PresetSummaries.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetRoots.h"
 
 #include <map>
 #include <memory>
 
 namespace corvel::presetsummaries
 {
-PresetSummaryCache& cacheOf (const PresetFileManager& manager)
+PresetSummaryCache& cacheOf (const PresetFileChecker& checker)
 {
     // Kept for the whole process: instances come and go, their folders stay.
     static juce::CriticalSection lock;
     static std::map<juce::String, std::unique_ptr<PresetSummaryCache>> caches;
 
-    const auto key = manager.getExtension() + "\n" + manager.factoryRoot.getFullPathName() + "\n"
-                     + manager.designersRoot.getFullPathName() + "\n" + manager.userRoot.getFullPathName();
+    const auto& roots = checker.getRoots();
+    const auto key = roots.extension + "\n" + roots.factory.getFullPathName() + "\n" + roots.designers.getFullPathName()
+                     + "\n" + roots.user.getFullPathName();
     const juce::ScopedLock sl (lock);
     auto& cache = caches[key];
 
@@ -23,33 +25,33 @@ PresetSummaryCache& cacheOf (const PresetFileManager& manager)
     return *cache;
 }
 
-PresetSummary get (const PresetFileManager& manager, const juce::File& file)
+PresetSummary get (const PresetFileChecker& checker, const juce::File& file)
 {
-    return get (manager, cacheOf (manager), file);
+    return get (checker, cacheOf (checker), file);
 }
 
-PresetSummary get (const PresetFileManager& manager, PresetSummaryCache& cache, const juce::File& file)
+PresetSummary get (const PresetFileChecker& checker, PresetSummaryCache& cache, const juce::File& file)
 {
-    return cache.get (file, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
+    return cache.get (file, [&checker] (const juce::File& f) { return checker.readPresetSummary (f); });
 }
 
-PresetSummary get (const PresetFileManager& manager, PresetSummaryCache& cache, const folderscan::Entry& walked)
+PresetSummary get (const PresetFileChecker& checker, PresetSummaryCache& cache, const folderscan::Entry& walked)
 {
-    return cache.get (walked, [&manager] (const juce::File& f) { return manager.readPresetSummary (f); });
+    return cache.get (walked, [&checker] (const juce::File& f) { return checker.readPresetSummary (f); });
 }
 
-void moved (const PresetFileManager& manager, const juce::File& from, const juce::File& to)
+void moved (const PresetFileChecker& checker, const juce::File& from, const juce::File& to)
 {
-    cacheOf (manager).moved (from, to);
+    cacheOf (checker).moved (from, to);
 }
 
-void forget (const PresetFileManager& manager, const juce::File& file)
+void forget (const PresetFileChecker& checker, const juce::File& file)
 {
-    cacheOf (manager).forget (file);
+    cacheOf (checker).forget (file);
 }
 
-void keepOnlyBelow (const PresetFileManager& manager, const juce::File& folder, const juce::StringArray& listedPaths)
+void keepOnlyBelow (const PresetFileChecker& checker, const juce::File& folder, const juce::StringArray& listedPaths)
 {
-    cacheOf (manager).keepOnlyBelow (folder, listedPaths);
+    cacheOf (checker).keepOnlyBelow (folder, listedPaths);
 }
 }

@@ -4,36 +4,36 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class PresetFileChecker;
 
 /**
-    What the preset lists show of a manager's files (see PresetSummary), read through the
-    manager's own checks once per file and kept until the file changes. One cache serves every
-    manager of the process on the same roots and extension: a second instance on the same home
+    What the preset lists show of a family's files (see PresetSummary), read through the
+    checker's own checks once per file and kept until the file changes. One cache serves every
+    checker of the process on the same roots and extension: a second instance on the same home
     reads nothing the first one has read. Any thread but the audio thread.
 */
 namespace presetsummaries
 {
-    /** Whether the file is a valid preset of the manager (as isValidPresetFile), with its
+    /** Whether the file is a valid preset of the checker's (as isValidPresetFile), with its
         author and description. */
-    PresetSummary get (const PresetFileManager&, const juce::File& file);
+    PresetSummary get (const PresetFileChecker&, const juce::File& file);
 
-    /** As get, in the manager's cache as cacheOf gave it: for a caller asking of many files. */
-    PresetSummary get (const PresetFileManager&, PresetSummaryCache& cache, const juce::File& file);
+    /** As get, in the checker's cache as cacheOf gave it: for a caller asking of many files. */
+    PresetSummary get (const PresetFileChecker&, PresetSummaryCache& cache, const juce::File& file);
 
-    /** As get, for a file a folder walk just found, in the manager's cache as cacheOf gave it
+    /** As get, for a file a folder walk just found, in the checker's cache as cacheOf gave it
         (a listing of thousands of files looks that up once): the walk's look at the file
         stands for the cache's own. */
-    PresetSummary get (const PresetFileManager&, PresetSummaryCache& cache, const folderscan::Entry& walked);
+    PresetSummary get (const PresetFileChecker&, PresetSummaryCache& cache, const folderscan::Entry& walked);
 
     /** A rename that changed nothing in the file: what was read follows it. */
-    void moved (const PresetFileManager&, const juce::File& from, const juce::File& to);
-    void forget (const PresetFileManager&, const juce::File& file);
+    void moved (const PresetFileChecker&, const juce::File& from, const juce::File& to);
+    void forget (const PresetFileChecker&, const juce::File& file);
 
     /** Forgets the files below the folder that its full listing no longer holds. */
-    void keepOnlyBelow (const PresetFileManager&, const juce::File& folder, const juce::StringArray& listedPaths);
+    void keepOnlyBelow (const PresetFileChecker&, const juce::File& folder, const juce::StringArray& listedPaths);
 
-    /** The cache the manager's files are kept in. */
-    PresetSummaryCache& cacheOf (const PresetFileManager&);
+    /** The cache the checker's files are kept in: the one of its roots and extension. */
+    PresetSummaryCache& cacheOf (const PresetFileChecker&);
 }
 }

@@ -50,8 +50,8 @@ SplintImport SplintImport::forProcessor (PluginProcessor& processor)
     jassert (manager != nullptr);
 
     return { getPresetsFolder (makerName, productName),
-             manager != nullptr ? manager->userRoot : juce::File(),
-             manager != nullptr ? manager->getExtension() : juce::String (PluginProcessor::presetExtension),
+             manager != nullptr ? manager->getRoots().user : juce::File(),
+             manager != nullptr ? manager->getRoots().extension : juce::String (PluginProcessor::presetExtension),
              SplintConversionTarget::forProcessor (processor) };
 }
 

@@ -1,10 +1,10 @@
 #include "core/splint/SplintPresetConverter.h"
-#include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetLists.h"
 
 namespace corvel
 {
-SplintPresetConverter::SplintPresetConverter (PresetFileManager& m, SplintImport i)
-    : manager (m), import (std::move (i))
+SplintPresetConverter::SplintPresetConverter (PresetLists& l, SplintImport i)
+    : lists (l), import (std::move (i))
 {
 }
 
@@ -57,13 +57,13 @@ void SplintPresetConverter::stop()
 
     // Presets converted before the stop are listed all the same.
     if (getProgress() > 0.0)
-        manager.followUserFolder();
+        lists.followUserFolder();
 }
 
 void SplintPresetConverter::finished()
 {
     // By the names on disk: the converted files are read on the lists' check, not here.
-    manager.followUserFolder();
+    lists.followUserFolder();
 
     if (onFinished)
         onFinished (progress->result);

@@ -9,12 +9,12 @@
 
 namespace corvel
 {
-class PresetFileManager;
+class PresetLists;
 
 /**
     The import worker: converts Splint presets on a thread of its own (never overwriting a
-    preset of ours), then, on the message thread, rescans the preset manager's user presets
-    (its listeners hear userListChanged) and reports the result.
+    preset of ours), then, on the message thread, follows the user folder in the preset lists
+    (their listeners hear userListChanged) and reports the result.
 
     A progress window drives it: start() once, poll getProgress() from a timer, and close on
     onFinished. Stopping never kills the worker: it is asked to stop after the preset it is
@@ -26,8 +26,8 @@ class SplintPresetConverter
 public:
     static constexpr int stopTimeoutMs = DetachableWorker::defaultWaitMs;
 
-    /** Message thread. The manager must outlive the converter. */
-    SplintPresetConverter (PresetFileManager& manager, SplintImport import);
+    /** Message thread. The lists must outlive the converter. */
+    SplintPresetConverter (PresetLists& lists, SplintImport import);
 
     /** Stops the worker (see stop). */
     ~SplintPresetConverter();
@@ -67,7 +67,7 @@ private:
     void begin (std::function<juce::Array<juce::File>()> findPresets);
     void finished();
 
-    PresetFileManager& manager;
+    PresetLists& lists;
     const SplintImport import;
     std::shared_ptr<Progress> progress;
     DetachableWorker worker { "SplintImport" };

@@ -76,7 +76,7 @@ TEST (SplintImportPrompt, SitsInTheMainAreaAndLaysOutItsDialogAndTickBox)
     SplintWorld world;
     auto& p = world.start();
     InstalledFrameworkLook look;
-    SplintPresetConverterComponent prompt (p, world.manager());
+    SplintPresetConverterComponent prompt (p, world.manager().getLists());
 
     // A 5-pixel margin at the bottom, a strip of 16 % of the rest for the tick box (left
     // half), the dialog above it after a top margin of the same height.
@@ -171,7 +171,7 @@ TEST (SplintImportPrompt, EitherAnswerStoresTheTickBoxAndHidesThePrompt)
         SplintWorld world;
         writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
         auto& p = world.start();
-        SplintPresetConverterComponent prompt (p, world.manager());
+        SplintPresetConverterComponent prompt (p, world.manager().getLists());
         ASSERT_TRUE (prompt.offerImport (look.look));
         ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt.isVisible(); }));
 
@@ -230,13 +230,13 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
     EXPECT_EQ (watcher.calls.joinIntoString (","), "L:userList");
     EXPECT_TRUE (watcher.onMessageThread);
 
-    EXPECT_EQ (world.manager().getUserList().size(), 152);
+    EXPECT_EQ (world.manager().getLists().getUserList().size(), 152);
 
     for (auto* name : { "One.qzpreset", "Bank/Two.qzpreset" })
     {
         const auto file = world.user.getChildFile (name);
-        EXPECT_TRUE (world.manager().isValidPresetFile (file)) << name;
-        EXPECT_TRUE (world.manager().getUserList().contains (file.getFullPathName())) << name;
+        EXPECT_TRUE (world.manager().getChecker().isValidPresetFile (file)) << name;
+        EXPECT_TRUE (world.manager().getLists().getUserList().contains (file.getFullPathName())) << name;
     }
 }
 
@@ -248,7 +248,7 @@ TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
     world.splint.getChildFile ("Broken.qzpreset").replaceWithText ("<Splint><PARAMS drive=");
     world.splint.getChildFile ("Other.qzpreset").replaceWithText ("<Other/>");
     auto& p = world.start();
-    SplintPresetConverterComponent prompt (p, world.manager());
+    SplintPresetConverterComponent prompt (p, world.manager().getLists());
     ASSERT_TRUE (prompt.offerImport (look.look));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return prompt.isVisible(); }));
 
@@ -273,7 +273,7 @@ TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return prompt.getFailureNotice() == nullptr; }));
 
     // Answered: the failures are not offered again while they stay as they are.
-    SplintPresetConverterComponent again (p, world.manager());
+    SplintPresetConverterComponent again (p, world.manager().getLists());
     ASSERT_TRUE (again.offerImport (look.look));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! again.isSearching(); }));
     EXPECT_FALSE (again.isVisible());
@@ -316,8 +316,8 @@ TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
     EXPECT_LE (written().size(), afterClose.size() + 1);
     EXPECT_GT (afterClose.size(), 0);
     EXPECT_LT (afterClose.size(), 400);
-    EXPECT_EQ (world.manager().getUserList().size(), afterClose.size());
+    EXPECT_EQ (world.manager().getLists().getUserList().size(), afterClose.size());
 
     for (auto& f : afterClose)
-        EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
+        EXPECT_TRUE (world.manager().getChecker().isValidPresetFile (f)) << f.getFullPathName();
 }

@@ -60,7 +60,7 @@ TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
         juce::MemoryBlock saved;
         p.getStateInformation (saved);
         auto xml = c.isState ? juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
-                             : m.createStateDocument();
+                             : m.getCurrentPreset().createStateDocument();
         ASSERT_NE (xml, nullptr);
         auto* element = xml->getChildByName (c.tag);
         ASSERT_NE (element, nullptr) << c.what;
@@ -79,8 +79,8 @@ TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
             // Names the parser would take seconds to pool refuse the preset whole.
             const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
             file.replaceWithText (text);
-            m.loadPresetFile (file, m.getUndoManager());
-            EXPECT_EQ (m.currentFile == file.getFullPathName(), ! juce::String (c.what).startsWith ("different")) << c.what;
+            m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
+            EXPECT_EQ (m.getCurrentPreset().path == file.getFullPathName(), ! juce::String (c.what).startsWith ("different")) << c.what;
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -141,8 +141,8 @@ TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhat
     p.getMacroNames().set (0, "wobble");
     p.getProcessOrder().set ({ 2, 0, 1 });
     p.getModulationMatrix().addModulation ("LfoProcessor0", "dry");
-    m.setPresetInfo ("Ann", "Warm");
-    const auto saved = m.createStateDocument()->toString();
+    m.getCurrentPreset().setPresetInfo ("Ann", "Warm");
+    const auto saved = m.getCurrentPreset().createStateDocument()->toString();
 
     juce::String own, ownElements;
 
@@ -190,14 +190,14 @@ TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhat
     {
         const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
         ASSERT_TRUE (file.replaceWithText (c.text));
-        const auto checked = m.checkPresetFile (file);
+        const auto checked = m.getChecker().checkPresetFile (file);
         ASSERT_NE (checked.root, nullptr) << c.what;
         EXPECT_FALSE (holdsOwnNames (*checked.root)) << c.what;
 
         world.set ("dry", 0.0f);
-        m.loadPresetFile (file, nullptr);
-        ASSERT_EQ (m.currentFile, file.getFullPathName()) << c.what;
-        const auto loaded = m.createStateDocument()->toString();
+        m.getCurrentPreset().loadPresetFile (file, nullptr);
+        ASSERT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
+        const auto loaded = m.getCurrentPreset().createStateDocument()->toString();
 
         if (juce::String (c.what) == "an older preset")
         {

@@ -101,8 +101,8 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     LogCapture log;
     auto& p = world.start();
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.userList), juce::StringArray ({ "Fine" }));
-    EXPECT_TRUE (m.factoryList.isEmpty());
+    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Fine" }));
+    EXPECT_TRUE (m.getLists().factory.isEmpty());
     EXPECT_TRUE (p.getMidiPrograms().paths.isEmpty());
 
     juce::Array<juce::File> candidates;
@@ -117,7 +117,7 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     corvel::safefiles::removeStaleTemporaryFiles (world.user, ".qzpreset", true);
 
     // One line per name, however often the folders are walked again.
-    m.refreshUserList();
+    m.getLists().refreshUserList();
     const auto lines = log.about ("not valid UTF-8");
     EXPECT_EQ (lines.size(), 12) << lines.joinIntoString ("\n");
     EXPECT_EQ (log.about ("Pr\\x80set.qzpreset").size(), 5);
@@ -389,7 +389,7 @@ TEST (FolderScan, BanksAndTablesLinkedInFromElsewhereReachEveryListAndTheStartUp
 
     auto& p = world.start();
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.userList), juce::StringArray ({ "Pad", "Warm", "Prog" }));
+    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Pad", "Warm", "Prog" }));
     EXPECT_EQ (relativePaths (p.getWaveCrusher().getLoader().findWavetableFiles(), waves),
                juce::StringArray ({ "a bell.wav", "own.wav", "pads/pad.wav" }));
     EXPECT_EQ (p.getWaveCrusher().getLoader().getCurrentWavetable()->getPath(), waves.getChildFile ("a bell.wav").getFullPathName());

@@ -119,7 +119,7 @@ TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
 
         if (c.readOnceChecked)
         {
-            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.isCheckingLists(); }));
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.getLists().isChecking(); }));
         }
 
         EXPECT_EQ (programNames (p), namesOf (expected));
@@ -137,7 +137,7 @@ TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
         if (c.saveWhileLiving)
         {
             setDry (p, savedDry);
-            ASSERT_TRUE (m.savePreset (m.getUserPresetFile ({}, "a00")));
+            ASSERT_TRUE (m.getFileOperations().savePreset (m.getRoots().getUserPresetFile ({}, "a00")));
             EXPECT_EQ (programNames (p), namesOf (expected));
             EXPECT_EQ (p.getCurrentProgram(), 0) << "a preset not listed";
 
@@ -177,8 +177,8 @@ TEST (HostPrograms, AProgramWhoseFileChangedSinceTheHostWasToldLoadsNothingAndCh
     const auto told = programNames (p);
 
     const std::pair<const char*, std::function<void (const juce::File&)>> changes[] = {
-        { "renamed", [&m] (const juce::File& f) { ASSERT_TRUE (m.renamePreset (f, f.getFileNameWithoutExtension() + " renamed")); } },
-        { "deleted", [&m] (const juce::File& f) { ASSERT_TRUE (m.deletePreset (f)); } },
+        { "renamed", [&m] (const juce::File& f) { ASSERT_TRUE (m.getFileOperations().renamePreset (f, f.getFileNameWithoutExtension() + " renamed")); } },
+        { "deleted", [&m] (const juce::File& f) { ASSERT_TRUE (m.getFileOperations().deletePreset (f)); } },
         { "another root", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<Other><PARAMS dry=\"-30\"/></Other>")); } },
         { "no piece", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<Shardex/>")); } },
         { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.deleteFile() && f.createDirectory()); } },
@@ -200,7 +200,7 @@ TEST (HostPrograms, AProgramWhoseFileChangedSinceTheHostWasToldLoadsNothingAndCh
         p.setCurrentProgram (program);
         EXPECT_EQ (dryOf (p), library.programs[(size_t) other].dry);
         EXPECT_EQ (p.getCurrentProgram(), other);
-        EXPECT_EQ (m.getCurrentFile(), library.files[other].getFullPathName());
+        EXPECT_EQ (m.getCurrentPreset().getPath(), library.files[other].getFullPathName());
         EXPECT_EQ (programNames (p), told);
     }
 }
@@ -211,7 +211,7 @@ TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAlloca
     writePreset (world.user.getChildFile ("u1.qzpreset"));
     const auto u2 = writePreset (world.user.getChildFile ("u2.qzpreset"));
     auto& p = world.start();
-    world.manager().loadPresetFile (u2, nullptr);
+    world.manager().getCurrentPreset().loadPresetFile (u2, nullptr);
 
     std::atomic<int> answer { -1 };
     std::atomic<int> allocations { -1 }, locks { -1 };
@@ -219,7 +219,7 @@ TEST (HostPrograms, AnyThreadHearsTheCurrentProgramWithoutWaitingLockingOrAlloca
 
     {
         // The message thread in the middle of a load, a save or a rename.
-        const juce::ScopedLock busy (world.manager().getStateLock());
+        const juce::ScopedLock busy (world.manager().getCurrentPreset().getStateLock());
         audio = std::thread ([&]
         {
             ScopedRealtimeProbe probe;
@@ -268,5 +268,5 @@ TEST (HostPrograms, AHostIsGivenPresetsOnlyAndNoPresetIsReadOnTheCreatingThread)
     }
 
     EXPECT_TRUE (openedAtCreation.isEmpty()) << "read on the creating thread: " << openedAtCreation.joinIntoString (",");
-    EXPECT_EQ (world.manager().getUserList().size(), 4);
+    EXPECT_EQ (world.manager().getLists().getUserList().size(), 4);
 }

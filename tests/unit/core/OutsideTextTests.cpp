@@ -115,8 +115,8 @@ TEST (OutsideText, AnOverLongWavetablePathIsHarmlessWhereverItEnters)
     auto& m = world.manager();
 
     // A preset file: read as text that is not UTF-8, so the path names no file; the rest loads.
-    m.loadPresetFile (preset, m.getUndoManager());
-    EXPECT_EQ (m.currentFile, preset.getFullPathName());
+    m.getCurrentPreset().loadPresetFile (preset, &m.getCurrentPreset().getUndoManager());
+    EXPECT_EQ (m.getCurrentPreset().path, preset.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
@@ -125,8 +125,8 @@ TEST (OutsideText, AnOverLongWavetablePathIsHarmlessWhereverItEnters)
     world.set ("dry", -3.0f);
     const auto state = stateBlockOf (hostile.data(), hostile.size());
     p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_FALSE (corvel::presetclipboard::pasteStateText (m, p.getUndoManager(),
-                                                         juce::String::fromUTF8 (hostile.data(), (int) hostile.size())));
+    EXPECT_FALSE (corvel::presetclipboard::pasteStateText (m.getChecker(), m.getCurrentPreset(), p.getUndoManager(),
+                                                           juce::String::fromUTF8 (hostile.data(), (int) hostile.size())));
     EXPECT_FLOAT_EQ (world.value ("dry"), -3.0f);
 
     // A Splint preset's text is read the same way as a preset's. (Written again, each of its

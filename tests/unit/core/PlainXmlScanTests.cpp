@@ -190,17 +190,17 @@ TEST (PlainXmlScan, APresetsSummaryIsTheFullChecksOne)
         ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size())) << c.name;
 
         // Listed: a preset in which some piece finds its element, as a load asks.
-        auto checked = manager.checkPresetFile (file);
-        const auto full = checked.root != nullptr && manager.checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable
-                            ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
+        auto checked = manager.getChecker().checkPresetFile (file);
+        const auto full = checked.root != nullptr && manager.getChecker().checkPieces (*checked.root) != corvel::presetfile::Refusal::nothingReadable
+                            ? corvel::PresetSummary { true, manager.getChecker().readAuthor (*checked.root), manager.getChecker().readDescription (*checked.root) }
                             : corvel::PresetSummary();
-        const auto summary = manager.readPresetSummary (file);
+        const auto summary = manager.getChecker().readPresetSummary (file);
 
         EXPECT_EQ (summary.valid, full.valid) << c.name;
         EXPECT_EQ (summary.author, full.author) << c.name;
         EXPECT_EQ (summary.description, full.description) << c.name;
     }
 
-    EXPECT_FALSE (manager.readPresetSummary (bank.getChildFile ("missing.qzpreset")).valid);
-    EXPECT_FALSE (manager.readPresetSummary (bank).valid);
+    EXPECT_FALSE (manager.getChecker().readPresetSummary (bank.getChildFile ("missing.qzpreset")).valid);
+    EXPECT_FALSE (manager.getChecker().readPresetSummary (bank).valid);
 }

@@ -248,7 +248,7 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
     PresetWorld world;
     auto& source = world.start();
     changeEverything (world);
-    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.manager().getRoots().getUserPresetFile ({}, "Saved")));
     const auto clean = saveState (source);
     world.set ("dry", 3.0f);
     const auto edited = saveState (source);
@@ -265,12 +265,12 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
             // The restore's own notices (parameters, connections) arrive later on the message
             // thread; they are not edits.
             pumpMessages (300);
-            EXPECT_EQ (juce::String ((int) target->getPresetManager()->presetDirty.load()), c.dirty) << onHostThread;
+            EXPECT_EQ (juce::String ((int) target->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty.load()), c.dirty) << onHostThread;
             EXPECT_EQ (savedDirtyFlag (*target), c.dirty) << onHostThread;
 
             // An edit after it is one.
             std::thread ([&] { target->getParameterTree().getParameter ("wet")->setValueNotifyingHost (0.9f); }).join();
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return target->getPresetManager()->presetDirty.load(); })) << onHostThread;
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return target->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty.load(); })) << onHostThread;
         }
     }
 }
@@ -279,14 +279,14 @@ TEST (PluginState, ASaveRightAfterAChangeStoresThePresetAsDirty)
 {
     PresetWorld world;
     auto& p = world.start();
-    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.manager().getRoots().getUserPresetFile ({}, "Saved")));
     ASSERT_EQ (savedDirtyFlag (p), "0");
 
     // Host automation on its own thread, the save before the change is told anywhere.
     std::thread ([&] { world.set ("dry", 2.0f); }).join();
     EXPECT_EQ (savedDirtyFlag (p), "1");
 
-    ASSERT_TRUE (world.manager().savePreset (world.manager().getUserPresetFile ({}, "Saved")));
+    ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.manager().getRoots().getUserPresetFile ({}, "Saved")));
     EXPECT_EQ (savedDirtyFlag (p), "0");
 
     // A control on the message thread, saved at once.
@@ -384,7 +384,7 @@ TEST (HostPrograms, ProgramsAreThePresetsUserFirstAndLoadOnTheMessageThread)
     EXPECT_EQ (p.getCurrentProgram(), 3);
 
     // The user browses elsewhere; the host's same program again loads it again.
-    world.manager().loadPresetFile (world.factory.getChildFile ("f3.qzpreset"), nullptr);
+    world.manager().getCurrentPreset().loadPresetFile (world.factory.getChildFile ("f3.qzpreset"), nullptr);
     EXPECT_EQ (p.getCurrentProgram(), 4);
     p.setCurrentProgram (3);
     EXPECT_EQ (world.value ("dry"), -2.0f);
@@ -440,12 +440,12 @@ TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresets
     auto* maps = p.getMidiMapManager();
     ASSERT_NE (maps, nullptr);
     p.getMidiMapper().mapController (74, "dry");
-    const auto file = maps->getUserPresetFile ({}, "knobs");
-    ASSERT_TRUE (maps->savePreset (file));
+    const auto file = maps->getRoots().getUserPresetFile ({}, "knobs");
+    ASSERT_TRUE (maps->getFileOperations().savePreset (file));
 
     p.getMidiMapper().unmapParameter ("dry");
     EXPECT_LT (p.getMidiMapper().getMappedController ("dry"), 0);
-    maps->loadPresetFile (file, nullptr);
+    maps->getCurrentPreset().loadPresetFile (file, nullptr);
     EXPECT_EQ (p.getMidiMapper().getMappedController ("dry"), 74);
 
     // Program change 0 is the first "MIDI Programs" preset in natural order, through the
@@ -550,9 +550,9 @@ TEST (PluginState, ConnectionsALoadLeavesOutMakeNoUndoStepAndLeaveThePresetClean
     const auto other = world.user.getChildFile ("Other.qzpreset");
     const auto mixed = world.user.getChildFile ("Mixed.qzpreset");
     ASSERT_TRUE (world.user.createDirectory());
-    ASSERT_TRUE (manager.savePreset (mixed));
+    ASSERT_TRUE (manager.getFileOperations().savePreset (mixed));
     tree.removeAllChildren (nullptr);
-    ASSERT_TRUE (manager.savePreset (other));
+    ASSERT_TRUE (manager.getFileOperations().savePreset (other));
 
     auto xml = juce::parseXML (mixed);
     ASSERT_NE (xml, nullptr);
@@ -577,13 +577,13 @@ TEST (PluginState, ConnectionsALoadLeavesOutMakeNoUndoStepAndLeaveThePresetClean
     for (auto* loadUndo : { &undo, (juce::UndoManager*) nullptr })
     {
         SCOPED_TRACE (loadUndo != nullptr ? "undoable load" : "load without undo");
-        manager.loadPresetFile (other, nullptr);
+        manager.getCurrentPreset().loadPresetFile (other, nullptr);
         undo.clearUndoHistory();
-        manager.loadPresetFile (mixed, loadUndo);
+        manager.getCurrentPreset().loadPresetFile (mixed, loadUndo);
         runMessagesPostedSoFar();
 
         ASSERT_EQ (tree.getNumChildren(), 2);
-        EXPECT_FALSE (manager.isDirty());
+        EXPECT_FALSE (manager.getCurrentPreset().isDirty());
         EXPECT_EQ (undo.getUndoDescriptions().size(), loadUndo != nullptr ? 1 : 0);
     }
 }

@@ -47,7 +47,7 @@ TEST (PresetBank, ABankGetsOneLegalNameInsideItsParentAndTheListenersHearOfIt)
     {
         SCOPED_TRACE (c.typed);
         heard.calls.clear();
-        const auto bank = m.createBank (c.parent, c.typed);
+        const auto bank = m.getFileOperations().createBank (c.parent, c.typed);
 
         if (c.made == nullptr)
         {
@@ -86,7 +86,7 @@ TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
     // A parent elsewhere (the factory folder, another folder): nothing made, nobody told.
     for (auto& parent : { world.factory, elsewhere, world.folders.root })
     {
-        EXPECT_EQ (m.createBank (parent, "Bank"), juce::File()) << parent.getFullPathName();
+        EXPECT_EQ (m.getFileOperations().createBank (parent, "Bank"), juce::File()) << parent.getFullPathName();
         EXPECT_FALSE (parent.getChildFile ("Bank").exists());
     }
 
@@ -95,14 +95,14 @@ TEST (PresetBank, NoBankIsMadeOutsideTheUserFolderNorThroughALinkLeadingOut)
     // Through a link that leads out (read only, as the save window says), and in a folder that
     // cannot be written: nothing made, but told, so that the trees list their folders again.
     auto why = corvel::presetfile::NameRefusal::none;
-    EXPECT_EQ (m.createBank (world.user.getChildFile ("Linked"), "Bank", &why), juce::File());
+    EXPECT_EQ (m.getFileOperations().createBank (world.user.getChildFile ("Linked"), "Bank", &why), juce::File());
     EXPECT_EQ (why, corvel::presetfile::NameRefusal::readOnlyBank);
     EXPECT_FALSE (elsewhere.getChildFile ("Bank").exists());
 
     {
         ScopedReadOnlyFolder readOnly (world.user.getChildFile ("Locked"));
         ASSERT_TRUE (readOnly.isReadOnly());
-        EXPECT_EQ (m.createBank (world.user.getChildFile ("Locked"), "Bank"), juce::File());
+        EXPECT_EQ (m.getFileOperations().createBank (world.user.getChildFile ("Locked"), "Bank"), juce::File());
     }
 
     EXPECT_FALSE (world.user.getChildFile ("Locked/Bank").exists());
@@ -131,7 +131,7 @@ TEST (PresetBank, APresetNameTypedForABankNamesAFileInThatBank)
     };
 
     for (auto& c : cases)
-        EXPECT_EQ (m.getUserPresetFileIn (c.bank, c.typed), c.expected) << c.typed << " in " << c.bank.getFullPathName();
+        EXPECT_EQ (m.getRoots().getUserPresetFileIn (c.bank, c.typed), c.expected) << c.typed << " in " << c.bank.getFullPathName();
 
     EXPECT_FALSE (bank.exists()) << "naming creates nothing";
 }

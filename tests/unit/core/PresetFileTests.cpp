@@ -3,6 +3,7 @@
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetSummaries.h"
 #include "core/presets/SaveFailureText.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ TEST (PresetFiles, SavedBytesAreTheRootAttributesInOrderThenOneElementPerPiece)
     SmallManager small (world);
     auto& m = small.manager;
 
-    m.setPresetInfo ("Ann Example-Writer", "Warm pad");
+    m.getCurrentPreset().setPresetInfo ("Ann Example-Writer", "Warm pad");
     auto file = world.user.getChildFile ("A.qzpreset");
-    ASSERT_TRUE (m.savePreset (file));
+    ASSERT_TRUE (m.getFileOperations().savePreset (file));
 
     // The author pushes the line past 60 characters, so the description wraps under the tag.
     EXPECT_EQ (file.loadFileAsString(),
@@ -47,9 +48,9 @@ TEST (PresetFiles, SavedBytesAreTheRootAttributesInOrderThenOneElementPerPiece)
                "  <BETA value=\"2\" type=\"KIND\"/>\r\n"
                "</Shardex>\r\n");
 
-    m.setPresetInfo ({}, {});
+    m.getCurrentPreset().setPresetInfo ({}, {});
     auto plain = world.user.getChildFile ("B.qzpreset");
-    ASSERT_TRUE (m.savePreset (plain));
+    ASSERT_TRUE (m.getFileOperations().savePreset (plain));
     EXPECT_TRUE (plain.loadFileAsString().contains ("<Shardex company=\"Quenby\" version=\"1.1.4\">\r\n"));
 
     // Saving leaves no temporary file behind.
@@ -103,21 +104,21 @@ TEST (PresetFiles, ValidityFollowsRootTagExtensionAndVisibility)
     {
         auto file = folder.getChildFile ("deep.qzpreset");
         file.replaceWithText (c.content);
-        EXPECT_EQ (small.manager.isValidPresetFile (file), c.valid) << c.content.substring (0, 80);
+        EXPECT_EQ (small.manager.getChecker().isValidPresetFile (file), c.valid) << c.content.substring (0, 80);
     }
 
     for (auto& c : cases)
     {
         auto file = folder.getChildFile (c.name);
         file.replaceWithText (c.content);
-        EXPECT_EQ (small.manager.isValidPresetFile (file), c.valid) << c.name;
+        EXPECT_EQ (small.manager.getChecker().isValidPresetFile (file), c.valid) << c.name;
     }
 
     auto directory = folder.getChildFile ("folder.qzpreset");
     directory.createDirectory();
-    EXPECT_FALSE (small.manager.isValidPresetFile (directory));
-    EXPECT_FALSE (small.manager.isValidPresetFile (folder.getChildFile ("missing.qzpreset")));
-    EXPECT_FALSE (small.manager.isValidPresetFile (juce::File()));
+    EXPECT_FALSE (small.manager.getChecker().isValidPresetFile (directory));
+    EXPECT_FALSE (small.manager.getChecker().isValidPresetFile (folder.getChildFile ("missing.qzpreset")));
+    EXPECT_FALSE (small.manager.getChecker().isValidPresetFile (juce::File()));
 
     // A huge file is not read at all.
     auto huge = folder.getChildFile ("huge.qzpreset");
@@ -129,7 +130,7 @@ TEST (PresetFiles, ValidityFollowsRootTagExtensionAndVisibility)
         out.write (filler.getData(), filler.getSize());
         out << "\"/></Shardex>";
     }
-    EXPECT_FALSE (small.manager.isValidPresetFile (huge));
+    EXPECT_FALSE (small.manager.getChecker().isValidPresetFile (huge));
 }
 
 TEST (PresetFiles, DescriptionAndAuthorFallBackToTheFirstPiecesElement)
@@ -143,19 +144,19 @@ TEST (PresetFiles, DescriptionAndAuthorFallBackToTheFirstPiecesElement)
     auto onPiece = juce::parseXML ("<Shardex><alpha author=\"Piece A\" description=\"Piece D\"/></Shardex>");
     auto onOther = juce::parseXML ("<Shardex><BETA author=\"B\" description=\"B\" type=\"KIND\"/></Shardex>");
 
-    EXPECT_EQ (m.readAuthor (*onRoot), "Root A");
-    EXPECT_EQ (m.readDescription (*onRoot), "Root D");
-    EXPECT_EQ (m.readAuthor (*onPiece), "Piece A");
-    EXPECT_EQ (m.readDescription (*onPiece), "Piece D");
-    EXPECT_EQ (m.readAuthor (*onOther), "");
+    EXPECT_EQ (m.getChecker().readAuthor (*onRoot), "Root A");
+    EXPECT_EQ (m.getChecker().readDescription (*onRoot), "Root D");
+    EXPECT_EQ (m.getChecker().readAuthor (*onPiece), "Piece A");
+    EXPECT_EQ (m.getChecker().readDescription (*onPiece), "Piece D");
+    EXPECT_EQ (m.getChecker().readAuthor (*onOther), "");
 
     auto file = world.user.getChildFile ("p.qzpreset");
     world.user.createDirectory();
     file.replaceWithText (onPiece->toString());
-    EXPECT_EQ (m.readPresetDescription (file), "Piece D");
-    EXPECT_EQ (m.readPresetAuthor (file), "Piece A");
+    EXPECT_EQ (corvel::presetsummaries::get (m.getChecker(), file).description, "Piece D");
+    EXPECT_EQ (corvel::presetsummaries::get (m.getChecker(), file).author, "Piece A");
     file.replaceWithText ("broken");
-    EXPECT_EQ (m.readPresetDescription (file), "");
+    EXPECT_EQ (corvel::presetsummaries::get (m.getChecker(), file).description, "");
 }
 
 TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
@@ -190,7 +191,7 @@ TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
 
     for (auto& c : cases)
     {
-        auto file = m.getUserPresetFile (juce::String::fromUTF8 (c.bank), juce::String::fromUTF8 (c.name));
+        auto file = m.getRoots().getUserPresetFile (juce::String::fromUTF8 (c.bank), juce::String::fromUTF8 (c.name));
 
         if (*c.expected == 0)
         {
@@ -203,7 +204,7 @@ TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
         EXPECT_TRUE (file.isAChildOf (world.user));
     }
 
-    EXPECT_TRUE (m.getUserPresetFile ("Bass", "../x").isAChildOf (bank));
+    EXPECT_TRUE (m.getRoots().getUserPresetFile ("Bass", "../x").isAChildOf (bank));
 }
 
 TEST (PresetFiles, PathsFromOutsideAreResolvedBeforeAnyContainmentTest)
@@ -233,7 +234,7 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     RecordingPresetListener listener;
 
     auto file = world.user.getChildFile ("Keep.qzpreset");
-    ASSERT_TRUE (m.savePreset (file));
+    ASSERT_TRUE (m.getFileOperations().savePreset (file));
     const auto good = file.loadFileAsString();
     listener.listenTo (m);
     listener.calls.clear();
@@ -243,7 +244,7 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
     const auto saved = [&]
     {
         ScopedFileSizeLimit limit (64);
-        return m.savePreset (file);
+        return m.getFileOperations().savePreset (file);
     }();
 
     EXPECT_FALSE (saved);
@@ -253,11 +254,11 @@ TEST (PresetFiles, AFailedWriteReportsNothingAndKeepsTheFileThatWasThere)
 
     // Outside the roots, or onto a folder: refused before anything is written.
     auto outside = world.folders.root.getChildFile ("outside.qzpreset");
-    EXPECT_FALSE (m.savePreset (outside));
+    EXPECT_FALSE (m.getFileOperations().savePreset (outside));
     EXPECT_FALSE (outside.exists());
-    EXPECT_FALSE (m.savePreset (world.user.getChildFile ("../outside.qzpreset")));
+    EXPECT_FALSE (m.getFileOperations().savePreset (world.user.getChildFile ("../outside.qzpreset")));
     world.user.getChildFile ("dir.qzpreset").createDirectory();
-    EXPECT_FALSE (m.savePreset (world.user.getChildFile ("dir.qzpreset")));
+    EXPECT_FALSE (m.getFileOperations().savePreset (world.user.getChildFile ("dir.qzpreset")));
     EXPECT_TRUE (listener.calls.isEmpty());
     listener.stopListening();
 }
@@ -283,15 +284,15 @@ TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFi
     };
 
     const auto file = world.user.getChildFile ("Long Description.qzpreset");
-    ASSERT_TRUE (m.savePreset (file));
+    ASSERT_TRUE (m.getFileOperations().savePreset (file));
     auto kept = file.loadFileAsString();
 
     for (auto& c : cases)
     {
-        m.setPresetInfo ("Ann", c.description);
+        m.getCurrentPreset().setPresetInfo ("Ann", c.description);
         int error = -1;
         auto unreadable = Refusal::missing;
-        const auto saved = m.savePreset (file, &error, &unreadable);
+        const auto saved = m.getFileOperations().savePreset (file, &error, &unreadable);
         EXPECT_EQ (saved, c.refusal == Refusal::none) << c.what;
         EXPECT_EQ (unreadable, c.refusal) << c.what;
 
@@ -299,13 +300,13 @@ TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFi
         {
             // Read from the file by the lists' quick read and by the load's checks, characters
             // beyond ASCII as UTF-8.
-            const auto summary = m.readPresetSummary (file);
+            const auto summary = m.getChecker().readPresetSummary (file);
             EXPECT_TRUE (summary.valid) << c.what;
             EXPECT_TRUE (summary.description == c.description) << c.what;
-            const auto checked = m.checkPresetFile (file);
+            const auto checked = m.getChecker().checkPresetFile (file);
             ASSERT_NE (checked.root, nullptr) << c.what;
-            EXPECT_TRUE (m.readDescription (*checked.root) == c.description) << c.what;
-            EXPECT_EQ (m.currentFile, file.getFullPathName()) << c.what;
+            EXPECT_TRUE (m.getChecker().readDescription (*checked.root) == c.description) << c.what;
+            EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
             kept = file.loadFileAsString();
             EXPECT_TRUE (kept.contains (c.description.substring (0, 1))) << c.what;
         }
@@ -421,10 +422,10 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
     {
         SCOPED_TRACE (c.typed.substring (0, 12) + "... (" + juce::String (c.typed.length()) + " characters)");
         auto why = NameRefusal::unusable;
-        const auto file = m.getUserPresetFile ({}, c.typed, &why);
+        const auto file = m.getRoots().getUserPresetFile ({}, c.typed, &why);
         EXPECT_EQ (why, NameRefusal::none);
         EXPECT_EQ (file.getFileName(), c.saved + ".qzpreset");
-        ASSERT_TRUE (m.savePreset (file));
+        ASSERT_TRUE (m.getFileOperations().savePreset (file));
         EXPECT_TRUE (file.existsAsFile());
         EXPECT_LE ((int) file.getFileName().getNumBytesAsUTF8() + corvel::safefiles::temporaryNameExtraBytes,
                    corvel::presetfile::maxFileNameBytes);
@@ -432,11 +433,11 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
 
     // Banks are cut alike, and the preset lands in the bank so named.
     auto why = NameRefusal::unusable;
-    const auto inBank = m.getUserPresetFile (times (100, "\u20ac"), "Lead", &why);
+    const auto inBank = m.getRoots().getUserPresetFile (times (100, "\u20ac"), "Lead", &why);
     EXPECT_EQ (why, NameRefusal::none);
     EXPECT_EQ (inBank, world.user.getChildFile (times (76, "\u20ac") + "/Lead.qzpreset"));
-    ASSERT_TRUE (m.savePreset (inBank));
-    EXPECT_EQ (m.createBank (world.user, times (90, "\U0001f600"), &why), world.user.getChildFile (times (57, "\U0001f600")));
+    ASSERT_TRUE (m.getFileOperations().savePreset (inBank));
+    EXPECT_EQ (m.getFileOperations().createBank (world.user, times (90, "\U0001f600"), &why), world.user.getChildFile (times (57, "\U0001f600")));
     EXPECT_EQ (why, NameRefusal::none);
 
     // Names with nothing usable left, and names that no cut makes fit below a deep bank.
@@ -457,15 +458,15 @@ TEST (PresetFiles, LongNamesAreCutByBytesBetweenCharactersSoTheSaveAndItsTempora
     {
         SCOPED_TRACE ("\"" + r.typed.substring (0, 12) + "\"");
         auto preset = NameRefusal::none, bank = NameRefusal::none;
-        EXPECT_EQ (m.getUserPresetFileIn (r.folder, r.typed, &preset), juce::File());
+        EXPECT_EQ (m.getRoots().getUserPresetFileIn (r.folder, r.typed, &preset), juce::File());
         EXPECT_EQ (preset, r.refusal);
-        EXPECT_EQ (m.createBank (r.folder, r.typed, &bank), juce::File());
+        EXPECT_EQ (m.getFileOperations().createBank (r.folder, r.typed, &bank), juce::File());
         EXPECT_EQ (bank, r.refusal);
     }
 
     // Short names still fit down there.
-    const auto shortName = m.getUserPresetFileIn (deep, "x", &why);
+    const auto shortName = m.getRoots().getUserPresetFileIn (deep, "x", &why);
     EXPECT_EQ (why, NameRefusal::none);
-    EXPECT_TRUE (m.savePreset (shortName));
-    EXPECT_TRUE (m.createBank (deep, "b", &why).isDirectory());
+    EXPECT_TRUE (m.getFileOperations().savePreset (shortName));
+    EXPECT_TRUE (m.getFileOperations().createBank (deep, "b", &why).isDirectory());
 }

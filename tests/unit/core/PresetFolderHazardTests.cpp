@@ -5,6 +5,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetSummaries.h"
 #include "core/presets/PresetListCheck.h"
 
 #include <gtest/gtest.h>
@@ -97,18 +98,18 @@ TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
     }
 
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.userList), juce::StringArray ({ "Real" }));
-    EXPECT_TRUE (m.factoryList.isEmpty());
+    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Real" }));
+    EXPECT_TRUE (m.getLists().factory.isEmpty());
     EXPECT_TRUE (world.processor->getMidiPrograms().paths.isEmpty());
 
     PipeWatchdog watchdog ({ pipes[0], pipes[1] });
 
     for (auto& file : { pipes[0], pipes[1], world.user.getChildFile ("Zero.qzpreset"), world.factory.getChildFile ("Random.qzpreset") })
     {
-        EXPECT_FALSE (m.isValidPresetFile (file)) << file.getFileName();
-        EXPECT_TRUE (m.readPresetDescription (file).isEmpty());
-        m.loadPresetFile (file, m.getUndoManager());
-        EXPECT_TRUE (m.currentFile.isEmpty()) << file.getFileName();
+        EXPECT_FALSE (m.getChecker().isValidPresetFile (file)) << file.getFileName();
+        EXPECT_TRUE (corvel::presetsummaries::get (m.getChecker(), file).description.isEmpty());
+        m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
+        EXPECT_TRUE (m.getCurrentPreset().path.isEmpty()) << file.getFileName();
     }
 
     EXPECT_FALSE (watchdog.stop()) << "a load waited on a pipe";
@@ -119,7 +120,7 @@ TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
         juce::FileOutputStream out (huge);
         out.writeRepeatedByte (' ', (size_t) corvel::presetfile::maxFileBytes + 1);
     }
-    EXPECT_FALSE (m.isValidPresetFile (huge));
+    EXPECT_FALSE (m.getChecker().isValidPresetFile (huge));
 }
 
 TEST (PresetFolderHazards, ABankThatLinksOutsideIsListedAndLoadsButIsNeverWrittenTo)
@@ -140,21 +141,21 @@ TEST (PresetFolderHazards, ABankThatLinksOutsideIsListedAndLoadsButIsNeverWritte
     // Read: a walk follows the link the user made, and so does a load by its path (a state
     // naming it).
     const auto linked = world.user.getChildFile ("Linked Bank/Outside.qzpreset");
-    EXPECT_TRUE (m.userList.contains (linked.getFullPathName())) << m.userList.joinIntoString ("\n");
-    m.loadPresetFile (linked, nullptr);
-    EXPECT_EQ (m.currentFile, linked.getFullPathName());
+    EXPECT_TRUE (m.getLists().user.contains (linked.getFullPathName())) << m.getLists().user.joinIntoString ("\n");
+    m.getCurrentPreset().loadPresetFile (linked, nullptr);
+    EXPECT_EQ (m.getCurrentPreset().path, linked.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -7.0f);
 
     // Written: never, whether a new preset, the loaded one again, or a delete.
     world.set ("dry", -3.0f);
-    EXPECT_FALSE (m.savePreset (m.getUserPresetFile ("Linked Bank", "New")));
-    EXPECT_FALSE (m.savePreset (linked));
-    EXPECT_FALSE (m.deletePreset (linked));
+    EXPECT_FALSE (m.getFileOperations().savePreset (m.getRoots().getUserPresetFile ("Linked Bank", "New")));
+    EXPECT_FALSE (m.getFileOperations().savePreset (linked));
+    EXPECT_FALSE (m.getFileOperations().deletePreset (linked));
     EXPECT_EQ (outsidePreset.loadFileAsString(), outsideText);
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 1);
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0);
 
-    EXPECT_TRUE (m.savePreset (m.getUserPresetFile ("Alias", "Fine")));
+    EXPECT_TRUE (m.getFileOperations().savePreset (m.getRoots().getUserPresetFile ("Alias", "Fine")));
     EXPECT_TRUE (world.user.getChildFile ("Real Bank/Fine.qzpreset").existsAsFile());
 }
 
@@ -183,12 +184,12 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
     world.start();
     auto& m = world.manager();
     // The folder is tidied on the manager's list check, after creation.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.isCheckingLists(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.getLists().isChecking(); }));
 
     EXPECT_FALSE (stale.exists());
     EXPECT_FALSE (staleInBank.exists());
     EXPECT_TRUE (beingWritten.exists());
-    EXPECT_TRUE (m.userList.contains (usersOwn.getFullPathName()));
+    EXPECT_TRUE (m.getLists().user.contains (usersOwn.getFullPathName()));
     // Only the hidden names are looked at to be tidied, none of the presets.
     auto looked = opens.lookedAtInAFolder();
     looked.removeDuplicates (false);
@@ -197,7 +198,7 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
 
     // A save into a folder clears it too.
     const auto laterLeftover = leftover ("Bass/.Old_temp99.qzpreset", true);
-    ASSERT_TRUE (m.savePreset (m.getUserPresetFile ("Bass", "New")));
+    ASSERT_TRUE (m.getFileOperations().savePreset (m.getRoots().getUserPresetFile ("Bass", "New")));
     EXPECT_FALSE (laterLeftover.exists());
 }
 
@@ -218,14 +219,14 @@ TEST (PresetFolderHazards, AListCheckStoppedMidWalkEndsAtTheNextEntryAndLeavesNo
     world.start();
     auto& m = world.manager();
 
-    while (opens.lookedAtInAFolder().isEmpty() && m.isCheckingLists())
+    while (opens.lookedAtInAFolder().isEmpty() && m.getLists().isChecking())
         std::this_thread::yield();
 
     ASSERT_FALSE (opens.lookedAtInAFolder().isEmpty()) << "the walk ended before it was seen";
     m.getLists().stopChecking();
 
     EXPECT_LT (opens.lookedAtInAFolder().size(), leftovers / 2);
-    EXPECT_FALSE (m.isCheckingLists());
+    EXPECT_FALSE (m.getLists().isChecking());
 
     juce::StringArray threads;
 
@@ -265,8 +266,8 @@ TEST (PresetFolderHazards, AListedPresetThatStopsBeingAFileBeforeTheCheckReadsIt
             GTEST_SKIP() << "the check read " << name << " before it changed";
 
     EXPECT_EQ (p.getNumPrograms(), 2001);
-    EXPECT_FALSE (m.isCheckingLists());
-    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept");
+    EXPECT_FALSE (m.getLists().isChecking());
+    EXPECT_EQ (fileNames (m.getLists().getUserList()).joinIntoString (","), "Kept");
 }
 
 TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
@@ -275,10 +276,10 @@ TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
     const auto file = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
     world.start();
     auto& m = world.manager();
-    auto& undo = *m.getUndoManager();
+    auto& undo = m.getCurrentPreset().getUndoManager();
     const auto before = world.value ("dry");
 
-    m.loadPresetFile (file, &undo);
+    m.getCurrentPreset().loadPresetFile (file, &undo);
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
 
     undo.undo();
@@ -288,5 +289,5 @@ TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
     writePreset (file, "dry=\"-20\"");
     undo.redo();
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
-    EXPECT_EQ (m.currentFile, file.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName());
 }

@@ -19,11 +19,11 @@ TEST (PresetLibrary, ANewInstanceLaysOutItsFoldersAndBuildsThePresetsManager)
     ASSERT_NE (m, nullptr);
     ASSERT_FALSE (m->getStateManagers().isEmpty());
     EXPECT_EQ (m->getStateManagers().getFirst().get(), &p.getProcessorParamsSet());
-    EXPECT_EQ (m->factoryRoot, world.factory);
-    EXPECT_EQ (m->designersRoot, world.designers);
-    EXPECT_EQ (m->userRoot, world.user);
-    EXPECT_EQ (m->getExtension(), ".qzpreset");
-    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_EQ (m->getRoots().factory, world.factory);
+    EXPECT_EQ (m->getRoots().designers, world.designers);
+    EXPECT_EQ (m->getRoots().user, world.user);
+    EXPECT_EQ (m->getRoots().extension, ".qzpreset");
+    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
 
     auto root = p.createPresetRootElement ({});
     EXPECT_EQ (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
@@ -85,12 +85,12 @@ TEST (PresetLibrary, AFileWithoutAnyPiecesElementIsListedNowhere)
             if (p.getProgramName (i).startsWith ("Bare"))
                 return false;
 
-        return ! m.isCheckingLists();
+        return ! m.getLists().isChecking();
     };
     EXPECT_TRUE (pumpMessagesUntil (listsSettled));
 
-    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Kept,Program");
-    EXPECT_TRUE (m.getFactoryList().isEmpty()) << m.getFactoryList().joinIntoString (",");
+    EXPECT_EQ (fileNames (m.getLists().getUserList()).joinIntoString (","), "Kept,Program");
+    EXPECT_TRUE (m.getLists().getFactoryList().isEmpty()) << m.getLists().getFactoryList().joinIntoString (",");
     EXPECT_EQ (fileNames (p.getMidiPrograms().paths).joinIntoString (","), "Program");
 
     for (int i = 0; i < p.getNumPrograms(); ++i)
@@ -112,7 +112,7 @@ TEST (PresetLibrary, TheDefaultPresetIsAppliedBeforeTheDefaultFrozenSet)
 
     {
         auto& p = world.start();
-        ASSERT_TRUE (p.getPresetManager()->setDefaultPreset (a));
+        ASSERT_TRUE (p.getPresetManager()->getFileOperations().setDefaultPreset (a));
         p.getFrozenParams()->setFrozen ("dry", true);
         p.getFrozenParams()->saveAsDefault();
         world.processor.reset();
@@ -120,8 +120,8 @@ TEST (PresetLibrary, TheDefaultPresetIsAppliedBeforeTheDefaultFrozenSet)
 
     auto& p = world.start();
     auto& m = *p.getPresetManager();
-    EXPECT_EQ (m.currentFile, a.getFullPathName());
-    EXPECT_FALSE (m.presetDirty);
+    EXPECT_EQ (m.getCurrentPreset().path, a.getFullPathName());
+    EXPECT_FALSE (m.getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -10.0f, 1.0e-4f);
     EXPECT_NEAR (world.value ("wet"), -7.0f, 1.0e-4f);
     EXPECT_TRUE (p.getFrozenParams()->isFrozen ("dry"));
@@ -132,7 +132,7 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
     PresetWorld world;
     auto a = writePreset (world.user.getChildFile ("Bank/A.qzpreset"), "dry=\"-10\"");
     auto& p = world.start();
-    p.getPresetManager()->loadPresetFile (a, nullptr);
+    p.getPresetManager()->getCurrentPreset().loadPresetFile (a, nullptr);
     world.set ("dry", -4.0f);
 
     juce::MemoryBlock state;
@@ -147,8 +147,8 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
 
     auto restored = corvel::createPluginInstance<ShardexPlugin>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (restored->getPresetManager()->currentFile, a.getFullPathName());
-    EXPECT_TRUE (restored->getPresetManager()->presetDirty);
+    EXPECT_EQ (restored->getPresetManager()->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_TRUE (restored->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (restored->getParameterTree().getRawParameterValue ("dry")->load(), -4.0f, 1.0e-4f);
 }
 
@@ -167,11 +167,11 @@ TEST (PresetLibrary, AProjectWhoseLastPresetPointsOutsideTheRootsLoadsNothingFro
 
     const auto wetBefore = world.value ("wet");
     p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_TRUE (p.getPresetManager()->currentFile.isEmpty());
+    EXPECT_TRUE (p.getPresetManager()->getCurrentPreset().path.isEmpty());
     EXPECT_NEAR (world.value ("wet"), wetBefore, 1.0e-4f);
 
     // A later save of "the current preset" has nowhere outside to go.
-    EXPECT_FALSE (p.getPresetManager()->savePreset (evil));
+    EXPECT_FALSE (p.getPresetManager()->getFileOperations().savePreset (evil));
     EXPECT_EQ (evil.loadFileAsString(), "<Shardex><PARAMS dry=\"-30\" wet=\"-30\"/></Shardex>");
 }
 

@@ -1,6 +1,7 @@
 #include "unit/support/PresetTestSupport.h"
 
 #include "core/platform/Platform.h"
+#include "core/presets/CurrentPresetFollower.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ std::unique_ptr<corvel::PresetFileManager> makeManager (PresetWorld& w, juce::Pr
 
 juce::String currentName (const corvel::PresetFileManager& m)
 {
-    return juce::File (m.currentFile).getFileNameWithoutExtension();
+    return juce::File (m.getCurrentPreset().path).getFileNameWithoutExtension();
 }
 
 int numUndoSteps (juce::UndoManager& um)
@@ -44,18 +45,18 @@ TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
 
     // Listed by their names, then read on the manager's list check.
     auto m = makeManager (world);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m->isCheckingLists(); }));
-    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "prog 9,Prog 10,a");
-    EXPECT_EQ (fileNames (m->factoryList).joinIntoString (","), "F");
-    EXPECT_EQ (fileNames (m->designersList).joinIntoString (","), "D");
-    EXPECT_EQ (m->getInitPresetFile(), world.factory.getChildFile ("init.qzpreset"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m->getLists().isChecking(); }));
+    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "prog 9,Prog 10,a");
+    EXPECT_EQ (fileNames (m->getLists().factory).joinIntoString (","), "F");
+    EXPECT_EQ (fileNames (m->getLists().designers).joinIntoString (","), "D");
+    EXPECT_EQ (m->getRoots().getInitPresetFile(), world.factory.getChildFile ("init.qzpreset"));
 
     // Only the user list follows the disk afterwards.
     writePreset (world.user.getChildFile ("new.qzpreset"));
     RecordingPresetListener listener;
     listener.listenTo (*m);
-    m->refreshUserList();
-    EXPECT_EQ (m->userList.size(), 4);
+    m->getLists().refreshUserList();
+    EXPECT_EQ (m->getLists().user.size(), 4);
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
     listener.stopListening();
 }
@@ -72,19 +73,19 @@ TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
         files.add (writePreset (world.user.getChildFile ("P" + juce::String (i) + ".qzpreset"), "dry=\"-" + juce::String (i) + "\""));
 
     for (auto& f : files)
-        m->loadPresetFile (f, nullptr);
+        m->getCurrentPreset().loadPresetFile (f, nullptr);
 
-    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
+    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
 
     // The current preset while clean is not loaded again; another one moves to the front.
-    m->loadPresetFile (files[10], nullptr);
-    m->loadPresetFile (files[4], nullptr);
-    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
+    m->getCurrentPreset().loadPresetFile (files[10], nullptr);
+    m->getCurrentPreset().loadPresetFile (files[4], nullptr);
+    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
 
     auto stored = settings.getXmlValue ("PARAMS");
     ASSERT_NE (stored, nullptr);
     ASSERT_NE (stored->getChildByName ("RECENT"), nullptr);
-    EXPECT_EQ (stored->getChildByName ("RECENT")->getStringAttribute ("recentFiles"), m->recentList.joinIntoString ("\n"));
+    EXPECT_EQ (stored->getChildByName ("RECENT")->getStringAttribute ("recentFiles"), m->getLists().recent.joinIntoString ("\n"));
 
     // Twelve stored lines are cut to ten when a manager is built, and written back at once;
     // lines that are no absolute path are dropped, ".." resolved.
@@ -97,10 +98,10 @@ TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
     settings.setValue ("PARAMS", value.get());
 
     auto second = makeManager (world, &settings);
-    EXPECT_EQ (fileNames (second->recentList).joinIntoString (","), "R1,R2,R3,R4,R5,R6,R7,R8,R9,R10");
-    EXPECT_EQ (second->recentList[0], world.user.getFullPathName() + "/R1.qzpreset");
+    EXPECT_EQ (fileNames (second->getLists().recent).joinIntoString (","), "R1,R2,R3,R4,R5,R6,R7,R8,R9,R10");
+    EXPECT_EQ (second->getLists().recent[0], world.user.getFullPathName() + "/R1.qzpreset");
     EXPECT_EQ (settings.getXmlValue ("PARAMS")->getChildByName ("RECENT")->getStringAttribute ("recentFiles"),
-               second->recentList.joinIntoString ("\n"));
+               second->getLists().recent.joinIntoString ("\n"));
 }
 
 TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
@@ -131,20 +132,20 @@ TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
 
     for (auto& c : cases)
     {
-        m->currentFile = juce::String (c.from).isEmpty() ? juce::String() : fileFor (c.from).getFullPathName();
-        m->presetDirty = true;
-        m->loadAdjacentPreset (c.step);
+        m->getCurrentPreset().path = juce::String (c.from).isEmpty() ? juce::String() : fileFor (c.from).getFullPathName();
+        m->getCurrentPreset().getDirtyTracker().presetDirty = true;
+        m->getCurrentPreset().loadAdjacentPreset (c.step);
         EXPECT_EQ (currentName (*m), c.expected) << c.from << " " << c.step;
     }
 
     // A current user preset that is no longer listed leads back to the first user preset.
-    m->currentFile = world.user.getChildFile ("gone.qzpreset").getFullPathName();
-    m->loadAdjacentPreset (+1);
+    m->getCurrentPreset().path = world.user.getChildFile ("gone.qzpreset").getFullPathName();
+    m->getCurrentPreset().loadAdjacentPreset (+1);
     EXPECT_EQ (currentName (*m), "u1");
 
     // Steps go through the undo manager.
-    m->loadPresetFile (fileFor ("u2"), nullptr);
-    m->loadAdjacentPreset (+1);
+    m->getCurrentPreset().loadPresetFile (fileFor ("u2"), nullptr);
+    m->getCurrentPreset().loadAdjacentPreset (+1);
     EXPECT_EQ (currentName (*m), "f1");
     world.processor->getUndoManager().undo();
     EXPECT_EQ (currentName (*m), "u2");
@@ -158,18 +159,18 @@ TEST (PresetManager, AdjacentPresetsSkipEmptyLists)
     writePreset (world.user.getChildFile ("u2.qzpreset"));
 
     auto onlyUser = makeManager (world);
-    onlyUser->loadPresetFile (world.user.getChildFile ("u2.qzpreset"), nullptr);
-    onlyUser->loadAdjacentPreset (+1);
+    onlyUser->getCurrentPreset().loadPresetFile (world.user.getChildFile ("u2.qzpreset"), nullptr);
+    onlyUser->getCurrentPreset().loadAdjacentPreset (+1);
     EXPECT_EQ (currentName (*onlyUser), "u1");
-    onlyUser->loadAdjacentPreset (-1);
+    onlyUser->getCurrentPreset().loadAdjacentPreset (-1);
     EXPECT_EQ (currentName (*onlyUser), "u2");
     onlyUser.reset();
 
     writePreset (world.factory.getChildFile ("f1.qzpreset"));
     writePreset (world.factory.getChildFile ("f2.qzpreset"));
     auto noDesigners = makeManager (world, nullptr, false);
-    noDesigners->loadPresetFile (world.user.getChildFile ("u1.qzpreset"), nullptr);
-    noDesigners->loadAdjacentPreset (-1);
+    noDesigners->getCurrentPreset().loadPresetFile (world.user.getChildFile ("u1.qzpreset"), nullptr);
+    noDesigners->getCurrentPreset().loadAdjacentPreset (-1);
     EXPECT_EQ (currentName (*noDesigners), "f2");
 }
 
@@ -182,36 +183,36 @@ TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyF
     auto b = writePreset (world.user.getChildFile ("B.qzpreset"), "dry=\"-20\"");
     auto m = makeManager (world);
 
-    m->loadPresetFile (a, nullptr);
-    EXPECT_FALSE (m->presetDirty);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
+    EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     world.set ("dry", -3.0f);
-    EXPECT_TRUE (m->isDirty());
+    EXPECT_TRUE (m->getCurrentPreset().isDirty());
 
     um.clearUndoHistory();
-    m->loadPresetFile (b, &um);
+    m->getCurrentPreset().loadPresetFile (b, &um);
     EXPECT_EQ (currentName (*m), "B");
-    EXPECT_FALSE (m->presetDirty);
+    EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
     EXPECT_EQ (numUndoSteps (um), 1);
 
     // Loading the current clean preset again adds nothing.
-    m->loadPresetFile (b, &um);
+    m->getCurrentPreset().loadPresetFile (b, &um);
     EXPECT_EQ (numUndoSteps (um), 1);
 
     ASSERT_TRUE (um.undo());
     EXPECT_EQ (currentName (*m), "A");
-    EXPECT_TRUE (m->presetDirty);
+    EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
-    EXPECT_EQ (m->recentList[0], a.getFullPathName());
+    EXPECT_EQ (m->getLists().recent[0], a.getFullPathName());
 
     ASSERT_TRUE (um.redo());
     EXPECT_EQ (currentName (*m), "B");
-    EXPECT_FALSE (m->presetDirty);
+    EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
 
     // While dirty, the current preset loads again and becomes clean.
     world.set ("dry", 0.0f);
-    m->loadPresetFile (b, nullptr);
-    EXPECT_FALSE (m->presetDirty);
+    m->getCurrentPreset().loadPresetFile (b, nullptr);
+    EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
 }
 
@@ -224,14 +225,14 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     auto m = makeManager (world);
 
     juce::XmlElement empty ("state");
-    m->getStateXml (empty);
+    m->getCurrentPreset().getStateXml (empty);
     EXPECT_EQ (empty.getChildByName ("lastPreset"), nullptr);
     EXPECT_NE (empty.getChildByName ("PARAMS"), nullptr);
 
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
     world.set ("dry", -7.0f);
     juce::XmlElement state ("state");
-    m->getStateXml (state);
+    m->getCurrentPreset().getStateXml (state);
     auto* last = state.getChildByName ("lastPreset");
     ASSERT_NE (last, nullptr);
     EXPECT_EQ (state.getChildElement (0)->getTagName(), "PARAMS");
@@ -244,14 +245,14 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
 
     // Another manager restores the preset, then the state's own values and dirty flag.
     auto other = makeManager (world);
-    other->loadPresetFile (world.factory.getChildFile ("F.qzpreset"), nullptr);
+    other->getCurrentPreset().loadPresetFile (world.factory.getChildFile ("F.qzpreset"), nullptr);
     world.set ("dry", 5.0f);
     RecordingPresetListener listener;
     listener.listenTo (*other);
     listener.calls.clear();
-    ASSERT_TRUE (other->setStateXml (state, {}));
-    EXPECT_EQ (other->currentFile, a.getFullPathName());
-    EXPECT_TRUE (other->presetDirty);
+    ASSERT_TRUE (other->getCurrentPreset().setStateXml (state, {}));
+    EXPECT_EQ (other->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_TRUE (other->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);
     EXPECT_TRUE (listener.calls.contains ("L:loaded A.qzpreset A"));
     EXPECT_EQ (listener.calls[listener.calls.size() - 1], "L:dirty A.qzpreset 1");
@@ -283,17 +284,17 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
         auto m = makeManager (world);
         TextPiece extra ("extra", {}, "mine");
         m->addStateManager (extra);
-        m->loadPresetFile (a, nullptr);
+        m->getCurrentPreset().loadPresetFile (a, nullptr);
         RecordingPresetListener listener;
         listener.listenTo (*m);
         listener.calls.clear();
 
         auto state = juce::parseXML ("<Shardex><PARAMS dry=\"-20\"/>" + lastPreset + "</Shardex>");
         ASSERT_NE (state, nullptr);
-        EXPECT_TRUE (m->setStateXml (*state, {}));
+        EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
 
-        EXPECT_EQ (m->currentFile, a.getFullPathName()) << lastPreset;
-        EXPECT_TRUE (m->presetDirty) << lastPreset;
+        EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName()) << lastPreset;
+        EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty) << lastPreset;
         EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f) << lastPreset;
         EXPECT_EQ (extra.value, "mine") << lastPreset;
         EXPECT_FALSE (listener.calls.joinIntoString ("\n").contains ("evil")) << lastPreset;
@@ -302,8 +303,8 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
 
     // A file outside the roots is never loaded or made current directly either.
     auto m = makeManager (world);
-    m->loadPresetFile (evil, nullptr);
-    EXPECT_TRUE (m->currentFile.isEmpty());
+    m->getCurrentPreset().loadPresetFile (evil, nullptr);
+    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
     EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
 }
 
@@ -316,14 +317,14 @@ TEST (PresetManager, LegacyPathsOfOtherSystemsMapToTheDataFolders)
     auto m = makeManager (world);
 
     auto state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"X:\\ProgramData\\Quenby\\Shardex\\presets\\x.qzpreset\" dirty=\"1\"/></Shardex>");
-    EXPECT_TRUE (m->setStateXml (*state, {}));
-    EXPECT_EQ (m->currentFile, factoryPreset.getFullPathName());
-    EXPECT_TRUE (m->presetDirty);
+    EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
+    EXPECT_EQ (m->getCurrentPreset().path, factoryPreset.getFullPathName());
+    EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
 
     state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"C:\\Users\\bob\\AppData\\Roaming\\Quenby\\Shardex\\presets\\Bank\\y.qzpreset\"/></Shardex>");
-    EXPECT_TRUE (m->setStateXml (*state, {}));
-    EXPECT_EQ (m->currentFile, userPreset.getFullPathName());
-    EXPECT_FALSE (m->presetDirty);
+    EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
+    EXPECT_EQ (m->getCurrentPreset().path, userPreset.getFullPathName());
+    EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -12.0f, 1.0e-4f);
 }
 
@@ -334,7 +335,7 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
     auto& um = p.getUndoManager();
     auto a = writePreset (world.user.getChildFile ("A.qzpreset"), "dry=\"-10\"");
     auto m = makeManager (world);
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
     world.set ("dry", -5.0f);
     um.clearUndoHistory();
 
@@ -357,12 +358,12 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
         auto file = world.user.getChildFile (juce::String (c.name) + ".qzpreset");
         file.replaceWithText (c.content);
 
-        m->loadPresetFile (file, &um);
-        m->loadPresetFile (file, nullptr);
+        m->getCurrentPreset().loadPresetFile (file, &um);
+        m->getCurrentPreset().loadPresetFile (file, nullptr);
 
         EXPECT_NEAR (world.value ("dry"), -5.0f, 1.0e-4f) << c.name;
-        EXPECT_EQ (m->currentFile, a.getFullPathName()) << c.name;
-        EXPECT_TRUE (m->isDirty()) << c.name;
+        EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName()) << c.name;
+        EXPECT_TRUE (m->getCurrentPreset().isDirty()) << c.name;
     }
 
     EXPECT_TRUE (listener.calls.isEmpty()) << listener.calls.joinIntoString ("\n");
@@ -390,10 +391,10 @@ TEST (PresetManager, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithTheRestOfThe
         world.set ("wet", 5.0f);
         auto file = writePreset (world.user.getChildFile (juce::String (c.name) + ".qzpreset"), c.params);
 
-        m->loadPresetFile (file, nullptr);
+        m->getCurrentPreset().loadPresetFile (file, nullptr);
 
-        EXPECT_EQ (m->currentFile, file.getFullPathName()) << c.name;
-        EXPECT_FALSE (m->presetDirty) << c.name;
+        EXPECT_EQ (m->getCurrentPreset().path, file.getFullPathName()) << c.name;
+        EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty) << c.name;
         EXPECT_NEAR (world.value ("dry"), c.dry, 1.0e-4f) << c.name;
         EXPECT_NEAR (world.value ("wet"), c.wet, 1.0e-4f) << c.name;
     }
@@ -410,7 +411,7 @@ TEST (PresetManager, ListenersHearOfTheCurrentPresetWhenAddedAndOfTheFirstChange
     first.listenTo (*m);
     EXPECT_TRUE (first.calls.isEmpty());
 
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
     first.calls.clear();
     second.listenTo (*m);
 
@@ -438,14 +439,14 @@ TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
     listener.listenTo (m);
 
     world.set ("dry", -9.0f);
-    auto file = m.getUserPresetFile ("My Bank", "../Deep");
+    auto file = m.getRoots().getUserPresetFile ("My Bank", "../Deep");
     ASSERT_EQ (file, world.user.getChildFile ("My Bank/Deep.qzpreset"));
-    ASSERT_TRUE (m.savePreset (file));
+    ASSERT_TRUE (m.getFileOperations().savePreset (file));
 
-    EXPECT_EQ (m.currentFile, file.getFullPathName());
-    EXPECT_FALSE (m.presetDirty);
-    EXPECT_TRUE (m.userList.contains (file.getFullPathName()));
-    EXPECT_EQ (m.recentList[0], file.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName());
+    EXPECT_FALSE (m.getCurrentPreset().getDirtyTracker().presetDirty);
+    EXPECT_TRUE (m.getLists().user.contains (file.getFullPathName()));
+    EXPECT_EQ (m.getLists().recent[0], file.getFullPathName());
     EXPECT_TRUE (listener.calls.contains ("L:saved Deep.qzpreset Deep"));
     EXPECT_NEAR (world.value ("dry"), -9.0f, 1.0e-4f);
     listener.stopListening();
@@ -459,8 +460,8 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
     auto f = writePreset (world.factory.getChildFile ("F.qzpreset"));
     auto m = makeManager (world);
-    m->loadPresetFile (b, nullptr);
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (b, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
     RecordingPresetListener listener;
     listener.listenTo (*m);
     listener.calls.clear();
@@ -470,29 +471,29 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     ASSERT_FALSE (trash.exists());
     trash.createDirectory();
     trash.getChildFile ("files").replaceWithText ("in the way");
-    const auto userBefore = m->userList, recentBefore = m->recentList;
+    const auto userBefore = m->getLists().user, recentBefore = m->getLists().recent;
 
-    EXPECT_FALSE (m->deletePreset (a));
+    EXPECT_FALSE (m->getFileOperations().deletePreset (a));
     EXPECT_TRUE (a.existsAsFile());
-    EXPECT_EQ (m->userList, userBefore);
-    EXPECT_EQ (m->recentList, recentBefore);
-    EXPECT_EQ (m->currentFile, a.getFullPathName());
+    EXPECT_EQ (m->getLists().user, userBefore);
+    EXPECT_EQ (m->getLists().recent, recentBefore);
+    EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName());
     EXPECT_TRUE (listener.calls.isEmpty());
 
     // No Trash at all: it is made, and the preset goes there.
     trash.deleteRecursively();
-    ASSERT_TRUE (m->deletePreset (a));
+    ASSERT_TRUE (m->getFileOperations().deletePreset (a));
     EXPECT_FALSE (a.exists());
     EXPECT_TRUE (trash.getChildFile ("files/A.qzpreset").existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("info/A.qzpreset.trashinfo").existsAsFile());
-    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "B");
-    EXPECT_EQ (fileNames (m->recentList).joinIntoString (","), "B");
-    EXPECT_TRUE (m->currentFile.isEmpty());
+    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "B");
+    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "B");
+    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:deleted A.qzpreset A,L:recent 1");
 
     // Only user presets can go.
-    EXPECT_FALSE (m->deletePreset (f));
-    EXPECT_FALSE (m->deletePreset (world.user.getChildFile ("../../outside.qzpreset")));
+    EXPECT_FALSE (m->getFileOperations().deletePreset (f));
+    EXPECT_FALSE (m->getFileOperations().deletePreset (world.user.getChildFile ("../../outside.qzpreset")));
     EXPECT_TRUE (f.existsAsFile());
     listener.stopListening();
 }
@@ -505,20 +506,20 @@ TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)
     auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
     auto c = writePreset (world.user.getChildFile ("C.qzpreset"));
     auto m = makeManager (world);
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
 
     // Another preset goes: the current one stays current, with its dirty flag.
     world.set ("dry", -3.0f);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return m->presetDirty.load(); }));
-    ASSERT_TRUE (m->deletePreset (b));
-    EXPECT_EQ (m->currentFile, a.getFullPathName());
-    EXPECT_TRUE (m->presetDirty);
-    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "A,C");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return m->getCurrentPreset().getDirtyTracker().presetDirty.load(); }));
+    ASSERT_TRUE (m->getFileOperations().deletePreset (b));
+    EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
+    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "A,C");
 
     // The current one goes: there is none any more.
-    ASSERT_TRUE (m->deletePreset (a));
-    EXPECT_TRUE (m->currentFile.isEmpty());
-    EXPECT_EQ (fileNames (m->userList).joinIntoString (","), "C");
+    ASSERT_TRUE (m->getFileOperations().deletePreset (a));
+    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
+    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "C");
     EXPECT_TRUE (c.existsAsFile());
 }
 
@@ -531,21 +532,21 @@ TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots
     auto outside = writePreset (world.folders.root.getChildFile ("outside.qzpreset"), "dry=\"-30\"");
     auto m = makeManager (world, &settings);
 
-    EXPECT_FALSE (m->setDefaultPreset (outside));
-    ASSERT_TRUE (m->setDefaultPreset (a));
-    ASSERT_TRUE (m->setDefaultPreset (a));
+    EXPECT_FALSE (m->getFileOperations().setDefaultPreset (outside));
+    ASSERT_TRUE (m->getFileOperations().setDefaultPreset (a));
+    ASSERT_TRUE (m->getFileOperations().setDefaultPreset (a));
     auto stored = settings.getXmlValue ("PARAMS");
     ASSERT_NE (stored, nullptr);
     int numDefaults = 0;
     for (auto* child : stored->getChildIterator())
         numDefaults += child->hasTagName ("DEFAULT") ? 1 : 0;
     EXPECT_EQ (numDefaults, 1);
-    EXPECT_EQ (corvel::PresetFileManager::getDefaultPreset (settings, "PARAMS"), a.getFullPathName());
+    EXPECT_EQ (corvel::PresetFileOperations::getDefaultPreset (settings, "PARAMS"), a.getFullPathName());
 
     world.set ("dry", 0.0f);
     auto second = makeManager (world, &settings);
-    EXPECT_EQ (second->currentFile, a.getFullPathName());
-    EXPECT_FALSE (second->presetDirty);
+    EXPECT_EQ (second->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_FALSE (second->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -10.0f, 1.0e-4f);
 
     // A default naming a file elsewhere (an edited settings file) is ignored.
@@ -553,7 +554,7 @@ TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots
     settings.setValue ("PARAMS", stored.get());
     world.set ("dry", 0.0f);
     auto third = makeManager (world, &settings);
-    EXPECT_TRUE (third->currentFile.isEmpty());
+    EXPECT_TRUE (third->getCurrentPreset().path.isEmpty());
     EXPECT_NEAR (world.value ("dry"), 0.0f, 1.0e-4f);
 }
 
@@ -565,7 +566,7 @@ TEST (PresetManager, TheStateUpgraderSeesEveryPresetAndStateBeforeAnyPieceReadsI
     auto m = makeManager (world);
 
     juce::StringArray seen;
-    m->stateUpgrader = [&] (juce::XmlElement& root, const juce::File& file)
+    m->getCurrentPreset().stateUpgrader = [&] (juce::XmlElement& root, const juce::File& file)
     {
         seen.add (file.getFileName());
 
@@ -573,12 +574,98 @@ TEST (PresetManager, TheStateUpgraderSeesEveryPresetAndStateBeforeAnyPieceReadsI
             params->setAttribute ("dry", -15.0);
     };
 
-    m->loadPresetFile (a, nullptr);
+    m->getCurrentPreset().loadPresetFile (a, nullptr);
     EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
 
     juce::XmlElement state ("Shardex");
     state.createNewChildElement ("PARAMS")->setAttribute ("dry", -1.0);
-    EXPECT_TRUE (m->setStateXml (state, {}));
+    EXPECT_TRUE (m->getCurrentPreset().setStateXml (state, {}));
     EXPECT_NEAR (world.value ("dry"), -15.0f, 1.0e-4f);
     EXPECT_EQ (seen.joinIntoString (","), "A.qzpreset,");
+}
+
+namespace
+{
+using FollowerEvent = corvel::CurrentPresetFollower::Event;
+
+juce::String followerEventName (FollowerEvent event)
+{
+    switch (event)
+    {
+        case FollowerEvent::saved:        return "saved";
+        case FollowerEvent::loaded:       return "loaded";
+        case FollowerEvent::renamed:      return "renamed";
+        case FollowerEvent::deleted:      return "deleted";
+        case FollowerEvent::dirtyChanged: return "dirty";
+    }
+
+    return {};
+}
+}
+
+// What the header and the footer show of the current preset: the file follows loads, renames
+// and deletes of the current file only, a load is clean until told otherwise, a rename keeps
+// the flag, and a flag told of another file changes nothing. Every event is handed on, and
+// says whether it changed what is shown.
+TEST (CurrentPresetFollower, FollowsTheCurrentFileItsFlagAndWhetherItIsTheUsers)
+{
+    PresetWorld world;
+    const auto a = writePreset (world.user.getChildFile ("A.qzpreset"));
+    const auto b = writePreset (world.user.getChildFile ("B.qzpreset"));
+    const auto f = writePreset (world.factory.getChildFile ("F.qzpreset"));
+    world.start();
+    auto& m = world.manager();
+    auto& current = m.getCurrentPreset();
+    auto& files = m.getFileOperations();
+
+    std::unique_ptr<corvel::CurrentPresetFollower> follower;
+    auto shown = [&]
+    {
+        const auto& file = follower->getFile();
+        return (file == juce::File() ? juce::String ("none") : file.getFileNameWithoutExtension())
+             + (follower->isDirty() ? " dirty" : "") + (follower->isUserFile() ? " user" : "");
+    };
+
+    juce::String before = "none";
+    juce::StringArray heard;
+    follower = std::make_unique<corvel::CurrentPresetFollower> (m.getRoots(), current, files, [&] (FollowerEvent event, bool changed)
+    {
+        const auto now = shown();
+        heard.addIfNotAlreadyThere (followerEventName (event));
+        EXPECT_EQ (changed, now != before || event == FollowerEvent::loaded) << followerEventName (event) << ": " << now;
+        before = now;
+    });
+
+    struct Step { const char* what; std::function<void()> action; const char* events; const char* shows; };
+    const Step steps[] = {
+        { "nothing current yet", [&] { current.tellCurrentPreset(); }, "", "none" },
+        { "a load", [&] { current.loadPresetFile (a, nullptr); }, "dirty,loaded", "A user" },
+        { "an edit", [&]
+          {
+              world.set ("dry", -3.0f);
+              ASSERT_TRUE (pumpMessagesUntil ([&] { return current.getDirtyTracker().presetDirty.load(); }));
+          }, "dirty", "A dirty user" },
+        { "another file renamed", [&] { ASSERT_TRUE (files.renamePreset (b, "B2")); }, "renamed", "A dirty user" },
+        { "the current file renamed", [&] { ASSERT_TRUE (files.renamePreset (a, "A2")); }, "renamed", "A2 dirty user" },
+        { "another file deleted", [&] { ASSERT_TRUE (files.deletePreset (world.user.getChildFile ("B2.qzpreset"))); },
+          "deleted", "A2 dirty user" },
+        { "a factory preset loaded", [&] { current.loadPresetFile (f, nullptr); }, "dirty,loaded", "F" },
+        { "a save, which loads what it wrote", [&] { ASSERT_TRUE (files.savePreset (world.user.getChildFile ("C.qzpreset"))); },
+          "dirty,loaded,saved", "C user" },
+        { "the current file deleted", [&] { ASSERT_TRUE (files.deletePreset (world.user.getChildFile ("C.qzpreset"))); },
+          "deleted", "none" },
+        { "a flag with no current file", [&] { current.getDirtyTracker().setDirty (true); }, "dirty", "none" },
+    };
+
+    for (auto& step : steps)
+    {
+        heard.clear();
+        step.action();
+        pumpMessages (20);
+        heard.sort (false);
+        EXPECT_EQ (heard.joinIntoString (","), step.events) << step.what;
+        EXPECT_EQ (shown(), step.shows) << step.what;
+    }
+
+    follower.reset();
 }

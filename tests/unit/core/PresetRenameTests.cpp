@@ -52,29 +52,29 @@ TEST (PresetRename, ARenameMovesTheFileAndTellsTheListenersOrChangesNothing)
     ASSERT_TRUE (elsewhere.createSymbolicLink (world.user.getChildFile ("Linked"), true));
     world.start();
     auto& m = world.manager();
-    m.loadPresetFile (warm, nullptr);
+    m.getCurrentPreset().loadPresetFile (warm, nullptr);
     RecordingPresetListener listener;
     listener.listenTo (m);
     listener.calls.clear();
 
     // Refused: onto another preset, a name with nothing left, the same name, and a bank that
     // links outside the user's folder.
-    EXPECT_FALSE (m.renamePreset (warm, "Cold"));
-    EXPECT_FALSE (m.renamePreset (warm, " ./ "));
-    EXPECT_FALSE (m.renamePreset (warm, "Warm "));
-    EXPECT_FALSE (m.renamePreset (world.user.getChildFile ("Linked/Outside.qzpreset"), "Moved"));
-    EXPECT_FALSE (m.renamePreset (world.user.getChildFile ("Bank/Missing.qzpreset"), "Found"));
+    EXPECT_FALSE (m.getFileOperations().renamePreset (warm, "Cold"));
+    EXPECT_FALSE (m.getFileOperations().renamePreset (warm, " ./ "));
+    EXPECT_FALSE (m.getFileOperations().renamePreset (warm, "Warm "));
+    EXPECT_FALSE (m.getFileOperations().renamePreset (world.user.getChildFile ("Linked/Outside.qzpreset"), "Moved"));
+    EXPECT_FALSE (m.getFileOperations().renamePreset (world.user.getChildFile ("Bank/Missing.qzpreset"), "Found"));
     EXPECT_TRUE (outside.existsAsFile());
     EXPECT_TRUE (listener.calls.isEmpty());
 
     const auto hot = world.user.getChildFile ("Bank/Hot.qzpreset");
-    ASSERT_TRUE (m.renamePreset (warm, "Hot"));
+    ASSERT_TRUE (m.getFileOperations().renamePreset (warm, "Hot"));
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList,L:renamed,L:recent 1");
     EXPECT_TRUE (hot.existsAsFile());
-    EXPECT_EQ (m.getCurrentFile(), hot.getFullPathName());
-    EXPECT_EQ (m.getRecentList(), juce::StringArray (hot.getFullPathName()));
+    EXPECT_EQ (m.getCurrentPreset().getPath(), hot.getFullPathName());
+    EXPECT_EQ (m.getLists().getRecentList(), juce::StringArray (hot.getFullPathName()));
     // A bank linked in from outside the user's folder is listed, and stays as it was.
-    EXPECT_EQ (fileNames (m.getUserList()).joinIntoString (","), "Cold,Hot,Outside");
+    EXPECT_EQ (fileNames (m.getLists().getUserList()).joinIntoString (","), "Cold,Hot,Outside");
     EXPECT_TRUE (cold.existsAsFile());
     listener.stopListening();
 }

@@ -25,8 +25,8 @@ struct CountingCache
         return [this] (const juce::File& f)
         {
             ++reads;
-            auto checked = manager.checkPresetFile (f);
-            return checked.root != nullptr ? corvel::PresetSummary { true, manager.readAuthor (*checked.root), manager.readDescription (*checked.root) }
+            auto checked = manager.getChecker().checkPresetFile (f);
+            return checked.root != nullptr ? corvel::PresetSummary { true, manager.getChecker().readAuthor (*checked.root), manager.getChecker().readDescription (*checked.root) }
                                            : corvel::PresetSummary();
         };
     }
@@ -172,25 +172,25 @@ TEST (PresetSummaries, TheManagersListsAndPanelTextsFollowTheFiles)
     const auto warm = writeAuthored (world.user.getChildFile ("Bank/Warm.qzpreset"), "Ann");
     world.start();
     auto& manager = world.manager();
-    EXPECT_EQ (manager.readPresetAuthor (warm), "Ann");
+    EXPECT_EQ (corvel::presetsummaries::get (manager.getChecker(), warm).author, "Ann");
 
     // Rewritten by another program, within the same second.
     writeAuthored (warm, "Bob");
-    EXPECT_EQ (manager.readPresetAuthor (warm), "Bob");
+    EXPECT_EQ (corvel::presetsummaries::get (manager.getChecker(), warm).author, "Bob");
 
     // A rename keeps what was read under the new name; a file broken since is no preset.
-    ASSERT_TRUE (manager.renamePreset (warm, "Hot"));
+    ASSERT_TRUE (manager.getFileOperations().renamePreset (warm, "Hot"));
     const auto hot = world.user.getChildFile ("Bank/Hot.qzpreset");
-    EXPECT_EQ (manager.readPresetAuthor (hot), "Bob");
-    EXPECT_EQ (fileNames (manager.getUserList()).joinIntoString (","), "Hot");
+    EXPECT_EQ (corvel::presetsummaries::get (manager.getChecker(), hot).author, "Bob");
+    EXPECT_EQ (fileNames (manager.getLists().getUserList()).joinIntoString (","), "Hot");
     // A second instance on the same home reads nothing the first has read.
     auto second = corvel::createPluginInstance<ShardexPlugin>();
-    auto& shared = corvel::presetsummaries::cacheOf (manager);
-    EXPECT_EQ (&corvel::presetsummaries::cacheOf (*second->getPresetManager()), &shared);
-    EXPECT_NE (&corvel::presetsummaries::cacheOf (*second->getMidiMapManager()), &shared);
+    auto& shared = corvel::presetsummaries::cacheOf (manager.getChecker());
+    EXPECT_EQ (&corvel::presetsummaries::cacheOf (second->getPresetManager()->getChecker()), &shared);
+    EXPECT_NE (&corvel::presetsummaries::cacheOf (second->getMidiMapManager()->getChecker()), &shared);
 
     hot.replaceWithText ("not a preset");
-    manager.refreshUserList();
-    EXPECT_TRUE (manager.getUserList().isEmpty());
-    EXPECT_FALSE (corvel::presetsummaries::get (manager, hot).valid);
+    manager.getLists().refreshUserList();
+    EXPECT_TRUE (manager.getLists().getUserList().isEmpty());
+    EXPECT_FALSE (corvel::presetsummaries::get (manager.getChecker(), hot).valid);
 }

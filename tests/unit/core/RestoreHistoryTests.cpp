@@ -111,7 +111,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
           }, -7.0f, -5.0f, 33.0f },
         { "an instance starting with its default preset", [&]
           {
-              EXPECT_TRUE (world.manager().setDefaultPreset (preset));
+              EXPECT_TRUE (world.manager().getFileOperations().setDefaultPreset (preset));
               return corvel::createPluginInstance<ShardexPlugin>();
           }, -7.0f, -5.0f, 33.0f },
     };

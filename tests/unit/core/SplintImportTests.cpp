@@ -74,7 +74,7 @@ TEST (SplintImport, APartialCounterpartConvertsOnlyTheMissingPresetAndKeepsOurs)
     EXPECT_EQ (ours.loadFileAsString(), ourBytes);
 
     const auto converted = world.user.getChildFile ("Top.qzpreset");
-    EXPECT_TRUE (world.manager().isValidPresetFile (converted));
+    EXPECT_TRUE (world.manager().getChecker().isValidPresetFile (converted));
     EXPECT_TRUE (converted.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Shardex"));
 
     // Done once: nothing is offered or converted again.
@@ -185,11 +185,11 @@ TEST (SplintImport, AConvertedPresetLoadsAndSoundsBitCrusherFrequencyWaveCrusher
     ASSERT_EQ (counts (world.import().importAll ({}, {})), "1 converted, 0 skipped, 0 failed");
 
     auto& m = world.manager();
-    m.refreshUserList();
+    m.getLists().refreshUserList();
     const auto file = world.user.getChildFile ("Crunch.qzpreset");
-    ASSERT_TRUE (m.getUserList().contains (file.getFullPathName()));
-    m.loadPresetFile (file, nullptr);
-    ASSERT_EQ (m.getCurrentFile(), file.getFullPathName());
+    ASSERT_TRUE (m.getLists().getUserList().contains (file.getFullPathName()));
+    m.getCurrentPreset().loadPresetFile (file, nullptr);
+    ASSERT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName());
 
     EXPECT_EQ (p.getProcessOrder().get(), juce::Array<int> ({ 0, 1, 2 }));
     EXPECT_EQ (world.value ("bitCrusherActive"), 1.0f);
@@ -247,11 +247,11 @@ TEST (SplintPresetConverter, ImportsOnItsThreadThenTellsTheManagersListenersOnTh
     bool listHadThem = false;
 
     {
-        corvel::SplintPresetConverter converter (world.manager(), world.import());
+        corvel::SplintPresetConverter converter (world.manager().getLists(), world.import());
         converter.onFinished = [&] (const corvel::SplintImportResult& r)
         {
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
-            listHadThem = world.manager().getUserList().size() == 2;
+            listHadThem = world.manager().getLists().getUserList().size() == 2;
             finished = r;
         };
 
@@ -286,7 +286,7 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
     int writtenAtStop = 0;
 
     {
-        corvel::SplintPresetConverter converter (world.manager(), world.import());
+        corvel::SplintPresetConverter converter (world.manager().getLists(), world.import());
         converter.onFinished = [&] (const corvel::SplintImportResult&) { finishedCalled = true; };
         converter.start();
 
@@ -306,10 +306,10 @@ TEST (SplintPresetConverter, StoppingEndsTheWorkerQuicklyAndListsWhatItConverted
     EXPECT_LE (written.size(), writtenAtStop + 1);
     EXPECT_GT (written.size(), 0);
     EXPECT_LT (written.size(), 400);
-    EXPECT_EQ (world.manager().getUserList().size(), written.size());
+    EXPECT_EQ (world.manager().getLists().getUserList().size(), written.size());
 
     for (auto& f : written)
-        EXPECT_TRUE (world.manager().isValidPresetFile (f)) << f.getFullPathName();
+        EXPECT_TRUE (world.manager().getChecker().isValidPresetFile (f)) << f.getFullPathName();
 }
 
 TEST (SplintImport, AnsweredFailuresAreOfferedAgainOnlyOnceTheyChanged)

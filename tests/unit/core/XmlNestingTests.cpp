@@ -159,7 +159,7 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
         EXPECT_EQ (why, corvel::presetfile::Refusal::notXml) << shape.what;
 
         // Pasted, and as a host's state (the Standalone restores its own through the same call).
-        EXPECT_TRUE (corvel::presetclipboard::pasteText (m, p.getUndoManager(), text).isNotEmpty()) << shape.what;
+        EXPECT_TRUE (corvel::presetclipboard::pasteText (m.getChecker(), m.getCurrentPreset(), p.getUndoManager(), text).isNotEmpty()) << shape.what;
         const auto block = stateBlockOf (text);
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_FLOAT_EQ (world.value ("dry"), -20.0f) << shape.what;
@@ -168,11 +168,11 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
     for (auto& file : hostileFiles)
     {
         // Listed, loaded, dropped.
-        EXPECT_FALSE (m.readPresetSummary (file).valid) << file.getFullPathName();
-        EXPECT_EQ (m.checkPresetFile (file).refusal, corvel::presetfile::Refusal::notXml) << file.getFullPathName();
-        EXPECT_EQ (m.loadPresetFromAnywhere (file, p.getUndoManager()), corvel::presetfile::Refusal::notXml) << file.getFullPathName();
-        m.loadPresetFile (file, m.getUndoManager());
-        EXPECT_NE (m.currentFile, file.getFullPathName());
+        EXPECT_FALSE (m.getChecker().readPresetSummary (file).valid) << file.getFullPathName();
+        EXPECT_EQ (m.getChecker().checkPresetFile (file).refusal, corvel::presetfile::Refusal::notXml) << file.getFullPathName();
+        EXPECT_EQ (m.getCurrentPreset().loadPresetFromAnywhere (file, p.getUndoManager()), corvel::presetfile::Refusal::notXml) << file.getFullPathName();
+        m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
+        EXPECT_NE (m.getCurrentPreset().path, file.getFullPathName());
         EXPECT_FLOAT_EQ (world.value ("dry"), -20.0f) << file.getFullPathName();
     }
 
@@ -181,8 +181,8 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
     EXPECT_EQ (result.converted, 0);
     EXPECT_EQ (result.failed, (int) std::size (shapes));
 
-    m.loadPresetFile (fine, m.getUndoManager());
-    EXPECT_EQ (m.currentFile, fine.getFullPathName());
+    m.getCurrentPreset().loadPresetFile (fine, &m.getCurrentPreset().getUndoManager());
+    EXPECT_EQ (m.getCurrentPreset().path, fine.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -3.0f);
 }
 

@@ -95,7 +95,7 @@ struct ABWorld : PresetWorld
     {
         switch (s)
         {
-            case Step::loadX: manager().loadPresetFile (x, &undo()); break;
+            case Step::loadX: manager().getCurrentPreset().loadPresetFile (x, &undo()); break;
             case Step::switchSlot: click (processor->getABStates()->isAActive() ? header().getStateBButton() : header().getStateAButton()); break;
             case Step::next: click (header().getNextButton()); break;
             case Step::copy: click (header().getCopyStateButton()); break;
@@ -115,7 +115,7 @@ struct ABWorld : PresetWorld
     Heard hear() const
     {
         return { parameterValues (*processor), processor->getABStates()->isAActive(),
-                 header().getPresetNameButton()->getButtonText(), processor->getPresetManager()->isDirty() };
+                 header().getPresetNameButton()->getButtonText(), processor->getPresetManager()->getCurrentPreset().isDirty() };
     }
 
     juce::File x;

@@ -65,14 +65,14 @@ struct MapWorld
     {
         auto first = corvel::createPluginInstance<ShardexPlugin>();
         auto& maps = *first->getMidiMapManager();
-        user = maps.userRoot;
-        factory = maps.factoryRoot;
+        user = maps.getRoots().user;
+        factory = maps.getRoots().factory;
 
         for (auto file : { user.getChildFile ("b.qzpreset"), user.getChildFile ("Bank/Sub/c.qzpreset"),
                            factory.getChildFile ("f.qzpreset") })
         {
             file.getParentDirectory().createDirectory();
-            EXPECT_TRUE (maps.savePreset (file)) << file.getFullPathName();
+            EXPECT_TRUE (maps.getFileOperations().savePreset (file)) << file.getFullPathName();
         }
     }
 
@@ -284,7 +284,7 @@ TEST (Footer, MapMenuListsUserAndFactoryMapsInNestedBanksWithSaveForUserMapsOnly
 
     // Loading a factory map disables "Save"; a user map enables it. Nothing is ticked.
     footer.menuItemChosen (7, footer.getMapMenuFiles());
-    EXPECT_EQ (world.maps().getCurrentFile(), world.factory.getChildFile ("f.qzpreset").getFullPathName());
+    EXPECT_EQ (world.maps().getCurrentPreset().getPath(), world.factory.getChildFile ("f.qzpreset").getFullPathName());
     EXPECT_FALSE (findItem (menu, Footer::saveItemId)->isEnabled);
     footer.menuItemChosen (6, footer.getMapMenuFiles());
     EXPECT_TRUE (findItem (menu, Footer::saveItemId)->isEnabled);
@@ -292,7 +292,7 @@ TEST (Footer, MapMenuListsUserAndFactoryMapsInNestedBanksWithSaveForUserMapsOnly
 
     // An id beyond the list changes nothing.
     footer.menuItemChosen (40, footer.getMapMenuFiles());
-    EXPECT_EQ (world.maps().getCurrentFile(), world.user.getChildFile ("Bank/Sub/c.qzpreset").getFullPathName());
+    EXPECT_EQ (world.maps().getCurrentPreset().getPath(), world.user.getChildFile ("Bank/Sub/c.qzpreset").getFullPathName());
 }
 
 TEST (Footer, AMenuResultLoadsTheMapItShowedEvenAfterTheListChanged)
@@ -306,39 +306,39 @@ TEST (Footer, AMenuResultLoadsTheMapItShowedEvenAfterTheListChanged)
     auto chosen = footer.makeMenuResultHandler();  // the menu as shown
 
     // While it is open, a save adds a map that sorts first: every later id moves on.
-    ASSERT_TRUE (world.maps().savePreset (world.user.getChildFile ("a.qzpreset")));
-    world.maps().refreshUserList();
+    ASSERT_TRUE (world.maps().getFileOperations().savePreset (world.user.getChildFile ("a.qzpreset")));
+    world.maps().getLists().refreshUserList();
     ASSERT_NE (findText (footer.getMidiMenu(), "b")->itemID, idOfB);
 
     chosen (idOfB);
-    EXPECT_EQ (world.maps().getCurrentFile(), world.user.getChildFile ("b.qzpreset").getFullPathName());
+    EXPECT_EQ (world.maps().getCurrentPreset().getPath(), world.user.getChildFile ("b.qzpreset").getFullPathName());
 }
 
 TEST (Footer, MapButtonNamesTheLoadedMapWithItsDirtyMarkerFromTheFileName)
 {
     MapWorld world;
     auto& p = world.start();
-    ASSERT_TRUE (world.maps().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
-    world.maps().refreshUserList();
+    ASSERT_TRUE (world.maps().getFileOperations().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
+    world.maps().getLists().refreshUserList();
     OpenEditor editor (p);
     auto& footer = editor->getFooter();
     auto& button = *footer.getMidiMapButton();
 
     // Loaded from outside the footer (the browser, a state): the text follows at once.
-    world.maps().loadPresetFile (world.user.getChildFile ("b.qzpreset"), nullptr);
+    world.maps().getCurrentPreset().loadPresetFile (world.user.getChildFile ("b.qzpreset"), nullptr);
     EXPECT_EQ (button.getButtonText(), "MIDI: b");
 
-    world.maps().loadPresetFile (world.user.getChildFile ("Keys*.qzpreset"), nullptr);
+    world.maps().getCurrentPreset().loadPresetFile (world.user.getChildFile ("Keys*.qzpreset"), nullptr);
     EXPECT_EQ (button.getButtonText(), "MIDI: Keys*");
 
     p.getMidiMapper().mapController (21, "dry");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI: Keys* *"; })) << button.getButtonText();
 
-    ASSERT_TRUE (world.maps().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
+    ASSERT_TRUE (world.maps().getFileOperations().savePreset (world.user.getChildFile ("Keys*.qzpreset")));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return button.getButtonText() == "MIDI: Keys*"; })) << button.getButtonText();
 
     // The current map deleted: no name, and nothing to save over.
-    ASSERT_TRUE (world.maps().deletePreset (world.user.getChildFile ("Keys*.qzpreset")));
+    ASSERT_TRUE (world.maps().getFileOperations().deletePreset (world.user.getChildFile ("Keys*.qzpreset")));
     EXPECT_EQ (button.getButtonText(), "MIDI...");
     EXPECT_FALSE (findItem (footer.getMidiMenu(), Footer::saveItemId)->isEnabled);
     EXPECT_EQ (findText (footer.getMidiMenu(), "Keys*"), nullptr);
@@ -359,7 +359,7 @@ TEST (Footer, ConfirmingTheUpdateOverwritesTheCurrentMapAndCancelOnlyCloses)
     EXPECT_EQ (dialog.getFirstButton().getButtonText(), "cancel");
     EXPECT_EQ (dialog.getSecondButton().getButtonText(), "ok");
 
-    world.maps().loadPresetFile (file, nullptr);
+    world.maps().getCurrentPreset().loadPresetFile (file, nullptr);
     p.getMidiMapper().mapController (21, "dry");
     const auto before = file.loadFileAsString();
 
@@ -372,13 +372,13 @@ TEST (Footer, ConfirmingTheUpdateOverwritesTheCurrentMapAndCancelOnlyCloses)
         EXPECT_EQ (file.loadFileAsString() == before, ! ok) << ok;
     }
 
-    EXPECT_FALSE (world.maps().isDirty());
+    EXPECT_FALSE (world.maps().getCurrentPreset().isDirty());
 
     // A factory map loaded while the question is open is never saved over.
     const auto factoryMap = world.factory.getChildFile ("f.qzpreset");
     const auto factoryBefore = factoryMap.loadFileAsString();
     footer.menuItemChosen (Footer::saveItemId, {});
-    world.maps().loadPresetFile (factoryMap, nullptr);
+    world.maps().getCurrentPreset().loadPresetFile (factoryMap, nullptr);
     p.getMidiMapper().mapController (22, "dry");
     dialog.getSecondButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! window.isShown(); }));

@@ -200,7 +200,7 @@ TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
 
     // Only the last drop loaded.
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
-    EXPECT_EQ (world.manager().getCurrentFile(), preset.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), preset.getFullPathName());
 
     ASSERT_TRUE (p.getUndoManager().undo());
     EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore);
@@ -222,7 +222,7 @@ TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
     EXPECT_EQ (editor->getRefusalNotice(), nullptr);
     EXPECT_EQ (p.getUndoManager().getUndoDescriptions().size(), 1);
-    EXPECT_TRUE (m.getCurrentFile().isEmpty()) << "a file outside the preset folders never becomes the one a save writes";
+    EXPECT_TRUE (m.getCurrentPreset().getPath().isEmpty()) << "a file outside the preset folders never becomes the one a save writes";
     ASSERT_TRUE (p.getUndoManager().undo());
     EXPECT_FLOAT_EQ (world.value ("dry"), dryBefore);
 
@@ -274,7 +274,7 @@ TEST (Editor, APasteThatIsRefusedOrTooLargeForTheClipboardSaysWhy)
     auto& p = world.start();
     auto& m = world.manager();
     auto& undo = p.getUndoManager();
-    const auto whole = corvel::presetclipboard::getStateText (m);
+    const auto whole = corvel::presetclipboard::getStateText (m.getCurrentPreset());
     const auto tag = p.getStateRootTag();
     const std::string overlong ("<Shardex \xe0\x81\xa1=\"1\"/>");
 
@@ -290,9 +290,9 @@ TEST (Editor, APasteThatIsRefusedOrTooLargeForTheClipboardSaysWhy)
     };
 
     for (auto& c : cases)
-        EXPECT_EQ (corvel::presetclipboard::pasteText (m, undo, c.text), c.reason) << c.text.substring (0, 60);
+        EXPECT_EQ (corvel::presetclipboard::pasteText (m.getChecker(), m.getCurrentPreset(), undo, c.text), c.reason) << c.text.substring (0, 60);
 
     EXPECT_FALSE (undo.canUndo());
-    EXPECT_EQ (corvel::presetclipboard::pasteText (m, undo, whole), "");
+    EXPECT_EQ (corvel::presetclipboard::pasteText (m.getChecker(), m.getCurrentPreset(), undo, whole), "");
     EXPECT_TRUE (undo.canUndo());
 }

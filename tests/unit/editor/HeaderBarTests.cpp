@@ -109,7 +109,7 @@ int idOf (const juce::PopupMenu& menu, const juce::String& text)
 
 juce::String currentName (HeaderWorld& w)
 {
-    return juce::File (w.manager().getCurrentFile()).getFileNameWithoutExtension();
+    return juce::File (w.manager().getCurrentPreset().getPath()).getFileNameWithoutExtension();
 }
 }
 
@@ -201,7 +201,7 @@ TEST (HeaderBar, PresetMenuListsTheManagersPresetsAndItsItemsLoadWhatTheyShow)
             w.factory.getChildFile ("init.qzpreset").replaceWithText ("<Shardex><PARAMS");
 
         auto& header = w.open();
-        w.manager().loadPresetFile (w.factory.getChildFile ("Keys/Organ.qzpreset"), nullptr);
+        w.manager().getCurrentPreset().loadPresetFile (w.factory.getChildFile ("Keys/Organ.qzpreset"), nullptr);
         pumpMessages (20);
 
         const auto first = validInit ? 6 : 5;
@@ -253,7 +253,7 @@ TEST (HeaderBar, PresetMenuListsTheManagersPresetsAndItsItemsLoadWhatTheyShow)
             window->showWindow (false);
         }
 
-        EXPECT_EQ (holder.pendingPresetPath, w.manager().getCurrentFile());
+        EXPECT_EQ (holder.pendingPresetPath, w.manager().getCurrentPreset().getPath());
     }
 }
 
@@ -269,7 +269,7 @@ TEST (HeaderBar, AListRebuiltWhileTheMenuIsOpenStillLoadsTheClickedPreset)
     ASSERT_GT (clicked, 0);
 
     // A save elsewhere (the browser, another header) rebuilds the lists meanwhile.
-    ASSERT_TRUE (w.manager().savePreset (w.user.getChildFile ("A.qzpreset")));
+    ASSERT_TRUE (w.manager().getFileOperations().savePreset (w.user.getChildFile ("A.qzpreset")));
     pumpMessages (20);
     ASSERT_EQ (idOf (header.getPresetMenu().menu, "A"), clicked) << "the rebuilt menu gives the clicked id to another preset";
 
@@ -286,20 +286,20 @@ TEST (HeaderBar, NameShowsTheDirtyMarkerBesideANameEndingInAStar)
     auto* name = header.getPresetNameButton();
     EXPECT_EQ (name->getButtonText(), "Presets...");
 
-    w.manager().loadPresetFile (starred, nullptr);
+    w.manager().getCurrentPreset().loadPresetFile (starred, nullptr);
     pumpMessages (20);
     EXPECT_EQ (name->getButtonText(), "Lead*");
 
     w.set ("dry", -3.0f);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().presetDirty.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().getCurrentPreset().getDirtyTracker().presetDirty.load(); }));
     pumpMessages (20);
     EXPECT_EQ (name->getButtonText(), "Lead* *");
 
-    w.manager().loadPresetFile (starred, nullptr);
+    w.manager().getCurrentPreset().loadPresetFile (starred, nullptr);
     pumpMessages (20);
     EXPECT_EQ (name->getButtonText(), "Lead*") << "clean again, exactly as before";
 
-    ASSERT_TRUE (w.manager().deletePreset (starred));
+    ASSERT_TRUE (w.manager().getFileOperations().deletePreset (starred));
     pumpMessages (20);
     EXPECT_EQ (name->getButtonText(), "Presets...");
 }
@@ -311,14 +311,14 @@ TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
     const auto plain = writePreset (w.user.getChildFile ("Plain.qzpreset"));
     auto& header = w.open();
 
-    w.manager().loadPresetFile (described, nullptr);
+    w.manager().getCurrentPreset().loadPresetFile (described, nullptr);
     pumpMessages (20);
     EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "**Pad** : Slow pad  for strings");
     EXPECT_EQ (header.getNextButton()->getTooltip(), "**Pad** : Slow pad  for strings");
 
     // Dirty, the marker follows the bold name instead of running into the closing "**".
     w.set ("dry", -3.0f);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().presetDirty.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return w.manager().getCurrentPreset().getDirtyTracker().presetDirty.load(); }));
     pumpMessages (20);
     const auto dirtyTip = header.getPresetNameButton()->getTooltip();
     EXPECT_EQ (dirtyTip, "**Pad** * : Slow pad  for strings");
@@ -328,7 +328,7 @@ TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
     EXPECT_EQ (parts[1].text, "Pad");
     EXPECT_EQ (parts[2].text, " * : Slow pad  for strings");
 
-    w.manager().loadPresetFile (plain, nullptr);
+    w.manager().getCurrentPreset().loadPresetFile (plain, nullptr);
     pumpMessages (20);
     EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "");
 }
@@ -494,8 +494,8 @@ TEST (HeaderBar, TheMenuFollowsTheFoldersWhenItOpensAndAPickOfAPresetGoneSaysSoA
     EXPECT_EQ (notice->getMessage(), "This preset is no longer there: it was deleted or moved elsewhere.");
     notice->close();
     EXPECT_FALSE (w.undo().canUndo()) << "nothing was loaded";
-    EXPECT_EQ (w.manager().getCurrentFile(), "");
-    EXPECT_FALSE (w.manager().getUserList().contains (gone.getFullPathName()));
+    EXPECT_EQ (w.manager().getCurrentPreset().getPath(), "");
+    EXPECT_FALSE (w.manager().getLists().getUserList().contains (gone.getFullPathName()));
     EXPECT_EQ (idOf (header.getPresetMenu().menu, "Gone"), 0);
 
     // The menu opened again follows the folder (showPresetMenu does this first; a real menu

@@ -200,7 +200,7 @@ TEST (PreferencesPage, OpensAMissingWavetableFolderOnlyOnceItIsMadeAndAsOneArgum
     OpenEditor editor (*processor);
     ShardexPrefsComp page (*processor, *editor, {});
     page.setSize (350, 250);
-    const auto waves = ShardexProcessor::getWavesFolder (processor->getPresetManager());
+    const auto waves = ShardexProcessor::getWavesFolder (&processor->getPresetManager()->getRoots());
     ASSERT_TRUE (waves.getFullPathName().startsWith (systemData.getFullPathName()));
     ASSERT_TRUE (waves.deleteRecursively());
 

@@ -107,7 +107,7 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
     ScopedTestFolders folders;
     auto p = corvel::createPluginInstance<ShardexPlugin>();
     OpenEditor open (*p);
-    const bool dirtyBefore = p->getPresetManager()->isDirty();
+    const bool dirtyBefore = p->getPresetManager()->getCurrentPreset().isDirty();
     // The desktop's animator counts time from its last tick: a tick an earlier test left
     // pending would count the whole pause since.
     pumpMessages (100);
@@ -142,7 +142,7 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
 
     // Neither the area nor the theme is part of a preset.
     click (editor.getThemeSwitch());
-    EXPECT_EQ (p->getPresetManager()->isDirty(), dirtyBefore);
+    EXPECT_EQ (p->getPresetManager()->getCurrentPreset().isDirty(), dirtyBefore);
 }
 
 TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes)

@@ -86,7 +86,7 @@ TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
         writePreset (world.user.getChildFile ("Pads/Warm.qzpreset"));
         auto& processor = world.start();
         ASSERT_TRUE (processor.getLocalisation().setLanguage (code));
-        world.manager().loadPresetFile (world.user.getChildFile ("Pads/Warm.qzpreset"), nullptr);
+        world.manager().getCurrentPreset().loadPresetFile (world.user.getChildFile ("Pads/Warm.qzpreset"), nullptr);
 
         corvel::PluginWindowsLookAndFeel look;
         ScopedDefaultLook installed (look);

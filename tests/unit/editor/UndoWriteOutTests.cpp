@@ -103,8 +103,8 @@ struct StepWorld : PresetWorld
             all.set ("wavetable", juce::File (table->getPath()).getFileName());
 
         all.set ("macros", p().getMacroNamesState().getValues().joinIntoString ("|"));
-        all.set ("preset", juce::File (p().getPresetManager()->getCurrentFile()).getFileName());
-        all.set ("dirty", juce::String ((int) p().getPresetManager()->isDirty()));
+        all.set ("preset", juce::File (p().getPresetManager()->getCurrentPreset().getPath()).getFileName());
+        all.set ("dirty", juce::String ((int) p().getPresetManager()->getCurrentPreset().isDirty()));
         all.set ("slot", p().getABStates()->isAActive() ? "A" : "B");
         return all;
     }
@@ -263,7 +263,7 @@ std::vector<StepKind> everyKindOfStep()
               qz::PluginTabControl tabs (w.p(), *w.p().getLfo (0).syncOrFree);
               w.click (tabs.getTab (1));
           } },
-        { "preset load", {}, [] (StepWorld& w) { w.manager().loadPresetFile (w.preset, &w.undo()); } },
+        { "preset load", {}, [] (StepWorld& w) { w.manager().getCurrentPreset().loadPresetFile (w.preset, &w.undo()); } },
         { "A/B switch", [] (StepWorld& w)
           {
               w.click (w.header().getStateBButton());
@@ -342,12 +342,12 @@ std::vector<StepKind> everyKindOfStep()
               matrix.removeConnection (matrix.getTree().getChild (0));
           } },
         { "randomise", {}, [] (StepWorld& w) { w.click (w.header().getRandomizeButton()); } },
-        { "paste", [] (StepWorld& w) { w.manager().loadPresetFile (w.preset, nullptr); },
+        { "paste", [] (StepWorld& w) { w.manager().getCurrentPreset().loadPresetFile (w.preset, nullptr); },
           [] (StepWorld& w)
           {
-              auto state = w.manager().createStateDocument();
+              auto state = w.manager().getCurrentPreset().createStateDocument();
               state->getChildByName ("PARAMS")->setAttribute ("dry", -3.0);
-              corvel::presetclipboard::pasteStateText (w.manager(), w.undo(), state->toString());
+              corvel::presetclipboard::pasteStateText (w.manager().getChecker(), w.manager().getCurrentPreset(), w.undo(), state->toString());
           } },
         { "modulator settings Alt-dropped", [] (StepWorld& w)
           {

@@ -260,7 +260,7 @@ TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
     auto* presets = f.processor->getPresetManager();
     ASSERT_NE (presets, nullptr);
 
-    const auto file = presets->userRoot.getChildFile ("bank/Pending.qzpreset");
+    const auto file = presets->getRoots().user.getChildFile ("bank/Pending.qzpreset");
     ASSERT_TRUE (file.create());
     h.pendingPresetPath = file.getFullPathName();
     auto& confirm = h.getOverwriteConfirm();
@@ -277,19 +277,19 @@ TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
 
     answer (confirm.getSecondButton());
     EXPECT_GT (file.getSize(), 0) << "ok saves over the pending preset";
-    EXPECT_TRUE (presets->isValidPresetFile (file));
+    EXPECT_TRUE (presets->getChecker().isValidPresetFile (file));
 
     // One that would not load again says why and keeps the preset.
     const auto kept = file.loadFileAsString();
     EXPECT_EQ (f.editor->getRefusalNotice(), nullptr);
-    presets->setPresetInfo ({}, juce::String::repeatedString ("line\n", 30000));
+    presets->getCurrentPreset().setPresetInfo ({}, juce::String::repeatedString ("line\n", 30000));
     answer (confirm.getSecondButton());
     EXPECT_TRUE (file.loadFileAsString() == kept);
     auto* notice = f.editor->getRefusalNotice();
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->getName(), "The preset could not be saved.");
     EXPECT_EQ (notice->getMessage(), "It would not load again: a text in it is too long.");
-    presets->setPresetInfo ({}, {});
+    presets->getCurrentPreset().setPresetInfo ({}, {});
 
     // A path that is not whole is never written.
     h.pendingPresetPath = "Relative.qzpreset";

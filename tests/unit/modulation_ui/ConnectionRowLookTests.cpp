@@ -102,7 +102,7 @@ struct OpenArea : ControlRig
         }
 
         // The same four again, for a load while the editor is open.
-        processor->getPresetManager()->savePreset (preset);
+        processor->getPresetManager()->getFileOperations().savePreset (preset);
         undo().clearUndoHistory();
         open = std::make_unique<OpenEditor> (*processor);
         editor().setSize (1100, 579);
@@ -128,7 +128,7 @@ struct OpenArea : ControlRig
     }
 
     qz::ModulationMatrix& matrix = processor->getModulationMatrix();
-    const juce::File preset = processor->getPresetManager()->getUserPresetFile ({}, "four rows");
+    const juce::File preset = processor->getPresetManager()->getRoots().getUserPresetFile ({}, "four rows");
     std::unique_ptr<OpenEditor> open;
 };
 }
@@ -210,7 +210,7 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
         }
 
         // A preset load makes every row anew: each looks as the opening row it repeats.
-        a.processor->getPresetManager()->loadPresetFile (a.preset, &a.undo());
+        a.processor->getPresetManager()->getCurrentPreset().loadPresetFile (a.preset, &a.undo());
         ASSERT_EQ (tree.getNumChildren(), 4);
 
         for (int i = 0; i < 4; ++i)

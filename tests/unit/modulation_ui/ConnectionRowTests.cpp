@@ -117,7 +117,8 @@ TEST (ConnectionRow, UndoAfterAReloadReachesTheReloadedConnectionAndItsRow)
     // The whole state pasted over itself and the paste undone: the tree is replaced twice,
     // and its connection with it. (A host's restore empties the history instead.)
     auto& presets = *r.rig.processor->getPresetManager();
-    ASSERT_TRUE (corvel::presetclipboard::pasteStateText (presets, r.rig.undo(), corvel::presetclipboard::getStateText (presets)));
+    ASSERT_TRUE (corvel::presetclipboard::pasteStateText (presets.getChecker(), presets.getCurrentPreset(), r.rig.undo(),
+                                                          corvel::presetclipboard::getStateText (presets.getCurrentPreset())));
     ASSERT_TRUE (r.rig.processor->getUndoHistory().undo());
 
     const auto reloaded = r.matrix.getTree().getChild (1);

@@ -256,8 +256,8 @@ TEST (ModulationsPanel, RowsFollowTheTreeThroughRandomEditsUndoRedoAndLoads)
         for (int n = 0; n < 2 + 3 * p; ++n)
             r.matrix.addModulation (sources[random.nextInt (sources.size())], destinations[random.nextInt (destinations.size())]);
 
-        files.add (presets->getUserPresetFile ({}, "connections " + juce::String (p)));
-        presets->savePreset (files.getLast());
+        files.add (presets->getRoots().getUserPresetFile ({}, "connections " + juce::String (p)));
+        presets->getFileOperations().savePreset (files.getLast());
     }
 
     auto check = [&] (int step, int action)
@@ -327,7 +327,7 @@ TEST (ModulationsPanel, RowsFollowTheTreeThroughRandomEditsUndoRedoAndLoads)
             }
             case 7: r.rig.undo().undo(); break;
             case 8: r.rig.undo().redo(); break;
-            default: presets->loadPresetFile (files[random.nextInt (files.size())], &r.rig.undo()); break;
+            default: presets->getCurrentPreset().loadPresetFile (files[random.nextInt (files.size())], &r.rig.undo()); break;
         }
 
         check (step, action);

@@ -227,8 +227,8 @@ TEST (ModulatorsGallery, AThumbnailsPictureFollowsEveryChangeOfItsModulatorsSett
     g.rig.setReal ("lfo0SyncOrFree", 1.0f);
     g.rig.setReal ("lfo0SyncedPeriod", 7.0f);
     g.rig.flushToTree();
-    const auto synced = p.getPresetManager()->getUserPresetFile ({}, "synced lfo");
-    ASSERT_TRUE (p.getPresetManager()->savePreset (synced));
+    const auto synced = p.getPresetManager()->getRoots().getUserPresetFile ({}, "synced lfo");
+    ASSERT_TRUE (p.getPresetManager()->getFileOperations().savePreset (synced));
 
     struct Change
     {
@@ -238,7 +238,7 @@ TEST (ModulatorsGallery, AThumbnailsPictureFollowsEveryChangeOfItsModulatorsSett
     };
 
     const Change changes[] = {
-        { "a preset load", 0, {}, [&] { p.getPresetManager()->loadPresetFile (synced, &g.rig.undo()); } },
+        { "a preset load", 0, {}, [&] { p.getPresetManager()->getCurrentPreset().loadPresetFile (synced, &g.rig.undo()); } },
         { "an undo", 0,
           [&]
           {

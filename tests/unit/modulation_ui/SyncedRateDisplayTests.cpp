@@ -110,12 +110,12 @@ TEST (SyncedRateDisplay, TheSyncedKnobAndTheThumbnailShowTheNoteValueWhoeverWrot
           [] (RateRig& r, bool fromFree)
           {
               auto* presets = r.rig.processor->getPresetManager();
-              const auto file = presets->getUserPresetFile ({}, "synced at an eighth triplet");
+              const auto file = presets->getRoots().getUserPresetFile ({}, "synced at an eighth triplet");
               r.setState (true, eighthTriplet);
-              ASSERT_TRUE (presets->savePreset (file));
+              ASSERT_TRUE (presets->getFileOperations().savePreset (file));
               r.setState (! fromFree, quarter);
               r.tick();
-              presets->loadPresetFile (file, &r.rig.undo());
+              presets->getCurrentPreset().loadPresetFile (file, &r.rig.undo());
           } },
         { "an undo", false,
           [] (RateRig& r, bool fromFree)

@@ -53,12 +53,12 @@ TEST (MacrosPanel, ARenameStoresTheNamesMarksThePresetAndMovesTheHostParameterOn
     auto* presets = m.rig.processor->getPresetManager();
     ASSERT_NE (presets, nullptr);
     EXPECT_EQ (m.captions(), juce::StringArray ({ "macro 1", "macro 2", "macro 3" }));
-    EXPECT_FALSE (presets->isDirty());
+    EXPECT_FALSE (presets->getCurrentPreset().isDirty());
 
     m.type (1, "bass");
     EXPECT_EQ (m.savedNames(), "<MACRONAMES item0=\"macro 1\" item1=\"bass\" item2=\"macro 3\" type=\"STRINGARRAY\"/>");
     EXPECT_EQ (m.rig.processor->getMacroNames(), juce::StringArray ({ "macro 1", "bass", "macro 3" }));
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return presets->isDirty(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return presets->getCurrentPreset().isDirty(); }));
     EXPECT_EQ (m.log.joined(), "begin internalParam, value internalParam, end internalParam");
 
     // The same text again stores nothing and tells no one.

@@ -90,7 +90,7 @@ TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
     auto open = std::make_unique<OpenEditor> (p);
     auto* rack = &rackOf (*open);
     ASSERT_EQ (shown (*rack), "bitCrusher waveCrusher ringMod");
-    ASSERT_FALSE (p.getPresetManager()->isDirty());
+    ASSERT_FALSE (p.getPresetManager()->getCurrentPreset().isDirty());
 
     // A knob's edit leaves its transaction open, as a drag finds it.
     undo.beginNewTransaction();
@@ -112,7 +112,7 @@ TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
     EXPECT_EQ (countOf (host.events, "value internalParam"), 1) << host.joined();
     EXPECT_EQ (host.events.joinIntoString (","), "begin internalParam,value internalParam,end internalParam");
     EXPECT_NEAR (p.getInternalParam()->getValue(), std::fmod (internalBefore + 0.1f, 1.0f), 1.0e-6f);
-    EXPECT_TRUE (p.getPresetManager()->isDirty());
+    EXPECT_TRUE (p.getPresetManager()->getCurrentPreset().isDirty());
 
     // Dropped back on its own cell: nothing is written, told or recorded.
     host.clear();
@@ -214,7 +214,7 @@ TEST (ProcessRack, APresetWithAnIncompleteOrderLeavesRackAndProcessorAsTheyAre)
     const auto preset = world.user.getChildFile ("Two Blocks.qzpreset");
     writePreset (preset, R"(dry="-10"/><PROCESSBLOCKS type="INTARRAY" item0="0" item1="2")");
     GestureLog host (p);
-    world.manager().loadPresetFile (preset, &p.getUndoManager());
+    world.manager().getCurrentPreset().loadPresetFile (preset, &p.getUndoManager());
 
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f) << "the rest of the preset loads";
     EXPECT_EQ (order (p), "waveCrusher ringMod bitCrusher");

@@ -159,7 +159,7 @@ TEST (Freezer, TickedParametersKeepTheirValuesThroughAPresetLoad)
     const auto inPreset = setAll (0.9f);
     const auto preset = f.world.user.getChildFile ("Bank/Loud.qzpreset");
     ASSERT_TRUE (preset.getParentDirectory().createDirectory());
-    ASSERT_TRUE (manager.savePreset (preset));
+    ASSERT_TRUE (manager.getFileOperations().savePreset (preset));
     const auto before = setAll (0.1f);
 
     f.click (0);
@@ -167,8 +167,8 @@ TEST (Freezer, TickedParametersKeepTheirValuesThroughAPresetLoad)
     EXPECT_EQ (f.frozenRows(), juce::Array<int> ({ 0, 2 }));
     EXPECT_EQ (f.tickedRows(), juce::Array<int> ({ 0, 2 }));
 
-    manager.loadPresetFile (preset, nullptr);
-    ASSERT_EQ (manager.getCurrentFile(), preset.getFullPathName());
+    manager.getCurrentPreset().loadPresetFile (preset, nullptr);
+    ASSERT_EQ (manager.getCurrentPreset().getPath(), preset.getFullPathName());
     EXPECT_EQ (parameter (0)->getValue(), before[0]);
     EXPECT_EQ (parameter (1)->getValue(), inPreset[1]) << "not frozen: the preset's value";
     EXPECT_EQ (parameter (2)->getValue(), before[2]);

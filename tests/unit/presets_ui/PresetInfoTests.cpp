@@ -19,11 +19,11 @@ TEST (PresetInfo, ShowsWhatThePresetHoldsAndFallbacksForWhatItLacks)
     for (auto& c : { Case { world.warm, "Warm | Bank | Ann | Slow and warm" }, Case { world.cold, "Cold | Bank | - | " },
                      Case { broken, "Broken | Bank | - | " }, Case { juce::File(), "- | - | - | " } })
     {
-        info.showPreset (world.manager(), c.file);
+        info.showPreset (world.manager().getChecker(), c.file);
         EXPECT_EQ (shownIn (info), c.shown);
     }
 
-    info.showPreset (world.manager(), world.warm);
+    info.showPreset (world.manager().getChecker(), world.warm);
     info.clear();
     EXPECT_EQ (shownIn (info), "- | - | - | ");
 
@@ -37,7 +37,7 @@ TEST (PresetInfo, ShowsWhatThePresetHoldsAndFallbacksForWhatItLacks)
     // The look lays it out by the font height, on the next turn of the message loop.
     info.setSize (400, 100);
     info.setFontHeight (25.0f);
-    info.showPreset (world.manager(), world.cold);
+    info.showPreset (world.manager().getChecker(), world.cold);
     pumpMessages (20);
     EXPECT_EQ (info.getNameField().getHeight(), 30);
     EXPECT_FLOAT_EQ (info.getNameField().getFont().getHeight(), 25.0f);
@@ -47,8 +47,8 @@ TEST (RecentPresetsTab, ShowsACopyOfTheRecentListAndTheHoveredOrLastLoadedPreset
 {
     BrowserWorld world;
     auto& manager = world.manager();
-    manager.loadPresetFile (world.warm, nullptr);
-    manager.loadPresetFile (world.cold, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.cold, nullptr);
 
     corvel::RecentPresetsTableComponent recent (manager);
     recent.setSize (400, 300);
@@ -71,14 +71,14 @@ TEST (RecentPresetsTab, ShowsACopyOfTheRecentListAndTheHoveredOrLastLoadedPreset
     EXPECT_EQ (shownIn (info), "Cold | Bank | - | ");
 
     // A new recent list comes as a copy: the first row is selected and shown.
-    manager.loadPresetFile (world.moon, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.moon, nullptr);
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "x,Cold,Warm");
     EXPECT_EQ (model.getPath (table.getListBox().getSelectedRow()), world.moon.getFullPathName());
     EXPECT_EQ (shownIn (info), "x | MoonBank | - | ");
-    EXPECT_NE (&recent.getRecentFiles(), &manager.recentList);
+    EXPECT_NE (&recent.getRecentFiles(), &manager.getLists().recent);
 
     // The last loaded preset gone from the list: leaving a row shows nothing.
-    ASSERT_TRUE (manager.deletePreset (world.moon));
+    ASSERT_TRUE (manager.getFileOperations().deletePreset (world.moon));
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "Cold,Warm");
     EXPECT_EQ (shownIn (info), "Cold | Bank | - | ");
     model.mouseEnter (pressOn (*cell (world.warm)));
@@ -86,8 +86,8 @@ TEST (RecentPresetsTab, ShowsACopyOfTheRecentListAndTheHoveredOrLastLoadedPreset
     EXPECT_EQ (shownIn (info), "- | - | - | ");
 
     // Renamed, the last loaded preset is still the one shown when leaving a row.
-    manager.loadPresetFile (world.warm, nullptr);
-    ASSERT_TRUE (manager.renamePreset (world.warm, "Tepid"));
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
+    ASSERT_TRUE (manager.getFileOperations().renamePreset (world.warm, "Tepid"));
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "Tepid,Cold");
     model.mouseEnter (pressOn (*cell (world.cold)));
     model.mouseExit (pressOn (*cell (world.cold)));

@@ -65,8 +65,8 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
 {
     BrowserWorld world;
     auto& manager = world.manager();
-    manager.loadPresetFile (world.cold, nullptr);
-    manager.loadPresetFile (world.moon, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.cold, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.moon, nullptr);
 
     // Another instance on the same home deletes, and the file manager moves one away.
     auto other = corvel::createPluginInstance<ShardexPlugin>();
@@ -76,7 +76,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     ASSERT_EQ (user.rows(), "Cold,Warm");
     ASSERT_EQ (rowsOf (recent.getPresetsTable()), "x,Cold");
 
-    ASSERT_TRUE (other->getPresetManager()->deletePreset (world.cold));
+    ASSERT_TRUE (other->getPresetManager()->getFileOperations().deletePreset (world.cold));
     ASSERT_TRUE (world.warm.moveFileTo (world.user.getChildFile ("Warm moved.qzpreset")));
     const auto stepsBefore = world.undoSteps();
 
@@ -98,7 +98,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     }
 
     EXPECT_EQ (world.undoSteps(), stepsBefore) << "nothing was loaded";
-    EXPECT_EQ (manager.getCurrentFile(), world.moon.getFullPathName());
+    EXPECT_EQ (manager.getCurrentPreset().getPath(), world.moon.getFullPathName());
 
     // The bank is listed again from the folder, and stays without them.
     ASSERT_TRUE (listingSettled (user.page));
@@ -119,7 +119,7 @@ TEST (PresetListsFollow, AClickOnAListedPresetTheLoadRefusesSaysWhyAndLoadsNothi
 {
     BrowserWorld world;
     auto& manager = world.manager();
-    manager.loadPresetFile (world.moon, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.moon, nullptr);
     BankPage user (world, world.warm.getParentDirectory());
     ASSERT_EQ (user.rows(), "Cold,Warm");
     const auto stepsBefore = world.undoSteps();
@@ -142,7 +142,7 @@ TEST (PresetListsFollow, AClickOnAListedPresetTheLoadRefusesSaysWhyAndLoadsNothi
     }
 
     EXPECT_EQ (world.undoSteps(), stepsBefore) << "nothing was loaded";
-    EXPECT_EQ (manager.getCurrentFile(), world.moon.getFullPathName());
+    EXPECT_EQ (manager.getCurrentPreset().getPath(), world.moon.getFullPathName());
 }
 
 TEST (PresetListsFollow, ChoosingTheShownBankAgainListsItAndTheTreeAgain)
@@ -269,7 +269,7 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
 
     // While both are hidden, another instance deletes and another program adds.
     auto other = corvel::createPluginInstance<ShardexPlugin>();
-    ASSERT_TRUE (other->getPresetManager()->deletePreset (world.warm));
+    ASSERT_TRUE (other->getPresetManager()->getFileOperations().deletePreset (world.warm));
     writePreset (world.user.getChildFile ("Bank/Fresh.qzpreset"));
     const auto newBank = world.user.getChildFile ("Newer");
     writePreset (newBank.getChildFile ("n.qzpreset"));
@@ -291,7 +291,7 @@ juce::String userListOf (BrowserWorld& world)
 {
     juce::StringArray paths;
 
-    for (auto& path : world.manager().getUserList())
+    for (auto& path : world.manager().getLists().getUserList())
         paths.add (juce::File (path).withFileExtension ({}).getRelativePathFrom (world.user));
 
     return paths.joinIntoString (",");
@@ -312,20 +312,20 @@ TEST (PresetListsFollow, ARenameASaveAndADeleteChangeTheManagersListForTheirFile
     struct Step { const char* what; std::function<bool()> run; const char* listed; };
 
     const Step steps[] = {
-        { "rename to a name that sorts first", [&] { return manager.renamePreset (world.warm, "Apple"); },
+        { "rename to a name that sorts first", [&] { return manager.getFileOperations().renamePreset (world.warm, "Apple"); },
           "Bank/Apple,Bank/Cold,MoonBank/x,Other/Full Moon" },
         { "save in the root, sorted among the banks",
-          [&] { return manager.savePreset (manager.getUserPresetFile ({}, "Lone")); },
+          [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ({}, "Lone")); },
           "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon" },
-        { "save in a bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Zed")); },
+        { "save in a bank", [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ("Other", "Zed")); },
           "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon,Other/Zed" },
-        { "save over a listed preset", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Zed")); },
+        { "save over a listed preset", [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ("Other", "Zed")); },
           "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/Full Moon,Other/Zed" },
-        { "rename to a number", [&] { return manager.renamePreset (world.user.getChildFile ("Other/Zed.qzpreset"), "10"); },
+        { "rename to a number", [&] { return manager.getFileOperations().renamePreset (world.user.getChildFile ("Other/Zed.qzpreset"), "10"); },
           "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/10,Other/Full Moon" },
-        { "save a smaller number", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "9")); },
+        { "save a smaller number", [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ("Other", "9")); },
           "Bank/Apple,Bank/Cold,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon" },
-        { "delete", [&] { return manager.deletePreset (world.cold); },
+        { "delete", [&] { return manager.getFileOperations().deletePreset (world.cold); },
           "Bank/Apple,Lone,MoonBank/x,Other/9,Other/10,Other/Full Moon" },
     };
 
@@ -360,12 +360,12 @@ TEST (PresetListsFollow, TheShownBankFollowsARenameASaveAndADeleteAtOnceWithoutL
     struct Step { const char* what; std::function<bool()> run; const char* rows; };
 
     const Step steps[] = {
-        { "rename", [&] { return manager.renamePreset (world.warm, "Blue"); }, "Blue,Cold" },
-        { "save in the bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Bank", "Able")); }, "Able,Blue,Cold" },
-        { "save in another bank", [&] { return manager.savePreset (manager.getUserPresetFile ("Other", "Elsewhere")); },
+        { "rename", [&] { return manager.getFileOperations().renamePreset (world.warm, "Blue"); }, "Blue,Cold" },
+        { "save in the bank", [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ("Bank", "Able")); }, "Able,Blue,Cold" },
+        { "save in another bank", [&] { return manager.getFileOperations().savePreset (manager.getRoots().getUserPresetFile ("Other", "Elsewhere")); },
           "Able,Blue,Cold" },
-        { "delete", [&] { return manager.deletePreset (world.cold); }, "Able,Blue" },
-        { "delete elsewhere", [&] { return manager.deletePreset (world.moon); }, "Able,Blue" },
+        { "delete", [&] { return manager.getFileOperations().deletePreset (world.cold); }, "Able,Blue" },
+        { "delete elsewhere", [&] { return manager.getFileOperations().deletePreset (world.moon); }, "Able,Blue" },
     };
 
     for (auto& step : steps)
@@ -415,7 +415,7 @@ TEST (PresetListsFollow, OpeningTheBrowserOpensNoPresetFileOnTheMessageThread)
     ASSERT_TRUE (listingSettled (page));
     EXPECT_TRUE (pumpMessagesUntil ([&]
     {
-        const auto listed = world.manager().getUserList();
+        const auto listed = world.manager().getLists().getUserList();
         return listed.contains (world.user.getChildFile ("Elsewhere/E.qzpreset").getFullPathName()) && ! listed.contains (broken);
     }));
     EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
@@ -424,5 +424,5 @@ TEST (PresetListsFollow, OpeningTheBrowserOpensNoPresetFileOnTheMessageThread)
 
     EXPECT_EQ (page.getFiles().size(), 42);
     EXPECT_FALSE (page.getFiles().contains (broken));
-    EXPECT_TRUE (world.manager().getUserList().contains (bank.getChildFile ("New 7.qzpreset").getFullPathName()));
+    EXPECT_TRUE (world.manager().getLists().getUserList().contains (bank.getChildFile ("New 7.qzpreset").getFullPathName()));
 }

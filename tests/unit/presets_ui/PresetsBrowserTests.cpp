@@ -114,7 +114,7 @@ TEST (BrowserPage, FollowsTheManagersLoadsSavesRenamesDeletesAndNewBanks)
     auto& manager = world.manager();
     UserPage user (world);
     auto& page = user.page;
-    manager.loadPresetFile (world.warm, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
     EXPECT_EQ (page.getCurrentFile(), world.warm.getFullPathName());
     EXPECT_EQ (shownIn (page.getInfoPanel()), "Warm | Bank | Ann | Slow and warm");
 
@@ -124,26 +124,26 @@ TEST (BrowserPage, FollowsTheManagersLoadsSavesRenamesDeletesAndNewBanks)
     EXPECT_EQ (selectedIn (page.getPresetsTable()), "Warm");
 
     // A save into the bank adds its row; the selection stays where it was.
-    ASSERT_TRUE (manager.savePreset (world.user.getChildFile ("Bank/Mild.qzpreset")));
+    ASSERT_TRUE (manager.getFileOperations().savePreset (world.user.getChildFile ("Bank/Mild.qzpreset")));
     ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Cold,Mild,Warm");
     EXPECT_EQ (selectedIn (page.getPresetsTable()), "Warm");
     EXPECT_EQ (page.getCurrentFile(), world.user.getChildFile ("Bank/Mild.qzpreset").getFullPathName());
 
-    ASSERT_TRUE (manager.renamePreset (world.cold, "Chilly"));
+    ASSERT_TRUE (manager.getFileOperations().renamePreset (world.cold, "Chilly"));
     ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Chilly,Mild,Warm");
-    ASSERT_TRUE (manager.deletePreset (world.warm));
+    ASSERT_TRUE (manager.getFileOperations().deletePreset (world.warm));
     ASSERT_TRUE (settled (page));
     EXPECT_EQ (shownRows (page).joinIntoString (","), "Chilly,Mild");
 
     // A renamed current preset stays the current one.
-    ASSERT_TRUE (manager.renamePreset (world.user.getChildFile ("Bank/Mild.qzpreset"), "Soft"));
+    ASSERT_TRUE (manager.getFileOperations().renamePreset (world.user.getChildFile ("Bank/Mild.qzpreset"), "Soft"));
     EXPECT_EQ (page.getCurrentFile(), world.user.getChildFile ("Bank/Soft.qzpreset").getFullPathName());
 
     // A new bank shows in the tree; the chosen one stays chosen.
     ASSERT_TRUE (world.user.getChildFile ("Bank/New").createDirectory());
-    manager.getRoots().bankCreated.send (world.user.getChildFile ("Bank/New"));
+    manager.getFileOperations().bankCreated.send (world.user.getChildFile ("Bank/New"));
     ASSERT_TRUE (settled (page.getBanksTree()));
     EXPECT_NE (page.getBanksTree().getFileTree().findItemFor (world.user.getChildFile ("Bank/New")), nullptr);
     EXPECT_EQ (page.getBanksTree().getFileTree().getSelectedFile(), world.user.getChildFile ("Bank"));
@@ -167,7 +167,7 @@ TEST (BrowserPage, AHoveredRowShowsItsPresetAndLeavingShowsTheCurrentOneWhenList
 
     for (auto& c : { Case { world.cold, "Cold | Bank | - | " }, Case { world.moon, "- | - | - | " } })
     {
-        world.manager().loadPresetFile (c.current, nullptr);
+        world.manager().getCurrentPreset().loadPresetFile (c.current, nullptr);
         model.mouseEnter (pressOn (*cell (world.warm)));
         EXPECT_EQ (shownIn (page.getInfoPanel()), "Warm | Bank | Ann | Slow and warm");
         model.mouseExit (pressOn (*cell (world.warm)));
@@ -278,7 +278,7 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
     const auto recentColour = browser.getTabBackgroundColour (1);
 
     // The first user preset brings its tab, before the recent one.
-    ASSERT_TRUE (world.manager().savePreset (world.user.getChildFile ("Mine/first.qzpreset")));
+    ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.user.getChildFile ("Mine/first.qzpreset")));
     EXPECT_EQ (tabsOf (browser), "factory,user,recent");
     EXPECT_EQ (browser.getTabIndex (Browser::userTab), 1);
     EXPECT_EQ (browser.getTabIndex (Browser::recentTab), 2);
@@ -293,11 +293,11 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
 
     // The MIDI maps' browser never shows factory or designer maps.
     auto& midi = *processor.getMidiMapManager();
-    writePreset (midi.factoryRoot.getChildFile ("Maps/m.qzpreset"));
+    writePreset (midi.getRoots().factory.getChildFile ("Maps/m.qzpreset"));
     Browser midiBrowser (midi, 3, 12);
     EXPECT_EQ (tabsOf (midiBrowser), "recent");
-    writePreset (midi.userRoot.getChildFile ("Maps/u.qzpreset"));
-    midi.refreshUserList();
+    writePreset (midi.getRoots().user.getChildFile ("Maps/u.qzpreset"));
+    midi.getLists().refreshUserList();
     EXPECT_EQ (tabsOf (midiBrowser), "user,recent");
     EXPECT_EQ (corvel::ControlStyle::of (midiBrowser.getPresetPages()[0]->getBanksTree().getFileTree()).folderIconStyle, 3);
 }
@@ -309,7 +309,7 @@ TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)
     writePreset (world.factory.getChildFile ("Basic/Lead.qzpreset"));
 
     for (auto& preset : { world.cold, world.moon, world.fullMoon })
-        world.manager().loadPresetFile (preset, nullptr);
+        world.manager().getCurrentPreset().loadPresetFile (preset, nullptr);
 
     Browser browser (world.manager(), 2, 15);
     browser.setSize (800, 400);
@@ -408,7 +408,7 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
     auto& tree = user.getBanksTree();
     ASSERT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::factoryTab));
 
-    manager.loadPresetFile (deep, nullptr);
+    manager.getCurrentPreset().loadPresetFile (deep, nullptr);
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::userTab));
     ASSERT_TRUE (settled (user));
     EXPECT_EQ (tree.getFileTree().getSelectedFile(), deep.getParentDirectory());
@@ -422,14 +422,14 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
 
     // A preset saved into the shown bank gets its row, selected as the current preset.
     const auto saved = world.user.getChildFile ("Bank/Sub/a.qzpreset");
-    ASSERT_TRUE (manager.savePreset (saved));
+    ASSERT_TRUE (manager.getFileOperations().savePreset (saved));
     ASSERT_TRUE (settled (user));
     EXPECT_EQ (shownRows (user).joinIntoString (","), "a,p");
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "a");
 
     // The recent tab showing stays, and the pages keep their banks and rows.
     browser.setCurrentTabIndex (browser.getTabIndex (Browser::recentTab));
-    manager.loadPresetFile (world.warm, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
     ASSERT_TRUE (settled (user));
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::recentTab));
     EXPECT_EQ (tree.getFileTree().getSelectedFile(), deep.getParentDirectory());
@@ -438,7 +438,7 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
 
     // From another tab, a preset in a bank with sub-banks: its row in the bank's list.
     browser.setCurrentTabIndex (0);
-    manager.loadPresetFile (world.cold, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.cold, nullptr);
     EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::userTab));
     ASSERT_TRUE (settled (user));
     EXPECT_EQ (listed (user).joinIntoString (","), "Cold,Sub/a,Sub/p,Warm");

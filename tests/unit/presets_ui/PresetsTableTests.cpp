@@ -73,9 +73,9 @@ TEST (PresetsTable, FactoryPresetsCanNeitherBeRenamedNorDeleted)
 
     // The table and the manager refuse them all the same.
     PresetsTable::contextMenuResult (PresetsTable::deleteItem, &owner.table, world.init.getFullPathName());
-    EXPECT_FALSE (PresetsTable::renamePresetFile (world.manager(), world.init, "Other"));
-    EXPECT_FALSE (world.manager().renamePreset (world.init, "Other"));
-    EXPECT_FALSE (world.manager().deletePreset (world.init));
+    EXPECT_FALSE (PresetsTable::renamePresetFile (world.manager().getRoots(), world.manager().getFileOperations(), world.init, "Other"));
+    EXPECT_FALSE (world.manager().getFileOperations().renamePreset (world.init, "Other"));
+    EXPECT_FALSE (world.manager().getFileOperations().deletePreset (world.init));
     EXPECT_EQ (world.init.loadFileAsString(), bytes);
     EXPECT_TRUE (owner.shown().contains ("F/Init"));
     EXPECT_EQ (owner.table.getDeleteFailureNotice(), nullptr);
@@ -97,7 +97,7 @@ TEST (PresetsTable, AClickOrReturnLoadsThePresetAsOneUndoStep)
     auto* name = owner.cell (world.cold);
     ASSERT_NE (name, nullptr);
     owner.table.getModel().mouseDown (pressOn (*name));
-    EXPECT_EQ (world.manager().getCurrentFile(), world.cold.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), world.cold.getFullPathName());
     EXPECT_EQ (world.value ("dry"), -20.0f);
     EXPECT_EQ (world.undoSteps(), stepsBefore + 1);
     EXPECT_EQ (owner.table.getSelectedPath(), world.cold.getFullPathName());
@@ -109,7 +109,7 @@ TEST (PresetsTable, AClickOrReturnLoadsThePresetAsOneUndoStep)
     // Return on the selected row loads it.
     owner.table.selectPath (world.fullMoon.getFullPathName());
     owner.table.getModel().returnKeyPressed (owner.table.getListBox().getSelectedRow());
-    EXPECT_EQ (world.manager().getCurrentFile(), world.fullMoon.getFullPathName());
+    EXPECT_EQ (world.manager().getCurrentPreset().getPath(), world.fullMoon.getFullPathName());
     EXPECT_EQ (world.undoSteps(), stepsBefore + 2);
 }
 
@@ -125,8 +125,8 @@ TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFileOrSays
     {
         BrowserWorld world;
         auto& manager = world.manager();
-        manager.loadPresetFile (world.cold, nullptr);
-        manager.loadPresetFile (world.warm, nullptr);
+        manager.getCurrentPreset().loadPresetFile (world.cold, nullptr);
+        manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
         TableOwner owner (manager);
         const auto warmBytes = world.warm.loadFileAsString(), coldBytes = world.cold.loadFileAsString();
         const auto rowsBefore = owner.shown();
@@ -156,7 +156,7 @@ TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFileOrSays
             EXPECT_EQ (world.cold.loadFileAsString(), coldBytes) << c.typed;
             EXPECT_EQ (owner.shown(), rowsBefore) << c.typed;
             EXPECT_EQ (owner.cell (world.warm)->getText(), "Warm") << "the old name shows again";
-            EXPECT_EQ (manager.getCurrentFile(), world.warm.getFullPathName());
+            EXPECT_EQ (manager.getCurrentPreset().getPath(), world.warm.getFullPathName());
             continue;
         }
 
@@ -165,9 +165,9 @@ TEST (PresetsTable, ARenameTakesTheTypedNameAsOneLegalNameBesideTheOldFileOrSays
         EXPECT_EQ (world.cold.loadFileAsString(), coldBytes) << c.typed;
         EXPECT_TRUE (owner.shown().contains ("Bank/" + juce::String (c.renamedTo))) << c.typed;
         EXPECT_EQ (owner.cell (renamed)->getText(), c.renamedTo);
-        EXPECT_EQ (fileNames (manager.getRecentList()).joinIntoString (","), juce::String (c.renamedTo) + ",Cold");
-        EXPECT_EQ (manager.getCurrentFile(), renamed.getFullPathName());
-        EXPECT_TRUE (manager.getUserList().contains (renamed.getFullPathName()));
+        EXPECT_EQ (fileNames (manager.getLists().getRecentList()).joinIntoString (","), juce::String (c.renamedTo) + ",Cold");
+        EXPECT_EQ (manager.getCurrentPreset().getPath(), renamed.getFullPathName());
+        EXPECT_TRUE (manager.getLists().getUserList().contains (renamed.getFullPathName()));
     }
 }
 
@@ -188,9 +188,9 @@ TEST (PresetsTable, RenamingTheCurrentEditedPresetKeepsItsStateAndDirtyFlagUnder
     const auto told = programs();
     OpenEditor editor (*world.processor);
     auto& header = editor->getHeader();
-    manager.loadPresetFile (world.warm, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
     world.set ("dry", -3.0f);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager.presetDirty.load(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return manager.getCurrentPreset().getDirtyTracker().presetDirty.load(); }));
     ASSERT_EQ (header.getShownPresetName(), "Warm *");
     const auto stepsBefore = world.undoSteps();
 
@@ -199,8 +199,8 @@ TEST (PresetsTable, RenamingTheCurrentEditedPresetKeepsItsStateAndDirtyFlagUnder
 
     const auto hot = world.warm.getSiblingFile ("Hot.qzpreset");
     EXPECT_TRUE (hot.existsAsFile());
-    EXPECT_EQ (manager.getCurrentFile(), hot.getFullPathName());
-    EXPECT_TRUE (manager.presetDirty);
+    EXPECT_EQ (manager.getCurrentPreset().getPath(), hot.getFullPathName());
+    EXPECT_TRUE (manager.getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
     EXPECT_EQ (world.undoSteps(), stepsBefore);
     EXPECT_EQ (header.getShownPresetName(), "Hot *");
@@ -213,8 +213,8 @@ TEST (PresetsTable, DeletingFromTheMenuTrashesTheUserPresetOrTellsWhyItStays)
 {
     BrowserWorld world;
     auto& manager = world.manager();
-    manager.loadPresetFile (world.cold, nullptr);
-    manager.loadPresetFile (world.warm, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.cold, nullptr);
+    manager.getCurrentPreset().loadPresetFile (world.warm, nullptr);
     TableOwner owner (manager);
     corvel::RecentPresetsTableComponent recent (manager);
 
@@ -238,18 +238,18 @@ TEST (PresetsTable, DeletingFromTheMenuTrashesTheUserPresetOrTellsWhyItStays)
     EXPECT_TRUE (trash.getChildFile ("files/Cold.qzpreset").existsAsFile());
     EXPECT_FALSE (owner.shown().contains ("Bank/Cold"));
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "Warm");
-    EXPECT_EQ (manager.getCurrentFile(), world.warm.getFullPathName());
+    EXPECT_EQ (manager.getCurrentPreset().getPath(), world.warm.getFullPathName());
 }
 
 TEST (PresetsTable, TheMenuSetsTheDefaultPresetAndOpensTheBankAsOneArgument)
 {
     BrowserWorld world;
     auto odd = writePreset (world.user.getChildFile ("$(touch x)/odd.qzpreset"));
-    world.manager().refreshUserList();
+    world.manager().getLists().refreshUserList();
     TableOwner owner (world.manager());
 
     PresetsTable::contextMenuResult (PresetsTable::setAsDefaultItem, &owner.table, world.init.getFullPathName());
-    EXPECT_EQ (corvel::PresetFileManager::getDefaultPreset (world.processor->getSettings().getFile(), "PARAMS"),
+    EXPECT_EQ (corvel::PresetFileOperations::getDefaultPreset (world.processor->getSettings().getFile(), "PARAMS"),
                world.init.getFullPathName());
 
     juce::Array<juce::StringArray> launched;

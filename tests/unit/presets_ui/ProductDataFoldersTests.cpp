@@ -42,7 +42,7 @@ TEST (ProductDataFolders, AreBanksOnlyWithAPresetBelowWhileAnyOtherFolderIsOneEv
         // A presets folder the product makes, where a user saves programs: a bank even empty.
         { "the MIDI programs, none yet", user, "MIDI Programs", [] (BrowserWorld&) {}, true },
         { "a user's new empty bank", user, "Mine",
-          [] (BrowserWorld& w) { ASSERT_TRUE (w.manager().createBank (w.user, "Mine").isDirectory()); }, true },
+          [] (BrowserWorld& w) { ASSERT_TRUE (w.manager().getFileOperations().createBank (w.user, "Mine").isDirectory()); }, true },
         { "a user's empty folder named as the wavetables", user, "waves",
           [] (BrowserWorld& w) { ASSERT_TRUE (w.user.getChildFile ("waves").createDirectory()); }, true },
     };

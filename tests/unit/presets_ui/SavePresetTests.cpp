@@ -115,11 +115,11 @@ TEST (SavePresetWindow, SavesIntoTheChosenBankWithAuthorAndDescriptionThenHides)
     EXPECT_EQ (lead.loadFileAsString(), presetText (*w.world.processor, w.manager(), lead, "Me", "Desc"));
     EXPECT_TRUE (lead.loadFileAsString().contains ("\r\n"));
     EXPECT_FALSE (w.window().isVisible());
-    EXPECT_EQ (w.manager().getCurrentFile(), lead.getFullPathName());
-    EXPECT_FALSE (w.manager().isDirty());
-    EXPECT_EQ (w.manager().getPresetAuthor(), "Me");
-    EXPECT_EQ (w.manager().getPresetDescription(), "Desc");
-    EXPECT_TRUE (w.manager().getUserList().contains (lead.getFullPathName()));
+    EXPECT_EQ (w.manager().getCurrentPreset().getPath(), lead.getFullPathName());
+    EXPECT_FALSE (w.manager().getCurrentPreset().isDirty());
+    EXPECT_EQ (w.manager().getCurrentPreset().getPresetAuthor(), "Me");
+    EXPECT_EQ (w.manager().getCurrentPreset().getPresetDescription(), "Desc");
+    EXPECT_TRUE (w.manager().getLists().getUserList().contains (lead.getFullPathName()));
     EXPECT_EQ (w.dialog().getCurrentFolder(), w.bank);
 
     // Shown again: the typed texts are still there.
@@ -221,8 +221,8 @@ TEST (SavePresetWindow, OpensOnTheUserBankOfThePresetInUseElseOnTheUserFolderSoA
             const auto preset = writePreset (current.startsWith ("factory:")
                                                  ? w.world.factory.getChildFile (current.fromFirstOccurrenceOf (":", false, false) + ".qzpreset")
                                                  : w.world.user.getChildFile (current + ".qzpreset"));
-            w.manager().loadPresetFile (preset, nullptr);
-            ASSERT_EQ (w.manager().getCurrentFile(), preset.getFullPathName());
+            w.manager().getCurrentPreset().loadPresetFile (preset, nullptr);
+            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), preset.getFullPathName());
         }
 
         const auto bank = juce::String (c.bank).isEmpty() ? w.world.user : w.world.user.getChildFile (c.bank);
@@ -259,20 +259,20 @@ TEST (SavePresetWindow, TheNameFieldHoldsTheUserPresetInUseAndNothingOtherwise)
         {
             w.type (name, "Alpha");
             w.click (w.dialog().getSaveButton());
-            ASSERT_EQ (w.manager().getCurrentFile(), w.world.user.getChildFile ("Alpha.qzpreset").getFullPathName());
+            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), w.world.user.getChildFile ("Alpha.qzpreset").getFullPathName());
         }
 
         if (inUse == "deleted")
         {
-            ASSERT_TRUE (w.manager().deletePreset (w.world.user.getChildFile ("Alpha.qzpreset")));
-            ASSERT_EQ (w.manager().getCurrentFile(), juce::String());
+            ASSERT_TRUE (w.manager().getFileOperations().deletePreset (w.world.user.getChildFile ("Alpha.qzpreset")));
+            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), juce::String());
         }
         else if (inUse.contains (":") || inUse.contains ("/"))
         {
             const auto root = inUse.startsWith ("factory:") ? w.world.factory : inUse.startsWith ("designers:") ? w.world.designers : w.world.user;
             const auto preset = writePreset (root.getChildFile (inUse.fromLastOccurrenceOf (":", false, false) + ".qzpreset"));
-            w.manager().loadPresetFile (preset, nullptr);
-            ASSERT_EQ (w.manager().getCurrentFile(), preset.getFullPathName());
+            w.manager().getCurrentPreset().loadPresetFile (preset, nullptr);
+            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), preset.getFullPathName());
         }
 
         w.window().showWindow (false);
@@ -399,10 +399,10 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
 {
     SaveWorld w;
     const auto kept = writePreset (w.bank.getChildFile ("Kept.qzpreset"));
-    w.manager().refreshUserList();
-    w.manager().loadPresetFile (kept, nullptr);
-    w.manager().setPresetInfo ("Old author", "Old description");
-    ASSERT_FALSE (w.manager().isDirty());
+    w.manager().getLists().refreshUserList();
+    w.manager().getCurrentPreset().loadPresetFile (kept, nullptr);
+    w.manager().getCurrentPreset().setPresetInfo ("Old author", "Old description");
+    ASSERT_FALSE (w.manager().getCurrentPreset().isDirty());
 
     ASSERT_TRUE (w.choose (w.bank));
     w.fill ("Lead", "Me", "Desc");
@@ -422,10 +422,10 @@ TEST (SavePresetWindow, AFailedSaveKeepsTheWindowOpenAndChangesNothing)
     EXPECT_EQ (w.dialog().getMode(), Mode::saveFailed);
     EXPECT_TRUE (w.dialog().getFailureMessage().isVisible());
     EXPECT_FALSE (w.bank.getChildFile ("Lead.qzpreset").exists());
-    EXPECT_EQ (w.manager().getPresetAuthor(), "Old author");
-    EXPECT_EQ (w.manager().getPresetDescription(), "Old description");
-    EXPECT_FALSE (w.manager().isDirty());
-    EXPECT_EQ (w.manager().getCurrentFile(), kept.getFullPathName());
+    EXPECT_EQ (w.manager().getCurrentPreset().getPresetAuthor(), "Old author");
+    EXPECT_EQ (w.manager().getCurrentPreset().getPresetDescription(), "Old description");
+    EXPECT_FALSE (w.manager().getCurrentPreset().isDirty());
+    EXPECT_EQ (w.manager().getCurrentPreset().getPath(), kept.getFullPathName());
     EXPECT_TRUE (heard.calls.isEmpty()) << heard.calls.joinIntoString (", ");
 
     // "OK": the form with the typed texts, ready to try again.
@@ -708,19 +708,19 @@ TEST (SavePresetWindow, TheMidiMapWindowSavesMapsOfItsOwnManager)
     ASSERT_NE (maps, nullptr);
     auto& window = w.holder().getSaveMidiPresetWindow();
     auto& dialog = window.getDialog();
-    EXPECT_EQ (dialog.getBanksTree().getRoot(), maps->userRoot);
+    EXPECT_EQ (dialog.getBanksTree().getRoot(), maps->getRoots().user);
 
-    ASSERT_TRUE (maps->userRoot.getChildFile ("Live").createDirectory());
+    ASSERT_TRUE (maps->getRoots().user.getChildFile ("Live").createDirectory());
     w.holder().showSaveWindow (window);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getBanksTree().isScanning(); }));
-    ASSERT_TRUE (dialog.getBanksTree().selectFolder (maps->userRoot.getChildFile ("Live")));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == maps->userRoot.getChildFile ("Live"); }));
+    ASSERT_TRUE (dialog.getBanksTree().selectFolder (maps->getRoots().user.getChildFile ("Live")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog.getBanksTree().getFileTree().getSelectedFile() == maps->getRoots().user.getChildFile ("Live"); }));
     SaveWorld::type (dialog.getNameEditor(), "Faders");
     SaveWorld::click (dialog.getSaveButton());
 
-    const auto map = maps->userRoot.getChildFile ("Live/Faders" + maps->getExtension());
+    const auto map = maps->getRoots().user.getChildFile ("Live/Faders" + maps->getRoots().extension);
     EXPECT_TRUE (map.existsAsFile());
-    EXPECT_EQ (maps->getCurrentFile(), map.getFullPathName());
+    EXPECT_EQ (maps->getCurrentPreset().getPath(), map.getFullPathName());
     EXPECT_FALSE (window.isVisible());
-    EXPECT_EQ (w.manager().getCurrentFile(), juce::String()) << "the presets manager saved nothing";
+    EXPECT_EQ (w.manager().getCurrentPreset().getPath(), juce::String()) << "the presets manager saved nothing";
 }

@@ -54,8 +54,8 @@ struct TableOwner : RecordingPresetListener
 
     void refill()
     {
-        files = manager.getUserList();
-        files.addArray (manager.getFactoryList());
+        files = manager.getLists().getUserList();
+        files.addArray (manager.getLists().getFactoryList());
         table.refreshContent();
     }
 

@@ -40,21 +40,23 @@ struct RecordingPresetListener
     {
         auto& roots = m.getRoots();
         auto& lists = m.getLists();
+        auto& current = m.getCurrentPreset();
+        auto& operations = m.getFileOperations();
         auto& s = subscriptions;
-        s.push_back (m.presetSaved.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetSaved (m, f, n); }));
-        s.push_back (m.presetLoaded.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetLoaded (m, f, n); }));
+        s.push_back (operations.presetSaved.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetSaved (m, f, n); }));
+        s.push_back (current.presetLoaded.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetLoaded (m, f, n); }));
         s.push_back (roots.factoryFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { factoryFolderChanged (m, f); }));
         s.push_back (roots.designersFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { designersFolderChanged (m, f); }));
         s.push_back (roots.userFolderChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f) { userFolderChanged (m, f); }));
         s.push_back (lists.factoryListChanged.subscribeOnMessageThread ([this, &m] { factoryListChanged (m); }));
         s.push_back (lists.designersListChanged.subscribeOnMessageThread ([this, &m] { designersListChanged (m); }));
         s.push_back (lists.userListChanged.subscribeOnMessageThread ([this, &m] { userListChanged (m); }));
-        s.push_back (m.presetRenamed.subscribeOnMessageThread ([this, &m] (const juce::File& a, const juce::File& b) { presetRenamed (m, a, b); }));
-        s.push_back (m.presetDeleted.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetDeleted (m, f, n); }));
+        s.push_back (operations.presetRenamed.subscribeOnMessageThread ([this, &m] (const juce::File& a, const juce::File& b) { presetRenamed (m, a, b); }));
+        s.push_back (operations.presetDeleted.subscribeOnMessageThread ([this, &m] (const juce::File& f, const juce::String& n) { presetDeleted (m, f, n); }));
         s.push_back (lists.recentListChanged.subscribeOnMessageThread ([this, &m] (const juce::StringArray& l) { recentListChanged (m, l); }));
-        s.push_back (roots.bankCreated.subscribeOnMessageThread ([this, &m] (const juce::File& f) { bankCreated (m, f); }));
-        s.push_back (m.presetDirtyChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f, bool d) { presetDirtyChanged (m, f, d); }));
-        m.tellCurrentPreset();
+        s.push_back (operations.bankCreated.subscribeOnMessageThread ([this, &m] (const juce::File& f) { bankCreated (m, f); }));
+        s.push_back (current.getDirtyTracker().presetDirtyChanged.subscribeOnMessageThread ([this, &m] (const juce::File& f, bool d) { presetDirtyChanged (m, f, d); }));
+        current.tellCurrentPreset();
     }
 
     void stopListening() { subscriptions.clear(); }

@@ -153,16 +153,17 @@ private:
 juce::Array<juce::File> loadDirtyUserPreset (ShardexProcessor& processor)
 {
     auto& presets = *processor.getPresetManager();
+    auto& current = presets.getCurrentPreset();
     juce::Array<juce::File> written;
 
     for (auto [bank, name] : { std::pair ("", "Bass Grit"), std::pair ("Pads", "Warm Pad"), std::pair ("Pads", "Glass Pad") })
     {
-        presets.setPresetInfo (presets.getPresetAuthor(),
+        current.setPresetInfo (current.getPresetAuthor(),
                                juce::String (name) == "Glass Pad" ? "Bright glassy pad\r\nwith a slow waveset morph" : "");
-        const auto file = presets.getUserPresetFile (bank, name);
+        const auto file = presets.getRoots().getUserPresetFile (bank, name);
         file.getParentDirectory().createDirectory();
 
-        if (presets.savePreset (file))
+        if (presets.getFileOperations().savePreset (file))
             written.add (file);
     }
 

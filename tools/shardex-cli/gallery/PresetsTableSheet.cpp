@@ -38,8 +38,8 @@ public:
         corvel::layoutBrowser (browser, search, clear, icon, recent);
         const int rowHeight = recent.getPresetsTable().getListBox().getRowHeight();
 
-        pageFiles = manager.getUserList();
-        pageFiles.addArray (manager.getFactoryList());
+        pageFiles = manager.getLists().getUserList();
+        pageFiles.addArray (manager.getLists().getFactoryList());
 
         for (auto* table : { &pageTable, &searchTable, &renameTable })
         {
@@ -65,13 +65,13 @@ public:
         renameTable.refreshContent();
 
         for (auto& path : pageFiles)
-            if (path.endsWith ("/My Bank/Warm Pad" + manager.getExtension()))
+            if (path.endsWith ("/My Bank/Warm Pad" + manager.getRoots().extension))
                 if (auto* name = dynamic_cast<juce::Label*> (renameTable.getListBox().getCellComponent (
                         corvel::PresetsTableModel::nameColumn, renameTable.getModel().indexOfPath (path))))
                     name->setText ("Cold Lead", juce::sendNotificationSync);
 
         place (info, y, 460, 130, "Preset information panel (" + juce::File (pageFiles[1]).getFileNameWithoutExtension() + ")");
-        info.showPreset (manager, juce::File (pageFiles[1]));
+        info.showPreset (manager.getChecker(), juce::File (pageFiles[1]));
 
         const int rightX = 460 + 3 * margin;
         int rightY = margin;
@@ -143,7 +143,7 @@ const SheetRegistration presetsTableSheetRegistration ("presets-table", [] (Shee
 
     // Three recent presets, the last loaded first.
     for (auto index : { 3, 0, 2 })
-        manager.loadPresetFile (juce::File (manager.getUserList()[index]), nullptr);
+        manager.getCurrentPreset().loadPresetFile (juce::File (manager.getLists().getUserList()[index]), nullptr);
 
     bool written = false;
     {

@@ -108,7 +108,7 @@ private:
 
         auto& dialog = window.getDialog();
         const auto bank = banks.root.getChildFile ("Textures/Soft");
-        manager.savePreset (bank.getChildFile ("Warm Pad.qzpreset"));
+        manager.getFileOperations().savePreset (bank.getChildFile ("Warm Pad.qzpreset"));
 
         if (pumpUntil ([&] { return ! dialog.getBanksTree().isScanning(); }) && dialog.getBanksTree().selectFolder (bank))
             pumpUntil ([&] { return dialog.getBanksTree().getPendingSelection() == nullptr; });

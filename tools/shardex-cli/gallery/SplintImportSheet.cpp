@@ -39,7 +39,7 @@ public:
                                 + (s.ticked ? ", tick box under the mouse and ticked" : "") });
             editorAreas.add (area);
 
-            auto& c = *prompts.add (std::make_unique<SplintPresetConverterComponent> (processor, *processor.getPresetManager()));
+            auto& c = *prompts.add (std::make_unique<SplintPresetConverterComponent> (processor, processor.getPresetManager()->getLists()));
             c.setLookAndFeel (&windowsLook);
             addAndMakeVisible (c);
             c.setBounds (area.reduced (margin));

@@ -1,4 +1,4 @@
-#include "core/presets/PresetLoader.h"
+#include "core/presets/CurrentPreset.h"
 #include "core/params/TreeStateSync.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFileChecker.h"
@@ -9,38 +9,38 @@
 
 namespace corvel
 {
-PresetLoader::PresetLoader (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
-                            const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
+CurrentPreset::CurrentPreset (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
+                              const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
     : processor (p),
       roots (r),
       checker (c),
       lists (l),
       pieces (stateManagers),
       lastPreset (r),
-      dirtyTracker (p.getStateLock(), stateManagers, currentFile)
+      dirtyTracker (p.getStateLock(), stateManagers, path)
 {
 }
 
-void PresetLoader::detachEvents()
+void CurrentPreset::detachEvents()
 {
     presetLoaded.detach();
     dirtyTracker.detachEvents();
 }
 
-void PresetLoader::tellCurrentPreset()
+void CurrentPreset::tellCurrentPreset()
 {
-    juce::String path;
+    juce::String told;
     bool dirty;
 
     {
         const juce::ScopedLock sl (processor.getStateLock());
-        path = currentFile;
+        told = path;
         dirty = dirtyTracker.presetDirty;
     }
 
-    const juce::File current (path);
+    const juce::File current (told);
 
-    if (path.isNotEmpty() && current.existsAsFile())
+    if (told.isNotEmpty() && current.existsAsFile())
     {
         presetLoaded.send (current, nameOf (current));
         dirtyTracker.presetDirtyChanged.send (current, dirty);
@@ -48,37 +48,47 @@ void PresetLoader::tellCurrentPreset()
 }
 
 //==============================================================================
-void PresetLoader::setPresetInfo (const juce::String& author, const juce::String& description)
+void CurrentPreset::setPresetInfo (const juce::String& author, const juce::String& description)
 {
     const juce::ScopedLock sl (processor.getStateLock());
     presetAuthor = author;
     presetDescription = description;
 }
 
-juce::String PresetLoader::getPresetAuthor() const
+juce::String CurrentPreset::getPresetAuthor() const
 {
     const juce::ScopedLock sl (processor.getStateLock());
     return presetAuthor;
 }
 
-juce::String PresetLoader::getPresetDescription() const
+juce::String CurrentPreset::getPresetDescription() const
 {
     const juce::ScopedLock sl (processor.getStateLock());
     return presetDescription;
 }
 
-juce::String PresetLoader::getCurrentFile() const
+juce::CriticalSection& CurrentPreset::getStateLock() const noexcept
+{
+    return processor.getStateLock();
+}
+
+juce::UndoManager& CurrentPreset::getUndoManager() const noexcept
+{
+    return processor.getUndoManager();
+}
+
+juce::String CurrentPreset::getPath() const
 {
     const juce::ScopedLock sl (processor.getStateLock());
-    return currentFile;
+    return path;
 }
 
 //==============================================================================
-void PresetLoader::loadPresetFile (const juce::File& file, juce::UndoManager* um)
+void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* um)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
-    if (file.getFullPathName() == currentFile && ! isDirty())
+    if (file.getFullPathName() == path && ! isDirty())
         return;
 
     auto root = checker.readLoadablePreset (file);
@@ -95,7 +105,7 @@ void PresetLoader::loadPresetFile (const juce::File& file, juce::UndoManager* um
     applyStateXml (*root, file, std::nullopt, true);
 }
 
-void PresetLoader::performLoad (const juce::File& file, std::unique_ptr<juce::XmlElement> preset, juce::UndoManager& um)
+void CurrentPreset::performLoad (const juce::File& file, std::unique_ptr<juce::XmlElement> preset, juce::UndoManager& um)
 {
     um.beginNewTransaction();
     auto action = std::make_unique<LoadPresetFileAction> (*this, file, std::move (preset));
@@ -103,7 +113,7 @@ void PresetLoader::performLoad (const juce::File& file, std::unique_ptr<juce::Xm
     um.perform (action.release());
 }
 
-void PresetLoader::loadAdjacentPreset (int step)
+void CurrentPreset::loadAdjacentPreset (int step)
 {
     const juce::ScopedLock sl (processor.getStateLock());
     auto &userList = lists.user, &factoryList = lists.factory, &designersList = lists.designers;
@@ -112,13 +122,13 @@ void PresetLoader::loadAdjacentPreset (int step)
         return;
 
     juce::StringArray* inOrder[] = { &userList, &factoryList, &designersList };
-    const juce::File current (currentFile);
-    const auto belowFactory = currentFile.isNotEmpty() && presetfile::isInside (current, roots.factory);
-    const auto belowDesigners = currentFile.isNotEmpty() && presetfile::isInside (current, roots.designers);
+    const juce::File current (path);
+    const auto belowFactory = path.isNotEmpty() && presetfile::isInside (current, roots.factory);
+    const auto belowDesigners = path.isNotEmpty() && presetfile::isInside (current, roots.designers);
 
     auto fallback = [&]
     {
-        if (currentFile.isNotEmpty())
+        if (path.isNotEmpty())
             return belowFactory ? factoryList[0] : belowDesigners ? designersList[0] : userList[0];
 
         return ! factoryList.isEmpty() ? factoryList[0] : ! designersList.isEmpty() ? designersList[0] : userList[0];
@@ -131,7 +141,7 @@ void PresetLoader::loadAdjacentPreset (int step)
         if (listIndex < 0)
             return fallback();
 
-        const auto index = inOrder[listIndex]->indexOf (currentFile);
+        const auto index = inOrder[listIndex]->indexOf (path);
 
         if (index < 0)
             return fallback();
@@ -157,12 +167,12 @@ void PresetLoader::loadAdjacentPreset (int step)
     loadPresetFile (presetfile::fileFromAbsolutePath (chosen), &processor.getUndoManager());
 }
 
-presetfile::Refusal PresetLoader::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
+presetfile::Refusal CurrentPreset::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
 {
     using presetfile::Refusal;
     const juce::ScopedLock sl (processor.getStateLock());
 
-    if (file.getFullPathName() == currentFile && ! isDirty())
+    if (file.getFullPathName() == path && ! isDirty())
         return Refusal::none;
 
     auto checked = checker.checkPresetFile (file);
@@ -183,7 +193,7 @@ presetfile::Refusal PresetLoader::loadPresetFromAnywhere (const juce::File& file
     return Refusal::none;
 }
 
-void PresetLoader::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
+void CurrentPreset::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
 {
     if (state == nullptr)
         return;
@@ -195,14 +205,14 @@ void PresetLoader::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, 
 }
 
 //==============================================================================
-void PresetLoader::takeLiveValuesIntoTree()
+void CurrentPreset::takeLiveValuesIntoTree()
 {
     // A restore on a host's thread leaves it to the processor, on the message thread.
     if (treestatesync::mayWriteNow())
         treestatesync::takeLiveValues (processor.getParameterTree());
 }
 
-PresetSnapshot PresetLoader::takeSnapshot()
+PresetSnapshot CurrentPreset::takeSnapshot()
 {
     const juce::ScopedLock sl (processor.getStateLock());
     PresetSnapshot snapshot;
@@ -211,7 +221,7 @@ PresetSnapshot PresetLoader::takeSnapshot()
         if (auto* alive = piece.get())
             alive->appendStateTo (snapshot.state);
 
-    snapshot.file = currentFile;
+    snapshot.file = path;
     snapshot.dirty = isDirty();
     snapshot.author = presetAuthor;
     snapshot.description = presetDescription;
@@ -219,7 +229,7 @@ PresetSnapshot PresetLoader::takeSnapshot()
     return snapshot;
 }
 
-void PresetLoader::restoreSnapshot (const PresetSnapshot& snapshot)
+void CurrentPreset::restoreSnapshot (const PresetSnapshot& snapshot)
 {
     const juce::ScopedLock sl (processor.getStateLock());
     dirtyTracker.stateApplied();
@@ -236,15 +246,15 @@ void PresetLoader::restoreSnapshot (const PresetSnapshot& snapshot)
     // A preset deleted or renamed since is no longer one to save over.
     const auto file = snapshot.file.isNotEmpty() && juce::File (snapshot.file).existsAsFile() ? snapshot.file : juce::String();
 
-    if (file != currentFile)
+    if (file != path)
     {
-        currentFile = file;
-        const juce::File current (currentFile);
+        path = file;
+        const juce::File current (path);
         presetLoaded.send (current, nameOf (current));
 
-        if (currentFile.isNotEmpty())
+        if (path.isNotEmpty())
         {
-            lists.moveToFrontOfRecentList (currentFile);
+            lists.moveToFrontOfRecentList (path);
             lists.saveRecentList();
         }
     }
@@ -254,7 +264,7 @@ void PresetLoader::restoreSnapshot (const PresetSnapshot& snapshot)
 }
 
 //==============================================================================
-void PresetLoader::appendPresetContent (juce::XmlElement& root)
+void CurrentPreset::appendPresetContent (juce::XmlElement& root)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
@@ -269,14 +279,14 @@ void PresetLoader::appendPresetContent (juce::XmlElement& root)
             alive->appendStateTo (root);
 }
 
-std::unique_ptr<juce::XmlElement> PresetLoader::createStateDocument()
+std::unique_ptr<juce::XmlElement> CurrentPreset::createStateDocument()
 {
     auto root = std::make_unique<juce::XmlElement> (processor.getStateRootTag());
     appendPresetContent (*root);
     return root;
 }
 
-void PresetLoader::getStateXml (juce::XmlElement& parent)
+void CurrentPreset::getStateXml (juce::XmlElement& parent)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 
@@ -284,18 +294,18 @@ void PresetLoader::getStateXml (juce::XmlElement& parent)
         if (auto* alive = piece.get())
             alive->appendStateTo (parent);
 
-    if (currentFile.isNotEmpty())
-        lastPreset.append (parent, juce::File (currentFile), isDirty());
+    if (path.isNotEmpty())
+        lastPreset.append (parent, juce::File (path), isDirty());
 }
 
-bool PresetLoader::setStateXml (juce::XmlElement& element, const juce::File& file,
-                                std::optional<const juce::XmlElement*> ownLastPreset)
+bool CurrentPreset::setStateXml (juce::XmlElement& element, const juce::File& file,
+                                 std::optional<const juce::XmlElement*> ownLastPreset)
 {
     return applyStateXml (element, file, ownLastPreset, false);
 }
 
-bool PresetLoader::applyStateXml (juce::XmlElement& element, const juce::File& file,
-                                  std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
+bool CurrentPreset::applyStateXml (juce::XmlElement& element, const juce::File& file,
+                                   std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
 {
     const juce::ScopedLock sl (processor.getStateLock());
     dirtyTracker.stateApplied();
@@ -304,13 +314,13 @@ bool PresetLoader::applyStateXml (juce::XmlElement& element, const juce::File& f
         stateUpgrader (element, file);
 
     auto savedDirty = false;
-    const auto target = lastPreset.findTarget (element, ownLastPreset, checker.getFirstPiece(), currentFile, savedDirty);
+    const auto target = lastPreset.findTarget (element, ownLastPreset, checker.getFirstPiece(), path, savedDirty);
 
     if (target.has_value())
     {
         loadPresetFile (*target, nullptr);
 
-        const juce::File current (currentFile);
+        const juce::File current (path);
         presetLoaded.send (current, nameOf (current));
 
         for (auto& piece : pieces)
@@ -345,8 +355,8 @@ bool PresetLoader::applyStateXml (juce::XmlElement& element, const juce::File& f
     // Only a file inside the roots becomes the current preset, the one a later save writes.
     if (fileIsLoadable || (roots.isInsideRoots (file) && checker.isValidPresetFile (file)))
     {
-        currentFile = file.getFullPathName();
-        lists.moveToFrontOfRecentList (currentFile);
+        path = file.getFullPathName();
+        lists.moveToFrontOfRecentList (path);
         presetLoaded.send (file, nameOf (file));
         lists.saveRecentList();
         dirtyTracker.markClean();
@@ -363,43 +373,43 @@ bool PresetLoader::applyStateXml (juce::XmlElement& element, const juce::File& f
 }
 
 //==============================================================================
-PresetLoader::LoadPresetFileAction::LoadPresetFileAction (PresetLoader& l, const juce::File& f,
-                                                          std::unique_ptr<juce::XmlElement> parsedPreset)
-    : loader (l), file (f), preset (std::move (parsedPreset))
+CurrentPreset::LoadPresetFileAction::LoadPresetFileAction (CurrentPreset& l, const juce::File& f,
+                                                           std::unique_ptr<juce::XmlElement> parsedPreset)
+    : current (l), file (f), preset (std::move (parsedPreset))
 {
 }
 
-bool PresetLoader::LoadPresetFileAction::perform()
+bool CurrentPreset::LoadPresetFileAction::perform()
 {
     // The document the load read and checked: a file is parsed once per load, and a redo
     // brings back what was loaded.
     juce::XmlElement copy (*preset);
-    loader.applyStateXml (copy, file, std::nullopt, true);
+    current.applyStateXml (copy, file, std::nullopt, true);
     return true;
 }
 
-bool PresetLoader::LoadPresetFileAction::undo()
+bool CurrentPreset::LoadPresetFileAction::undo()
 {
-    loader.restoreSnapshot (previous);
+    current.restoreSnapshot (previous);
     return true;
 }
 
 //==============================================================================
-PresetLoader::ApplyStateAction::ApplyStateAction (PresetLoader& l, std::unique_ptr<juce::XmlElement> newState)
-    : loader (l), state (std::move (newState))
+CurrentPreset::ApplyStateAction::ApplyStateAction (CurrentPreset& l, std::unique_ptr<juce::XmlElement> newState)
+    : current (l), state (std::move (newState))
 {
 }
 
-bool PresetLoader::ApplyStateAction::perform()
+bool CurrentPreset::ApplyStateAction::perform()
 {
     juce::XmlElement copy (*state);
-    loader.setStateXml (copy, {});
+    current.setStateXml (copy, {});
     return true;
 }
 
-bool PresetLoader::ApplyStateAction::undo()
+bool CurrentPreset::ApplyStateAction::undo()
 {
-    loader.restoreSnapshot (previous);
+    current.restoreSnapshot (previous);
     return true;
 }
 }
