@@ -21,6 +21,11 @@ void ParameterSubscription::start (juce::AudioProcessorValueTreeState& t, Listen
     }
 }
 
+ParameterSubscription::~ParameterSubscription()
+{
+    reset();
+}
+
 void ParameterSubscription::reset()
 {
     if (tree == nullptr)

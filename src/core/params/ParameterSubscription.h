@@ -24,7 +24,7 @@ public:
     enum class Start { hearingCurrentValues, silently };
 
     ParameterSubscription() = default;
-    ~ParameterSubscription() { reset(); }
+    ~ParameterSubscription();
 
     /** Makes the listener listen to those parameters of the tree, one after the other in the
         order given; hearing the current values, it is told each one's (the tree's raw value)
