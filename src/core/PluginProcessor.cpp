@@ -372,12 +372,36 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
     if (! checked.has_value())
         return {};
 
-    auto root = presetfile::parseText (*checked);
+    const auto names = stateNamesRead();
+    auto root = presetfile::parseText (*checked, nullptr, &names);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
         return {};
 
     return root;
+}
+
+XmlNamesRead PluginProcessor::stateNamesRead() const
+{
+    XmlNamesRead names;
+    names.addTag (getStateRootTag());
+    // What applyState reads on the root itself.
+    names.add ({ "pluginEditorWidth", "pluginEditorHeight", "isMidiEnabled", "isMidiProgramChangeEnabled", "ccMidiChan" });
+
+    for (auto* piece : std::initializer_list<const PresetStateManager*> { instancePrefs.get(), frozenParams.get() })
+    {
+        if (piece != nullptr)
+        {
+            names.addTag (piece->getId());
+            piece->addNamesRead (names);
+        }
+    }
+
+    for (auto* manager : { presetManager.get(), midiMapManager.get() })
+        if (manager != nullptr)
+            manager->getChecker().addNamesRead (names);
+
+    return names;
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)

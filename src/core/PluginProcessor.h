@@ -13,6 +13,7 @@
 #include "core/params/ParamsRandomizer.h"
 #include "core/PluginSettings.h"
 #include "core/state/PreferencesStateManager.h"
+#include "core/state/XmlNamesRead.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/presets/ProcessorStateAccess.h"
 #include "core/params/ProcessorParamsSet.h"
@@ -79,6 +80,10 @@ public:
         returns once the message thread has applied the steps handed to it (or after a bound
         when that thread does not answer). Rejected bytes change nothing. */
     void setStateInformation (const void*, int) override;
+    /** The root a restore applies (see setStateInformation), or null for bytes it rejects. The
+        attribute names and tags no reader of the state reads reach JUCE's parser as one
+        placeholder (see XmlNamesRead), so they never join its process-wide pool of names. */
+    std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
 
     HostPrograms* getHostPrograms() const noexcept { return hostPrograms.get(); }
 
@@ -253,7 +258,9 @@ protected:
 
 private:
     void fillMidiPrograms (const juce::File& userPresetsFolder);
-    std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
+    /** The names a restore reads: the root's own, the instance preferences', the frozen set's
+        and both preset managers' (their pieces, and which preset the state had). */
+    XmlNamesRead stateNamesRead() const;
     void applyState (juce::XmlElement& root);
     /** Off the message thread: lets it finish what the restore handed it, up to a bound. */
     void waitForDeferredRestoreSteps();

@@ -39,7 +39,7 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
 {
     explicit ContainerWindow (ShardexProcessor& p)
         : frame (new qz::LfoControlsComponent (p, p.getModulationMatrix(), p.getLfo (0)), "LFO 1"),
-          drive (p, p.getModulationMatrix(), *p.getBitCrusher().getModulatableParameters()[0], juce::Slider::RotaryVerticalDrag, "drive")
+          drive (p, p.getModulationMatrix(), p.getBitCrusher().getParameters().drive, juce::Slider::RotaryVerticalDrag, "drive")
     {
         look.applyTheme (look, 0);
         setLookAndFeel (&look);
@@ -123,7 +123,7 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     ASSERT_NE (thumbnail, nullptr);
     ASSERT_EQ (thumbnail->getTitleLabel().getText(), "LFO 1");
     ASSERT_TRUE (thumbnail->isShowing());
-    auto& drive = main.getBitCrusherPanel().getKnob (0);
+    auto& drive = main.getBitCrusherPanel().getDriveKnob();
 
     saveScreenshot ("modulator-gallery-in-editor", window.getScreenBounds());
     const auto from = thumbnail->getDragHandle().getScreenBounds().getCentre();

@@ -63,7 +63,7 @@ TEST (PanelWindow, AKnobDraggedWithThePointerIsOneGestureForTheHost)
 {
     EditorControlRig rig;
     EditorWindow window (*rig.processor, { 30, 30 });
-    auto& drive = window.panel().getBitCrusherPanel().getKnob (0).getSlider();
+    auto& drive = window.panel().getBitCrusherPanel().getDriveKnob().getSlider();
     const auto before = rig.getReal ("bitCrusherDrive");
     GestureLog log (*rig.processor);
 
@@ -95,7 +95,7 @@ TEST (PanelWindow, AHeaderClickGreysItsModuleAndTypeButtonsActOnTheLeftButtonOnl
     EditorWindow window (*rig.processor, { 30, 30 });
     auto& crusher = window.panel().getBitCrusherPanel();
     auto& header = crusher.getHeader().getButton();
-    auto& drive = crusher.getKnob (0);
+    auto& drive = crusher.getDriveKnob();
 
     for (bool on : { false, true })
     {

@@ -132,7 +132,7 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
     matrix.addModulation ("LfoProcessor1", "freqProcessorHarmonic2");
 
     struct Target { const char* name; juce::Point<int> at; const char* parameterID; int lfo; };
-    auto& drive = shown.panel().getBitCrusherPanel().getKnob (0);
+    auto& drive = shown.panel().getBitCrusherPanel().getDriveKnob();
     const Target targets[] = {
         { "knob", drive.getSlider().getScreenBounds().getCentre(), "bitCrusherDrive", 0 },
         { "harmonic-bar", bars.localPointToGlobal (bars.getSlider (2)->getBounds().getCentre()), "freqProcessorHarmonic2", 1 },

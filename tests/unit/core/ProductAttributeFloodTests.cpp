@@ -179,3 +179,112 @@ TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhat
         }
     }
 }
+
+TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAHostStateNeverReachTheParserAndWhatItRestoresStays)
+{
+    ProductPresetWorld world;
+    auto& p = world.start();
+    world.set ("dry", -10.0f);
+    p.getMacroNames().set (0, "wobble");
+    p.getInstancePrefs().prefs.set ("theme", "dark");
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (saved, nullptr);
+
+    auto addOwn = [] (juce::XmlElement& e)
+    {
+        for (int i = 0; i < 2000; ++i)
+            e.setAttribute ("own" + juce::String (i), i);
+    };
+
+    auto child = [] (juce::XmlElement& state, const char* tag) -> juce::XmlElement& { return *state.getChildByName (tag); };
+
+    struct Case { const char* what; std::function<void (juce::XmlElement&)> change; };
+    const Case cases[] = {
+        { "as saved", [] (auto&) {} },
+        { "the root", [&] (auto& s) { addOwn (s); } },
+        { "the parameters", [&] (auto& s) { addOwn (child (s, "PARAMS")); } },
+        { "the macro names", [&] (auto& s) { addOwn (child (s, "MACRONAMES")); } },
+        { "the frozen set", [&] (auto& s) { addOwn (child (s, "FROZENPARAMS")); } },
+        // Its first keys are read, whatever their names: a few.
+        { "the instance preferences", [&] (auto& s) { addOwn (child (s, "INSTANCEPREFS")); } },
+        { "elements no piece reads", [&] (auto& s)
+          {
+              for (int i = 0; i < 2000; ++i)
+                  s.createNewChildElement ("own" + juce::String (i))->createNewChildElement ("own");
+
+              addOwn (*s.createNewChildElement ("NOTES"));
+          } },
+        // The pieces find their elements letter case aside: any spelling but theirs is one.
+        { "other spellings", [&] (auto& s)
+          {
+              child (s, "PARAMS").setTagName ("Params");
+              child (s, "MACRONAMES").setTagName ("macroNames");
+          } },
+    };
+
+    auto ownNames = [] (const juce::XmlElement& e)
+    {
+        auto count = 0;
+
+        for (int i = 0; i < e.getNumAttributes(); ++i)
+            count += e.getAttributeName (i).startsWith ("own") ? 1 : 0;
+
+        return count;
+    };
+
+    std::function<bool (const juce::XmlElement&)> holdsOwnNames = [&] (const juce::XmlElement& e)
+    {
+        if (e.getTagName().startsWith ("own") || e.getTagName() == "Params" || e.getTagName() == "macroNames" || ownNames (e) > 0)
+            return true;
+
+        for (auto* c : e.getChildIterator())
+            if (holdsOwnNames (*c))
+                return true;
+
+        return false;
+    };
+
+    const auto asSaved = saved->toString();
+
+    for (auto& c : cases)
+    {
+        auto state = std::make_unique<juce::XmlElement> (*saved);
+        c.change (*state);
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*state, changed);
+
+        const auto root = p.parseState (changed.getData(), (int) changed.getSize());
+        ASSERT_NE (root, nullptr) << c.what;
+        EXPECT_EQ (ownNames (*root), 0) << c.what;
+
+        for (auto* e : root->getChildIterator())
+        {
+            if (e->getTagName() == "INSTANCEPREFS")
+            {
+                EXPECT_LT (ownNames (*e), corvel::PreferencesStateManager::maxPreferences) << c.what;
+            }
+            else
+            {
+                EXPECT_FALSE (holdsOwnNames (*e)) << c.what;
+            }
+        }
+
+        world.set ("dry", 0.0f);
+        p.getMacroNames().set (0, "x");
+        p.getInstancePrefs().prefs.clear();
+        p.setStateInformation (changed.getData(), (int) changed.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f) << c.what;
+        EXPECT_EQ (p.getMacroNames()[0], "wobble") << c.what;
+        EXPECT_EQ (p.getInstancePrefs().prefs["theme"], "dark") << c.what;
+
+        if (juce::String (c.what) != "the instance preferences")
+        {
+            juce::MemoryBlock again;
+            p.getStateInformation (again);
+            EXPECT_TRUE (juce::AudioProcessor::getXmlFromBinary (again.getData(), (int) again.getSize())->toString() == asSaved) << c.what;
+        }
+    }
+}

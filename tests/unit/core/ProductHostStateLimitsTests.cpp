@@ -41,3 +41,19 @@ TEST (HostStateLimits, TextsInAnyScriptComeBackWithTheStateAsWrittenNowOrBefore)
         }
     }
 }
+
+TEST (HostStateLimits, ALoneSurrogateInANameComesBackAsTheReplacementCharacter)
+{
+    ProductPresetWorld world;
+    auto& p = world.start();
+    // A host's or a paste's: no character, which JUCE writes as a reference no parser reads.
+    p.getMacroNames().set (1, "a" + juce::String::charToString (0xdc00));
+    world.set ("dry", -7.0f);
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+
+    auto second = corvel::createPluginInstance<ProductProcessor>();
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (second->getMacroNames()[1] == juce::String::fromUTF8 ("a\xef\xbf\xbd"));
+    EXPECT_FLOAT_EQ (second->getParameterTree().getRawParameterValue ("dry")->load(), -7.0f);
+}

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <vector>
 
 using namespace shardex::test;
@@ -243,7 +245,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
         constexpr int blocks = 60, impulseAt = 20 * block, stepAt = 40 * block;
         juce::AudioBuffer<float> output (2, blocks * block);
         std::vector<float> dryModulation;
-        auto& dryDestination = *p->getOutputStage().getModulatableParameters()[0];
+        auto& dryDestination = p->getOutputStage().getParameters().dryLevel;
         juce::MidiBuffer midi;
         int allocations = 0;
 
@@ -289,9 +291,11 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
 TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromBlockToBlock)
 {
     // The destinations' latencies are set again only when the order or a block's latency
-    // moved: after every block, through repeats and changes of either, each must hold what
-    // the order gives (a block's own parameters the sum up to and including it, what follows
-    // the blocks the whole sum, the input filter none).
+    // moved: after every block, through repeats and changes of either, every destination the
+    // matrix knows must hold what the order gives, by the group its name opens with (a block's
+    // own parameters the sum up to and including it, what follows the blocks the whole sum,
+    // the input filter and the modulators none). The matrix, not the modules' lists, says
+    // which destinations there are.
     ScopedTestFolders folders;
     auto p = makePrepared (64);
     using namespace qz::ProcessBlock;
@@ -305,6 +309,21 @@ TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromB
                            { { frequencyProcessor, bitCrusher, waveCrusher }, 0.0f },
                            { { bitCrusher, frequencyProcessor, waveCrusher }, 0.0f },
                            { { bitCrusher, waveCrusher, frequencyProcessor }, 0.0f } };
+
+    enum class Place { inItsBlock, afterTheBlocks, none };
+    struct Group { const char* namePrefix; Place place; int block; };
+    const Group groups[] = { { "Bitcrush > ", Place::inItsBlock, bitCrusher },
+                             { "Wavecrush > ", Place::inItsBlock, waveCrusher },
+                             { "Freq Processor > ", Place::inItsBlock, frequencyProcessor },
+                             { "Output Filter > ", Place::afterTheBlocks, -1 },
+                             { "MainOutput > ", Place::afterTheBlocks, -1 },
+                             { "Input Filter > ", Place::none, -1 },
+                             { "LFOs > ", Place::none, -1 },
+                             { "SEQs > ", Place::none, -1 },
+                             { "ENVs > ", Place::none, -1 },
+                             { "MACROs > ", Place::none, -1 } };
+    auto& matrix = p->getModulationMatrix();
+    ASSERT_FALSE (matrix.getDestinationIDs().isEmpty());
     juce::AudioBuffer<float> buffer (2, 64);
     int stepIndex = 0;
 
@@ -318,30 +337,30 @@ TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromB
 
         const auto waveLatency = p->getWaveCrusher().getLatencySamples();
         ASSERT_EQ (waveLatency, step.option == 0.0f ? 2400 : 0);
+        std::map<int, int> sumAtBlock;
         int sum = 0;
-
-        auto expectAll = [] (const auto& destinations, int expected, const char* what)
-        {
-            for (auto* destination : destinations)
-                EXPECT_EQ (destination->latency, expected) << what << " " << destination->paramID;
-        };
 
         for (const auto id : step.order)
         {
             if (id == waveCrusher)
                 sum += waveLatency;
 
-            if (id == bitCrusher)
-                expectAll (p->getBitCrusher().getModulatableParameters(), sum, "bit-crusher");
-            else if (id == waveCrusher)
-                expectAll (p->getWaveCrusher().getModulatableParameters(), sum, "wave-crusher");
-            else
-                expectAll (p->getFreqProcessor().getModulatableParameters(), sum, "frequency processor");
+            sumAtBlock[id] = sum;
         }
 
-        expectAll (p->getOutputFilter().getModulatableParameters(), sum, "output filter");
-        expectAll (p->getOutputStage().getModulatableParameters(), sum, "output stage");
-        expectAll (p->getInputFilter().getModulatableParameters(), 0, "input filter");
+        for (const auto& id : matrix.getDestinationIDs())
+        {
+            const auto* destination = matrix.getDestinationByID (id);
+            ASSERT_NE (destination, nullptr) << id;
+            const auto& name = destination->destinationName;
+            const auto* group = std::find_if (std::begin (groups), std::end (groups),
+                                              [&name] (const Group& g) { return name.startsWith (g.namePrefix); });
+            ASSERT_NE (group, std::end (groups)) << name;
+
+            const auto expected = group->place == Place::inItsBlock ? sumAtBlock[group->block]
+                                : group->place == Place::afterTheBlocks ? sum : 0;
+            EXPECT_EQ (destination->latency, expected) << name;
+        }
     }
 }
 

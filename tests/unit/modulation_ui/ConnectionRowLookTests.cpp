@@ -162,7 +162,7 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
             return opening[(empty ? 0 : 2) + (firstTint ? 0 : 1)];
         };
 
-        auto& knob = a.editor().getMainPanel().getBitCrusherPanel().getKnob (1);
+        auto& knob = a.editor().getMainPanel().getBitCrusherPanel().getCrushKnob();
         const auto knobParameter = knob.getDestination().paramID;
         auto& handle = a.editor().getMainPanel().getModulationsPanel().getGallery().getModulator (2)->getDragHandle();
 

@@ -197,7 +197,7 @@ TEST (MainPanel, ModuleColoursAreStampedAgainAfterEveryThemeSwitch)
         // The frozen accent of the theme, everywhere.
         const auto frozen = look.findColour (frozenAccent);
         EXPECT_EQ (panel.findColour (frozenAccent), frozen);
-        EXPECT_EQ (panel.getBitCrusherPanel().getKnob (1).getSlider().findColour (frozenAccent), frozen);
+        EXPECT_EQ (panel.getBitCrusherPanel().getCrushKnob().getSlider().findColour (frozenAccent), frozen);
         EXPECT_EQ (panel.getMacrosPanel().findColour (frozenAccent), frozen);
     }
 }

@@ -54,7 +54,7 @@ struct MenuRig : EditorControlRig
     ShardexEditor& editor() const { return dynamic_cast<ShardexEditor&> (*open); }
     ShardexMainComponent& panel() const { return editor().getMainPanel(); }
     ModulationMenu& menu() const { return panel().getModulationMenu(); }
-    qz::ModulatableSliderControl& drive() const { return panel().getBitCrusherPanel().getKnob (0); }
+    qz::ModulatableSliderControl& drive() const { return panel().getBitCrusherPanel().getDriveKnob(); }
 
     /** The parameter a press on the component at that point asks a menu for. */
     juce::String destinationOf (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at = { 5.0f, 5.0f }) const
