@@ -11,8 +11,8 @@ namespace shardex::test
 /** A press of the left mouse button alone. */
 inline const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 
-/** The product processor, made as the plug-in entry point makes it, in folders of its own:
-    controls under test bind to its real parameters. */
+/** The product processor (without or with its editor), made as the plug-in entry point makes
+    it, in folders of its own: controls under test bind to its real parameters. */
 template <typename Processor>
 struct ControlRigOf
 {
