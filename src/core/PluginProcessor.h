@@ -7,6 +7,7 @@
 #include "core/MessageThreadListenerList.h"
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/presets/MidiProgramsCache.h"
+#include "core/params/InternalParam.h"
 #include "core/params/ParamSet.h"
 #include "core/midi/ParamsMidiMapper.h"
 #include "core/params/ParamsRandomizer.h"
@@ -14,6 +15,7 @@
 #include "core/state/PreferencesStateManager.h"
 #include "core/state/XmlNamesRead.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/ProcessorStateAccess.h"
 #include "core/params/ProcessorParamsSet.h"
 #include "core/UndoHistory.h"
 
@@ -27,7 +29,8 @@ namespace corvel
     processing (processAudioBlock) and the editor (createEditor).
 */
 class PluginProcessor : public juce::AudioProcessor,
-                        public Param::Listener
+                        public Param::Listener,
+                        public MidiControlDispatcher::Owner
 {
 public:
     /** Told of the MIDI settings; called from the last registered listener to the first. */
@@ -88,6 +91,10 @@ public:
         project on its own thread while the editor loads a preset on the message thread. */
     juce::CriticalSection& getStateLock() noexcept { return stateLock; }
 
+    /** What a preset manager of this processor's state uses of it: the state lock, the
+        parameter tree, the undo manager, the state root tag and the preset root element. */
+    ProcessorStateAccess getStateAccess();
+
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override;
     using juce::AudioProcessor::getParameterName;
@@ -139,7 +146,7 @@ public:
     /** The "MIDImapping" piece: controller numbers of parameters. */
     ParamsMidiMapper& getMidiMapper() noexcept { return *midiMapper; }
     /** Control changes, MIDI learn and program changes on their way to the message thread. */
-    MidiControlDispatcher& getMidiControl() noexcept { return *midiControl; }
+    MidiControlDispatcher& getMidiControl() noexcept final { return *midiControl; }
     /** Null until the product creates it. */
     ParamsRandomizer* getRandomizer() const noexcept { return randomizer.get(); }
 
@@ -176,7 +183,7 @@ public:
     int getEditorHeight() const noexcept { return editorHeight; }
     void setEditorSize (int width, int height) noexcept { editorWidth = width; editorHeight = height; }
 
-    static constexpr const char* internalParamId = "internalParam";
+    static constexpr const char* internalParamId = corvel::internalParamId;
 
     /** Creates the hidden state-change parameter "internalParam". */
     juce::RangedAudioParameter* createAndAddInternalParam (int versionHint);

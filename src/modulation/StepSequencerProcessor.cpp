@@ -3,9 +3,9 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
-#include "engine/DspTools.h"
 #include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/ShortOps.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/LfoControlsComponent.h"
@@ -83,7 +84,7 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
 
 TEST (ModulatorFrameWindow, TheHandleDragsTheSourceNameAndOneDropMakesOneConnection)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     ContainerWindow window (*rig.processor);
     pumpMessages (100);
     ASSERT_NE (window.getPeer(), nullptr);
@@ -106,7 +107,7 @@ TEST (ModulatorFrameWindow, TheHandleDragsTheSourceNameAndOneDropMakesOneConnect
 
 TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobConnectsThem)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     OpenEditor open (*rig.processor);
     juce::Component window;
     window.addAndMakeVisible (*open);

@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
@@ -73,7 +74,7 @@ juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (ShardexProcessor& 
 
 TEST (RackWindow, AProcessBlockDraggedByItsHandleReordersRackAndProcessorAlike)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     auto& p = *rig.processor;
     EditorInWindow shown (p);
     auto& rack = shown.panel().getRack();
@@ -114,7 +115,7 @@ TEST (RackWindow, AProcessBlockDraggedByItsHandleReordersRackAndProcessorAlike)
 // editor, its LFO group ticked; picking the ticked source with the pointer switches it off.
 TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSources)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     auto& p = *rig.processor;
     auto& matrix = p.getModulationMatrix();
     EditorInWindow shown (p);

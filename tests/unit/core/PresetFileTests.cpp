@@ -16,7 +16,7 @@ struct SmallManager
 {
     explicit SmallManager (PresetWorld& w)
         : world (w),
-          manager (*w.processor, alpha, w.factory.getFullPathName(), w.designers.getFullPathName(),
+          manager (w.processor->getStateAccess(), alpha, w.factory.getFullPathName(), w.designers.getFullPathName(),
                    w.user.getFullPathName(), "qzpreset", nullptr)
     {
         manager.addStateManager (beta);

@@ -1,9 +1,9 @@
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/SourceTestProcessor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@ using namespace shardex::test;
 
 namespace
 {
-std::unique_ptr<ShardexProcessor> makePrepared (int samplesPerBlock, double rate = 48000.0)
+std::unique_ptr<ShardexProcessor> makePrepared (int samplesPerBlock, double rateHz = 48000.0)
 {
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
-    p->setRateAndBufferSizeDetails (rate, samplesPerBlock);
-    p->prepareToPlay (rate, samplesPerBlock);
+    auto p = corvel::createPluginInstance<ProductProcessor>();
+    p->setRateAndBufferSizeDetails (rateHz, samplesPerBlock);
+    p->prepareToPlay (rateHz, samplesPerBlock);
     return p;
 }
 
@@ -37,7 +37,7 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
 TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
 
     EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 0, 2, 1 }));
     EXPECT_EQ (p->getMacroNames().joinIntoString ("|"), "macro 1|macro 2|macro 3");
@@ -116,7 +116,7 @@ TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating
 TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     fillNoise (block, 1);
@@ -184,13 +184,13 @@ TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsAPureDelay
 TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
 {
     ScopedTestFolders folders;
-    struct Case { double sampleRate; float option; bool on; int latency; };
+    struct Case { double rateHz; float option; bool on; int latency; };
     const Case cases[] = { { 48000.0, 0.0f, true, 2400 }, { 48000.0, 0.0f, false, 2400 }, { 44100.0, 0.0f, true, 2205 },
                            { 48000.0, 1.0f, true, 0 }, { 48000.0, 2.0f, true, 2400 }, { 48000.0, 2.0f, false, 0 } };
 
     for (const auto& c : cases)
     {
-        auto p = makePrepared (256, c.sampleRate);
+        auto p = makePrepared (256, c.rateHz);
         setParam (*p, "waveCrusherLatencyOption", c.option);
         setParam (*p, "waveCrusherActive", c.on ? 1.0f : 0.0f);
 
@@ -198,7 +198,7 @@ TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
         block.clear();
         juce::MidiBuffer midi;
         p->processBlock (block, midi);
-        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.sampleRate << " option " << c.option << " on " << c.on;
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rateHz << " option " << c.option << " on " << c.on;
     }
 }
 
@@ -216,7 +216,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
 
     juce::MemoryBlock alwaysState;
     {
-        auto source = corvel::createPluginInstance<ShardexPlugin>();
+        auto source = corvel::createPluginInstance<ProductProcessor>();
         setParam (*source, "waveCrusherLatencyOption", 0.0f);
         source->getStateInformation (alwaysState);
     }
@@ -224,7 +224,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.how);
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductProcessor>();
         setParam (*p, "waveCrusherLatencyOption", c.optionAtPrepare);
         setParam (*p, "waveCrusherActive", c.onAtPrepare ? 1.0f : 0.0f);
         p->prepareToPlay (48000.0, block);

@@ -3,6 +3,7 @@
 
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
@@ -18,7 +19,7 @@ namespace
 {
 /** An open editor whose frequency-processor cell holds a row of harmonic bars named as the
     panel names its own, and another row of bars. */
-struct MenuRig : ControlRig
+struct MenuRig : EditorControlRig
 {
     MenuRig()
     {
