@@ -18,7 +18,7 @@ void BM_BitCrusherBlock (benchmark::State& state)
     host.setReal ("bitCrusherDownsamp", 30.0f);
     host.setReal ("bitCrusherDryWet", 80.0f);
 
-    runBlocks (state, crusher.getModulatableParameters(),
+    runBlocks (state, crusher.getParameters().modulatable(),
                [&] (auto& block, int n) { crusher.processBlock (block, n); });
 }
 }

@@ -19,7 +19,7 @@ void BM_FiltersBlock (benchmark::State& state)
     host.setReal ("InputFilterRes", 0.6f);
     filter.prepare (sampleRate, blockSizeOf (state));
 
-    runBlocks (state, filter.getModulatableParameters(),
+    runBlocks (state, filter.getParameters().modulatable(),
                [&] (auto& block, int n) { filter.process (block, n); });
 }
 }

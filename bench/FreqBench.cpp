@@ -22,7 +22,7 @@ void BM_FreqProcessorBlock (benchmark::State& state)
     host.setReal ("freqProcessorDryWet", 80.0f);
     freq.prepare (sampleRate, 2, blockSizeOf (state));
 
-    runBlocks (state, freq.getModulatableParameters(),
+    runBlocks (state, freq.getParameters().modulatable(),
                [&] (auto& block, int n) { freq.process (block, n); });
 }
 }

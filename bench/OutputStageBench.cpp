@@ -21,7 +21,7 @@ void BM_OutputStageBlock (benchmark::State& state)
     host.setReal ("dry", 18.0f);
     juce::AudioBuffer<float> dry (2, blockSizeOf (state));
 
-    runBlocks (state, stage.getModulatableParameters(), [&] (auto& block, int n)
+    runBlocks (state, stage.getParameters().modulatable(), [&] (auto& block, int n)
     {
         dry.makeCopyOf (block, true);
         stage.process (block, dry, n);

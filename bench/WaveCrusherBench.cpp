@@ -24,7 +24,7 @@ void BM_WaveCrusherBlock (benchmark::State& state)
     host.setReal ("waveCrusherSync", 50.0f);
     host.setReal ("waveCrusherDryWet", 80.0f);
 
-    runBlocks (state, crusher.getModulatableParameters(),
+    runBlocks (state, crusher.getParameters().modulatable(),
                [&] (auto& block, int) { crusher.process (block, (float) crusher.getLatencySamples()); },
                variantOf (state) == 0 ? InputLoop::tone : InputLoop::noise);
 }

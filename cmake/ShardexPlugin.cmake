@@ -26,34 +26,39 @@ juce_add_plugin(Shardex
     VST3_CATEGORIES Fx Distortion
     DESCRIPTION "Bit-crusher, frequency shifter and wave-crusher")
 
-
+# Built into the program in two targets, so a layer links only what it uses: the translations
+# (the core's interface language) and the looks' fonts, icon paths and folder images
+# (lookandfeel; scripts/make-icons.py writes the icons). The core and the DSP layer, and their
+# tests, then compile none of the fonts and icons.
 file(GLOB SHARDEX_TRANSLATIONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/translations/*.txt)
-# Fonts, icon paths and folder images (scripts/make-icons.py writes the icons).
 file(GLOB SHARDEX_LOOK_RESOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/resources/fonts/*.ttf
     ${CMAKE_SOURCE_DIR}/src/resources/icons/*.path
     ${CMAKE_SOURCE_DIR}/src/resources/icons/*.png)
-juce_add_binary_data(ShardexBinaryData
-    HEADER_NAME ShardexBinaryData.h
-    NAMESPACE ShardexBinaryData
-    SOURCES ${SHARDEX_TRANSLATIONS} ${SHARDEX_LOOK_RESOURCES})
-set_target_properties(ShardexBinaryData PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
-# JUCE makes the generated sources depend only on its list of the files' names, so an edited
-# translation, font or icon was never encoded again: they depend on the files themselves too.
-# The generator leaves a source whose text is unchanged as it was, older than what it depends
-# on, which would run it again at every build; touching them all afterwards settles that
-# (ccache still finds the unchanged ones).
-set(SHARDEX_BINARY_DATA_DIR ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_ShardexBinaryData/JuceLibraryCode)
-set(SHARDEX_BINARY_DATA_OUTPUTS ${SHARDEX_BINARY_DATA_DIR}/ShardexBinaryData.h)
-list(LENGTH SHARDEX_TRANSLATIONS SHARDEX_NUM_TRANSLATIONS)
-list(LENGTH SHARDEX_LOOK_RESOURCES SHARDEX_NUM_LOOK_RESOURCES)
-math(EXPR SHARDEX_NUM_BINARY_FILES "${SHARDEX_NUM_TRANSLATIONS} + ${SHARDEX_NUM_LOOK_RESOURCES}")
-foreach(index RANGE 1 ${SHARDEX_NUM_BINARY_FILES})
-    list(APPEND SHARDEX_BINARY_DATA_OUTPUTS ${SHARDEX_BINARY_DATA_DIR}/BinaryData${index}.cpp)
-endforeach()
-add_custom_command(OUTPUT ${SHARDEX_BINARY_DATA_DIR}/BinaryData1.cpp APPEND
-    COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${SHARDEX_BINARY_DATA_OUTPUTS}
-    DEPENDS ${SHARDEX_TRANSLATIONS} ${SHARDEX_LOOK_RESOURCES})
+
+# shardex_add_binary_data(TARGET file...): the files as JUCE's binary data, in the namespace and
+# header named after the target (TARGET.h).
+function(shardex_add_binary_data target)
+    juce_add_binary_data(${target} HEADER_NAME ${target}.h NAMESPACE ${target} SOURCES ${ARGN})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+    # JUCE makes the generated sources depend only on its list of the files' names, so an edited
+    # file was never encoded again: they depend on the files themselves too. The generator
+    # leaves a source whose text is unchanged as it was, older than what it depends on, which
+    # would run it again at every build; touching them all afterwards settles that (ccache
+    # still finds the unchanged ones).
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_${target}/JuceLibraryCode)
+    set(outputs ${dir}/${target}.h)
+    list(LENGTH ARGN count)
+    foreach(index RANGE 1 ${count})
+        list(APPEND outputs ${dir}/BinaryData${index}.cpp)
+    endforeach()
+    add_custom_command(OUTPUT ${dir}/BinaryData1.cpp APPEND
+        COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${outputs}
+        DEPENDS ${ARGN})
+endfunction()
+
+shardex_add_binary_data(ShardexTexts ${SHARDEX_TRANSLATIONS})
+shardex_add_binary_data(ShardexLookResources ${SHARDEX_LOOK_RESOURCES})
 
 target_compile_definitions(Shardex PUBLIC
     # Debian's JUCE falls back to the product name unless the URI is defined here too.
@@ -77,8 +82,8 @@ shardex_add_layer(shardex_kit FOLDERS lookandfeel controls USES shardex_dsp)
 shardex_add_layer(shardex_ui FOLDERS editor panels modulation_ui presets_ui USES shardex_kit)
 shardex_add_layer(shardex_plugin FOLDERS plugin USES shardex_ui)
 # The translations (core) and the looks' fonts and icons (lookandfeel).
-target_link_libraries(shardex_core PRIVATE ShardexBinaryData)
-target_link_libraries(shardex_kit PRIVATE ShardexBinaryData)
+target_link_libraries(shardex_core PRIVATE ShardexTexts)
+target_link_libraries(shardex_kit PRIVATE ShardexLookResources)
 
 target_link_libraries(Shardex
     PRIVATE

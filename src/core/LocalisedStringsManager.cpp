@@ -2,7 +2,7 @@
 #include "core/platform/Platform.h"
 #include "core/PluginSettings.h"
 
-#include "ShardexBinaryData.h"
+#include "ShardexTexts.h"
 
 #include <atomic>
 
@@ -18,7 +18,7 @@ juce::String getBuiltInText (const juce::String& fileName)
     auto resourceName = fileName.replaceCharacter ('.', '_').replaceCharacter ('-', '_');
     int size = 0;
 
-    if (auto* data = ShardexBinaryData::getNamedResource (resourceName.toRawUTF8(), size))
+    if (auto* data = ShardexTexts::getNamedResource (resourceName.toRawUTF8(), size))
         return juce::String::fromUTF8 (data, size);
 
     return {};

@@ -25,7 +25,7 @@ PluginProcessor::PluginProcessor()
     midiMapper = std::make_unique<ParamsMidiMapper> (*this, &paramSet);
     midiControl = std::make_unique<MidiControlDispatcher> (*this, paramSet, *midiMapper, *midiPrograms, instanceTick);
     instancePrefs = std::make_unique<PreferencesStateManager>();
-    processorParams = std::make_unique<ProcessorParamsSet> (*this);
+    processorParams = std::make_unique<ProcessorParamsSet> (parameters, instanceTick, stateLock);
 }
 
 std::unique_ptr<juce::MessageManagerLock> PluginProcessor::lockMessageThreadFromElsewhere()
@@ -63,7 +63,8 @@ void PluginProcessor::initialisePresetLibrary()
     // Made here, not in the constructor: it lists every parameter, and the product creates
     // its parameters after the base constructor. Frozen flags travel in the plug-in state
     // only, so no preset manager knows this piece.
-    frozenParams = std::make_unique<FrozenPresetStateManager> (*this);
+    frozenParams = std::make_unique<FrozenPresetStateManager> (*this, paramSet, *settings);
+    processorParams->setFrozenSet (frozenParams.get());
 
     // System folders may not be writable: their creation may fail, the paths stay.
     const auto product = getName();
@@ -78,7 +79,7 @@ void PluginProcessor::initialisePresetLibrary()
 
     // Loads the default preset while "PARAMS" is its only piece: at start-up a default preset
     // sets parameter values only.
-    presetManager = std::make_unique<PresetFileManager> (*this, firstPiece, factoryRoot.getFullPathName(),
+    presetManager = std::make_unique<PresetFileManager> (getStateAccess(), firstPiece, factoryRoot.getFullPathName(),
                                                          designersRoot.getFullPathName(), userRoot.getFullPathName(),
                                                          presetExtension, &settings->getFile());
 
@@ -88,9 +89,10 @@ void PluginProcessor::initialisePresetLibrary()
     const auto midiUserRoot = createIfMissing (userProduct.getChildFile ("midi"));
 
     if (midiMapper != nullptr)
-        midiMapManager = std::make_unique<PresetFileManager> (*this, *midiMapper, midiFactoryRoot.getFullPathName(),
-                                                              juce::String(), midiUserRoot.getFullPathName(),
-                                                              presetExtension, &settings->getFile());
+        midiMapManager = std::make_unique<PresetFileManager> (getStateAccess(), *midiMapper,
+                                                              midiFactoryRoot.getFullPathName(), juce::String(),
+                                                              midiUserRoot.getFullPathName(), presetExtension,
+                                                              &settings->getFile());
 
     fillMidiPrograms (userRoot);
     hostPrograms = std::make_unique<HostPrograms> (presetManager->getRoots(), presetManager->getLists(),
@@ -142,6 +144,12 @@ void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
             cache.paths.add (path);
         }
     }
+}
+
+ProcessorStateAccess PluginProcessor::getStateAccess()
+{
+    return { stateLock, parameters, undoManager, getStateRootTag(),
+             [this] (const juce::File& file) { return createPresetRootElement (file); } };
 }
 
 std::unique_ptr<juce::XmlElement> PluginProcessor::createPresetRootElement (const juce::File&) const
@@ -364,12 +372,36 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::parseState (const void* data,
     if (! checked.has_value())
         return {};
 
-    auto root = presetfile::parseText (*checked);
+    const auto names = stateNamesRead();
+    auto root = presetfile::parseText (*checked, nullptr, &names);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (getStateRootTag()))
         return {};
 
     return root;
+}
+
+XmlNamesRead PluginProcessor::stateNamesRead() const
+{
+    XmlNamesRead names;
+    names.addTag (getStateRootTag());
+    // What applyState reads on the root itself.
+    names.add ({ "pluginEditorWidth", "pluginEditorHeight", "isMidiEnabled", "isMidiProgramChangeEnabled", "ccMidiChan" });
+
+    for (auto* piece : std::initializer_list<const PresetStateManager*> { instancePrefs.get(), frozenParams.get() })
+    {
+        if (piece != nullptr)
+        {
+            names.addTag (piece->getId());
+            piece->addNamesRead (names);
+        }
+    }
+
+    for (auto* manager : { presetManager.get(), midiMapManager.get() })
+        if (manager != nullptr)
+            manager->getChecker().addNamesRead (names);
+
+    return names;
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -7,12 +7,15 @@
 #include "core/MessageThreadListenerList.h"
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/presets/MidiProgramsCache.h"
+#include "core/params/InternalParam.h"
 #include "core/params/ParamSet.h"
 #include "core/midi/ParamsMidiMapper.h"
 #include "core/params/ParamsRandomizer.h"
 #include "core/PluginSettings.h"
 #include "core/state/PreferencesStateManager.h"
+#include "core/state/XmlNamesRead.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/ProcessorStateAccess.h"
 #include "core/params/ProcessorParamsSet.h"
 #include "core/UndoHistory.h"
 
@@ -26,7 +29,8 @@ namespace corvel
     processing (processAudioBlock) and the editor (createEditor).
 */
 class PluginProcessor : public juce::AudioProcessor,
-                        public Param::Listener
+                        public Param::Listener,
+                        public MidiControlDispatcher::Owner
 {
 public:
     /** Told of the MIDI settings; called from the last registered listener to the first. */
@@ -76,12 +80,20 @@ public:
         returns once the message thread has applied the steps handed to it (or after a bound
         when that thread does not answer). Rejected bytes change nothing. */
     void setStateInformation (const void*, int) override;
+    /** The root a restore applies (see setStateInformation), or null for bytes it rejects. The
+        attribute names and tags no reader of the state reads reach JUCE's parser as one
+        placeholder (see XmlNamesRead), so they never join its process-wide pool of names. */
+    std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
 
     HostPrograms* getHostPrograms() const noexcept { return hostPrograms.get(); }
 
     /** Held while the whole state is written or applied: a host may save or restore its
         project on its own thread while the editor loads a preset on the message thread. */
     juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
+    /** What a preset manager of this processor's state uses of it: the state lock, the
+        parameter tree, the undo manager, the state root tag and the preset root element. */
+    ProcessorStateAccess getStateAccess();
 
     JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
     int getNumParameters() override;
@@ -134,7 +146,7 @@ public:
     /** The "MIDImapping" piece: controller numbers of parameters. */
     ParamsMidiMapper& getMidiMapper() noexcept { return *midiMapper; }
     /** Control changes, MIDI learn and program changes on their way to the message thread. */
-    MidiControlDispatcher& getMidiControl() noexcept { return *midiControl; }
+    MidiControlDispatcher& getMidiControl() noexcept final { return *midiControl; }
     /** Null until the product creates it. */
     ParamsRandomizer* getRandomizer() const noexcept { return randomizer.get(); }
 
@@ -171,7 +183,7 @@ public:
     int getEditorHeight() const noexcept { return editorHeight; }
     void setEditorSize (int width, int height) noexcept { editorWidth = width; editorHeight = height; }
 
-    static constexpr const char* internalParamId = "internalParam";
+    static constexpr const char* internalParamId = corvel::internalParamId;
 
     /** Creates the hidden state-change parameter "internalParam". */
     juce::RangedAudioParameter* createAndAddInternalParam (int versionHint);
@@ -246,7 +258,9 @@ protected:
 
 private:
     void fillMidiPrograms (const juce::File& userPresetsFolder);
-    std::unique_ptr<juce::XmlElement> parseState (const void* data, int sizeInBytes) const;
+    /** The names a restore reads: the root's own, the instance preferences', the frozen set's
+        and both preset managers' (their pieces, and which preset the state had). */
+    XmlNamesRead stateNamesRead() const;
     void applyState (juce::XmlElement& root);
     /** Off the message thread: lets it finish what the restore handed it, up to a bound. */
     void waitForDeferredRestoreSteps();

@@ -5,10 +5,10 @@
 #include "core/platform/Utf8Text.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFileManager.h"
+#include "core/presets/PresetRefusalText.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
-#include "editor/PresetRefusalText.h"
 
 #include <cstring>
 #include <strings.h>

@@ -1,8 +1,8 @@
 #include "editor/PresetClipboard.h"
 #include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetRefusalText.h"
 #include "core/presets/SaveFailureText.h"
-#include "editor/PresetRefusalText.h"
 
 #include <cstring>
 

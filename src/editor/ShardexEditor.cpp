@@ -32,7 +32,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
     themeDark = readInstancePreference (themeKey, defaultThemeDark ? "0" : "1") == "0";
 
     // Its components hear of the look once, when the editor takes the product look below.
-    mainPanel = std::make_unique<ShardexMainComponent> (p, *this);
+    mainPanel = std::make_unique<ShardexMainComponent> (p, *this, productLookAndFeel, getWindowsLookAndFeel());
     addAndMakeVisible (*mainPanel);
 
     showModulationsButton.onClick = [this] { setShowingModulations (! showingModulations); };
@@ -150,6 +150,7 @@ void ShardexEditor::setFirstSize()
 void ShardexEditor::setShowingModulations (bool show)
 {
     showingModulations = show;
+    mainPanel->setShowingModulations (show);
     const auto text = TRANS (show ? hideModulationsText : showModulationsText);
 
     if (showModulationsButton.getButtonText() != text)

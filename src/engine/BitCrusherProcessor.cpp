@@ -422,11 +422,6 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> BitCrusherProcessor::makeMod
     return qz::makeModulatable (parameters, matrix, parameter, destinationName);
 }
 
-std::array<qz::ExtendedParamWithIDModulatable*, 4> BitCrusherProcessor::getModulatableParameters() const noexcept
-{
-    return { drive.get(), crush.get(), downsample.get(), dryWet.get() };
-}
-
 float BitCrusherProcessor::movingQuantiser (float crushAmount) noexcept
 {
     return std::exp2 (24.0f - 22.999f * fourthRoot (clamp01 (crushAmount))) * 0.5f;

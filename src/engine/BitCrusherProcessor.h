@@ -107,12 +107,12 @@ public:
     {
         juce::RangedAudioParameter& active;
         qz::ExtendedParamWithIDModulatable &drive, &crush, &downsample, &dryWet;
+
+        /** The modulatable ones, in the order above: the block's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &drive, &crush, &downsample, &dryWet }; }
     };
 
     Parameters getParameters() const noexcept { return { *activeParameter, *drive, *crush, *downsample, *dryWet }; }
-
-    /** Drive, Crush, Downsamp and DryWet, in that order. */
-    std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
 
     const qz::EnableRamp& getEnableRamp() const noexcept { return enableRamp; }
 

@@ -182,7 +182,7 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
                                   const juce::String& dryId, const juce::String& wetId,
                                   const juce::String& dryBypassId, const juce::String& wetBypassId,
                                   const juce::String& namePrefix, const juce::String& destinationPrefix)
-    : parameters (tree), parameterIds { dryId, wetId, dryBypassId, wetBypassId }
+    : parameters (tree)
 {
     // Each level is wrapped and registered right after it is made, before the switches.
     dryLevel = std::make_unique<ExtendedParamWithIDModulatable> (
@@ -196,11 +196,7 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
     drySwitch = createToggleParameter (dryBypassId, namePrefix + "Dry Bypass", "Off", "On");
     wetSwitch = createToggleParameter (wetBypassId, namePrefix + "Wet Bypass", "Off", "On");
 
-    for (auto& id : parameterIds)
-    {
-        parameters.addParameterListener (id, this);
-        parameterChanged (id, parameters.getRawParameterValue (id)->load());
-    }
+    subscription.start (parameters, *this, { dryId, wetId, dryBypassId, wetBypassId });
 
     // The switches only store what they read: a MIDI controller reaches them in its own block.
     corvel::MidiControlDispatcher::addAudioThreadListener (parameters, dryBypassId, this);
@@ -210,9 +206,6 @@ DryWetProcessor::DryWetProcessor (juce::AudioProcessorValueTreeState& tree, Modu
 DryWetProcessor::~DryWetProcessor()
 {
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
-
-    for (auto& id : parameterIds)
-        parameters.removeParameterListener (id, this);
 }
 
 DryWetProcessor::Parameters DryWetProcessor::getParameters() const noexcept
@@ -248,9 +241,9 @@ juce::RangedAudioParameter* DryWetProcessor::createToggleParameter (const juce::
 
 void DryWetProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == parameterIds[2])
+    if (drySwitch != nullptr && parameterID == drySwitch->paramID)
         dryMuted.store (! isSwitchedOn (newValue));
-    else if (parameterID == parameterIds[3])
+    else if (wetSwitch != nullptr && parameterID == wetSwitch->paramID)
         wetMuted.store (! isSwitchedOn (newValue));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "engine/DspTools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -111,11 +112,12 @@ public:
     {
         ExtendedParamWithIDModulatable &dryLevel, &wetLevel;
         juce::RangedAudioParameter &drySwitch, &wetSwitch;
+
+        /** The modulatable ones, in the order above: the stage's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &dryLevel, &wetLevel }; }
     };
 
     Parameters getParameters() const noexcept;
-
-    std::array<ExtendedParamWithIDModulatable*, 2> getModulatableParameters() noexcept { return { dryLevel.get(), wetLevel.get() }; }
 
     OutputLimiter& getLimiter (int channel) noexcept { return limiters[(size_t) juce::jlimit (0, 1, channel)]; }
 
@@ -150,7 +152,6 @@ private:
                                                        const juce::String& offText, const juce::String& onText);
 
     juce::AudioProcessorValueTreeState& parameters;
-    const juce::StringArray parameterIds;
     std::atomic<bool> dryMuted { false }, wetMuted { false };
 
     GainRamp dryRamp, wetRamp;
@@ -161,6 +162,8 @@ private:
 
     std::unique_ptr<ExtendedParamWithIDModulatable> dryLevel, wetLevel;
     juce::RangedAudioParameter *drySwitch = nullptr, *wetSwitch = nullptr;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DryWetProcessor)
 };

@@ -76,15 +76,7 @@ FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::Modu
         kernelTable[comb][c] = addKernel<ShardexCombFilter> (filter);
     }
 
-    watchedIDs = { ids.type, ids.active, ids.freq, ids.res };
-
-    for (auto& id : watchedIDs)
-    {
-        parameters.addParameterListener (id, this);
-
-        if (auto* p = parameters.getParameter (id))
-            parameterChanged (id, p->convertFrom0to1 (p->getValue()));
-    }
+    subscription.start (parameters, *this, { ids.type, ids.active, ids.freq, ids.res });
 
     // The type and the switch only store what they read: a MIDI controller reaches them in
     // its own block.
@@ -95,21 +87,13 @@ FiltersProcessor::FiltersProcessor (corvel::PluginProcessor& processor, qz::Modu
 FiltersProcessor::~FiltersProcessor()
 {
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
-
-    for (auto& id : watchedIDs)
-        parameters.removeParameterListener (id, this);
-}
-
-std::array<qz::ExtendedParamWithIDModulatable*, 2> FiltersProcessor::getModulatableParameters() const noexcept
-{
-    return { frequency.get(), resonance.get() };
 }
 
 void FiltersProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == watchedIDs[0])
+    if (typeParameter != nullptr && parameterID == typeParameter->paramID)
         pendingType.store (juce::jlimit (0, numTypes - 1, (int) newValue));
-    else if (parameterID == watchedIDs[1])
+    else if (activeParameter != nullptr && parameterID == activeParameter->paramID)
         enabled.store (isSwitchedOn (newValue));
 }
 

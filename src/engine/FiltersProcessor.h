@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "core/PluginProcessor.h"
 #include "engine/SwitchableFilter.h"
 
@@ -76,16 +77,15 @@ public:
     {
         juce::RangedAudioParameter &active, &type;
         qz::ExtendedParamWithIDModulatable &frequency, &resonance;
+
+        /** The modulatable ones, in the order above: the filter's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &frequency, &resonance }; }
     };
 
     Parameters getParameters() const noexcept { return { *activeParameter, *typeParameter, *frequency, *resonance }; }
 
-    /** Frequency then resonance, whose latency the processor sets; a fixed array, as the audio
-        thread asks for it every block. */
-    std::array<qz::ExtendedParamWithIDModulatable*, 2> getModulatableParameters() const noexcept;
-
     corvel::SwitchableFilter& getChannelFilter (int channel) noexcept { return channelFilters[(size_t) channel]; }
-    const juce::StringArray& getWatchedIDs() const noexcept { return watchedIDs; }
+    const juce::StringArray& getWatchedIDs() const noexcept { return subscription.getParameterIds(); }
     int getPendingType() const noexcept { return pendingType.load(); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
@@ -114,7 +114,8 @@ private:
 
     std::array<corvel::SwitchableFilter, 2> channelFilters;
     std::array<std::array<corvel::FreqResControlledFilter*, 2>, numTypes> kernelTable {};
-    juce::StringArray watchedIDs;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FiltersProcessor)
 };

@@ -158,11 +158,11 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
     // The switch reads "Bypass": its off text stands for the running block.
     activeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, namePrefix + "Bypass",
                                                               true, "On", "Off", false, true, 1);
-    watchedIDs.add (activeId);
+    parameterIDs.add (activeId);
 
     modeParameter = qz::ParamsUtils::createAndAddBoolParam (parameters, idPrefix + "Mode", namePrefix + "Mode",
                                                             false, "Freq Shift", "Ring Modulation", false, true, 1);
-    watchedIDs.add (idPrefix + "Mode");
+    parameterIDs.add (idPrefix + "Mode");
     activeReader = qz::NormalisedValueReader (activeParameter);
     modeReader = qz::NormalisedValueReader (modeParameter);
 
@@ -192,20 +192,9 @@ FreqProcessor::FreqProcessor (corvel::PluginProcessor& processor, qz::Modulation
                                                              inharmonicityText, false),
                                     "Inharmonicity");
     dryWet = addDestination (createPercentParameter (parameters, "DryWet", "Dry / Wet", 0.0f, 100.0f), "Dry / Wet");
-
-    modulatableParameters = { ringFrequency.get(), shiftFrequency.get(), channelOffset.get(),
-                              harmonics[0].get(), harmonics[1].get(), harmonics[2].get(), harmonics[3].get(),
-                              inharmonicity.get(), dryWet.get() };
-
-    for (const auto& id : watchedIDs)
-        parameters.addParameterListener (id, this);
 }
 
-FreqProcessor::~FreqProcessor()
-{
-    for (const auto& id : watchedIDs)
-        parameters.removeParameterListener (id, this);
-}
+FreqProcessor::~FreqProcessor() = default;
 
 FreqProcessor::Parameters FreqProcessor::getParameters() const noexcept
 {
@@ -219,7 +208,7 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> FreqProcessor::addDestinatio
 {
     jassert (parameter != nullptr);
     auto destination = qz::makeModulatable (parameters, matrix, parameter, destinationPrefix + displaySuffix);
-    watchedIDs.add (parameter->getParameterID());
+    parameterIDs.add (parameter->getParameterID());
     return destination;
 }
 

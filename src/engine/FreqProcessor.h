@@ -26,17 +26,16 @@ namespace qz { class ModulationMatrix; }
     prepare runs while audio is stopped; process on the audio thread, where it never allocates
     or locks.
 */
-class FreqProcessor : private juce::AudioProcessorValueTreeState::Listener
+class FreqProcessor
 {
 public:
     /** The on/off switch's ID, as states, presets and the randomiser's exclusions spell it. */
     static constexpr const char* activeId = "freqProcessorActive";
     static constexpr int latencySamples = 0;
     static constexpr int numHarmonics = HarmonicOscillator::numPartials;
-    static constexpr int numModulatableParameters = 5 + numHarmonics;
 
     FreqProcessor (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix);
-    ~FreqProcessor() override;
+    ~FreqProcessor();
 
     /** Sizes the work buffers for blocks of up to maximumBlockSize samples (they never shrink)
         and gives the oscillators and filters the rate. Only the first two channels are
@@ -67,19 +66,20 @@ public:
         qz::ExtendedParamWithIDModulatable &ringFrequency, &shiftFrequency, &channelOffset;
         std::array<std::reference_wrapper<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
         qz::ExtendedParamWithIDModulatable &inharmonicity, &dryWet;
+
+        /** The modulatable ones, in the order above: the block's destinations in the matrix. */
+        auto modulatable() const noexcept
+        {
+            static_assert (numHarmonics == 4);
+            return std::array { &ringFrequency, &shiftFrequency, &channelOffset, &harmonics[0].get(), &harmonics[1].get(),
+                                &harmonics[2].get(), &harmonics[3].get(), &inharmonicity, &dryWet };
+        }
     };
 
     Parameters getParameters() const noexcept;
 
-    /** Every destination, in creation order: ring frequency, shifter frequency, channel
-        offset, harmonics 1 to 4, inharmonicity, dry/wet. */
-    const std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters>& getModulatableParameters() const noexcept
-    {
-        return modulatableParameters;
-    }
-
     /** Parameter IDs in creation order. */
-    const juce::StringArray& getParameterIDs() const noexcept { return watchedIDs; }
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
 
     /** Maps a normalised inharmonicity (0 to 1) onto the oscillator's -1 to 1, squared so the
         middle of the control is finer. */
@@ -89,8 +89,6 @@ public:
 
 private:
     using Buffer = juce::AudioBuffer<float>;
-
-    void parameterChanged (const juce::String&, float) override {}
 
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> addDestination (juce::RangedAudioParameter* parameter,
                                                                        const juce::String& suffix);
@@ -135,7 +133,7 @@ private:
     // outputs, or the left ones where the right carriers follow the left (audio thread).
     std::array<const float*, 2> sineCarriers {}, cosineCarriers {};
 
-    juce::StringArray watchedIDs;
+    juce::StringArray parameterIDs;
     juce::RangedAudioParameter* activeParameter = nullptr;
     qz::EnableRamp enableRamp;
     juce::RangedAudioParameter* modeParameter = nullptr;
@@ -145,7 +143,6 @@ private:
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> ringFrequency, shiftFrequency, channelOffset;
     std::array<std::unique_ptr<qz::ExtendedParamWithIDModulatable>, numHarmonics> harmonics;
     std::unique_ptr<qz::ExtendedParamWithIDModulatable> inharmonicity, dryWet;
-    std::array<qz::ExtendedParamWithIDModulatable*, numModulatableParameters> modulatableParameters {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqProcessor)
 };

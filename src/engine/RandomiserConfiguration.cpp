@@ -37,8 +37,7 @@ RandomiserExclusionRule::RandomiserExclusionRule (corvel::ParamsRandomizer& r, j
     groups.add ({ Bit::activeId, { Bit::driveId, Bit::crushId, Bit::downsampleId, Bit::dryWetId } });
     groups.add ({ FreqProcessor::activeId, freqIds });
 
-    for (auto& id : enableParameterIds())
-        tree.addParameterListener (id, this);
+    subscription.start (tree, *this, enableParameterIds(), corvel::ParameterSubscription::Start::silently);
 
     randomiser.beforeRandomise = [this]
     {
@@ -51,9 +50,6 @@ RandomiserExclusionRule::~RandomiserExclusionRule()
 {
     registration.reset();
     randomiser.beforeRandomise = nullptr;
-
-    for (auto& id : enableParameterIds())
-        tree.removeParameterListener (id, this);
 }
 
 void RandomiserExclusionRule::update()

@@ -2,6 +2,7 @@
 
 #include "core/InstanceTick.h"
 #include "core/PendingValue.h"
+#include "core/params/ParameterSubscription.h"
 #include "core/params/ParamsRandomizer.h"
 
 #include <memory>
@@ -46,6 +47,8 @@ private:
     corvel::PendingValue<> pending { registration, corvel::PendingValue<>::TickWake::fromAnyThread };
     corvel::InstanceTick& tick;
     corvel::InstanceTick::Registration registration;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE (RandomiserExclusionRule)
 };

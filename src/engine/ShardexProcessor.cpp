@@ -242,23 +242,23 @@ forcedinline void ShardexProcessor::setDestinationLatencies (const qz::ProcessOr
         {
             case qz::ProcessBlock::bitCrusher:
                 sum += (int) qz::roundHalfToEven ((double) bitCrusherLatency);
-                setLatency (bitCrusher->getModulatableParameters(), sum);
+                setLatency (bitCrusher->getParameters().modulatable(), sum);
                 break;
             case qz::ProcessBlock::waveCrusher:
                 sum += (int) qz::roundHalfToEven ((double) waveCrusherLatency);
-                setLatency (waveCrusher->getModulatableParameters(), sum);
+                setLatency (waveCrusher->getParameters().modulatable(), sum);
                 break;
             case qz::ProcessBlock::frequencyProcessor:
                 sum += (int) qz::roundHalfToEven ((double) FreqProcessor::latencySamples);
-                setLatency (freqProcessor->getModulatableParameters(), sum);
+                setLatency (freqProcessor->getParameters().modulatable(), sum);
                 break;
             default:
                 break;
         }
     }
 
-    setLatency (outputFilter->getModulatableParameters(), sum);
-    setLatency (outputStage->getModulatableParameters(), sum);
+    setLatency (outputFilter->getParameters().modulatable(), sum);
+    setLatency (outputStage->getParameters().modulatable(), sum);
 }
 
 void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
@@ -289,11 +289,11 @@ void ShardexProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     // a restored state) needs nothing new on the audio thread.
     const auto largest = computeLargestLatency();
     const auto largestRounded = (int) qz::roundHalfToEven ((double) largest);
-    setMaxLatency (freqProcessor->getModulatableParameters(), largestRounded);
-    setMaxLatency (outputFilter->getModulatableParameters(), largestRounded);
-    setMaxLatency (bitCrusher->getModulatableParameters(), largestRounded);
-    setMaxLatency (waveCrusher->getModulatableParameters(), largestRounded);
-    setMaxLatency (outputStage->getModulatableParameters(), largestRounded);
+    setMaxLatency (freqProcessor->getParameters().modulatable(), largestRounded);
+    setMaxLatency (outputFilter->getParameters().modulatable(), largestRounded);
+    setMaxLatency (bitCrusher->getParameters().modulatable(), largestRounded);
+    setMaxLatency (waveCrusher->getParameters().modulatable(), largestRounded);
+    setMaxLatency (outputStage->getParameters().modulatable(), largestRounded);
 
     modulationMatrix.prepareToPlay (preparedBlockSize, sampleRate);
 

@@ -14,7 +14,6 @@ namespace
 {
 std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce::AudioProcessorValueTreeState& tree,
                                                                           qz::ModulationMatrix& matrix,
-                                                                          juce::StringArray& ids,
                                                                           const juce::String& id,
                                                                           const juce::String& name, int decimals,
                                                                           float defaultValue)
@@ -22,9 +21,7 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce
     auto* parameter = qz::ParamsUtils::createAndAddFloatParam (tree, id, "Wavecrush " + name,
                                                                juce::NormalisableRange<float> (0.0f, 100.0f, 0.0f, 1.0f, false),
                                                                " %", decimals, defaultValue, false, true, false, 1);
-    auto accessor = qz::makeModulatable (tree, matrix, parameter, "Wavecrush > " + name);
-    ids.add (id);
-    return accessor;
+    return qz::makeModulatable (tree, matrix, parameter, "Wavecrush > " + name);
 }
 }
 
@@ -36,27 +33,19 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
         { "always", "never", juce::String ("only when %modulename% is active").replace ("%modulename%", "wavecrush") },
         {}, false, false, 1);
     latencyOptionParam = std::make_unique<qz::ExtendedParamWithID> (parameters, latency);
-    paramIDs.add (latencyOptionId);
 
     activeParam = qz::ParamsUtils::createAndAddBoolParam (parameters, activeId, "Wavecrush Bypass", true,
                                                           "Off", "On", false, true, 1);
-    paramIDs.add (activeId);
     enableRamp = std::make_unique<qz::EnableRamp>();
 
-    morphParam = createPercentParameter (parameters, matrix, paramIDs, morphId, "Morph", 0, 0.0f);
-    pulseWidthParam = createPercentParameter (parameters, matrix, paramIDs, pulseWidthId, "Pulse Width", 0, 0.0f);
-    syncParam = createPercentParameter (parameters, matrix, paramIDs, syncId, "Sync", 0, 0.0f);
-    dryWetParam = createPercentParameter (parameters, matrix, paramIDs, dryWetId, "Dry / Wet", 1, 100.0f);
+    morphParam = createPercentParameter (parameters, matrix, morphId, "Morph", 0, 0.0f);
+    pulseWidthParam = createPercentParameter (parameters, matrix, pulseWidthId, "Pulse Width", 0, 0.0f);
+    syncParam = createPercentParameter (parameters, matrix, syncId, "Sync", 0, 0.0f);
+    dryWetParam = createPercentParameter (parameters, matrix, dryWetId, "Dry / Wet", 1, 100.0f);
 
     loader.onCurrentChanged = [this] { handWavetableToEngines(); };
 
-    for (auto& id : paramIDs)
-    {
-        parameters.addParameterListener (id, this);
-
-        if (auto* parameter = parameters.getParameter (id))
-            parameterChanged (id, parameter->convertFrom0to1 (parameter->getDefaultValue()));
-    }
+    subscription.start (parameters, *this, { latencyOptionId, activeId, morphId, pulseWidthId, syncId, dryWetId });
 
     // Both only store what they read: a MIDI controller reaches them in its own block.
     corvel::MidiControlDispatcher::addAudioThreadListener (parameters, latencyOptionId, this);
@@ -67,14 +56,6 @@ WaveCrusherProcessor::~WaveCrusherProcessor()
 {
     loader.onCurrentChanged = nullptr;
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
-
-    for (auto& id : paramIDs)
-        parameters.removeParameterListener (id, this);
-}
-
-std::array<qz::ExtendedParamWithIDModulatable*, 4> WaveCrusherProcessor::getModulatableParameters() const noexcept
-{
-    return { morphParam.get(), pulseWidthParam.get(), syncParam.get(), dryWetParam.get() };
 }
 
 void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -190,7 +171,7 @@ forcedinline void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>
 {
     // Coming on: the controls' smoothing takes up at their current values.
     if (std::exchange (controlsSkipped, false))
-        for (auto* parameter : getModulatableParameters())
+        for (auto* parameter : getParameters().modulatable())
             parameter->settleSmoother();
 
     const bool constantMorph = morphParam->getNormalisedValuesBlock (morphBuffer.getArrayOfWritePointers(), 0, n, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "core/PluginProcessor.h"
 #include "engine/DspTools.h"
 #include "engine/Swapper.h"
@@ -74,6 +75,9 @@ public:
         juce::RangedAudioParameter& active;
         qz::ExtendedParamWithID& latencyOption;
         qz::ExtendedParamWithIDModulatable &morph, &pulseWidth, &sync, &dryWet;
+
+        /** The modulatable ones, in the order above: the block's destinations in the matrix. */
+        auto modulatable() const noexcept { return std::array { &morph, &pulseWidth, &sync, &dryWet }; }
     };
 
     Parameters getParameters() const noexcept
@@ -81,11 +85,7 @@ public:
         return { *activeParam, *latencyOptionParam, *morphParam, *pulseWidthParam, *syncParam, *dryWetParam };
     }
 
-    /** Morph, pulse width, sync and dry/wet, registered with the matrix; a fixed array, as the
-        audio thread asks every block. */
-    std::array<qz::ExtendedParamWithIDModulatable*, 4> getModulatableParameters() const noexcept;
-
-    const juce::StringArray& getParameterIds() const noexcept { return paramIDs; }
+    const juce::StringArray& getParameterIds() const noexcept { return subscription.getParameterIds(); }
     WavetableLoader& getLoader() noexcept { return loader; }
     Swapper& getSwapper (int channel) noexcept { return channel == 0 ? swapperLeft : swapperRight; }
 
@@ -125,7 +125,6 @@ private:
     // dryCopy, pointed anew at every part (audio thread; they never own memory).
     juce::AudioBuffer<float> part, dryPart;
 
-    juce::StringArray paramIDs;
     std::unique_ptr<qz::ExtendedParamWithID> latencyOptionParam;
     std::atomic<int> latencyOption { latencyAlways };
     juce::RangedAudioParameter* activeParam = nullptr;
@@ -138,6 +137,8 @@ private:
     WavetableLoader loader { &processor.getStateLock() };
     Swapper swapperLeft, swapperRight;
     qz::DryDelayLine dryDelay;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveCrusherProcessor)
 };

@@ -1,18 +1,18 @@
 #include "lookandfeel/BuiltInResources.h"
 
-#include "ShardexBinaryData.h"
+#include "ShardexLookResources.h"
 
 namespace corvel
 {
 BuiltInResource findBuiltInResource (const char* fileName)
 {
     // Searched by original file name, so names with dashes need no guess at the mangling.
-    for (int i = 0; i < ShardexBinaryData::namedResourceListSize; ++i)
+    for (int i = 0; i < ShardexLookResources::namedResourceListSize; ++i)
     {
-        if (juce::String (ShardexBinaryData::originalFilenames[i]) == fileName)
+        if (juce::String (ShardexLookResources::originalFilenames[i]) == fileName)
         {
             int size = 0;
-            auto* data = ShardexBinaryData::getNamedResource (ShardexBinaryData::namedResourceList[i], size);
+            auto* data = ShardexLookResources::getNamedResource (ShardexLookResources::namedResourceList[i], size);
             return { data, (size_t) size };
         }
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qz
 {
@@ -49,18 +50,14 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
     // Every parameter was created above: a null one means a duplicate ID, a programming error.
     jassert (syncOrFree != nullptr && waveformParam != nullptr);
 
+    syncSwitch = std::make_unique<SyncSwitch> (p, rates, *freeRate, *syncedPeriod, true);
+
+    juce::StringArray parameterIDs;
+
     for (const auto* suffix : { "SyncOrFree", "FreeRate", "SyncedPeriod", "PhaseOffset", "PhaseRight", "Gain", "Waveform" })
         parameterIDs.add (id + suffix);
 
-    syncSwitch = std::make_unique<SyncSwitch> (p, rates, *freeRate, *syncedPeriod, true);
-
-    for (const auto& parameterID : parameterIDs)
-    {
-        tree.addParameterListener (parameterID, this);
-
-        if (auto* value = tree.getRawParameterValue (parameterID))
-            parameterChanged (parameterID, value->load());
-    }
+    subscription.start (tree, *this, std::move (parameterIDs));
 
     // The shape only stores what it reads: a MIDI controller reaches it in its own block.
     corvel::MidiControlDispatcher::addAudioThreadListener (tree, waveformParam->paramID, this);
@@ -69,9 +66,6 @@ LfoProcessor::LfoProcessor (corvel::PluginProcessor& p, ModulationMatrix& matrix
 LfoProcessor::~LfoProcessor()
 {
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
-
-    for (const auto& parameterID : parameterIDs)
-        parameterTree.removeParameterListener (parameterID, this);
 }
 
 int LfoProcessor::shapeForWaveformValue (float value) noexcept

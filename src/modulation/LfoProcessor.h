@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "modulation/LfoGenerators.h"
 #include "modulation/ModulationSource.h"
 #include "modulation/RateParameters.h"
@@ -61,7 +62,7 @@ public:
 
     /** The LFO's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, PhaseOffset, PhaseRight,
         Gain, Waveform (what a settings copy pairs by position). */
-    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
+    const juce::StringArray& getParameterIDs() const noexcept { return subscription.getParameterIds(); }
     const SyncedRate& getRate (int channel) const noexcept { return rates[(size_t) channel]; }
 
     /** Whether a block may take the settled path (see process); on by default. Off, every block
@@ -107,7 +108,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    juce::StringArray parameterIDs;
     std::atomic<int> waveform { 0 };
     std::array<LfoChannel, 2> channels;
     std::array<SyncedRate, 2> rates;
@@ -118,6 +118,8 @@ private:
         position; nothing has moved either since. Audio thread. */
     bool channelsInStep = false;
     bool settledPathAllowed = true;
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoProcessor)
 };

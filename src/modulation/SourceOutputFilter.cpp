@@ -1,5 +1,5 @@
 #include "modulation/SourceOutputFilter.h"
-#include "engine/DspTools.h"
+#include "modulation/ShortOps.h"
 
 #include <algorithm>
 

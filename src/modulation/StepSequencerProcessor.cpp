@@ -3,12 +3,13 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/PluginProcessor.h"
-#include "engine/DspTools.h"
 #include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
+#include "modulation/ShortOps.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qz
 {
@@ -118,8 +119,8 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
                                                         { "Forward", "Reverse", "Ping Pong 1", "Ping Pong 2", "Random", "Random Walk" },
                                                         {}, false, true, 1);
 
-    parameterIDs.addArray ({ id + "SyncOrFree", id + "FreeRate", id + "SyncedPeriod", id + "StereoMode", id + "Gain",
-                             id + "NumSteps", id + "Direction" });
+    juce::StringArray parameterIDs { id + "SyncOrFree", id + "FreeRate", id + "SyncedPeriod", id + "StereoMode", id + "Gain",
+                                     id + "NumSteps", id + "Direction" };
 
     for (int j = 0; j < maxSteps; ++j)
     {
@@ -162,13 +163,7 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
 
     syncSwitch = std::make_unique<SyncSwitch> (p, rates, *freeRate, *syncedPeriod, false);
 
-    for (const auto& parameterID : parameterIDs)
-    {
-        tree.addParameterListener (parameterID, this);
-
-        if (auto* value = tree.getRawParameterValue (parameterID))
-            parameterChanged (parameterID, value->load());
-    }
+    subscription.start (tree, *this, std::move (parameterIDs));
 
     // The direction only stores what it reads: a MIDI controller reaches it in its own block.
     corvel::MidiControlDispatcher::addAudioThreadListener (tree, directionParam->paramID, this);
@@ -177,9 +172,6 @@ StepSequencerProcessor::StepSequencerProcessor (corvel::PluginProcessor& p, Modu
 StepSequencerProcessor::~StepSequencerProcessor()
 {
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameterTree, this);
-
-    for (const auto& parameterID : parameterIDs)
-        parameterTree.removeParameterListener (parameterID, this);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "core/params/ConversionCache.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
+#include "core/params/ParameterSubscription.h"
 #include "modulation/ModulationSource.h"
 #include "modulation/RateParameters.h"
 #include "modulation/SourceGain.h"
@@ -72,7 +73,7 @@ public:
     /** The sequencer's parameter IDs: SyncOrFree, FreeRate, SyncedPeriod, StereoMode, Gain,
         NumSteps, Direction, the step gains, then the step switches, each step by step and
         left then right within a step. */
-    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
+    const juce::StringArray& getParameterIDs() const noexcept { return subscription.getParameterIds(); }
 
     juce::RangedAudioParameter* stereoMode = nullptr;
     std::unique_ptr<ExtendedParamWithID> numStepsParam;
@@ -167,7 +168,6 @@ private:
     corvel::PluginProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
     HostPosition positionInfo;
-    juce::StringArray parameterIDs;
     /** The step parameters by ID, made at construction: a notification only looks its ID up. */
     std::unordered_map<juce::String, StepParameter, IdHash> stepParameters;
     std::atomic<int> direction { forward };
@@ -193,6 +193,9 @@ private:
 
     /** True when both channels hold the same pattern. Audio thread. */
     bool channelsHaveOnePattern() noexcept;
+
+    // Last: its notifications reach the members above.
+    corvel::ParameterSubscription subscription;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepSequencerProcessor)
 };

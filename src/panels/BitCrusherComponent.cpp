@@ -15,9 +15,9 @@ BitCrusherComponent::BitCrusherComponent (ShardexProcessor& p)
                    SwitchWatch::WhileHidden::update)
 {
     const auto parameters = p.getBitCrusher().getParameters();
-    addKnob (parameters.drive, TRANS ("drive"), TRANS ("Adjust the drive level"));
-    addKnob (parameters.crush, TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
-    addKnob (parameters.downsample, TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
+    drive = &addKnob (parameters.drive, TRANS ("drive"), TRANS ("Adjust the drive level"));
+    crush = &addKnob (parameters.crush, TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
+    downsample = &addKnob (parameters.downsample, TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
     dryWet = &addDryWet (parameters.dryWet, TRANS ("Bitcrusher Dry/Wet Control"));
 
     getSwitchWatch().updateIfDue();
@@ -31,5 +31,5 @@ void BitCrusherComponent::resized()
     placeDryWet (*dryWet, frame);
     getHeader().setBounds (frame.margin, frame.strip, juce::jmin ((int) ((float) frame.restWidth * BitCrusherLayout::headerPerRestWidth), frame.restWidth),
                            frame.headerHeight);
-    placeKnobRow ({ &getKnob (0), &getKnob (1), &getKnob (2) }, frame);
+    placeKnobRow ({ drive, crush, downsample }, frame);
 }

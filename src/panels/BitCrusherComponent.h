@@ -13,16 +13,15 @@ public:
     explicit BitCrusherComponent (ShardexProcessor&);
     ~BitCrusherComponent() override;
 
-    /** Drive, crush, downsample, in that order. */
-    qz::ModulatableSliderControl& getKnob (int index) const noexcept { return *getKnobs()[index]; }
+    qz::ModulatableSliderControl& getDriveKnob() const noexcept { return *drive; }
+    qz::ModulatableSliderControl& getCrushKnob() const noexcept { return *crush; }
+    qz::ModulatableSliderControl& getDownsampleKnob() const noexcept { return *downsample; }
     qz::ModulatableSliderControl& getDryWet() const noexcept { return *dryWet; }
 
     void resized() override;
 
-    static constexpr int numKnobs = 3;
-
 private:
-    qz::ModulatableSliderControl* dryWet = nullptr;
+    qz::ModulatableSliderControl *drive = nullptr, *crush = nullptr, *downsample = nullptr, *dryWet = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BitCrusherComponent)
 };

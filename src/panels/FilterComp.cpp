@@ -44,8 +44,8 @@ FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter)
     typeTabs->setNumRows (2);
     addTypeButtons();
 
-    addKnob (parameters.frequency, TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
-    addKnob (parameters.resonance, TRANS ("res"), TRANS ("Adjust the filter's resonance"));
+    frequency = &addKnob (parameters.frequency, TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
+    resonance = &addKnob (parameters.resonance, TRANS ("res"), TRANS ("Adjust the filter's resonance"));
     getSwitchWatch().updateIfDue();
 }
 
@@ -97,7 +97,7 @@ void FilterComp::resized()
     x += gap;
     left = juce::jmax (0, left - 2 * gap);
 
-    for (auto* knob : { &getFrequencyKnob(), &getResonanceKnob() })
+    for (auto* knob : { frequency, resonance })
     {
         const int width = juce::jmin (side, left);
         knob->setBounds (x, top, width, side);

@@ -22,8 +22,8 @@ public:
     ~FilterComp() override;
 
     qz::PluginTabControl& getTypeTabs() noexcept { return *typeTabs; }
-    qz::ModulatableSliderControl& getFrequencyKnob() const noexcept { return *getKnobs()[0]; }
-    qz::ModulatableSliderControl& getResonanceKnob() const noexcept { return *getKnobs()[1]; }
+    qz::ModulatableSliderControl& getFrequencyKnob() const noexcept { return *frequency; }
+    qz::ModulatableSliderControl& getResonanceKnob() const noexcept { return *resonance; }
 
     void resized() override;
 
@@ -33,6 +33,7 @@ private:
     void addTypeButtons();
 
     std::unique_ptr<qz::PluginTabControl> typeTabs;
+    qz::ModulatableSliderControl *frequency = nullptr, *resonance = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterComp)
 };

@@ -1,8 +1,8 @@
 #include "panels/ShardexMainComponent.h"
 #include "controls/SplintPresetConverterComponent.h"
-#include "editor/ShardexEditor.h"
 #include "engine/ShardexProcessor.h"
 #include "lookandfeel/ColourIds.h"
+#include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorFrames.h"
 #include "panels/BitCrusherComponent.h"
@@ -31,9 +31,10 @@ std::unique_ptr<FilterComp> makeFilterPanel (ShardexProcessor& p, FiltersProcess
 }
 }
 
-ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& e)
+ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, juce::Component& editor, const ShardexLookAndFeel& look,
+                                            juce::LookAndFeel& windowsLook)
     : processor (p),
-      editor (e),
+      productLook (look),
       rack (&p.getUndoManager(), 1, 3),
       outputPanel (p)
 {
@@ -67,7 +68,7 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, ShardexEditor& 
 
     // Over every panel but the modulation area, which comes after it.
     addChildComponent (*importPrompt);
-    importPrompt->offerImport (editor.getWindowsLookAndFeel());
+    importPrompt->offerImport (windowsLook);
 
     modulationsPanel = std::make_unique<qz::ModulationsComponent> (processor, processor.getModulationMatrix());
     addAndMakeVisible (*modulationsPanel);
@@ -139,7 +140,7 @@ void ShardexMainComponent::lookAndFeelChanged()
 
     // The accent of frozen controls follows the theme everywhere in the panel.
     setColourOnComponentTree (*this, corvel::colourIds::frozenAccent,
-                              editor.getProductLookAndFeel().findColour (corvel::colourIds::frozenAccent));
+                              productLook.findColour (corvel::colourIds::frozenAccent));
 }
 
 void ShardexMainComponent::applyModuleColours()
@@ -153,7 +154,7 @@ void ShardexMainComponent::applyModuleColours()
 
     for (auto& [component, module] : modules)
     {
-        const auto colour = moduleColours::getColour (module, editor.getProductLookAndFeel());
+        const auto colour = moduleColours::getColour (module, productLook);
 
         for (auto id : { corvel::colourIds::accent, corvel::colourIds::iconPathOn })
             setColourOnComponentTree (*component, id, colour);
@@ -187,7 +188,6 @@ void ShardexMainComponent::resized()
     int w = getWidth(), h = getHeight();
     importPrompt->setBounds (corvel::SplintPresetConverterComponent::getBoundsInMainArea (getLocalBounds()));
 
-    const bool showingModulations = editor.isShowingModulations();
     modulationsPanel->setVisible (showingModulations);
     const int margin = juce::roundToInt (0.01f * (float) w);
 

@@ -11,7 +11,7 @@ class BitCrusherComponent;
 class FilterComp;
 class MacrosComponent;
 class RingModComponent;
-class ShardexEditor;
+class ShardexLookAndFeel;
 class ShardexProcessor;
 class WaveCrusherComponent;
 
@@ -44,8 +44,15 @@ class ModulationsComponent;
 class ShardexMainComponent : public juce::Component
 {
 public:
-    ShardexMainComponent (ShardexProcessor&, ShardexEditor&);
+    /** The editor it fills (the modulation menu opens inside it), the editor's product look
+        (the module colours, the frozen accent) and the look of its windows (the import offer). */
+    ShardexMainComponent (ShardexProcessor&, juce::Component& editor, const ShardexLookAndFeel& productLook,
+                          juce::LookAndFeel& windowsLook);
     ~ShardexMainComponent() override;
+
+    /** Whether the editor shows the modulation area, which the panel lays out along its bottom:
+        the editor tells it before it lays the panel out again. */
+    void setShowingModulations (bool show) noexcept { showingModulations = show; }
 
     /** The rack of the process blocks, in the panel's coordinates. */
     juce::Rectangle<int> getRackBounds() const noexcept { return rack.getBounds(); }
@@ -82,7 +89,8 @@ private:
     void applyModuleColours();
 
     ShardexProcessor& processor;
-    ShardexEditor& editor;
+    const ShardexLookAndFeel& productLook;
+    bool showingModulations = false;
     corvel::DraggableComponentsSlot rack;
     corvel::DraggableComponent *bitCrusherItem = nullptr, *waveCrusherItem = nullptr, *ringModItem = nullptr;
     std::unique_ptr<FilterComp> inputFilterPanel, outputFilterPanel;

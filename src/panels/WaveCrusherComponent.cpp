@@ -30,9 +30,9 @@ WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
 
     auto& module = p.getWaveCrusher();
     const auto parameters = module.getParameters();
-    addKnob (parameters.morph, TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
-    addKnob (parameters.sync, TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
-    addKnob (parameters.pulseWidth, TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
+    morph = &addKnob (parameters.morph, TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
+    sync = &addKnob (parameters.sync, TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
+    width = &addKnob (parameters.pulseWidth, TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
     dryWet = &addDryWet (parameters.dryWet, TRANS ("Wavecrusher Dry/Wet Control"));
 
     chooser = std::make_unique<FilesMenuComponent> (module.getLoader(), &p.getUndoManager(), corvel::editortick::of (p),
@@ -95,15 +95,15 @@ void WaveCrusherComponent::resized()
     settings.setBounds (frame.margin + unit / 2, top + row, juce::jmax (0, frame.restWidth - 3 * (unit / 2)),
                         juce::jmax (0, frame.restHeight - row - unit / 2));
 
-    placeKnobRow ({ &getKnob (0), &getKnob (1), &getKnob (2) }, frame);
+    placeKnobRow ({ morph, sync, width }, frame);
 
     // The chooser over the morph knob's lower edge; in a low panel (the modulation area hidden)
     // that edge comes near the panel's own, and the chooser is raised to stay whole inside it.
-    const auto morph = getKnob (0).getBounds();
-    const int knobHeight = morph.getHeight();
+    const auto morphBounds = morph->getBounds();
+    const int knobHeight = morphBounds.getHeight();
     const int chooserInset = (int) ((float) knobHeight * WaveCrusherLayout::chooserInsetPerKnob);
     const int height = juce::jmin (frame.inset(), knobHeight);
-    const int y = juce::jmin (morph.getY() + juce::roundToInt ((float) chooserInset * WaveCrusherLayout::chooserDropPerInset) + knobHeight - height,
+    const int y = juce::jmin (morphBounds.getY() + juce::roundToInt ((float) chooserInset * WaveCrusherLayout::chooserDropPerInset) + knobHeight - height,
                               getHeight() - height);
-    chooser->setBounds (morph.getX() + chooserInset / 2, y, juce::jmax (0, morph.getWidth() - 2 * (chooserInset / 2)), height);
+    chooser->setBounds (morphBounds.getX() + chooserInset / 2, y, juce::jmax (0, morphBounds.getWidth() - 2 * (chooserInset / 2)), height);
 }

@@ -24,8 +24,10 @@ public:
     explicit WaveCrusherComponent (ShardexProcessor&);
     ~WaveCrusherComponent() override;
 
-    /** Morph, sync, width, in that order. */
-    qz::ModulatableSliderControl& getKnob (int index) const noexcept { return *getKnobs()[index]; }
+    qz::ModulatableSliderControl& getMorphKnob() const noexcept { return *morph; }
+    qz::ModulatableSliderControl& getSyncKnob() const noexcept { return *sync; }
+    /** The pulse width's knob. */
+    qz::ModulatableSliderControl& getWidthKnob() const noexcept { return *width; }
     qz::ModulatableSliderControl& getDryWet() const noexcept { return *dryWet; }
     juce::Button& getSettingsButton() const noexcept { return *settingsButton; }
     WaveCrusherSettingsComponent& getSettings() noexcept { return settings; }
@@ -37,8 +39,6 @@ public:
 
     void resized() override;
 
-    static constexpr int numKnobs = 3;
-
 private:
     void updateFromSwitches() override;
     void buttonClicked (juce::Button*) override;
@@ -46,7 +46,7 @@ private:
 
     WaveCrusherSettingsComponent settings;
     std::unique_ptr<corvel::AnimatedFilledPathButton> settingsButton;
-    qz::ModulatableSliderControl* dryWet = nullptr;
+    qz::ModulatableSliderControl *morph = nullptr, *sync = nullptr, *width = nullptr, *dryWet = nullptr;
     std::unique_ptr<FilesMenuComponent> chooser;
     std::unique_ptr<WaveCrusherWaveformDisplay> display;
 

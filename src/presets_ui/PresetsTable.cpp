@@ -2,7 +2,7 @@
 #include "controls/NoticeWindow.h"
 #include "controls/PlatformUi.h"
 #include "core/presets/PresetFileManager.h"
-#include "editor/PresetRefusalText.h"
+#include "core/presets/PresetRefusalText.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"

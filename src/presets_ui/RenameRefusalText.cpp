@@ -1,8 +1,8 @@
 #include "presets_ui/RenameRefusalText.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/NameRefusalText.h"
+#include "core/presets/PresetRefusalText.h"
 #include "core/presets/PresetRoots.h"
-#include "editor/PresetRefusalText.h"
 
 namespace corvel
 {

@@ -208,7 +208,7 @@ TEST (ControlPressWindow, RightClicksCtrlClicksAndRightDragsOnEveryKindOfControl
     std::vector<PressTarget> targets;
 
     for (auto* named : std::initializer_list<juce::Component*> {
-             &panel.getBitCrusherPanel().getKnob (0).getSlider(), &panel.getOutputPanel().getDrySlider().getSlider(),
+             &panel.getBitCrusherPanel().getDriveKnob().getSlider(), &panel.getOutputPanel().getDrySlider().getSlider(),
              &shown.row().getDepthSlider(), &shown.row().getBalanceSlider(), &shown.row().getActiveButton(),
              &panel.getBitCrusherPanel().getHeader().getButton(), panel.getInputFilterPanel().getTypeTabs().getTab (1) })
     {
@@ -358,7 +358,7 @@ TEST (ControlPressWindow, AValueTypedAfterAClickOnAModuleSwitchGoesToTheFieldAlo
     auto& processor = *shown.processor;
     auto& bitCrusher = shown.panel().getBitCrusherPanel();
     auto& moduleSwitch = bitCrusher.getHeader().getButton();
-    auto& drive = bitCrusher.getKnob (0).getSlider();
+    auto& drive = bitCrusher.getDriveKnob().getSlider();
     auto* active = processor.getParameterTree().getParameter ("bitCrusherActive");
     auto* driveParameter = processor.getParameterTree().getParameter ("bitCrusherDrive");
     const auto realDrive = [&] { return driveParameter->convertFrom0to1 (driveParameter->getValue()); };

@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/LfoControlsComponent.h"
@@ -38,7 +39,7 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
 {
     explicit ContainerWindow (ShardexProcessor& p)
         : frame (new qz::LfoControlsComponent (p, p.getModulationMatrix(), p.getLfo (0)), "LFO 1"),
-          drive (p, p.getModulationMatrix(), *p.getBitCrusher().getModulatableParameters()[0], juce::Slider::RotaryVerticalDrag, "drive")
+          drive (p, p.getModulationMatrix(), p.getBitCrusher().getParameters().drive, juce::Slider::RotaryVerticalDrag, "drive")
     {
         look.applyTheme (look, 0);
         setLookAndFeel (&look);
@@ -83,7 +84,7 @@ struct ContainerWindow : juce::Component, juce::DragAndDropContainer
 
 TEST (ModulatorFrameWindow, TheHandleDragsTheSourceNameAndOneDropMakesOneConnection)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     ContainerWindow window (*rig.processor);
     pumpMessages (100);
     ASSERT_NE (window.getPeer(), nullptr);
@@ -106,7 +107,7 @@ TEST (ModulatorFrameWindow, TheHandleDragsTheSourceNameAndOneDropMakesOneConnect
 
 TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobConnectsThem)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     OpenEditor open (*rig.processor);
     juce::Component window;
     window.addAndMakeVisible (*open);
@@ -122,7 +123,7 @@ TEST (ModulatorFrameWindow, TheLfo1HandleDraggedWithThePointerOntoTheDriveKnobCo
     ASSERT_NE (thumbnail, nullptr);
     ASSERT_EQ (thumbnail->getTitleLabel().getText(), "LFO 1");
     ASSERT_TRUE (thumbnail->isShowing());
-    auto& drive = main.getBitCrusherPanel().getKnob (0);
+    auto& drive = main.getBitCrusherPanel().getDriveKnob();
 
     saveScreenshot ("modulator-gallery-in-editor", window.getScreenBounds());
     const auto from = thumbnail->getDragHandle().getScreenBounds().getCentre();

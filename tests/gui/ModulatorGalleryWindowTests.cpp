@@ -7,6 +7,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
@@ -47,7 +48,7 @@ struct EditorOnScreen
         return values;
     }
 
-    ControlRig rig;
+    EditorControlRig rig;
     OpenEditor open;
     juce::Component window;
 };

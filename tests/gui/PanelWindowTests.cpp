@@ -4,6 +4,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "panels/BitCrusherComponent.h"
@@ -60,9 +61,9 @@ void dragWithThePointer (juce::Point<int> from, juce::Point<int> by)
 
 TEST (PanelWindow, AKnobDraggedWithThePointerIsOneGestureForTheHost)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     EditorWindow window (*rig.processor, { 30, 30 });
-    auto& drive = window.panel().getBitCrusherPanel().getKnob (0).getSlider();
+    auto& drive = window.panel().getBitCrusherPanel().getDriveKnob().getSlider();
     const auto before = rig.getReal ("bitCrusherDrive");
     GestureLog log (*rig.processor);
 
@@ -90,11 +91,11 @@ TEST (PanelWindow, AKnobDraggedWithThePointerIsOneGestureForTheHost)
 
 TEST (PanelWindow, AHeaderClickGreysItsModuleAndTypeButtonsActOnTheLeftButtonOnly)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     EditorWindow window (*rig.processor, { 30, 30 });
     auto& crusher = window.panel().getBitCrusherPanel();
     auto& header = crusher.getHeader().getButton();
-    auto& drive = crusher.getKnob (0);
+    auto& drive = crusher.getDriveKnob();
 
     for (bool on : { false, true })
     {

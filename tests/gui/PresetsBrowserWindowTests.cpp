@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/NoticeWindow.h"
 #include "editor/PluginHeaderComponent.h"
@@ -60,7 +61,7 @@ bool drag (juce::Point<int> from, juce::Point<int> to)
 
 TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWithTheRealPointer)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     writePreset (world.factory.getChildFile ("Basics/Init.qzpreset"));
     const auto warm = writePreset (world.user.getChildFile ("Bank/Warm.qzpreset"), "dry=\"-20\"");
     const auto cold = writePreset (world.user.getChildFile ("Bank/Cold.qzpreset"), "dry=\"-30\"");
@@ -168,11 +169,11 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
 
 TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsTheRow)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto warm = writePreset (world.user.getChildFile ("Bank/Warm.qzpreset"), "dry=\"-20\"");
     const auto cold = writePreset (world.user.getChildFile ("Bank/Cold.qzpreset"), "dry=\"-30\"");
     auto& processor = world.start();
-    auto other = corvel::createPluginInstance<ShardexPlugin>();
+    auto other = corvel::createPluginInstance<ProductWithEditor>();
 
     FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
     OpenEditor editor (processor);

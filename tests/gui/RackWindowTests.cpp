@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
@@ -73,7 +74,7 @@ juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (ShardexProcessor& 
 
 TEST (RackWindow, AProcessBlockDraggedByItsHandleReordersRackAndProcessorAlike)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     auto& p = *rig.processor;
     EditorInWindow shown (p);
     auto& rack = shown.panel().getRack();
@@ -114,7 +115,7 @@ TEST (RackWindow, AProcessBlockDraggedByItsHandleReordersRackAndProcessorAlike)
 // editor, its LFO group ticked; picking the ticked source with the pointer switches it off.
 TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSources)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     auto& p = *rig.processor;
     auto& matrix = p.getModulationMatrix();
     EditorInWindow shown (p);
@@ -131,7 +132,7 @@ TEST (RackWindow, TheModulationsMenuOverAKnobAndAHarmonicBarTicksTheConnectedSou
     matrix.addModulation ("LfoProcessor1", "freqProcessorHarmonic2");
 
     struct Target { const char* name; juce::Point<int> at; const char* parameterID; int lfo; };
-    auto& drive = shown.panel().getBitCrusherPanel().getKnob (0);
+    auto& drive = shown.panel().getBitCrusherPanel().getDriveKnob();
     const Target targets[] = {
         { "knob", drive.getSlider().getScreenBounds().getCentre(), "bitCrusherDrive", 0 },
         { "harmonic-bar", bars.localPointToGlobal (bars.getSlider (2)->getBounds().getCentre()), "freqProcessorHarmonic2", 1 },

@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
@@ -104,7 +105,7 @@ struct DoubleClickCase
 
 TEST (RateKnobWindow, APlainClickOnTheSyncedKnobOpensTheNoteListADragOrARightClickDoesNot)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     rig.processor->getLfo (0).syncOrFree->setValueNotifyingHost (1.0f);
     LfoWindow window (*rig.processor);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isShowing(); }));
@@ -153,7 +154,7 @@ namespace
 /** The double-click on the synced knob at 1/8, then a pick on purpose of 1/8 dotted. */
 void doubleClickTheSyncedKnob (const DoubleClickCase& c)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     const juce::String prefix (c.source);
     const auto eighth = (int) qz::findSyncedPeriodIndex (1, 8);
     rig.setReal (prefix + "SyncOrFree", 1.0f);

@@ -6,6 +6,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginHeaderComponent.h"
@@ -32,7 +33,7 @@ bool menuLists (const juce::PopupMenu& menu, const juce::String& text)
 /** An editor in a focused window of the host's, its save window shown and its tree listed. */
 struct ShownSaveWindow
 {
-    explicit ShownSaveWindow (PresetWorld& world) : editor (world.start())
+    explicit ShownSaveWindow (EditorPresetWorld& world) : editor (world.start())
     {
         host.addAndMakeVisible (*editor);
         editor->setTopLeftPosition (0, 0);
@@ -64,7 +65,7 @@ juce::Point<int> rowCentre (corvel::PresetsBanksTreeComponent& tree, const juce:
 TEST (SavePresetWindow, SaveAsFromTheHeaderMenuWritesTheTypedNameWhichTheMenuThenLists)
 {
     ScopedHostActive hostActive (true);
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto bank = world.user.getChildFile ("Bank");
     ASSERT_TRUE (bank.createDirectory());
     auto& processor = world.start();
@@ -134,7 +135,7 @@ TEST (SavePresetWindow, SaveAsFromTheHeaderMenuWritesTheTypedNameWhichTheMenuThe
 TEST (SavePresetWindow, ANewBankTypedInTheSlidingPanelIsMadeAndChosen)
 {
     ScopedHostActive hostActive (true);
-    PresetWorld world;
+    EditorPresetWorld world;
     ShownSaveWindow shown (world);
     ASSERT_TRUE (shown.shown);
     auto& window = shown.window;
@@ -161,7 +162,7 @@ TEST (SavePresetWindow, ANewBankTypedInTheSlidingPanelIsMadeAndChosen)
 TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
 {
     ScopedHostActive hostActive (true);
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto bank = world.user.getChildFile ("Bank");
     const auto lead = writePreset (bank.getChildFile ("Lead.qzpreset"));
     const auto before = lead.loadFileAsString();
@@ -217,7 +218,7 @@ TEST (SavePresetWindow, NoBankThenReplaceAnsweredWithThePointer)
 TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankPicked)
 {
     ScopedHostActive hostActive (true);
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto bank = world.user.getChildFile ("Bank/Deep");
     const auto lead = writePreset (bank.getChildFile ("Lead.qzpreset"));
     ShownSaveWindow shown (world);
@@ -248,7 +249,7 @@ TEST (SavePresetWindow, TheFirstSaveGoesIntoTheBankOfThePresetInUseWithoutABankP
 TEST (SavePresetWindow, ANameKeptFromTheLastSaveIsSelectedSoTypingReplacesIt)
 {
     ScopedHostActive hostActive (true);
-    PresetWorld world;
+    EditorPresetWorld world;
     ShownSaveWindow shown (world);
     ASSERT_TRUE (shown.shown);
     auto& window = shown.window;

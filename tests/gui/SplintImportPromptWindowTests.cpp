@@ -48,7 +48,7 @@ juce::Rectangle<int> screenArea (juce::Component& c)
 TEST (SplintImportPromptWindow, NoWithTheBoxTickedByMouseNeverAsksAgain)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
     writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
     auto& p = world.start();
     ShownEditor shown (p);
@@ -69,7 +69,7 @@ TEST (SplintImportPromptWindow, NoWithTheBoxTickedByMouseNeverAsksAgain)
 TEST (SplintImportPromptWindow, YesShowsTheProgressWindowThenTheFailuresUntilClosed)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
 
     for (int i = 0; i < 300; ++i)
         writeSplintPreset (world.splint.getChildFile ("Bank/P" + juce::String (i) + ".qzpreset"));

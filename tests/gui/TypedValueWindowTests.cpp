@@ -5,6 +5,7 @@
 #include "gui/DisplaySupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/PluginTextControl.h"
 #include "editor/ShardexEditor.h"
@@ -84,24 +85,24 @@ struct TypingCase
     std::function<juce::Label& (TypingWindow&)> box;
     const char* secondWord;  // where the double-click lands
     const char* typed;
-    std::function<juce::String (ControlRig&)> result;
+    std::function<juce::String (EditorControlRig&)> result;
     const char* expected;
 };
 
 std::vector<TypingCase> typingCases()
 {
-    auto real = [] (const juce::String& id) { return [id] (ControlRig& rig) { return juce::String (rig.getReal (id), 1); }; };
+    auto real = [] (const juce::String& id) { return [id] (EditorControlRig& rig) { return juce::String (rig.getReal (id), 1); }; };
 
     return {
         { "knob", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.panel().getRingModPanel().getShiftFrequencyKnob().getSlider()); },
           "Hz", "35", real ("freqProcessorFreqShiftFreq"), "35.0" },
         { "level slider", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.panel().getOutputPanel().getDrySlider().getSlider()); },
-          "dB", "-12", [] (ControlRig& rig) { return juce::String (rig.getReal (rig.processor->getOutputStage().getParameters().dryLevel.paramID), 1); },
+          "dB", "-12", [] (EditorControlRig& rig) { return juce::String (rig.getReal (rig.processor->getOutputStage().getParameters().dryLevel.paramID), 1); },
           "-12.0" },
         { "number field", [] (TypingWindow& w) -> juce::Label& { return valueBoxOf (w.field.getSliderControl().getSlider()); },
           "5", "12", real (numStepsParameter), "12.0" },
         { "macro name", [] (TypingWindow& w) -> juce::Label& { return w.panel().getMacrosPanel().getMacro (0).getNameLabel(); },
-          "1", "lead", [] (ControlRig& rig) { return rig.processor->getMacroNames()[0]; }, "lead" },
+          "1", "lead", [] (EditorControlRig& rig) { return rig.processor->getMacroNames()[0]; }, "lead" },
     };
 }
 
@@ -117,7 +118,7 @@ TEST (TypedValueWindow, ADoubleClickWhoseSecondClickLandsOnAUnitOrWordSelectsThe
     for (const auto& c : typingCases())
     {
         SCOPED_TRACE (c.kind);
-        ControlRig rig;
+        EditorControlRig rig;
         rig.setReal (numStepsParameter, 5.0f);
         TypingWindow window (*rig.processor);
         auto& box = c.box (window);
@@ -151,7 +152,7 @@ TEST (TypedValueWindow, TextThatIsNoValueKeepsTheFieldOpenWithItSelected)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kind);
-        ControlRig rig;
+        EditorControlRig rig;
         rig.setReal (numStepsParameter, 5.0f);
         TypingWindow window (*rig.processor);
         auto& box = c.box (window);

@@ -38,6 +38,22 @@ found=$(grep -rnE "$(include_of plugin)" editor panels modulation_ui presets_ui 
 found=$(grep -rnE "$(include_of panels)" modulation_ui || true)
 [ -z "$found" ] || report "The modulators' panels include the effect panels:" "$found"
 
+# The editor holds the panels and the windows of the product's interface: none of them includes
+# it (the main panel takes the looks and the editor it fills as arguments; the texts of a preset's
+# refusal live with the presets in core).
+found=$(grep -rnE "$(include_of editor)" panels modulation_ui presets_ui || true)
+[ -z "$found" ] || report "Panels or windows include the editor above them:" "$found"
+
+# Within the processing, the engine builds on the modulation: what both use lies in modulation
+# (the short vector passes) or in core.
+found=$(grep -rnE "$(include_of engine)" modulation || true)
+[ -z "$found" ] || report "The modulation includes the engine above it:" "$found"
+
+# Within the core, the processor stands on the presets, the MIDI, the state pieces and the
+# parameters: they take the lock, the tag or the constant they use, never the processor.
+found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]core/PluginProcessor\.h[">]' core/presets core/midi core/state core/params || true)
+[ -z "$found" ] || report "The core's presets, MIDI, state or parameters include the processor above them:" "$found"
+
 # An include climbs out of its folder only by naming the folder it reaches from src/: a path
 # through "..", found beside the including file in src/ and so past the include roots, is refused.
 found=$(grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]*/)?\.\./' . \
@@ -56,5 +72,7 @@ found=$(grep -rnE "juce::($gui_classes)\b" core engine modulation \
 
 [ $failures -eq 0 ] && echo "layering: core, engine and modulation include no interface header and use no GUI module;" \
                             "the kit includes none of the product's interface, which includes no plug-in;" \
-                            "the modulators' panels include no effect panel; no include goes through .."
+                            "the modulators' panels include no effect panel, and no panel or window the editor;" \
+                            "the modulation includes no engine; the core's presets, MIDI, state and parameters" \
+                            "include no processor; no include goes through .."
 exit $failures

@@ -7,9 +7,9 @@
 #include "core/platform/Utf8Text.h"
 #include "core/presets/NameRefusalText.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetRefusalText.h"
 #include "core/presets/SaveFailureText.h"
 #include "core/splint/SplintImport.h"
-#include "editor/PresetRefusalText.h"
 #include "engine/ShardexProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

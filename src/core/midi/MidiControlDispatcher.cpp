@@ -1,7 +1,6 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamSet.h"
 #include "core/params/TreeParameter.h"
-#include "core/PluginProcessor.h"
 
 #include <algorithm>
 
@@ -244,7 +243,7 @@ std::unique_ptr<MidiControlDispatcher::Table> MidiControlDispatcher::buildTable(
 void MidiControlDispatcher::addAudioThreadListener (juce::AudioProcessorValueTreeState& tree, const juce::String& paramID,
                                                     juce::AudioProcessorValueTreeState::Listener* listener)
 {
-    if (auto* owner = dynamic_cast<PluginProcessor*> (&tree.processor))
+    if (auto* owner = dynamic_cast<Owner*> (&tree.processor))
     {
         auto& dispatcher = owner->getMidiControl();
         dispatcher.audioThreadListeners.emplace_back (paramID, listener);
@@ -255,7 +254,7 @@ void MidiControlDispatcher::addAudioThreadListener (juce::AudioProcessorValueTre
 void MidiControlDispatcher::removeAudioThreadListener (juce::AudioProcessorValueTreeState& tree,
                                                        juce::AudioProcessorValueTreeState::Listener* listener)
 {
-    if (auto* owner = dynamic_cast<PluginProcessor*> (&tree.processor))
+    if (auto* owner = dynamic_cast<Owner*> (&tree.processor))
     {
         auto& dispatcher = owner->getMidiControl();
         auto& entries = dispatcher.audioThreadListeners;

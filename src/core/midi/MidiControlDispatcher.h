@@ -45,6 +45,14 @@ public:
         process-wide "MIDI Programs" list and outlives the call. */
     using ProgramLoader = std::function<void (int program, const juce::String& path, const juce::XmlElement& document)>;
 
+    /** A processor whose MIDI a dispatcher applies (the framework's processor): the engine's
+        listeners reach the dispatcher through the processor of their parameter tree. */
+    struct Owner
+    {
+        virtual ~Owner() = default;
+        virtual MidiControlDispatcher& getMidiControl() noexcept = 0;
+    };
+
     MidiControlDispatcher (juce::AudioProcessor& processor, ParamSet& frameworkParams,
                            ParamsMidiMapper& mapper, MidiProgramsCache& programs, InstanceTick& tick);
     ~MidiControlDispatcher() override;
@@ -63,7 +71,7 @@ public:
     /** For an engine listener that follows a parameter and only stores what it reads
         (atomics): the dispatcher also calls it on the audio thread when a controller moves
         that parameter, so the sound changes in the block that carried the control change.
-        Does nothing when the tree's processor is not a PluginProcessor. While the processor
+        Does nothing when the tree's processor is not an Owner. While the processor
         is built or destroyed. */
     static void addAudioThreadListener (juce::AudioProcessorValueTreeState& tree, const juce::String& paramID,
                                         juce::AudioProcessorValueTreeState::Listener* listener);

@@ -154,7 +154,7 @@ private:
         const auto target = smoother.target;
         const auto real = kind != ReadKind::normalised;
         const auto base = real ? realTarget.get (target, [this] (float v) { return range.convertFrom0to1 (v); }) : target;
-        std::uint32_t plain;
+        std::uint32_t plain = 0;
         keptSettling = (std::uint8_t) (keptReadsAllowed && valueReader().lastPlainValue (plain) ? kind : ReadKind::none);
         kept.plainBits = plain;
         kept.base = base;

@@ -1,13 +1,12 @@
 #include "core/params/ProcessorParamsSet.h"
 #include "core/params/FiniteNumberAttribute.h"
 #include "core/state/FrozenPresetStateManager.h"
-#include "core/PluginProcessor.h"
 #include "core/state/XmlAttributes.h"
 
 namespace corvel
 {
-ProcessorParamsSet::ProcessorParamsSet (PluginProcessor& p)
-    : PresetStateManager ("PARAMS", {}), processor (p), notifier (*this, p.getTick(), &p.getStateLock())
+ProcessorParamsSet::ProcessorParamsSet (juce::AudioProcessorValueTreeState& t, InstanceTick& tick, juce::CriticalSection& stateLock)
+    : PresetStateManager ("PARAMS", {}), tree (t), processor (t.processor), notifier (*this, tick, &stateLock)
 {
     processor.addListener (this);
 }
@@ -19,13 +18,11 @@ ProcessorParamsSet::~ProcessorParamsSet()
 
 bool ProcessorParamsSet::isFrozen (const juce::String& paramID) const
 {
-    auto* frozen = processor.getFrozenParams();
     return frozen != nullptr && frozen->isFrozen (paramID);
 }
 
 void ProcessorParamsSet::saveState (juce::XmlElement& element)
 {
-    auto& tree = processor.getParameterTree();
     // Read once: the element may hold any number of attributes.
     const AttributeIndex attributes (element);
 
@@ -52,7 +49,6 @@ void ProcessorParamsSet::addNamesRead (XmlNamesRead& names) const
 
 void ProcessorParamsSet::loadState (const juce::XmlElement& element)
 {
-    auto& tree = processor.getParameterTree();
     // Read once: the element may hold any number of attributes.
     const AttributeIndex attributes (element);
 

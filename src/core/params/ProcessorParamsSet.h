@@ -7,7 +7,7 @@
 
 namespace corvel
 {
-class PluginProcessor;
+class FrozenPresetStateManager;
 
 /**
     The "PARAMS" element of the parameter tree: one attribute per parameter, named by its ID,
@@ -24,8 +24,12 @@ class ProcessorParamsSet : public PresetStateManager,
                            private juce::AudioProcessorListener
 {
 public:
-    explicit ProcessorParamsSet (PluginProcessor& processor);
+    /** The tree's parameters; a change is told on the tick, under the state lock. */
+    ProcessorParamsSet (juce::AudioProcessorValueTreeState& tree, InstanceTick& tick, juce::CriticalSection& stateLock);
     ~ProcessorParamsSet() override;
+
+    /** The frozen set, whose parameters a load skips, once it is made (none before). */
+    void setFrozenSet (const FrozenPresetStateManager* frozenSet) noexcept { frozen = frozenSet; }
 
     void saveState (juce::XmlElement& element) override;
     void loadState (const juce::XmlElement& element) override;
@@ -40,7 +44,9 @@ private:
 
     bool isFrozen (const juce::String& paramID) const;
 
-    PluginProcessor& processor;
+    juce::AudioProcessorValueTreeState& tree;
+    juce::AudioProcessor& processor;
+    const FrozenPresetStateManager* frozen = nullptr;
     StateChangeNotifier notifier;
 };
 }

@@ -1,6 +1,5 @@
 #include "core/presets/CurrentPreset.h"
 #include "core/params/TreeStateSync.h"
-#include "core/PluginProcessor.h"
 #include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetLists.h"
 #include "core/presets/PresetRoots.h"
@@ -9,15 +8,18 @@
 
 namespace corvel
 {
-CurrentPreset::CurrentPreset (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
+CurrentPreset::CurrentPreset (const ProcessorStateAccess& p, const PresetRoots& r, const PresetFileChecker& c, PresetLists& l,
                               const juce::Array<juce::WeakReference<PresetStateManager>>& stateManagers)
-    : processor (p),
+    : stateLock (p.stateLock),
+      parameterTree (p.parameterTree),
+      undoManager (p.undoManager),
+      stateRootTag (p.stateRootTag),
       roots (r),
       checker (c),
       lists (l),
       pieces (stateManagers),
       lastPreset (r),
-      dirtyTracker (p.getStateLock(), stateManagers, path)
+      dirtyTracker (p.stateLock, stateManagers, path)
 {
 }
 
@@ -33,7 +35,7 @@ void CurrentPreset::tellCurrentPreset()
     bool dirty;
 
     {
-        const juce::ScopedLock sl (processor.getStateLock());
+        const juce::ScopedLock sl (stateLock);
         told = path;
         dirty = dirtyTracker.presetDirty;
     }
@@ -50,43 +52,43 @@ void CurrentPreset::tellCurrentPreset()
 //==============================================================================
 void CurrentPreset::setPresetInfo (const juce::String& author, const juce::String& description)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     presetAuthor = author;
     presetDescription = description;
 }
 
 juce::String CurrentPreset::getPresetAuthor() const
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     return presetAuthor;
 }
 
 juce::String CurrentPreset::getPresetDescription() const
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     return presetDescription;
 }
 
 juce::CriticalSection& CurrentPreset::getStateLock() const noexcept
 {
-    return processor.getStateLock();
+    return stateLock;
 }
 
 juce::UndoManager& CurrentPreset::getUndoManager() const noexcept
 {
-    return processor.getUndoManager();
+    return undoManager;
 }
 
 juce::String CurrentPreset::getPath() const
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     return path;
 }
 
 //==============================================================================
 void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* um)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
 
     if (file.getFullPathName() == path && ! isDirty())
         return;
@@ -115,7 +117,7 @@ void CurrentPreset::performLoad (const juce::File& file, std::unique_ptr<juce::X
 
 void CurrentPreset::loadAdjacentPreset (int step)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     auto &userList = lists.user, &factoryList = lists.factory, &designersList = lists.designers;
 
     if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
@@ -164,13 +166,13 @@ void CurrentPreset::loadAdjacentPreset (int step)
         return target < 0 ? (*inOrder[other])[inOrder[other]->size() - 1] : (*inOrder[other])[0];
     }();
 
-    loadPresetFile (presetfile::fileFromAbsolutePath (chosen), &processor.getUndoManager());
+    loadPresetFile (presetfile::fileFromAbsolutePath (chosen), &undoManager);
 }
 
 presetfile::Refusal CurrentPreset::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
 {
     using presetfile::Refusal;
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
 
     if (file.getFullPathName() == path && ! isDirty())
         return Refusal::none;
@@ -209,12 +211,12 @@ void CurrentPreset::takeLiveValuesIntoTree()
 {
     // A restore on a host's thread leaves it to the processor, on the message thread.
     if (treestatesync::mayWriteNow())
-        treestatesync::takeLiveValues (processor.getParameterTree());
+        treestatesync::takeLiveValues (parameterTree);
 }
 
 PresetSnapshot CurrentPreset::takeSnapshot()
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     PresetSnapshot snapshot;
 
     for (auto& piece : pieces)
@@ -231,7 +233,7 @@ PresetSnapshot CurrentPreset::takeSnapshot()
 
 void CurrentPreset::restoreSnapshot (const PresetSnapshot& snapshot)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     dirtyTracker.stateApplied();
 
     for (auto& piece : pieces)
@@ -266,7 +268,7 @@ void CurrentPreset::restoreSnapshot (const PresetSnapshot& snapshot)
 //==============================================================================
 void CurrentPreset::appendPresetContent (juce::XmlElement& root)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
 
     if (presetAuthor.isNotEmpty())
         root.setAttribute ("author", presetAuthor);
@@ -281,14 +283,14 @@ void CurrentPreset::appendPresetContent (juce::XmlElement& root)
 
 std::unique_ptr<juce::XmlElement> CurrentPreset::createStateDocument()
 {
-    auto root = std::make_unique<juce::XmlElement> (processor.getStateRootTag());
+    auto root = std::make_unique<juce::XmlElement> (stateRootTag);
     appendPresetContent (*root);
     return root;
 }
 
 void CurrentPreset::getStateXml (juce::XmlElement& parent)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
 
     for (auto& piece : pieces)
         if (auto* alive = piece.get())
@@ -307,7 +309,7 @@ bool CurrentPreset::setStateXml (juce::XmlElement& element, const juce::File& fi
 bool CurrentPreset::applyStateXml (juce::XmlElement& element, const juce::File& file,
                                    std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     dirtyTracker.stateApplied();
 
     if (stateUpgrader)

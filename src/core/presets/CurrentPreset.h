@@ -5,6 +5,7 @@
 #include "core/presets/PresetDirtyTracker.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSnapshot.h"
+#include "core/presets/ProcessorStateAccess.h"
 #include "core/state/PresetStateManager.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -14,7 +15,6 @@
 
 namespace corvel
 {
-class PluginProcessor;
 class PresetFileChecker;
 class PresetLists;
 class PresetRoots;
@@ -35,8 +35,8 @@ class PresetRoots;
 class CurrentPreset
 {
 public:
-    CurrentPreset (PluginProcessor& processor, const PresetRoots& roots, const PresetFileChecker& checker, PresetLists& lists,
-                   const juce::Array<juce::WeakReference<PresetStateManager>>& pieces);
+    CurrentPreset (const ProcessorStateAccess& processor, const PresetRoots& roots, const PresetFileChecker& checker,
+                   PresetLists& lists, const juce::Array<juce::WeakReference<PresetStateManager>>& pieces);
 
     /** Called first whenever a preset or a state is applied; may rewrite the root in place. */
     std::function<void (juce::XmlElement& root, const juce::File& file)> stateUpgrader;
@@ -172,7 +172,10 @@ private:
     void takeLiveValuesIntoTree();
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
-    PluginProcessor& processor;
+    juce::CriticalSection& stateLock;
+    juce::AudioProcessorValueTreeState& parameterTree;
+    juce::UndoManager& undoManager;
+    const juce::String stateRootTag;
     const PresetRoots& roots;
     const PresetFileChecker& checker;
     PresetLists& lists;

@@ -1,5 +1,5 @@
 #include "core/presets/PresetDirtyTracker.h"
-#include "core/PluginProcessor.h"
+#include "core/params/InternalParam.h"
 #include "core/state/StateComparison.h"
 
 #include <utility>
@@ -55,7 +55,7 @@ void PresetDirtyTracker::measureDirtyAgainstCleanState()
         return;
 
     // The hidden parameter only tells the host of changes: an undo moves it on as well.
-    const auto dirty = ! statecompare::sameState (*createPiecesState(), *cleanState, { PluginProcessor::internalParamId });
+    const auto dirty = ! statecompare::sameState (*createPiecesState(), *cleanState, { internalParamId });
 
     if (dirty != presetDirty)
         setDirty (dirty);

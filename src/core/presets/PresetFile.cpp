@@ -191,8 +191,15 @@ juce::String makeLegalName (const juce::String& typed, const juce::String& exten
     juce::String printable;
 
     for (auto c : typed.removeCharacters ("/\\\"#@,;:<>*^|?"))
+    {
+        // A lone surrogate (a paste's) is no character, and its bytes no UTF-8: every listing
+        // would skip the file.
+        if (c >= 0xd800 && c <= 0xdfff)
+            c = 0xfffd;
+
         if (c >= 0x20 && c != 0x7f && ! isFormatCharacter (c))
             printable << juce::String::charToString (c);
+    }
 
     auto name = printable.trim();
 

@@ -85,7 +85,8 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
                                              const XmlNamesRead* namesRead = nullptr);
 
 /** The element as JUCE writes it in that form, with every character beyond ASCII as UTF-8
-    rather than a reference (see withCharactersAsUtf8): what every writer of ours stores. */
+    rather than a reference, and a lone surrogate as U+FFFD (see withCharactersAsUtf8): what
+    every writer of ours stores. */
 juce::MemoryBlock textOf (const juce::XmlElement& root, const juce::XmlElement::TextFormat& format = {});
 
 /** Why parseBytes would refuse those bytes before parsing them (too large, or refused by
@@ -126,10 +127,10 @@ int maxLegalNameBytes (const juce::String& extension);
 
 /** A typed preset or bank name made into one legal file name: path separators, the
     characters file systems refuse, control characters and Unicode's format characters
-    (bidirectional overrides, zero-width ones) are removed, blanks trimmed, and leading dots
-    dropped (no "..", no hidden file); a longer name is cut to maxLegalNameBytes (extension)
-    between two characters as shown (see utf8::truncateToBytes). Empty when nothing usable is
-    left. */
+    (bidirectional overrides, zero-width ones) are removed, a lone surrogate becomes U+FFFD
+    (the replacement character), blanks are trimmed, and leading dots dropped (no "..", no
+    hidden file); a longer name is cut to maxLegalNameBytes (extension) between two characters
+    as shown (see utf8::truncateToBytes). Empty when nothing usable is left. */
 juce::String makeLegalName (const juce::String& typed, const juce::String& extension);
 
 /** Whether an entry of that legal name may be made in the folder: a file with the extension

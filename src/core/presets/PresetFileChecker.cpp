@@ -137,6 +137,12 @@ PresetFileChecker::CheckedPreset PresetFileChecker::checkPresetText (const juce:
 XmlNamesRead PresetFileChecker::namesRead() const
 {
     XmlNamesRead names;
+    addNamesRead (names);
+    return names;
+}
+
+void PresetFileChecker::addNamesRead (XmlNamesRead& names) const
+{
     names.addTag (stateRootTag);
     names.add ({ "author", "description", "type" });
     // LastPresetElement's, and its older form's.
@@ -155,8 +161,6 @@ XmlNamesRead PresetFileChecker::namesRead() const
             names.add (alive->loadHookReads);
         }
     }
-
-    return names;
 }
 
 presetfile::Refusal PresetFileChecker::checkPieces (const juce::XmlElement& root) const

@@ -78,11 +78,13 @@ public:
     /** The first registered piece, or null when it is gone. */
     PresetStateManager* getFirstPiece() const { return pieces.isEmpty() ? nullptr : pieces.getFirst().get(); }
 
-private:
-    /** The names a load of a preset reads: the root's tag, author and description, the pieces'
-        tags and what they read below them (see PresetStateManager::addNamesRead), the typed
-        pieces' "type", and the element saying which preset a state had. The others never
+    /** Adds the names a load of a preset reads: the root's tag, author and description, the
+        pieces' tags and what they read below them (see PresetStateManager::addNamesRead), the
+        typed pieces' "type", and the element saying which preset a state had. The others never
         reach JUCE's parser. */
+    void addNamesRead (XmlNamesRead& names) const;
+
+private:
     XmlNamesRead namesRead() const;
     /** checkPresetFile's verdict on a file's parsed root. */
     CheckedPreset checkRoot (std::unique_ptr<juce::XmlElement> root, const juce::File& file) const;

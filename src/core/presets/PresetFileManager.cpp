@@ -1,6 +1,5 @@
 #include "core/presets/PresetFileManager.h"
 #include "core/platform/SafeFiles.h"
-#include "core/PluginProcessor.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
 
@@ -9,15 +8,15 @@
 namespace corvel
 {
 //==============================================================================
-PresetFileManager::PresetFileManager (PluginProcessor& p, PresetStateManager& firstPiece,
+PresetFileManager::PresetFileManager (const ProcessorStateAccess& p, PresetStateManager& firstPiece,
                                       const juce::String& factoryRootPath, const juce::String& designersRootPath,
                                       const juce::String& userRootPath, const juce::String& ext,
                                       juce::PropertiesFile* settingsFile)
     : stateManagers ({ &firstPiece }),
       roots (factoryRootPath, designersRootPath, userRootPath, ext),
-      checker (p.getStateRootTag(), roots, stateManagers),
+      checker (p.stateRootTag, roots, stateManagers),
       settings (settingsFile, [this] { return getSettingsKey(); }),
-      lists (roots, checker, p.getStateLock(), settings),
+      lists (roots, checker, p.stateLock, settings),
       current (p, roots, checker, lists, stateManagers),
       fileOperations (p, roots, checker, settings, lists, current)
 {

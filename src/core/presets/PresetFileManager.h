@@ -12,8 +12,6 @@
 
 namespace corvel
 {
-class PluginProcessor;
-
 /**
     One family of preset files: three root folders (FACTORY, DESIGNER, USER) and the sorted
     lists of valid presets below them, the ordered state pieces a preset is made of, the
@@ -61,7 +59,7 @@ class PresetFileManager
 public:
     /** Lists the roots by their names on disk and hands the files to the list check, and,
         with a settings file, reads the recent list and loads the default preset. */
-    PresetFileManager (PluginProcessor& processor, PresetStateManager& firstPiece,
+    PresetFileManager (const ProcessorStateAccess& processor, PresetStateManager& firstPiece,
                        const juce::String& factoryRootPath, const juce::String& designersRootPath,
                        const juce::String& userRootPath, const juce::String& extension,
                        juce::PropertiesFile* settingsFile);

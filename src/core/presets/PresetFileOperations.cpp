@@ -2,7 +2,6 @@
 #include "core/platform/NameCollation.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
-#include "core/PluginProcessor.h"
 #include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetLists.h"
@@ -13,9 +12,10 @@
 
 namespace corvel
 {
-PresetFileOperations::PresetFileOperations (PluginProcessor& p, const PresetRoots& r, const PresetFileChecker& c,
+PresetFileOperations::PresetFileOperations (const ProcessorStateAccess& p, const PresetRoots& r, const PresetFileChecker& c,
                                             PresetSettingsEntry& s, PresetLists& l, CurrentPreset& cp)
-    : processor (p), roots (r), checker (c), settings (s), lists (l), current (cp)
+    : stateLock (p.stateLock), createPresetRootElement (p.createPresetRootElement),
+      roots (r), checker (c), settings (s), lists (l), current (cp)
 {
 }
 
@@ -29,7 +29,7 @@ void PresetFileOperations::detachEvents()
 
 bool PresetFileOperations::savePreset (const juce::File& file, int* error, presetfile::Refusal* unreadable)
 {
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
 
     if (error != nullptr)
         *error = 0;
@@ -40,7 +40,7 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
     if (! roots.isWritableInsideRoots (file) || file.isDirectory())
         return false;
 
-    auto root = processor.createPresetRootElement (file);
+    auto root = createPresetRootElement (file);
 
     if (root == nullptr)
         return false;
@@ -84,7 +84,7 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
         return false;
 
     presetsummaries::forget (checker, file);
-    const juce::ScopedLock sl (processor.getStateLock());
+    const juce::ScopedLock sl (stateLock);
     const auto path = file.getFullPathName();
     lists.user.removeString (path);
     lists.recent.removeString (path);
@@ -118,7 +118,7 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
     {
         // A host saving meanwhile stores either the old path with the old file or the new
         // path with the new file.
-        const juce::ScopedLock sl (processor.getStateLock());
+        const juce::ScopedLock sl (stateLock);
 
         if (! safefiles::moveWithoutReplacing (file, renamed))
             return false;
@@ -176,7 +176,7 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
     bool listed = false, wasCurrent = false;
 
     {
-        const juce::ScopedLock sl (processor.getStateLock());
+        const juce::ScopedLock sl (stateLock);
 
         for (auto* list : { &lists.user, &lists.factory, &lists.designers, &lists.recent })
         {

@@ -2,13 +2,13 @@
 
 #include "core/MessageThreadBroadcaster.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/ProcessorStateAccess.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace corvel
 {
 class CurrentPreset;
-class PluginProcessor;
 class PresetFileChecker;
 class PresetLists;
 class PresetRoots;
@@ -27,7 +27,7 @@ class PresetSettingsEntry;
 class PresetFileOperations
 {
 public:
-    PresetFileOperations (PluginProcessor& processor, const PresetRoots& roots, const PresetFileChecker& checker,
+    PresetFileOperations (const ProcessorStateAccess& processor, const PresetRoots& roots, const PresetFileChecker& checker,
                           PresetSettingsEntry& settings, PresetLists& lists, CurrentPreset& current);
 
     /** Writes the current state as a preset. False (and nothing changed, nobody told) when
@@ -85,7 +85,8 @@ public:
 private:
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
-    PluginProcessor& processor;
+    juce::CriticalSection& stateLock;
+    const std::function<std::unique_ptr<juce::XmlElement> (const juce::File&)> createPresetRootElement;
     const PresetRoots& roots;
     // Also the key to the summaries kept of the files.
     const PresetFileChecker& checker;

@@ -1,5 +1,6 @@
 #include "core/state/FrozenPresetStateManager.h"
-#include "core/PluginProcessor.h"
+#include "core/params/ParamSet.h"
+#include "core/PluginSettings.h"
 #include "core/state/XmlAttributes.h"
 #include "core/state/XmlChildren.h"
 
@@ -15,8 +16,9 @@ namespace
     }
 }
 
-FrozenPresetStateManager::FrozenPresetStateManager (PluginProcessor& p)
-    : PresetStateManager ("frozenParams", {}), processor (p), ids (readParameterIDs (p)),
+FrozenPresetStateManager::FrozenPresetStateManager (juce::AudioProcessor& processor, ParamSet& framework, PluginSettings& s)
+    : PresetStateManager ("frozenParams", {}), frameworkParams (framework), settings (s),
+      ids (readParameterIDs (processor, framework)),
       frozenFlags (std::make_unique<std::atomic<bool>[]> ((size_t) ids.size()))
 {
     for (int i = 0; i < ids.size(); ++i)
@@ -31,10 +33,9 @@ FrozenPresetStateManager::~FrozenPresetStateManager()
     frozenListeners.detach();
 }
 
-juce::StringArray FrozenPresetStateManager::readParameterIDs (PluginProcessor& processor)
+juce::StringArray FrozenPresetStateManager::readParameterIDs (juce::AudioProcessor& processor, ParamSet& frameworkParams)
 {
     juce::StringArray result;
-    auto& frameworkParams = processor.getParamSet();
     auto& list = processor.getParameters();
 
     for (int i = 0; i < list.size(); ++i)
@@ -68,7 +69,6 @@ void FrozenPresetStateManager::setFrozen (const juce::String& paramID, bool froz
     if (flag == nullptr || flag->exchange (frozen) == frozen)
         return;
 
-    auto& frameworkParams = processor.getParamSet();
     auto index = frameworkParams.indexOf (paramID);
 
     if (auto* param = index >= 0 ? frameworkParams.getParam (index) : nullptr)
@@ -109,8 +109,8 @@ void FrozenPresetStateManager::loadState (const juce::XmlElement& element)
 
 void FrozenPresetStateManager::saveAsDefault()
 {
-    auto& settings = processor.getSettings().getFile();
-    auto root = settings.getXmlValue (settingsKey);
+    auto& file = settings.getFile();
+    auto root = file.getXmlValue (settingsKey);
 
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> ("FROZEN");
@@ -123,12 +123,12 @@ void FrozenPresetStateManager::saveAsDefault()
 
     removeChildrenTagged (*root, "STATES");
     root->addChildElement (states.release());
-    settings.setValue (settingsKey, root.get());
+    file.setValue (settingsKey, root.get());
 }
 
 void FrozenPresetStateManager::recallDefault()
 {
-    auto root = processor.getSettings().getFile().getXmlValue (settingsKey);
+    auto root = settings.getFile().getXmlValue (settingsKey);
     const auto* states = root != nullptr ? firstChildTagged (*root, "STATES") : nullptr;
 
     if (states == nullptr)

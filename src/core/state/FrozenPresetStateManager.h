@@ -6,9 +6,15 @@
 #include <memory>
 #include <unordered_map>
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace corvel
 {
-class PluginProcessor;
+class ParamSet;
+class PluginSettings;
 
 /**
     The set of frozen parameters: a frozen parameter keeps its value when a preset loads.
@@ -31,7 +37,9 @@ public:
         virtual void frozenStateChanged (FrozenPresetStateManager&, const juce::String& parameterID, bool frozen) = 0;
     };
 
-    explicit FrozenPresetStateManager (PluginProcessor& processor);
+    /** Over the processor's parameters as they are now (the framework's own named by their
+        set), with the default set kept in the settings. */
+    FrozenPresetStateManager (juce::AudioProcessor& processor, ParamSet& frameworkParams, PluginSettings& settings);
     ~FrozenPresetStateManager() override;
 
     /** Any thread; neither locks nor allocates. */
@@ -53,11 +61,12 @@ public:
 
 private:
     /** Every parameter's ID, in the processor's order. */
-    static juce::StringArray readParameterIDs (PluginProcessor& processor);
+    static juce::StringArray readParameterIDs (juce::AudioProcessor& processor, ParamSet& frameworkParams);
     std::atomic<bool>* findFlag (const juce::String& parameterID) const noexcept;
 
     MessageThreadListenerList<Listener> frozenListeners;
-    PluginProcessor& processor;
+    ParamSet& frameworkParams;
+    PluginSettings& settings;
     const juce::StringArray ids;
     // Built once in the constructor and never changed: readers on any thread need no lock.
     std::unordered_map<juce::String, int> indexOfId;

@@ -1,8 +1,6 @@
 #include "core/state/IntArrayStateManager.h"
 #include "core/state/XmlAttributes.h"
 
-#include <map>
-
 namespace corvel
 {
 IntArrayStateManager::IntArrayStateManager (const juce::String& i, const juce::String& t, juce::Array<int>& v, int max)
@@ -20,34 +18,20 @@ void IntArrayStateManager::saveState (juce::XmlElement& element)
 
 void IntArrayStateManager::addNamesRead (XmlNamesRead& names) const
 {
-    names.addIndexed ("item");
+    names.addIndexed ("item", maxSize);
 }
 
 void IntArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);
 
-    // The first value of each index, in one pass: the list is small, the element may not be.
-    std::map<int, int> found;
-
-    const auto count = forEachAttribute (element, [&] (const juce::String& name, const juce::String& value)
+    // In one pass: the list is small, the element may not be.
+    for (auto& [j, text] : readIndexedItems (element, "item", maxSize))
     {
-        const auto j = indexInName (name, "item");
-
-        if (j >= 0 && j < maxSize)
-            found.emplace (j, value.getIntValue());
-    });
-
-    // Only indices below the attribute count are looked at ("type" counts too), in order.
-    for (auto& [j, value] : found)
-    {
-        if (j >= count)
-            break;
-
         if (j < values.size())
-            values.set (j, value);
+            values.set (j, text.getIntValue());
         else
-            values.add (value);
+            values.add (text.getIntValue());
     }
 }
 }

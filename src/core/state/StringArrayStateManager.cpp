@@ -1,9 +1,6 @@
 #include "core/state/StringArrayStateManager.h"
 #include "core/state/XmlAttributes.h"
 
-#include <iterator>
-#include <map>
-
 namespace corvel
 {
 StringArrayStateManager::StringArrayStateManager (const juce::String& i, const juce::String& t, juce::StringArray& v, int max)
@@ -44,34 +41,17 @@ bool StringArrayStateManager::restoreDefaultState()
 
 void StringArrayStateManager::addNamesRead (XmlNamesRead& names) const
 {
-    names.addIndexed ("item");
+    names.addIndexed ("item", maxSize);
 }
 
 void StringArrayStateManager::loadState (const juce::XmlElement& element)
 {
     const juce::ScopedLock sl (lock);
 
-    // The first value of each of the lowest maxSize indices, in one pass.
-    std::map<int, juce::String> found;
-
-    const auto count = forEachAttribute (element, [&] (const juce::String& name, const juce::String& value)
-    {
-        const auto j = indexInName (name, "item");
-
-        if (j < 0 || maxSize == 0 || ((int) found.size() >= maxSize && j >= found.rbegin()->first))
-            return;
-
-        found.emplace (j, value);
-
-        if ((int) found.size() > maxSize)
-            found.erase (std::prev (found.end()));
-    });
-
-    // Only indices below the attribute count are looked at, in order.
+    // In one pass: the list is small, the element may not be.
     values.clear();
 
-    for (auto& [j, value] : found)
-        if (j < count)
-            values.add (value);
+    for (auto& [j, text] : readIndexedItems (element, "item", maxSize))
+        values.add (text);
 }
 }

@@ -8,7 +8,8 @@ namespace corvel
 {
 /**
     Saves a list of texts owned elsewhere (the macro names) as "item0", "item1"... Loading
-    replaces the whole list, with at most maxSize entries (the items of the lowest indices);
+    replaces the whole list with the items of indices below maxSize, in order (what it saved,
+    up to its size; items at maxSize or beyond are ignored, so that the names read stay few);
     a parent without the element restores the defaults, when the owner gave any. The element is
     read in one pass, so a damaged one with any number of attributes loads quickly.
 */

@@ -1,7 +1,5 @@
 #include "core/state/XmlAttributes.h"
 
-#include <cstring>
-
 namespace corvel
 {
 int forEachAttribute (const juce::XmlElement& element, const std::function<void (const juce::String&, const juce::String&)>& visit)
@@ -30,17 +28,45 @@ const juce::String* AttributeIndex::find (const juce::String& name) const
 
 int indexInName (const juce::String& name, const char* prefix)
 {
-    const auto prefixLength = (int) std::strlen (prefix);
-    const auto digits = name.length() - prefixLength;
+    return indexInName (std::string_view (name.toRawUTF8()), prefix);
+}
 
-    if (digits < 1 || digits > 9 || ! name.startsWith (prefix))
+int indexInName (std::string_view name, std::string_view prefix)
+{
+    // At most nine digits, so that the number fits; no leading zero.
+    if (name.size() <= prefix.size() || name.size() - prefix.size() > 9 || name.substr (0, prefix.size()) != prefix)
         return -1;
 
-    const auto number = name.substring (prefixLength);
+    const auto digits = name.substr (prefix.size());
 
-    if (! number.containsOnly ("0123456789") || (digits > 1 && number[0] == '0'))
+    if (digits.size() > 1 && digits[0] == '0')
         return -1;
 
-    return number.getIntValue();
+    auto index = 0;
+
+    for (auto c : digits)
+    {
+        if (c < '0' || c > '9')
+            return -1;
+
+        index = index * 10 + (c - '0');
+    }
+
+    return index;
+}
+
+std::map<int, juce::String> readIndexedItems (const juce::XmlElement& element, const char* prefix, int maxCount)
+{
+    std::map<int, juce::String> found;
+
+    const auto count = forEachAttribute (element, [&] (const juce::String& name, const juce::String& value)
+    {
+        if (const auto index = indexInName (name, prefix); index >= 0 && index < maxCount)
+            found.emplace (index, value);
+    });
+
+    // Only indices below the count of attributes ("type" counts too) are looked at.
+    found.erase (found.lower_bound (count), found.end());
+    return found;
 }
 }

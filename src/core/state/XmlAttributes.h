@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace corvel
@@ -43,4 +45,13 @@ private:
 /** The index in a name of the form prefix + a whole number written as we write it ("item7", not
     "item07" or "item+7"), or -1 for any other name. */
 int indexInName (const juce::String& name, const char* prefix);
+/** The same on a name's UTF-8 bytes, as XmlNamesRead judges names before JUCE's parser meets
+    them. */
+int indexInName (std::string_view name, std::string_view prefix);
+
+/** What a list piece reads of its element: the value of the first attribute prefix + index
+    (see indexInName) of each index below maxCount and below the element's count of
+    attributes, by index, read in one pass. XmlNamesRead::addIndexed lets through exactly
+    these names. */
+std::map<int, juce::String> readIndexedItems (const juce::XmlElement& element, const char* prefix, int maxCount);
 }

@@ -1,14 +1,17 @@
 #include "core/state/XmlNamesRead.h"
 #include "core/state/JuceXmlWalk.h"
+#include "core/state/XmlAttributes.h"
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace corvel
 {
 namespace
 {
-    std::string upperCase (std::string_view text)
+    // Names the walk follows are ASCII.
+    std::string inCapitals (std::string_view text)
     {
         std::string upper (text);
 
@@ -18,45 +21,85 @@ namespace
 
         return upper;
     }
+}
 
-    // Where each unread name stands in the text, in its order: a tag at once, an element's
-    // attribute names once its count of attributes is known, at the next start tag or at the
-    // text's end.
-    class UnreadNames : public JuceXmlWalk::Visitor
+// Where each name the parser must not meet as it stands is in the text, in its order, and
+// what it meets instead: a tag at once, an element's attribute names once all of them are
+// known, at the next start tag or at the text's end.
+class XmlNamesRead::UnreadNames : public JuceXmlWalk::Visitor
+{
+public:
+    struct Replacement
     {
-    public:
-        explicit UnreadNames (const XmlNamesRead& n) : names (n) {}
+        std::string_view at, with;
+    };
 
-        void startTag (int, std::string_view tag) override
-        {
-            judgeElement();
+    explicit UnreadNames (const XmlNamesRead& n) : names (n) {}
 
-            if (! names.readsTag (tag))
-                unread.push_back (tag);
-        }
+    void startTag (int depth, std::string_view tag) override
+    {
+        judgeElement();
 
-        void attribute (std::string_view name, std::string_view) override { element.push_back (name); }
+        if (const auto spelling = names.spellingOf (tag); spelling != tag)
+            replacements.push_back ({ tag, spelling });
 
-        std::vector<std::string_view> found()
-        {
-            judgeElement();
-            return std::move (unread);
-        }
+        holdsKeys = depth == 2 && ! keysElementMet && names.maxKeys > 0 && inCapitals (tag) == names.keysTagInCapitals;
+        keysElementMet = keysElementMet || holdsKeys;
+    }
 
-    private:
-        void judgeElement()
-        {
+    void attribute (std::string_view name, std::string_view) override { element.push_back (name); }
+
+    std::vector<Replacement> found()
+    {
+        judgeElement();
+        return std::move (replacements);
+    }
+
+private:
+    void judgeElement()
+    {
+        if (holdsKeys)
+            judgeKeys();
+        else
             for (auto name : element)
                 if (! names.reads (name, (int) element.size()))
-                    unread.push_back (name);
+                    replacements.push_back ({ name, unreadPlaceholder });
 
-            element.clear();
+        element.clear();
+    }
+
+    // The keys element: its first different names, letter case aside, in their first spelling.
+    void judgeKeys()
+    {
+        std::unordered_map<std::string, std::string_view> firstSpellings;
+
+        for (auto name : element)
+        {
+            if (name == unreadPlaceholder)
+                continue;
+
+            const auto isKey = name.substr (0, 7) != "base64:";
+            auto capitals = inCapitals (name);
+            auto key = firstSpellings.find (capitals);
+
+            if (isKey && key == firstSpellings.end() && (int) firstSpellings.size() < names.maxKeys)
+                key = firstSpellings.emplace (std::move (capitals), name).first;
+
+            if (names.reads (name, (int) element.size()))
+                continue;
+
+            if (! isKey || key == firstSpellings.end())
+                replacements.push_back ({ name, unreadPlaceholder });
+            else if (key->second != name)
+                replacements.push_back ({ name, key->second });
         }
+    }
 
-        const XmlNamesRead& names;
-        std::vector<std::string_view> element, unread;
-    };
-}
+    const XmlNamesRead& names;
+    std::vector<std::string_view> element;
+    std::vector<Replacement> replacements;
+    bool holdsKeys = false, keysElementMet = false;
+};
 
 void XmlNamesRead::add (const juce::String& name)
 {
@@ -75,51 +118,44 @@ void XmlNamesRead::add (const juce::StringArray& namesToAdd)
         add (name);
 }
 
-void XmlNamesRead::addIndexed (const juce::String& prefix)
+void XmlNamesRead::addIndexed (const juce::String& prefix, int maxCount)
 {
-    indexedPrefixes.push_back (prefix.toStdString());
+    auto& most = indexedPrefixes[prefix.toStdString()];
+    most = std::max (most, maxCount);
 }
 
 void XmlNamesRead::addTag (const juce::String& tag)
 {
-    tags.insert (upperCase (tag.toStdString()));
+    tagsInCapitals.insert (inCapitals (tag.toStdString()));
+    registeredTags.insert (tag.toStdString());
 }
 
-bool XmlNamesRead::readsTag (std::string_view tag) const
+void XmlNamesRead::addKeysOf (const juce::String& rootChildTag, int maxKeysRead)
 {
-    return every || tags.count (upperCase (tag)) > 0;
+    addTag (rootChildTag);
+    keysTagInCapitals = inCapitals (rootChildTag.toStdString());
+    maxKeys = maxKeysRead;
 }
 
 bool XmlNamesRead::reads (std::string_view name, int attributesOnElement) const
 {
-    if (every || names.count (std::string (name)) > 0)
+    if (names.count (std::string (name)) > 0)
         return true;
 
-    for (auto& prefix : indexedPrefixes)
-    {
-        if (name.size() <= prefix.size() || name.substr (0, prefix.size()) != prefix)
-            continue;
-
-        // Any digits, leading zeros and all: a superset of the indices the pieces read.
-        long long index = 0;
-        auto digits = name.substr (prefix.size());
-
-        for (auto c : digits)
-        {
-            if (c < '0' || c > '9')
-            {
-                index = -1;
-                break;
-            }
-
-            index = std::min (index * 10 + (c - '0'), (long long) std::numeric_limits<int>::max());
-        }
-
-        if (index >= 0 && index < attributesOnElement)
+    for (auto& [prefix, maxCount] : indexedPrefixes)
+        if (const auto index = indexInName (name, prefix); index >= 0 && index < std::min (maxCount, attributesOnElement))
             return true;
-    }
 
     return false;
+}
+
+std::string_view XmlNamesRead::spellingOf (std::string_view tag) const
+{
+    if (registeredTags.count (std::string (tag)) > 0)
+        return tag;
+
+    const auto capitals = tagsInCapitals.find (inCapitals (tag));
+    return capitals != tagsInCapitals.end() ? std::string_view (*capitals) : std::string_view (unreadPlaceholder);
 }
 
 juce::String XmlNamesRead::withUnreadNamesReplaced (const juce::String& xmlText) const
@@ -141,11 +177,11 @@ juce::String XmlNamesRead::withUnreadNamesReplaced (const juce::String& xmlText)
     juce::MemoryOutputStream out;
     const auto* copied = text;
 
-    for (auto name : unread)
+    for (auto& name : unread)
     {
-        out.write (copied, (size_t) (name.data() - copied));
-        out << unreadPlaceholder;
-        copied = name.data() + name.size();
+        out.write (copied, (size_t) (name.at.data() - copied));
+        out.write (name.with.data(), name.with.size());
+        copied = name.at.data() + name.at.size();
     }
 
     out << copied;

@@ -15,6 +15,45 @@ namespace
 
         juce::int64 work = 0;
     };
+
+    // The number of a numeric reference from just after its "&#" ("10;", "x1F600;"), never
+    // read past end, with t left on its ";", whatever it stands for; nothing when it is no such
+    // reference (no digits, more than JUCE reads, no ";"), t then left where the reading stopped.
+    std::optional<juce::int64> readReferenceNumber (const char*& t, const char* end)
+    {
+        const bool hex = t < end && (*t == 'x' || *t == 'X');
+
+        if (hex)
+            ++t;
+
+        const int maxDigits = hex ? 6 : 7;
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; t < end; ++t)
+        {
+            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *t)
+                                  : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
+
+            if (value < 0)
+                break;
+
+            if (++digits > maxDigits)
+                return std::nullopt;
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        if (digits == 0 || t == end || *t != ';')
+            return std::nullopt;
+
+        return code;
+    }
+
+    bool isCharacterCode (juce::int64 code)
+    {
+        return code != 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    }
 }
 
 std::optional<char> readNamedReference (const char*& t, const char* end)
@@ -47,34 +86,13 @@ std::optional<char> readNamedReference (const char*& t, const char* end)
 
 std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char* end)
 {
-    const bool hex = t < end && (*t == 'x' || *t == 'X');
+    const auto code = readReferenceNumber (t, end);
 
-    if (hex)
-        ++t;
-
-    const int maxDigits = hex ? 6 : 7;
-    juce::int64 code = 0;
-    int digits = 0;
-
-    for (; t < end; ++t)
-    {
-        const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *t)
-                              : (*t >= '0' && *t <= '9' ? *t - '0' : -1);
-
-        if (value < 0)
-            break;
-
-        if (++digits > maxDigits)
-            return std::nullopt;
-
-        code = code * (hex ? 16 : 10) + value;
-    }
-
-    if (digits == 0 || t == end || *t != ';' || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+    if (! code.has_value() || ! isCharacterCode (*code))
         return std::nullopt;
 
     ++t;
-    return (juce::juce_wchar) code;
+    return (juce::juce_wchar) *code;
 }
 
 juce::int64 referenceWorkOfValue (std::string_view writtenValue)
@@ -143,10 +161,13 @@ juce::MemoryBlock withCharactersAsUtf8 (const void* writtenXml, size_t numBytes)
         {
             auto* afterHash = t + 1;
 
-            if (const auto character = readNumericReference (afterHash, end); character.has_value() && *character >= 0x80)
+            // JUCE writes a code that is no character as it finds it in a string (a lone
+            // surrogate a host or a paste gave a name): the replacement character stands for
+            // it, or no parser of ours would read the text again.
+            if (const auto code = readReferenceNumber (afterHash, end); code.has_value() && (*code >= 0x80 || ! isCharacterCode (*code)))
             {
-                out.appendUTF8Char (*character);
-                t = afterHash;
+                out.appendUTF8Char (isCharacterCode (*code) ? (juce::juce_wchar) *code : 0xfffd);
+                t = afterHash + 1;
                 continue;
             }
         }

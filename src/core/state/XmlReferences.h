@@ -50,8 +50,10 @@ juce::int64 referenceWorkOfValue (std::string_view writtenValue);
     "&#1103;"), with each of those written as its UTF-8 instead, which JUCE's parser reads
     alike: a long text in another script then costs the parser no copying (see
     referenceWorkOfValue) and takes half the bytes or less. References of ASCII characters
-    (line ends in values, markup) stay. Only for text in which every "&" starts a reference, as
-    JUCE writes it. */
+    (line ends in values, markup) stay. A reference of a code that is no character (JUCE
+    writes a lone surrogate of a string so, and no parser of ours reads it) becomes U+FFFD,
+    the replacement character, so that what is written reads back. Only for text in which
+    every "&" starts a reference, as JUCE writes it. */
 juce::MemoryBlock withCharactersAsUtf8 (const void* writtenXml, size_t numBytes);
 
 /** The most reference work (see referenceWorkOfValue) a text may give JUCE's parser: a few

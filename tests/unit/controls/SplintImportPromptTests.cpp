@@ -73,7 +73,7 @@ TEST (SplintImportPrompt, SitsInTheMainAreaAndLaysOutItsDialogAndTickBox)
                     Place { { 10, 20, 301, 151 }, "85 57 150 60" }, Place { { 0, 0, 3, 2 }, "0 0 1 0" } })
         EXPECT_EQ (boundsText (SplintPresetConverterComponent::getBoundsInMainArea (c.area)), c.prompt) << c.area.toString();
 
-    SplintWorld world;
+    EditorSplintWorld world;
     auto& p = world.start();
     InstalledFrameworkLook look;
     SplintPresetConverterComponent prompt (p, world.manager().getLists());
@@ -94,7 +94,7 @@ TEST (SplintImportPrompt, SitsInTheMainAreaAndLaysOutItsDialogAndTickBox)
 TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomethingToImport)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
     writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
     writeSplintPreset (world.splint.getChildFile ("Bank/B.qzpreset"));
 
@@ -147,7 +147,7 @@ TEST (SplintImportPrompt, TheEditorOffersItOverThePanelsOnlyWhenThereIsSomething
     }
 
     // Nothing to import: not shown, and Splint's folder is made all the same.
-    SplintWorld empty;
+    EditorSplintWorld empty;
     auto& other = empty.start();
     empty.splint.deleteRecursively();
     OpenProductEditor open (other);
@@ -168,7 +168,7 @@ TEST (SplintImportPrompt, EitherAnswerStoresTheTickBoxAndHidesThePrompt)
     {
         SCOPED_TRACE (juce::String (c.yes ? "yes" : "no") + (c.ticked ? ", ticked" : ", not ticked"));
         InstalledFrameworkLook look;
-        SplintWorld world;
+        EditorSplintWorld world;
         writeSplintPreset (world.splint.getChildFile ("A.qzpreset"));
         auto& p = world.start();
         SplintPresetConverterComponent prompt (p, world.manager().getLists());
@@ -189,7 +189,7 @@ TEST (SplintImportPrompt, EitherAnswerStoresTheTickBoxAndHidesThePrompt)
 TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescanned)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
     writeSplintPreset (world.splint.getChildFile ("One.qzpreset"));
     writeSplintPreset (world.splint.getChildFile ("Bank/Two.qzpreset"));
 
@@ -243,7 +243,7 @@ TEST (SplintImportPrompt, YesImportsBehindAProgressWindowThenTheUserListIsRescan
 TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
     writeSplintPreset (world.splint.getChildFile ("Good.qzpreset"));
     world.splint.getChildFile ("Broken.qzpreset").replaceWithText ("<Splint><PARAMS drive=");
     world.splint.getChildFile ("Other.qzpreset").replaceWithText ("<Other/>");
@@ -282,7 +282,7 @@ TEST (SplintImportPrompt, FailuresAreToldOnceWhenTheProgressWindowCloses)
 TEST (SplintImportPrompt, ClosingTheEditorStopsTheImportAndListsWhatItConverted)
 {
     InstalledFrameworkLook look;
-    SplintWorld world;
+    EditorSplintWorld world;
 
     for (int i = 0; i < 400; ++i)
         writeSplintPreset (world.splint.getChildFile ("P" + juce::String (i) + ".qzpreset"),

@@ -2,118 +2,36 @@
 // its element in one pass, keeps no more entries than it can have, and ignores the rest; a
 // document naming more different attributes than the parser pools quickly is refused whole.
 
-#include "unit/support/PresetTestSupport.h"
-#include "unit/support/StateBlock.h"
-
-#include "core/presets/PresetFile.h"
 #include "core/state/XmlNamesRead.h"
 
 #include <gtest/gtest.h>
-
-using namespace shardex::test;
-
-namespace
-{
-constexpr int floodBytes = 1024 * 1024;
-
-/** About floodBytes of attributes: the one name over and over (JUCE's parser keeps them all),
-    or names numbered from the prefix. */
-juce::String flood (const juce::String& name, const juce::String& value, bool numbered = false)
-{
-    juce::MemoryOutputStream text;
-
-    for (int i = 0; text.getDataSize() < (size_t) floodBytes; ++i)
-        text << " " << name << (numbered ? juce::String (i) : juce::String()) << "=\"" << value << "\"";
-
-    return text.toString();
-}
-}
-
-TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
-{
-    PresetWorld world;
-    auto& p = world.start();
-    auto& m = world.manager();
-
-    // Each replaces one element of a saved preset or state.
-    struct Case { const char* what; const char* tag; juce::String element; bool isState; };
-    const Case cases[] = {
-        { "macro names", "MACRONAMES", "<MACRONAMES" + flood ("item1", "name") + " type=\"STRINGARRAY\"/>", false },
-        { "process order", "PROCESSBLOCKS", "<PROCESSBLOCKS" + flood ("item1", "1") + " type=\"INTARRAY\"/>", false },
-        { "parameters", "PARAMS", "<PARAMS dry=\"-10\"" + flood ("unknown", "1") + "/>", false },
-        { "the modulation list", "MODULATIONS", "<MODULATIONS type=\"MODULATIONS\"><matrix" + flood ("a", "1") + "/></MODULATIONS>", false },
-        { "a connection", "MODULATIONS", "<MODULATIONS type=\"MODULATIONS\"><matrix><connection source=\"LfoProcessor0\" "
-                                         "destination=\"dry\" depth=\"0.5\"" + flood ("x", "1") + "/></matrix></MODULATIONS>", false },
-        { "different names", "MACRONAMES", "<MACRONAMES" + flood ("item", "name", true) + " type=\"STRINGARRAY\"/>", false },
-        { "instance preferences", "INSTANCEPREFS", "<INSTANCEPREFS" + flood ("key", "value") + "/>", true },
-        { "macro names in a state", "MACRONAMES", "<MACRONAMES" + flood ("item2", "name") + " type=\"STRINGARRAY\"/>", true },
-        { "process order in a state", "PROCESSBLOCKS", "<PROCESSBLOCKS" + flood ("item0", "2") + " type=\"INTARRAY\"/>", true },
-        { "frozen parameters", "FROZENPARAMS", "<FROZENPARAMS" + flood ("unknown", "1") + "/>", true },
-        { "the MIDI map", "MIDIMAPPING", "<MIDIMAPPING" + flood ("unknown", "7") + "/>", true },
-        { "the matrix in a state", "MODULATIONS", "<MODULATIONS type=\"MODULATIONS\"><matrix><connection source=\"LfoProcessor0\" "
-                                                  "destination=\"dry\" depth=\"0.5\"" + flood ("x", "1") + "/></matrix></MODULATIONS>", true },
-        { "different names in a state", "INSTANCEPREFS", "<INSTANCEPREFS" + flood ("key", "value", true) + "/>", true },
-    };
-
-    for (auto& c : cases)
-    {
-        juce::MemoryBlock saved;
-        p.getStateInformation (saved);
-        auto xml = c.isState ? juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize())
-                             : m.getCurrentPreset().createStateDocument();
-        ASSERT_NE (xml, nullptr);
-        auto* element = xml->getChildByName (c.tag);
-        ASSERT_NE (element, nullptr) << c.what;
-        xml->replaceChildElement (element, new juce::XmlElement ("FLOOD"));
-        const auto text = xml->toString (juce::XmlElement::TextFormat().singleLine()).replace ("<FLOOD/>", c.element);
-
-        const auto start = threadCpuMilliseconds();
-
-        if (c.isState)
-        {
-            const auto block = stateBlockOf (text);
-            p.setStateInformation (block.getData(), (int) block.getSize());
-        }
-        else
-        {
-            // Names the parser would take seconds to pool refuse the preset whole.
-            const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
-            file.replaceWithText (text);
-            m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
-            EXPECT_EQ (m.getCurrentPreset().path == file.getFullPathName(), ! juce::String (c.what).startsWith ("different")) << c.what;
-        }
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
-        // Generous for an unoptimised build on a busy machine: read one attribute at a time
-        // by index, these floods take minutes.
-        EXPECT_LT (threadCpuMilliseconds() - start, 4000.0) << c.what;
-
-        // Whatever was read stays within the sizes the plug-in works with.
-        EXPECT_LE (p.getMacroNames().size(), 3) << c.what;
-        EXPECT_EQ (p.getProcessOrder().get().size(), 3) << c.what;
-        EXPECT_LE (p.getInstancePrefs().prefs.size(), corvel::PreferencesStateManager::maxPreferences) << c.what;
-    }
-
-    EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
-}
 
 TEST (AttributeFloods, UnreadNamesAndTagsReachTheParserAsOnePlaceholderWhereverItWouldMeetThem)
 {
     corvel::XmlNamesRead names;
     names.add ({ "a", "b" });
-    names.addIndexed ("item");
+    names.addIndexed ("item", 3);
+    names.addIndexed ("item", 2);
     names.addTag ("R");
     names.addTag ("C");
+    names.addTag ("connection");
 
     struct Case { const char* what; const char* text; const char* parsed; };
     const Case cases[] = {
         { "elements", R"(<R a="1" x="2"><C y='3' b = "4"/></R>)", R"(<R a="1" _="2"><C _='3' b = "4"/></R>)" },
-        // Indices below the element's count of attributes are read, as the list pieces read them.
-        { "indices", R"(<R><C item0="a" item2="b" item4="c" x="d"/><C item1="e"/></R>)",
-          R"(<R><C item0="a" item2="b" _="c" _="d"/><C _="e"/></R>)" },
+        // Indices below the largest count read and below the element's count of attributes,
+        // as the list pieces read them.
+        { "indices", R"(<R><C item0="a" item2="b" item4="c" x="d" y="e"/><C item1="f"/></R>)",
+          R"(<R><C item0="a" item2="b" _="c" _="d" _="e"/><C _="f"/></R>)" },
+        // Only as the pieces write them: each index has one spelling.
+        { "indices spelled otherwise", R"(<R item0="a" item00="b" item01="c" item1="d" item1x="e" item="f" Item0="g"/>)",
+          R"(<R item0="a" _="b" _="c" item1="d" _="e" _="f" _="g"/>)" },
         { "one name over and over", R"(<R x="1" x="2" a="3" x="4"/>)", R"(<R _="1" _="2" a="3" _="4"/>)" },
-        // Tags letter case aside; the parser reads no closing tag's name.
-        { "tags", R"(<R><X a="1" y="2">t<Y/></X><c b="3"/></R>)", R"(<R><_ a="1" _="2">t<_/></X><c b="3"/></R>)" },
+        // The parser reads no closing tag's name.
+        { "tags", R"(<R><X a="1" y="2">t<Y/></X><c b="3"/></R>)", R"(<R><_ a="1" _="2">t<_/></X><C b="3"/></R>)" },
+        // A tag read letter case aside: as registered, else in capitals, whatever the spelling.
+        { "spellings of read tags", R"(<r><connection/><Connection/><cONNECTION></Connection><CONNECTION/><c/></r>)",
+          R"(<R><connection/><CONNECTION/><CONNECTION></Connection><CONNECTION/><C/></r>)" },
         // Values, text, comments and CDATA hold no names the parser meets.
         { "markup in values and text", R"(<R a="x=&quot;1&quot; y='2'">x="3" <!-- y="4" --><![CDATA[ z="5" ]]><C a="&lt;y=">t</C></R>)",
           R"(<R a="x=&quot;1&quot; y='2'">x="3" <!-- y="4" --><![CDATA[ z="5" ]]><C a="&lt;y=">t</C></R>)" },
@@ -127,91 +45,19 @@ TEST (AttributeFloods, UnreadNamesAndTagsReachTheParserAsOnePlaceholderWhereverI
     for (auto& c : cases)
         EXPECT_EQ (names.withUnreadNamesReplaced (c.text), c.parsed) << c.what;
 
+    // A reader of whatever keys the root's first child of a tag holds: there its first
+    // different keys, letter case aside, in their first spelling; elsewhere the other rules.
+    corvel::XmlNamesRead keys;
+    keys.addTag ("S");
+    keys.add ({ "a" });
+    keys.addIndexed ("item", 2);
+    keys.addKeysOf ("KEYS", 3);
+    EXPECT_EQ (keys.withUnreadNamesReplaced (R"(<S a="1" k="2"><Keys k="1" K="2" a="3" b="4" base64:x="5" c="6" d="7" _="8" item0="9">)"
+                                             R"(<KEYS k="1"/></Keys><KEYS k="1"/></S>)"),
+               R"(<S a="1" _="2"><KEYS k="1" k="2" a="3" b="4" _="5" _="6" _="7" _="8" item0="9">)"
+               R"(<KEYS _="1"/></Keys><KEYS _="1"/></S>)");
+
     corvel::XmlNamesRead every;
     every.addEvery();
     EXPECT_EQ (every.withUnreadNamesReplaced (cases[0].text), cases[0].text);
-}
-
-TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhatItLoadsStays)
-{
-    PresetWorld world;
-    auto& p = world.start();
-    auto& m = world.manager();
-    world.set ("dry", -10.0f);
-    p.getMacroNames().set (0, "wobble");
-    p.getProcessOrder().set ({ 2, 0, 1 });
-    p.getModulationMatrix().addModulation ("LfoProcessor0", "dry");
-    m.getCurrentPreset().setPresetInfo ("Ann", "Warm");
-    const auto saved = m.getCurrentPreset().createStateDocument()->toString();
-
-    juce::String own, ownElements;
-
-    for (int i = 0; i < 2000; ++i)
-    {
-        own << " own" << i << "=\"1\"";
-        ownElements << "<own" << i << "/>";
-    }
-
-    // An older preset's filter values per type, which its upgrade reads.
-    const auto older = saved.replace ("InputFilterType=\"0.0\" InputFilterFreq=", "InputFilterType=\"1\" InputFilterBandpassFreq=\"1500\" x=");
-    ASSERT_NE (older, saved);
-
-    struct Case { const char* what; juce::String text; };
-    const Case cases[] = {
-        { "as saved", saved },
-        { "an element no piece reads", saved.replace ("</Shardex>", "<NOTES" + own + "/></Shardex>") },
-        { "the root", saved.replace ("<Shardex ", "<Shardex" + own + " ") },
-        { "the parameters", saved.replace ("<PARAMS ", "<PARAMS" + own + " ") },
-        { "the macro names", saved.replace ("<MACRONAMES ", "<MACRONAMES" + own + " ") },
-        { "a connection", saved.replace ("<connection ", "<connection" + own + " ") },
-        { "elements no piece reads", saved.replace ("</Shardex>", "<NOTES>" + ownElements + "</NOTES>" + ownElements + "</Shardex>") },
-        { "an older preset", older.replace ("<PARAMS ", "<PARAMS" + own + " ") },
-    };
-
-    std::function<bool (const juce::XmlElement&)> holdsOwnNames = [&] (const juce::XmlElement& e)
-    {
-        if (e.getTagName().startsWith ("own"))
-            return true;
-
-        for (int i = 0; i < e.getNumAttributes(); ++i)
-            if (e.getAttributeName (i).startsWith ("own"))
-                return true;
-
-        for (auto* child : e.getChildIterator())
-            if (holdsOwnNames (*child))
-                return true;
-
-        return false;
-    };
-
-    juce::String loadedAsSaved;
-
-    for (auto& c : cases)
-    {
-        const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
-        ASSERT_TRUE (file.replaceWithText (c.text));
-        const auto checked = m.getChecker().checkPresetFile (file);
-        ASSERT_NE (checked.root, nullptr) << c.what;
-        EXPECT_FALSE (holdsOwnNames (*checked.root)) << c.what;
-
-        world.set ("dry", 0.0f);
-        m.getCurrentPreset().loadPresetFile (file, nullptr);
-        ASSERT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
-        const auto loaded = m.getCurrentPreset().createStateDocument()->toString();
-
-        if (juce::String (c.what) == "an older preset")
-        {
-            EXPECT_NEAR (world.value ("InputFilterFreq"), 1500.0f, 0.01f);
-        }
-        else if (loadedAsSaved.isEmpty())
-        {
-            loadedAsSaved = loaded;
-            EXPECT_EQ (p.getMacroNames()[0], "wobble");
-            EXPECT_EQ (p.getProcessOrder().get(), juce::Array<int> ({ 2, 0, 1 }));
-        }
-        else
-        {
-            EXPECT_TRUE (loaded == loadedAsSaved) << c.what;
-        }
-    }
 }

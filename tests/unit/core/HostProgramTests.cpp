@@ -67,16 +67,16 @@ juce::String namesOf (const std::vector<ProgramLibrary::Program>& programs)
     return names.joinIntoString (",");
 }
 
-float dryOf (ShardexProcessor& p) { return p.getParameterTree().getRawParameterValue ("dry")->load(); }
+float dryOf (corvel::PluginProcessor& p) { return p.getParameterTree().getRawParameterValue ("dry")->load(); }
 
-void setDry (ShardexProcessor& p, float decibels)
+void setDry (corvel::PluginProcessor& p, float decibels)
 {
     auto* dry = p.getParameterTree().getParameter ("dry");
     dry->setValueNotifyingHost (dry->convertTo0to1 (decibels));
 }
 
 /** Until the instance's first second is over: a host's program requests are let pass then. */
-void waitOutTheFirstSecond (ShardexProcessor& p)
+void waitOutTheFirstSecond (corvel::PluginProcessor& p)
 {
     while (juce::Time::currentTimeMillis() - p.getConstructionTime() <= 1000)
         pumpMessages (20);
@@ -105,7 +105,7 @@ TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
     };
 
     auto expected = library.programs;
-    std::vector<std::unique_ptr<ShardexProcessor>> instances;
+    std::vector<std::unique_ptr<FrameworkProcessor>> instances;
 
     for (auto& c : cases)
     {
@@ -114,7 +114,7 @@ TEST (HostPrograms, EveryProgramLoadsThePresetItNamesInEveryInstanceOfAProcess)
         if (! c.keepTheOthers)
             instances.clear();
 
-        auto& p = *instances.emplace_back (corvel::createPluginInstance<ShardexPlugin>());
+        auto& p = *instances.emplace_back (corvel::createPluginInstance<FrameworkProcessor>());
         auto& m = *p.getPresetManager();
 
         if (c.readOnceChecked)

@@ -12,7 +12,7 @@ using namespace shardex::test;
 
 namespace
 {
-juce::MemoryBlock stateWith (ShardexProcessor& p, const std::function<void (juce::XmlElement&)>& change)
+juce::MemoryBlock stateWith (corvel::PluginProcessor& p, const std::function<void (juce::XmlElement&)>& change)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);
@@ -75,37 +75,5 @@ TEST (HostStateLimits, ABrokenReferenceAtTheEndOfAStateIsRefused)
         const auto block = stateBlockOf (text, std::strlen (text));
         p.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (world.value ("dry"), before) << text;
-    }
-}
-
-TEST (HostStateLimits, TextsInAnyScriptComeBackWithTheStateAsWrittenNowOrBefore)
-{
-    PresetWorld world;
-    auto& p = world.start();
-
-    struct Case { const char* text; int times; };
-    const Case cases[] = { { "\xd1\x8f", 6000 }, { "\xe4\xb8\xad", 6000 }, { "\xce\xb1\xce\xb2 ab ", 2000 },
-                           { "\xf0\x9f\x98\x80", 6000 }, { "\xd8\xb9\n", 6000 } };
-
-    for (auto& c : cases)
-    {
-        const auto name = juce::String::repeatedString (juce::String::fromUTF8 (c.text), c.times);
-
-        for (int i = 0; i < 3; ++i)
-            p.getMacroNames().set (i, name + juce::String (i));
-
-        juce::MemoryBlock saved;
-        p.getStateInformation (saved);
-        // As JUCE writes it, every character beyond ASCII a reference, as older versions did.
-        juce::MemoryBlock asJuceWritesIt;
-        juce::AudioProcessor::copyXmlToBinary (*juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize()),
-                                               asJuceWritesIt);
-
-        for (auto* state : { &saved, &asJuceWritesIt })
-        {
-            auto second = corvel::createPluginInstance<ShardexPlugin>();
-            second->setStateInformation (state->getData(), (int) state->getSize());
-            EXPECT_TRUE (second->getMacroNames()[2] == name + "2") << c.text << (state == &saved ? "" : ", as JUCE writes it");
-        }
     }
 }

@@ -1,3 +1,4 @@
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/NumberedTextTranslation.h"
@@ -5,7 +6,6 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "modulation_ui/DestinationNameTranslation.h"
 #include "panels/ModuleColours.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST (Language, FirstStartFollowsTheEnvironmentAndSavesTheChoice)
         ScopedTestFolders folders;
         ScopedEnv lang ("LANG", c.lang);
         {
-            auto p = corvel::createPluginInstance<ShardexPlugin>();
+            auto p = corvel::createPluginInstance<ProductProcessor>();
             EXPECT_EQ (p->getLocalisation().getCurrentLanguage(), c.expected) << c.lang;
         }
         EXPECT_EQ (savedLanguage (folders), c.expected) << c.lang;
@@ -69,17 +69,17 @@ TEST (Language, SavedChoiceWinsAndAnUnknownOneFallsBackToTheEnvironment)
     folders.settingsFile().getParentDirectory().createDirectory();
 
     folders.settingsFile().replaceWithText (R"(<PROPERTIES><VALUE name="language" val="fr"/></PROPERTIES>)");
-    EXPECT_EQ (corvel::createPluginInstance<ShardexPlugin>()->getLocalisation().getCurrentLanguage(), "fr");
+    EXPECT_EQ (corvel::createPluginInstance<ProductProcessor>()->getLocalisation().getCurrentLanguage(), "fr");
 
     folders.settingsFile().replaceWithText (R"(<PROPERTIES><VALUE name="language" val="de"/></PROPERTIES>)");
-    EXPECT_EQ (corvel::createPluginInstance<ShardexPlugin>()->getLocalisation().getCurrentLanguage(), "es");
+    EXPECT_EQ (corvel::createPluginInstance<ProductProcessor>()->getLocalisation().getCurrentLanguage(), "es");
     EXPECT_EQ (savedLanguage (folders), "es");
 }
 
 TEST (Language, SetLanguageRefusesUnknownCodes)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     auto& l10n = p->getLocalisation();
 
     EXPECT_TRUE (l10n.setLanguage ("fr"));
@@ -92,7 +92,7 @@ TEST (Language, SetLanguageRefusesUnknownCodes)
 TEST (Language, TranslationsUseProductTextOverFrameworkAndCaseFallback)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     auto& l10n = p->getLocalisation();
 
     ASSERT_TRUE (l10n.setLanguage ("en"));
@@ -241,7 +241,7 @@ juce::StringArray allInterfaceTexts()
         texts.add (juce::String::fromUTF8 (text));
 
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductProcessor>();
 
     for (auto* parameter : processor->getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->name.containsAnyOf ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
@@ -388,7 +388,7 @@ juce::StringArray stepsOf (const juce::String& path)
 juce::StringArray destinationPaths()
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductProcessor>();
     auto paths = processor->getModulationMatrix().getDestinationNames();
     const auto groups = moduleColours::makeDestinationGroups();
     paths.addArray (groups.names);
@@ -474,7 +474,7 @@ TEST (Language, EveryModulationDestinationReadsInEveryLanguageAndKeepsWhatIsStor
 
     ScopedTestFolders folders;
     const auto paths = destinationPaths();
-    auto english = corvel::createPluginInstance<ShardexPlugin>();
+    auto english = corvel::createPluginInstance<ProductProcessor>();
     auto& l10n = english->getLocalisation();
     const auto& matrix = english->getModulationMatrix();
 
@@ -518,7 +518,7 @@ TEST (Language, EveryModulationDestinationReadsInEveryLanguageAndKeepsWhatIsStor
         }
 
         // A processor made in the language stores what an English one does.
-        auto translated = corvel::createPluginInstance<ShardexPlugin>();
+        auto translated = corvel::createPluginInstance<ProductProcessor>();
         EXPECT_EQ (storedNames (*translated), stored) << code;
         EXPECT_EQ (storedNames (*english), stored) << code;
     }

@@ -1,7 +1,7 @@
+#include "unit/support/FrameworkProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/params/ParamsUtils.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ using namespace shardex::test;
 
 namespace
 {
-/** The product plus one meta parameter, to see the meta pass of a load. */
-struct ProcessorWithMeta : ShardexPlugin
+/** The framework processor plus one meta parameter, to see the meta pass of a load. */
+struct ProcessorWithMeta : FrameworkProcessor
 {
     ProcessorWithMeta()
     {
@@ -70,7 +70,7 @@ juce::String savedParams (corvel::PluginProcessor& p)
 TEST (ProcessorParams, WritesEveryParameterAsItsRealValue)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     p->getParameterTree().getParameter ("wet")->setValueNotifyingHost (1.0f);
 
     auto saved = juce::parseXML (savedParams (*p));
@@ -89,7 +89,7 @@ TEST (ProcessorParams, WritesEveryParameterAsItsRealValue)
 TEST (ProcessorParams, LoadSetsGivenValuesDefaultsForMissingOnesAndSkipsFrozen)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     auto& tree = p->getParameterTree();
     tree.getParameter ("wet")->setValueNotifyingHost (0.0f);
     tree.getParameter ("bypassDrySignal")->setValueNotifyingHost (0.0f);
@@ -108,7 +108,7 @@ TEST (ProcessorParams, LoadSetsGivenValuesDefaultsForMissingOnesAndSkipsFrozen)
 TEST (ProcessorParams, NonFiniteOrOutOfRangeValuesNeverReachAParameter)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     auto& tree = p->getParameterTree();
 
     struct Case { const char* text; float expected; };
@@ -141,7 +141,7 @@ TEST (ProcessorParams, OnlyChangedValuesAreNotifiedMetaParametersFirst)
 TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     auto& params = p->getProcessorParamsSet();
     CountingListener listener;
     params.addListener (&listener);
@@ -172,7 +172,7 @@ TEST (ProcessorParams, ListenersAreToldOnTheMessageThreadOnly)
 TEST (ProcessorParams, ProcessorOwnsThePiecesUnderTheirIds)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     ASSERT_NE (p->getFrozenParams(), nullptr);
     EXPECT_EQ (p->getFrozenParams()->getId(), "FROZENPARAMS");
     EXPECT_EQ (p->getInstancePrefs().getId(), "INSTANCEPREFS");
@@ -292,7 +292,7 @@ juce::String savedFrozen (corvel::FrozenPresetStateManager& f)
 TEST (FrozenParams, NotifiesOnlyOnChangeAndSavesEveryParameter)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     auto& frozen = *p->getFrozenParams();
     FrozenLog log;
     CountingListener state;
@@ -321,7 +321,7 @@ TEST (FrozenParams, NotifiesOnlyOnChangeAndSavesEveryParameter)
 TEST (FrozenParams, LoadReadsYesNoValuesAndKeepsUnnamedOnes)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     auto& frozen = *p->getFrozenParams();
     frozen.setFrozen ("internalParam", true);
     frozen.setFrozen ("bypassDrySignal", true);
@@ -347,7 +347,7 @@ TEST (FrozenParams, DefaultSetLivesInTheSettingsAndStartsNewInstances)
 {
     ScopedTestFolders folders;
     {
-        auto first = corvel::createPluginInstance<ShardexPlugin>();
+        auto first = corvel::createPluginInstance<FrameworkProcessor>();
         auto& frozen = *first->getFrozenParams();
         frozen.setFrozen ("dry", true);
         frozen.setFrozen ("bypassWetSignal", true);
@@ -366,7 +366,7 @@ TEST (FrozenParams, DefaultSetLivesInTheSettingsAndStartsNewInstances)
         EXPECT_EQ (states->getStringAttribute ("wet"), "0");
     }
 
-    auto second = corvel::createPluginInstance<ShardexPlugin>();
+    auto second = corvel::createPluginInstance<FrameworkProcessor>();
     auto& frozen = *second->getFrozenParams();
     EXPECT_TRUE (frozen.isFrozen ("dry"));
     EXPECT_TRUE (frozen.isFrozen ("bypassWetSignal"));

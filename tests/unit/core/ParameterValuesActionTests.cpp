@@ -2,11 +2,11 @@
 // very values it left: on a skewed range a value does not always survive a trip through its
 // normalised form, so putting the normalised value back is not enough.
 
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/UndoTestSupport.h"
 
 #include "core/params/ParameterValuesAction.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::vector<float> driftingDraws (const juce::RangedAudioParameter& p, int wante
 TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductProcessor>();
     auto& tree = processor->getParameterTree();
     auto* frequency = tree.getParameter ("InputFilterFreq");
     auto* resonance = tree.getParameter ("InputFilterRes");
@@ -77,7 +77,7 @@ TEST (ParameterValuesAction, UndoAndRedoBringBackTheExactValuesOnASkewedRange)
 TEST (ParameterValuesAction, AParameterTheStepLeftAloneKeepsItsValueWhenASwitchItFlippedWritesItBack)
 {
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductProcessor>();
     auto& tree = processor->getParameterTree();
     auto* sync = tree.getParameter ("stepSequencer1SyncOrFree");
     auto* freeRate = tree.getParameter ("stepSequencer1FreeRate");

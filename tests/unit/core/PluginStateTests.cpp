@@ -1,5 +1,6 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/StateBlock.h"
 #include "unit/support/WavetableFiles.h"
 
@@ -50,7 +51,7 @@ juce::StringArray childTags (const juce::XmlElement& e)
 }
 
 /** Changes every kind of state away from its default. */
-void changeEverything (PresetWorld& world)
+void changeEverything (EditorPresetWorld& world)
 {
     auto& p = *world.processor;
     world.set ("dry", -12.0f);
@@ -70,7 +71,7 @@ void changeEverything (PresetWorld& world)
 
 TEST (PluginState, RoundTripsEveryPieceIntoAFreshInstanceInOrder)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     writeFloatWav (world.factory.getChildFile ("waves/b.wav"), std::vector<float> (2048, 0.25f));
     writeFloatWav (world.factory.getChildFile ("waves/a10.wav"), std::vector<float> (2048, 0.5f));
     writeFloatWav (world.factory.getChildFile ("waves/a9.wav"), std::vector<float> (2048, 0.75f));
@@ -90,7 +91,7 @@ TEST (PluginState, RoundTripsEveryPieceIntoAFreshInstanceInOrder)
     EXPECT_EQ (childTags (*xml).joinIntoString (","),
                "INSTANCEPREFS,FROZENPARAMS,PARAMS,MORPHWAVETABLE,PROCESSBLOCKS,MACRONAMES,MODULATIONS,MIDIMAPPING");
 
-    auto second = corvel::createPluginInstance<ShardexPlugin>();
+    auto second = corvel::createPluginInstance<ProductWithEditor>();
     second->setStateInformation (saved.getData(), (int) saved.getSize());
 
     // The new instance saves exactly what it was given.
@@ -106,7 +107,7 @@ TEST (PluginState, RoundTripsEveryPieceIntoAFreshInstanceInOrder)
 
 TEST (PluginState, RejectedBytesChangeNothingAndProcessingGoesOn)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     changeEverything (world);
     const auto before = stateXml (p)->toString();
@@ -151,12 +152,12 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
         juce::Array<bool> onMessageThread;
     } listener;
 
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& source = world.start();
     changeEverything (world);
     const auto saved = saveState (source);
 
-    auto target = corvel::createPluginInstance<ShardexPlugin>();
+    auto target = corvel::createPluginInstance<ProductWithEditor>();
     target->addListener (&listener);
     RecordingPresetListener presets;
     presets.listenTo (*target->getPresetManager());
@@ -181,13 +182,13 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsListenersOnTheMessageThread)
 
 TEST (PluginState, ARestoreOffARunningMessageThreadReturnsWithItsConnectionsInPlace)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& source = world.start();
     changeEverything (world);
     const auto saved = saveState (source);
     const auto expected = source.getModulationMatrix().getConnections().size();
 
-    auto target = corvel::createPluginInstance<ShardexPlugin>();
+    auto target = corvel::createPluginInstance<ProductWithEditor>();
     ASSERT_NE (target->getModulationMatrix().getConnections().size(), expected);
 
     // As under JUCE's LV2 wrapper on Linux: the host restores on its thread while the
@@ -245,7 +246,7 @@ juce::String savedDirtyFlag (juce::AudioProcessor& p)
 
 TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& source = world.start();
     changeEverything (world);
     ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.manager().getRoots().getUserPresetFile ({}, "Saved")));
@@ -259,7 +260,7 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
     {
         for (auto c : { Case { clean, "0" }, Case { edited, "1" } })
         {
-            auto target = corvel::createPluginInstance<ShardexPlugin>();
+            auto target = corvel::createPluginInstance<ProductWithEditor>();
             restore (*target, c.state, onHostThread);
 
             // The restore's own notices (parameters, connections) arrive later on the message
@@ -277,7 +278,7 @@ TEST (PluginState, ARestoredPresetKeepsTheDirtyFlagItWasSavedWith)
 
 TEST (PluginState, ASaveRightAfterAChangeStoresThePresetAsDirty)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.manager().getRoots().getUserPresetFile ({}, "Saved")));
     ASSERT_EQ (savedDirtyFlag (p), "0");
@@ -312,13 +313,13 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsTheInterfaceOnTheMessageThrea
         juce::StringArray heardOnMessageThread, heardElsewhere;
     } listener;
 
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& source = world.start();
     changeEverything (world);
     source.getMidiMapper().mapController (20, "dry");
     const auto saved = saveState (source);
 
-    auto target = corvel::createPluginInstance<ShardexPlugin>();
+    auto target = corvel::createPluginInstance<ProductWithEditor>();
     target->getFrozenParams()->setFrozen ("dry", true);
     std::vector<corvel::PresetStateManager*> pieces { &target->getProcessorParamsSet(), target->getFrozenParams(),
                                                       &target->getMidiMapper(), &target->getModulationMatrix(),
@@ -343,7 +344,7 @@ TEST (PluginState, ARestoreOffTheMessageThreadTellsTheInterfaceOnTheMessageThrea
 
 TEST (PluginState, OlderStatesLoadAsTheySounded)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
 
     auto old = juce::parseXML (R"(<Shardex><PARAMS InputFilterType="1" InputFilterBandpassFreq="1500" InputFilterLowpassFreq="500"/>
@@ -359,7 +360,7 @@ TEST (PluginState, OlderStatesLoadAsTheySounded)
 
 TEST (HostPrograms, ProgramsAreThePresetsUserFirstAndLoadOnTheMessageThread)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     for (auto name : { "u1", "u2" })
         writePreset (world.user.getChildFile (juce::String (name) + ".qzpreset"), "dry=\"-20\"");
     for (auto name : { "f1", "f2", "f3" })
@@ -393,7 +394,7 @@ TEST (HostPrograms, ProgramsAreThePresetsUserFirstAndLoadOnTheMessageThread)
 
 TEST (HostPrograms, WithoutPresetsThereAreNoPrograms)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     EXPECT_EQ (p.getNumPrograms(), 0);
     EXPECT_EQ (p.getCurrentProgram(), 0);
@@ -401,7 +402,7 @@ TEST (HostPrograms, WithoutPresetsThereAreNoPrograms)
 
 TEST (PluginState, AFreshInstanceWritesTheWrapperTheRootAndThePiecesInOrder)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     const auto bytes = saveState (p);
     const auto* data = static_cast<const char*> (bytes.getData());
@@ -432,7 +433,7 @@ TEST (PluginState, AFreshInstanceWritesTheWrapperTheRootAndThePiecesInOrder)
 
 TEST (MidiMapPresets, AMapSavedAsAPresetComesBackAndProgramChangesLoadThePresetsList)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     writePreset (world.user.getChildFile ("MIDI Programs/b.qzpreset"), "dry=\"-30\"");
     writePreset (world.user.getChildFile ("MIDI Programs/a.qzpreset"), "dry=\"-40\"");
     auto& p = world.start();
@@ -470,7 +471,7 @@ TEST (PluginState, AStateWithThousandsOfConnectionsKeepsOnlyModulatableOnesUpToT
         juce::StringArray messages;
     };
 
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     auto& matrix = p.getModulationMatrix();
     const auto& sources = matrix.getSourceNames();
@@ -535,7 +536,7 @@ TEST (PluginState, AStateWithThousandsOfConnectionsKeepsOnlyModulatableOnesUpToT
 
 TEST (PluginState, ConnectionsALoadLeavesOutMakeNoUndoStepAndLeaveThePresetClean)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     auto& matrix = p.getModulationMatrix();
     auto& undo = p.getUndoManager();

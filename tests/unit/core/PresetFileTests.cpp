@@ -16,7 +16,7 @@ struct SmallManager
 {
     explicit SmallManager (PresetWorld& w)
         : world (w),
-          manager (*w.processor, alpha, w.factory.getFullPathName(), w.designers.getFullPathName(),
+          manager (w.processor->getStateAccess(), alpha, w.factory.getFullPathName(), w.designers.getFullPathName(),
                    w.user.getFullPathName(), "qzpreset", nullptr)
     {
         manager.addStateManager (beta);
@@ -205,6 +205,10 @@ TEST (PresetFiles, TypedNamesBecomeOneLegalFileNameInsideTheirBank)
     }
 
     EXPECT_TRUE (m.getRoots().getUserPresetFile ("Bass", "../x").isAChildOf (bank));
+
+    // A lone surrogate (a paste's) is no character: a name of its bytes no listing shows.
+    EXPECT_EQ (m.getRoots().getUserPresetFile ("Bass", "a" + juce::String::charToString (0xd800)).getFileName(),
+               juce::String::fromUTF8 ("a\xef\xbf\xbd.qzpreset"));
 }
 
 TEST (PresetFiles, PathsFromOutsideAreResolvedBeforeAnyContainmentTest)
@@ -271,8 +275,14 @@ TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFi
     using corvel::presetfile::Refusal;
     auto repeated = [] (const char* utf8, int times) { return juce::String::repeatedString (juce::String::fromUTF8 (utf8), times); };
 
-    struct Case { const char* what; juce::String description; Refusal refusal; };
+    // A lone surrogate (a host's or a paste's) is no character: the replacement character
+    // stands for it.
+    const auto lone = [] (juce::juce_wchar c) { return juce::String::charToString (c); };
+    const auto replacement = juce::String::fromUTF8 ("\xef\xbf\xbd");
+
+    struct Case { const char* what; juce::String description; Refusal refusal; juce::String readBack = {}; };
     const Case cases[] = {
+        { "lone surrogates", lone (0xd800) + "a" + lone (0xdfff) + lone (0xdbff), Refusal::none, replacement + "a" + replacement + replacement },
         { "Cyrillic", repeated ("\xd1\x8f", 6000), Refusal::none },
         { "Chinese", repeated ("\xe4\xb8\xad", 20000), Refusal::none },
         { "Arabic and emoji", repeated ("\xd8\xb9\xf0\x9f\x98\x80 ", 10000), Refusal::none },
@@ -300,15 +310,16 @@ TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFi
         {
             // Read from the file by the lists' quick read and by the load's checks, characters
             // beyond ASCII as UTF-8.
+            const auto description = c.readBack.isNotEmpty() ? c.readBack : c.description;
             const auto summary = m.getChecker().readPresetSummary (file);
             EXPECT_TRUE (summary.valid) << c.what;
-            EXPECT_TRUE (summary.description == c.description) << c.what;
+            EXPECT_TRUE (summary.description == description) << c.what;
             const auto checked = m.getChecker().checkPresetFile (file);
             ASSERT_NE (checked.root, nullptr) << c.what;
-            EXPECT_TRUE (m.getChecker().readDescription (*checked.root) == c.description) << c.what;
+            EXPECT_TRUE (m.getChecker().readDescription (*checked.root) == description) << c.what;
             EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
             kept = file.loadFileAsString();
-            EXPECT_TRUE (kept.contains (c.description.substring (0, 1))) << c.what;
+            EXPECT_TRUE (kept.contains (description.substring (0, 1))) << c.what;
         }
         else
         {

@@ -50,7 +50,7 @@ TEST (PresetLibrary, MidiProgramsAreListedOncePerProcessInNaturalOrder)
 
     // A second instance shares the list as the first one filled it.
     writePreset (programs.getChildFile ("Prog 1.qzpreset"));
-    auto second = corvel::createPluginInstance<ShardexPlugin>();
+    auto second = corvel::createPluginInstance<FrameworkProcessor>();
     EXPECT_EQ (&second->getMidiPrograms(), &cache);
     EXPECT_EQ (cache.paths.size(), 3);
 }
@@ -145,7 +145,7 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
     EXPECT_EQ (last->getStringAttribute ("path"), "Bank/A.qzpreset");
     EXPECT_EQ (last->getStringAttribute ("dirty"), "1");
 
-    auto restored = corvel::createPluginInstance<ShardexPlugin>();
+    auto restored = corvel::createPluginInstance<FrameworkProcessor>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored->getPresetManager()->getCurrentPreset().path, a.getFullPathName());
     EXPECT_TRUE (restored->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty);

@@ -13,7 +13,7 @@ namespace
 std::unique_ptr<corvel::PresetFileManager> makeManager (PresetWorld& w, juce::PropertiesFile* settings = nullptr,
                                                          bool withDesigners = true)
 {
-    return std::make_unique<corvel::PresetFileManager> (*w.processor, w.processor->getProcessorParamsSet(),
+    return std::make_unique<corvel::PresetFileManager> (w.processor->getStateAccess(), w.processor->getProcessorParamsSet(),
                                                         w.factory.getFullPathName(),
                                                         withDesigners ? w.designers.getFullPathName() : juce::String(),
                                                         w.user.getFullPathName(), "qzpreset", settings);

@@ -1,4 +1,4 @@
-#include "unit/support/PresetBrowserTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
 
 #include "core/platform/FolderScan.h"
 #include "core/presets/PresetSummaries.h"
@@ -184,7 +184,7 @@ TEST (PresetSummaries, TheManagersListsAndPanelTextsFollowTheFiles)
     EXPECT_EQ (corvel::presetsummaries::get (manager.getChecker(), hot).author, "Bob");
     EXPECT_EQ (fileNames (manager.getLists().getUserList()).joinIntoString (","), "Hot");
     // A second instance on the same home reads nothing the first has read.
-    auto second = corvel::createPluginInstance<ShardexPlugin>();
+    auto second = corvel::createPluginInstance<FrameworkProcessor>();
     auto& shared = corvel::presetsummaries::cacheOf (manager.getChecker());
     EXPECT_EQ (&corvel::presetsummaries::cacheOf (second->getPresetManager()->getChecker()), &shared);
     EXPECT_NE (&corvel::presetsummaries::cacheOf (second->getMidiMapManager()->getChecker()), &shared);

@@ -1,9 +1,9 @@
 #include "unit/support/LocalHttpServer.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginEditor.h"
 #include "editor/ShardexEditor.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct RecordingListener : corvel::PluginProcessor::Listener
 TEST (ProcessorBase, IdentityBusesAndFlags)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     EXPECT_EQ (p->getName(), "Shardex");
     EXPECT_EQ (p->getStateRootTag(), "Shardex");
@@ -53,7 +53,7 @@ TEST (ProcessorBase, IdentityBusesAndFlags)
 TEST (ProcessorBase, AcceptsOnlyStereoOutputWithMonoOrStereoInput)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     using Set = juce::AudioChannelSet;
 
     auto layout = [] (Set in, Set out) { juce::AudioProcessor::BusesLayout l; l.inputBuses.add (in); l.outputBuses.add (out); return l; };
@@ -68,7 +68,7 @@ TEST (ProcessorBase, AcceptsOnlyStereoOutputWithMonoOrStereoInput)
 TEST (ProcessorBase, MidiSettersNotifyOnlyOnChangeLastListenerFirst)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     juce::StringArray log;
     RecordingListener first (log, "first"), second (log, "second");
     p->addListener (&first);
@@ -89,7 +89,7 @@ TEST (ProcessorBase, MidiSettersNotifyOnlyOnChangeLastListenerFirst)
 TEST (ProcessorBase, StateChangeMarkerStepsByATenthAndWraps)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* internal = p->getInternalParam();
     ASSERT_NE (internal, nullptr);
     EXPECT_EQ (internal->getParameterID(), "internalParam");
@@ -109,7 +109,7 @@ TEST (ProcessorBase, StateChangeMarkerStepsByATenthAndWraps)
 TEST (ProcessorBase, StateChangeMarkerMovesInsideOneGesture)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     struct GestureLog : juce::AudioProcessorListener
     {
@@ -129,11 +129,11 @@ TEST (ProcessorBase, StateChangeMarkerMovesInsideOneGesture)
 TEST (ProcessorBase, InstancesShareTheMidiProgramsList)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<ProductWithEditor>();
     juce::SharedResourcePointer<corvel::MidiProgramsCache> probe;
     probe->paths.add ("marker");
 
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ProductWithEditor>();
     a.reset();
     juce::SharedResourcePointer<corvel::MidiProgramsCache> stillThere;
     EXPECT_EQ (stillThere->paths, juce::StringArray ("marker"));
@@ -142,7 +142,7 @@ TEST (ProcessorBase, InstancesShareTheMidiProgramsList)
 TEST (ProcessorBase, OutputStageParametersAndTexts)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto& tree = p->getParameterTree();
 
     auto* dry = tree.getParameter ("dry");
@@ -181,12 +181,12 @@ TEST (ProcessorBase, OutputStageParametersAndTexts)
 TEST (ProcessorBase, StateRoundTripsParametersAndRefusesGarbage)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<ProductWithEditor>();
     a->getParameterTree().getParameter ("dry")->setValueNotifyingHost (0.25f);
     juce::MemoryBlock state;
     a->getStateInformation (state);
 
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto b = corvel::createPluginInstance<ProductWithEditor>();
     b->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_NEAR (b->getParameterTree().getParameter ("dry")->getValue(), 0.25f, 1.0e-6f);
 
@@ -220,7 +220,7 @@ int versionRequestsWhenEditorOpens (juce::int64 lastCheck, bool checkOnStartup, 
     writeUpdateSettings (folders, server, lastCheck, checkOnStartup);
 
     auto before = server.getRequestCount (versionPage);
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* editor = p->createEditorIfNeeded();
 
     // A check waits about a quarter of a second before asking; when one ran, wait until its
@@ -246,7 +246,7 @@ TEST (UpdateCheck, RunsWhenTheLastCheckIsADayOld)
     EXPECT_EQ (versionRequestsWhenEditorOpens (hoursAgo (25), true, server, folders, true), 1);
 
     // The check time was recorded: opening again right away asks nothing.
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto recorded = p->getSettings()->getValue ("lastVersionCheck").getLargeIntValue();
     EXPECT_GT (recorded, hoursAgo (0.1));
 }
@@ -265,7 +265,7 @@ TEST (UpdateCheck, DoesNotRunWithinADayOrWhenSwitchedOff)
 TEST (UpdateCheck, NoServerConfiguredMeansNoRequest)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* editor = dynamic_cast<corvel::PluginEditor*> (p->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (editor->getUpdateChecker().getBaseUrl().isEmpty());
@@ -385,7 +385,7 @@ TEST (UpdateCheck, AnEditorClosesAtOnceWhileTheServerNeverAnswers)
     server.setSilentPage (versionPage);
     writeUpdateSettings (folders, server, hoursAgo (25), true);
 
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* editor = p->createEditorIfNeeded();
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getRequestCount (versionPage) == 1; }, 10000));
@@ -401,7 +401,7 @@ TEST (UpdateCheck, AnEditorClosesAtOnceWhileTheServerNeverAnswers)
 TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* editor = dynamic_cast<corvel::PluginEditor*> (p->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
@@ -443,7 +443,7 @@ TEST (Editor, SizeLimitsAspectRatioAndStoredSize)
 TEST (Editor, OpensWithinTheSizeLimitsAndAspectRatioWhateverSizeWasStored)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     // An out-of-range stored size counts as none: the editor opens at its default width.
     struct Case { int storedWidth, storedHeight, width, height; };
@@ -469,7 +469,7 @@ TEST (ProcessorBase, MonoInputReachesBothOutputChannelsProcessedOrBypassed)
     for (const auto bypassed : { false, true })
     {
         SCOPED_TRACE (bypassed ? "bypassed" : "processed");
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::mono());
         layout.outputBuses.add (juce::AudioChannelSet::stereo());

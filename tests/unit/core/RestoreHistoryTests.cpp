@@ -4,7 +4,7 @@
 // so once the parameter tree has written the values out. Undo then changes nothing, frozen
 // parameters included.
 
-#include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/UndoTestSupport.h"
 
 #include "core/presets/MidiProgramsCache.h"
@@ -54,7 +54,7 @@ void takeAStep (corvel::PluginProcessor& p)
 
 TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWritesItOut)
 {
-    PresetWorld world;
+    ProductPresetWorld world;
     const auto preset = writePreset (world.factory.getChildFile ("P.qzpreset"), "dry=\"-7\" wet=\"-5\" bitCrusherDrive=\"33\"");
     auto& source = world.start();
     world.set ("dry", -12.0f);
@@ -73,7 +73,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
 
     auto restored = [&saved] (bool onHostThread)
     {
-        auto target = corvel::createPluginInstance<ShardexPlugin>();
+        auto target = corvel::createPluginInstance<ProductProcessor>();
         takeAStep (*target);
 
         if (onHostThread)
@@ -89,7 +89,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
         { "restore on the host's thread", [&] { return restored (true); }, -12.0f, -6.0f, 61.0f },
         { "a program the host chooses", [&]
           {
-              auto target = corvel::createPluginInstance<ShardexPlugin>();
+              auto target = corvel::createPluginInstance<ProductProcessor>();
               // Hosts' own program calls right after construction are ignored for a second.
               while (juce::Time::currentTimeMillis() - target->getConstructionTime() <= 1000)
                   pumpMessages (50);
@@ -100,7 +100,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
           }, -7.0f, -5.0f, 33.0f },
         { "a MIDI program change", [&]
           {
-              auto target = corvel::createPluginInstance<ShardexPlugin>();
+              auto target = corvel::createPluginInstance<ProductProcessor>();
               takeAStep (*target);
               const ScopedMidiProgram program (preset);
               juce::MidiBuffer midi;
@@ -112,7 +112,7 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
         { "an instance starting with its default preset", [&]
           {
               EXPECT_TRUE (world.manager().getFileOperations().setDefaultPreset (preset));
-              return corvel::createPluginInstance<ShardexPlugin>();
+              return corvel::createPluginInstance<ProductProcessor>();
           }, -7.0f, -5.0f, 33.0f },
     };
 
@@ -141,13 +141,13 @@ TEST (RestoreHistory, AStateFromOutsideLeavesNothingToUndoEvenAfterTheTreeWrites
 // for before that takes nothing back into the restored state.
 TEST (RestoreHistory, AnUndoRightAfterARestoreOnTheHostsThreadTakesNothingBack)
 {
-    PresetWorld world;
+    ProductPresetWorld world;
     auto& source = world.start();
     world.set ("bitCrusherDrive", 61.0f);
     juce::MemoryBlock saved;
     source.getStateInformation (saved);
 
-    auto target = corvel::createPluginInstance<ShardexPlugin>();
+    auto target = corvel::createPluginInstance<ProductProcessor>();
     letTheTreeWriteOut (*target);
     auto* drive = target->getParameterTree().getParameter ("bitCrusherDrive");
     target->getUndoManager().beginNewTransaction();

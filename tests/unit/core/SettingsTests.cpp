@@ -1,8 +1,8 @@
+#include "unit/support/FrameworkProcessor.h"
 #include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/platform/SharedSettingsFile.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,21 @@ using namespace shardex::test;
 
 namespace
 {
-juce::PropertiesFile::Options settingsOptions() { return settingsFileOptions (10); }
+juce::PropertiesFile::Options delayedSaveOptions() { return settingsFileOptions (10); }
 }
 
 TEST (Settings, LivesAtTheXdgConfigPath)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<FrameworkProcessor>();
     EXPECT_EQ (p->getSettings().getPath(), folders.settingsFile());
 }
 
 TEST (Settings, TwoInstancesInOneProcessKeepEachOthersKeys)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<FrameworkProcessor>();
+    auto b = corvel::createPluginInstance<FrameworkProcessor>();
 
     a->getSettings()->setValue ("keyOfA", "1");
     b->getSettings()->setValue ("keyOfB", "2");
@@ -42,7 +42,7 @@ TEST (Settings, SavingMergesKeysWrittenByAnotherProcess)
 {
     ScopedTestFolders folders;
     auto file = folders.settingsFile();
-    auto mine = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    auto mine = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
 
     // Another process writes its own key after we read the file.
     {
@@ -72,7 +72,7 @@ TEST (Settings, SavingMergesKeysWrittenByAnotherProcess)
 TEST (Settings, SavesShortlyAfterAChangeOnTheMessageThread)
 {
     ScopedTestFolders folders;
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (folders.settingsFile(), settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (folders.settingsFile(), delayedSaveOptions());
     settings->getProperties().setValue ("k", "v");
     EXPECT_TRUE (settings->hasUnsavedChanges());
 
@@ -85,7 +85,7 @@ TEST (Settings, SavesShortlyAfterAChangeOnTheMessageThread)
 TEST (Settings, XmlValuesKeepJuceLayout)
 {
     ScopedTestFolders folders;
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (folders.settingsFile(), settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (folders.settingsFile(), delayedSaveOptions());
     juce::XmlElement frozen ("FROZEN");
     frozen.createNewChildElement ("STATES")->setAttribute ("dry", 1);
     settings->getProperties().setValue ("frozen", &frozen);
@@ -107,7 +107,7 @@ TEST (Settings, UnreadableFileGivesEmptySettingsAndNoCrash)
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("<PROPERTIES><VALUE name=\"x\" val=");
 
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
     EXPECT_EQ (settings->getProperties().getValue ("x", "default"), "default");
 }
 
@@ -116,7 +116,7 @@ namespace
 // A settings file of about 12 kB, as a user's grows to.
 void writeTypicalSettings (const juce::File& file)
 {
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
     settings->getProperties().setValue ("language", "fr");
     settings->getProperties().setValue ("notes", juce::String::repeatedString ("twelve kB of settings ", 550));
     ASSERT_TRUE (settings->saveIfNeeded());
@@ -140,7 +140,7 @@ TEST (Settings, ASaveOnAFullDiskKeepsTheOldFileAndSaysItFailed)
     const auto before = file.loadFileAsString();
     ASSERT_GT (before.length(), 12000);
 
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
     settings->getProperties().setValue ("language", "es");
 
     for (auto freeBytes : { 4096, 8192 })
@@ -176,72 +176,17 @@ TEST (Settings, ValuesInAnyScriptComeBackToTheNextReader)
         recent.setAttribute ("recentFiles", value);
 
         {
-            auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+            auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
             settings->getProperties().setValue ("text", value);
             settings->getProperties().setValue ("xml", &recent);
             ASSERT_TRUE (settings->saveIfNeeded()) << c.text;
         }
 
-        auto next = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+        auto next = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
         EXPECT_TRUE (next->getProperties().getValue ("text") == value) << c.text;
         const auto xml = next->getProperties().getXmlValue ("xml");
         ASSERT_NE (xml, nullptr) << c.text;
         EXPECT_TRUE (xml->getStringAttribute ("recentFiles") == value) << c.text;
-    }
-}
-
-TEST (Settings, ADamagedFileIsMovedAsideAndEveryInstanceStartsWithDefaults)
-{
-    auto nested = [] (int depth)
-    {
-        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
-    };
-
-    // As the recent list is written: one line per entry, each line end a reference.
-    juce::XmlElement hugeRecent ("PROPERTIES");
-    auto* params = hugeRecent.createNewChildElement ("VALUE");
-    params->setAttribute ("name", "PARAMS");
-    juce::StringArray entries;
-    for (int i = 0; i < 100000; ++i)
-        entries.add ("/home/someone/presets/entry " + juce::String (i) + ".qzpreset");
-    params->createNewChildElement ("PARAMS")->createNewChildElement ("RECENT")->setAttribute ("recentFiles", entries.joinIntoString ("\n"));
-
-    juce::String manyKeys ("<PROPERTIES>");
-    for (int i = 0; i < 5000; ++i)
-        manyKeys << "<VALUE name=\"key" << i << "\" val=\"1\"/>";
-    manyKeys << "</PROPERTIES>";
-
-    struct Case { const char* what; juce::String text; };
-    const Case cases[] = {
-        { "deep nesting", "<PROPERTIES><VALUE name=\"deep\">" + nested (200000) + "</VALUE></PROPERTIES>" },
-        { "instruction then text", "<PROPERTIES><VALUE name=\"language\" val=\"fr\"/><?x?>text</PROPERTIES>" },
-        { "instruction in a value", "<PROPERTIES><VALUE name=\"PARAMS\" val=\"&lt;P&gt;&lt;?x?&gt;t&lt;/P&gt;\"/></PROPERTIES>" },
-        { "100,000 recent entries", hugeRecent.toString() },
-        { "5000 keys", manyKeys },
-        { "broken reference at the end", "<PROPERTIES><VALUE name=\"language\" val=\"&#x" },
-        { "not XML", "\x01\x02garbage" },
-        { "empty", "" },
-    };
-
-    for (auto& c : cases)
-    {
-        ScopedTestFolders folders;
-        const auto file = folders.settingsFile();
-        file.getParentDirectory().createDirectory();
-        ASSERT_TRUE (file.replaceWithText (c.text));
-
-        const auto start = threadCpuMilliseconds();
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
-        EXPECT_LT (threadCpuMilliseconds() - start, 5000.0) << c.what;
-
-        EXPECT_EQ (p->getSettings()->getValue ("language", "none"), "en") << c.what;
-        EXPECT_TRUE (p->getPresetManager()->getLists().recent.isEmpty()) << c.what;
-
-        // Kept, byte for byte, beside the settings; the settings start again from defaults.
-        const auto aside = file.getSiblingFile ("Shardex-damaged.settings");
-        EXPECT_EQ (aside.loadFileAsString(), c.text) << c.what;
-        p.reset();
-        EXPECT_EQ (readBack (file)["language"], "en") << c.what;
     }
 }
 
@@ -267,7 +212,7 @@ TEST (Settings, SavingRemovesStaleTemporaryFilesAndWritesThroughAHiddenOne)
     const auto otherWrite = make (".Shardex_temp77.settings", false);     // another process, writing now
     const auto notOurs = make ("Notes_temp12.txt", true);
 
-    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, settingsOptions());
+    auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
     settings->getProperties().setValue ("k", "v");
     ASSERT_TRUE (settings->saveIfNeeded());
 

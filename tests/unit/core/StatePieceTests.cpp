@@ -1,6 +1,7 @@
 #include "core/state/IntArrayStateManager.h"
 #include "core/state/PreferencesStateManager.h"
 #include "core/state/StringArrayStateManager.h"
+#include "core/state/XmlNamesRead.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,78 @@ TEST (StatePieces, PreferencesKeysIgnoreCaseAndUnnamedOnesStay)
     EXPECT_EQ (prefs.prefs["showingModulations"], "1");
     EXPECT_EQ (prefs.prefs["extra"], "x");
     EXPECT_EQ (prefs.prefs.size(), 3);
+}
+
+TEST (StatePieces, ListsAndPreferencesReadTheSameWhenTheParserMeetsOnlyTheNamesTheyRead)
+{
+    // Each piece reads a damaged element alike, parsed as it stands or with the names no
+    // reader reads replaced (see XmlNamesRead), which the pieces say.
+    auto readBack = [] (const juce::String& text, bool onlyNamesRead)
+    {
+        juce::Array<int> order { 5, 6 };
+        juce::StringArray texts;
+        corvel::IntArrayStateManager ints ("processBlocks", "IntArray", order, 4);
+        corvel::StringArrayStateManager strings ("macroNames", "StringArray", texts, 3);
+        corvel::PreferencesStateManager prefs;
+        const std::initializer_list<corvel::PresetStateManager*> pieces { &ints, &strings, &prefs };
+
+        corvel::XmlNamesRead names;
+        names.addTag ("S");
+
+        for (auto* piece : pieces)
+        {
+            names.addTag (piece->getId());
+            piece->addNamesRead (names);
+        }
+
+        juce::XmlElement written ("S");
+        auto root = juce::parseXML (onlyNamesRead ? names.withUnreadNamesReplaced (text) : text);
+
+        for (auto* piece : pieces)
+        {
+            piece->restoreStateFrom (*root);
+            piece->appendStateTo (written);
+        }
+
+        return written.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    };
+
+    juce::String keys;
+
+    for (int i = 0; i < 100; ++i)
+        keys << " key" << i % 70 << "=\"" << i << "\" KEY" << i % 3 << "=\"" << i << "\"";
+
+    struct Case { const char* what; juce::String text; const char* read; };
+    const Case cases[] = {
+        { "as written", R"(<S><PROCESSBLOCKS item0="2" item1="0" type="INTARRAY"/><MACRONAMES item0="a" item1="b" type="STRINGARRAY"/>)"
+                        R"(<INSTANCEPREFS theme="dark"/></S>)",
+          R"(<S><PROCESSBLOCKS item0="2" item1="0" type="INTARRAY"/><MACRONAMES item0="a" item1="b" type="STRINGARRAY"/>)"
+          R"(<INSTANCEPREFS theme="dark"/></S>)" },
+        // Indices as written only, below the list's size and the element's count of attributes.
+        { "list items", R"(<S><PROCESSBLOCKS item0="1" item03="9" item2="2" item1="3" item5="4" item2="7" a="" type="INTARRAY"/>)"
+                        R"(<MACRONAMES item0="a" item5="b" item01="c" item2="d" x="" y="" type="STRINGARRAY"/></S>)",
+          R"(<S><PROCESSBLOCKS item0="1" item1="3" item2="2" type="INTARRAY"/><MACRONAMES item0="a" item1="d" type="STRINGARRAY"/>)"
+          R"(<INSTANCEPREFS/></S>)" },
+        // The first keys, letter case aside, up to the cap; no data, no placeholder.
+        { "preferences", R"(<S><instancePrefs base64:AAAA="x" _="y")" + keys + R"(/></S>)", nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto asItStands = readBack (c.text, false);
+        EXPECT_EQ (readBack (c.text, true), asItStands) << c.what;
+
+        if (c.read != nullptr)
+        {
+            EXPECT_EQ (asItStands, c.read) << c.what;
+        }
+    }
+
+    const auto read = juce::parseXML (readBack (cases[2].text, true));
+    const auto* preferences = read->getChildByName ("INSTANCEPREFS");
+    EXPECT_EQ (preferences->getNumAttributes(), corvel::PreferencesStateManager::maxPreferences);
+    EXPECT_EQ (preferences->getAttributeName (0), "key0");
+    EXPECT_EQ (preferences->getStringAttribute ("key0"), "99");
 }
 
 TEST (StatePieces, WeakReferencesClearWhenThePieceGoes)

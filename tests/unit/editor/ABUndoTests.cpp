@@ -5,6 +5,7 @@
 
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/UndoTestSupport.h"
 
 #include "controls/PluginSliderControl.h"
@@ -60,7 +61,7 @@ struct Heard
 };
 
 /** Two factory presets, the product on them with its editor, and a knob bound to the drive. */
-struct ABWorld : PresetWorld
+struct ABWorld : EditorPresetWorld
 {
     ABWorld()
     {

@@ -1,10 +1,10 @@
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "controls/PlatformUi.h"
 #include "editor/AboutComponent.h"
 #include "lookandfeel/ShardexLookAndFeel.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ struct AboutFixture
     }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ProductProcessor>();
     ShardexLookAndFeel look;
     AboutComponent about { *processor };
     juce::Array<juce::StringArray> launched;

@@ -1,7 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST (EditorCycles, OpeningsAfterTheFirstFewLeaveTheHeapInUseAsItWas)
     // next one, as in a host. The first openings make what a process makes once (typefaces,
     // colour names, JUCE's glyph cache filling up).
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     const auto openAndClose = [&]
     {

@@ -1,11 +1,11 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/params/Param.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "lookandfeel/ColourIds.h"
-#include "plugin/ShardexPlugin.h"
 #include "presets_ui/NonModalTopWindow.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ struct MapWorld
 {
     MapWorld()
     {
-        auto first = corvel::createPluginInstance<ShardexPlugin>();
+        auto first = corvel::createPluginInstance<ProductWithEditor>();
         auto& maps = *first->getMidiMapManager();
         user = maps.getRoots().user;
         factory = maps.getRoots().factory;
@@ -78,7 +78,7 @@ struct MapWorld
 
     ShardexProcessor& start()
     {
-        processor = corvel::createPluginInstance<ShardexPlugin>();
+        processor = corvel::createPluginInstance<ProductWithEditor>();
         return *processor;
     }
 
@@ -93,7 +93,7 @@ struct MapWorld
 TEST (Footer, WithoutFrameworkParametersTheMidiPartsStayHiddenUntilMidiIsSwitchedOn)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     ASSERT_EQ (p->getParamSet().size(), 0);
     OpenEditor editor (*p);
     auto& footer = editor->getFooter();
@@ -131,7 +131,7 @@ TEST (Footer, WithoutFrameworkParametersTheMidiPartsStayHiddenUntilMidiIsSwitche
 TEST (Footer, FreezerButtonAndMenuItemsOpenTheirWindows)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor (*p);
     auto& footer = editor->getFooter();
     auto& holder = editor->getWindowsHolder();
@@ -153,7 +153,7 @@ TEST (Footer, FreezerButtonAndMenuItemsOpenTheirWindows)
 TEST (Footer, MidiSwitchSetsBothFlagsAndShowsTheMapButton)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     p->getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
     OpenEditor editor (*p);
     auto& footer = editor->getFooter();
@@ -179,7 +179,7 @@ TEST (Footer, MidiSwitchSetsBothFlagsAndShowsTheMapButton)
 TEST (Footer, MidiLearnFollowsTheEditedParameterBlinksAndEndsWhenMidiIsSwitchedOff)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto* depth = p->getParamSet().addParam (std::make_unique<corvel::Param> ("depth", "Depth", "", 0.0, 10.0, 0.0, 0.0));
     p->setMidiEnabled (true);
     OpenEditor editor (*p);
@@ -227,7 +227,7 @@ TEST (Footer, MidiLearnFollowsTheEditedParameterBlinksAndEndsWhenMidiIsSwitchedO
 TEST (Footer, InputChannelsTickTheSetChannelAndOnlyAChangeIsTold)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     p->setMidiChannel (5);
     OpenEditor editor (*p);
     auto& footer = editor->getFooter();

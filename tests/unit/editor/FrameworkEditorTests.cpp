@@ -1,5 +1,6 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/presets/PresetFile.h"
@@ -7,7 +8,6 @@
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PresetClipboard.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ juce::String attributeNamesOverTheCap()
 TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<ProductWithEditor>();
+    auto b = corvel::createPluginInstance<ProductWithEditor>();
     auto defaultLook = [] { return &juce::LookAndFeel::getDefaultLookAndFeel(); };
     ScopedStderrCapture log;
 
@@ -69,7 +69,7 @@ TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor (*p);
 
     EXPECT_EQ (&editor->getChangeLogComponent().getLookAndFeel(), &editor->getWindowsLookAndFeel());
@@ -108,7 +108,7 @@ TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
 TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     struct Case { Rectangle<int> display; int storedWidth, storedHeight, width, height; const char* what; };
     const Case cases[] = {
@@ -149,7 +149,7 @@ TEST (Editor, TheDisplayIsTheOneShowingTheEditorNotTheOneAtItsPlaceInItsWindow)
     // smaller monitor right of the first.
     ScopedTestFolders folders;
     ScopedDisplays monitors ({ makeDisplay ({ 0, 0, 1920, 1080 }), makeDisplay ({ 1920, 0, 1280, 800 }, 1.0, false) });
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor (*p);
 
     juce::Component hostWindow;
@@ -167,7 +167,7 @@ TEST (Editor, TheDisplayIsTheOneShowingTheEditorNotTheOneAtItsPlaceInItsWindow)
 TEST (Editor, ASizeSetFromCodeIsNotTheDefaultSizeOfNewInstances)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor (*p);
     editor->setSize (800, 421);
 
@@ -178,7 +178,7 @@ TEST (Editor, ASizeSetFromCodeIsNotTheDefaultSizeOfNewInstances)
 
 TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto preset = writePreset (world.user.getChildFile ("Dropped.qzpreset"), "dry=\"-10\"");
     const auto wave = world.folders.root.getChildFile ("loop.wav");
     wave.replaceWithText ("RIFF");
@@ -208,7 +208,7 @@ TEST (Editor, ADroppedPresetLoadsAsOneUndoableStepWhenItComesFirst)
 
 TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     const auto downloads = world.folders.root.getChildFile ("Downloads");
     const auto preset = writePreset (downloads.getChildFile ("Shared.qzpreset"), "dry=\"-10\"");
     auto& p = world.start();
@@ -270,7 +270,7 @@ TEST (Editor, APresetDroppedFromAnywhereLoadsAsOneUndoableStepAndARefusalSaysWhy
 
 TEST (Editor, APasteThatIsRefusedOrTooLargeForTheClipboardSaysWhy)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     auto& m = world.manager();
     auto& undo = p.getUndoManager();

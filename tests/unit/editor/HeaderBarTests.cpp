@@ -1,5 +1,6 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "core/presets/ABStateSlots.h"
 #include "editor/PluginHeaderComponent.h"
@@ -17,7 +18,7 @@ const juce::String driveId (BitCrusherProcessor::driveId);
 
 /** The preset folders, the product on them and its editor, opened after the files that the
     test writes first. */
-struct HeaderWorld : PresetWorld
+struct HeaderWorld : EditorPresetWorld
 {
     std::unique_ptr<OpenEditor> editor;
 

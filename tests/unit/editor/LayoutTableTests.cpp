@@ -1,6 +1,7 @@
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LayoutWalk.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
@@ -12,7 +13,6 @@
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
-#include "plugin/ShardexPlugin.h"
 #include "presets_ui/CreateBankComponent.h"
 
 #include <gtest/gtest.h>
@@ -447,7 +447,7 @@ const std::vector<SwitchWords>& englishSwitchWords (EditorSize size)
 
     auto& scenes = made[size];
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductWithEditor>();
     processor->getLocalisation().setLanguage ("en");
     OpenEditor opened (*processor);
     auto& editor = dynamic_cast<ShardexEditor&> (*opened.get());
@@ -516,7 +516,7 @@ TEST_P (LayoutTable, EveryChildIsInsideItsParentNoClickableSiblingsOverlapAndEve
     const auto [language, size] = GetParam();
     const auto* english = juce::String (language) == "en" ? nullptr : &englishSwitchWords (size);
     ScopedTestFolders folders;
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductWithEditor>();
     ASSERT_TRUE (processor->getLocalisation().setLanguage (language));
 
     {

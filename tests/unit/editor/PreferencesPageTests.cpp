@@ -1,9 +1,9 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexPrefsComp.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct PageFixture
     juce::PropertiesFile& settings() { return processor->getSettings().getFile(); }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor { *processor };
     juce::StringArray calls;
     std::unique_ptr<ShardexPrefsComp> page;
@@ -126,7 +126,7 @@ TEST (PreferencesPage, TheDefaultThemeGoesIntoTheSharedSettingsAndTheCurrentOneT
     EXPECT_EQ (f.calls, juce::StringArray ({ "default light", "default dark" })) << "the open editor's theme stays";
 
     // Written through the one settings object every instance shares.
-    auto other = corvel::createPluginInstance<ShardexPlugin>();
+    auto other = corvel::createPluginInstance<ProductWithEditor>();
     EXPECT_EQ (&other->getSettings().getFile(), &f.settings());
 
     f.calls.clear();
@@ -196,7 +196,7 @@ TEST (PreferencesPage, OpensAMissingWavetableFolderOnlyOnceItIsMadeAndAsOneArgum
     const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
     folders.root.setAsCurrentWorkingDirectory();
 
-    auto processor = corvel::createPluginInstance<ShardexPlugin>();
+    auto processor = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor (*processor);
     ShardexPrefsComp page (*processor, *editor, {});
     page.setSize (350, 250);

@@ -1,4 +1,5 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "controls/DragHandCursor.h"
@@ -14,7 +15,6 @@
 #include "lookandfeel/ColourIds.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "panels/ShardexMainComponent.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ ShardexEditor& product (OpenEditor& open)
 struct ProductEditorRig
 {
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor open { *processor };
     ShardexEditor& editor = product (open);
 };
@@ -74,7 +74,7 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
                     Case { "0", 418, 482, 136, "Show Modulations" }, Case { "no", 418, 482, 136, "Show Modulations" } })
     {
         SCOPED_TRACE (c.showing != nullptr ? c.showing : "no preference");
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
 
         if (c.showing != nullptr)
             p->getInstancePrefs().prefs.set ("showingModulations", c.showing);
@@ -105,7 +105,7 @@ TEST (ProductEditor, NewInstanceOpensAtTheWorkedSizesWithTheModulationAreaShownO
 TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherProportions)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor open (*p);
     const bool dirtyBefore = p->getPresetManager()->getCurrentPreset().isDirty();
     // The desktop's animator counts time from its last tick: a tick an earlier test left
@@ -148,8 +148,8 @@ TEST (ProductEditor, TheButtonSlidesToTheOtherSideAndTheWindowTakesTheOtherPropo
 TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<ProductWithEditor>();
+    auto b = corvel::createPluginInstance<ProductWithEditor>();
 
     {
         OpenEditor first (*a), second (*b);
@@ -199,7 +199,7 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
         EXPECT_EQ (product (reopened).isThemeDark(), processor == b.get());
     }
 
-    auto fresh = corvel::createPluginInstance<ShardexPlugin>();
+    auto fresh = corvel::createPluginInstance<ProductWithEditor>();
     {
         OpenEditor open (*fresh);
         EXPECT_FALSE (product (open).isThemeDark());
@@ -208,7 +208,7 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
     }
 
     // A dark instance restored into a new one stays dark under a light default.
-    auto restored = corvel::createPluginInstance<ShardexPlugin>();
+    auto restored = corvel::createPluginInstance<ProductWithEditor>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
     OpenEditor open (*restored);
     EXPECT_TRUE (product (open).isThemeDark());
@@ -217,8 +217,8 @@ TEST (ProductEditor, TheThemeBelongsToTheInstanceAndTheDefaultThemeOnlyToNewOnes
 TEST (ProductEditor, EditorsShareTheProductsDefaultLookAndTheLastToCloseDeletesIt)
 {
     ScopedTestFolders folders;
-    auto a = corvel::createPluginInstance<ShardexPlugin>();
-    auto b = corvel::createPluginInstance<ShardexPlugin>();
+    auto a = corvel::createPluginInstance<ProductWithEditor>();
+    auto b = corvel::createPluginInstance<ProductWithEditor>();
     ScopedStderrCapture log;
 
     for (bool firstClosesFirst : { true, false })
@@ -495,7 +495,7 @@ TEST (ProductEditor, FirstSizeIsTheStoredOneThenTheUsersDefaultThenTheDefaultWid
                     Case { -1, -1, "0", "x", "1", 1100, 579 } })
     {
         SCOPED_TRACE (juce::String (c.defaultWidth) + " x " + c.defaultHeight + ", showing " + c.showing);
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
         p->setEditorSize (c.storedWidth, c.storedHeight);
         p->getSettings()->setValue ("defaultWidth", c.defaultWidth);
         p->getSettings()->setValue ("defaultHeight", c.defaultHeight);
@@ -515,7 +515,7 @@ TEST (ProductEditor, TheShowHideButtonsTextGrowsWithTheWindowAndFitsOnOneLine)
     for (auto* language : { "en", "fr", "es", "pt" })
     {
         ScopedTestFolders folders;
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
         ASSERT_TRUE (p->getLocalisation().setLanguage (language));
 
         {

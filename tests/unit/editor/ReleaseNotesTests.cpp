@@ -1,10 +1,10 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LocalHttpServer.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST (ReleaseNotes, ShownOnceForANewerVersionAndTheShowingIsRecorded)
     LocalHttpServer server;
     server.setPage (versionPage, "macVersion:1.2.0;macReleaseDate:" + juce::String (now() - 3 * day));
     server.setPage (notesPage, "1.2.0: a wider wave-crusher");
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
 
     const auto first = openWithCheckDue (*p, server, 0);
     EXPECT_EQ (first.notesRequests, 1);
@@ -82,7 +82,7 @@ TEST (ReleaseNotes, AFreshReleaseShowsItsNotesEvenIfNotesWereShownYesterday)
         LocalHttpServer server;
         server.setPage (versionPage, "macVersion:1.1.5;macReleaseDate:" + juce::String (now() - c.releasedAgo));
         server.setPage (notesPage, "notes");
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
 
         const auto outcome = openWithCheckDue (*p, server, now() - c.notesShownAgo);
         EXPECT_EQ (outcome.notesRequests, c.fetched ? 1 : 0) << c.releasedAgo / hour << " h, " << c.notesShownAgo / hour << " h";
@@ -110,7 +110,7 @@ TEST (ReleaseNotes, NoPanelAndNothingRecordedWithoutUsableNotes)
         LocalHttpServer server;
         server.setPage (versionPage, "macVersion:" + c.version + ";macReleaseDate:" + juce::String (now() - 3 * day));
         server.setPage (notesPage, c.notes, c.status);
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
 
         const auto outcome = openWithCheckDue (*p, server, 0);
         EXPECT_EQ (outcome.notesRequests, c.requests) << c.what;
@@ -126,7 +126,7 @@ TEST (ReleaseNotes, ClosingThePanelGivesTheEditorBack)
     LocalHttpServer server;
     server.setPage (versionPage, "macVersion:1.2.0;macReleaseDate:" + juce::String (now()));
     server.setPage (notesPage, "notes");
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     auto& settings = p->getSettings().getFile();
     settings.setValue ("updateServerUrl", server.getBaseUrl());
     settings.setValue ("lastVersionCheck", "0");
@@ -150,7 +150,7 @@ TEST (ReleaseNotes, AnEditorClosesAtOnceWhileTheNotesNeverCome)
     LocalHttpServer server;
     server.setPage (versionPage, "macVersion:1.2.0;macReleaseDate:" + juce::String (now()));
     server.setSilentPage (notesPage);
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     p->getSettings()->setValue ("updateServerUrl", server.getBaseUrl());
     p->getSettings()->setValue ("lastVersionCheck", "0");
 

@@ -114,7 +114,7 @@ TEST (TextButtonContrast, SaveAsDefaultStandsClearOfDisabledTexts)
         const auto enabled = drawnContrast (themed.snapshot(), themed.areaOf (button));
 
         // A disabled knob's value text, as a module switched off shows it.
-        auto& knob = themed.editor.getMainPanel().getBitCrusherPanel().getKnob (0).getSlider();
+        auto& knob = themed.editor.getMainPanel().getBitCrusherPanel().getDriveKnob().getSlider();
         knob.setEnabled (false);
         auto* valueText = findDescendant<juce::Label> (knob);
         ASSERT_NE (valueText, nullptr);

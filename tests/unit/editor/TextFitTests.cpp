@@ -1,6 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/TextFitWalk.h"
 
@@ -11,7 +12,6 @@
 #include "editor/ShardexPrefsComp.h"
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "panels/ShardexMainComponent.h"
-#include "plugin/ShardexPlugin.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -26,7 +26,7 @@ TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTexts
     for (auto* code : { "en", "fr", "es", "pt" })
     {
         ScopedTestFolders folders;
-        auto processor = corvel::createPluginInstance<ShardexPlugin>();
+        auto processor = corvel::createPluginInstance<ProductWithEditor>();
         ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
 
         OpenEditor editor (*processor);
@@ -82,7 +82,7 @@ TEST (TextFit, PresetsTableAndRecentTabFitTheirTextsInEveryLanguage)
 {
     for (auto* code : { "en", "fr", "es", "pt" })
     {
-        PresetWorld world;
+        EditorPresetWorld world;
         writePreset (world.user.getChildFile ("Pads/Warm.qzpreset"));
         auto& processor = world.start();
         ASSERT_TRUE (processor.getLocalisation().setLanguage (code));
@@ -121,7 +121,7 @@ TEST (TextFit, SaveWindowWithItsCreateBankPanelOpenFitsItsTextsInEveryLanguage)
     for (auto* code : { "en", "fr", "es", "pt" })
     {
         ScopedTestFolders folders;
-        auto processor = corvel::createPluginInstance<ShardexPlugin>();
+        auto processor = corvel::createPluginInstance<ProductWithEditor>();
         ASSERT_TRUE (processor->getLocalisation().setLanguage (code));
         OpenEditor editor (*processor);
         auto& holder = editor->getWindowsHolder();

@@ -7,6 +7,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/UndoTestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
@@ -37,7 +38,7 @@ namespace ids = qz::ModulationIds;
 namespace
 {
 /** A preset, two wavetables, the product with its editor open, and a knob on the drive. */
-struct StepWorld : PresetWorld
+struct StepWorld : EditorPresetWorld
 {
     StepWorld()
     {

@@ -1,9 +1,9 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ struct HolderFixture
     PluginWindowsHolder& holder() { return editor->getWindowsHolder(); }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor editor { *processor };
 };
 }

@@ -161,7 +161,7 @@ TEST (BitCrusher, CreatesItsParametersInOrderAndRegistersTheModulatableOnes)
     EXPECT_EQ (rig.host.matrix.getDestinationNames(),
                juce::StringArray ({ "Bitcrush > Drive", "Bitcrush > Crush", "Bitcrush > Downsamp", "Bitcrush > Dry / Wet" }));
 
-    const auto modulatable = rig.host.crusher->getModulatableParameters();
+    const auto modulatable = rig.host.crusher->getParameters().modulatable();
     for (int i = 0; i < 4; ++i)
     {
         EXPECT_EQ (modulatable[(size_t) i]->paramID, ids[i + 1]);
@@ -383,7 +383,7 @@ TEST (BitCrusher, ModulationTakesThePerSamplePaths)
         // Crush pushed to full by modulation alone stops at 1.001 bits.
         Rig rig (48000.0, 256);
         rig.settle();
-        modulateFully (*rig.host.crusher->getModulatableParameters()[1]);
+        modulateFully (rig.host.crusher->getParameters().crush);
         const auto out = rig.run (sine, 4096);
 
         const auto level = 1.0f / (std::exp2 (24.0f - 22.999f * std::pow (1.0f, 0.25f)) * 0.5f);
@@ -395,7 +395,7 @@ TEST (BitCrusher, ModulationTakesThePerSamplePaths)
         // Downsample pushed to full: the hold period is taken per sample, runs stay 480 long.
         Rig rig (48000.0, 256);
         rig.settle();
-        modulateFully (*rig.host.crusher->getModulatableParameters()[2]);
+        modulateFully (rig.host.crusher->getParameters().downsample);
         const auto out = rig.run (ramp, 4096);
         const auto runs = runLengths (out[1], 0, out[1].size());
 

@@ -60,7 +60,7 @@ struct FilterStage : ::testing::Test
             stage.process (block, n);
             std::copy (block.getReadPointer (0), block.getReadPointer (0) + n, out.begin() + (std::ptrdiff_t) start);
 
-            for (auto* d : stage.getModulatableParameters())
+            for (auto* d : stage.getParameters().modulatable())
                 d->modulationBuffer.clear();
         }
 
@@ -136,7 +136,7 @@ TEST_F (FilterStage, CreatesFourParametersWithTheirTextsAndTwoDestinations)
     }
 
     EXPECT_EQ (input.getWatchedIDs().joinIntoString (","), "InputFilterType,InputFilterActive,InputFilterFreq,InputFilterRes");
-    EXPECT_EQ (input.getModulatableParameters(),
+    EXPECT_EQ (input.getParameters().modulatable(),
                (std::array<qz::ExtendedParamWithIDModulatable*, 2> { &input.getParameters().frequency, &input.getParameters().resonance }));
     EXPECT_EQ (input.getParameters().frequency.destinationName, "Input Filter > Freq");
     EXPECT_EQ (&input.getParameters().active, tree.getParameter ("InputFilterActive"));

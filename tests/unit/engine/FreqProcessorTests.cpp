@@ -29,7 +29,7 @@ struct FreqRig
     {
         juce::AudioBuffer<float> scratch (2, 512);
 
-        for (auto* d : freq.getModulatableParameters())
+        for (auto* d : freq.getParameters().modulatable())
             for (int i = 0; i < 2; ++i)
                 d->getRealValuesBlock (scratch.getArrayOfWritePointers(), 0, 512, true);
     }
@@ -128,8 +128,8 @@ TEST (FreqProcessor, CreatesItsParametersInOrderAndRegistersTheModulatableOnes)
         EXPECT_EQ (registered->destinationName, c.destination);
     }
 
-    EXPECT_EQ (rig.freq.getModulatableParameters().size(), 9u);
-    for (auto* d : rig.freq.getModulatableParameters())
+    EXPECT_EQ (rig.freq.getParameters().modulatable().size(), 9u);
+    for (auto* d : rig.freq.getParameters().modulatable())
         EXPECT_EQ (rig.host->matrix.getDestinationByID (d->parameter->getParameterID()), static_cast<qz::ModulationDestination*> (d));
 
     // Skew centres: 50 Hz for the ring, 0 Hz for the shifter.
@@ -317,7 +317,7 @@ TEST (FreqProcessor, TheRightCarrierDoesNotDependOnTheLeftOnesConnection)
                 rig.set ("Inharmonicity", 20.0f);
 
                 qz::ExtendedParamWithIDModulatable* destination = nullptr;
-                for (auto* d : rig.freq.getModulatableParameters())
+                for (auto* d : rig.freq.getParameters().modulatable())
                     if (d->parameter->getParameterID() == juce::String ("freqProcessor") + c.suffix)
                         destination = d;
                 ASSERT_NE (destination, nullptr) << c.suffix;
@@ -507,7 +507,7 @@ TEST (FreqProcessor, EveryDestinationReactsToModulation)
             rig.set ("Harmonic1", 50.0f);   // so that inharmonicity has a partial to move
 
             qz::ExtendedParamWithIDModulatable* destination = nullptr;
-            for (auto* d : rig.freq.getModulatableParameters())
+            for (auto* d : rig.freq.getParameters().modulatable())
                 if (d->parameter->getParameterID() == juce::String ("freqProcessor") + c.suffix)
                     destination = d;
             ASSERT_NE (destination, nullptr) << c.suffix;
@@ -588,7 +588,7 @@ TEST (FreqProcessor, ZeroModulationTakesTheSampleBySamplePathToTheSameResult)
 
             auto left = noise (3000, 51), right = noise (3000, 52);
             rig.run (left, right, [&] (int, int n) {
-                for (auto* d : rig.freq.getModulatableParameters())
+                for (auto* d : rig.freq.getParameters().modulatable())
                 {
                     const auto id = d->parameter->getParameterID();
                     const auto isCarrier = id.endsWith ("FreqShiftFreq") || id.endsWith ("RingModFreq");
@@ -643,7 +643,7 @@ TEST (FreqProcessor, HeldOffsetAndGainsUnderAMovingCarrierGiveWhatZeroModulation
                 if (start <= preparedAgainAt && preparedAgainAt < start + n)
                     rig.freq.prepare (rate, 2, c.block);
 
-                for (auto* d : rig.freq.getModulatableParameters())
+                for (auto* d : rig.freq.getParameters().modulatable())
                 {
                     const auto id = d->parameter->getParameterID();
                     const auto isCarrier = id.endsWith ("FreqShiftFreq") || id.endsWith ("RingModFreq");

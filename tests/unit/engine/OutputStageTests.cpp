@@ -117,7 +117,7 @@ TEST_F (OutputStageFixture, ParametersTextsAndDestinations)
     EXPECT_EQ (matrix.getDestinationIDs(), juce::StringArray ({ "dry", "wet" }));
     EXPECT_EQ (matrix.getDestinationNames(), juce::StringArray ({ "MainOutput > Dry", "MainOutput > Wet" }));
     EXPECT_EQ (matrix.getDestinationByID ("dry"), &stage->getParameters().dryLevel);
-    EXPECT_EQ (stage->getModulatableParameters()[1], &stage->getParameters().wetLevel);
+    EXPECT_EQ (stage->getParameters().modulatable()[1], &stage->getParameters().wetLevel);
 }
 
 TEST_F (OutputStageFixture, SwitchesSetTheMuteFlags)

@@ -1,6 +1,6 @@
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ void setReal (ShardexProcessor& p, const char* id, float value)
     fed a sine swept from 40 Hz to 12 kHz, the right channel a quarter cycle ahead. */
 juce::AudioBuffer<float> renderModulatedChain()
 {
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
 
     for (auto& id : ShardexProcessor::getEnableParameterIds())
         p->getParameterTree().getParameter (id)->setValueNotifyingHost (1.0f);

@@ -1,24 +1,26 @@
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/SourceTestProcessor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <vector>
 
 using namespace shardex::test;
 
 namespace
 {
-std::unique_ptr<ShardexProcessor> makePrepared (int samplesPerBlock, double rate = 48000.0)
+std::unique_ptr<ShardexProcessor> makePrepared (int samplesPerBlock, double rateHz = 48000.0)
 {
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
-    p->setRateAndBufferSizeDetails (rate, samplesPerBlock);
-    p->prepareToPlay (rate, samplesPerBlock);
+    auto p = corvel::createPluginInstance<ProductProcessor>();
+    p->setRateAndBufferSizeDetails (rateHz, samplesPerBlock);
+    p->prepareToPlay (rateHz, samplesPerBlock);
     return p;
 }
 
@@ -35,7 +37,7 @@ void fillNoise (juce::AudioBuffer<float>& buffer, int seed)
 TEST (ShardexProcessor, NewInstanceOrderMacroNamesAndPieces)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
 
     EXPECT_EQ (p->getProcessOrder().get(), juce::Array<int> ({ 0, 2, 1 }));
     EXPECT_EQ (p->getMacroNames().joinIntoString ("|"), "macro 1|macro 2|macro 3");
@@ -114,7 +116,7 @@ TEST (ShardexProcessor, HostBlocksLongerThanPreparedRunInPiecesWithoutAllocating
 TEST (ShardexProcessor, UnpreparedOrChannelLessBlocksAreSafe)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     fillNoise (block, 1);
@@ -182,13 +184,13 @@ TEST (ShardexProcessor, WithEveryBlockOffAndOnlyTheWetSignalTheChainIsAPureDelay
 TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
 {
     ScopedTestFolders folders;
-    struct Case { double sampleRate; float option; bool on; int latency; };
+    struct Case { double rateHz; float option; bool on; int latency; };
     const Case cases[] = { { 48000.0, 0.0f, true, 2400 }, { 48000.0, 0.0f, false, 2400 }, { 44100.0, 0.0f, true, 2205 },
                            { 48000.0, 1.0f, true, 0 }, { 48000.0, 2.0f, true, 2400 }, { 48000.0, 2.0f, false, 0 } };
 
     for (const auto& c : cases)
     {
-        auto p = makePrepared (256, c.sampleRate);
+        auto p = makePrepared (256, c.rateHz);
         setParam (*p, "waveCrusherLatencyOption", c.option);
         setParam (*p, "waveCrusherActive", c.on ? 1.0f : 0.0f);
 
@@ -196,7 +198,7 @@ TEST (ShardexProcessor, LatencyFollowsTheWaveCrusherOptionAndSwitchWithinABlock)
         block.clear();
         juce::MidiBuffer midi;
         p->processBlock (block, midi);
-        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.sampleRate << " option " << c.option << " on " << c.on;
+        EXPECT_EQ (p->getLatencySamples(), c.latency) << c.rateHz << " option " << c.option << " on " << c.on;
     }
 }
 
@@ -214,7 +216,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
 
     juce::MemoryBlock alwaysState;
     {
-        auto source = corvel::createPluginInstance<ShardexPlugin>();
+        auto source = corvel::createPluginInstance<ProductProcessor>();
         setParam (*source, "waveCrusherLatencyOption", 0.0f);
         source->getStateInformation (alwaysState);
     }
@@ -222,7 +224,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.how);
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductProcessor>();
         setParam (*p, "waveCrusherLatencyOption", c.optionAtPrepare);
         setParam (*p, "waveCrusherActive", c.onAtPrepare ? 1.0f : 0.0f);
         p->prepareToPlay (48000.0, block);
@@ -243,7 +245,7 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
         constexpr int blocks = 60, impulseAt = 20 * block, stepAt = 40 * block;
         juce::AudioBuffer<float> output (2, blocks * block);
         std::vector<float> dryModulation;
-        auto& dryDestination = *p->getOutputStage().getModulatableParameters()[0];
+        auto& dryDestination = p->getOutputStage().getParameters().dryLevel;
         juce::MidiBuffer midi;
         int allocations = 0;
 
@@ -289,9 +291,11 @@ TEST (ShardexProcessor, LatencyRaisedAfterPrepareDelaysDryAndModulationAlikeWith
 TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromBlockToBlock)
 {
     // The destinations' latencies are set again only when the order or a block's latency
-    // moved: after every block, through repeats and changes of either, each must hold what
-    // the order gives (a block's own parameters the sum up to and including it, what follows
-    // the blocks the whole sum, the input filter none).
+    // moved: after every block, through repeats and changes of either, every destination the
+    // matrix knows must hold what the order gives, by the group its name opens with (a block's
+    // own parameters the sum up to and including it, what follows the blocks the whole sum,
+    // the input filter and the modulators none). The matrix, not the modules' lists, says
+    // which destinations there are.
     ScopedTestFolders folders;
     auto p = makePrepared (64);
     using namespace qz::ProcessBlock;
@@ -305,6 +309,21 @@ TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromB
                            { { frequencyProcessor, bitCrusher, waveCrusher }, 0.0f },
                            { { bitCrusher, frequencyProcessor, waveCrusher }, 0.0f },
                            { { bitCrusher, waveCrusher, frequencyProcessor }, 0.0f } };
+
+    enum class Place { inItsBlock, afterTheBlocks, none };
+    struct Group { const char* namePrefix; Place place; int block; };
+    const Group groups[] = { { "Bitcrush > ", Place::inItsBlock, bitCrusher },
+                             { "Wavecrush > ", Place::inItsBlock, waveCrusher },
+                             { "Freq Processor > ", Place::inItsBlock, frequencyProcessor },
+                             { "Output Filter > ", Place::afterTheBlocks, -1 },
+                             { "MainOutput > ", Place::afterTheBlocks, -1 },
+                             { "Input Filter > ", Place::none, -1 },
+                             { "LFOs > ", Place::none, -1 },
+                             { "SEQs > ", Place::none, -1 },
+                             { "ENVs > ", Place::none, -1 },
+                             { "MACROs > ", Place::none, -1 } };
+    auto& matrix = p->getModulationMatrix();
+    ASSERT_FALSE (matrix.getDestinationIDs().isEmpty());
     juce::AudioBuffer<float> buffer (2, 64);
     int stepIndex = 0;
 
@@ -318,30 +337,30 @@ TEST (ShardexProcessor, DestinationLatenciesFollowTheOrderAndTheWaveCrusherFromB
 
         const auto waveLatency = p->getWaveCrusher().getLatencySamples();
         ASSERT_EQ (waveLatency, step.option == 0.0f ? 2400 : 0);
+        std::map<int, int> sumAtBlock;
         int sum = 0;
-
-        auto expectAll = [] (const auto& destinations, int expected, const char* what)
-        {
-            for (auto* destination : destinations)
-                EXPECT_EQ (destination->latency, expected) << what << " " << destination->paramID;
-        };
 
         for (const auto id : step.order)
         {
             if (id == waveCrusher)
                 sum += waveLatency;
 
-            if (id == bitCrusher)
-                expectAll (p->getBitCrusher().getModulatableParameters(), sum, "bit-crusher");
-            else if (id == waveCrusher)
-                expectAll (p->getWaveCrusher().getModulatableParameters(), sum, "wave-crusher");
-            else
-                expectAll (p->getFreqProcessor().getModulatableParameters(), sum, "frequency processor");
+            sumAtBlock[id] = sum;
         }
 
-        expectAll (p->getOutputFilter().getModulatableParameters(), sum, "output filter");
-        expectAll (p->getOutputStage().getModulatableParameters(), sum, "output stage");
-        expectAll (p->getInputFilter().getModulatableParameters(), 0, "input filter");
+        for (const auto& id : matrix.getDestinationIDs())
+        {
+            const auto* destination = matrix.getDestinationByID (id);
+            ASSERT_NE (destination, nullptr) << id;
+            const auto& name = destination->destinationName;
+            const auto* group = std::find_if (std::begin (groups), std::end (groups),
+                                              [&name] (const Group& g) { return name.startsWith (g.namePrefix); });
+            ASSERT_NE (group, std::end (groups)) << name;
+
+            const auto expected = group->place == Place::inItsBlock ? sumAtBlock[group->block]
+                                : group->place == Place::afterTheBlocks ? sum : 0;
+            EXPECT_EQ (destination->latency, expected) << name;
+        }
     }
 }
 

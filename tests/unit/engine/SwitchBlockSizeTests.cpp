@@ -1,13 +1,13 @@
 // The on/off switches of the blocks, the filters and the output stage, moved at samples where
 // the host splits its blocks: the output must not depend on the host's block size.
 
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "engine/BitCrusherProcessor.h"
 #include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
 #include "engine/WaveCrusherProcessor.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ juce::AudioBuffer<float> makeInput()
 
 juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int blockSize, const std::vector<Flip>& flips)
 {
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     setEveryBlockWorking (*p);
     p->setRateAndBufferSizeDetails (switchSampleRate, blockSize);
     p->prepareToPlay (switchSampleRate, blockSize);

@@ -120,7 +120,7 @@ TEST (WaveCrusher, CreatesItsParametersAndRegistersTheModulatableOnes)
     EXPECT_EQ (tree.getParameter ("waveCrusherMorph")->getValue(), 0.0f);
 
     juce::StringArray names;
-    for (auto* p : host->crusher.getModulatableParameters())
+    for (auto* p : host->crusher.getParameters().modulatable())
         names.add (p->destinationName);
     EXPECT_EQ (names, juce::StringArray ({ "Wavecrush > Morph", "Wavecrush > Pulse Width", "Wavecrush > Sync",
                                            "Wavecrush > Dry / Wet" }));

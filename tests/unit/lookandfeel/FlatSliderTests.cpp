@@ -14,7 +14,7 @@ using shardex::test::mouseEventAt;
 
 namespace
 {
-const juce::uint32 track = 0xff1a1a1a, accent = 0xff94b3d4;
+const juce::uint32 trackArgb = 0xff1a1a1a, accentArgb = 0xff94b3d4;
 
 }
 
@@ -83,12 +83,12 @@ TEST (FlatSliders, HorizontalTrackSplitsAtTheThumbByItsValueFill)
     using Fill = corvel::ControlStyle::ValueFill;
     struct Case { Fill fill; float thumb; juce::uint32 left, middleLeft, middleRight, right; };
     const Case cases[] = {
-        { Fill::fromStart, 60.0f, accent, accent, accent, track },
-        { Fill::fromEnd, 60.0f, track, track, track, accent },
-        { Fill::none, 60.0f, track, track, track, track },
-        { Fill::fromDefault, 30.0f, track, accent, track, track },  // from the thumb up to the middle
-        { Fill::fromDefault, 70.0f, track, track, accent, track },  // from the middle up to the thumb
-        { Fill::fromDefault, 50.0f, track, track, track, track },
+        { Fill::fromStart, 60.0f, accentArgb, accentArgb, accentArgb, trackArgb },
+        { Fill::fromEnd, 60.0f, trackArgb, trackArgb, trackArgb, accentArgb },
+        { Fill::none, 60.0f, trackArgb, trackArgb, trackArgb, trackArgb },
+        { Fill::fromDefault, 30.0f, trackArgb, accentArgb, trackArgb, trackArgb },  // from the thumb up to the middle
+        { Fill::fromDefault, 70.0f, trackArgb, trackArgb, accentArgb, trackArgb },  // from the middle up to the thumb
+        { Fill::fromDefault, 50.0f, trackArgb, trackArgb, trackArgb, trackArgb },
     };
 
     for (auto& c : cases)
@@ -123,12 +123,12 @@ TEST (FlatSliders, ThumbIsARimAroundAnAccentDiscThatGrowsUnderTheMouse)
 
     // Radius 5 around (50, 9.5): the accent disc reaches 2.75 from the centre, the rim 4.15.
     auto image = thumb (true);
-    EXPECT_EQ (argbAt (image, 50, 9), accent);
+    EXPECT_EQ (argbAt (image, 50, 9), accentArgb);
     EXPECT_EQ (argbAt (image, 46, 9), 0xff333333u);
     EXPECT_EQ (argbAt (image, 50, 1), 0u);
 
     auto disabled = thumb (false);
-    const auto halfAccent = juce::Colour (0xff333333).overlaidWith (juce::Colour (accent).withAlpha ((juce::uint8) 128));
+    const auto halfAccent = juce::Colour (0xff333333).overlaidWith (juce::Colour (accentArgb).withAlpha ((juce::uint8) 128));
     EXPECT_TRUE (shardex::test::nearColour (disabled.getPixelAt (50, 9), halfAccent)) << "the accent at half alpha over the rim";
     EXPECT_EQ (argbAt (disabled, 46, 9), 0xff333333u) << "the rim as the table holds it";
 }
@@ -144,9 +144,9 @@ TEST (FlatSliders, KnobIsARingWithAValueArcAndARidingThumb)
     auto image = drawOn (100, 100, transparent, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 100, 100, 0.5f, start, end, knob); });
 
     // S = 99, R = 44.55, T = 2.574; the ring's middle is 43.3 from the centre.
-    EXPECT_EQ (argbAt (image, 7, 50), accent) << "arc on the left";
-    EXPECT_EQ (argbAt (image, 93, 50), track) << "ring on the right";
-    EXPECT_EQ (argbAt (image, 50, 7), accent) << "thumb centre at the top";
+    EXPECT_EQ (argbAt (image, 7, 50), accentArgb) << "arc on the left";
+    EXPECT_EQ (argbAt (image, 93, 50), trackArgb) << "ring on the right";
+    EXPECT_EQ (argbAt (image, 50, 7), accentArgb) << "thumb centre at the top";
     EXPECT_EQ (argbAt (image, 50, 50), 0u);
     EXPECT_EQ (argbAt (image, 50, 96), 0u) << "the gap at the bottom";
 }

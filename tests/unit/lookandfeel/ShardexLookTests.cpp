@@ -1,6 +1,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/Restyle.h"
 
 #include "editor/PluginFooterComponent.h"
@@ -82,7 +83,7 @@ TEST (ShardexLook, MenuFontAndItemSizesFollowTheEditorWidth)
 
 TEST (ShardexLook, MenusOpenedInsideTheEditorBecomeItsChildren)
 {
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor editor (*rig.processor);
     ShardexLookAndFeel look;
 
@@ -141,7 +142,7 @@ TEST (ShardexLook, TextButtonsShowTheirOwnColourAtRestWithSquareCornersWhereConn
     button.setEnabled (true);
 
     // Inside the header bar: the flat look's background, nothing at rest.
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor editor (*rig.processor);
     editor->getHeader().addAndMakeVisible (button);
     EXPECT_EQ (argbAt (draw (false, false), 20, 10), 0u);
@@ -161,7 +162,7 @@ TEST (ShardexLook, TransparentButtonFontIsSmallerOutsideTheHeaderBar)
     button.setSize (200, 40);
     EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 40).getHeight(), 22.0f);
 
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor editor (*rig.processor);
     editor->getHeader().addAndMakeVisible (button);
     EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 40).getHeight(), 36.0f);
@@ -235,7 +236,7 @@ TEST (ShardexLook, HoveredTextStaysReadableOnWhatIsBehindItAtEveryHoverLevel)
     EXPECT_FLOAT_EQ (corvel::getContrastRatio (juce::Colours::black, juce::Colours::white), 21.0f);
     EXPECT_FLOAT_EQ (corvel::getContrastRatio (juce::Colours::grey, juce::Colours::grey), 1.0f);
 
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor open (*rig.processor);
     auto& editor = dynamic_cast<ShardexEditor&> (*open);
     auto& name = *editor.getHeader().getPresetNameButton();
@@ -439,7 +440,7 @@ TEST (ShardexLook, CallOutBoxHasNoBorderAndNoArrow)
 
 TEST (ShardexLook, HeaderLogosAndFooterTooltipLineAreAdjusted)
 {
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor editor (*rig.processor);
     corvel::CorvelFlatLookAndFeel flat;
     ShardexLookAndFeel look;

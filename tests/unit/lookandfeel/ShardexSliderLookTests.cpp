@@ -2,6 +2,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/Restyle.h"
 
 #include "controls/AnimatedFilledPathButton.h"
@@ -45,7 +46,7 @@ struct EditorRig
         added.add (&c);
     }
 
-    shardex::test::ControlRig rig;
+    shardex::test::EditorControlRig rig;
     shardex::test::OpenEditor editor { *rig.processor };
     juce::Array<juce::Component*> added;
 };

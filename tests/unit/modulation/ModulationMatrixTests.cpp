@@ -1,4 +1,5 @@
 #include "unit/support/MatrixConnections.h"
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
 #include "unit/support/TestSupport.h"
@@ -929,12 +930,11 @@ TEST_F (MatrixFixture, AParameterTakenOverByItsFirstWriteHoldsWhatAClearAndTheWr
 }
 
 #include "core/PluginProcessor.h"
-#include "plugin/ShardexPlugin.h"
 
 TEST (ShardexModulation, NewInstanceHoldsOneEmptyRowThatTheFirstModulationFills)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductProcessor>();
     auto& tree = p->getModulationTree();
 
     ASSERT_EQ (tree.getNumChildren(), 1);

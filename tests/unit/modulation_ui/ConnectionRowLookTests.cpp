@@ -6,6 +6,7 @@
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
@@ -83,7 +84,7 @@ juce::String appearanceOf (qz::ModConnectionComp& row, const juce::LookAndFeel& 
 /** The product editor opened in a theme on four connections: two still empty, then LFO 1 and
     LFO 2 into the bit-crusher's drive (the rows' tints alternate, so there is one row of each
     tint with and without a destination). */
-struct OpenArea : ControlRig
+struct OpenArea : EditorControlRig
 {
     explicit OpenArea (bool dark)
     {
@@ -161,7 +162,7 @@ TEST (ConnectionRowLook, RowsAddedWhileTheEditorIsOpenLookAsTheRowsMadeAsItOpene
             return opening[(empty ? 0 : 2) + (firstTint ? 0 : 1)];
         };
 
-        auto& knob = a.editor().getMainPanel().getBitCrusherPanel().getKnob (1);
+        auto& knob = a.editor().getMainPanel().getBitCrusherPanel().getCrushKnob();
         const auto knobParameter = knob.getDestination().paramID;
         auto& handle = a.editor().getMainPanel().getModulationsPanel().getGallery().getModulator (2)->getDragHandle();
 

@@ -30,7 +30,7 @@ struct FreezableControl
 std::vector<FreezableControl> controlsOf (ThemedEditor& t, qz::StepSequencerControlsComponent& sequencer)
 {
     auto& main = t.editor.getMainPanel();
-    auto& knob = main.getBitCrusherPanel().getKnob (0);
+    auto& knob = main.getBitCrusherPanel().getDriveKnob();
     auto& moduleSwitch = main.getBitCrusherPanel().getHeader();
     auto& dryWet = main.getRingModPanel().getDryWet();
     auto& harmonics = main.getRingModPanel().getHarmonicsSliders();

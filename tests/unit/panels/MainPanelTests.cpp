@@ -1,5 +1,6 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PanelTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/SplintPresetConverterComponent.h"
 #include "editor/ShardexEditor.h"
@@ -23,7 +24,7 @@ namespace
 struct MainPanelRig
 {
     explicit MainPanelRig (bool showingModulations = true)
-        : processor (withModulationArea (corvel::createPluginInstance<ShardexPlugin>(), showingModulations)),
+        : processor (withModulationArea (corvel::createPluginInstance<ProductWithEditor>(), showingModulations)),
           open (*processor)
     {
     }
@@ -93,7 +94,7 @@ TEST (MainPanel, LaysOutItsAreasAtTheEditorsFirstSizes)
 TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
 {
     ScopedTestFolders folders;
-    auto p = corvel::createPluginInstance<ShardexPlugin>();
+    auto p = corvel::createPluginInstance<ProductWithEditor>();
     p->getProcessOrder().set ({ 2, 1, 0 });
     OpenEditor open (*p);
     auto& editor = dynamic_cast<ShardexEditor&> (*open.get());
@@ -130,7 +131,7 @@ TEST (MainPanel, HoldsTheModulesPanelsAndTheRackInTheStoredOrder)
     }
 
     // The default order names two blocks: the third takes the cell they leave.
-    auto fresh = corvel::createPluginInstance<ShardexPlugin>();
+    auto fresh = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor second (*fresh);
     EXPECT_EQ (dynamic_cast<ShardexEditor&> (*second.get()).getMainPanel().getRack().getItemIDs().joinIntoString (" "),
                "bitCrusher waveCrusher ringMod");
@@ -196,7 +197,7 @@ TEST (MainPanel, ModuleColoursAreStampedAgainAfterEveryThemeSwitch)
         // The frozen accent of the theme, everywhere.
         const auto frozen = look.findColour (frozenAccent);
         EXPECT_EQ (panel.findColour (frozenAccent), frozen);
-        EXPECT_EQ (panel.getBitCrusherPanel().getKnob (1).getSlider().findColour (frozenAccent), frozen);
+        EXPECT_EQ (panel.getBitCrusherPanel().getCrushKnob().getSlider().findColour (frozenAccent), frozen);
         EXPECT_EQ (panel.getMacrosPanel().findColour (frozenAccent), frozen);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "controls/ModulatableMultiSliderControl.h"
 #include "controls/ModulatableSliderControl.h"
@@ -18,7 +19,7 @@ namespace
 {
 /** An open editor whose frequency-processor cell holds a row of harmonic bars named as the
     panel names its own, and another row of bars. */
-struct MenuRig : ControlRig
+struct MenuRig : EditorControlRig
 {
     MenuRig()
     {
@@ -53,7 +54,7 @@ struct MenuRig : ControlRig
     ShardexEditor& editor() const { return dynamic_cast<ShardexEditor&> (*open); }
     ShardexMainComponent& panel() const { return editor().getMainPanel(); }
     ModulationMenu& menu() const { return panel().getModulationMenu(); }
-    qz::ModulatableSliderControl& drive() const { return panel().getBitCrusherPanel().getKnob (0); }
+    qz::ModulatableSliderControl& drive() const { return panel().getBitCrusherPanel().getDriveKnob(); }
 
     /** The parameter a press on the component at that point asks a menu for. */
     juce::String destinationOf (juce::Component& c, juce::ModifierKeys mods, juce::Point<float> at = { 5.0f, 5.0f }) const

@@ -52,9 +52,9 @@ TEST_F (EffectPanels, EveryKnobIsAModulatableControlSetUpAlike)
     };
 
     const Case cases[] = {
-        { crusher.getKnob (0), "bitCrusherDrive", "drive", "Adjust the drive level", juce::Slider::TextBoxRight },
-        { crusher.getKnob (1), "bitCrusherCrush", "crush", "Crush: bit depth reduction", juce::Slider::TextBoxRight },
-        { crusher.getKnob (2), "bitCrusherDownsamp", "dwsp", "Downsample: sample rate reduction", juce::Slider::TextBoxRight },
+        { crusher.getDriveKnob(), "bitCrusherDrive", "drive", "Adjust the drive level", juce::Slider::TextBoxRight },
+        { crusher.getCrushKnob(), "bitCrusherCrush", "crush", "Crush: bit depth reduction", juce::Slider::TextBoxRight },
+        { crusher.getDownsampleKnob(), "bitCrusherDownsamp", "dwsp", "Downsample: sample rate reduction", juce::Slider::TextBoxRight },
         { crusher.getDryWet(), "bitCrusherDryWet", "", "Bitcrusher Dry/Wet Control", juce::Slider::NoTextBox },
         { filter.getFrequencyKnob(), "InputFilterFreq", "freq", "Adjust the filter's cutoff frequency", juce::Slider::TextBoxRight },
         { filter.getResonanceKnob(), "InputFilterRes", "res", "Adjust the filter's resonance", juce::Slider::TextBoxRight },
@@ -365,13 +365,13 @@ TEST_F (EffectPanels, LayoutsPlaceEveryControl)
     auto& o = output;
 
     const Case cases[] = {
-        { c, 340, 170, { { &c.getDryWet(), "7 0 326 15" }, { &c.getHeader(), "7 15 195 30" }, { &c.getKnob (0), "28 57 94 94" },
-                         { &c.getKnob (1), "122 57 94 94" }, { &c.getKnob (2), "216 57 94 94" } } },
+        { c, 340, 170, { { &c.getDryWet(), "7 0 326 15" }, { &c.getHeader(), "7 15 195 30" }, { &c.getDriveKnob(), "28 57 94 94" },
+                         { &c.getCrushKnob(), "122 57 94 94" }, { &c.getDownsampleKnob(), "216 57 94 94" } } },
         // Too low for its knobs: they reach above and below their area.
-        { c, 300, 60, { { &c.getDryWet(), "2 0 296 5" }, { &c.getHeader(), "6 5 172 10" }, { &c.getKnob (0), "13 -11 91 91" },
-                        { &c.getKnob (1), "104 -11 91 91" }, { &c.getKnob (2), "195 -11 91 91" } } },
-        { c, 0, 0, { { &c.getDryWet(), "0 0 0 0" }, { &c.getHeader(), "0 0 0 0" }, { &c.getKnob (0), "0 0 0 0" },
-                     { &c.getKnob (1), "0 0 0 0" }, { &c.getKnob (2), "0 0 0 0" } } },
+        { c, 300, 60, { { &c.getDryWet(), "2 0 296 5" }, { &c.getHeader(), "6 5 172 10" }, { &c.getDriveKnob(), "13 -11 91 91" },
+                        { &c.getCrushKnob(), "104 -11 91 91" }, { &c.getDownsampleKnob(), "195 -11 91 91" } } },
+        { c, 0, 0, { { &c.getDryWet(), "0 0 0 0" }, { &c.getHeader(), "0 0 0 0" }, { &c.getDriveKnob(), "0 0 0 0" },
+                     { &c.getCrushKnob(), "0 0 0 0" }, { &c.getDownsampleKnob(), "0 0 0 0" } } },
         { f, 269, 117, { { &f.getHeader(), "0 0 188 21" }, { &f.getTypeTabs(), "9 28 75 83" },
                          { &f.getFrequencyKnob(), "88 28 83 83" }, { &f.getResonanceKnob(), "171 28 83 83" } } },
         { f, 400, 60, { { &f.getHeader(), "0 0 280 10" }, { &f.getTypeTabs(), "4 -30 117 130" },

@@ -59,15 +59,15 @@ protected:
         };
 
         const auto crush = p.getBitCrusher().getParameters();
-        knob ("bit-crusher drive", bitCrusher.getKnob (0), crush.drive);
-        knob ("bit-crusher crush", bitCrusher.getKnob (1), crush.crush);
-        knob ("bit-crusher downsample", bitCrusher.getKnob (2), crush.downsample);
+        knob ("bit-crusher drive", bitCrusher.getDriveKnob(), crush.drive);
+        knob ("bit-crusher crush", bitCrusher.getCrushKnob(), crush.crush);
+        knob ("bit-crusher downsample", bitCrusher.getDownsampleKnob(), crush.downsample);
         knob ("bit-crusher dry/wet", bitCrusher.getDryWet(), crush.dryWet);
 
         const auto wave = p.getWaveCrusher().getParameters();
-        knob ("wave-crusher morph", waveCrusher.getKnob (0), wave.morph);
-        knob ("wave-crusher sync", waveCrusher.getKnob (1), wave.sync);
-        knob ("wave-crusher width", waveCrusher.getKnob (2), wave.pulseWidth);
+        knob ("wave-crusher morph", waveCrusher.getMorphKnob(), wave.morph);
+        knob ("wave-crusher sync", waveCrusher.getSyncKnob(), wave.sync);
+        knob ("wave-crusher width", waveCrusher.getWidthKnob(), wave.pulseWidth);
         knob ("wave-crusher dry/wet", waveCrusher.getDryWet(), wave.dryWet);
 
         const auto freq = p.getFreqProcessor().getParameters();
@@ -151,10 +151,11 @@ protected:
 }
 
 // Each control keeps the very parameter object its module names for it, and every modulatable
-// parameter of the modules has one control.
+// parameter of the modules has one control: every one the modules list, and every destination
+// the matrix knows outside the modulators' own (which their panels show).
 TEST_F (PanelBinding, EachControlHoldsTheParameterItsModuleNames)
 {
-    std::multiset<qz::ExtendedParamWithIDModulatable*> bound, modulatable;
+    std::multiset<qz::ModulationDestination*> bound, modulatable, matrixDestinations;
 
     for (auto& slider : sliders)
     {
@@ -164,13 +165,27 @@ TEST_F (PanelBinding, EachControlHoldsTheParameterItsModuleNames)
     }
 
     auto addAll = [&modulatable] (const auto& destinations) { modulatable.insert (destinations.begin(), destinations.end()); };
-    addAll (p.getBitCrusher().getModulatableParameters());
-    addAll (p.getWaveCrusher().getModulatableParameters());
-    addAll (p.getFreqProcessor().getModulatableParameters());
-    addAll (p.getInputFilter().getModulatableParameters());
-    addAll (p.getOutputFilter().getModulatableParameters());
-    addAll (p.getOutputStage().getModulatableParameters());
+    addAll (p.getBitCrusher().getParameters().modulatable());
+    addAll (p.getWaveCrusher().getParameters().modulatable());
+    addAll (p.getFreqProcessor().getParameters().modulatable());
+    addAll (p.getInputFilter().getParameters().modulatable());
+    addAll (p.getOutputFilter().getParameters().modulatable());
+    addAll (p.getOutputStage().getParameters().modulatable());
     EXPECT_EQ (bound, modulatable);
+
+    auto& matrix = p.getModulationMatrix();
+
+    for (const auto& id : matrix.getDestinationIDs())
+    {
+        auto* destination = matrix.getDestinationByID (id);
+        const auto& name = destination->destinationName;
+
+        if (! (name.startsWith ("LFOs > ") || name.startsWith ("SEQs > ") || name.startsWith ("ENVs > ")
+               || name.startsWith ("MACROs > ")))
+            matrixDestinations.insert (destination);
+    }
+
+    EXPECT_EQ (bound, matrixDestinations);
 
     for (auto& control : switches)
     {

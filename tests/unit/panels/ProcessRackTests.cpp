@@ -5,6 +5,7 @@
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/UndoTestSupport.h"
 
 #include "editor/ShardexEditor.h"
@@ -84,7 +85,7 @@ struct RackLog : corvel::DraggableComponentsSlot::Listener
 
 TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
 {
-    ControlRig rig;
+    EditorControlRig rig;
     auto& p = *rig.processor;
     auto& undo = rig.undo();
     auto open = std::make_unique<OpenEditor> (p);
@@ -160,7 +161,7 @@ TEST (ProcessRack, ADragWritesTheOrderAsOneUndoStepThatOutlivesTheEditor)
 TEST (ProcessRack, TheRackFollowsARestoredStateAndWritesNothingBack)
 {
     ScopedTestFolders folders;
-    auto source = corvel::createPluginInstance<ShardexPlugin>();
+    auto source = corvel::createPluginInstance<ProductWithEditor>();
     ASSERT_TRUE (source->getProcessOrder().set ({ 2, 1, 0 }));
     juce::MemoryBlock state;
     source->getStateInformation (state);
@@ -168,7 +169,7 @@ TEST (ProcessRack, TheRackFollowsARestoredStateAndWritesNothingBack)
     for (bool onHostThread : { false, true })
     {
         SCOPED_TRACE (onHostThread ? "host thread" : "message thread");
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
         OpenEditor open (*p);
         auto& rack = rackOf (open);
         RackLog log;
@@ -201,7 +202,7 @@ TEST (ProcessRack, TheRackFollowsARestoredStateAndWritesNothingBack)
 
 TEST (ProcessRack, APresetWithAnIncompleteOrderLeavesRackAndProcessorAsTheyAre)
 {
-    PresetWorld world;
+    EditorPresetWorld world;
     auto& p = world.start();
     OpenEditor open (p);
     auto& rack = rackOf (open);
@@ -233,7 +234,7 @@ TEST (ProcessRack, BlocksRenderedAfterADragDifferFromThePreviousOrders)
 
     for (int dragged = 0; dragged < 2; ++dragged)
     {
-        auto p = corvel::createPluginInstance<ShardexPlugin>();
+        auto p = corvel::createPluginInstance<ProductWithEditor>();
         for (auto [id, value] : { std::pair<const char*, float> { "bitCrusherActive", 1.0f }, { "freqProcessorActive", 1.0f },
                                   { "bitCrusherDrive", 60.0f }, { "freqProcessorFreqShiftFreq", 200.0f } })
         {

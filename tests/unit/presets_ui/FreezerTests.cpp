@@ -1,5 +1,6 @@
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductProcessor.h"
 
 #include "controls/ButtonListBoxComponent.h"
 #include "core/NumberedTextTranslation.h"
@@ -65,7 +66,7 @@ struct Freezer
 
     corvel::CorvelLookAndFeel look;
     ScopedDefaultLook installed { look };
-    PresetWorld world;
+    ProductPresetWorld world;
     std::unique_ptr<PresetsFreezerComponent> panel;
 };
 
@@ -195,7 +196,7 @@ TEST (Freezer, SaveAsDefaultClearAllAndRecallDefault)
     EXPECT_EQ (f.frozenRows(), juce::Array<int> ({ 1, 4 }));
 
     // The default lives in the settings: a new instance starts with it.
-    auto other = corvel::createPluginInstance<ShardexPlugin>();
+    auto other = corvel::createPluginInstance<ProductProcessor>();
     PresetsFreezerComponent otherPanel (*other);
     EXPECT_TRUE (otherPanel.getParameterList().getListBox().isRowSelected (4));
 }

@@ -1,6 +1,7 @@
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetFileOpens.h"
 #include "unit/support/PresetBrowserTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/RemoveTree.h"
 
 #include "controls/NoticeWindow.h"
@@ -69,7 +70,7 @@ TEST (PresetListsFollow, AClickOnAPresetGoneElsewhereSaysSoDropsItsRowAndLoadsNo
     manager.getCurrentPreset().loadPresetFile (world.moon, nullptr);
 
     // Another instance on the same home deletes, and the file manager moves one away.
-    auto other = corvel::createPluginInstance<ShardexPlugin>();
+    auto other = corvel::createPluginInstance<ProductWithEditor>();
     BankPage user (world, world.warm.getParentDirectory());
     corvel::RecentPresetsTableComponent recent (manager);
     recent.setSize (400, 300);
@@ -268,7 +269,7 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     holder.getPresetsBrowserWindow().showWindow (false);
 
     // While both are hidden, another instance deletes and another program adds.
-    auto other = corvel::createPluginInstance<ShardexPlugin>();
+    auto other = corvel::createPluginInstance<ProductWithEditor>();
     ASSERT_TRUE (other->getPresetManager()->getFileOperations().deletePreset (world.warm));
     writePreset (world.user.getChildFile ("Bank/Fresh.qzpreset"));
     const auto newBank = world.user.getChildFile ("Newer");

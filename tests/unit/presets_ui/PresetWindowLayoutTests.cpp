@@ -4,6 +4,7 @@
 #include "unit/support/BareProcessor.h"
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -201,7 +202,7 @@ TEST (PresetInfoDrawing, RoundedBodyAndDarkerOutline)
 
 TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
 {
-    shardex::test::PresetWorld world;
+    shardex::test::ProductPresetWorld world;
     shardex::test::writePreset (world.factory.getChildFile ("Bank/a.qzpreset"));
     shardex::test::writePreset (world.user.getChildFile ("Bank/b.qzpreset"));
     world.start();

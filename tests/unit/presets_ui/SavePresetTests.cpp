@@ -3,6 +3,7 @@
 
 #include "unit/support/EditorTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/PluginWindowsHolder.h"
@@ -79,7 +80,7 @@ struct SaveWorld
         return paths;
     }
 
-    PresetWorld world;
+    EditorPresetWorld world;
     const juce::File bank = world.user.getChildFile ("Bank");
     std::unique_ptr<OpenEditor> editor;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "unit/support/ProductProcessor.h"
 #include "unit/support/TestSupport.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <functional>
 #include <memory>
@@ -11,12 +11,13 @@ namespace shardex::test
 /** A press of the left mouse button alone. */
 inline const juce::ModifierKeys leftButton (juce::ModifierKeys::leftButtonModifier);
 
-/** The product processor, made as the plug-in entry point makes it, in folders of its own:
-    controls under test bind to its real parameters. */
-struct ControlRig
+/** The product processor (without or with its editor), made as the plug-in entry point makes
+    it, in folders of its own: controls under test bind to its real parameters. */
+template <typename Processor>
+struct ControlRigOf
 {
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<Processor>();
 
     juce::RangedAudioParameter& parameter (const juce::String& id) const
     {
@@ -56,6 +57,9 @@ struct ControlRig
         return connections;
     }
 };
+
+/** The product's processor without its editor, for controls bound to its parameters. */
+using ControlRig = ControlRigOf<ProductProcessor>;
 
 /** What the host hears from the processor, in order: "begin ID", "value ID", "end ID". */
 class GestureLog : private juce::AudioProcessorListener

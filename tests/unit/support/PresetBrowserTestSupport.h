@@ -2,6 +2,7 @@
 
 #include "unit/support/LookTestSupport.h"
 #include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "presets_ui/PresetInfoComponent.h"
@@ -10,22 +11,10 @@
 
 namespace shardex::test
 {
-/** A preset of this product with an author and a description. */
-inline juce::File writeDescribedPreset (const juce::File& file, const juce::String& author, const juce::String& description)
-{
-    juce::XmlElement root ("Shardex");
-    root.setAttribute ("author", author);
-    root.setAttribute ("description", description);
-    root.createNewChildElement ("PARAMS")->setAttribute ("dry", "-12");
-    file.getParentDirectory().createDirectory();
-    root.writeTo (file);
-    return file;
-}
-
 /** The browser's presets: user presets Bank/Warm (with author and description), Bank/Cold,
     MoonBank/x and Other/Full Moon, the factory preset F/Init, and the product on them, under
     the windows look as the browser has it. */
-struct BrowserWorld : PresetWorld
+struct BrowserWorld : EditorPresetWorld
 {
     BrowserWorld() { start(); }
 

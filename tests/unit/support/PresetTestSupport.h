@@ -1,9 +1,9 @@
 #pragma once
 
+#include "unit/support/FrameworkProcessor.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/presets/PresetFileManager.h"
-#include "plugin/ShardexPlugin.h"
 
 namespace shardex::test
 {
@@ -83,19 +83,20 @@ struct RecordingPresetListener
     std::vector<corvel::ScopedSubscription> subscriptions;
 };
 
-/** The test folders, a product instance on them, and the preset roots it uses. Files
-    written before `start` are seen by the instance's first scan. */
-struct PresetWorld
+/** The test folders, an instance of the processor on them, and the preset roots it uses.
+    Files written before `start` are seen by the instance's first scan. */
+template <typename Processor>
+struct PresetWorldOf
 {
     ScopedTestFolders folders;
     juce::File factory = folders.systemData.getChildFile ("presets");
     juce::File designers = folders.systemData.getChildFile ("DesignersPresets");
     juce::File user = folders.userData.getChildFile ("Quenby/Shardex/presets");
-    std::unique_ptr<ShardexProcessor> processor;
+    std::unique_ptr<Processor> processor;
 
-    ShardexProcessor& start()
+    Processor& start()
     {
-        processor = corvel::createPluginInstance<ShardexPlugin>();
+        processor = corvel::createPluginInstance<Processor>();
         return *processor;
     }
 
@@ -110,12 +111,27 @@ struct PresetWorld
     }
 };
 
+/** The test folders and the framework's processor with the product's output levels on them. */
+using PresetWorld = PresetWorldOf<FrameworkProcessor>;
+
 /** A preset file of this product with the given "PARAMS" attributes. */
 inline juce::File writePreset (const juce::File& file, const juce::String& paramsAttributes = "dry=\"-10\"")
 {
     file.getParentDirectory().createDirectory();
     file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shardex company=\"Quenby\" version=\"1.1.4\">"
                           "<PARAMS " + paramsAttributes + "/></Shardex>\n");
+    return file;
+}
+
+/** A preset of this product with an author and a description. */
+inline juce::File writeDescribedPreset (const juce::File& file, const juce::String& author, const juce::String& description)
+{
+    juce::XmlElement root ("Shardex");
+    root.setAttribute ("author", author);
+    root.setAttribute ("description", description);
+    root.createNewChildElement ("PARAMS")->setAttribute ("dry", "-12");
+    file.getParentDirectory().createDirectory();
+    root.writeTo (file);
     return file;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "unit/support/LookTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/SplintTestSupport.h"
 
 #include "controls/SplintPresetConverterComponent.h"
@@ -10,6 +11,9 @@
 
 namespace shardex::test
 {
+/** Splint's folder beside the product with its editor. */
+using EditorSplintWorld = SplintWorldOf<ProductWithEditor>;
+
 /** The product's editor as a host opens and closes it, under the framework look as JUCE's
     default (as the editor's own windows are drawn). */
 struct OpenProductEditor

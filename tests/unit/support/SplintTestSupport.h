@@ -1,6 +1,6 @@
 #pragma once
 
-#include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductProcessor.h"
 
 #include "core/splint/SplintImport.h"
 #include "core/splint/SplintImportOffer.h"
@@ -8,16 +8,17 @@
 namespace shardex::test
 {
 /** The product on test folders, with Splint's user preset folder beside ours. */
-struct SplintWorld : PresetWorld
+template <typename Processor>
+struct SplintWorldOf : PresetWorldOf<Processor>
 {
-    juce::File splint = folders.userData.getChildFile ("Quenby/Splint/presets");
+    juce::File splint = this->folders.userData.getChildFile ("Quenby/Splint/presets");
 
-    corvel::SplintImport import() { return corvel::SplintImport::forProcessor (*processor); }
+    corvel::SplintImport import() { return corvel::SplintImport::forProcessor (*this->processor); }
 
     juce::Array<juce::File> offer()
     {
         juce::Array<juce::File> candidates;
-        const auto offered = corvel::splintoffer::shouldOfferSplintImport (*processor, candidates);
+        const auto offered = corvel::splintoffer::shouldOfferSplintImport (*this->processor, candidates);
         EXPECT_EQ (offered, ! candidates.isEmpty());
         return candidates;
     }
@@ -37,14 +38,17 @@ struct SplintWorld : PresetWorld
     {
         juce::StringArray paths;
 
-        for (const auto& entry : juce::RangedDirectoryIterator (user, true, "*", juce::File::findFilesAndDirectories,
-                                                                 juce::File::FollowSymlinks::no))
-            paths.add (entry.getFile().getRelativePathFrom (user));
+        for (const auto& entry : juce::RangedDirectoryIterator (this->user, true, "*", juce::File::findFilesAndDirectories,
+                                                                       juce::File::FollowSymlinks::no))
+            paths.add (entry.getFile().getRelativePathFrom (this->user));
 
         paths.sort (false);
         return paths;
     }
 };
+
+/** Splint's folder beside the product without its editor. */
+using SplintWorld = SplintWorldOf<ProductProcessor>;
 
 /** A Splint preset with the given "PARAMS" attributes (and root tag). */
 inline juce::File writeSplintPreset (const juce::File& file, const juce::String& params = R"(drive="40" wet="-3")",

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "panels/ShardexMainComponent.h"
-#include "plugin/ShardexPlugin.h"
 
 #include <map>
 
@@ -44,7 +44,7 @@ struct ThemedEditor
     }
 
     ScopedTestFolders folders;
-    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ShardexPlugin>();
+    std::unique_ptr<ShardexProcessor> processor = corvel::createPluginInstance<ProductWithEditor>();
     OpenEditor open { *processor };
     ShardexEditor& editor = dynamic_cast<ShardexEditor&> (*open);
 };

@@ -108,8 +108,8 @@ private:
         auto& main = editor.getMainPanel();
         auto& area = main.getModulationsPanel();
         auto& handle = area.getGallery().getModulator (2)->getDragHandle();
-        main.getBitCrusherPanel().getKnob (1).itemDropped ({ juce::var (matrix.getSourceNames()[2]), &handle, {} });
-        main.getModulationMenu().applyChoice (1, main.getBitCrusherPanel().getKnob (2).getDestination().paramID);
+        main.getBitCrusherPanel().getCrushKnob().itemDropped ({ juce::var (matrix.getSourceNames()[2]), &handle, {} });
+        main.getModulationMenu().applyChoice (1, main.getBitCrusherPanel().getDownsampleKnob().getDestination().paramID);
         auto& creation = area.getConnections().getCreationRow();
         creation.mouseDown (makeMouseEvent (creation, juce::ModifierKeys::leftButtonModifier));
         undo.beginNewTransaction();

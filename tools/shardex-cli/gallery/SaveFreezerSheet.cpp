@@ -91,8 +91,8 @@ private:
         user folder is the user's own), sized as the editor's opens. */
     void addSaveWindowShots (ShardexProcessor& processor, ShardexEditor& editor, const SampleBanks& banks)
     {
-        corvel::PresetFileManager manager (processor, processor.getProcessorParamsSet(), {}, {}, banks.root.getFullPathName(),
-                                           ".qzpreset", nullptr);
+        corvel::PresetFileManager manager (processor.getStateAccess(), processor.getProcessorParamsSet(), {}, {},
+                                           banks.root.getFullPathName(), ".qzpreset", nullptr);
         auto& holder = editor.getWindowsHolder();
         holder.showSaveWindow (holder.getSavePresetWindow());
         const auto size = holder.getSavePresetWindow().getBounds().withZeroOrigin();

@@ -1,4 +1,4 @@
-#include "editor/PresetRefusalText.h"
+#include "core/presets/PresetRefusalText.h"
 #include "core/state/XmlAttributeNames.h"
 
 namespace corvel
