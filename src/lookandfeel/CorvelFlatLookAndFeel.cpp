@@ -120,11 +120,19 @@ juce::Font CorvelFlatLookAndFeel::getTextButtonFont (juce::TextButton& button, i
         if (auto* parent = button.getParentComponent())
             for (auto* sibling : parent->getChildren())
                 if (auto* tab = dynamic_cast<juce::TextButton*> (sibling);
-                    tab != nullptr && tab != &button && tab->getRadioGroupId() == group && tab->isVisible())
+                    tab != nullptr && tab != &button && tab->getRadioGroupId() == group && tab->isVisible()
+                    && tab->getWidth() > 0)
                     shrink = juce::jmin (shrink, getShrinkToFit (*tab, (float) buttonHeight));
 
+    // 0.8 of the height, at least 8 pixels for a word to read, but never more than the height
+    // that fits the text into the width, nor more than the button is high: near the editor's
+    // smallest size a button is lower than 8 pixels, or too narrow for its word at 8, and the
+    // text would spill over its edges. A button not laid out yet has no width to fit: it
+    // measures its text at the least size, which the layouts that fit buttons to their texts
+    // start from.
     const auto height = shrink < 1.0f ? (float) (int) (shrink * (float) buttonHeight) : (float) buttonHeight;
-    return regularFont.withHeight (juce::jmax (0.8f * height, 8.0f));
+    const auto most = button.getWidth() > 0 ? height : (float) buttonHeight;
+    return regularFont.withHeight (juce::jmin (juce::jmax (0.8f * height, 8.0f), most));
 }
 
 juce::Colour CorvelFlatLookAndFeel::getTextButtonTextColour (juce::TextButton& button, bool highlighted, bool down)

@@ -17,6 +17,7 @@ struct StepSequencerLayout
     static constexpr int knobBottomPerSpeedColumn = 6;    // g6: the knob's square ends a sixth of the column above the bottom
     static constexpr float knobInsetPerColumn = 0.03f;    // i3, and j3 for the tabs inside the knob's width
     static constexpr int syncTabsPerSpeedColumn = 4;      // the tabs' height: a quarter of the column
+    static constexpr int frameLine = 1;                   // the modulator frame's line drawn over the panel's edge
     static constexpr float stripPerHeight = 0.15f;        // t15: the strip under the rows
     static constexpr float stepsFieldPerRest = 0.17f;     // a17: the number of steps; the stereo switch half of it
     static constexpr float directionPerStepsField = 2.0f;
@@ -26,6 +27,10 @@ struct StepSequencerLayout
 };
 
 constexpr int stereoButtonAnimationMs = 120;
+/** How far the direction box narrows a name before it cuts it: the longest translated names
+    ("Paseo aleatorio") fill the box to within a few percent, over or under by the rounding of
+    each size. */
+constexpr float directionTextSquash = 0.9f;
 
 RateControls::Texts sequencerRateTexts()
 {
@@ -107,6 +112,7 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     corvel::ControlStyle directionStyle;
     directionStyle.arrow = false;
     directionStyle.textAlignment = corvel::ControlStyle::TextAlignment::centred;
+    directionStyle.minimumTextScale = directionTextSquash;
     corvel::ControlStyle::set (directionBox, directionStyle);
     addAndMakeVisible (directionBox);
     directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), *sequencer.directionParam,
@@ -376,7 +382,13 @@ void StepSequencerControlsComponent::resized()
     const auto tabsBottom = juce::jmax (knobHeight - (stripUnit - knobBottom), 0);  // b
     const auto tabsInset = (int) (StepSequencerLayout::knobInsetPerColumn * (float) knobWidth);  // j3
     const auto tabsHeight = juce::jmin (speedColumn / StepSequencerLayout::syncTabsPerSpeedColumn, tabsBottom);  // th
-    rate.getSyncTabs().setBounds (knobInset + tabsInset, tabsBottom - tabsHeight, juce::jmax (knobWidth - 2 * tabsInset, 0), tabsHeight);
+    // The first word starts at the tabs' left edge: where the insets round to nothing (an editor
+    // near its smallest size) the tabs start a pixel in, clear of the frame's line over the
+    // panel's edge, and keep their right end.
+    const auto tabsLeft = knobInset + tabsInset;
+    const auto tabsX = juce::jmax (tabsLeft, StepSequencerLayout::frameLine);
+    const auto tabsWidth = juce::jmax (knobWidth - 2 * tabsInset - (tabsX - tabsLeft), 0);
+    rate.getSyncTabs().setBounds (tabsX, tabsBottom - tabsHeight, tabsWidth, tabsHeight);
 
     // The strip under the rows: stereo switch, direction, number of steps.
     const auto stripHeight = juce::jmin (stripUnit, height);  // sh

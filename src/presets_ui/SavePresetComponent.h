@@ -40,7 +40,7 @@ public:
     The typed author and description stay between uses; resetToForm brings back the form with
     the create-bank panel collapsed and, in the name field, the name of the user preset in use
     all selected (typing replaces it) or nothing (a factory or designer preset, or none), as
-    the window does whenever it shows or hides. The look lays it out.
+    the window does at every request to show or hide it. The look lays it out.
     Message thread only.
 */
 class SavePresetComponent : public juce::Component,

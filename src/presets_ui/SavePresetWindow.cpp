@@ -21,9 +21,11 @@ SavePresetWindow::~SavePresetWindow()
     clearContentComponent();
 }
 
-void SavePresetWindow::visibilityChanged()
+void SavePresetWindow::showWindow (bool show)
 {
-    NonModalTopWindow::visibilityChanged();
+    // On the request, not on the visibility: the preset in use may have changed under a window
+    // left open, and the host's background hides and shows it without a request.
+    NonModalTopWindow::showWindow (show);
     dialog.resetToForm();
 }
 

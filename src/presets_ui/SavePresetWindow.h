@@ -9,7 +9,9 @@ class PresetFileManager;
 
 /** The window that saves a preset (or a MIDI map) into a bank: a window floating with the host,
     centred on its owner, around the save dialog of its presets. It hides once the
-    dialog is done, and brings back the dialog's form whenever it shows or hides. */
+    dialog is done. Every request to show it (also while it is open) or hide it brings back
+    the dialog's form with the name of the preset in use; a window left open keeps what was
+    typed in it, also while the host's background hides it for a moment. */
 class SavePresetWindow : public NonModalTopWindow,
                          private SavePresetComponentListener
 {
@@ -21,7 +23,7 @@ public:
     SavePresetComponent& getDialog() noexcept { return dialog; }
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
 
-    void visibilityChanged() override;
+    void showWindow (bool show) override;
 
 private:
     void saveFinished (SavePresetComponent&) override;

@@ -130,8 +130,9 @@ bool isAllowedOutside (const juce::String& child)
 }
 
 /**
-    Texts that do not fit at one size, as designed: matched by a part of the problem's text
-    (the component's path and the text).
+    Texts too wide for their box at one size, as designed: matched by a part of the problem's
+    text (the component's path and the text). A text drawn higher than its widget is never
+    allowed, at any size.
 */
 struct AllowedMisfit
 {
@@ -140,20 +141,20 @@ struct AllowedMisfit
 };
 
 const AllowedMisfit allowedMisfits[] = {
-    // At the smallest size everything is drawn at under a third of its opening size: a
-    // modulator's free/sync tabs are 5 pixels high and their words a few pixels wide, as are
-    // the field names of the browser's preset details. Both follow the editor's proportions
-    // like every other part; a word cannot be read at that size whether it fits or not.
-    { EditorSize::smallest, "> qz::PluginTabControl[5] > " },
+    // At the smallest size everything is drawn at under a third of its opening size: the field
+    // names of the browser's preset details are a few pixels high and wide. They follow the
+    // editor's proportions like every other part; a word cannot be read at that size whether
+    // it fits or not.
     { EditorSize::smallest, "> corvel::PresetInfoComponent[2] > juce::Label[" },
-    // So are the effect panels' knob names (squashed not at all) and the show/hide button of the
-    // modulation area, 5 to 7 pixels high, whose font the look keeps at 8 pixels at least.
+    // So are the effect panels' knob names (squashed not at all).
     { EditorSize::smallest, "> qz::ModulatableSliderControl[" },
-    { EditorSize::smallest, "ShardexEditor > juce::TextButton[13] " },
 };
 
 bool isAllowedMisfit (EditorSize size, const juce::String& problem)
 {
+    if (! problem.contains ("\" needs "))
+        return false;
+
     for (auto& allowed : allowedMisfits)
         if (allowed.size == size && problem.contains (allowed.part))
             return true;
@@ -486,6 +487,15 @@ void checkSwitchWords (const SwitchWords& words, const SwitchWords& english, Edi
     }
 }
 
+/** What a walk on a fixture found: the one problem containing `expected`, or none for null. */
+void expectProblems (const juce::StringArray& problems, const char* expected, const juce::String& what)
+{
+    if (expected == nullptr)
+        EXPECT_TRUE (problems.isEmpty()) << what << ": " << problems.joinIntoString ("\n");
+    else
+        EXPECT_TRUE (problems.size() == 1 && problems[0].contains (expected)) << what << ": " << problems.joinIntoString ("\n");
+}
+
 void PrintTo (const LayoutCase& c, std::ostream* out)
 {
     *out << c.language << ", " << sizeName (c.size);
@@ -638,13 +648,43 @@ TEST (LayoutWalk, FindsChildrenOutsideTheirParentAndClicksLandingOnTheWrongSibli
 
         LayoutWalk walk;
         walk.walk (parent);
-
-        if (c.expected == nullptr)
-            EXPECT_TRUE (walk.problems.isEmpty()) << c.what << ": " << walk.problems.joinIntoString ("\n");
-        else
-            EXPECT_TRUE (walk.problems.size() == 1 && walk.problems[0].contains (c.expected))
-                << c.what << ": " << walk.problems.joinIntoString ("\n");
+        expectProblems (walk.problems, c.expected, c.what);
 
         parent.removeAllChildren();
+    }
+}
+
+TEST (TextFitWalk, FindsATextDrawnHigherThanItsButtonOrLabel)
+{
+    // A look whose font is higher than a small widget, as the product look's least font (8
+    // pixels) was in the 5-pixel buttons of the smallest editor.
+    struct LeastFontLook : juce::LookAndFeel_V4
+    {
+        juce::Font getTextButtonFont (juce::TextButton&, int) override { return juce::Font (12.0f); }
+    } look;
+
+    struct Case
+    {
+        int height;
+        bool label;
+        const char* expected;  // a part of the one problem it must report; null for none
+    };
+
+    for (auto c : { Case { 6, false, "\"Sync\" is drawn 12.0 px high, has 6.0" }, Case { 12, false, nullptr },
+                    Case { 6, true, "\"Sync\" is drawn 12.0 px high, has 6.0" }, Case { 12, true, nullptr } })
+    {
+        juce::TextButton button ("Sync");
+        juce::Label label ({}, "Sync");
+        label.setFont (juce::Font (12.0f));
+        label.setBorderSize ({});
+        juce::Component& widget = c.label ? static_cast<juce::Component&> (label) : static_cast<juce::Component&> (button);
+        widget.setLookAndFeel (&look);
+        widget.setBounds (0, 0, 200, c.height);
+
+        TextFitWalk walk;
+        walk.walk (widget);
+        expectProblems (walk.problems, c.expected, juce::String (c.label ? "a label " : "a button ") + juce::String (c.height) + " px high");
+
+        widget.setLookAndFeel (nullptr);
     }
 }

@@ -100,8 +100,19 @@ TEST (FlatLook, LongButtonTextsGetSmallerFontsAndLabelsScaleTheirs)
     EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 20).getHeight(), 10.4f);
     button.setSize (1000, 20);
     EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 20).getHeight(), 16.0f);
-    button.setSize (10, 10);
-    EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 10).getHeight(), 8.0f) << "never below 8";
+    button.setSize (1000, 9);
+    EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 9).getHeight(), 8.0f) << "never below 8";
+
+    // ...but never higher than the button, nor than the height at which the text fits its
+    // width (an editor near its smallest size): (int) (0.7 x 9) = 6.
+    button.setSize (1000, 5);
+    EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 5).getHeight(), 5.0f);
+    button.setSize ((int) std::ceil (measured * 9.0f / 20.0f * 0.7f), 9);
+    EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 9).getHeight(), 6.0f);
+    // Not laid out yet, it has no width to fit: the least size, as layouts that fit a button
+    // to its text start from.
+    button.setSize (0, 20);
+    EXPECT_FLOAT_EQ (look.getTextButtonFont (button, 20).getHeight(), 8.0f);
 
     // The preset name keeps its own rule, however narrow its button.
     corvel::PluginHeaderComponent::PresetNameButton presetName ("A rather long preset name");

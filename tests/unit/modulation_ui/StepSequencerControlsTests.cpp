@@ -1,10 +1,12 @@
 // The step-sequencer panel: its layouts in mono and stereo, the level bars following the
-// number of steps in use, the direction box, and the step markers drawn from the running
-// sequencer (split into half circles while the speed is modulated in mono).
+// number of steps in use, the direction box and its names in every language, and the step
+// markers drawn from the running sequencer (split into half circles while the speed is
+// modulated in mono).
 
 #include "unit/support/ControlTestSupport.h"
 #include "unit/support/PanelTestSupport.h"
 #include "unit/support/TestSupport.h"
+#include "unit/support/TextFitWalk.h"
 
 #include "controls/EditorTick.h"
 #include "engine/ShardexProcessor.h"
@@ -111,6 +113,11 @@ TEST (StepSequencerPanel, LaysOutMonoAndStereo)
     EXPECT_EQ (panel.getStepLevelRow (0).getBounds().toString(), "81 17 244 39");
     EXPECT_EQ (panel.getStepLevelRow (1).getBounds().toString(), "81 58 244 39");
     EXPECT_EQ (panel.getStepSwitchRow (1).getBounds().toString(), "81 97 244 17");
+
+    // As the smallest editor holds it, where the insets round to nothing: the switch starts a
+    // pixel in, clear of the frame's line over the panel's edge, with its right end kept.
+    panel.setSize (100, 32);
+    EXPECT_EQ (rate.getSyncTabs().getBounds().toString(), "1 22 21 5");
 }
 
 TEST (StepSequencerPanel, LevelBarsPastTheStepsInUseAreDisabledAfterABlockAndATick)
@@ -145,6 +152,39 @@ TEST (StepSequencerPanel, DirectionBoxFollowsAndSetsTheParameter)
     setFromAnotherThread (direction, direction.convertTo0to1 (4.0f));
     seq.tick();
     EXPECT_EQ (box.getSelectedItemIndex(), 4);
+}
+
+TEST (StepSequencerPanel, DirectionNamesFitTheirBoxInEveryLanguage)
+{
+    // The panel as editors 374, 625, 807 and 1140 wide hold it: the longest names ("Paseo
+    // aleatorio", "Passo aleatório") filled the box to within a few percent, and the rounding
+    // of some sizes tipped them over, cut.
+    for (auto* code : { "en", "fr", "es", "pt" })
+    {
+        SequencerRig seq;
+        ASSERT_TRUE (seq.rig.processor->getLocalisation().setLanguage (code));
+
+        {
+            // Made in the language: the names are translated as the box is filled.
+            qz::StepSequencerControlsComponent panel (*seq.rig.processor, seq.rig.processor->getModulationMatrix(),
+                                                      seq.rig.processor->getStepSequencer (0));
+            panel.setLookAndFeel (&seq.look);
+
+            for (auto size : { juce::Point<int> (126, 42), { 209, 70 }, { 269, 91 }, { 380, 127 } })
+            {
+                panel.setSize (size.x, size.y);
+                TextFitWalk walk;
+                walk.walk (panel.getDirectionBox());
+
+                for (auto& problem : walk.problems)
+                    ADD_FAILURE() << code << " at " << size.x << " x " << size.y << ": " << problem;
+            }
+
+            panel.setLookAndFeel (nullptr);
+        }
+
+        seq.rig.processor->getLocalisation().setLanguage ("en");
+    }
 }
 
 TEST (StepSequencerPanel, ChoosingANoteValueSetsTheSyncedPeriod)

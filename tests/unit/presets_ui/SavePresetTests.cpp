@@ -241,59 +241,82 @@ TEST (SavePresetWindow, OpensOnTheUserBankOfThePresetInUseElseOnTheUserFolderSoA
     }
 }
 
-TEST (SavePresetWindow, TheNameFieldHoldsTheUserPresetInUseAndNothingOtherwise)
+TEST (SavePresetWindow, EverySaveAsOffersTheUserPresetInUseAndNothingOtherwise)
 {
-    // After "Alpha" was saved (and so became the preset in use), what is in use as the window
-    // opens, and the name it then offers ("": none, the placeholder shows). A name offered for
-    // a factory preset would have Return and "replace" overwrite Alpha with that sound.
+    // After "Alpha" was saved (and so became the preset in use), what is in use as "Save as..."
+    // is asked for again, and the name it then offers ("": none, the placeholder shows). A name
+    // offered for a factory preset would have Return and "replace" overwrite Alpha with that
+    // sound. The window is asked again either after it was closed or while it was left open
+    // with a name of the user's own typed in, which it keeps, with the host going to the
+    // background and back, until the request.
     struct Case { const char* inUse; const char* offered; };
 
-    for (auto c : { Case { "Alpha", "Alpha" }, Case { "factory:F/Init", "" }, Case { "designers:D/Pad", "" },
-                    Case { "Bank/Deep/Cold", "Cold" }, Case { "deleted", "" }, Case { "new instance", "" } })
-    {
-        SCOPED_TRACE (c.inUse);
-        SaveWorld w;
-        auto& name = w.dialog().getNameEditor();
-        const juce::String inUse (c.inUse);
-
-        if (inUse != "new instance")
+    for (bool leftOpen : { false, true })
+        for (auto c : { Case { "Alpha", "Alpha" }, Case { "factory:F/Init", "" }, Case { "designers:D/Pad", "" },
+                        Case { "Bank/Deep/Cold", "Cold" }, Case { "deleted", "" }, Case { "new instance", "" } })
         {
-            w.type (name, "Alpha");
-            w.click (w.dialog().getSaveButton());
-            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), w.world.user.getChildFile ("Alpha.qzpreset").getFullPathName());
-        }
+            SCOPED_TRACE (juce::String (c.inUse) + (leftOpen ? ", window left open" : ", window closed"));
+            ScopedHostActive host (true);
+            SaveWorld w;
+            auto& name = w.dialog().getNameEditor();
+            const juce::String inUse (c.inUse);
 
-        if (inUse == "deleted")
-        {
-            ASSERT_TRUE (w.manager().getFileOperations().deletePreset (w.world.user.getChildFile ("Alpha.qzpreset")));
-            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), juce::String());
-        }
-        else if (inUse.contains (":") || inUse.contains ("/"))
-        {
-            const auto root = inUse.startsWith ("factory:") ? w.world.factory : inUse.startsWith ("designers:") ? w.world.designers : w.world.user;
-            const auto preset = writePreset (root.getChildFile (inUse.fromLastOccurrenceOf (":", false, false) + ".qzpreset"));
-            w.manager().getCurrentPreset().loadPresetFile (preset, nullptr);
-            ASSERT_EQ (w.manager().getCurrentPreset().getPath(), preset.getFullPathName());
-        }
+            if (inUse != "new instance")
+            {
+                w.type (name, "Alpha");
+                w.click (w.dialog().getSaveButton());
+                ASSERT_EQ (w.manager().getCurrentPreset().getPath(), w.world.user.getChildFile ("Alpha.qzpreset").getFullPathName());
+            }
 
-        w.window().showWindow (false);
-        w.holder().showSaveWindow (w.window());
-        EXPECT_EQ (name.getText(), c.offered);
-        EXPECT_EQ (name.getHighlightedRegion(), juce::Range<int> (0, name.getTotalNumChars())) << "all of it selected";
-        EXPECT_EQ (w.dialog().getSaveButton().isEnabled(), name.getText().isNotEmpty());
+            if (leftOpen)
+            {
+                w.holder().showSaveWindow (w.window());
+                w.type (name, "Mine");
+            }
 
-        // Return saves over nothing unless a name is offered or typed.
-        const auto alpha = w.world.user.getChildFile ("Alpha.qzpreset");
-        const auto alphaText = alpha.loadFileAsString();
-        name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessages (20);
+            if (inUse == "deleted")
+            {
+                ASSERT_TRUE (w.manager().getFileOperations().deletePreset (w.world.user.getChildFile ("Alpha.qzpreset")));
+                ASSERT_EQ (w.manager().getCurrentPreset().getPath(), juce::String());
+            }
+            else if (inUse.contains (":") || inUse.contains ("/"))
+            {
+                const auto root = inUse.startsWith ("factory:") ? w.world.factory : inUse.startsWith ("designers:") ? w.world.designers : w.world.user;
+                const auto preset = writePreset (root.getChildFile (inUse.fromLastOccurrenceOf (":", false, false) + ".qzpreset"));
+                w.manager().getCurrentPreset().loadPresetFile (preset, nullptr);
+                ASSERT_EQ (w.manager().getCurrentPreset().getPath(), preset.getFullPathName());
+            }
 
-        if (juce::String (c.offered).isEmpty())
-        {
-            EXPECT_EQ (w.dialog().getMode(), Mode::form);
-            EXPECT_EQ (alpha.loadFileAsString(), alphaText);
+            if (leftOpen)
+            {
+                host.set (false);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return ! w.window().isVisible(); }));
+                host.set (true);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return w.window().isVisible(); }));
+                EXPECT_EQ (name.getText(), "Mine") << "a window left open keeps what was typed";
+            }
+            else
+            {
+                w.window().showWindow (false);
+            }
+
+            w.holder().showSaveWindow (w.window());
+            EXPECT_EQ (name.getText(), c.offered);
+            EXPECT_EQ (name.getHighlightedRegion(), juce::Range<int> (0, name.getTotalNumChars())) << "all of it selected";
+            EXPECT_EQ (w.dialog().getSaveButton().isEnabled(), name.getText().isNotEmpty());
+
+            // Return saves over nothing unless a name is offered or typed.
+            const auto alpha = w.world.user.getChildFile ("Alpha.qzpreset");
+            const auto alphaText = alpha.loadFileAsString();
+            name.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            pumpMessages (20);
+
+            if (juce::String (c.offered).isEmpty())
+            {
+                EXPECT_EQ (w.dialog().getMode(), Mode::form);
+                EXPECT_EQ (alpha.loadFileAsString(), alphaText);
+            }
         }
-    }
 }
 
 TEST (SavePresetWindow, SaveIsDisabledWhileTheNameIsEmpty)

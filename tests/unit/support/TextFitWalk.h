@@ -22,8 +22,9 @@ namespace shardex::test
     (a combo box's label with each of the box's items, as its look shows them, and its text
     when nothing is chosen), text and toggle buttons, tab buttons, the columns of table
     headers and the titles of windows. Each entry names the widget, its text and the two
-    widths. It also lists a word of a switch (text buttons of one radio group under one parent)
-    whose font is far smaller than its sibling's.
+    widths, or, for a label or a text button whose font is higher than the widget (a look's
+    least font in a small widget), the two heights. It also lists a word of a switch (text
+    buttons of one radio group under one parent) whose font is far smaller than its sibling's.
 */
 class TextFitWalk
 {
@@ -68,6 +69,14 @@ private:
     {
         if (needed * squash > available + 0.5f)
             problems.add (describe (c) + " \"" + text + "\" needs " + juce::String (needed, 1) + " px, has "
+                          + juce::String (available, 1));
+    }
+
+    /** A font taller than its control: the text spills over it, or is cut at its edges. */
+    void reportHeight (juce::Component& c, const juce::String& text, float fontHeight, float available)
+    {
+        if (fontHeight > available + 0.5f)
+            problems.add (describe (c) + " \"" + text + "\" is drawn " + juce::String (fontHeight, 1) + " px high, has "
                           + juce::String (available, 1));
     }
 
@@ -151,6 +160,12 @@ private:
         for (auto& text : texts)
             if (text.isNotEmpty())
                 report (label, text, font.getStringWidthFloat (text), (float) (area.getWidth() * lines), squash);
+
+        // Drawn in the label's text area, the glyphs may reach into its border, not past it.
+        texts.removeEmptyStrings();
+
+        if (! texts.isEmpty())
+            reportHeight (label, texts[0], font.getHeight(), (float) label.getHeight());
     }
 
     // A number field's look draws its value over the label's whole width, as high as the
@@ -205,6 +220,7 @@ private:
         }
 
         report (button, button.getButtonText(), font.getStringWidthFloat (button.getButtonText()), (float) available);
+        reportHeight (button, button.getButtonText(), font.getHeight(), (float) button.getHeight());
     }
 
     void checkToggle (juce::ToggleButton& toggle)

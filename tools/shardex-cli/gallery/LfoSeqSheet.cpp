@@ -19,7 +19,8 @@ namespace
 /** The LFO and step-sequencer panels as a 1100 x 579 editor of the gallery's theme shows
     them: free and synced; the sequencer in mono and stereo with the step markers of a
     running sequencer (blocks processed with a playing host first), split in mono while an
-    LFO modulates its speed; and the "Free" / "Sync" tabs under the mouse. */
+    LFO modulates its speed; the "Free" / "Sync" tabs under the mouse; and both panels in an
+    editor of the smallest size. */
 class LfoSeqSheet : public CaptionedShotsSheet
 {
 public:
@@ -65,6 +66,16 @@ public:
                 shoot ("SEQ 1, synced, stereo", *seq);
                 shootHoveredTabs ("SEQ 1", *panel->getRateControls().getSyncTabs().getTab (1), *seq);
             }
+
+        // Both panels in an editor of the smallest size, where their switches are a few pixels high.
+        const auto limits = editor.getEditorSizeLimits();
+        editor.setSize (limits.minWidth, juce::roundToInt (limits.minWidth / editor.getFixedAspectRatio()));
+
+        for (auto* title : { "LFO 1", "SEQ 1" })
+            if (auto* frame = showModulator (gallery, title))
+                addShot (juce::String (title) + " in a " + juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())
+                             + " editor (x4)",
+                         frame->createComponentSnapshot (frame->getLocalBounds(), true, 4.0f));
 
         processor.releaseResources();
         processor.setPlayHead (nullptr);
