@@ -157,13 +157,7 @@ TEST (InstanceTick, CallbacksMayEndAndAddRegistrations)
 TEST (InstanceTick, RestingTicksOfManyInstancesShareOneDriver)
 {
     constexpr int windowMs = 2000;
-    const auto timerWakeUpsPerSecond = []
-    {
-        const auto before = threadWakeUps ("JUCE Timer");
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        pumpMessages (windowMs);
-        return (double) (threadWakeUps ("JUCE Timer") - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
-    };
+    const auto timerWakeUpsPerSecond = [] { return timerWakeUpsPerSecondWhilePumping (windowMs); };
 
     std::vector<std::unique_ptr<InstanceTick>> ticks;
     std::vector<std::unique_ptr<CountingClient>> clients;

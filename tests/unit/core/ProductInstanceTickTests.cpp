@@ -72,13 +72,7 @@ TEST (InstanceTick, ParameterTreesOfManyIdleInstancesRestTogether)
     // A tree rests after a few quick flushes that find nothing (its own timer took six seconds
     // to slow to 500 ms); a second more for the instances' own start-up notices.
     constexpr int settleMs = 1500, windowMs = 2000;
-    const auto timerWakeUpsPerSecond = []
-    {
-        const auto before = threadWakeUps ("JUCE Timer");
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        pumpMessages (windowMs);
-        return (double) (threadWakeUps ("JUCE Timer") - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
-    };
+    const auto timerWakeUpsPerSecond = [] { return timerWakeUpsPerSecondWhilePumping (windowMs); };
 
     std::vector<std::unique_ptr<ShardexProcessor>> processors;
     const auto addInstance = [&]

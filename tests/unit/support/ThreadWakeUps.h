@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "unit/support/TestSupport.h"
+
 namespace shardex::test
 {
 /** Voluntary context switches so far of this process's thread of that name ("JUCE Timer"):
@@ -27,5 +29,15 @@ inline long long threadWakeUps (const juce::String& threadName)
 inline int threadsOfThisProcess()
 {
     return (int) juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+/** JUCE's timer thread's wake-ups a second while this thread runs the message loop for
+    windowMs. */
+inline double timerWakeUpsPerSecondWhilePumping (int windowMs)
+{
+    const auto before = threadWakeUps ("JUCE Timer");
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    pumpMessages (windowMs);
+    return (double) (threadWakeUps ("JUCE Timer") - before) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
 }
 }
