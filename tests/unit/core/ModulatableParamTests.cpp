@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace shardex::test;
@@ -511,9 +513,20 @@ TEST_F (ParamFixture, KeptSettledReadsGiveWhatTheGeneralPathGives)
         return false;
     };
 
+    auto holdsNaN = false;
+
     for (const auto& step : steps)
     {
-        if (! (step.value == unchanged))
+        if (step.value != unchanged)
+            holdsNaN = std::isnan (step.value);
+
+        // A host's value that is not a number: JUCE's range asserts about it in debug builds,
+        // where it is set and where the readers convert it.
+        std::optional<ScopedStderrCapture> jucesAssertions;
+        if (holdsNaN)
+            jucesAssertions.emplace();
+
+        if (step.value != unchanged)
             p->setValue (step.value);
 
         for (auto* m : { &kept, &general })
@@ -536,6 +549,11 @@ TEST_F (ParamFixture, KeptSettledReadsGiveWhatTheGeneralPathGives)
             ASSERT_EQ (std::memcmp (a.left.data(), b.left.data(), sizeof (float) * a.left.size()), 0);
             ASSERT_EQ (std::memcmp (a.right.data(), b.right.data(), sizeof (float) * a.right.size()), 0);
             ASSERT_TRUE (! constantA || std::memcmp (&valueA, &valueB, sizeof valueA) == 0);
+        }
+
+        if (jucesAssertions.has_value() && std::isnan (step.value))
+        {
+            EXPECT_TRUE (jucesAssertions->sawJuceAssertionIfDebugBuild());
         }
     }
 }
