@@ -11,6 +11,8 @@ namespace corvel
 namespace
 {
 std::atomic<juce::uint32> translationTablesInstalled { 0 };
+// The index among the known languages of the table installed last; -1 before the first.
+std::atomic<int> installedLanguage { -1 };
 }
 
 juce::String getBuiltInText (const juce::String& fileName)
@@ -85,12 +87,11 @@ bool LocalisedStringsManager::setLanguage (const juce::String& code)
         return false;
     }
 
-    currentLanguage = code;
-
     auto text = getFrameworkText (code);
     auto table = std::make_unique<juce::LocalisedStrings> (text, false);
     table->setFallback (new juce::LocalisedStrings (text, true));
     juce::LocalisedStrings::setCurrentMappings (table.release());
+    installedLanguage = getKnownLanguages().indexOf (code);
     ++translationTablesInstalled;
 
     if (settings != nullptr)
@@ -98,6 +99,11 @@ bool LocalisedStringsManager::setLanguage (const juce::String& code)
 
     languageChanged (code);
     return true;
+}
+
+juce::String LocalisedStringsManager::getCurrentLanguage()
+{
+    return getKnownLanguages()[installedLanguage.load()];
 }
 
 juce::uint32 LocalisedStringsManager::getInstalledTableCount() noexcept

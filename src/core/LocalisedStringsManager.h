@@ -24,7 +24,9 @@ public:
     /** Installs "en", "fr", "es" or "pt"; false (and nothing changed) for any other code. */
     bool setLanguage (const juce::String& code);
 
-    const juce::String& getCurrentLanguage() const noexcept { return currentLanguage; }
+    /** The language of the translation table installed last, by any instance of the process
+        (the table is the process's): empty before the first. Any thread. */
+    static juce::String getCurrentLanguage();
 
     /** The language codes that have built-in texts. */
     static const juce::StringArray& getKnownLanguages();
@@ -51,7 +53,6 @@ protected:
 
 private:
     PluginSettings* settings;
-    juce::String currentLanguage;
 
     JUCE_DECLARE_NON_COPYABLE (LocalisedStringsManager)
 };
