@@ -43,6 +43,14 @@ void ButtonsListBox::addItem (const juce::String& name, bool selected)
         setRowSelected (names.size() - 1, true);
 }
 
+void ButtonsListBox::renameItems (const juce::StringArray& newNames)
+{
+    jassert (newNames.size() == names.size());
+    names = newNames;
+    model.setNames (names);
+    list.updateContent();
+}
+
 void ButtonsListBox::setItemSelected (const juce::String& name, bool selected)
 {
     const int row = names.indexOf (name);

@@ -50,6 +50,8 @@ public:
 
     /** Appends a row; selecting it tells the listeners. */
     void addItem (const juce::String& name, bool selected);
+    /** Names the rows anew, one name a row; the selection and the scroll stay, and nobody is told. */
+    void renameItems (const juce::StringArray& newNames);
     /** Selects or deselects the first row of that name (exact match); unknown names do nothing. */
     void setItemSelected (const juce::String& name, bool selected);
     /** Selects the row (others are deselected first in single selection) or deselects it. */

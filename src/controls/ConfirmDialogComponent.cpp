@@ -34,6 +34,15 @@ void ConfirmDialogComponent::removeListener (Listener* listener)
     listeners.remove (listener);
 }
 
+void ConfirmDialogComponent::setTexts (const juce::String& message, const juce::String& firstButtonText,
+                                       const juce::String& secondButtonText)
+{
+    messageLabel.setText (message, juce::dontSendNotification);
+    firstButton.setButtonText (firstButtonText);
+    secondButton.setButtonText (secondButtonText);
+    resized();
+}
+
 void ConfirmDialogComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (backgroundColourId, false));
@@ -43,6 +52,12 @@ void ConfirmDialogComponent::resized()
 {
     if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
         look->layoutConfirmDialog (*this, messageLabel, firstButton, secondButton);
+}
+
+void ConfirmDialogComponent::lookAndFeelChanged()
+{
+    // The buttons are as wide as their texts in the font of the look that draws them.
+    resized();
 }
 
 void ConfirmDialogComponent::parentHierarchyChanged()

@@ -43,6 +43,9 @@ public:
     void addListener (Listener*);
     void removeListener (Listener*);
 
+    /** The message and the buttons' texts, laid out again. */
+    void setTexts (const juce::String& message, const juce::String& firstButtonText, const juce::String& secondButtonText);
+
     juce::Label& getMessageLabel() noexcept { return messageLabel; }
     juce::TextButton& getFirstButton() noexcept { return firstButton; }
     juce::TextButton& getSecondButton() noexcept { return secondButton; }
@@ -51,6 +54,7 @@ public:
     void resized() override;
     void colourChanged() override;
     void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
 private:
     void buttonClicked (juce::Button*) override;

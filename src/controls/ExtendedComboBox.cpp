@@ -13,6 +13,24 @@ ExtendedComboBox::~ExtendedComboBox()
     removeMouseListener (&childCrossings);
 }
 
+void ExtendedComboBox::setItemTexts (const juce::StringArray& texts)
+{
+    // Read first: JUCE counts an item as chosen only while the box shows its text.
+    const auto chosen = getSelectedId();
+
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        if (indexOfItemId (i + 1) < 0)
+            addItem (texts[i], i + 1);
+        else
+            changeItemText (i + 1, texts[i]);
+    }
+
+    // JUCE's label keeps the old text of the chosen item until it is chosen again.
+    if (chosen != 0)
+        setSelectedId (chosen, juce::dontSendNotification);
+}
+
 void ExtendedComboBox::mouseEnter (const juce::MouseEvent& e)
 {
     juce::ComboBox::mouseEnter (e);

@@ -15,6 +15,9 @@ public:
     ExtendedComboBox();
     ~ExtendedComboBox() override;
 
+    /** Item i + 1 shows text i (added when missing); the choice stays, and nobody is told. */
+    void setItemTexts (const juce::StringArray& texts);
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void showPopup() override;

@@ -1,8 +1,7 @@
 #include "controls/ModuleKnob.h"
 
-void setUpModuleKnob (corvel::AudioProcessorParameterSlider& slider, const juce::String& tooltip, ModuleKnobText text)
+void setUpModuleKnob (corvel::AudioProcessorParameterSlider& slider, ModuleKnobText text)
 {
-    slider.setTooltip (tooltip);
     slider.setTextBoxStyle (text == ModuleKnobText::right ? juce::Slider::TextBoxRight : juce::Slider::NoTextBox, false, 0, 0);
 
     slider.animator.attachTo (&slider, moduleknob::animationMs, true);

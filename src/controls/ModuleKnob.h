@@ -12,12 +12,11 @@ enum class ModuleKnobText
 
 /**
     The set-up every knob and dry/wet slider of the effect panels gets right after it is
-    made: its help text as tooltip; the value text placed and sized by the look (a text box of
-    0 x 0); a hover highlight that comes at once and fades out over 120 ms; 268 degrees of
+    made: the value text placed and sized by the look (a text box of 0 x 0); a hover highlight that comes at once and fades out over 120 ms; 268 degrees of
     travel centred on the top, stopping at either end; the full range over 125 pixels of drag.
     Message thread.
 */
-void setUpModuleKnob (corvel::AudioProcessorParameterSlider&, const juce::String& tooltip, ModuleKnobText);
+void setUpModuleKnob (corvel::AudioProcessorParameterSlider&, ModuleKnobText);
 
 namespace moduleknob
 {

@@ -69,6 +69,16 @@ bool PluginSliderControl::isRotary() const noexcept
            || style == juce::Slider::RotaryVerticalDrag || style == juce::Slider::RotaryHorizontalVerticalDrag;
 }
 
+void PluginSliderControl::setTexts (const juce::String& caption, const juce::String& tooltip)
+{
+    const bool hadCaption = label.getText().isNotEmpty();
+    label.setText (caption, juce::dontSendNotification);
+    slider.setTooltip (tooltip);
+
+    if (hadCaption != caption.isNotEmpty())
+        resized();
+}
+
 void PluginSliderControl::lookAndFeelChanged()
 {
     if (! isTwoValue())

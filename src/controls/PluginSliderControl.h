@@ -47,6 +47,10 @@ public:
     corvel::PluginProcessor& getProcessor() noexcept { return processor; }
     /** The parameters it was given, in their order. */
     const juce::Array<juce::RangedAudioParameter*>& getParameters() const noexcept { return parameters; }
+    /** The caption and the slider's tooltip; the control is laid out again when the caption
+        appears or goes. */
+    void setTexts (const juce::String& caption, const juce::String& tooltip);
+
     /** A value box of a two-value control (0 minimum, 1 maximum), or null. */
     juce::Label* getValueTextBox (int index) const noexcept { return valueTextBoxes[index]; }
 

@@ -69,6 +69,14 @@ void PluginTabControl::addTabButton (int index, juce::Button* button)
     addAndMakeVisible (added);
 }
 
+void PluginTabControl::setTabTooltip (int index, const juce::String& tooltip)
+{
+    tabTooltips.set (index, tooltip);
+
+    if (auto* button = buttons[index]; button != nullptr && button->getTooltip().isNotEmpty())
+        button->setTooltip (tooltip);
+}
+
 void PluginTabControl::setNumRows (int rows)
 {
     rows = juce::jmax (1, rows);

@@ -13,7 +13,7 @@ namespace qz
     A stepped parameter shown as a grid of radio buttons, one per step of its range, button i
     standing for the real value i: the filter type selectors, the free/synced switch and the
     waveform selector of the modulators. It makes numbered text buttons itself; a panel puts
-    its own buttons in place of some (addTabButton), fills tabTooltips and chooses the rows.
+    its own buttons in place of some (addTabButton), sets the tabs' tooltips and chooses the rows.
 
     Every visible tab is placed: the rows hold ceil(visible / rows) columns of equal cells, in
     index order, the last row taking what remains. A parameter whose range has no step (an
@@ -46,8 +46,9 @@ public:
     juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
     const juce::String& getParamID() const noexcept { return parameter.paramID; }
 
-    /** Entry i is given to tab i when the mouse enters it. */
-    juce::StringArray tabTooltips;
+    /** Tab i's tooltip, given to it when the mouse enters it (at once when it has one). */
+    void setTabTooltip (int index, const juce::String& tooltip);
+    const juce::StringArray& getTabTooltips() const noexcept { return tabTooltips; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void resized() override;
@@ -56,6 +57,7 @@ private:
     juce::RangedAudioParameter& parameter;
     corvel::PopupPressVeto popupPressVeto;
     juce::OwnedArray<juce::Button> buttons;
+    juce::StringArray tabTooltips;
     int numRows = 1;
     std::unique_ptr<corvel::QzTabAttachment> tabAttachment;
 

@@ -47,6 +47,13 @@ void PluginToggleControl::buttonStateChanged (juce::Button*)
     updateTooltip();
 }
 
+void PluginToggleControl::setTooltips (const juce::String& whenOff, const juce::String& whenOn)
+{
+    tooltipWhenOff = whenOff;
+    tooltipWhenOn = whenOn;
+    updateTooltip();
+}
+
 void PluginToggleControl::updateTooltip()
 {
     button->setTooltip (button->getToggleState() ? tooltipWhenOn : tooltipWhenOff);

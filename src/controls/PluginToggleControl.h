@@ -42,6 +42,9 @@ public:
     /** The switch; its owner may change its text and colours. */
     juce::Button& getButton() noexcept { return *button; }
 
+    /** The tooltips of either state, the one of the state now shown at once. */
+    void setTooltips (const juce::String& whenOff, const juce::String& whenOn);
+
     void resized() override;
 
 private:
@@ -50,7 +53,7 @@ private:
     void updateTooltip();
 
     juce::RangedAudioParameter& parameter;
-    const juce::String tooltipWhenOff, tooltipWhenOn;
+    juce::String tooltipWhenOff, tooltipWhenOn;
     corvel::PopupPressVeto popupPressVeto;
     std::unique_ptr<juce::Button> button;
     std::unique_ptr<corvel::QzButtonAttachment> buttonAttachment;

@@ -12,8 +12,8 @@ std::unique_ptr<qz::ModulatableSliderControl> SectionPanel::makeKnob (corvel::Pl
                                                                       qz::ExtendedParamWithIDModulatable& destination,
                                                                       const Knob& spec)
 {
-    auto knob = std::make_unique<qz::ModulatableSliderControl> (p, matrix, destination, spec.style, spec.caption);
-    setUpModuleKnob (knob->getSlider(), spec.tooltip, spec.valueText);
+    auto knob = std::make_unique<qz::ModulatableSliderControl> (p, matrix, destination, spec.style, juce::String());
+    setUpModuleKnob (knob->getSlider(), spec.valueText);
 
     if (spec.squeezesCaption)
         knob->getLabel().setMinimumHorizontalScale (moduleknob::captionSquash);

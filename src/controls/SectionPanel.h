@@ -2,6 +2,7 @@
 
 #include "controls/ModulatableSliderControl.h"
 #include "controls/ModuleKnob.h"
+#include "controls/Retranslatable.h"
 #include "controls/SwitchWatch.h"
 
 #include <initializer_list>
@@ -15,9 +16,10 @@
     background and colour, and the switches that grey its controls.
 
     Knobs: a knob is bound to its modulatable parameter (the control brings the attachment and
-    the modulation drop) and gets the module knob set-up (ModuleKnob) with its tooltip. The
-    section keeps the knobs it adds; makeKnob serves the controls that keep their own (the
-    rate controls, a modulator's gain, a macro).
+    the modulation drop) and gets the module knob set-up (ModuleKnob). The section keeps the
+    knobs it adds; makeKnob serves the controls that keep their own (the rate controls, a
+    modulator's gain, a macro). Their captions and tooltips are texts of the section's, which
+    it sets in retranslate, as it is built and again when the language changes.
 
     Colour: a section painted in the panels' background fills with it; a section with a
     colour of its own (a modulator's) fills with it when the look has one, and gives it to its
@@ -30,16 +32,16 @@
 
     Message thread only.
 */
-class SectionPanel : public juce::Component
+class SectionPanel : public juce::Component,
+                     public corvel::Retranslatable
 {
 public:
     using SwitchTest = bool (*) (float switchValue);
 
-    /** How a knob (or slider) is made. */
+    /** How a knob (or slider) is made; its texts come after (PluginSliderControl::setTexts). */
     struct Knob
     {
         juce::Slider::SliderStyle style = juce::Slider::RotaryVerticalDrag;
-        juce::String caption, tooltip;
         ModuleKnobText valueText = ModuleKnobText::right;
         bool squeezesCaption = false;  // a longer translation narrows the caption to fit
     };

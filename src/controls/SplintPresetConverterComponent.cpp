@@ -7,8 +7,9 @@ namespace corvel
 SplintPresetConverterComponent::SplintPresetConverterComponent (PluginProcessor& p, PresetLists& lists)
     : processor (p), converter (lists, SplintImport::forProcessor (p))
 {
-    dialog = std::make_unique<ConfirmDialogComponent> (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
-    dontAskAgain = std::make_unique<AnimatedToggleButton> (splintoffer::getDontAskAgainText());
+    dialog = std::make_unique<ConfirmDialogComponent> (juce::String(), juce::String(), juce::String());
+    dontAskAgain = std::make_unique<AnimatedToggleButton> (juce::String());
+    retranslate();
     addAndMakeVisible (*dialog);
     addAndMakeVisible (*dontAskAgain);
     dontAskAgain->animator.attachTo (dontAskAgain.get(), 120, true);
@@ -26,6 +27,12 @@ SplintPresetConverterComponent::~SplintPresetConverterComponent()
     dontAskAgain.reset();
     dialog.reset();
     setLookAndFeel (nullptr);
+}
+
+void SplintPresetConverterComponent::retranslate()
+{
+    dialog->setTexts (splintoffer::getQuestion(), TRANS ("no"), TRANS ("yes"));
+    dontAskAgain->setButtonText (splintoffer::getDontAskAgainText());
 }
 
 bool SplintPresetConverterComponent::offerImport (juce::LookAndFeel& look)

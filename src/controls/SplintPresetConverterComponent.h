@@ -2,6 +2,7 @@
 
 #include "controls/ConfirmDialogComponent.h"
 #include "controls/NoticeWindow.h"
+#include "controls/Retranslatable.h"
 #include "core/splint/SplintPresetConverter.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 
@@ -26,6 +27,7 @@ class PresetLists;
     SplintPresetConverter::stopTimeoutMs, never killing a worker. Message thread only.
 */
 class SplintPresetConverterComponent : public juce::Component,
+                                       public Retranslatable,
                                        private ConfirmDialogComponent::Listener
 {
 public:
@@ -61,6 +63,7 @@ public:
     /** Open from the end of an import with failures until the user closes it. */
     NoticeWindow* getFailureNotice() const noexcept { return failureNotice.get(); }
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -98,6 +98,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, BarsLook barsLook)
     addChildComponent (changeLogComponent);
     changeLogComponent.setLookAndFeel (&windowsLookAndFeel);
     changeLogComponent.addListener (this);
+
+    languageWatch = std::make_unique<LanguageWatch> (*this, p.getTick());
 }
 
 PluginEditor::~PluginEditor()
@@ -107,6 +109,7 @@ PluginEditor::~PluginEditor()
     // each (JUCE's Component::isShowing on Linux): hundreds of them made the Standalone take
     // a second or more to quit.
     setVisible (false);
+    languageWatch = nullptr;
 
     // No result may arrive while the editor comes apart.
     updateChecker.removeListener (this);
@@ -334,5 +337,10 @@ void PluginEditor::hostActivityChanged (PluginMoveDetector&, bool becameInactive
 void PluginEditor::focusLost (FocusChangeType)
 {
     closePopups();
+}
+
+void PluginEditor::retranslate()
+{
+    windowsHolder->retranslate();
 }
 }

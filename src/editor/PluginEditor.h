@@ -1,7 +1,11 @@
 #pragma once
 
+#include "controls/LanguageWatch.h"
+#include "controls/LanguageWatch.h"
 #include "controls/NoticeWindow.h"
 #include "controls/PressRules.h"
+#include "controls/Retranslatable.h"
+#include "controls/Retranslatable.h"
 #include "editor/EditorSizeConstrainer.h"
 #include "editor/PluginMoveDetector.h"
 #include "editor/SharedDefaultLookAndFeel.h"
@@ -36,14 +40,19 @@ class PluginWindowsHolder;
     settings allow, and closes popup menus when the host's window moves or the host goes to
     the background. Every press inside it, its windows' too, follows PressRules: right and ctrl
     clicks put no button down, and no click leaves a button holding the keyboard focus.
-    Message thread only.
+
+    Every text it shows follows the interface language: when another translation table is
+    installed (a language chosen here or in another instance), its LanguageWatch has each of
+    its components, its windows' too, set its texts again in place, keeping what is open,
+    chosen, typed and scrolled. Message thread only.
 */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public juce::FileDragAndDropTarget,
                      private UpdateChecker::Listener,
                      private UpdateChangeLogComponent::Listener,
                      private PluginMoveDetector::Listener,
-                     public corvel::LookRole
+                     public corvel::LookRole,
+                     public Retranslatable
 {
 public:
     corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::editor; }
@@ -125,6 +134,12 @@ public:
 
     void focusLost (FocusChangeType) override;
 
+    /** The windows' titles and questions; a product editor adds its own texts. */
+    void retranslate() override;
+
+    /** Follows the interface language; the editor's tick looks with it. */
+    LanguageWatch& getLanguageWatch() noexcept { return *languageWatch; }
+
     static constexpr const char* checkVersionKey = "checkVersionOnStartup";
     static constexpr const char* lastVersionCheckKey = "lastVersionCheck";
     static constexpr const char* lastChangeLogTimeKey = "lastChangeLogTime";
@@ -178,6 +193,7 @@ private:
     std::unique_ptr<NoticeWindow> refusalNotice;
     // Right and ctrl clicks write nothing, and clicks leave no button the keyboard's target.
     PressRules pressRules { *this };
+    std::unique_ptr<LanguageWatch> languageWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

@@ -88,17 +88,13 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
     midiButton = createIconButton (nullptr, loadBuiltInPath (BuiltInPath::midi));
     midiButton->setClickingTogglesState (true);
     midiButton->setToggleState (p.isMidiEnabled(), juce::dontSendNotification);
-    midiButton->setTooltip (midiSwitchTooltip (p.isMidiEnabled()));
 
     freezerButton = createIconButton (nullptr, loadBuiltInPath (BuiltInPath::freezer));
-    freezerButton->setTooltip (TRANS ("Freeze Parameters") + "...");
     preferencesButton = createIconButton (nullptr, loadBuiltInPath (BuiltInPath::preferences));
-    preferencesButton->setTooltip (TRANS ("Preferences") + "...");
 
-    midiMapLabel = TRANS ("MIDI...");
-    midiMapButton = std::make_unique<juce::TextButton> (midiMapLabel);
+    midiMapButton = std::make_unique<juce::TextButton>();
     midiMapButton->setTriggeredOnMouseDown (true);
-    stopLearnButton = std::make_unique<juce::TextButton> (TRANS ("Stop Midi Learn"));
+    stopLearnButton = std::make_unique<juce::TextButton>();
 
     for (auto* b : { midiMapButton.get(), stopLearnButton.get() })
     {
@@ -107,12 +103,10 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
     }
 
     midiChannel = p.getMidiChannel();
-    updateMidiMenu();
 
-    confirmDialog = std::make_unique<ConfirmDialogComponent> (TRANS ("Update midi preset with current mapping") + "?",
-                                                              TRANS ("cancel"), TRANS ("ok"));
+    confirmDialog = std::make_unique<ConfirmDialogComponent> (juce::String(), juce::String(), juce::String());
     confirmDialog->addListener (this);
-    confirmWindow = std::make_unique<NonModalTopWindow> (TRANS ("Save Preset"), juce::Colours::lightgrey, confirmDialog.get(),
+    confirmWindow = std::make_unique<NonModalTopWindow> (juce::String(), juce::Colours::lightgrey, confirmDialog.get(),
                                                          &e, true, &e);
     e.addChildComponent (*confirmWindow);
     // The 300 x 130 window stays wholly inside the editor.
@@ -132,6 +126,7 @@ PluginFooterComponent::PluginFooterComponent (PluginProcessor& p, PluginEditor& 
         currentMap->tellCurrentPreset();
     }
 
+    retranslate();
     colourChanged();
 
     p.addListener (this);
@@ -167,6 +162,24 @@ PluginFooterComponent::~PluginFooterComponent()
 
     confirmWindow = nullptr;
     confirmDialog = nullptr;
+}
+
+void PluginFooterComponent::retranslate()
+{
+    // A bar on its own has no buttons.
+    if (processor == nullptr)
+        return;
+
+    midiButton->setTooltip (midiSwitchTooltip (midiButton->getToggleState()));
+    freezerButton->setTooltip (TRANS ("Freeze Parameters") + "...");
+    preferencesButton->setTooltip (TRANS ("Preferences") + "...");
+    stopLearnButton->setButtonText (TRANS ("Stop Midi Learn"));
+    refreshMidiMapLabel();
+    setMidiMapButtonText (midiMapLabel);
+    updateMidiMenu();
+    confirmDialog->setTexts (TRANS ("Update midi preset with current mapping") + "?", TRANS ("cancel"), TRANS ("ok"));
+    confirmWindow->setName (TRANS ("Save Preset"));
+    resized();
 }
 
 //==============================================================================

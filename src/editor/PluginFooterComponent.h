@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ConfirmDialogComponent.h"
+#include "controls/Retranslatable.h"
 #include "controls/TooltipDisplayComponent.h"
 #include "core/PluginProcessor.h"
 #include "core/presets/CurrentPresetFollower.h"
@@ -44,7 +45,8 @@ class PluginFooterComponent : public juce::Component,
                               private juce::Button::Listener,
                               private ConfirmDialogComponent::Listener,
                               private juce::AsyncUpdater,
-                              public corvel::LookRole
+                              public corvel::LookRole,
+                              public Retranslatable
 {
 public:
     corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::footerBar; }
@@ -114,6 +116,8 @@ public:
     void midiProgramChangeEnabledChanged (PluginProcessor&, bool) override {}
     void midiChannelChanged (PluginProcessor&, int channel) override;
 
+    /** The tooltips, the buttons' texts, the MIDI menu and the save question. */
+    void retranslate() override;
     void lookAndFeelChanged() override;
     void enablementChanged() override;
     void paint (juce::Graphics&) override;

@@ -115,10 +115,8 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     {
         b->setClickingTogglesState (true);
         b->setRadioGroupId (stateRadioGroup, juce::dontSendNotification);
-        b->setTooltip (TRANS ("Switch between A/B states"));
     }
 
-    copyStateButton->setTooltip (TRANS ("Copy the active state to the inactive one"));
     showActiveSlot();
 
     if (randomizer != nullptr)
@@ -128,7 +126,6 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
         style.iconTurns = 0.25f;
         style.turnsWhilePressed = true;
         ControlStyle::set (*randomizeButton, style);
-        randomizeButton->setTooltip (TRANS ("Randomize parameters"));
         addAndMakeVisible (*randomizeButton);
     }
 
@@ -157,14 +154,7 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     if (randomizeButton != nullptr)
         randomizeButton->addListener (this);
 
-    for (auto* b : { undoButton.get(), redoButton.get() })
-        if (b != nullptr)
-            b->setTooltip (b == undoButton.get() ? TRANS ("Undo") : TRANS ("Redo"));
-
     updateUndoRedoEnablement();
-    updatePresetMenu();
-    clipboardMenu.addItem (copyItem, TRANS ("Copy to clipboard"));
-    clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
 
     currentPresetFollower = std::make_unique<CurrentPresetFollower> (*presetRoots, *currentPreset, *fileOperations,
                                                                      [this] (auto event, bool changed) { currentPresetEvent (event, changed); });
@@ -175,6 +165,7 @@ PluginHeaderComponent::PluginHeaderComponent (PluginEditor& e, PluginProcessor& 
     subs.push_back (lists->userListChanged.subscribeOnMessageThread (menu));
     subs.push_back (fileOperations->bankCreated.subscribeOnMessageThread (menu));
     currentPreset->tellCurrentPreset();
+    retranslate();
     colourChanged();
     arrowsFollower.follow (*this, p.getTick(), [this] { updateArrowsVisibility(); });
 }
@@ -190,6 +181,33 @@ PluginHeaderComponent::~PluginHeaderComponent()
     undoManager->removeChangeListener (this);
     currentPresetFollower.reset();
     presetSubscriptions.clear();
+}
+
+void PluginHeaderComponent::retranslate()
+{
+    if (! hasControls())
+        return;
+
+    for (auto* b : { stateAButton.get(), stateBButton.get() })
+        b->setTooltip (TRANS ("Switch between A/B states"));
+
+    copyStateButton->setTooltip (TRANS ("Copy the active state to the inactive one"));
+
+    if (randomizeButton != nullptr)
+        randomizeButton->setTooltip (TRANS ("Randomize parameters"));
+
+    for (auto* b : { undoButton.get(), redoButton.get() })
+        if (b != nullptr)
+            b->setTooltip (b == undoButton.get() ? TRANS ("Undo") : TRANS ("Redo"));
+
+    clipboardMenu.clear();
+    clipboardMenu.addItem (copyItem, TRANS ("Copy to clipboard"));
+    clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
+    updatePresetMenu();
+
+    // The name shown without a preset, and its tooltip.
+    handleAsyncUpdate();
+    resized();
 }
 
 //==============================================================================

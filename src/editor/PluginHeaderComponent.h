@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/EditorTick.h"
+#include "controls/Retranslatable.h"
 #include "core/presets/CurrentPresetFollower.h"
 #include "lookandfeel/AnimatedTextButton.h"
 #include "lookandfeel/LookRole.h"
@@ -39,7 +40,8 @@ class PluginHeaderComponent : public juce::Component,
                               private juce::Button::Listener,
                               private juce::ChangeListener,
                               private juce::AsyncUpdater,
-                              public corvel::LookRole
+                              public corvel::LookRole,
+                              public Retranslatable
 {
 public:
     corvel::LookRole::Kind getLookRole() const noexcept override { return corvel::LookRole::headerBar; }
@@ -110,6 +112,8 @@ public:
     juce::Button* getLeftLogoButton() const noexcept;
     juce::Button* getRightLogoButton() const noexcept;
 
+    /** The tooltips, the name shown without a preset and the menus. */
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;

@@ -32,14 +32,12 @@ void setBoundsThroughConstrainer (juce::ResizableWindow& window, juce::Rectangle
 PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     : processor (p), editor (e)
 {
-    const auto name = processor.getName();
     auto* presetManager = processor.getPresetManager();
     auto* midiMaps = processor.getMidiMapManager();
     presetFiles = presetManager != nullptr ? &presetManager->getFileOperations() : nullptr;
 
     setLeastSize (saveConstrainer, 450, 300);
-    savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, name + " - " + TRANS ("Save Preset"),
-                                                           transparentWhite, &editor);
+    savePresetWindow = std::make_unique<SavePresetWindow> (presetManager, 2, juce::String(), transparentWhite, &editor);
     savePresetWindow->setResizable (false, false);
     savePresetWindow->setConstrainer (&saveConstrainer);
     savePresetWindow->setSize (450, 300);
@@ -49,8 +47,8 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     if (presetManager != nullptr)
         presetsBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*presetManager, 2, 15);
 
-    presetsBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("Presets Browser"), transparentWhite,
-                                                                presetsBrowser.get(), &editor, true, nullptr);
+    presetsBrowserWindow = std::make_unique<NonModalTopWindow> (juce::String(), transparentWhite, presetsBrowser.get(), &editor,
+                                                                true, nullptr);
     presetsBrowserWindow->setResizable (true, false);
     setLeastSize (browserConstrainer, 600, 300);
     presetsBrowserWindow->setConstrainer (&browserConstrainer);
@@ -58,10 +56,10 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     presetsBrowserWindow->setExtraContentBorder ({ 5, 5, 5, 5 });
     addWindow (*presetsBrowserWindow);
 
-    overwriteConfirm = std::make_unique<ConfirmDialogComponent> (TRANS ("Update preset with current settings") + "?", TRANS ("cancel"), TRANS ("ok"));
+    overwriteConfirm = std::make_unique<ConfirmDialogComponent> (juce::String(), juce::String(), juce::String());
     overwriteConfirm->addListener (this);
-    overwriteConfirmWindow = std::make_unique<NonModalTopWindow> (TRANS ("Save Preset"), confirmGrey, overwriteConfirm.get(),
-                                                                  nullptr, true, &editor);
+    overwriteConfirmWindow = std::make_unique<NonModalTopWindow> (juce::String(), confirmGrey, overwriteConfirm.get(), nullptr, true,
+                                                                  &editor);
     setLeastSize (confirmConstrainer, 320, 100);
     overwriteConfirmWindow->setConstrainer (&confirmConstrainer);
     overwriteConfirmWindow->setSize (320, 100);
@@ -69,15 +67,14 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     addWindow (*overwriteConfirmWindow);
 
     freezerComponent = std::make_unique<PresetsFreezerComponent> (processor);
-    freezerWindow = std::make_unique<NonModalTopWindow> (TRANS ("Freeze Parameters"), transparentWhite, freezerComponent.get(),
-                                                         &editor, true, nullptr);
+    freezerWindow = std::make_unique<NonModalTopWindow> (juce::String(), transparentWhite, freezerComponent.get(), &editor, true,
+                                                         nullptr);
     setLeastSize (freezerConstrainer, 300, 300);
     freezerWindow->setConstrainer (&freezerConstrainer);
     freezerWindow->setSize (300, 300);
     addWindow (*freezerWindow);
 
-    saveMidiPresetWindow = std::make_unique<SavePresetWindow> (midiMaps, 3, name + " - " + TRANS ("Save MIDI Preset"),
-                                                               transparentWhite, &editor);
+    saveMidiPresetWindow = std::make_unique<SavePresetWindow> (midiMaps, 3, juce::String(), transparentWhite, &editor);
     saveMidiPresetWindow->setResizable (false, false);
     saveMidiPresetWindow->setConstrainer (&saveConstrainer);
     saveMidiPresetWindow->setSize (450, 300);
@@ -86,8 +83,8 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     if (midiMaps != nullptr)
         midiBrowser = std::make_unique<PresetsBrowserTabbedComponent> (*midiMaps, 3, 12);
 
-    midiBrowserWindow = std::make_unique<NonModalTopWindow> (name + " - " + TRANS ("MIDI Presets Browser"), transparentWhite,
-                                                             midiBrowser.get(), &editor, true, nullptr);
+    midiBrowserWindow = std::make_unique<NonModalTopWindow> (juce::String(), transparentWhite, midiBrowser.get(), &editor, true,
+                                                             nullptr);
     midiBrowserWindow->setConstrainer (&saveConstrainer);
     midiBrowserWindow->setSize (600, 300);
     midiBrowserWindow->setExtraContentBorder ({ 10, 10, 10, 10 });
@@ -96,8 +93,8 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     aboutAndPrefsTabs = std::make_unique<AnimatedTabbedComponent>();
     aboutAndPrefsTabs->setOutline (0);
     aboutAndPrefsTabs->setOpaque (false);
-    aboutAndPrefsWindow = std::make_unique<NonModalTopWindow> (name, transparentWhite, aboutAndPrefsTabs.get(), &editor, false,
-                                                               &editor);
+    aboutAndPrefsWindow = std::make_unique<NonModalTopWindow> (processor.getName(), transparentWhite, aboutAndPrefsTabs.get(),
+                                                               &editor, false, &editor);
     setLeastSize (aboutConstrainer, 350, 250);
     aboutAndPrefsWindow->setConstrainer (&aboutConstrainer);
     aboutAndPrefsWindow->setSize (350, 250);
@@ -109,8 +106,21 @@ PluginWindowsHolder::PluginWindowsHolder (PluginEditor& e, PluginProcessor& p)
     for (auto& window : windows)
         window->setColour (juce::ResizableWindow::backgroundColourId, background);
 
+    retranslate();
     keepLeastSizesInsideEditor();
     editor.addComponentListener (this);
+}
+
+void PluginWindowsHolder::retranslate()
+{
+    const auto name = processor.getName();
+    savePresetWindow->setName (name + " - " + TRANS ("Save Preset"));
+    presetsBrowserWindow->setName (name + " - " + TRANS ("Presets Browser"));
+    overwriteConfirm->setTexts (TRANS ("Update preset with current settings") + "?", TRANS ("cancel"), TRANS ("ok"));
+    overwriteConfirmWindow->setName (TRANS ("Save Preset"));
+    freezerWindow->setName (TRANS ("Freeze Parameters"));
+    saveMidiPresetWindow->setName (name + " - " + TRANS ("Save MIDI Preset"));
+    midiBrowserWindow->setName (name + " - " + TRANS ("MIDI Presets Browser"));
 }
 
 PluginWindowsHolder::~PluginWindowsHolder()

@@ -58,6 +58,9 @@ public:
         confirmation opens. */
     juce::String pendingPresetPath;
 
+    /** The windows' titles and the overwrite question in the interface language. */
+    void retranslate();
+
     /** Every window in the order it was made; a window deleted elsewhere reads as null. */
     const juce::Array<juce::Component::SafePointer<juce::Component>>& getWindows() const noexcept { return windows; }
 

@@ -63,6 +63,7 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
     handWindowSizeFactorsToHolder();
     setFirstSize();
+    retranslate();
     applyThemeToLooks (themeDark);
     showThemeOnPreferencesPage();
     // The one walk of the whole tree while the editor is built: every component hears of the
@@ -118,7 +119,6 @@ void ShardexEditor::createThemeSwitch()
     themeSwitch->setImages (&normal, &over, &normalOn, nullptr, &normalOn, &overOn, nullptr, nullptr);
     themeSwitch->setTriggeredOnMouseDown (true);
     themeSwitch->setClickingTogglesState (true);
-    themeSwitch->setTooltip (TRANS ("Switch between Light/Dark UI theme"));
     // The click has toggled the switch already: on is light.
     themeSwitch->onClick = [this] { setTheme (! themeSwitch->getToggleState()); };
     addAndMakeVisible (*themeSwitch);
@@ -151,14 +151,7 @@ void ShardexEditor::setShowingModulations (bool show)
 {
     showingModulations = show;
     mainPanel->setShowingModulations (show);
-    const auto text = TRANS (show ? hideModulationsText : showModulationsText);
-
-    if (showModulationsButton.getButtonText() != text)
-    {
-        showModulationsButton.setButtonText (text);
-        showModulationsButton.repaint();
-    }
-
+    showModulationsButtonText();
     showModulationsButton.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
 
     // The width stays and the height follows the new proportions, within the limits.
@@ -171,6 +164,37 @@ void ShardexEditor::setShowingModulations (bool show)
         resized();
 
     writeInstancePreference (showingModulationsKey, show ? "1" : "0");
+}
+
+void ShardexEditor::showModulationsButtonText()
+{
+    const auto text = TRANS (showingModulations ? hideModulationsText : showModulationsText);
+
+    if (showModulationsButton.getButtonText() != text)
+    {
+        showModulationsButton.setButtonText (text);
+        showModulationsButton.repaint();
+    }
+}
+
+void ShardexEditor::retranslate()
+{
+    corvel::PluginEditor::retranslate();
+    showModulationsButtonText();
+
+    if (themeSwitch != nullptr)
+        themeSwitch->setTooltip (TRANS ("Switch between Light/Dark UI theme"));
+
+    if (preferencesPage != nullptr)
+    {
+        auto& tabs = getWindowsHolder().getAboutAndPrefsTabs();
+
+        for (int i = 0; i < tabs.getNumTabs(); ++i)
+            if (tabs.getTabContentComponent (i) == preferencesPage.getComponent())
+                tabs.setTabName (i, ShardexPrefsComp::getTabTitle());
+    }
+
+    resized();
 }
 
 void ShardexEditor::setTheme (bool dark)

@@ -79,6 +79,10 @@ public:
 
     void setHiResDrawing (bool shouldDrawHiRes) override;
 
+    /** The framework's texts, then the show/hide button's, the theme switch's tooltip and the
+        preferences tab's name; the button is made as wide as its new text. */
+    void retranslate() override;
+
     void resized() override;
     /** Where the central panel goes in an editor of that size: between the header and footer
         bars, which are 10 % and 5.5 % of the height while the modulation area shows. */
@@ -123,6 +127,7 @@ private:
     void applyThemeToLooks (bool dark);
     void showThemeOnPreferencesPage();
     void placeShowModulationsButton (juce::Rectangle<int> mainArea, int footerHeight);
+    void showModulationsButtonText();
     void addPreferencesPage();
     void handWindowSizeFactorsToHolder();
 

@@ -5,21 +5,20 @@
 
 namespace
 {
-const juce::Colour noteGrey { 0xff555555 }, tabGrey { 0xffd3d3d3 }, messageRed { 0xffa01818 };
+const juce::Colour tabGrey { 0xffd3d3d3 }, messageRed { 0xffa01818 };
 
-/** Each language's name and its note, both written in that language. */
+/** Each language's name, written in that language. */
 struct LanguageText
 {
     const char* code;
     const char* name;
-    const char* note;
 };
 
 const LanguageText languageTexts[] = {
-    { "en", "English", "The language will change when Shardex is restarted" },
-    { "es", "Espa\xc3\xb1ol", "El idioma cambiar\xc3\xa1 cuando se reinicie Shardex" },
-    { "fr", "Fran\xc3\xa7" "ais", "La langue sera mise \xc3\xa0 jour \xc3\xa0 la prochaine ouverture de Shardex" },
-    { "pt", "Portugu\xc3\xaas (br)", "O idioma ser\xc3\xa1 alterado quando Shardex for reiniciado" },
+    { "en", "English" },
+    { "es", "Espa\xc3\xb1ol" },
+    { "fr", "Fran\xc3\xa7" "ais" },
+    { "pt", "Portugu\xc3\xaas (br)" },
 };
 
 const LanguageText* findLanguage (const juce::String& code)
@@ -43,17 +42,21 @@ enum ThemeItem
     lightItem = 2
 };
 
-void addThemeItems (juce::ComboBox& box)
+juce::StringArray themeItems()
 {
-    box.addItem (TRANS ("Dark"), darkItem);
-    box.addItem (TRANS ("Light"), lightItem);
+    // In the order of the items' ids.
+    return { TRANS ("Dark"), TRANS ("Light") };
+}
+
+juce::String settingText (const juce::String& name)
+{
+    return TRANS ("%label%:").replace ("%label%", name);
 }
 }
 
 //==============================================================================
-ShardexPrefsComp::SettingComp::SettingComp (const juce::String& text, juce::Component& c) : control (&c)
+ShardexPrefsComp::SettingComp::SettingComp (juce::Component& c) : control (&c)
 {
-    label.setText (text, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centredRight);
     label.setColour (juce::Label::textColourId, juce::Colours::black);
     addAndMakeVisible (label);
@@ -74,12 +77,6 @@ juce::String ShardexPrefsComp::getLanguageName (const juce::String& code)
 {
     const auto* text = findLanguage (code);
     return text != nullptr ? juce::String::fromUTF8 (text->name) : code;
-}
-
-juce::String ShardexPrefsComp::getLanguageNote (const juce::String& code)
-{
-    const auto* text = findLanguage (code);
-    return text != nullptr ? juce::String::fromUTF8 (text->note) : juce::String();
 }
 
 juce::String ShardexPrefsComp::getTabTitle()
@@ -105,42 +102,50 @@ ShardexPrefsComp::ShardexPrefsComp (ShardexProcessor& p, corvel::PluginEditor& e
     }
 
     languageBox.addListener (this);
-    languageRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Language")), languageBox);
+    languageRow = std::make_unique<SettingComp> (languageBox);
     addAndMakeVisible (*languageRow);
 
-    languageNote.setJustificationType (juce::Justification::centredBottom);
-    languageNote.setColour (juce::Label::textColourId, noteGrey);
-    addChildComponent (languageNote);
-    languageBox.setSelectedId (languageCodes.indexOf (processor.getLocalisation().getCurrentLanguage()) + 1,
-                               juce::dontSendNotification);
-
-    addThemeItems (defaultThemeBox);
     defaultThemeBox.addListener (this);
-    defaultThemeRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Default theme")), defaultThemeBox);
+    defaultThemeRow = std::make_unique<SettingComp> (defaultThemeBox);
     addAndMakeVisible (*defaultThemeRow);
 
-    addThemeItems (currentThemeBox);
     currentThemeBox.addListener (this);
-    currentThemeRow = std::make_unique<SettingComp> (TRANS ("%label%:").replace ("%label%", TRANS ("Current theme")), currentThemeBox);
+    currentThemeRow = std::make_unique<SettingComp> (currentThemeBox);
     addAndMakeVisible (*currentThemeRow);
 
-    defaultThemeBox.setSelectedId (themes.defaultDark ? darkItem : lightItem, juce::dontSendNotification);
-    currentThemeBox.setSelectedId (themes.currentDark ? darkItem : lightItem, juce::dontSendNotification);
-
-    openWavesFolderButton = std::make_unique<juce::TextButton> (TRANS ("Open wavetables folder") + "...");
+    openWavesFolderButton = std::make_unique<juce::TextButton>();
     addAndMakeVisible (*openWavesFolderButton);
     openWavesFolderButton->addListener (this);
 
-    folderMessage.setText (TRANS ("The wavetables folder could not be created"), juce::dontSendNotification);
     folderMessage.setJustificationType (juce::Justification::centred);
     folderMessage.setColour (juce::Label::textColourId, messageRed);
     addChildComponent (folderMessage);
 
-    checkVersionToggle = std::make_unique<corvel::AnimatedToggleButton> (" " + TRANS ("Automatically check for new versions"));
+    checkVersionToggle = std::make_unique<corvel::AnimatedToggleButton>();
     addAndMakeVisible (*checkVersionToggle);
     checkVersionToggle->setToggleState (editor.shouldCheckVersionOnStartup(), juce::dontSendNotification);
     checkVersionToggle->addListener (this);
     checkVersionToggle->animator.attachTo (checkVersionToggle.get(), 120, true);
+
+    retranslate();
+    defaultThemeBox.setSelectedId (themes.defaultDark ? darkItem : lightItem, juce::dontSendNotification);
+    currentThemeBox.setSelectedId (themes.currentDark ? darkItem : lightItem, juce::dontSendNotification);
+}
+
+void ShardexPrefsComp::retranslate()
+{
+    languageRow->getLabel().setText (settingText (TRANS ("Language")), juce::dontSendNotification);
+    defaultThemeRow->getLabel().setText (settingText (TRANS ("Default theme")), juce::dontSendNotification);
+    currentThemeRow->getLabel().setText (settingText (TRANS ("Current theme")), juce::dontSendNotification);
+    defaultThemeBox.setItemTexts (themeItems());
+    currentThemeBox.setItemTexts (themeItems());
+    openWavesFolderButton->setButtonText (TRANS ("Open wavetables folder") + "...");
+    folderMessage.setText (TRANS ("The wavetables folder could not be created"), juce::dontSendNotification);
+    checkVersionToggle->setButtonText (" " + TRANS ("Automatically check for new versions"));
+
+    // The language is the process's: another instance may have chosen it.
+    languageBox.setSelectedId (languageCodes.indexOf (corvel::LocalisedStringsManager::getCurrentLanguage()) + 1,
+                               juce::dontSendNotification);
 }
 
 ShardexPrefsComp::~ShardexPrefsComp()
@@ -193,9 +198,8 @@ void ShardexPrefsComp::resized()
 
     take (h2);
     place (*languageRow, q, w, take (r));
-    place (languageNote, q, w, take (r));
-    languageNote.setFont (juce::Font (juce::jlimit (0.1f, 10000.0f, 0.7f * (float) r)));
-    take (h2);
+    // The language stands apart from the themes.
+    take (r + h2);
     place (*defaultThemeRow, q, w, take (r));
     take (q);
     place (*currentThemeRow, q, w, take (r));
@@ -207,7 +211,7 @@ void ShardexPrefsComp::resized()
 
     // The folder's message, when there is one, fills the gap under its button.
     place (folderMessage, q, w, take (2 * h2));
-    folderMessage.setFont (languageNote.getFont());
+    folderMessage.setFont (juce::Font (juce::jlimit (0.1f, 10000.0f, 0.7f * (float) r)));
 
     const int toggleInset = (int) (0.1f * (float) w);
     place (*checkVersionToggle, q + toggleInset, juce::jmax (w - toggleInset, 0), take (r));
@@ -233,17 +237,9 @@ void ShardexPrefsComp::comboBoxChanged (juce::ComboBox* box)
     {
         const auto code = languageCodes[languageBox.getSelectedId() - 1];
 
-        if (code.isEmpty() || ! processor.getLocalisation().setLanguage (code))
-            return;
-
-        const auto note = getLanguageNote (code);
-
-        if (note.isNotEmpty())
-        {
-            languageNote.setText (note, juce::dontSendNotification);
-            languageNote.setVisible (true);
-            resized();
-        }
+        // The open editors follow on their next tick; this one at once.
+        if (code.isNotEmpty() && processor.getLocalisation().setLanguage (code))
+            editor.getLanguageWatch().update();
     }
     else if (box == &defaultThemeBox)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ExtendedComboBox.h"
+#include "controls/Retranslatable.h"
 #include "lookandfeel/AnimatedToggleButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,16 +18,17 @@ class PluginEditor;
 
 /**
     The product's preferences page, the first tab of the about-and-preferences window. One
-    setting per line: the interface language (takes effect at the next opening, which a note
-    says in the language chosen), the default theme of new instances, the theme of this
-    instance, a button that shows the wavetable folder in the file manager, and the automatic
-    check for new versions.
+    setting per line: the interface language (every open editor of the process shows it at
+    once, this page too), the default theme of new instances, the theme of this instance, a
+    button that shows the wavetable folder in the file manager, and the automatic check for
+    new versions.
 
     The page asks its editor for the themes through Themes: it writes the settings' default
     theme itself and leaves this instance's theme to the editor, which shows its theme in the
     "Current theme" box whenever it changes (the footer's switch too). Message thread only.
 */
 class ShardexPrefsComp : public juce::Component,
+                         public corvel::Retranslatable,
                          private juce::Button::Listener,
                          private juce::ComboBox::Listener
 {
@@ -47,7 +49,7 @@ public:
     class SettingComp : public juce::Component
     {
     public:
-        SettingComp (const juce::String& text, juce::Component& control);
+        explicit SettingComp (juce::Component& control);
 
         void resized() override;
 
@@ -62,6 +64,8 @@ public:
     ShardexPrefsComp (ShardexProcessor&, corvel::PluginEditor&, Themes);
     ~ShardexPrefsComp() override;
 
+    /** Every text, and the language chosen in the process. */
+    void retranslate() override;
     void resized() override;
 
     /** The page as the first tab of the about-and-preferences panel: with the panel's look,
@@ -73,9 +77,6 @@ public:
         when it is missing. False, and nothing launched, when there is no such folder. */
     static bool revealWavesFolder (ShardexProcessor&);
 
-    /** The note shown after choosing a language, written in that language; empty for a code
-        without one. */
-    static juce::String getLanguageNote (const juce::String& code);
     /** The name a language is listed under, in its own language. */
     static juce::String getLanguageName (const juce::String& code);
 
@@ -89,7 +90,6 @@ public:
     corvel::ExtendedComboBox& getCurrentThemeBox() noexcept { return currentThemeBox; }
     juce::TextButton& getOpenWavesFolderButton() noexcept { return *openWavesFolderButton; }
     juce::ToggleButton& getCheckVersionToggle() noexcept { return *checkVersionToggle; }
-    juce::Label& getLanguageNoteLabel() noexcept { return languageNote; }
     juce::Label& getFolderMessageLabel() noexcept { return folderMessage; }
     SettingComp& getLanguageRow() noexcept { return *languageRow; }
     SettingComp& getDefaultThemeRow() noexcept { return *defaultThemeRow; }
@@ -111,7 +111,6 @@ private:
     std::unique_ptr<SettingComp> currentThemeRow;
     std::unique_ptr<juce::TextButton> openWavesFolderButton;
     std::unique_ptr<corvel::AnimatedToggleButton> checkVersionToggle;
-    juce::Label languageNote;
     juce::Label folderMessage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexPrefsComp)

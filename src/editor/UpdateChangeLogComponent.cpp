@@ -5,9 +5,6 @@
 namespace corvel
 {
 UpdateChangeLogComponent::UpdateChangeLogComponent()
-    : titleLabel ({}, juce::translate ("%label%:").replace ("%label%", juce::translate ("A new version is available"))),
-      downloadButton (juce::translate ("proceed to download page")),
-      closeButton (juce::translate ("close"))
 {
     // Drawn once per change: the dimmed editor under it does not move while it is shown.
     setBufferedToImage (true);
@@ -18,8 +15,19 @@ UpdateChangeLogComponent::UpdateChangeLogComponent()
 
     closeButton.addListener (this);
     downloadButton.addListener (this);
+    retranslate();
     updateDisplayColours();
     setOpaque (false);
+}
+
+void UpdateChangeLogComponent::retranslate()
+{
+    titleLabel.setText (juce::translate ("%label%:").replace ("%label%", juce::translate ("A new version is available")),
+                        juce::dontSendNotification);
+    downloadButton.setButtonText (juce::translate ("proceed to download page"));
+    closeButton.setButtonText (juce::translate ("close"));
+    // Its buttons are as wide as their texts.
+    resized();
 }
 
 UpdateChangeLogComponent::~UpdateChangeLogComponent()

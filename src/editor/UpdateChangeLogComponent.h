@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DisplayTextComponent.h"
+#include "controls/Retranslatable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,6 +14,7 @@ namespace corvel
     panel; the first also opens the product page in the browser. Message thread only.
 */
 class UpdateChangeLogComponent : public juce::Component,
+                                 public Retranslatable,
                                  private juce::Button::Listener
 {
 public:
@@ -44,6 +46,7 @@ public:
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     DisplayTextComponent& getNotesDisplay() noexcept { return notesDisplay; }
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;

@@ -23,6 +23,16 @@ void AnimatedSlider::mouseUp (const juce::MouseEvent& e)
         juce::Slider::mouseUp (e);
 }
 
+void AnimatedSlider::setTooltip (const juce::String& newTooltip)
+{
+    juce::Slider::setTooltip (newTooltip);
+
+    // JUCE hands the value box the slider's tooltip only when it makes the box.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            box->setTooltip (newTooltip);
+}
+
 void AnimatedSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (! isIgnoredButtonPress (e))

@@ -33,6 +33,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
 
+    /** The slider's tooltip and its value box's. */
+    void setTooltip (const juce::String&) override;
+
 protected:
     /** The press in progress is left to the parents: its drag and release are theirs too. */
     bool isPressIgnored() const noexcept { return pressIgnored; }

@@ -53,6 +53,14 @@ std::shared_ptr<const juce::StringArray> ConnectionColumns::translateDestination
     return translated.get (names);
 }
 
+void ConnectionColumns::retranslate()
+{
+    shownDestinationNames = translateDestinationNames (matrix.getDestinationNames());
+
+    for (auto* row : objects)
+        row->retranslate (shownDestinationNames);
+}
+
 //==============================================================================
 bool ConnectionColumns::isSuitableType (const juce::ValueTree& tree) const
 {

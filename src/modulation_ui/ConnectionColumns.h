@@ -62,6 +62,10 @@ public:
         bar, and rows a fifth of the viewport's height. */
     void layOut (juce::Rectangle<int> leftArea, juce::Rectangle<int> rightArea, int scrollBarThickness);
 
+    /** Hands every row the destinations' names in the interface language, built rows
+        translating their texts again. */
+    void retranslate();
+
     /** Gives the creation row and both columns (and through them the rows) the look. */
     void setLookAndFeel (juce::LookAndFeel*);
 
@@ -122,7 +126,7 @@ private:
     ModulationMatrix& matrix;
     DestinationGroups groups;
     // The destinations' names in the interface language, translated once for every row.
-    const std::shared_ptr<const juce::StringArray> shownDestinationNames;
+    std::shared_ptr<const juce::StringArray> shownDestinationNames;
     ModConnectionCreationComp creationComp;
     ComponentListContainer leftColumn, rightColumn;
     juce::Viewport leftViewport, rightViewport;

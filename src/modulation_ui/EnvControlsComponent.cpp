@@ -23,7 +23,7 @@ EnvControlsComponent::SettingsComponent::SettingsComponent (ShardexProcessor& pr
 {
     setOpaque (true);
 
-    legacyToggle = std::make_unique<PluginToggleControl> (processor, *processor.getLegacyEnvModeParameter(), TRANS ("Legacy Mode"),
+    legacyToggle = std::make_unique<PluginToggleControl> (processor, *processor.getLegacyEnvModeParameter(), juce::String(),
                                                           juce::String(), juce::String());
     addAndMakeVisible (*legacyToggle);
 
@@ -63,8 +63,8 @@ EnvControlsComponent::EnvControlsComponent (ShardexProcessor& processor, Modulat
     : ModulationSourceComponent (processor, matrix, corvel::colourIds::envelopePanel, &env),
       settings (processor)
 {
-    attackKnob = &addKnob (*env.attackParam, { juce::Slider::RotaryVerticalDrag, TRANS ("attack"), TRANS ("Attack") });
-    releaseKnob = &addKnob (*env.releaseParam, { juce::Slider::RotaryVerticalDrag, TRANS ("release"), TRANS ("Release") });
+    attackKnob = &addKnob (*env.attackParam, { juce::Slider::RotaryVerticalDrag });
+    releaseKnob = &addKnob (*env.releaseParam, { juce::Slider::RotaryVerticalDrag });
     addGainSlider (*env.gain->gainParam);
 
     settingsButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::gear), corvel::IconInset { 1 }, 120);
@@ -73,6 +73,14 @@ EnvControlsComponent::EnvControlsComponent (ShardexProcessor& processor, Modulat
 
     settings.addComponentListener (this);
     addChildComponent (settings);
+    retranslate();
+}
+
+void EnvControlsComponent::retranslate()
+{
+    attackKnob->setTexts (TRANS ("attack"), TRANS ("Attack"));
+    releaseKnob->setTexts (TRANS ("release"), TRANS ("Release"));
+    settings.getLegacyToggle().getButton().setButtonText (TRANS ("Legacy Mode"));
 }
 
 EnvControlsComponent::~EnvControlsComponent()

@@ -56,6 +56,7 @@ public:
     corvel::AnimatedFilledPathButton& getSettingsButton() noexcept { return *settingsButton; }
     SettingsComponent& getSettings() noexcept { return settings; }
 
+    void retranslate() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void resized() override;

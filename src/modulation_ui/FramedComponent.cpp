@@ -31,7 +31,6 @@ FramedComponent::FramedComponent (juce::Component* contentToOwn, const juce::Str
     minimizeStyle.iconMotion = corvel::ControlStyle::IconMotion::swellOnHover;
     corvel::ControlStyle::set (*minimizeButton, minimizeStyle);
     minimizeButton->setName ("topRightCloseButton");
-    minimizeButton->setTooltip (TRANS ("Minimize"));
     minimizeButton->onClick = [this] { setVisible (false); };
     addAndMakeVisible (*minimizeButton);
 
@@ -41,6 +40,12 @@ FramedComponent::FramedComponent (juce::Component* contentToOwn, const juce::Str
     tabsIcon->setName ("topRightCloseButton");
     tabsIcon->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*tabsIcon);
+    FramedComponent::retranslate();
+}
+
+void FramedComponent::retranslate()
+{
+    minimizeButton->setTooltip (TRANS ("Minimize"));
 }
 
 FramedComponent::~FramedComponent()

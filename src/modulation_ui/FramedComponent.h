@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/AnimatedFilledPathButton.h"
+#include "controls/Retranslatable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +22,8 @@ namespace qz
     Message thread only.
 */
 class FramedComponent : public juce::Component,
-                        public juce::ChangeBroadcaster
+                        public juce::ChangeBroadcaster,
+                        public corvel::Retranslatable
 {
 public:
     /** Takes ownership of the content. */
@@ -40,6 +42,7 @@ public:
     /** Black or white, whichever stands out on the colour (by its perceived brightness). */
     static juce::Colour contrastingBlackOrWhite (juce::Colour);
 
+    void retranslate() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;

@@ -22,11 +22,16 @@ FramedModulationComponent::FramedModulationComponent (ModulationSourceComponent*
       dragHandle (this, source != nullptr ? source->name : juce::String()),
       poll (*this, source, [this] { return updateLed(); })
 {
-    dragHandle.setTooltip (getDragHandleTooltip (source));
     addAndMakeVisible (dragHandle);
-
-    led.setTooltip (getLedTooltip (source));
     addAndMakeVisible (led);
+    FramedModulationComponent::retranslate();
+}
+
+void FramedModulationComponent::retranslate()
+{
+    FramedComponent::retranslate();
+    dragHandle.setTooltip (getDragHandleTooltip (source));
+    led.setTooltip (getLedTooltip (source));
 }
 
 juce::String FramedModulationComponent::getDragHandleTooltip (const ModulationSource* s)

@@ -48,6 +48,7 @@ public:
         by the value (outputs of range 2 are 0..1; others -1..1). */
     juce::Colour getLedColourFor (float displayValue) const;
 
+    void retranslate() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;

@@ -14,8 +14,8 @@ GainSliderComponent::GainSliderComponent (corvel::PluginProcessor& processor, qz
 {
     label.setText ("A", juce::dontSendNotification);
 
-    control = SectionPanel::makeKnob (processor, matrix, gainParameter,
-                                      { juce::Slider::LinearVertical, {}, TRANS ("Gain"), ModuleKnobText::none });
+    control = SectionPanel::makeKnob (processor, matrix, gainParameter, { juce::Slider::LinearVertical, ModuleKnobText::none });
+    retranslate();
     showValuePopupInParent();
     addAndMakeVisible (*control);
 
@@ -25,6 +25,11 @@ GainSliderComponent::GainSliderComponent (corvel::PluginProcessor& processor, qz
 }
 
 GainSliderComponent::~GainSliderComponent() = default;
+
+void GainSliderComponent::retranslate()
+{
+    control->setTexts ({}, TRANS ("Gain"));
+}
 
 void GainSliderComponent::showValuePopupInParent()
 {

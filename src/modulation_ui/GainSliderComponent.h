@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ModulatableSliderControl.h"
+#include "controls/Retranslatable.h"
 
 #include <memory>
 
@@ -12,7 +13,8 @@
 
     Message thread only.
 */
-class GainSliderComponent : public juce::Component
+class GainSliderComponent : public juce::Component,
+                            public corvel::Retranslatable
 {
 public:
     GainSliderComponent (corvel::PluginProcessor&, qz::ModulationMatrix&, qz::ExtendedParamWithIDModulatable& gainParameter);
@@ -21,6 +23,7 @@ public:
     qz::ModulatableSliderControl& getControl() noexcept { return *control; }
     juce::Label& getLabel() noexcept { return label; }
 
+    void retranslate() override;
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
     void colourChanged() override;

@@ -28,19 +28,12 @@ struct LfoLayout
 
 constexpr int waveformAnimationMs = 120;
 
-RateControls::Texts lfoRateTexts()
-{
-    return { TRANS ("rate"), TRANS ("Adjust the LFO speed"),
-             TRANS ("Adjust the LFO speed (**drag** the knob, or **click** to open a menu)"),
-             TRANS ("Set the LFO speed to be independent of the host application tempo"),
-             TRANS ("Synchronize the LFO speed to the host application tempo") };
-}
 }
 
 LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, ModulationMatrix& matrix, LfoProcessor& lfoSource)
     : ModulationSourceComponent (processor, matrix, corvel::colourIds::lfoPanel, &lfoSource),
       lfo (lfoSource),
-      rate (processor, matrix, lfoSource, lfoRateTexts())
+      rate (processor, matrix, lfoSource)
 {
     phaseLabel.setName ("phase");
     corvel::ControlStyle phaseStyle;
@@ -54,9 +47,7 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
 
     addGainSlider (*lfo.gain->gainParam);
 
-    phaseDifferenceSlider = &addKnob (*lfo.phaseRight, { juce::Slider::LinearHorizontal, {},
-                                                         TRANS ("Adjust the phase difference between the 2 channels of the LFO"),
-                                                         ModuleKnobText::right });
+    phaseDifferenceSlider = &addKnob (*lfo.phaseRight, { juce::Slider::LinearHorizontal, ModuleKnobText::right });
     phaseDifferenceSlider->getSlider().setTextValueSuffix ("%");
     corvel::ControlStyle phaseDifferenceStyle;
     phaseDifferenceStyle.sideTextBox = corvel::ControlStyle::SideTextBox::ownStrip;
@@ -74,12 +65,22 @@ LfoControlsComponent::LfoControlsComponent (corvel::PluginProcessor& processor, 
 
     addWaveformTabs (processor);
     addChildComponent (rate.getNoteValueList());
+    retranslate();
 
     followSwitches ({ lfo.syncOrFree, lfo.syncedPeriod->parameter }, SwitchWatch::WhileHidden::update);
     getSwitchWatch().updateIfDue();
 }
 
 LfoControlsComponent::~LfoControlsComponent() = default;
+
+void LfoControlsComponent::retranslate()
+{
+    rate.setTexts ({ TRANS ("rate"), TRANS ("Adjust the LFO speed"),
+                     TRANS ("Adjust the LFO speed (**drag** the knob, or **click** to open a menu)"),
+                     TRANS ("Set the LFO speed to be independent of the host application tempo"),
+                     TRANS ("Synchronize the LFO speed to the host application tempo") });
+    phaseDifferenceSlider->setTexts ({}, TRANS ("Adjust the phase difference between the 2 channels of the LFO"));
+}
 
 void LfoControlsComponent::addWaveformTabs (corvel::PluginProcessor& processor)
 {

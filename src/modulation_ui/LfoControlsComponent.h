@@ -38,6 +38,7 @@ public:
 
     static constexpr int numWaveforms = 6;
 
+    void retranslate() override;
     void enablementChanged() override;
     void resized() override;
 

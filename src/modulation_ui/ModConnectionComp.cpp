@@ -70,7 +70,6 @@ void ModConnectionComp::build()
     activeButton.addListener (this);
     activeButton.setToggleState (true, juce::dontSendNotification);
     activeButton.setTriggeredOnMouseDown (true);
-    activeButton.setTooltip (TRANS ("Activate/bypass this modulation slot"));
     activeButton.animator.attachTo (&activeButton, 120, true);
     addAndMakeVisible (activeButton);
 
@@ -78,10 +77,8 @@ void ModConnectionComp::build()
                                                          corvel::IconInset {}, 140);
     deleteButton->addListener (this);
     deleteButton->setEnabled (false);
-    deleteButton->setTooltip (TRANS ("Delete this modulation slot"));
     addAndMakeVisible (*deleteButton);
 
-    sourceCombo.setTextWhenNothingSelected (TRANS ("source"));
     sourceCombo.addListener (this);
     sourceCombo.setName ("ModConnectionSourceCB");
     corvel::ControlStyle sourceStyle;
@@ -89,7 +86,6 @@ void ModConnectionComp::build()
     corvel::ControlStyle::set (sourceCombo, sourceStyle);
     addAndMakeVisible (sourceCombo);
 
-    destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
     // Narrowed as far as the panels' captions before the end of a long name is cut.
     corvel::ControlStyle destinationStyle;
     destinationStyle.minimumTextScale = destinationTextSquash;
@@ -109,7 +105,6 @@ void ModConnectionComp::build()
     depthSlider.textFromValueFunction = getDepthText;
     depthSlider.updateText();
     depthSlider.addListener (this);
-    depthSlider.setTooltip (TRANS ("Modulation depth"));
     addAndMakeVisible (depthSlider);
     depthSlider.addComponentListener (this);
 
@@ -123,8 +118,8 @@ void ModConnectionComp::build()
     corvel::ControlStyle::set (balanceSlider, balanceStyle);
     balanceSlider.textFromValueFunction = getBalanceText;
     balanceSlider.addListener (this);
-    balanceSlider.setTooltip (TRANS ("Modulation balance"));
     addAndMakeVisible (balanceSlider);
+    setTooltips();
 
     // Its parts were made before they joined it, under JUCE's default look (see
     // parentHierarchyChanged).
@@ -149,6 +144,31 @@ ModConnectionComp::~ModConnectionComp()
 
     matrixTree.removeListener (this);
     controls->depthSlider.removeComponentListener (this);
+}
+
+void ModConnectionComp::setTooltips()
+{
+    auto& c = *controls;
+    c.activeButton.setTooltip (TRANS ("Activate/bypass this modulation slot"));
+    c.deleteButton->setTooltip (TRANS ("Delete this modulation slot"));
+    c.sourceCombo.setTextWhenNothingSelected (TRANS ("source"));
+    c.destinationCombo.setTextWhenNothingSelected (TRANS ("target"));
+    c.depthSlider.setTooltip (TRANS ("Modulation depth"));
+    c.balanceSlider.setTooltip (TRANS ("Modulation balance"));
+}
+
+void ModConnectionComp::retranslate (std::shared_ptr<const juce::StringArray> names)
+{
+    shownDestinationNames = std::move (names);
+
+    // A bare row translates nothing until it is built.
+    if (controls == nullptr)
+        return;
+
+    setTooltips();
+    updateSourceMenu();
+    updateDestinationMenu();
+    updateFromTree();
 }
 
 //==============================================================================

@@ -62,6 +62,10 @@ public:
     void setDestinationGroups (const DestinationGroups&);
     const DestinationGroups& getDestinationGroups() const noexcept { return groups; }
 
+    /** The row's texts again in the interface language, with the destinations' names as the
+        list now shows them: a built row's tooltips, menus and the names its boxes show. */
+    void retranslate (std::shared_ptr<const juce::StringArray> shownDestinationNames);
+
     /** How much brighter than the row colour the boxes are (the list alternates it by row). */
     void setTint (float);
     float getTint() const noexcept { return tint; }
@@ -126,6 +130,8 @@ private:
     /** Enables in both menus what no other connection takes: after any connection changed its
         pair, came or went. */
     void updateTakenPairs();
+    /** The tooltips and the boxes' texts when nothing is chosen. */
+    void setTooltips();
     /** The display name of the current destination, as its box shows it; empty for none. */
     juce::String getDestinationText() const;
     void applyRowColours();

@@ -16,6 +16,11 @@ ModConnectionCreationComp::ModConnectionCreationComp (ModulationMatrix& m)
     : matrix (m), plusIcon (corvel::loadBuiltInPath (corvel::BuiltInPath::plus))
 {
     setOpaque (true);
+    retranslate();
+}
+
+void ModConnectionCreationComp::retranslate()
+{
     setTooltip (TRANS ("Add a new modulation slot"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qz
@@ -15,11 +17,13 @@ class ModulationMatrix;
     Message thread only.
 */
 class ModConnectionCreationComp : public juce::Component,
-                                  public juce::SettableTooltipClient
+                                  public juce::SettableTooltipClient,
+                                  public corvel::Retranslatable
 {
 public:
     explicit ModConnectionCreationComp (ModulationMatrix&);
 
+    void retranslate() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
 #include "modulation_ui/ConnectionColumns.h"
 #include "modulation_ui/DestinationGroups.h"
 #include "modulation_ui/ModulatorsDynamicTabs.h"
@@ -23,7 +24,8 @@ class ModulationMatrix;
     main panel.
     Message thread only.
 */
-class ModulationsComponent : public juce::Component
+class ModulationsComponent : public juce::Component,
+                             public corvel::Retranslatable
 {
 public:
     ModulationsComponent (corvel::PluginProcessor&, ModulationMatrix&);
@@ -40,6 +42,7 @@ public:
     /** The rows of the connections and the creation row. */
     ConnectionColumns& getConnections() noexcept { return connections; }
 
+    void retranslate() override { connections.retranslate(); }
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -41,9 +41,7 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     enlargeButton->setInterceptsMouseClicks (false, false);
     addChildComponent (*enlargeButton);
 
-    dragHandle.setTooltip (FramedModulationComponent::getDragHandleTooltip (source));
     addAndMakeVisible (dragHandle);
-    led.setTooltip (FramedModulationComponent::getLedTooltip (source));
     addAndMakeVisible (led);
 
     // The handle and the LED take the mouse themselves: their events count as the card's.
@@ -53,14 +51,23 @@ ModulatorThumbnail::ModulatorThumbnail (FramedModulationComponent& frameToShow)
     frame.addChangeListener (this);
     frame.addComponentListener (this);
     setOpaque (true);
-
-    setTooltip (TRANS ("**Click** to enlarge") + ". " + TRANS ("**Drag+alt** to copy this modulator's settings to another one") + ".");
+    retranslate();
 
     // The panel follows its parameters whatever changes them, and so must its picture.
     if (source != nullptr)
         if (auto* tree = ModulatorSettingsCopy::parameterTreeOf (*source))
             settingsWatch = std::make_unique<SwitchWatch> (*tree, ModulatorSettingsCopy::copiedParametersOf (*source), *this,
                                                            SwitchWatch::WhileHidden::update, [this] { askForSnapshot(); });
+}
+
+void ModulatorThumbnail::retranslate()
+{
+    dragHandle.setTooltip (FramedModulationComponent::getDragHandleTooltip (source));
+    led.setTooltip (FramedModulationComponent::getLedTooltip (source));
+    setTooltip (TRANS ("**Click** to enlarge") + ". " + TRANS ("**Drag+alt** to copy this modulator's settings to another one") + ".");
+
+    // The picture shows the panel's captions.
+    askForSnapshot();
 }
 
 ModulatorThumbnail::~ModulatorThumbnail()

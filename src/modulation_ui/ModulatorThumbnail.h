@@ -30,6 +30,7 @@ namespace qz
 class ModulatorThumbnail : public juce::Component,
                            public juce::DragAndDropTarget,
                            public juce::SettableTooltipClient,
+                           public corvel::Retranslatable,
                            private juce::ComponentListener,
                            private juce::ChangeListener
 {
@@ -66,6 +67,7 @@ public:
     /** The scale of the display that shows the frame, 1 without any display. */
     float getFrameDisplayScale() const;
 
+    void retranslate() override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;

@@ -19,9 +19,9 @@ struct RateLayout
 
 constexpr int tabAnimationMs = 120;
 
-std::unique_ptr<juce::Button> makeSyncTab (const juce::String& text)
+std::unique_ptr<juce::Button> makeSyncTab()
 {
-    auto tab = std::make_unique<corvel::AnimatedComponent<juce::TextButton>> (text);
+    auto tab = std::make_unique<corvel::AnimatedComponent<juce::TextButton>>();
     tab->animator.attachTo (tab.get(), tabAnimationMs, true);
     tab->setTriggeredOnMouseDown (true);
     tab->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -30,21 +30,16 @@ std::unique_ptr<juce::Button> makeSyncTab (const juce::String& text)
 }
 }
 
-RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix& matrix, RateParameters& rate,
-                            const Texts& texts)
+RateControls::RateControls (corvel::PluginProcessor& processor, ModulationMatrix& matrix, RateParameters& rate)
     : parameters (rate)
 {
-    freeRateKnob = SectionPanel::makeKnob (processor, matrix, *rate.freeRate,
-                                           { juce::Slider::RotaryVerticalDrag, texts.caption, texts.freeRateTooltip, ModuleKnobText::right });
+    freeRateKnob = SectionPanel::makeKnob (processor, matrix, *rate.freeRate, { juce::Slider::RotaryVerticalDrag, ModuleKnobText::right });
     syncedPeriodKnob = SectionPanel::makeKnob (processor, matrix, *rate.syncedPeriod,
-                                               { juce::Slider::RotaryVerticalDrag, texts.caption, texts.syncedPeriodTooltip,
-                                                 ModuleKnobText::none });
+                                               { juce::Slider::RotaryVerticalDrag, ModuleKnobText::none });
 
     syncTabs = std::make_unique<PluginTabControl> (processor, *rate.syncOrFree);
-    syncTabs->addTabButton (0, makeSyncTab (TRANS ("Free")).release());
-    syncTabs->addTabButton (1, makeSyncTab (TRANS ("Sync switch")).release());
-    syncTabs->tabTooltips.set (0, texts.freeTabTooltip);
-    syncTabs->tabTooltips.set (1, texts.syncTabTooltip);
+    syncTabs->addTabButton (0, makeSyncTab().release());
+    syncTabs->addTabButton (1, makeSyncTab().release());
 
     noteValueList = std::make_unique<corvel::ButtonsDropDownList> (createNoteValueButtons(), nullptr, 3);
     noteValueList->popupWidthFactor = 3.5f;
@@ -63,6 +58,16 @@ RateControls::~RateControls()
 {
     syncedPeriodKnob->removeMouseListener (this);
     noteValueAttachment.reset();
+}
+
+void RateControls::setTexts (const Texts& texts)
+{
+    freeRateKnob->setTexts (texts.caption, texts.freeRateTooltip);
+    syncedPeriodKnob->setTexts (texts.caption, texts.syncedPeriodTooltip);
+    syncTabs->getTab (0)->setButtonText (TRANS ("Free"));
+    syncTabs->getTab (1)->setButtonText (TRANS ("Sync switch"));
+    syncTabs->setTabTooltip (0, texts.freeTabTooltip);
+    syncTabs->setTabTooltip (1, texts.syncTabTooltip);
 }
 
 bool RateControls::isSynced() const

@@ -14,7 +14,8 @@ struct RateParameters;
 /**
     The speed controls an LFO and a step sequencer panel share: a knob for the free rate, a
     knob for the synced note value with the note-value list over it, and the "Free" / "Sync"
-    tabs. The panel adds and places them; update() shows the knob the switch calls for.
+    tabs. The panel adds and places them, and gives them their texts; update() shows the knob
+    the switch calls for.
 
     A press and release without movement on the synced knob opens the note-value list (a drag
     turns the knob; popup-menu presses and ctrl+alt presses are left alone). A double-click
@@ -36,8 +37,11 @@ public:
         juce::String freeTabTooltip, syncTabTooltip;
     };
 
-    RateControls (corvel::PluginProcessor&, ModulationMatrix&, RateParameters&, const Texts&);
+    RateControls (corvel::PluginProcessor&, ModulationMatrix&, RateParameters&);
     ~RateControls() override;
+
+    /** The knobs' caption and tooltips, the tabs' words and tooltips. */
+    void setTexts (const Texts&);
 
     ModulatableSliderControl& getFreeRateKnob() noexcept { return *freeRateKnob; }
     ModulatableSliderControl& getSyncedPeriodKnob() noexcept { return *syncedPeriodKnob; }

@@ -32,12 +32,15 @@ constexpr int stereoButtonAnimationMs = 120;
     each size. */
 constexpr float directionTextSquash = 0.9f;
 
-RateControls::Texts sequencerRateTexts()
+/** The direction parameter's value texts in the interface language; the attachment goes by index. */
+juce::StringArray shownDirections (const juce::RangedAudioParameter& direction)
 {
-    return { juce::String(), TRANS ("Adjust the sequencer speed"),
-             TRANS ("Adjust the sequencer speed (**drag** the knob, or **click** to open a menu)"),
-             TRANS ("Set the rate to be independent of the host application tempo"),
-             TRANS ("Synchronize the rate to the host application tempo") };
+    juce::StringArray shown;
+
+    for (const auto& text : direction.getAllValueStrings())
+        shown.add (juce::translate (text));
+
+    return shown;
 }
 
 juce::Array<juce::RangedAudioParameter*> toArray (const std::array<juce::RangedAudioParameter*, StepSequencerProcessor::maxSteps>& list)
@@ -91,24 +94,20 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
                                                                 StepSequencerProcessor& sequencerSource)
     : ModulationSourceComponent (processor, matrix, corvel::colourIds::stepSequencerPanel, &sequencerSource),
       sequencer (sequencerSource),
-      rate (processor, matrix, sequencerSource, sequencerRateTexts())
+      rate (processor, matrix, sequencerSource)
 {
     auto stereoButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::stereo), corvel::IconInset(),
                                                               stereoButtonAnimationMs);
     stereoButton->setClickingTogglesState (true);
     stereoModeParameter = sequencer.stereoMode;
-    const auto stereoTooltip = TRANS ("Switch between 'Mono' and 'Stereo' modes.");
-    stereoToggle = std::make_unique<PluginToggleControl> (processor, *sequencer.stereoMode, stereoButton.release(), stereoTooltip,
-                                                          stereoTooltip);
+    stereoToggle = std::make_unique<PluginToggleControl> (processor, *sequencer.stereoMode, stereoButton.release(), juce::String(),
+                                                          juce::String());
     addAndMakeVisible (*stereoToggle);
 
     numStepsField = std::make_unique<PluginTextControl> (processor, *sequencer.numStepsParam->parameter);
-    numStepsField->setTooltip (TRANS ("Number of steps"));
     addAndMakeVisible (*numStepsField);
 
-    // The parameter's value texts in the interface language; the attachment goes by index.
-    for (const auto& direction : sequencer.directionParam->getAllValueStrings())
-        directionBox.addItem (juce::translate (direction), directionBox.getNumItems() + 1);
+    directionBox.setItemTexts (shownDirections (*sequencer.directionParam));
     corvel::ControlStyle directionStyle;
     directionStyle.arrow = false;
     directionStyle.textAlignment = corvel::ControlStyle::TextAlignment::centred;
@@ -125,25 +124,19 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
 
     addGainSlider (*sequencer.gain->gainParam);
 
-    const auto switchTooltip = TRANS ("Click to activate/bypass this step. ");
     stepSwitchRows[0] = std::make_unique<PluginMultiToggleControl> (processor, toArray (sequencer.stepActiveParamsL));
     stepSwitchRows[1] = std::make_unique<PluginMultiToggleControl> (processor, toArray (sequencer.stepActiveParamsR));
 
     for (auto& row : stepSwitchRows)
-    {
-        row->setTooltip (switchTooltip);
         addAndMakeVisible (*row);
-    }
 
-    const auto levelTooltip = TRANS ("Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider.");
     stepLevelRows[0] = std::make_unique<ModulatableMultiSliderControl> (processor, matrix, toArray (sequencer.stepGainsL));
     stepLevelRows[1] = std::make_unique<PluginMultiSliderControl> (processor, toArray (sequencer.stepGainParamsR));
 
     for (auto& row : stepLevelRows)
-    {
-        row->setTooltip (levelTooltip);
         addAndMakeVisible (*row);
-    }
+
+    retranslate();
 
     tintWithSection ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), stepLevelRows[0].get(),
                        stepLevelRows[1].get() });
@@ -157,6 +150,26 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
 StepSequencerControlsComponent::~StepSequencerControlsComponent()
 {
     poll.reset();
+}
+
+void StepSequencerControlsComponent::retranslate()
+{
+    rate.setTexts ({ juce::String(), TRANS ("Adjust the sequencer speed"),
+                     TRANS ("Adjust the sequencer speed (**drag** the knob, or **click** to open a menu)"),
+                     TRANS ("Set the rate to be independent of the host application tempo"),
+                     TRANS ("Synchronize the rate to the host application tempo") });
+
+    const auto stereoTooltip = TRANS ("Switch between 'Mono' and 'Stereo' modes.");
+    stereoToggle->setTooltips (stereoTooltip, stereoTooltip);
+    numStepsField->setTooltip (TRANS ("Number of steps"));
+
+    directionBox.setItemTexts (shownDirections (*sequencer.directionParam));
+
+    for (auto& row : stepSwitchRows)
+        row->setTooltip (TRANS ("Click to activate/bypass this step. "));
+
+    for (auto& row : stepLevelRows)
+        row->setTooltip (TRANS ("Steps levels. **Drag** to change the values. **Alt + Drag** to zero out the sliders. **Shift + Drag** to lock a single slider."));
 }
 
 void StepSequencerControlsComponent::updateFromSwitches()

@@ -59,6 +59,7 @@ public:
         modulation; true when something changed. */
     bool pollSequencer();
 
+    void retranslate() override;
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void enablementChanged() override;

@@ -10,20 +10,28 @@ struct BitCrusherLayout
 }
 
 BitCrusherComponent::BitCrusherComponent (ShardexProcessor& p)
-    : ModulePanel (p, p.getBitCrusher().getParameters().active, BitCrusherProcessor::isSwitchedOn,
-                   { TRANS ("B i t c r u s h"), TRANS ("Bitcrusher disabled"), TRANS ("Bitcrusher enabled") },
-                   SwitchWatch::WhileHidden::update)
+    : ModulePanel (p, p.getBitCrusher().getParameters().active, BitCrusherProcessor::isSwitchedOn, SwitchWatch::WhileHidden::update)
 {
     const auto parameters = p.getBitCrusher().getParameters();
-    drive = &addKnob (parameters.drive, TRANS ("drive"), TRANS ("Adjust the drive level"));
-    crush = &addKnob (parameters.crush, TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
-    downsample = &addKnob (parameters.downsample, TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
-    dryWet = &addDryWet (parameters.dryWet, TRANS ("Bitcrusher Dry/Wet Control"));
+    drive = &addKnob (parameters.drive);
+    crush = &addKnob (parameters.crush);
+    downsample = &addKnob (parameters.downsample);
+    dryWet = &addDryWet (parameters.dryWet);
+    retranslate();
 
     getSwitchWatch().updateIfDue();
 }
 
 BitCrusherComponent::~BitCrusherComponent() = default;
+
+void BitCrusherComponent::retranslate()
+{
+    setHeaderTexts ({ TRANS ("B i t c r u s h"), TRANS ("Bitcrusher disabled"), TRANS ("Bitcrusher enabled") });
+    drive->setTexts (TRANS ("drive"), TRANS ("Adjust the drive level"));
+    crush->setTexts (TRANS ("crush"), TRANS ("Crush : bit depth reduction"));
+    downsample->setTexts (TRANS ("dwsp"), TRANS ("Downsample : sample rate reduction"));
+    dryWet->setTexts ({}, TRANS ("Bitcrusher Dry/Wet Control"));
+}
 
 void BitCrusherComponent::resized()
 {

@@ -18,6 +18,7 @@ public:
     qz::ModulatableSliderControl& getDownsampleKnob() const noexcept { return *downsample; }
     qz::ModulatableSliderControl& getDryWet() const noexcept { return *dryWet; }
 
+    void retranslate() override;
     void resized() override;
 
 private:

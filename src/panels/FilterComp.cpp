@@ -33,10 +33,9 @@ const TypeButton typeButtons[FilterComp::numTypes] = {
 constexpr int typeButtonAnimationMs = 120;
 }
 
-FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter)
-    : ModulePanel (p, filter.getParameters().active, FiltersProcessor::isSwitchedOn,
-                   { TRANS ("F i l t e r"), TRANS ("Turn on the filter"), TRANS ("Bypass the filter") },
-                   SwitchWatch::WhileHidden::wait)
+FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter, Place where)
+    : ModulePanel (p, filter.getParameters().active, FiltersProcessor::isSwitchedOn, SwitchWatch::WhileHidden::wait),
+      place (where)
 {
     const auto parameters = filter.getParameters();
     typeTabs = std::make_unique<qz::PluginTabControl> (p, parameters.type);
@@ -44,23 +43,34 @@ FilterComp::FilterComp (ShardexProcessor& p, FiltersProcessor& filter)
     typeTabs->setNumRows (2);
     addTypeButtons();
 
-    frequency = &addKnob (parameters.frequency, TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
-    resonance = &addKnob (parameters.resonance, TRANS ("res"), TRANS ("Adjust the filter's resonance"));
+    frequency = &addKnob (parameters.frequency);
+    resonance = &addKnob (parameters.resonance);
+    retranslate();
     getSwitchWatch().updateIfDue();
 }
 
 FilterComp::~FilterComp() = default;
 
-void FilterComp::addTypeButtons()
+void FilterComp::retranslate()
 {
+    setHeaderTexts ({ place == Place::input ? TRANS ("I n p u t   F i l t e r") : TRANS ("O u t p u t   F i l t e r"),
+                      TRANS ("Turn on the filter"), TRANS ("Bypass the filter") });
+    frequency->setTexts (TRANS ("freq"), TRANS ("Adjust the filter's cutoff frequency"));
+    resonance->setTexts (TRANS ("res"), TRANS ("Adjust the filter's resonance"));
+
     const juce::StringArray tooltips { TRANS ("Set the filter type to **low-pass**"),
                                        TRANS ("Set the filter type to **band-pass**"),
                                        TRANS ("Set the filter type to **high-pass**"),
                                        TRANS ("Set the filter type to **comb**") };
 
     for (int i = 0; i < numTypes; ++i)
+        typeTabs->setTabTooltip (i, tooltips[i]);
+}
+
+void FilterComp::addTypeButtons()
+{
+    for (int i = 0; i < numTypes; ++i)
     {
-        typeTabs->tabTooltips.set (i, tooltips[i]);
         auto button = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (typeButtons[i].icon),
                                                             corvel::IconInset { typeButtons[i].inset }, typeButtonAnimationMs);
         typeTabs->addTabButton (i, button.release());

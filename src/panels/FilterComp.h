@@ -6,9 +6,9 @@
 class FiltersProcessor;
 
 /**
-    The panel of one of the chain's two fixed filters: its switch in the header (titled
-    "F i l t e r" until the owner names it), four filter-type buttons in two rows (low-pass
-    and band-pass above, high-pass and comb below) and the cutoff and resonance knobs.
+    The panel of one of the chain's two fixed filters: its switch in the header, titled by the
+    filter's place in the chain, four filter-type buttons in two rows (low-pass and band-pass
+    above, high-pass and comb below) and the cutoff and resonance knobs.
 
     A type button takes effect as the mouse goes down; a type set elsewhere (preset, undo,
     automation) shows on the buttons without a click. Greyed but the header while the filter
@@ -18,13 +18,21 @@ class FiltersProcessor;
 class FilterComp : public ModulePanel
 {
 public:
-    FilterComp (ShardexProcessor&, FiltersProcessor&);
+    /** Where the filter sits in the chain, which the header's title says. */
+    enum class Place
+    {
+        input,
+        output
+    };
+
+    FilterComp (ShardexProcessor&, FiltersProcessor&, Place);
     ~FilterComp() override;
 
     qz::PluginTabControl& getTypeTabs() noexcept { return *typeTabs; }
     qz::ModulatableSliderControl& getFrequencyKnob() const noexcept { return *frequency; }
     qz::ModulatableSliderControl& getResonanceKnob() const noexcept { return *resonance; }
 
+    void retranslate() override;
     void resized() override;
 
     static constexpr int numTypes = 4;
@@ -32,6 +40,7 @@ public:
 private:
     void addTypeButtons();
 
+    const Place place;
     std::unique_ptr<qz::PluginTabControl> typeTabs;
     qz::ModulatableSliderControl *frequency = nullptr, *resonance = nullptr;
 

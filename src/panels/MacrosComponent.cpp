@@ -17,7 +17,7 @@ MacrosComponent::MacrosComponent (ShardexProcessor& p)
       processor (p),
       namesState (&p.getMacroNamesState())
 {
-    title.setText (TRANS ("M a c r o s"), juce::dontSendNotification);
+    retranslate();
 
     for (auto* source : processor.getAllSources())
         if (auto* macro = dynamic_cast<qz::MacroProcessor*> (source))
@@ -40,6 +40,11 @@ MacrosComponent::~MacrosComponent()
 
     for (int i = macros.size(); --i >= 0;)
         macros.remove (i);
+}
+
+void MacrosComponent::retranslate()
+{
+    title.setText (TRANS ("M a c r o s"), juce::dontSendNotification);
 }
 
 void MacrosComponent::presetStateChanged (corvel::PresetStateManager*)

@@ -33,6 +33,7 @@ public:
     OneMacroComponent& getMacro (int index) const noexcept { return *macros[index]; }
     juce::Label& getTitle() noexcept { return title; }
 
+    void retranslate() override;
     void resized() override;
 
 private:

@@ -20,13 +20,13 @@ juce::Array<juce::RangedAudioParameter*> withSwitchFirst (juce::RangedAudioParam
 }
 }
 
-ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, SwitchTest test, const Header& h,
-                          SwitchWatch::WhileHidden whileHidden, const juce::Array<juce::RangedAudioParameter*>& alsoWatched)
+ModulePanel::ModulePanel (ShardexProcessor& p, juce::RangedAudioParameter& s, SwitchTest test, SwitchWatch::WhileHidden whileHidden,
+                          const juce::Array<juce::RangedAudioParameter*>& alsoWatched)
     : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false }),
       processor (p),
       moduleSwitch (s),
       isSwitchedOn (test),
-      header (std::make_unique<qz::PluginToggleControl> (p, s, h.title, h.tooltipWhenOff, h.tooltipWhenOn))
+      header (std::make_unique<qz::PluginToggleControl> (p, s, juce::String(), juce::String(), juce::String()))
 {
     followSwitches (withSwitchFirst (s, alsoWatched), whileHidden);
     addActivator (moduleSwitch, isSwitchedOn, header.get());
@@ -40,16 +40,20 @@ bool ModulePanel::isModuleOn() const
     return isSwitchedOn (moduleSwitch.getValue());
 }
 
-qz::ModulatableSliderControl& ModulePanel::addKnob (qz::ExtendedParamWithIDModulatable& destination,
-                                                    const juce::String& caption, const juce::String& tooltip)
+void ModulePanel::setHeaderTexts (const Header& h)
 {
-    return SectionPanel::addKnob (destination, { juce::Slider::RotaryVerticalDrag, caption, tooltip, ModuleKnobText::right, true });
+    header->getButton().setButtonText (h.title);
+    header->setTooltips (h.tooltipWhenOff, h.tooltipWhenOn);
 }
 
-qz::ModulatableSliderControl& ModulePanel::addDryWet (qz::ExtendedParamWithIDModulatable& destination,
-                                                      const juce::String& tooltip)
+qz::ModulatableSliderControl& ModulePanel::addKnob (qz::ExtendedParamWithIDModulatable& destination)
 {
-    return SectionPanel::addKnob (destination, { juce::Slider::LinearHorizontal, {}, tooltip, ModuleKnobText::none });
+    return SectionPanel::addKnob (destination, { juce::Slider::RotaryVerticalDrag, ModuleKnobText::right, true });
+}
+
+qz::ModulatableSliderControl& ModulePanel::addDryWet (qz::ExtendedParamWithIDModulatable& destination)
+{
+    return SectionPanel::addKnob (destination, { juce::Slider::LinearHorizontal, ModuleKnobText::none });
 }
 
 //==============================================================================

@@ -19,8 +19,8 @@ class ShardexProcessor;
     any thread; the panel follows it on the message thread at the next poll of its controls
     (SwitchWatch). A panel that waits while hidden applies the rule as it is shown.
 
-    Subclasses add their controls after the header, lay them out and may paint otherwise.
-    Message thread only.
+    Subclasses add their controls after the header, lay them out, may paint otherwise and set
+    the texts, the header's among them, in retranslate. Message thread only.
 */
 class ModulePanel : public SectionPanel
 {
@@ -42,15 +42,17 @@ public:
 protected:
     /** Builds the header (the panel's first child) and starts following the switch; the
         subclass calls getSwitchWatch().updateIfDue() once its controls are in place. */
-    ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, const Header&,
-                 SwitchWatch::WhileHidden, const juce::Array<juce::RangedAudioParameter*>& alsoWatched = {});
+    ModulePanel (ShardexProcessor&, juce::RangedAudioParameter& moduleSwitch, SwitchTest, SwitchWatch::WhileHidden,
+                 const juce::Array<juce::RangedAudioParameter*>& alsoWatched = {});
 
-    /** A rotary knob with a short lower-case caption, added, set up and kept. */
-    qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&, const juce::String& caption,
-                                           const juce::String& tooltip);
+    /** The header's title and tooltips. */
+    void setHeaderTexts (const Header&);
+
+    /** A rotary knob for a short lower-case caption, added, set up and kept. */
+    qz::ModulatableSliderControl& addKnob (qz::ExtendedParamWithIDModulatable&);
 
     /** A horizontal dry/wet slider without caption or value text, added, set up and kept. */
-    qz::ModulatableSliderControl& addDryWet (qz::ExtendedParamWithIDModulatable&, const juce::String& tooltip);
+    qz::ModulatableSliderControl& addDryWet (qz::ExtendedParamWithIDModulatable&);
 
     /** The common frame of a panel of width w and height h: the unit (18 % of the height),
         the side margin (2 % of the width), the dry/wet strip along the top, and below it, inside

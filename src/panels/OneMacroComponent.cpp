@@ -13,14 +13,15 @@ struct OneMacroLayout
 }
 
 OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::ModulationMatrix& matrix, qz::MacroProcessor& macro)
+    : shownName (macro.displayName)
 {
     setOpaque (true);
 
-    knob = SectionPanel::makeKnob (processor, matrix, *macro.valueParam,
-                                   { juce::Slider::RotaryVerticalDrag, macro.displayName, TRANS ("Macro "), ModuleKnobText::right });
+    knob = SectionPanel::makeKnob (processor, matrix, *macro.valueParam, { juce::Slider::RotaryVerticalDrag, ModuleKnobText::right });
     addAndMakeVisible (*knob);
 
     auto& name = knob->getLabel();
+    name.setText (macro.displayName, juce::dontSendNotification);
     name.setEditable (true, false, false);
     // The caption is the name the user edits: it takes clicks, and keeps its place when empty.
     name.setInterceptsMouseClicks (true, true);
@@ -51,10 +52,16 @@ OneMacroComponent::OneMacroComponent (corvel::PluginProcessor& processor, qz::Mo
     };
 
     dragHandle = std::make_unique<qz::DragStarterComponent> (this, macro.name);
-    dragHandle->setTooltip (TRANS ("**Drag** this to other controls to map %source% to a desired control")
-                                .replace ("%source%", "**" + macro.displayName + "**"));
     addAndMakeVisible (*dragHandle);
+    retranslate();
     knob->resized();
+}
+
+void OneMacroComponent::retranslate()
+{
+    knob->getSlider().setTooltip (TRANS ("Macro "));
+    dragHandle->setTooltip (TRANS ("**Drag** this to other controls to map %source% to a desired control")
+                                .replace ("%source%", "**" + shownName + "**"));
 }
 
 OneMacroComponent::~OneMacroComponent()

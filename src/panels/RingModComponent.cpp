@@ -35,43 +35,38 @@ juce::Array<qz::ExtendedParamWithIDModulatable*> harmonicsOf (const FreqProcesso
 }
 
 RingModComponent::RingModComponent (ShardexProcessor& p)
-    : ModulePanel (p, p.getFreqProcessor().getParameters().active, FreqProcessor::isSwitchedOn,
-                   { TRANS ("F r e q   S h i f t"), TRANS ("Freq Processor disabled"), TRANS ("Freq Processor enabled") },
-                   SwitchWatch::WhileHidden::update, { &p.getFreqProcessor().getParameters().mode }),
+    : ModulePanel (p, p.getFreqProcessor().getParameters().active, FreqProcessor::isSwitchedOn, SwitchWatch::WhileHidden::update,
+                   { &p.getFreqProcessor().getParameters().mode }),
       modeParameter (p.getFreqProcessor().getParameters().mode)
 {
     auto& module = p.getFreqProcessor();
     const auto parameters = module.getParameters();
-    const auto modeTooltip = TRANS ("Switch between 'Freq Shift' and 'Ring Modulation' modes");
-    modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter, makeModeButton().release(),
-                                                            modeTooltip, modeTooltip);
+    modeSwitch = std::make_unique<qz::PluginToggleControl> (p, modeParameter, makeModeButton().release(), juce::String(),
+                                                            juce::String());
     addAndMakeVisible (*modeSwitch);
 
-    ringFrequency = &addKnob (parameters.ringFrequency, TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
-    shiftFrequency = &addKnob (parameters.shiftFrequency, TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
+    ringFrequency = &addKnob (parameters.ringFrequency);
+    shiftFrequency = &addKnob (parameters.shiftFrequency);
     corvel::ControlStyle fromDefault;
     fromDefault.valueFill = corvel::ControlStyle::ValueFill::fromDefault;
     corvel::ControlStyle::set (shiftFrequency->getSlider(), fromDefault);
 
-    offset = &addDryWet (parameters.channelOffset, TRANS ("Right channel frequency offset"));
+    offset = &addDryWet (parameters.channelOffset);
     offset->getSlider().setPopupDisplayEnabled (true, true, this, 2000);
     corvel::ControlStyle popupOnRight;
     popupOnRight.valuePopupOnRight = true;
     corvel::ControlStyle::set (offset->getSlider(), popupOnRight);
 
-    inharmonicity = &addKnob (parameters.inharmonicity, TRANS ("inharm"),
-                              TRANS ("Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)"));
+    inharmonicity = &addKnob (parameters.inharmonicity);
     corvel::ControlStyle::set (inharmonicity->getSlider(), fromDefault);
 
-    dryWet = &addDryWet (parameters.dryWet, TRANS ("Freq Processor Dry/Wet Control"));
+    dryWet = &addDryWet (parameters.dryWet);
 
     // The main panel's right-click menu finds the bars by this name.
     harmonics = std::make_unique<qz::ModulatableMultiSliderControl> (p, p.getModulationMatrix(), harmonicsOf (parameters));
     harmonics->setName ("harmonicsSliders");
-    harmonics->setTooltip (TRANS ("Gains of the harmonics"));
     addAndMakeVisible (*harmonics);
 
-    harmonicsCaption.setText (TRANS ("harmonics"), juce::dontSendNotification);
     harmonicsCaption.setJustificationType (juce::Justification::centredLeft);
     harmonicsCaption.setBorderSize ({ 0, 0, 0, 0 });
     harmonicsCaption.setMinimumHorizontalScale (moduleknob::captionSquash);
@@ -80,6 +75,7 @@ RingModComponent::RingModComponent (ShardexProcessor& p)
     display = std::make_unique<RingModWaveformDisplay> (p.getParameterTree(), module);
     addAndMakeVisible (*display);
 
+    retranslate();
     setOpaque (false);
     getSwitchWatch().updateIfDue();
 }
@@ -91,11 +87,31 @@ bool RingModComponent::isRingModMode() const
     return ! FreqProcessor::isShiftMode (modeParameter.getValue());
 }
 
+void RingModComponent::retranslate()
+{
+    setHeaderTexts ({ getTitle(), TRANS ("Freq Processor disabled"), TRANS ("Freq Processor enabled") });
+    const auto modeTooltip = TRANS ("Switch between 'Freq Shift' and 'Ring Modulation' modes");
+    modeSwitch->setTooltips (modeTooltip, modeTooltip);
+    ringFrequency->setTexts (TRANS ("freq"), TRANS ("Adjust the Ring Modulation Frequency"));
+    shiftFrequency->setTexts (TRANS ("freq"), TRANS ("Adjust the Freq shifter Frequency"));
+    offset->setTexts ({}, TRANS ("Right channel frequency offset"));
+    inharmonicity->setTexts (TRANS ("inharm"),
+                             TRANS ("Inharmonicity - deviation of the frequencies of the overtones (from perfect multiples of the fundamental)"));
+    dryWet->setTexts ({}, TRANS ("Freq Processor Dry/Wet Control"));
+    harmonics->setTooltip (TRANS ("Gains of the harmonics"));
+    harmonicsCaption.setText (TRANS ("harmonics"), juce::dontSendNotification);
+}
+
+juce::String RingModComponent::getTitle() const
+{
+    return isRingModMode() ? TRANS ("R i n g   M o d") : TRANS ("F r e q   S h i f t");
+}
+
 void RingModComponent::updateFromSwitches()
 {
     const auto ring = isRingModMode();
     auto& title = getHeader().getButton();
-    const auto text = ring ? TRANS ("R i n g   M o d") : TRANS ("F r e q   S h i f t");
+    const auto text = getTitle();
 
     if (title.getButtonText() != text)
     {

@@ -36,9 +36,12 @@ public:
     bool isRingModMode() const;
 
     void paint (juce::Graphics&) override {}
+    void retranslate() override;
     void resized() override;
 
 private:
+    /** The header's title for the mode now. */
+    juce::String getTitle() const;
     void updateFromSwitches() override;
 
     juce::RangedAudioParameter& modeParameter;

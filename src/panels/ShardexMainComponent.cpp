@@ -14,19 +14,10 @@
 
 namespace
 {
-std::unique_ptr<FilterComp> makeFilterPanel (ShardexProcessor& p, FiltersProcessor& filter, const char* name,
-                                             const juce::String& title)
+std::unique_ptr<FilterComp> makeFilterPanel (ShardexProcessor& p, FiltersProcessor& filter, const char* name, FilterComp::Place place)
 {
-    auto panel = std::make_unique<FilterComp> (p, filter);
+    auto panel = std::make_unique<FilterComp> (p, filter, place);
     panel->setName (name);
-    auto& button = panel->getHeader().getButton();
-
-    if (dynamic_cast<juce::ToggleButton*> (&button) != nullptr && button.getButtonText() != title)
-    {
-        button.setButtonText (title);
-        button.repaint();
-    }
-
     return panel;
 }
 }
@@ -44,9 +35,9 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, juce::Component
 
     importPrompt = std::make_unique<corvel::SplintPresetConverterComponent> (processor, processor.getPresetManager()->getLists());
 
-    inputFilterPanel = makeFilterPanel (processor, processor.getInputFilter(), "inputFilter", TRANS ("I n p u t   F i l t e r"));
+    inputFilterPanel = makeFilterPanel (processor, processor.getInputFilter(), "inputFilter", FilterComp::Place::input);
     addAndMakeVisible (*inputFilterPanel);
-    outputFilterPanel = makeFilterPanel (processor, processor.getOutputFilter(), "outputFilter", TRANS ("O u t p u t   F i l t e r"));
+    outputFilterPanel = makeFilterPanel (processor, processor.getOutputFilter(), "outputFilter", FilterComp::Place::output);
     addAndMakeVisible (*outputFilterPanel);
 
     bitCrusherItem = addToRack ("bitCrusher", new BitCrusherComponent (processor));
@@ -77,6 +68,8 @@ ShardexMainComponent::ShardexMainComponent (ShardexProcessor& p, juce::Component
 
     modulationMenu = std::make_unique<ModulationMenu> (processor, *this, editor);
 
+    retranslate();
+
     // A click anywhere in the panel reaches mouseDown.
     addMouseListener (this, true);
 }
@@ -89,9 +82,14 @@ ShardexMainComponent::~ShardexMainComponent()
 corvel::DraggableComponent* ShardexMainComponent::addToRack (const juce::String& itemID, juce::Component* panel)
 {
     auto* item = new corvel::DraggableComponent (itemID, panel);
-    item->setTooltip (TRANS ("**Drag** to reorder the FX modules"));
     addAndMakeVisible (item);
     return item;
+}
+
+void ShardexMainComponent::retranslate()
+{
+    for (auto* item : { bitCrusherItem, waveCrusherItem, ringModItem })
+        item->setTooltip (TRANS ("**Drag** to reorder the FX modules"));
 }
 
 corvel::DraggableComponent* ShardexMainComponent::getRackItem (const juce::String& itemID) const

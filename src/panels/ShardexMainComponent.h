@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DraggableComponentsSlot.h"
+#include "controls/Retranslatable.h"
 #include "panels/ModulationMenu.h"
 #include "panels/ProcessOrderLink.h"
 #include "panels/ShardexOutputComponent.h"
@@ -41,7 +42,8 @@ class ModulationsComponent;
 
     Message thread only.
 */
-class ShardexMainComponent : public juce::Component
+class ShardexMainComponent : public juce::Component,
+                             public corvel::Retranslatable
 {
 public:
     /** The editor it fills (the modulation menu opens inside it), the editor's product look
@@ -78,6 +80,7 @@ public:
     /** Sets the colour on the component and on every component below it. */
     static void setColourOnComponentTree (juce::Component&, int colourId, juce::Colour);
 
+    void retranslate() override;
     void mouseDown (const juce::MouseEvent&) override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;

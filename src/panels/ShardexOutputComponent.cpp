@@ -16,18 +16,15 @@ struct OutputLayout
     static constexpr int switchMinUnits = 4;
 };
 
-SectionPanel::Knob levelSlider (const juce::String& tooltip)
-{
-    return { juce::Slider::LinearHorizontal, {}, tooltip, ModuleKnobText::right };
-}
+const SectionPanel::Knob levelSlider { juce::Slider::LinearHorizontal, ModuleKnobText::right };
 }
 
 ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     : SectionPanel (p, p.getModulationMatrix(), { corvel::colourIds::panelBackground, false })
 {
     const auto parameters = p.getOutputStage().getParameters();
-    drySlider = &addKnob (parameters.dryLevel, levelSlider (TRANS ("Amount of dry signal in the output mix")));
-    wetSlider = &addKnob (parameters.wetLevel, levelSlider (TRANS ("Amount of wet signal in the output mix")));
+    drySlider = &addKnob (parameters.dryLevel, levelSlider);
+    wetSlider = &addKnob (parameters.wetLevel, levelSlider);
 
     corvel::ControlStyle levelStyle;
     levelStyle.sideTextBox = corvel::ControlStyle::SideTextBox::trimmed;
@@ -39,17 +36,32 @@ ShardexOutputComponent::ShardexOutputComponent (ShardexProcessor& p)
     addActivator (parameters.wetSwitch, qz::DryWetProcessor::isSwitchedOn, nullptr, { wetSlider });
 
     // Above the sliders, which they overlap.
-    const auto dryTooltip = TRANS ("Enable or disable the dry signal");
-    drySwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.drySwitch, TRANS ("D r y"), dryTooltip, dryTooltip);
+    drySwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.drySwitch, juce::String(), juce::String(), juce::String());
     addAndMakeVisible (*drySwitch);
-    const auto wetTooltip = TRANS ("Enable or disable the wet signal");
-    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.wetSwitch, TRANS ("W e t"), wetTooltip, wetTooltip);
+    wetSwitch = std::make_unique<qz::PluginToggleControl> (p, parameters.wetSwitch, juce::String(), juce::String(), juce::String());
     addAndMakeVisible (*wetSwitch);
+    retranslate();
 
     getSwitchWatch().updateIfDue();
 }
 
 ShardexOutputComponent::~ShardexOutputComponent() = default;
+
+void ShardexOutputComponent::retranslate()
+{
+    drySlider->setTexts ({}, TRANS ("Amount of dry signal in the output mix"));
+    wetSlider->setTexts ({}, TRANS ("Amount of wet signal in the output mix"));
+
+    const auto dryTooltip = TRANS ("Enable or disable the dry signal");
+    drySwitch->getButton().setButtonText (TRANS ("D r y"));
+    drySwitch->setTooltips (dryTooltip, dryTooltip);
+    const auto wetTooltip = TRANS ("Enable or disable the wet signal");
+    wetSwitch->getButton().setButtonText (TRANS ("W e t"));
+    wetSwitch->setTooltips (wetTooltip, wetTooltip);
+
+    // The switches are as wide as their words.
+    resized();
+}
 
 void ShardexOutputComponent::resized()
 {

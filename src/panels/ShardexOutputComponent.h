@@ -28,6 +28,7 @@ public:
     qz::PluginToggleControl& getDrySwitch() noexcept { return *drySwitch; }
     qz::PluginToggleControl& getWetSwitch() noexcept { return *wetSwitch; }
 
+    void retranslate() override;
     void resized() override;
 
 private:

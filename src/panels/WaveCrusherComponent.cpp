@@ -15,9 +15,7 @@ struct WaveCrusherLayout
 }
 
 WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
-    : ModulePanel (p, p.getWaveCrusher().getParameters().active, WaveCrusherProcessor::isSwitchedOn,
-                   { TRANS ("W a v e c r u s h"), TRANS ("Wavecrusher disabled"), TRANS ("Wavecrusher enabled") },
-                   SwitchWatch::WhileHidden::update),
+    : ModulePanel (p, p.getWaveCrusher().getParameters().active, WaveCrusherProcessor::isSwitchedOn, SwitchWatch::WhileHidden::update),
       settings (p.getParameterTree(), p.getWaveCrusher())
 {
     settings.addComponentListener (this);
@@ -25,20 +23,19 @@ WaveCrusherComponent::WaveCrusherComponent (ShardexProcessor& p)
     settingsButton = corvel::makeAnimatedFilledPathButton (corvel::loadBuiltInPath (corvel::BuiltInPath::waveCrusherSettings),
                                                            corvel::IconInset { 1 }, 120);
     settingsButton->addListener (this);
-    settingsButton->setTooltip (TRANS ("settings"));
     addAndMakeVisible (*settingsButton);
 
     auto& module = p.getWaveCrusher();
     const auto parameters = module.getParameters();
-    morph = &addKnob (parameters.morph, TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
-    sync = &addKnob (parameters.sync, TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
-    width = &addKnob (parameters.pulseWidth, TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
-    dryWet = &addDryWet (parameters.dryWet, TRANS ("Wavecrusher Dry/Wet Control"));
+    morph = &addKnob (parameters.morph);
+    sync = &addKnob (parameters.sync);
+    width = &addKnob (parameters.pulseWidth);
+    dryWet = &addDryWet (parameters.dryWet);
 
     chooser = std::make_unique<FilesMenuComponent> (module.getLoader(), &p.getUndoManager(), corvel::editortick::of (p),
                                                     "morph wave");
-    chooser->setChooserTooltip (TRANS ("Wavetable used by the morph control") + ". " + TRANS ("**Click** to open a menu") + ".");
     addAndMakeVisible (*chooser);
+    retranslate();
 
     addChildComponent (settings);
 
@@ -52,6 +49,17 @@ WaveCrusherComponent::~WaveCrusherComponent()
 {
     settings.removeComponentListener (this);
     settingsButton->removeListener (this);
+}
+
+void WaveCrusherComponent::retranslate()
+{
+    setHeaderTexts ({ TRANS ("W a v e c r u s h"), TRANS ("Wavecrusher disabled"), TRANS ("Wavecrusher enabled") });
+    settingsButton->setTooltip (TRANS ("settings"));
+    morph->setTexts (TRANS ("morph"), TRANS ("Morph the incoming audio wavesets with the selected wavetable"));
+    sync->setTexts (TRANS ("sync"), TRANS ("Repeat the wavesets playing them at a faster rate"));
+    width->setTexts (TRANS ("width"), TRANS ("Squeeze the incoming audio wavesets"));
+    dryWet->setTexts ({}, TRANS ("Wavecrusher Dry/Wet Control"));
+    chooser->setChooserTooltip (TRANS ("Wavetable used by the morph control") + ". " + TRANS ("**Click** to open a menu") + ".");
 }
 
 void WaveCrusherComponent::buttonClicked (juce::Button* button)

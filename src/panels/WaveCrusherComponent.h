@@ -37,6 +37,7 @@ public:
     /** Opens the settings over the panel, as the settings button does. */
     void openSettings() { showOverlay (settings); }
 
+    void retranslate() override;
     void resized() override;
 
 private:

@@ -53,16 +53,10 @@ WaveCrusherSettingsComponent::WaveCrusherSettingsComponent (juce::AudioProcessor
     : module (m)
 {
     defaultButton.setName ("saveLatencyOptionAsDefault");
-    defaultButton.setButtonText (TRANS ("Save As Default"));
     defaultButton.addListener (this);
     addAndMakeVisible (defaultButton);
-
-    caption.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Report Latency")), juce::dontSendNotification);
     addAndMakeVisible (caption);
-
-    choice.addItem (TRANS ("Always"), 1);
-    choice.addItem (TRANS ("Never"), 2);
-    choice.addItem (TRANS ("Only when %modulename% is active").replace ("%modulename%", "wavecrush"), 3);
+    retranslate();
     addAndMakeVisible (choice);
     attachment = std::make_unique<corvel::QzComboBoxAttachment> (tree, *module.getParameters().latencyOption.parameter, choice);
 
@@ -102,6 +96,14 @@ void WaveCrusherSettingsComponent::applyCloseColour()
 void WaveCrusherSettingsComponent::colourChanged()
 {
     applyCloseColour();
+}
+
+void WaveCrusherSettingsComponent::retranslate()
+{
+    defaultButton.setButtonText (TRANS ("Save As Default"));
+    caption.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Report Latency")), juce::dontSendNotification);
+    choice.setItemTexts ({ TRANS ("Always"), TRANS ("Never"),
+                           TRANS ("Only when %modulename% is active").replace ("%modulename%", "wavecrush") });
 }
 
 void WaveCrusherSettingsComponent::paint (juce::Graphics& g)

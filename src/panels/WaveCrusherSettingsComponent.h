@@ -3,6 +3,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/ExtendedComboBox.h"
 #include "controls/QzComboBoxAttachment.h"
+#include "controls/Retranslatable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +19,7 @@ class WaveCrusherProcessor;
     Message thread only.
 */
 class WaveCrusherSettingsComponent : public juce::Component,
+                                     public corvel::Retranslatable,
                                      private juce::Button::Listener
 {
 public:
@@ -29,6 +31,7 @@ public:
     juce::Label& getCaption() noexcept { return caption; }
     juce::ComboBox& getChoice() noexcept { return choice; }
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;

@@ -7,7 +7,7 @@
 namespace corvel
 {
 CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
-    : createButton (TRANS ("create bank")), cancelButton (TRANS ("cancel")), dialog (&owner)
+    : dialog (&owner)
 {
     bankNameEditor.addListener (this);
     addAndMakeVisible (bankNameEditor);
@@ -28,6 +28,15 @@ CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
 
     createButton.setEnabled (false);
     lookAndFeelChanged();
+}
+
+void CreateBankComponent::retranslate()
+{
+    createButton.setButtonText (TRANS ("create bank"));
+    cancelButton.setButtonText (TRANS ("cancel"));
+    bankNameEditor.setTextToShowWhenEmpty (TRANS ("new bank name"), findColour (colourIds::accent).darker (0.2f));
+    // The buttons are as wide as their texts.
+    resized();
 }
 
 CreateBankComponent::~CreateBankComponent()
@@ -116,7 +125,7 @@ void CreateBankComponent::lookAndFeelChanged()
 {
     // Dark on the panel's light grey whatever the theme, as the field's text is.
     reasonLabel.setColour (juce::Label::textColourId, findColour (juce::TextEditor::textColourId));
-    bankNameEditor.setTextToShowWhenEmpty (TRANS ("new bank name"), findColour (colourIds::accent).darker (0.2f));
+    retranslate();
     bankNameEditor.setColour (juce::TextEditor::outlineColourId, findColour (juce::TextEditor::outlineColourId).darker (0.4f));
     bankNameEditor.applyColourToAllText (bankNameEditor.findColour (juce::TextEditor::textColourId));
 }

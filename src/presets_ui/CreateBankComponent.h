@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvel
@@ -16,6 +18,7 @@ class SavePresetComponent;
     top line under a framework look. Message thread only.
 */
 class CreateBankComponent : public juce::Component,
+                            public Retranslatable,
                             private juce::Button::Listener,
                             private juce::TextEditor::Listener
 {
@@ -38,6 +41,7 @@ public:
     /** How high the panel wants to be for the row height the dialog's look gives. */
     int getWantedHeight (int rowAreaHeight) const noexcept { return isShowingReason() ? 2 * rowAreaHeight : rowAreaHeight; }
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;

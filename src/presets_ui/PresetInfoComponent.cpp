@@ -8,11 +8,7 @@ namespace corvel
 {
 PresetInfoComponent::PresetInfoComponent()
 {
-    // Punctuation added after the translation, untranslated.
-    nameLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Name")), juce::dontSendNotification);
-    bankLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Bank")), juce::dontSendNotification);
-    authorLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Author")), juce::dontSendNotification);
-    descriptionLabel.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Description")), juce::dontSendNotification);
+    retranslate();
 
     auto rows = { std::pair<juce::Label*, juce::TextEditor*> { &nameLabel, &nameField },
                   { &bankLabel, &bankField },
@@ -33,6 +29,15 @@ PresetInfoComponent::PresetInfoComponent()
     descriptionField.setMultiLine (true, true);
     clear();
     colourChanged();
+}
+
+void PresetInfoComponent::retranslate()
+{
+    auto fieldName = [] (const juce::String& name) { return TRANS ("%label%:").replace ("%label%", name); };
+    nameLabel.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
+    bankLabel.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
+    authorLabel.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);
+    descriptionLabel.setText (fieldName (TRANS ("Description")), juce::dontSendNotification);
 }
 
 PresetInfoComponent::~PresetInfoComponent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
 #include "lookandfeel/methods/PresetInfoLookMethods.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +17,7 @@ class PresetFileChecker;
     loop turn however many fields changed. Message thread only.
 */
 class PresetInfoComponent : public juce::Component,
+                            public Retranslatable,
                             private juce::AsyncUpdater
 {
 public:
@@ -47,6 +49,7 @@ public:
 
     Fallbacks fallbacks;
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void colourChanged() override;

@@ -254,9 +254,16 @@ void setupPresetsHeader (juce::TableHeaderComponent& header)
     constexpr int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable
                           | juce::TableHeaderComponent::draggable;
 
-    header.addColumn (TRANS ("Bank"), 1, 20, 20, 400, flags);
-    header.addColumn (TRANS ("Preset Name"), 2, 20, 20, 400, flags);
+    header.addColumn ("1", 1, 20, 20, 400, flags);
+    header.addColumn ("2", 2, 20, 20, 400, flags);
+    namePresetsColumns (header);
     header.setBounds (header.getX(), header.getY(), header.getWidth(), 22);
     header.setStretchToFitActive (true);
+}
+
+void namePresetsColumns (juce::TableHeaderComponent& header)
+{
+    header.setColumnName (1, TRANS ("Bank"));
+    header.setColumnName (2, TRANS ("Preset Name"));
 }
 }

@@ -75,4 +75,7 @@ void layoutBrowser (PresetsBrowserTabbedComponent&, juce::TextEditor& searchBox,
 /** The columns "Bank" (id 1) and "Preset Name" (id 2), stretched to the table's width, under
     a header 22 pixels high. */
 void setupPresetsHeader (juce::TableHeaderComponent&);
+
+/** The two columns' names in the interface language. */
+void namePresetsColumns (juce::TableHeaderComponent&);
 }

@@ -82,7 +82,6 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
         return -1;
 
     rootFolders.add (rootPath);
-    tabNames.add (tabName);
 
     auto* page = presetPages.add (new PresetsBrowserComponent (presets, iconFolderStyle));
     page->setSearchText (searchField.getText());
@@ -137,6 +136,13 @@ void PresetsBrowserTabbedComponent::addTabForNewPresets (TabFlags kind)
     }
 
     resized();
+}
+
+void PresetsBrowserTabbedComponent::retranslate()
+{
+    for (auto kind : { factoryTab, designersTab, userTab, recentTab })
+        if (const auto index = getTabIndex (kind); index >= 0)
+            setTabName (index, tabNameOf (kind));
 }
 
 juce::String PresetsBrowserTabbedComponent::tabNameOf (TabFlags kind)

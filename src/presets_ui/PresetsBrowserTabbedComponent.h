@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
 #include "presets_ui/PresetsBrowserComponent.h"
@@ -19,7 +20,8 @@ namespace corvel
     is showing, which then stays), and a root that gets its first preset gets its tab, before
     the recent one. Tabs are never removed. Message thread only.
 */
-class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent
+class PresetsBrowserTabbedComponent : public AnimatedTabbedComponent,
+                                      public Retranslatable
 {
 public:
     /** The tab flags: which preset roots get a page, and the recent presets. */
@@ -58,6 +60,8 @@ public:
     /** The tab of a kind (one of TabFlags); -1 while there is none. */
     int getTabIndex (TabFlags kind) const noexcept;
 
+    /** The names of the tabs of its kinds. */
+    void retranslate() override;
     void paint (juce::Graphics&) override {}
     void resized() override;
     void colourChanged() override;
@@ -90,7 +94,7 @@ private:
     PresetLists& lists;
     const int iconFolderStyle, tabFlags;
     juce::OwnedArray<PresetsBrowserComponent> presetPages;
-    juce::StringArray rootFolders, tabNames;
+    juce::StringArray rootFolders;
     RecentPresetsTableComponent recentPage { presets };
     juce::DrawableButton clearButton { "clearSearch", juce::DrawableButton::ImageFitted };
     juce::TextEditor searchField { "search" };

@@ -24,14 +24,11 @@ bool holdsAsciiLetter (const juce::String& text)
 }
 
 PresetsFreezerComponent::PresetsFreezerComponent (PluginProcessor& p)
-    : processor (p), frozenState (p.getFrozenParams()),
-      saveAsDefaultButton (TRANS ("Save As Default")), recallDefaultButton (TRANS ("Recall Default")),
-      clearAllButton (TRANS ("Clear all")), closeButton (TRANS ("Close"))
+    : processor (p), frozenState (p.getFrozenParams())
 {
     if (frozenState != nullptr)
         frozenState->addFrozenListener (this);
 
-    noteLabel.setText (TRANS ("Checked parameters will not get changed when loading presets"), juce::dontSendNotification);
     corvel::ControlStyle noteStyle;
     noteStyle.fontScale = 0.5f;
     corvel::ControlStyle::set (noteLabel, noteStyle);
@@ -52,7 +49,23 @@ PresetsFreezerComponent::PresetsFreezerComponent (PluginProcessor& p)
 
     addAndMakeVisible (parameterList);
     addParameterRows();
+    retranslate();
     setOpaque (false);
+}
+
+void PresetsFreezerComponent::retranslate()
+{
+    noteLabel.setText (TRANS ("Checked parameters will not get changed when loading presets"), juce::dontSendNotification);
+    saveAsDefaultButton.setButtonText (TRANS ("Save As Default"));
+    recallDefaultButton.setButtonText (TRANS ("Recall Default"));
+    clearAllButton.setButtonText (TRANS ("Clear all"));
+    closeButton.setButtonText (TRANS ("Close"));
+
+    if (parameterList.getNames().size() == rowNames.size())
+        parameterList.renameItems (translateRowNames (rowNames));
+
+    // The look lays the buttons out by their texts.
+    resized();
 }
 
 PresetsFreezerComponent::~PresetsFreezerComponent()
@@ -84,6 +97,7 @@ void PresetsFreezerComponent::addParameterRows()
 
     // The names in the interface language; each row keeps the ID that the frozen set uses.
     // A row is listed with its ID first: a ticked row tells the selection at once.
+    rowNames = names;
     const auto shownNames = translateRowNames (names);
 
     for (int row = 0; row < ids.size(); ++row)

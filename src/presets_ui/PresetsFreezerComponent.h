@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ButtonsListBox.h"
+#include "controls/Retranslatable.h"
 #include "core/state/FrozenPresetStateManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +30,7 @@ class PluginProcessor;
     Message thread only; the look lays it out.
 */
 class PresetsFreezerComponent : public juce::Component,
+                                public Retranslatable,
                                 private juce::Button::Listener,
                                 private ButtonsListBox::Listener,
                                 private FrozenPresetStateManager::Listener
@@ -47,6 +49,7 @@ public:
     juce::TextButton& getClearAllButton() noexcept { return clearAllButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
@@ -73,6 +76,7 @@ private:
     juce::TextButton saveAsDefaultButton, recallDefaultButton, clearAllButton, closeButton;
     ButtonsListBox parameterList;
     juce::StringArray parameterIDs;
+    juce::StringArray rowNames;  // the rows' names as the parameters give them, untranslated
     // What each row showed last: a change of the list is told as a whole, and only the rows
     // that differ from this are the user's own change.
     juce::Array<bool> shownFrozen;

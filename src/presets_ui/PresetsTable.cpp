@@ -255,6 +255,13 @@ void PresetsTable::setUpHeader()
         setupPresetsHeader (listBox.getHeader());
 }
 
+void PresetsTable::retranslate()
+{
+    // A header without columns yet gets them, named, under the first look of ours.
+    if (listBox.getHeader().getNumColumns (false) > 0)
+        namePresetsColumns (listBox.getHeader());
+}
+
 void PresetsTable::lookAndFeelChanged()
 {
     // Built before a look of ours was around, the table gets its columns from the first one.

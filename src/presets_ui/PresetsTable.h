@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
 #include "lookandfeel/methods/PresetsTableLookMethods.h"
 #include "presets_ui/PresetsTableListener.h"
 
@@ -30,7 +31,8 @@ class PresetsTableModel;
     for its listeners and the search text. Message thread only.
 */
 class PresetsTable : public juce::Component,
-                     public PresetsTableListener
+                     public PresetsTableListener,
+                     public Retranslatable
 {
 public:
     using CorvelLookAndFeelMethods = PresetsTableLookMethods;
@@ -93,6 +95,8 @@ public:
     void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
     void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
 
+    /** The columns' names. */
+    void retranslate() override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -21,12 +21,6 @@ juce::File userRootOf (const PresetRoots* roots)
     return roots != nullptr ? roots->user : juce::File();
 }
 
-void setUp (juce::Label& label, const juce::String& text, juce::Justification justification)
-{
-    label.setText (text, juce::dontSendNotification);
-    label.setJustificationType (justification);
-}
-
 /** Chooses in the tree the bank of the current preset when it is one of the user folder's;
     else keeps the bank chosen before, or chooses the user folder itself when none is: a save
     has a bank from the start. A bank below the user folder is chosen once the tree lists it. */
@@ -65,9 +59,7 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* presets, int iconFo
       fileOperations (presets != nullptr ? &presets->getFileOperations() : nullptr),
       rootFolder (userRootOf (roots)),
       banksTree (std::make_unique<PresetsBanksTreeComponent> (juce::File(), iconFolderStyle)),
-      newBankButton (TRANS ("new bank") + "..."), saveButton (TRANS ("save")), cancelButton (TRANS ("cancel")),
-      replaceCancelButton (TRANS ("cancel")), replaceButton (TRANS ("replace")), noBankOkButton (TRANS ("OK")),
-      failureOkButton (TRANS ("OK")), createBankPanel (std::make_unique<CreateBankComponent> (*this)),
+      createBankPanel (std::make_unique<CreateBankComponent> (*this)),
       currentFolder (rootFolder)
 {
     // Rooted once it knows its banks: the product's own empty folders never show.
@@ -77,15 +69,13 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* presets, int iconFo
     if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.isDirectory())
         banksTree->setRoot (rootFolder);
 
-    setUp (nameLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Name")), juce::Justification::centredLeft);
-    setUp (bankLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Bank")), juce::Justification::centredLeft);
-    setUp (authorLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Author")), juce::Justification::centredLeft);
-    setUp (descriptionLabel, TRANS ("%label%:").replace ("%label%", TRANS ("Description")), juce::Justification::centredLeft);
-    setUp (replaceMessage, TRANS ("A preset with this name already exists!"), juce::Justification::centred);
-    setUp (replaceQuestion, TRANS ("Do you want to replace it?"), juce::Justification::centred);
-    setUp (noBankMessage, TRANS ("No presets bank selected!"), juce::Justification::centred);
-    setUp (noBankHint, TRANS ("Please select an existing one if any, or create\na new one with the \"new bank\" button."),
-           juce::Justification::centred);
+    for (auto* label : { &nameLabel, &bankLabel, &authorLabel, &descriptionLabel })
+        label->setJustificationType (juce::Justification::centredLeft);
+
+    for (auto* label : { &replaceMessage, &replaceQuestion, &noBankMessage, &noBankHint, &failureMessage, &failureDetail })
+        label->setJustificationType (juce::Justification::centred);
+
+    retranslate();
     // The windows look draws a label's text at a share of its height: the panels' messages
     // bold at the size the layout means, the hint a little smaller, wrapped over the tall
     // space the layout gives it.
@@ -101,8 +91,6 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* presets, int iconFo
     for (auto* hint : { &noBankHint, &failureDetail })
         corvel::ControlStyle::set (*hint, hintStyle);
 
-    setUp (failureMessage, TRANS ("The preset could not be saved."), juce::Justification::centred);
-    setUp (failureDetail, {}, juce::Justification::centred);
 
     descriptionEditor.setMultiLine (true, true);
     // A new line in the description, not a save.
@@ -424,6 +412,38 @@ void SavePresetComponent::resized()
     layoutNoBankPanel (*this, failureMessage, failureDetail, failureOkButton);
 }
 
+void SavePresetComponent::retranslate()
+{
+    auto fieldName = [] (const juce::String& name) { return TRANS ("%label%:").replace ("%label%", name); };
+    nameLabel.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
+    bankLabel.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
+    authorLabel.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);
+    descriptionLabel.setText (fieldName (TRANS ("Description")), juce::dontSendNotification);
+    replaceMessage.setText (TRANS ("A preset with this name already exists!"), juce::dontSendNotification);
+    replaceQuestion.setText (TRANS ("Do you want to replace it?"), juce::dontSendNotification);
+    noBankMessage.setText (TRANS ("No presets bank selected!"), juce::dontSendNotification);
+    noBankHint.setText (TRANS ("Please select an existing one if any, or create\na new one with the \"new bank\" button."),
+                        juce::dontSendNotification);
+    failureMessage.setText (TRANS ("The preset could not be saved."), juce::dontSendNotification);
+
+    newBankButton.setButtonText (TRANS ("new bank") + "...");
+    saveButton.setButtonText (TRANS ("save"));
+    cancelButton.setButtonText (TRANS ("cancel"));
+    replaceCancelButton.setButtonText (TRANS ("cancel"));
+    replaceButton.setButtonText (TRANS ("replace"));
+    noBankOkButton.setButtonText (TRANS ("OK"));
+    failureOkButton.setButtonText (TRANS ("OK"));
+    showNameHint();
+
+    // The look lays the buttons out by their texts.
+    resized();
+}
+
+void SavePresetComponent::showNameHint()
+{
+    nameEditor.setTextToShowWhenEmpty (TRANS ("new preset"), findColour (colourIds::accent).darker (0.2f));
+}
+
 void SavePresetComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (colourIds::savePresetBackground));
@@ -437,7 +457,7 @@ void SavePresetComponent::colourChanged()
 void SavePresetComponent::lookAndFeelChanged()
 {
     updateColours();
-    nameEditor.setTextToShowWhenEmpty (TRANS ("new preset"), findColour (colourIds::accent).darker (0.2f));
+    showNameHint();
 
     // Text typed before the look came keeps the colour it was typed in.
     for (auto* editor : { &nameEditor, &authorEditor, &descriptionEditor })

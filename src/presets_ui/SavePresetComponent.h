@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/Retranslatable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -44,6 +46,7 @@ public:
     Message thread only.
 */
 class SavePresetComponent : public juce::Component,
+                            public Retranslatable,
                             private juce::Button::Listener,
                             private juce::TextEditor::Listener,
                             private juce::ChangeListener
@@ -108,6 +111,7 @@ public:
 
     static constexpr int panelSlideMs = 200;
 
+    void retranslate() override;
     void paint (juce::Graphics&) override;
     void resized() override;
     void lookAndFeelChanged() override;
@@ -131,6 +135,8 @@ private:
     void setMode (Mode);
     void slideCreateBankPanel (int height);
     void updateColours();
+    /** The name field's hint, in the accent colour. */
+    void showNameHint();
     juce::File getChosenBank() const;
 
     juce::ListenerList<SavePresetComponentListener> listeners;

@@ -133,12 +133,13 @@ TEST (TabControl, AReplacedTabKeepsSelectionAndTooltipAndStaysBound)
     EXPECT_EQ (tabs.getNumTabs(), 5);
 }
 
-TEST (TabControl, EnteringATabGivesItItsTooltipEntry)
+TEST (TabControl, EnteringATabGivesItItsTooltipEntryAndATooltipSetAgainReplacesTheOneItHas)
 {
     TabRig rig;
     qz::PluginTabControl tabs (*rig.processor, rig.parameter ("choice"));
     tabs.setSize (200, 30);
-    tabs.tabTooltips = { "Low pass", "High pass" };
+    tabs.setTabTooltip (0, "Low pass");
+    tabs.setTabTooltip (1, "High pass");
     tabs.getTab (3)->setTooltip ("its own");
 
     // What the control hears as a listener of its tabs' mouse: it sets only the entries it has.
@@ -151,4 +152,13 @@ TEST (TabControl, EnteringATabGivesItItsTooltipEntry)
 
     tabs.mouseEnter (mouseEventAt (tabs, { 5.0f, 5.0f }));
     EXPECT_EQ (tabs.getTab (0)->getTooltip(), "") << "entering the control itself changes nothing";
+
+    // In another language: the tab that shows its tooltip shows the new one at once, the other
+    // gets it when entered.
+    tabs.setTabTooltip (0, "Passe-bas");
+    tabs.setTabTooltip (1, "Passe-haut");
+    EXPECT_EQ (tabs.getTab (1)->getTooltip(), "Passe-haut");
+    EXPECT_EQ (tabs.getTab (0)->getTooltip(), "");
+    tabs.mouseEnter (mouseEventAt (*tabs.getTab (0), { 5.0f, 5.0f }));
+    EXPECT_EQ (tabs.getTab (0)->getTooltip(), "Passe-bas");
 }

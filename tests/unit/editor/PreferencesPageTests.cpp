@@ -52,7 +52,6 @@ TEST (PreferencesPage, LaysOutItsFiveLinesAt350By250)
     auto& page = *f.page;
 
     EXPECT_EQ (page.getLanguageRow().getBounds(), Rectangle<int> (5, 15, 340, 20));
-    EXPECT_EQ (page.getLanguageNoteLabel().getBounds(), Rectangle<int> (5, 35, 340, 20));
     EXPECT_EQ (page.getDefaultThemeRow().getBounds(), Rectangle<int> (5, 65, 340, 20));
     EXPECT_EQ (page.getCurrentThemeRow().getBounds(), Rectangle<int> (5, 90, 340, 20));
     EXPECT_EQ (page.getOpenWavesFolderButton().getBounds(), Rectangle<int> (49, 130, 242, 20));
@@ -66,13 +65,12 @@ TEST (PreferencesPage, LaysOutItsFiveLinesAt350By250)
     EXPECT_EQ (row.getLabel().getJustificationType(), juce::Justification::centredRight);
     EXPECT_EQ (row.getLabel().getText(), "Language:");
 
-    EXPECT_FALSE (page.getLanguageNoteLabel().isVisible());
     EXPECT_FALSE (page.getFolderMessageLabel().isVisible());
     EXPECT_EQ (page.getOpenWavesFolderButton().getButtonText(), "Open wavetables folder...");
     EXPECT_EQ (page.getCheckVersionToggle().getButtonText(), " Automatically check for new versions");
 }
 
-TEST (PreferencesPage, ListsTheKnownLanguagesAndAChoiceSetsTheLanguageAndShowsItsNote)
+TEST (PreferencesPage, ListsTheKnownLanguagesAndAChoiceSetsTheLanguageWhichTheEditorShowsAtOnce)
 {
     PageFixture f;
     auto& box = f.page->getLanguageBox();
@@ -88,22 +86,22 @@ TEST (PreferencesPage, ListsTheKnownLanguagesAndAChoiceSetsTheLanguageAndShowsIt
                                          juce::String::fromUTF8 ("Fran\xc3\xa7" "ais"), juce::String::fromUTF8 ("Portugu\xc3\xaas (br)")));
     EXPECT_EQ (box.getText(), "English") << "the current language is selected";
 
+    // The editor's own page, which the choice reaches without waiting for a tick.
+    auto& shown = dynamic_cast<ShardexPrefsComp&> (*f.editor->getWindowsHolder().getAboutAndPrefsTabs().getTabContentComponent (0));
+
     choose (box, juce::String::fromUTF8 ("Fran\xc3\xa7" "ais"));
     EXPECT_EQ (f.processor->getLocalisation().getCurrentLanguage(), "fr");
     EXPECT_EQ (f.settings().getValue ("language"), "fr");
-    EXPECT_TRUE (f.page->getLanguageNoteLabel().isVisible());
-    EXPECT_EQ (f.page->getLanguageNoteLabel().getText(),
-               juce::String::fromUTF8 ("La langue sera mise \xc3\xa0 jour \xc3\xa0 la prochaine ouverture de Shardex"));
+    EXPECT_EQ (shown.getLanguageRow().getLabel().getText(), juce::String::fromUTF8 ("Langue\xc2\xa0:"));
+    EXPECT_EQ (shown.getLanguageBox().getText(), juce::String::fromUTF8 ("Fran\xc3\xa7" "ais"));
 
     choose (box, juce::String::fromUTF8 ("Portugu\xc3\xaas (br)"));
     EXPECT_EQ (f.settings().getValue ("language"), "pt");
-    EXPECT_EQ (f.page->getLanguageNoteLabel().getText(),
-               juce::String::fromUTF8 ("O idioma ser\xc3\xa1 alterado quando Shardex for reiniciado"));
-    EXPECT_EQ (ShardexPrefsComp::getLanguageNote ("en"), "The language will change when Shardex is restarted");
-    EXPECT_EQ (ShardexPrefsComp::getLanguageNote ("es"), juce::String::fromUTF8 ("El idioma cambiar\xc3\xa1 cuando se reinicie Shardex"));
+    EXPECT_EQ (shown.getLanguageRow().getLabel().getText(), "Idioma:");
 
     choose (box, "English");
     EXPECT_EQ (f.settings().getValue ("language"), "en");
+    EXPECT_EQ (shown.getLanguageRow().getLabel().getText(), "Language:");
 
     // A page built in another language selects it.
     PageFixture french;

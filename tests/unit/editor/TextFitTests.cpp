@@ -33,7 +33,6 @@ TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTexts
         auto& product = dynamic_cast<ShardexEditor&> (*editor.get());
         auto& holder = editor->getWindowsHolder();
         auto& prefs = dynamic_cast<ShardexPrefsComp&> (*holder.getAboutAndPrefsTabs().getTabContentComponent (0));
-        prefs.getLanguageNoteLabel().setVisible (true);
         prefs.getFolderMessageLabel().setVisible (true);
         auto& about = product.getAboutBox();
         about.setVisible (true);
@@ -42,9 +41,6 @@ TEST (TextFit, AboutBoxPreferencesWindowsSplintOfferAndEffectPanelsFitTheirTexts
         {
             editor->setSize (size.x, size.y);
             holder.showAboutAndPrefsWindow (true, 0);
-
-            // The note of the language just chosen, in the page built in the previous one.
-            prefs.getLanguageNoteLabel().setText (ShardexPrefsComp::getLanguageNote (code), juce::dontSendNotification);
             TextFitWalk walk;
             walk.walk (about);
 

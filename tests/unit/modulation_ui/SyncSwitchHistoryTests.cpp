@@ -94,7 +94,7 @@ struct SwitchRig
 void clickUndoRedoAndAB (const SwitchedSource& source, bool toSync, WriteOut writeOut)
 {
     SwitchRig r (source);
-    qz::RateControls controls (r.p(), r.p().getModulationMatrix(), source.parameters (r.p()), {});
+    qz::RateControls controls (r.p(), r.p().getModulationMatrix(), source.parameters (r.p()));
 
     // Rates that the other mode's speed does not give: the switch writes other values back.
     if (toSync)

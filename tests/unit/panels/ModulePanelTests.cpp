@@ -32,7 +32,7 @@ protected:
     ControlRig rig;
     ShardexProcessor& p = *rig.processor;
     BitCrusherComponent crusher { p };
-    FilterComp filter { p, p.getInputFilter() };
+    FilterComp filter { p, p.getInputFilter(), FilterComp::Place::input };
     ShardexOutputComponent output { p };
 };
 }
@@ -88,7 +88,7 @@ TEST_F (EffectPanels, EveryKnobIsAModulatableControlSetUpAlike)
     }
 
     EXPECT_EQ (crusher.getHeader().getButton().getButtonText(), "B i t c r u s h");
-    EXPECT_EQ (filter.getHeader().getButton().getButtonText(), "F i l t e r");
+    EXPECT_EQ (filter.getHeader().getButton().getButtonText(), "I n p u t   F i l t e r");
     EXPECT_EQ (output.getDrySwitch().getButton().getButtonText(), "D r y");
     EXPECT_EQ (output.getWetSwitch().getButton().getButtonText(), "W e t");
     EXPECT_EQ (output.getDrySwitch().getParamID(), "bypassDrySignal");
@@ -180,7 +180,7 @@ TEST (ModulePanels, AFilterSwitchedOffWhileHiddenIsGreyedAtTheFirstTickAfterItSh
 {
     ControlRig rig;
     auto& p = *rig.processor;
-    FilterComp filter (p, p.getOutputFilter());
+    FilterComp filter (p, p.getOutputFilter(), FilterComp::Place::output);
     filter.setVisible (true);
     tickPanels (filter);
     EXPECT_EQ (enabledStateOfChildrenBut (filter, &filter.getHeader()), "enabled");
@@ -285,7 +285,7 @@ TEST (FilterPanel, TypeButtonsShowTheTypeAndSetItAsTheMouseGoesDown)
 {
     ControlRig rig;
     auto& p = *rig.processor;
-    FilterComp filter (p, p.getInputFilter());
+    FilterComp filter (p, p.getInputFilter(), FilterComp::Place::input);
     filter.setBounds (0, 0, 269, 117);
     filter.setVisible (true);
     auto& tabs = filter.getTypeTabs();

@@ -140,8 +140,8 @@ protected:
     BitCrusherComponent bitCrusher { p };
     WaveCrusherComponent waveCrusher { p };
     RingModComponent ringMod { p };
-    FilterComp inputFilter { p, p.getInputFilter() };
-    FilterComp outputFilter { p, p.getOutputFilter() };
+    FilterComp inputFilter { p, p.getInputFilter(), FilterComp::Place::input };
+    FilterComp outputFilter { p, p.getOutputFilter(), FilterComp::Place::output };
     ShardexOutputComponent output { p };
     qz::StepSequencerControlsComponent sequencer { p, p.getModulationMatrix(), p.getStepSequencer (0) };
     qz::EnvControlsComponent envelope { p, p.getModulationMatrix(), p.getEnvelopeFollower() };
