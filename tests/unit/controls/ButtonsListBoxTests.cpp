@@ -162,3 +162,32 @@ TEST (ButtonsListBox, OpaqueOnlyWithAnOpaqueBackground)
     t.box.setColour (ButtonsListBox::backgroundColourId, juce::Colours::navy.withAlpha (0.5f));
     EXPECT_FALSE (t.box.isOpaque());
 }
+
+// Rows named anew (the freezer's in another language): the ticks and the scroll stay, and no
+// listener hears a change of selection, which the freezer would take for the user's.
+TEST (ButtonsListBox, RowsRenamedKeepTheirTicksAndScrollAndTellNobody)
+{
+    ListBoxUnderTest t (40, true);
+    t.box.setRowSelected (2, true);
+    t.box.setRowSelected (8, true);
+    t.box.getListBox().getViewport()->setViewPosition (0, 100);
+    const auto scrolled = t.box.getListBox().getViewport()->getViewPositionY();
+    t.log.clear();
+
+    juce::StringArray renamed;
+
+    for (auto& name : t.box.getNames())
+        renamed.add (name.toUpperCase());
+
+    t.box.renameItems (renamed);
+    shardex::test::pumpMessages (20);
+
+    EXPECT_EQ (t.box.getNames(), renamed);
+    EXPECT_TRUE (t.log.isEmpty()) << t.log.joinIntoString (", ");
+    EXPECT_EQ (t.box.getListBox().getNumSelectedRows(), 2);
+    EXPECT_TRUE (t.box.getListBox().isRowSelected (2) && t.box.getListBox().isRowSelected (8));
+    EXPECT_EQ (t.box.getListBox().getViewport()->getViewPositionY(), scrolled);
+    EXPECT_GT (scrolled, 0);
+    EXPECT_EQ (t.rowButton (8).getButtonText(), renamed[8]) << "the row shows its new name";
+    EXPECT_TRUE (t.rowButton (8).getToggleState());
+}
