@@ -1,0 +1,312 @@
+#include "unit/support/ComponentPath.h"
+#include "unit/support/EditorTestSupport.h"
+#include "unit/support/MatrixConnections.h"
+#include "unit/support/PresetTestSupport.h"
+#include "unit/support/ProductWithEditor.h"
+#include "unit/support/ShownTextsWalk.h"
+#include "unit/support/TestSupport.h"
+#include "unit/support/UiStateWalk.h"
+
+#include "controls/SplintPresetConverterComponent.h"
+#include "editor/PluginFooterComponent.h"
+#include "editor/PluginWindowsHolder.h"
+#include "editor/ShardexEditor.h"
+#include "editor/ShardexPrefsComp.h"
+#include "modulation_ui/EnvControlsComponent.h"
+#include "modulation_ui/ModulationsComponent.h"
+#include "panels/ShardexMainComponent.h"
+#include "panels/WaveCrusherComponent.h"
+#include "presets_ui/CreateBankComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace shardex::test;
+
+namespace
+{
+/** An instance with something in every part of the editor: a user preset loaded (the header
+    names it, the browser lists it), the frequency processor in ring mode, and connections
+    enough to fill both columns, the last one empty ("source", "target"). */
+struct SwitchWorld
+{
+    SwitchWorld()
+    {
+        writePreset (world.user.getChildFile ("Pads/Warm.qzpreset"));
+        world.start();
+        processor().getLocalisation().setLanguage ("en");
+        world.manager().getCurrentPreset().loadPresetFile (world.user.getChildFile ("Pads/Warm.qzpreset"), nullptr);
+
+        auto& mode = processor().getFreqProcessor().getParameters().mode;
+        mode.setValueNotifyingHost (1.0f);
+
+        auto& matrix = processor().getModulationMatrix();
+        const auto sources = matrix.getSourceNames(), destinations = matrix.getDestinationIDs();
+
+        for (int i = 0; i < 7; ++i)
+            connectThroughMatrix (matrix, sources[i % sources.size()], destinations[5 * i], 0.5, i % 2 == 0 ? -0.3 : 0.0);
+
+        matrix.addEmptyConnection();
+        runMessagesPostedSoFar();
+    }
+
+    ~SwitchWorld() { processor().getLocalisation().setLanguage ("en"); }
+
+    ProductWithEditor& processor() { return *world.processor; }
+
+    EditorPresetWorld world;
+};
+
+ShardexPrefsComp& preferencesPageOf (ShardexEditor& editor)
+{
+    return dynamic_cast<ShardexPrefsComp&> (*editor.getWindowsHolder().getAboutAndPrefsTabs().getTabContentComponent (0));
+}
+
+ShardexEditor& productOf (OpenEditor& open)
+{
+    return dynamic_cast<ShardexEditor&> (*open.get());
+}
+
+/** Lets the editor's tick and posted messages run, then puts every animation at its end. The
+    thumbnails take the pictures they were asked for, as they do on screen. */
+void settle (ShardexEditor& editor)
+{
+    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        editor.getProcessor().getTick().tickNow();
+        runMessagesPostedSoFar();
+
+        for (int t = 0; t < gallery.getNumModulators(); ++t)
+            gallery.getThumbnail (t)->updateOnTick();
+    }
+
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+}
+
+/** What a musician may have open at once: an overlay on an effect panel and one on the
+    envelope, a modulator enlarged, the right connection column scrolled, the Splint offer, the
+    release notes, and the presets browser on its user tab with a search, the save window with
+    a name typed and its new-bank panel open, the freezer, and both save questions. */
+void openEverything (ShardexEditor& editor)
+{
+    editor.setSize (1100, 579);
+    auto& main = editor.getMainPanel();
+    main.getWaveCrusherPanel().openSettings();
+    main.getImportPrompt().setVisible (true);
+
+    auto& modulations = main.getModulationsPanel();
+    auto& gallery = modulations.getGallery();
+
+    for (int i = 0; i < gallery.getNumModulators(); ++i)
+        if (auto* envelope = dynamic_cast<qz::EnvControlsComponent*> (gallery.getModulator (i)->getContent()))
+            envelope->getSettingsButton().onClick();
+
+    gallery.showModulator (3);
+    auto& right = modulations.getConnections().getRightViewport();
+    right.setViewPosition (0, right.getViewedComponent()->getHeight());
+
+    auto& holder = editor.getWindowsHolder();
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& browser = *holder.getPresetsBrowser();
+    browser.setCurrentTabIndex (browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab));
+    browser.getSearchField().setText ("Wa", true);
+
+    auto& save = holder.getSavePresetWindow();
+    holder.showSaveWindow (save);
+    save.getDialog().getNameEditor().setText ("Night Drive", true);
+    save.getDialog().openCreateBankPanel();
+    auto& dialog = save.getDialog();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! dialog.getAnimator().isAnimating (&dialog.getCreateBankPanel()); }));
+
+    holder.showWindowRelativeToEditor();
+    holder.showOverwriteConfirmWindow (editor.getProcessor().getPresetManager()->getRoots().user.getChildFile ("Pads/Warm.qzpreset").getFullPathName());
+    editor.getFooter().getSaveMidiMapConfirmWindow()->showWindow (true);
+
+    editor.getChangeLogComponent().setNotes ("1.2\n- faster");
+    editor.getChangeLogComponent().setVisible (true);
+    settle (editor);
+}
+
+/** The editor as it opens: the modulators' thumbnails in view. */
+void openNothing (ShardexEditor& editor)
+{
+    editor.setSize (1100, 579);
+    settle (editor);
+}
+
+/** The preferences window, which hides the other windows as it opens, on its page. */
+void openPreferences (ShardexEditor& editor)
+{
+    editor.setSize (1100, 579);
+    editor.getWindowsHolder().showAboutAndPrefsWindow (true, 0);
+    settle (editor);
+}
+
+ShownTextsWalk::Entries textsOf (juce::Component& root)
+{
+    ShownTextsWalk walk;
+    walk.walk (root);
+    return walk.texts;
+}
+
+ShownTextsWalk::Entries stateOf (ShardexEditor& editor)
+{
+    // The language box shows the choice itself.
+    UiStateWalk walk;
+    walk.leftOut.add (&preferencesPageOf (editor).getLanguageBox());
+    walk.walk (editor);
+    walk.state["editor size"] = juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight());
+    walk.state["modulations shown"] = editor.isShowingModulations() ? "yes" : "no";
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    walk.state["focus"] = focused != nullptr ? describeComponentPath (*focused) : juce::String ("none");
+    return walk.state;
+}
+
+/** What the host saves, the undo history and the preset's dirty flag. */
+juce::String processorStateOf (ShardexProcessor& processor)
+{
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    auto& undo = processor.getUndoManager();
+    auto& current = processor.getPresetManager()->getCurrentPreset();
+    return saved.toBase64Encoding() + " undo " + juce::String (undo.getNumActionsInCurrentTransaction()) + " "
+           + undo.getUndoDescriptions().joinIntoString ("|") + (undo.canUndo() ? " can undo" : "")
+           + (current.isDirty() ? " dirty" : " clean");
+}
+
+/** The pixels where the two pictures differ, as the area that holds them; empty when none does. */
+juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getBounds().getUnion (b.getBounds());
+
+    juce::Rectangle<int> area;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+    return area;
+}
+
+struct Scenario
+{
+    const char* name;
+    void (*open) (ShardexEditor&);
+    /** Installs the language, as the user would choose it there. */
+    void (*choose) (ShardexEditor&, const juce::String& code);
+};
+
+void chooseInProcessor (ShardexEditor& editor, const juce::String& code)
+{
+    ASSERT_TRUE (editor.getProcessor().getLocalisation().setLanguage (code));
+}
+
+void chooseOnThePreferencesPage (ShardexEditor& editor, const juce::String& code)
+{
+    auto& box = preferencesPageOf (editor).getLanguageBox();
+
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (ShardexPrefsComp::getLanguageName (code) == box.getItemText (i))
+            return box.setSelectedId (box.getItemId (i), juce::sendNotificationSync);
+
+    FAIL() << "no item for " << code;
+}
+
+const Scenario scenarios[] = {
+    { "the editor as it opens, the language set in the processor", openNothing, chooseInProcessor },
+    { "everything but the preferences open, the language set in the processor", openEverything, chooseInProcessor },
+    { "the preferences open, the language chosen on their page", openPreferences, chooseOnThePreferencesPage },
+};
+}
+
+// Each language in turn, from the one before, with the editor open: every text it holds (hidden
+// ones, tooltips and the pages of tabbed components included) and every pixel it draws is then
+// what an editor opened in that language holds and draws, and what was open, chosen, typed and
+// scrolled stays, as does the plug-in's state: no parameter, undo step or dirty flag moves.
+TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWhatWasOpen)
+{
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.name);
+        SwitchWorld world;
+        auto& processor = world.processor();
+        juce::String from = "en";
+
+        for (auto* to : { "fr", "es", "pt", "en" })
+        {
+            SCOPED_TRACE (from + " to " + to);
+            ShownTextsWalk::Entries switchedTexts, before;
+            juce::Image switchedPicture;
+
+            {
+                OpenEditor open (processor);
+                auto& editor = productOf (open);
+                scenario.open (editor);
+                const auto oldTexts = textsOf (editor);
+                const auto oldState = stateOf (editor);
+                const auto oldProcessorState = processorStateOf (processor);
+
+                scenario.choose (editor, to);
+                settle (editor);
+
+                switchedTexts = textsOf (editor);
+                switchedPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
+                EXPECT_NE (switchedTexts, oldTexts) << "the switch changed no text";
+
+                for (auto& difference : ShownTextsWalk::differences (oldState, stateOf (editor)))
+                    ADD_FAILURE() << "lost by the switch: " << difference;
+
+                EXPECT_EQ (processorStateOf (processor), oldProcessorState);
+            }
+
+            OpenEditor fresh (processor);
+            auto& editor = productOf (fresh);
+            scenario.open (editor);
+
+            for (auto& difference : ShownTextsWalk::differences (switchedTexts, textsOf (editor)))
+                ADD_FAILURE() << "switched, then opened anew: " << difference;
+
+            const auto freshPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
+            const auto differing = differingArea (switchedPicture, freshPicture);
+            EXPECT_TRUE (differing.isEmpty()) << "the switched editor draws otherwise in " << differing.toString();
+
+            if (! differing.isEmpty())
+                for (auto [picture, name] : { std::pair (switchedPicture, "switched"), std::pair (freshPicture, "fresh") })
+                {
+                    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile (juce::String ("language-switch-") + to + "-" + name + ".png");
+                    juce::FileOutputStream out (file);
+                    out.setPosition (0);
+                    out.truncate();
+                    juce::PNGImageFormat().writeImageToStream (picture, out);
+                    ADD_FAILURE() << "pictures in " << file.getFullPathName();
+                }
+
+            from = to;
+        }
+    }
+}
+
+// Every instance of the process shows one language: an editor follows the choice made in
+// another instance's editor on its next tick, its preferences page choosing the language too.
+TEST (LanguageSwitch, AnotherInstancesEditorFollowsOnItsNextTick)
+{
+    SwitchWorld world;
+    auto other = corvel::createPluginInstance<ProductWithEditor>();
+    OpenEditor open (world.processor()), otherOpen (*other);
+    auto& editor = productOf (otherOpen);
+    openPreferences (productOf (open));
+    const auto english = textsOf (editor);
+
+    chooseOnThePreferencesPage (productOf (open), "fr");
+    EXPECT_EQ (textsOf (editor), english) << "nothing moves before the tick";
+
+    other->getTick().tickNow();
+    EXPECT_EQ (editor.getShowModulationsButton().getButtonText(), TRANS (ShardexEditor::hideModulationsText));
+    EXPECT_EQ (editor.getShowModulationsButton().getButtonText(), "Masquer les modulations");
+    EXPECT_EQ (preferencesPageOf (editor).getLanguageBox().getText(), ShardexPrefsComp::getLanguageName ("fr"));
+}
