@@ -4,6 +4,8 @@
 #include "core/presets/PresetLists.h"
 #include "core/presets/PresetRoots.h"
 
+#include <cstring>
+
 namespace corvel
 {
 HostPrograms::HostPrograms (PresetRoots& roots, PresetLists& presetLists, CurrentPreset& current,
@@ -52,12 +54,25 @@ juce::StringArray HostPrograms::listedNow() const
 
 namespace
 {
-    // As File::getFileNameWithoutExtension, without making a File of each of thousands.
+    // As File::getFileNameWithoutExtension, on the path's bytes: thousands of names, and
+    // JUCE counts characters from the start for every index it finds or takes.
     juce::String programNameOf (const juce::String& path)
     {
-        const auto start = path.lastIndexOfChar ('/') + 1;
-        const auto dot = path.lastIndexOfChar ('.');
-        return path.substring (start, dot > start ? dot : path.length());
+        const auto* const bytes = path.toRawUTF8();
+        const auto* const end = bytes + std::strlen (bytes);
+        auto lastOf = [end] (const char* from, char c) -> const char*
+        {
+            for (auto* p = end; p != from;)
+                if (*--p == c)
+                    return p;
+
+            return nullptr;
+        };
+
+        const auto* slash = lastOf (bytes, '/');
+        const auto* start = slash != nullptr ? slash + 1 : bytes;
+        const auto* dot = lastOf (start, '.');
+        return juce::String::fromUTF8 (start, (int) ((dot != nullptr ? dot : end) - start));
     }
 }
 
