@@ -138,6 +138,9 @@ private:
         changed. */
     template <typename Keep>
     void keepListed (Keep&& keep);
+    /** keepListed by each entry's position in the three lists one after the other. */
+    template <typename KeepAt>
+    void keepListedAt (KeepAt&& keepAt);
 
     const PresetRoots& roots;
     const PresetFileChecker& checker;
