@@ -7,6 +7,7 @@
 #include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "core/platform/SafeFiles.h"
 #include "core/platform/SharedSettingsFile.h"
 #include "core/presets/PresetSettingsEntry.h"
 
@@ -52,8 +53,6 @@ juce::MemoryBlock withBytesBefore (std::initializer_list<unsigned char> before, 
 }
 
 const juce::String mixedContent = "<X>text<Y><Z/></Y></X>";
-
-juce::File asideOf (const juce::File& file) { return file.getSiblingFile ("Shardex-damaged.settings"); }
 
 void makePipe (const juce::File& file)
 {
@@ -202,6 +201,46 @@ TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKe
         EXPECT_TRUE (u.isAsMade (file)) << u.what;
         EXPECT_FALSE (asideOf (file).exists()) << u.what;
     }
+}
+
+TEST (SettingsFileHazards, OnlyTheFileThatWasReadIsMovedAside)
+{
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
+    const auto damaged = properties ("<VALUE name=\"n\" val=", {}, 0, {});
+    const auto sound = properties ("<VALUE name=\"n\" val=\"1\"/>");
+    const auto other = folder.getChildFile ("other");
+
+    auto readDamaged = [&]
+    {
+        corvel::safefiles::FileIdentity identity;
+        EXPECT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+        EXPECT_TRUE (corvel::safefiles::readRegularFile (file, 1024, &identity).has_value());
+        return identity;
+    };
+
+    // Another file renamed into place after the read stays there, and nothing is moved aside.
+    auto identity = readDamaged();
+    ASSERT_TRUE (other.replaceWithData (sound.getData(), sound.getSize()));
+    ASSERT_TRUE (other.moveFileTo (file));
+    EXPECT_FALSE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_TRUE (contentOf (file) == sound);
+    EXPECT_FALSE (asideOf (file).exists());
+
+    // The file read itself goes, and a link to it goes as the link.
+    identity = readDamaged();
+    EXPECT_TRUE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (contentOf (asideOf (file)) == damaged);
+
+    ASSERT_TRUE (asideOf (file).moveFileTo (other));
+    ASSERT_TRUE (other.createSymbolicLink (file, false));
+    EXPECT_TRUE (corvel::safefiles::readRegularFile (file, 1024, &identity).has_value());
+    EXPECT_TRUE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_TRUE (asideOf (file).isSymbolicLink());
+    EXPECT_TRUE (contentOf (other) == damaged);
 }
 
 TEST (SettingsFileHazards, OurOwnReaderTakesAnyBytesNeverWaitsOnAPipeAndKeepsWhatItCannotMove)
