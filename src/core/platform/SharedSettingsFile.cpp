@@ -1,6 +1,5 @@
 #include "core/platform/SharedSettingsFile.h"
 #include "core/platform/SafeFiles.h"
-#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 
 #include <map>
@@ -73,7 +72,8 @@ private:
     SharedSettingsFile& owner;
 };
 
-std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options)
+std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options,
+                                                              settingsformat::Decoding decoding)
 {
     std::lock_guard<std::mutex> lock (registryMutex);
     auto& slot = registry[file.getFullPathName()];
@@ -81,18 +81,20 @@ std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& 
     if (auto existing = slot.lock())
         return existing;
 
-    auto created = std::make_shared<SharedSettingsFile> (file, options);
+    auto created = std::make_shared<SharedSettingsFile> (file, options, decoding);
     slot = created;
     return created;
 }
 
-SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options)
-    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving)), ignoreCaseOfKeys (options.ignoreCaseOfKeyNames)
+SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options,
+                                        settingsformat::Decoding d)
+    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving)), ignoreCaseOfKeys (options.ignoreCaseOfKeyNames),
+      decoding (d)
 {
     properties = std::make_unique<InMemoryProperties> (*this, options);
 
     const ScopedSettingsFileLock fileLock (file);
-    properties->getAllProperties() = readFileValues (file, ignoreCaseOfKeys);
+    properties->getAllProperties() = readFileValues();
     lastSynced = properties->getAllProperties();
 }
 
@@ -100,6 +102,11 @@ SharedSettingsFile::~SharedSettingsFile()
 {
     stopTimer();
     saveIfNeeded();
+}
+
+juce::PropertiesFile& SharedSettingsFile::getProperties() noexcept
+{
+    return *properties;
 }
 
 void SharedSettingsFile::scheduleSave()
@@ -119,106 +126,47 @@ bool SharedSettingsFile::hasUnsavedChanges() const
     return properties->getAllProperties() != lastSynced;
 }
 
-bool SharedSettingsFile::prepareForJuceReader (const juce::File& file)
+juce::StringPairArray SharedSettingsFile::readFileValues() const
 {
-    return parseFileValues (file, false, Reader::juce).has_value() || setAside (file);
-}
+    const juce::StringPairArray none (ignoreCaseOfKeys);
 
-namespace
-{
-    // The text JUCE's juce::XmlDocument parses from a file: its bytes as they are, after a
-    // UTF-8 byte-order mark, up to the first NUL. Only strict UTF-8 reads the same to JUCE's
-    // parser and to ours.
-    std::optional<juce::String> textAsJuceReadsIt (const juce::MemoryBlock& bytes)
+    // One read: the bytes checked are the bytes parsed, whatever is put in the file's place.
+    safefiles::FileIdentity identity;
+    const auto bytes = safefiles::readRegularFile (file, settingsformat::maxFileBytes, &identity);
+
+    if (! bytes.has_value() && ! file.exists())
+        return none;
+
+    const auto values = bytes.has_value() ? settingsformat::valuesOf (*bytes, ignoreCaseOfKeys, decoding) : std::nullopt;
+
+    if (! values.has_value())
     {
-        auto* start = static_cast<const char*> (bytes.getData());
-        auto size = bytes.getSize();
-
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
-        {
-            start += 3;
-            size -= 3;
-        }
-
-        return utf8::toString (start, size);
-    }
-}
-
-std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const juce::File& file, bool ignoreCaseOfKeys, Reader reader)
-{
-    juce::StringPairArray values (ignoreCaseOfKeys);
-
-    if (! file.exists())
-        return values;
-
-    const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
-
-    if (! bytes.has_value())
-        return std::nullopt;
-
-    const auto text = reader == Reader::juce ? textAsJuceReadsIt (*bytes)
-                                             : utf8::decodeFileText (bytes->getData(), bytes->getSize());
-
-    if (! text.has_value())
-        return std::nullopt;
-
-    // The same guarded parser as presets and states: a damaged file must not crash, hang or
-    // stall whoever starts next.
-    auto root = presetfile::parseText (*text);
-
-    if (root == nullptr || ! root->hasTagName ("PROPERTIES") || root->getNumChildElements() > maxKeys)
-        return std::nullopt;
-
-    // JUCE's layout: a VALUE child per key, with "val" or an XML child.
-    for (auto* element : root->getChildWithTagNameIterator ("VALUE"))
-    {
-        const auto name = element->getStringAttribute ("name");
-
-        if (name.isEmpty())
-            continue;
-
-        auto* child = element->getFirstChildElement();
-        const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                            : element->getStringAttribute ("val");
-
-        // Every reader of an XML value hands it to JUCE's parser again.
-        if (value.trimStart().startsWithChar ('<') && ! presetfile::isSafeToParse (value))
-            return std::nullopt;
-
-        values.set (name, value);
+        // Every key takes its default.
+        setAside (identity);
+        return none;
     }
 
-    return values;
+    return *values;
 }
 
-juce::StringPairArray SharedSettingsFile::readFileValues (const juce::File& file, bool ignoreCaseOfKeys)
+void SharedSettingsFile::setAside (const safefiles::FileIdentity& identity) const
 {
-    if (auto values = parseFileValues (file, ignoreCaseOfKeys, Reader::ours))
-        return *values;
-
-    // Every key takes its default.
-    setAside (file);
-    return juce::StringPairArray (ignoreCaseOfKeys);
-}
-
-bool SharedSettingsFile::setAside (const juce::File& file)
-{
-    // Kept for whoever wants to look at it.
-    if (safefiles::isRegularFile (file))
+    // Kept for whoever wants to look at it: the file that was read, never one put in its place
+    // since.
+    if (identity != safefiles::FileIdentity())
     {
         const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileNameWithoutExtension() + "-damaged",
                                                                               file.getFileExtension(), true);
 
-        if (file.moveFileTo (aside))
+        if (safefiles::moveReadFileWithoutReplacing (file, aside, identity))
         {
             juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: it was moved to "
                                       + aside.getFullPathName() + " and the default settings are used.");
-            return true;
+            return;
         }
     }
 
     juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: the default settings are used.");
-    return false;
 }
 
 bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) const
@@ -267,7 +215,7 @@ bool SharedSettingsFile::saveIfNeeded()
         return true;
 
     const ScopedSettingsFileLock fileLock (file);
-    auto merged = readFileValues (file, ignoreCaseOfKeys);
+    auto merged = readFileValues();
 
     // Apply only what this process changed: other processes' keys stay as the file has them.
     for (auto& key : current.getAllKeys())
