@@ -1,9 +1,35 @@
 #include "core/platform/SettingsFileFormat.h"
 #include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
+#include "core/state/XmlNesting.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace corvel::settingsformat
 {
+juce::MemoryBlock bytesOf (const juce::StringPairArray& values)
+{
+    juce::XmlElement doc ("PROPERTIES");
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement ("VALUE");
+        e->setAttribute ("name", values.getAllKeys()[i]);
+
+        const auto& value = values.getAllValues()[i];
+
+        // A child sits two levels down (PROPERTIES, VALUE): one that would take the file past
+        // the depth its reader takes stays text, which the reader checks at its own depth.
+        if (auto child = isNestedNoDeeperThan (value, maxXmlDepth - 2) ? presetfile::parseText (value) : nullptr)
+            e->addChildElement (child.release());
+        else
+            e->setAttribute ("val", value);
+    }
+
+    return presetfile::textOf (doc);
+}
+
 namespace
 {
     // The text JUCE's own reader made of the bytes: its bytes as they are, after a UTF-8
@@ -63,5 +89,75 @@ std::optional<juce::StringPairArray> valuesOf (const juce::MemoryBlock& bytes, b
     }
 
     return values;
+}
+
+bool readsBack (const juce::MemoryBlock& written, Decoding decoding)
+{
+    return valuesOf (written, false, decoding).has_value();
+}
+
+namespace
+{
+    juce::StringPairArray oneEntry (const juce::String& key, const juce::String& value)
+    {
+        juce::StringPairArray values;
+        values.set (key, value);
+        return values;
+    }
+
+    juce::int64 sizeOf (const juce::StringPairArray& values)
+    {
+        return (juce::int64) bytesOf (values).getSize();
+    }
+}
+
+juce::int64 frameBytes()
+{
+    // Two entries of one size take the frame once; each alone takes it too.
+    static const auto frame = []
+    {
+        auto two = oneEntry ("a", "1");
+        two.set ("b", "1");
+        return 2 * sizeOf (oneEntry ("a", "1")) - sizeOf (two);
+    }();
+
+    return frame;
+}
+
+juce::int64 entryBytes (const juce::String& key, const juce::String& value)
+{
+    return sizeOf (oneEntry (key, value)) - frameBytes();
+}
+
+juce::StringPairArray withinLimit (const juce::StringPairArray& values, juce::StringArray& dropped)
+{
+    if (sizeOf (values) <= maxFileBytes)
+        return values;
+
+    std::vector<std::pair<juce::int64, int>> entries; // bytes written, index
+    auto total = frameBytes();
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const auto bytes = entryBytes (values.getAllKeys()[i], values.getAllValues()[i]);
+        entries.emplace_back (bytes, i);
+        total += bytes;
+    }
+
+    std::sort (entries.begin(), entries.end(), [] (auto& a, auto& b) { return a.first > b.first; });
+
+    auto kept = values;
+
+    for (auto& [bytes, index] : entries)
+    {
+        if (total <= maxFileBytes)
+            break;
+
+        dropped.add (values.getAllKeys()[index]);
+        kept.remove (juce::StringRef (values.getAllKeys()[index]));
+        total -= bytes;
+    }
+
+    return kept;
 }
 }

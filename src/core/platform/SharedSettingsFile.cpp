@@ -1,6 +1,6 @@
 #include "core/platform/SharedSettingsFile.h"
 #include "core/platform/SafeFiles.h"
-#include "core/presets/PresetFile.h"
+#include "core/platform/SettingsChangeCheck.h"
 
 #include <map>
 #include <mutex>
@@ -53,23 +53,38 @@ namespace
 }
 
 // The shared in-memory settings: never reads or writes its file by itself (the owner reads it
-// through the guarded parser), and tells its owner of every change (from whatever thread made
+// through the guarded parser), takes a change only when the file written with it reads back (see
+// SettingsChangeCheck), and tells its owner of every change it takes (from whatever thread made
 // it) so the owner can merge it into the file.
 class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
 {
 public:
     InMemoryProperties (SharedSettingsFile& o, const juce::PropertiesFile::Options& fileOptions)
-        : juce::PropertiesFile (juce::File(), inMemoryOptions (fileOptions)), owner (o) {}
+        : juce::PropertiesFile (juce::File(), inMemoryOptions (fileOptions)), owner (o), check (o.file, o.decoding) {}
+
+    /** Puts the values in place as they are: what the next change is judged against. */
+    void takeIn (const juce::StringPairArray& values)
+    {
+        const juce::ScopedLock sl (getLock());
+        getAllProperties() = values;
+        check.takeIn (values);
+    }
 
 protected:
+    // juce::PropertySet calls it with the change made and its lock held: a refused change is
+    // undone before any other thread can see it.
     void propertyChanged() override
     {
+        if (! check.judge (getAllProperties()))
+            return;
+
         juce::PropertiesFile::propertyChanged();
         owner.scheduleSave();
     }
 
 private:
     SharedSettingsFile& owner;
+    SettingsChangeCheck check;
 };
 
 std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options,
@@ -94,8 +109,8 @@ SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::Propert
     properties = std::make_unique<InMemoryProperties> (*this, options);
 
     const ScopedSettingsFileLock fileLock (file);
-    properties->getAllProperties() = readFileValues();
-    lastSynced = properties->getAllProperties();
+    lastSynced = readFileValues();
+    properties->takeIn (lastSynced);
 }
 
 SharedSettingsFile::~SharedSettingsFile()
@@ -146,7 +161,22 @@ juce::StringPairArray SharedSettingsFile::readFileValues() const
         return none;
     }
 
-    return *values;
+    juce::StringArray dropped;
+    auto kept = settingsformat::withinLimit (*values, dropped);
+
+    for (auto& key : dropped)
+        juce::Logger::writeToLog ("The setting " + key.quoted() + " in " + file.getFullPathName()
+                                  + " takes its default: written again, it would take the settings file past the "
+                                  + juce::String (settingsformat::maxFileBytes) + " bytes it may hold.");
+
+    // Its values must read back once written, or no change of them could be taken.
+    if (! dropped.isEmpty() && ! settingsformat::readsBack (settingsformat::bytesOf (kept), decoding))
+    {
+        setAside (identity);
+        return none;
+    }
+
+    return kept;
 }
 
 void SharedSettingsFile::setAside (const safefiles::FileIdentity& identity) const
@@ -177,24 +207,18 @@ bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) c
     // Older versions left their temporary files visible.
     safefiles::removeStaleTemporaryFilesOf (file);
 
-    // Same layout as juce::PropertiesFile's XML: a VALUE child per key, with "val" or an XML child.
-    juce::XmlElement doc ("PROPERTIES");
+    // What the reader would refuse is never written: the previous file stays.
+    const auto bytes = settingsformat::bytesOf (values);
 
-    for (int i = 0; i < values.size(); ++i)
+    if (! settingsformat::readsBack (bytes, decoding))
     {
-        auto* e = doc.createNewChildElement ("VALUE");
-        e->setAttribute ("name", values.getAllKeys()[i]);
-
-        auto value = values.getAllValues()[i];
-
-        if (auto child = presetfile::parseText (value))
-            e->addChildElement (child.release());
-        else
-            e->setAttribute ("val", value);
+        juce::Logger::writeToLog ("The settings were not saved to " + file.getFullPathName() + ": merged with the file's, they would take "
+                                  + juce::String ((juce::int64) bytes.getSize()) + " bytes and could not be read back. The file was left as it was.");
+        return false;
     }
 
     // Checked on disk before it replaces the file: a full disk keeps the previous settings.
-    if (presetfile::write (doc, file))
+    if (safefiles::replaceWithData (file, bytes))
         return true;
 
     juce::Logger::writeToLog ("The settings could not be saved to " + file.getFullPathName() + ": the file was left as it was.");
@@ -232,11 +256,13 @@ bool SharedSettingsFile::saveIfNeeded()
     {
         // Take in what other processes wrote, without marking anything as changed again.
         const juce::ScopedLock pl (properties->getLock());
-        auto& live = properties->getAllProperties();
+        auto live = properties->getAllProperties();
 
         for (auto& key : merged.getAllKeys())
             if (! current.containsKey (key) || current[key] == live[key])
                 live.set (key, merged[key]);
+
+        properties->takeIn (live);
     }
 
     lastSynced = merged;

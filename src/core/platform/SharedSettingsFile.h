@@ -23,8 +23,13 @@ namespace corvel
     (settingsformat::valuesOf), so nothing that replaces it meanwhile reaches a parser unchecked.
     A file that fails (broken, too large, too deep, too many keys, an XML value that fails) is
     moved aside as "NAME-damaged.settings", with a line in the log, and every key takes its
-    default; only the file that was read is moved. A write is checked on disk before it
-    replaces the file, so a full disk keeps the old one.
+    default; only the file that was read is moved. Values whose entries the writer would make
+    too wide for the file's limit are left out as they are read, widest first, with a line each.
+
+    What the writer writes, the reader reads: a change is taken only when the file written with
+    it would be read again (within settingsformat::maxFileBytes, measured on the bytes written);
+    otherwise the setting keeps its previous value, with a line in the log saying why. A write
+    is checked on disk before it replaces the file, so a full disk keeps the old one.
 */
 class SharedSettingsFile final : private juce::Timer
 {
