@@ -1,6 +1,7 @@
 #include "core/SharedReadThread.h"
 #include "core/platform/Platform.h"
 
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -15,8 +16,15 @@ struct SharedReadThread::Queue
     std::deque<Job> jobs;
     bool running = false;
     std::thread thread;
-    // Signalled whenever no job waits or runs.
-    juce::WaitableEvent idle { true };
+    // Told whenever running ends. Of the standard library, as all a job let go may hold at exit
+    // (JUCE counts its own objects still alive then as leaks).
+    std::condition_variable runEnded;
+
+    bool waitUntilIdle (int timeoutMs)
+    {
+        std::unique_lock<std::mutex> held (lock);
+        return runEnded.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return ! running; });
+    }
 
     static void run (Queue& queue)
     {
@@ -32,7 +40,7 @@ struct SharedReadThread::Queue
                 if (queue.jobs.empty())
                 {
                     queue.running = false;
-                    queue.idle.signal();
+                    queue.runEnded.notify_all();
                     return;
                 }
 
@@ -63,19 +71,21 @@ std::shared_ptr<SharedReadThread> SharedReadThread::get()
 
 SharedReadThread::SharedReadThread() : queue (std::make_shared<Queue>())
 {
-    queue->idle.signal();
 }
 
 SharedReadThread::~SharedReadThread()
 {
     // Every holder has gone, and with them the owners of the jobs still queued, which return
     // at once: what is left to wait for is a read under way.
-    const auto ended = queue->idle.wait (stopWaitMs);
+    const auto ended = queue->waitUntilIdle (stopWaitMs);
     std::thread thread;
+    std::deque<Job> withdrawn;
 
     {
         const std::lock_guard<std::mutex> guard (queue->lock);
         thread = std::move (queue->thread);
+        // Their owners have gone: nothing they would do is wanted.
+        withdrawn.swap (queue->jobs);
     }
 
     if (! thread.joinable())
@@ -103,7 +113,6 @@ bool SharedReadThread::post (Job job)
         return true;
 
     queue->running = true;
-    queue->idle.reset();
 
     // The run before found the queue empty under this lock and has returned, or is about to.
     if (queue->thread.joinable())
@@ -117,7 +126,7 @@ bool SharedReadThread::post (Job job)
     {
         queue->jobs.pop_back();
         queue->running = false;
-        queue->idle.signal();
+        queue->runEnded.notify_all();
         return false;
     }
 
@@ -126,6 +135,6 @@ bool SharedReadThread::post (Job job)
 
 bool SharedReadThread::waitUntilIdle (int timeoutMs) const
 {
-    return queue->idle.wait (timeoutMs);
+    return queue->waitUntilIdle (timeoutMs);
 }
 }

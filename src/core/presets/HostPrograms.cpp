@@ -106,7 +106,9 @@ void HostPrograms::fixList()
     // only run out.
     jassert (threadrules::isFreeOf (stateLock));
 
-    if (lists.getNumFilesToCheck() <= maxFilesWaitedFor)
+    // Nothing left to read (a tidying the check may still do changes no list), or more than
+    // is worth waiting for: fixed at once.
+    if (const auto toRead = lists.getNumFilesToCheck(); toRead > 0 && toRead <= maxFilesWaitedFor)
         lists.waitUntilChecked (maxWaitMs);
 
     fixListIfChecked (true);

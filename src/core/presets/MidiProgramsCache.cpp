@@ -4,27 +4,33 @@
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetReadRules.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace corvel
 {
-/** What the cache and the reading share: the reading may run on after the cache went. */
+/** What the cache and the reading share: the reading may run on after the cache went. Of the
+    standard library, as all the reading may hold at exit (JUCE counts its own objects still
+    alive then as leaks). */
 struct MidiProgramsCache::Shared
 {
     Shared() : lease (*this) {}
 
     // Taken back by the cache's destructor: the reading then stops and publishes nothing.
     Lease<Shared> lease;
-    mutable juce::CriticalSection lock;
-    bool filled = false;
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool filled = false, reading = false;
     std::shared_ptr<const Programs> programs;
-    // Signalled once the programs are published, or when none will be.
-    juce::WaitableEvent read { true };
 
     void publish (std::shared_ptr<const Programs> list)
     {
-        const juce::ScopedLock sl (lock);
+        const std::lock_guard<std::mutex> guard (lock);
         programs = std::move (list);
         filled = true;
-        read.signal();
+        reading = false;
+        changed.notify_all();
     }
 
     static void readPrograms (Shared& shared, const juce::Array<juce::File>& files, const PresetReadRules& rules)
@@ -52,7 +58,6 @@ struct MidiProgramsCache::Shared
 
 MidiProgramsCache::MidiProgramsCache() : shared (std::make_shared<Shared>())
 {
-    shared->read.signal();
 }
 
 MidiProgramsCache::~MidiProgramsCache()
@@ -66,14 +71,14 @@ MidiProgramsCache::~MidiProgramsCache()
 void MidiProgramsCache::fill (const juce::File& folder, std::shared_ptr<const PresetReadRules> rules)
 {
     {
-        const juce::ScopedLock sl (shared->lock);
+        const std::lock_guard<std::mutex> guard (shared->lock);
 
         // Filled once per process; other instances share what the first one found.
         if (shared->filled)
             return;
 
         shared->filled = true;
-        shared->read.reset();
+        shared->reading = true;
     }
 
     // By the folder's listing alone: the reads are the shared thread's.
@@ -86,18 +91,18 @@ void MidiProgramsCache::fill (const juce::File& folder, std::shared_ptr<const Pr
     const auto posted = reads->post ([state = shared, files, rules] { Shared::readPrograms (*state, files, *rules); });
 
     if (! posted)
-        shared->read.signal();
+        shared->publish (nullptr);
 }
 
 bool MidiProgramsCache::isFilled() const
 {
-    const juce::ScopedLock sl (shared->lock);
+    const std::lock_guard<std::mutex> guard (shared->lock);
     return shared->filled;
 }
 
 std::shared_ptr<const MidiProgramsCache::Programs> MidiProgramsCache::getPrograms() const
 {
-    const juce::ScopedLock sl (shared->lock);
+    const std::lock_guard<std::mutex> guard (shared->lock);
     return shared->programs;
 }
 
@@ -108,6 +113,7 @@ void MidiProgramsCache::publish (std::shared_ptr<const Programs> programs)
 
 bool MidiProgramsCache::waitUntilRead (int timeoutMs) const
 {
-    return shared->read.wait (timeoutMs);
+    std::unique_lock<std::mutex> held (shared->lock);
+    return shared->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return ! shared->reading; });
 }
 }

@@ -14,7 +14,9 @@ namespace
 {
     struct Kept
     {
-        juce::StringArray paths;
+        // Not a StringArray: the listings live until the process ends, and JUCE counts its own
+        // objects still alive then as leaks.
+        juce::Array<juce::String> paths;
         std::vector<folderscan::FolderStamp> folders;
     };
 
@@ -66,7 +68,7 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
 
     // One look per folder, outside the lock.
     if (known != nullptr && isUnchanged (*known))
-        return { known->paths, false };
+        return { juce::StringArray (known->paths), false };
 
     const auto listedAt = nowNs();
     auto made = std::make_shared<Kept>();
@@ -89,7 +91,7 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
             all.byRoot.erase (key);
     }
 
-    return { made->paths, true };
+    return { juce::StringArray (made->paths), true };
 }
 
 void PresetFolderListing::forgetEverything()

@@ -5,11 +5,16 @@
 #include "core/presets/PresetLists.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace corvel
 {
-/** What the owner and the reads share: the reads may run on after the owner went. */
+/** What the owner and the reads share: the reads may run on after the owner went. Of the
+    standard library, as all the reads may hold at exit (JUCE counts its own objects still alive
+    then as leaks). */
 struct PresetListCheck::Shared
 {
     explicit Shared (PresetLists& lists) : lease (lists) {}
@@ -22,19 +27,21 @@ struct PresetListCheck::Shared
 
     Lease<PresetLists> lease;
 
-    juce::CriticalSection lock;
-    bool started = false;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false, stopped = false;
     std::vector<Held> held;
     int requestsPending = 0;
     std::atomic<int> filesWaiting { 0 };
-    // Signalled once started whenever no request is pending.
-    juce::WaitableEvent idle { true };
+
+    /** Under the lock. */
+    bool isIdle() const { return stopped || (started && requestsPending == 0); }
 
     /** Under the lock. */
     void requestEnded()
     {
-        if (--requestsPending == 0 && started)
-            idle.signal();
+        --requestsPending;
+        changed.notify_all();
     }
 };
 
@@ -54,14 +61,13 @@ void PresetListCheck::check (Request request)
     std::shared_ptr<SharedReadThread> reads;
 
     {
-        const juce::ScopedLock sl (shared->lock);
+        const std::lock_guard<std::mutex> guard (shared->lock);
 
-        if (shared->lease.isWanted())
+        if (shared->stopped)
             return;
 
         ++shared->requestsPending;
         shared->filesWaiting += request.files.size();
-        shared->idle.reset();
 
         if (! shared->started)
         {
@@ -81,18 +87,16 @@ void PresetListCheck::start()
     std::shared_ptr<SharedReadThread> reads;
 
     {
-        const juce::ScopedLock sl (shared->lock);
+        const std::lock_guard<std::mutex> guard (shared->lock);
 
-        if (shared->started || shared->lease.isWanted())
+        if (shared->started || shared->stopped)
             return;
 
         shared->started = true;
         thread = SharedReadThread::get();
         reads = thread;
         held = std::move (shared->held);
-
-        if (shared->requestsPending == 0)
-            shared->idle.signal();
+        shared->changed.notify_all();
     }
 
     for (auto& waiting : held)
@@ -101,7 +105,7 @@ void PresetListCheck::start()
 
 bool PresetListCheck::hasStarted() const
 {
-    const juce::ScopedLock sl (shared->lock);
+    const std::lock_guard<std::mutex> guard (shared->lock);
     return shared->started;
 }
 
@@ -116,7 +120,7 @@ void PresetListCheck::post (const std::shared_ptr<SharedReadThread>& reads, Requ
     if (! posted)
     {
         // Nothing will read them: the lists keep the names.
-        const juce::ScopedLock sl (shared->lock);
+        const std::lock_guard<std::mutex> guard (shared->lock);
         shared->filesWaiting -= numFiles;
         shared->requestEnded();
     }
@@ -136,12 +140,12 @@ void PresetListCheck::read (Shared& s, const Request& request, juce::uint64 mark
         safefiles::removeStaleTemporaryFiles (root, request.rules->getExtension(), true, stopWanted);
 
         if (! stopWanted())
-            cache.keepOnlyBelow (root, request.listedBelowRoots[i]);
+            cache.keepOnlyBelow (root, request.listedBelowRoots.getReference (i));
     }
 
     const PresetSummaryCache::Reader reader = [rules = request.rules] (const juce::File& file) { return rules->readSummary (file); };
     // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
-    juce::StringArray noPresets;
+    juce::Array<juce::String> noPresets;
 
     for (auto& file : request.files)
     {
@@ -158,14 +162,14 @@ void PresetListCheck::read (Shared& s, const Request& request, juce::uint64 mark
     if (! stopWanted())
         s.lease.use ([&] (PresetLists& lists) { lists.dropListedNonPresets (noPresets, cache); });
 
-    const juce::ScopedLock sl (s.lock);
+    const std::lock_guard<std::mutex> guard (s.lock);
     s.filesWaiting -= filesLeft;
     s.requestEnded();
 }
 
 bool PresetListCheck::isBusy() const
 {
-    const juce::ScopedLock sl (shared->lock);
+    const std::lock_guard<std::mutex> guard (shared->lock);
     return ! shared->started || shared->requestsPending > 0;
 }
 
@@ -176,7 +180,8 @@ int PresetListCheck::getNumFilesWaiting() const
 
 bool PresetListCheck::waitUntilIdle (int timeoutMs) const
 {
-    return shared->idle.wait (timeoutMs);
+    std::unique_lock<std::mutex> held (shared->lock);
+    return shared->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return shared->isIdle(); });
 }
 
 void PresetListCheck::stop()
@@ -187,9 +192,10 @@ void PresetListCheck::stop()
     std::shared_ptr<SharedReadThread> released;
 
     {
-        const juce::ScopedLock sl (shared->lock);
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->stopped = true;
         shared->held.clear();
-        shared->idle.signal();
+        shared->changed.notify_all();
         released = std::move (thread);
     }
 

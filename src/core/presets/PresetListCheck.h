@@ -44,7 +44,7 @@ public:
         juce::Array<juce::File> files;
         /** Tidied first, each with the full listing found below it. */
         juce::Array<juce::File> tidiedRoots;
-        juce::Array<juce::StringArray> listedBelowRoots;
+        juce::Array<juce::Array<juce::String>> listedBelowRoots;
     };
 
     /** Reads the request's files after those of earlier requests, then has the lists drop

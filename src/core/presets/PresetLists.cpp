@@ -52,7 +52,7 @@ juce::StringArray PresetLists::getRecentList() const
 }
 
 void PresetLists::check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
-                         const juce::Array<juce::StringArray>& listedBelowRoots)
+                         const juce::Array<juce::Array<juce::String>>& listedBelowRoots)
 {
     auto rules = checker.getRules();
     auto cache = presetsummaries::cacheFor (roots, *rules);
@@ -108,7 +108,7 @@ void PresetLists::listRootsByName()
         if (listing.fresh && rootFiles[i] != juce::File())
         {
             rootsListedAnew.add (rootFiles[i]);
-            listedBelowRootsListedAnew.add (listing.paths);
+            listedBelowRootsListedAnew.add (listing.paths.strings);
         }
 
         {
@@ -236,7 +236,7 @@ void PresetLists::followUserFolder()
         user = std::move (listed);
 
         if (checked)
-            check (unread, { roots.user }, { found });
+            check (unread, { roots.user }, { found.strings });
     }
 
     userListChanged.send();
@@ -270,7 +270,7 @@ void PresetLists::checkListsNow()
 void PresetLists::dropListedNonPresets()
 {
     const auto& summaries = presetsummaries::cacheOf (checker);
-    juce::StringArray found;
+    juce::Array<juce::String> found;
 
     // Looked at without the state lock, which a host's save or restore may be waiting for.
     for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
@@ -281,7 +281,7 @@ void PresetLists::dropListedNonPresets()
     dropListedNonPresets (found, summaries);
 }
 
-void PresetLists::dropListedNonPresets (const juce::StringArray& found, const PresetSummaryCache& summaries)
+void PresetLists::dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries)
 {
     if (found.isEmpty())
         return;

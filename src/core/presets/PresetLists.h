@@ -74,7 +74,7 @@ public:
     void dropListedNonPresets();
     /** As dropListedNonPresets, for the files given only (those the list check found no
         preset as it read them, in that cache); one that is a preset now stays. */
-    void dropListedNonPresets (const juce::StringArray& found, const PresetSummaryCache& summaries);
+    void dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries);
     /** Drops the files the process knows to be no preset by their paths alone, however they
         may have changed since (no look at any file): for a list wanted at once, before the
         check could read what is left. */
@@ -96,7 +96,7 @@ public:
     /** Hands the files to the list check (see PresetListCheck::check), read by the rules the
         checker has now, into their cache. */
     void check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
-                const juce::Array<juce::StringArray>& listedBelowRoots);
+                const juce::Array<juce::Array<juce::String>>& listedBelowRoots);
     bool hasStartedChecking() const { return listCheck.hasStarted(); }
     /** True until the check started, and while it has files to read or lists to follow. */
     bool isChecking() const { return listCheck.isBusy(); }
@@ -148,7 +148,7 @@ private:
     juce::StringArray factory, designers, user, recent;
     // The full listings found at creation, of the roots listed anew, for the check's tidying.
     juce::Array<juce::File> rootsListedAnew;
-    juce::Array<juce::StringArray> listedBelowRootsListedAnew;
+    juce::Array<juce::Array<juce::String>> listedBelowRootsListedAnew;
     // Last: its reads reach the lists until it is taken back (stopChecking).
     PresetListCheck listCheck { *this };
 

@@ -77,6 +77,6 @@ void forget (const PresetFileChecker& checker, const juce::File& file)
 
 void keepOnlyBelow (const PresetFileChecker& checker, const juce::File& folder, const juce::StringArray& listedPaths)
 {
-    cacheOf (checker).keepOnlyBelow (folder, listedPaths);
+    cacheOf (checker).keepOnlyBelow (folder, listedPaths.strings);
 }
 }

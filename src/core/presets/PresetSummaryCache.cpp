@@ -165,7 +165,7 @@ void PresetSummaryCache::forget (const juce::File& file)
     kept.erase (file.getFullPathName());
 }
 
-void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths)
+void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths)
 {
     const auto prefixText = folder.getFullPathName() + "/";
     // Compared as bytes up to the first that differs: thousands of paths, each a test of its start.

@@ -83,7 +83,7 @@ public:
 
     /** Forgets the summaries of files below the folder that are not in the list (the folder's
         full listing): files deleted or moved elsewhere. */
-    void keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths);
+    void keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths);
 
     /** How many files are kept. */
     int size() const;

@@ -232,12 +232,7 @@ TEST (PresetFolderHazards, AListCheckStoppedMidWalkEndsAtTheNextEntryAndLeavesNo
     // The shared thread has nothing else to read: it ends without the walk's rest.
     ASSERT_TRUE (corvel::SharedReadThread::get()->waitUntilIdle (10000));
     EXPECT_LT (opens.lookedAtInAFolder().size(), leftovers / 2);
-    juce::StringArray threads;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        threads.add (task.getChildFile ("comm").loadFileAsString().trim());
-
-    EXPECT_FALSE (threads.contains (corvel::SharedReadThread::threadName)) << threads.joinIntoString (",");
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed (corvel::SharedReadThread::threadName) == 0; }));
 }
 
 // Presets listed by their names at creation that are gone, or a pipe, a device or a folder by
