@@ -284,8 +284,10 @@ TEST (SettingsFileHazards, AFileRenamedIntoPlaceOverAndOverIsReadWholeOrRefusedA
     });
 
     int sound = 0, refused = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
 
-    for (int start = 0; start < 300; ++start)
+    // Until both kinds were met too, on a machine busy enough to keep the racer waiting.
+    for (int start = 0; start < 300 || ((sound == 0 || refused == 0) && juce::Time::getMillisecondCounter() < end); ++start)
     {
         corvel::SharedSettingsFile settings (file, settingsOptions(), corvel::settingsformat::Decoding::strictUtf8);
         const auto& values = settings.getProperties().getAllProperties();
