@@ -27,9 +27,11 @@ namespace corvel
     too wide for the file's limit are left out as they are read, widest first, with a line each.
 
     What the writer writes, the reader reads: a change is taken only when the file written with
-    it would be read again (within settingsformat::maxFileBytes, measured on the bytes written);
-    otherwise the setting keeps its previous value, with a line in the log saying why. A write
-    is checked on disk before it replaces the file, so a full disk keeps the old one.
+    it would be read again (within settingsformat::maxFileBytes, measured on the bytes written;
+    see SettingsChangeCheck), otherwise the setting keeps its previous value, with a line in the
+    log saying why; and the writer reads the whole file it would write before writing it, so a
+    merge with another process's keys that would not read back leaves the file as it was. A
+    write is checked on disk before it replaces the file, so a full disk keeps the old one.
 */
 class SharedSettingsFile final : private juce::Timer
 {
