@@ -125,6 +125,8 @@ void PresetLists::startChecking()
     // Judged by every piece: what is known here was read by the same rules.
     const auto rules = checker.getRules();
     const auto cache = presetsummaries::cacheFor (roots, *rules);
+    checkedInto = cache;
+    knownWhenStarted = cache->getMark();
     juce::StringArray listed;
 
     {
@@ -296,25 +298,16 @@ void PresetLists::dropListedNonPresets (const juce::Array<juce::String>& found, 
 
 void PresetLists::dropKnownNonPresets()
 {
-    const auto& summaries = presetsummaries::cacheOf (checker);
-    juce::StringArray listed;
+    if (checkedInto == nullptr)
+        return;
 
-    {
-        const juce::ScopedLock sl (stateLock);
-        listed.addArray (factory);
-        listed.addArray (designers);
-        listed.addArray (user);
-    }
+    const auto found = checkedInto->getNoPresetsKeptAfter (knownWhenStarted);
 
-    const auto known = summaries.knownByPath (listed);
-    std::unordered_set<juce::String, PathHash, PathEqual> noPresets;
+    if (found.isEmpty())
+        return;
 
-    for (int i = 0; i < listed.size(); ++i)
-        if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
-            noPresets.insert (listed[i]);
-
-    if (! noPresets.empty())
-        keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
+    keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
 }
 
 //==============================================================================
