@@ -133,6 +133,9 @@ juce::int64 referenceWorkOfValue (std::string_view writtenValue)
 
         work += held;
         held += characterBytes;
+
+        if (work > maxReferenceWork)
+            break;
     }
 
     return work;

@@ -43,7 +43,9 @@ std::optional<juce::juce_wchar> readNumericReference (const char*& t, const char
 
 /** The bytes JUCE's parser reads again to build one attribute value written so (as between
     its quotes, references unread): at each append after the first (a reference, or a run of
-    text after one) the bytes the value holds by then. Zero for a value without references. */
+    text after one) the bytes the value holds by then. Zero for a value without references.
+    Counted only up to the first sum past maxReferenceWork, which it then gives: the rest of a
+    value that is refused whatever follows is not read. */
 juce::int64 referenceWorkOfValue (std::string_view writtenValue);
 
 /** XML as JUCE writes it, where every character beyond ASCII is a numeric reference ("я" as
