@@ -164,8 +164,8 @@ void PresetsBrowserComponent::showPartListing (const juce::File& folder, const j
     }
 }
 
-PresetsBrowserComponent::Reading::Reading (const PresetFileChecker& checker)
-    : rules (checker.getRules()), summaries (presetsummaries::cacheFor (checker.getRoots(), *rules))
+PresetsBrowserComponent::Reading::Reading (const PresetFileChecker& source)
+    : rules (source.getRules()), summaries (presetsummaries::cacheFor (source.getRoots(), *rules))
 {
 }
 

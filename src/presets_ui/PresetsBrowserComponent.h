@@ -68,7 +68,7 @@ public:
         not answer), so it never reaches the checker. */
     struct Reading
     {
-        explicit Reading (const PresetFileChecker& checker);
+        explicit Reading (const PresetFileChecker& source);
 
         std::shared_ptr<const PresetReadRules> rules;
         std::shared_ptr<PresetSummaryCache> summaries;
