@@ -42,7 +42,7 @@ void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size
     // loaded": each input is new), then its undo back to the state before.
     juce::ignoreUnused (corvel::presetsummaries::get (checker, file).description,
                         corvel::presetsummaries::get (checker, file).author);
-    current.path = {};
+    current.forgetFile (file, false);
 
     auto& undo = current.getUndoManager();
     current.loadPresetFile (file, &undo);

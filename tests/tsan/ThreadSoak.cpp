@@ -67,7 +67,7 @@ struct EditorControls
           rack (p),
           modulations (p, p.getModulationMatrix()),
           crusher (p),
-          filter (p, p.getInputFilter()),
+          filter (p, p.getInputFilter(), FilterComp::Place::input),
           output (p),
           lfoPanel (p, p.getModulationMatrix(), p.getLfo (0)),
           sequencerPanel (p, p.getModulationMatrix(), p.getStepSequencer (0))
