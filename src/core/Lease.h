@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <mutex>
+#include <shared_mutex>
 
 namespace corvel
 {
@@ -28,7 +30,7 @@ public:
     template <typename Use>
     bool use (Use&& useObject) const
     {
-        const juce::ScopedReadLock sl (lock);
+        const std::shared_lock<std::shared_mutex> held (lock);
 
         if (object == nullptr)
             return false;
@@ -45,12 +47,15 @@ public:
     void takeBack() noexcept
     {
         wanted.store (true);
-        const juce::ScopedWriteLock sl (lock);
+        const std::unique_lock<std::shared_mutex> held (lock);
         object = nullptr;
     }
 
 private:
-    mutable juce::ReadWriteLock lock;
+    // Of the standard library, as everything a worker may hold after its owner went: JUCE
+    // counts its own objects still alive at exit as leaks, and a worker let go in a read that
+    // never returns holds its lease to the end.
+    mutable std::shared_mutex lock;
     Object* object;
     std::atomic<bool> wanted { false };
 

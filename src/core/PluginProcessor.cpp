@@ -38,15 +38,19 @@ std::unique_ptr<juce::MessageManagerLock> PluginProcessor::lockMessageThreadFrom
     return nullptr;
 }
 
-void PluginProcessor::holdMessageThreadUntilDestroyed()
+void PluginProcessor::beginDestruction()
 {
+    for (auto* manager : { presetManager.get(), midiMapManager.get() })
+        if (manager != nullptr)
+            manager->stopChecking();
+
     if (destructionLock == nullptr)
         destructionLock = lockMessageThreadFromElsewhere();
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    holdMessageThreadUntilDestroyed();
+    beginDestruction();
 
     listeners.detach();
     listeners.clear();
@@ -94,7 +98,6 @@ void PluginProcessor::initialisePresetLibrary()
                                                               midiUserRoot.getFullPathName(), presetExtension,
                                                               &settings->getFile());
 
-    fillMidiPrograms (userRoot);
     hostPrograms = std::make_unique<HostPrograms> (presetManager->getRoots(), presetManager->getLists(),
                                                    presetManager->getCurrentPreset(), presetManager->getFileOperations(),
                                                    constructionTime);
@@ -115,35 +118,23 @@ void PluginProcessor::initialisePresetLibrary()
 
     initParams();
 
+    // Every piece is registered now: the lists are judged by all of them.
+    presetManager->startChecking();
+    fillMidiPrograms (presetManager->getRoots().user);
+
+    if (midiMapManager != nullptr)
+        midiMapManager->startChecking();
+
     // The sound an instance starts with is no undo step.
     undoHistory.forgetAfterRestore();
 }
 
 void PluginProcessor::fillMidiPrograms (const juce::File& userPresetsFolder)
 {
-    auto& cache = *midiPrograms;
-    const juce::ScopedLock sl (cache.lock);
-
-    // Filled once per process; other instances share what the first one found.
-    if (cache.loaded)
-        return;
-
-    cache.loaded = true;
-    const auto& checker = presetManager->getChecker();
-    const auto folder = createIfMissing (userPresetsFolder.getChildFile ("MIDI Programs"));
-
-    for (auto& file : presetfile::findFiles (folder, presetExtension))
-    {
-        // A program is a file a load would take: one without a piece's element is none.
-        if (auto document = checker.readValidPresetFile (file);
-            document != nullptr && checker.checkPieces (*document) != presetfile::Refusal::nothingReadable)
-        {
-            const auto path = file.getFullPathName();
-            cache.documentsByPath.set (path, document.get());
-            cache.documents.add (document.release());
-            cache.paths.add (path);
-        }
-    }
+    // Once per process; read on the shared thread by the pieces' rules, with every piece
+    // registered (a program's document is applied whole), a program judged by the first.
+    midiPrograms->fill (createIfMissing (userPresetsFolder.getChildFile ("MIDI Programs")),
+                        presetManager->getChecker().getRules());
 }
 
 ProcessorStateAccess PluginProcessor::getStateAccess()

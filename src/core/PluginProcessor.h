@@ -216,11 +216,15 @@ protected:
         hostBlockPosition = position;
     }
 
-    /** Keeps the message thread out of this processor's callbacks until its last member is
-        gone, when it is destroyed on another thread (JUCE's LV2 wrapper deletes it on the
-        host's thread while the plug-in's own message thread runs the tree's flush timer).
-        The product's destructor calls it first; nothing happens on the message thread. */
-    void holdMessageThreadUntilDestroyed();
+    /** The product's destructor calls it first, before any of its pieces goes:
+        - the preset lists are taken back from their checks, which read on the process's shared
+          thread: nothing of them reaches the lists afterwards, and no read is waited for;
+        - the message thread is kept out of this processor's callbacks until its last member is
+          gone, when it is destroyed on another thread (JUCE's LV2 wrapper deletes it on the
+          host's thread while the plug-in's own message thread runs the tree's flush timer);
+          nothing happens on the message thread.
+        The base's destructor calls it too, for a product that does not. */
+    void beginDestruction();
 
     /** A lock on the message thread when the caller is another thread with a message thread
         running, else null. */
@@ -228,6 +232,8 @@ protected:
 
     // Declared first, so released last: after every member below has been destroyed.
     std::unique_ptr<juce::MessageManagerLock> destructionLock;
+    // Next, so it outlives every member that takes it.
+    juce::CriticalSection stateLock;
     // Made before the tree and held until its state exists: a host may build the processor on
     // its own thread while the plug-in's message thread runs the tree's flush timer, which
     // walks the tree's parameter table as the product adds to it.
@@ -271,7 +277,6 @@ private:
     std::atomic<int> editorWidth { -1 }, editorHeight { -1 };
     int hostBlockOffset = 0;  // audio thread's
     const juce::Optional<juce::AudioPlayHead::PositionInfo>* hostBlockPosition = nullptr;  // audio thread's
-    juce::CriticalSection stateLock;
     // Under stateLock: processing resumes when the last of overlapping restores has ended.
     int restoresInProgress = 0;
     // Read by the audio thread.

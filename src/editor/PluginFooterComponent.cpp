@@ -280,8 +280,8 @@ void PluginFooterComponent::updateMidiMenu()
     juce::File userRoot, factoryRoot;
     {
         const juce::ScopedLock sl (mapLists->getStateLock());
-        userList = mapLists->user;
-        factoryList = mapLists->factory;
+        userList = mapLists->getUserList();
+        factoryList = mapLists->getFactoryList();
         userRoot = mapRoots->user;
         factoryRoot = mapRoots->factory;
     }

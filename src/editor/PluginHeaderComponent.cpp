@@ -526,10 +526,10 @@ void PluginHeaderComponent::updatePresetMenu()
     {
         // One consistent view of the lists: a host's restore may be rewriting them.
         const juce::ScopedLock sl (lists->getStateLock());
-        listed[0] = lists->user;
-        listed[1] = lists->factory;
-        listed[2] = lists->designers;
-        currentPath = currentPreset->path;
+        listed[0] = lists->getUserList();
+        listed[1] = lists->getFactoryList();
+        listed[2] = lists->getDesignersList();
+        currentPath = currentPreset->getPath();
     }
 
     const auto initFile = presetRoots->getInitPresetFile();

@@ -68,7 +68,7 @@ void ShardexProcessor::addSource (qz::ModulationSource* source)
 
 ShardexProcessor::~ShardexProcessor()
 {
-    holdMessageThreadUntilDestroyed();
+    beginDestruction();
     randomiserExclusions = nullptr;
 }
 

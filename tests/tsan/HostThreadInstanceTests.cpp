@@ -1,5 +1,6 @@
 #include "unit/support/TestSupport.h"
 
+#include "core/SharedReadThread.h"
 #include "plugin/ShardexPlugin.h"
 
 #include <gtest/gtest.h>
@@ -65,5 +66,60 @@ TEST (HostThreadInstance, MadeAndClosedOnAHostThreadWhileTheMessageThreadRuns)
         EXPECT_EQ (firstProgram, "one") << "round " << round;
     }
 
+    EXPECT_TRUE (runMessagesPostedSoFar());
+}
+
+// Instances closed in their first moments, with and without a host's question, while the
+// process's shared thread reads for them presets no instance read before: what the reads reach
+// (the lists, through their lease) is never something an instance is building or freeing, and
+// closing waits for no read.
+TEST (HostThreadInstance, ClosedWhileTheirChecksReadPresetsTheProcessNeverRead)
+{
+    ScopedTestFolders folders;
+    const auto user = folders.userData.getChildFile ("Quenby/Shardex/presets");
+    juce::Random random (11);
+
+    for (int round = 0; round < 16; ++round)
+    {
+        // Names of their own each round: no instance read them.
+        const auto bank = user.getChildFile ("Round " + juce::String (round));
+        ASSERT_TRUE (bank.createDirectory());
+
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE (bank.getChildFile ("P" + juce::String (i) + ".qzpreset")
+                             .replaceWithText ("<Shardex><PARAMS dry=\"-" + juce::String (i % 40) + "\"/></Shardex>"));
+
+        ASSERT_TRUE (bank.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS"));
+
+        const auto ask = round % 2 == 1;
+        const auto lingerMs = random.nextInt (8);
+        std::atomic<bool> closed { false };
+        int programs = -1;
+
+        std::thread host ([&]
+        {
+            auto plugin = corvel::createPluginInstance<ShardexPlugin>();
+
+            if (ask)
+                programs = plugin->getNumPrograms();
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (lingerMs));
+            plugin.reset();
+            closed = true;
+        });
+
+        while (! closed.load())
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (3000)));
+
+        host.join();
+
+        if (ask)
+        {
+            EXPECT_GE (programs, 1) << "round " << round;
+        }
+    }
+
+    EXPECT_TRUE (corvel::SharedReadThread::get()->waitUntilIdle (60000));
     EXPECT_TRUE (runMessagesPostedSoFar());
 }

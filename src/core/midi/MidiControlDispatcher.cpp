@@ -157,20 +157,15 @@ void MidiControlDispatcher::applyProgramChange()
 
     const auto program = *taken;
 
-    juce::String path;
-    const juce::XmlElement* document = nullptr;
+    // Held while it is used: the list never changes once read.
+    const auto list = programs.getPrograms();
 
-    {
-        const juce::ScopedLock sl (programs.lock);
+    if (list == nullptr || program >= list->paths.size())
+        return;
 
-        if (program < programs.paths.size())
-        {
-            path = programs.paths[program];
-            document = programs.documentsByPath[path];
-        }
-    }
+    const auto path = list->paths[program];
 
-    if (document != nullptr)
+    if (const auto* document = list->documentsByPath[path])
         programLoader (program, path, *document);
 }
 

@@ -41,6 +41,13 @@ namespace
         return juce::Time ((juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000);
     }
 
+    FolderStamp stampOf (const std::string& path, const struct stat& info)
+    {
+        return { path, (std::uint64_t) info.st_dev, (std::uint64_t) info.st_ino,
+                 (std::int64_t) info.st_mtim.tv_sec * 1000000000 + (std::int64_t) info.st_mtim.tv_nsec,
+                 (std::int64_t) info.st_ctim.tv_sec * 1000000000 + (std::int64_t) info.st_ctim.tv_nsec };
+    }
+
     /** The path with every link resolved, as bytes; empty when it cannot be resolved. */
     std::string realPathOf (const std::string& path)
     {
@@ -125,9 +132,16 @@ namespace
             ::closedir (dir);
         }
 
-        void startAt (const struct stat& info)
+        void startAt (const std::string& path, const struct stat& info)
         {
             ancestors.push_back ({ info.st_dev, info.st_ino });
+            record (path, info);
+        }
+
+        void record (const std::string& path, const struct stat& info)
+        {
+            if (options.enteredFolders != nullptr)
+                options.enteredFolders->push_back (stampOf (path, info));
         }
 
         juce::Array<Entry> found;
@@ -253,6 +267,7 @@ namespace
                     return;
 
                 ancestors.push_back (key);
+                record (path, info);
                 enter (path, text, realIsPath ? path : real, depth + 1);
                 ancestors.pop_back();
                 return;
@@ -310,6 +325,17 @@ namespace
     };
 }
 
+bool FolderStamp::take (const std::string& path, FolderStamp& stamp)
+{
+    struct stat info {};
+
+    if (::stat (path.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return false;
+
+    stamp = stampOf (path, info);
+    return true;
+}
+
 juce::Array<Entry> scan (const juce::File& folder, const Options& options)
 {
     const auto path = folder.getFullPathName();
@@ -326,7 +352,7 @@ juce::Array<Entry> scan (const juce::File& folder, const Options& options)
         return {};
 
     Walk walk (options, rootReal);
-    walk.startAt (info);
+    walk.startAt (folderPath, info);
     walk.enter (folderPath, path, rootReal, 0);
     return std::move (walk.found);
 }

@@ -3,7 +3,10 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 /**
     The one walk over our folders (presets, the banks trees, waves, the user's data, Splint's
@@ -30,6 +33,24 @@ namespace corvel::folderscan
 {
 enum class What { files, folders, filesAndFolders };
 
+/** A folder the walk entered, as it found it (links followed): a listing taken then is still
+    the folder's while these are unchanged, since adding, removing or renaming an entry changes
+    both times. */
+struct FolderStamp
+{
+    std::string path;
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t modifiedNs = 0, changedNs = 0;
+
+    bool operator== (const FolderStamp& other) const
+    {
+        return device == other.device && inode == other.inode && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+    }
+
+    /** The folder at that path as it is now; false when it is gone or no folder. */
+    static bool take (const std::string& path, FolderStamp& stamp);
+};
+
 struct Options
 {
     What what = What::files;
@@ -53,6 +74,8 @@ struct Options
     /** Asked before each entry, on the walking thread: once it returns true the walk ends with
         what it found so far (a thread that must stop). */
     std::function<bool()> shouldStop;
+    /** When given, every folder the walk enters, the walked one first, is added to it. */
+    std::vector<FolderStamp>* enteredFolders = nullptr;
 };
 
 struct Entry

@@ -85,6 +85,31 @@ juce::String CurrentPreset::getPath() const
     return path;
 }
 
+void CurrentPreset::followRenamedFile (const juce::File& from, const juce::File& to)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    if (path == from.getFullPathName())
+        path = to.getFullPathName();
+}
+
+bool CurrentPreset::forgetFile (const juce::File& file, bool tell)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        if (path.isEmpty() || path != file.getFullPathName())
+            return false;
+
+        path = {};
+    }
+
+    if (tell)
+        presetLoaded.send (juce::File(), {});
+
+    return true;
+}
+
 //==============================================================================
 void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* um)
 {
@@ -118,7 +143,7 @@ void CurrentPreset::performLoad (const juce::File& file, std::unique_ptr<juce::X
 void CurrentPreset::loadAdjacentPreset (int step)
 {
     const juce::ScopedLock sl (stateLock);
-    auto &userList = lists.user, &factoryList = lists.factory, &designersList = lists.designers;
+    auto userList = lists.getUserList(), factoryList = lists.getFactoryList(), designersList = lists.getDesignersList();
 
     if (userList.isEmpty() && factoryList.isEmpty() && designersList.isEmpty())
         return;

@@ -41,12 +41,16 @@ public:
     /** Called first whenever a preset or a state is applied; may rewrite the root in place. */
     std::function<void (juce::XmlElement& root, const juce::File& file)> stateUpgrader;
 
-    // The current preset's full path, empty when there is none. Hold the state lock to use it
-    // directly: a host's restore writes it on its own thread.
-    juce::String path;
-
-    /** A copy of path taken under the state lock: safe on any thread but the audio thread. */
+    /** The current preset's full path, empty when there is none, as a copy taken under the
+        state lock (a host's restore writes it on its own thread): safe on any thread but the
+        audio thread. */
     juce::String getPath() const;
+
+    /** A preset file renamed: when it is the current preset, the current preset follows it. */
+    void followRenamedFile (const juce::File& from, const juce::File& to);
+    /** A preset file deleted, or found gone: when it was the current preset there is none
+        afterwards, told to presetLoaded's listeners when tell is true. True when it was. */
+    bool forgetFile (const juce::File& file, bool tell);
 
     /** The processor's state lock, under which the current preset is written. */
     juce::CriticalSection& getStateLock() const noexcept;
@@ -173,6 +177,8 @@ private:
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
     juce::CriticalSection& stateLock;
+    // The current preset's full path, empty when there is none. Under the state lock.
+    juce::String path;
     juce::AudioProcessorValueTreeState& parameterTree;
     juce::UndoManager& undoManager;
     const juce::String stateRootTag;

@@ -1,4 +1,5 @@
 #include "core/presets/HostPrograms.h"
+#include "core/ThreadRules.h"
 #include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetLists.h"
 #include "core/presets/PresetRoots.h"
@@ -42,13 +43,25 @@ HostPrograms::~HostPrograms()
 juce::StringArray HostPrograms::listedNow() const
 {
     juce::StringArray list;
-    list.addArray (lists.user);
-    list.addArray (lists.factory);
-    list.addArray (lists.designers);
+    const juce::ScopedLock stateHeld (stateLock);
+    list.addArray (lists.getUserList());
+    list.addArray (lists.getFactoryList());
+    list.addArray (lists.getDesignersList());
     return list;
 }
 
-bool HostPrograms::fixListIfChecked()
+namespace
+{
+    // As File::getFileNameWithoutExtension, without making a File of each of thousands.
+    juce::String programNameOf (const juce::String& path)
+    {
+        const auto start = path.lastIndexOfChar ('/') + 1;
+        const auto dot = path.lastIndexOfChar ('.');
+        return path.substring (start, dot > start ? dot : path.length());
+    }
+}
+
+bool HostPrograms::fixListIfChecked (bool evenUnchecked)
 {
     const juce::ScopedLock stateHeld (stateLock);
 
@@ -58,13 +71,27 @@ bool HostPrograms::fixListIfChecked()
     // Names the check has still to read are handed to it under this lock, with the lists
     // that hold them: while it is idle, every listed file was read.
     if (lists.isChecking())
-        return false;
+    {
+        if (! evenUnchecked)
+            return false;
+
+        // What the process knows to be no preset by now stays out all the same.
+        lists.dropKnownNonPresets();
+    }
 
     auto list = listedNow();
-    const auto current = currentPreset.path.isEmpty() ? -1 : list.indexOf (currentPreset.path, true);
+    juce::StringArray programNames;
+    programNames.ensureStorageAllocated (list.size());
+
+    for (auto& path : list)
+        programNames.add (programNameOf (path));
+
+    const auto path = currentPreset.getPath();
+    const auto current = path.isEmpty() ? -1 : list.indexOf (path, true);
 
     const juce::ScopedLock sl (lock);
     programs = std::move (list);
+    names = std::move (programNames);
     currentProgram = juce::jmax (0, current);
     listFixed = true;
     return true;
@@ -72,26 +99,37 @@ bool HostPrograms::fixListIfChecked()
 
 void HostPrograms::fixList()
 {
-    // The check's last step takes the state lock: it is waited for with none held.
-    while (! listFixed && ! fixListIfChecked())
-        lists.waitUntilChecked();
+    if (listFixed)
+        return;
+
+    // The check's last step takes the state lock: waited for with it held, the wait would
+    // only run out.
+    jassert (threadrules::isFreeOf (stateLock));
+
+    // Nothing left to read (a tidying the check may still do changes no list), or more than
+    // is worth waiting for: fixed at once.
+    if (const auto toRead = lists.getNumFilesToCheck(); toRead > 0 && toRead <= maxFilesWaitedFor)
+        lists.waitUntilChecked (maxWaitMs);
+
+    fixListIfChecked (true);
 }
 
 void HostPrograms::refresh()
 {
     const juce::ScopedLock stateHeld (stateLock);
+    const auto path = currentPreset.getPath();
 
     if (fixListIfChecked())
     {
         const juce::ScopedLock sl (lock);
-        const auto current = currentPreset.path.isEmpty() ? -1 : programs.indexOf (currentPreset.path, true);
+        const auto current = path.isEmpty() ? -1 : programs.indexOf (path, true);
         currentProgram = juce::jmax (0, current);
         return;
     }
 
     // No host has the list yet: the index in the lists as they are.
     const auto list = listedNow();
-    currentProgram = juce::jmax (0, currentPreset.path.isEmpty() ? -1 : list.indexOf (currentPreset.path, true));
+    currentProgram = juce::jmax (0, path.isEmpty() ? -1 : list.indexOf (path, true));
 }
 
 int HostPrograms::getNumPrograms()
@@ -122,8 +160,9 @@ juce::String HostPrograms::getProgramPath (int index)
 
 juce::String HostPrograms::getProgramName (int index)
 {
-    const auto path = getProgramPath (index);
-    return path.isEmpty() ? juce::String() : juce::File (path).getFileNameWithoutExtension();
+    fixList();
+    const juce::ScopedLock sl (lock);
+    return names[index];
 }
 
 void HostPrograms::setCurrentProgram (int index)
@@ -166,14 +205,15 @@ void HostPrograms::loadProgram (int index)
     // the user may have browsed elsewhere since.
     const juce::ScopedLock stateHeld (stateLock);
 
-    if (path.equalsIgnoreCase (currentPreset.path))
+    const auto before = currentPreset.getPath();
+
+    if (path.equalsIgnoreCase (before))
         return;
 
     // A file gone, or no preset any more, is refused with nothing changed.
-    const auto before = currentPreset.path;
     currentPreset.loadPresetFile (juce::File (path), nullptr);
 
-    if (currentPreset.path != before && onProgramLoaded)
+    if (currentPreset.getPath() != before && onProgramLoaded)
         onProgramLoaded();
 }
 }

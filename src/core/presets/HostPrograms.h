@@ -23,10 +23,13 @@ class PresetRoots;
     it creates the instance (JUCE's VST3 wrapper sets its "Program" parameter's steps then,
     and cannot take another count), so program N must load the file it was told as N whatever
     happens to the folders afterwards. The list is taken from the preset lists once their list
-    check has read the files they were made of (the host's first question waits for that), so
-    it holds presets only. Saves, renames and deletes change the preset lists, not this one:
-    a new preset is a program of the next instance; a program whose file is gone, or is no
-    preset any more, loads nothing and changes nothing.
+    check has read the files they were made of, so it holds presets only. The host's first
+    question waits for that a while at most (maxWaitMs), and only when the check has few files
+    to read that the process never read (maxFilesWaitedFor): beyond that, and for a library of
+    thousands or a disk that answers slowly, the list is fixed from the names as listed,
+    leaving out only what the process already knows to be no preset. Saves, renames and
+    deletes change the preset lists, not this one: a new preset is a program of the next
+    instance; a program whose file is gone, or is no preset, loads nothing and changes nothing.
 
     Hosts ask from any thread, while the preset lists change on the message thread: the
     list is kept as a copy under a lock. The current program is an atomic index renewed
@@ -40,8 +43,9 @@ public:
                   juce::int64 constructionTime);
     ~HostPrograms() override;
 
-    /** A host's questions about the list: the first one fixes it, waiting for the lists'
-        check. Any thread but the audio thread, holding no state lock. */
+    /** A host's questions about the list: the first one fixes it, waiting a while for the
+        lists' check (see above). Any thread but the audio thread, holding no state lock (the
+        check's last step takes it). */
     int getNumPrograms();
     juce::String getProgramName (int index);
     juce::String getProgramPath (int index);
@@ -73,12 +77,20 @@ private:
         itself changed): the copy is renewed later on the message thread, with none held. */
     void scheduleRefresh();
 
-    /** Fixes the list, waiting first for the list check to end. */
+    /** Fixes the list, waiting first a while for the list check. */
     void fixList();
-    /** Fixes the list when the list check is idle; under the state lock. True once fixed. */
-    bool fixListIfChecked();
-    /** The preset lists, one after the other, in the programs' order. Under the state lock. */
+    /** Fixes the list when the list check is idle, or whatever it is when asked to; under the
+        state lock. True once fixed. */
+    bool fixListIfChecked (bool evenUnchecked = false);
+    /** The preset lists, one after the other, in the programs' order. */
     juce::StringArray listedNow() const;
+
+public:
+    /** The longest the host's first question waits for the list check, and the most files
+        the check may have left to read for it to wait at all. */
+    static constexpr int maxWaitMs = 400, maxFilesWaitedFor = 256;
+
+private:
 
     juce::CriticalSection& stateLock;
     PresetLists& lists;
@@ -92,8 +104,8 @@ private:
     std::vector<ScopedSubscription> subscriptions;
 
     mutable juce::CriticalSection lock;
-    // Fixed once (see above); empty until then.
-    juce::StringArray programs;
+    // Fixed once (see above), with their names; empty until then.
+    juce::StringArray programs, names;
     std::atomic<bool> listFixed { false };
     // The current preset's index in programs (0 when not listed), written under the state
     // lock. Until the list is fixed, its index in the preset lists.

@@ -320,11 +320,13 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
     return files;
 }
 
-juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles)
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles,
+                                                std::vector<folderscan::FolderStamp>* enteredFolders)
 {
     folderscan::Options options;
     options.wildcards = "*" + extension;
     options.lookAtFiles = lookAtFiles;
+    options.enteredFolders = enteredFolders;
     juce::Array<folderscan::Entry> entries;
     juce::Array<juce::File> files;
 

@@ -166,6 +166,8 @@ juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String&
 /** findFiles' walk and order, as the walk's entries: each with its path with every link
     resolved (folderscan::Entry::realFile), which costs a look-up per link found, not per file.
     lookAtFiles false lists the files by the folders' listings alone, with no look at each
-    file (see folderscan::Options::lookAtFiles): the entries then carry no size or times. */
-juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles = true);
+    file (see folderscan::Options::lookAtFiles): the entries then carry no size or times.
+    enteredFolders, when given, gets every folder the walk entered (folderscan::Options). */
+juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const juce::String& extension, bool lookAtFiles = true,
+                                                std::vector<folderscan::FolderStamp>* enteredFolders = nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetReadRules.h"
 #include "core/presets/PresetSummaryCache.h"
 #include "core/state/PresetStateManager.h"
 
@@ -17,6 +18,10 @@ class PresetRoots;
     through the depth-bounded gate, and taken only under the state root tag with something
     the pieces read, saying why it was refused otherwise. Reads nothing twice and changes
     nothing: any thread but the audio thread.
+
+    The reading itself is the rules' (PresetReadRules), taken anew whenever a piece is
+    registered (piecesChanged); a load asks the live pieces besides whether they accept their
+    elements.
 */
 class PresetFileChecker
 {
@@ -28,22 +33,28 @@ public:
     /** The roots whose files it reads: a file's summary is kept per roots (see presetsummaries). */
     const PresetRoots& getRoots() const noexcept { return roots; }
 
-    /** A preset checked on its way in: its parsed root, or null and why it was refused. */
-    struct CheckedPreset
-    {
-        std::unique_ptr<juce::XmlElement> root;
-        presetfile::Refusal refusal = presetfile::Refusal::none;
-    };
+    /** The reading as the pieces registered now make it: a reader on another thread keeps
+        it for as long as it reads. Any thread. */
+    std::shared_ptr<const PresetReadRules> getRules() const;
+
+    /** Takes the rules anew from the pieces: the owner calls it after registering one, on the
+        thread that builds the instance. */
+    void piecesChanged();
+
+    using CheckedPreset = PresetReadRules::CheckedPreset;
 
     /** Reads and checks a preset file wherever it lies, as isValidPresetFile does (a regular,
         visible file within the size cap, safe to parse, under the state root tag, holding
         something a piece reads), saying why it was refused. */
-    CheckedPreset checkPresetFile (const juce::File& file) const;
+    CheckedPreset checkPresetFile (const juce::File& file) const { return getRules()->checkFile (file); }
 
     /** What checkPresetFile makes of a file's bytes once it has read them (parsed as a file is,
         under the state root tag, holding something a piece reads, or a preset by its
         extension): for a preset before it is written, which must load again. */
-    CheckedPreset checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const;
+    CheckedPreset checkPresetBytes (const juce::MemoryBlock& bytes, const juce::File& file) const
+    {
+        return getRules()->checkBytes (bytes, file);
+    }
 
     /** readValidPresetText, saying why a text was refused. */
     CheckedPreset checkPresetText (const juce::String& text) const;
@@ -65,15 +76,11 @@ public:
         pieces accept their elements), or null. */
     std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
 
-    juce::String readDescription (const juce::XmlElement& root) const;
-    juce::String readAuthor (const juce::XmlElement& root) const;
+    juce::String readDescription (const juce::XmlElement& root) const { return getRules()->readDescription (root); }
+    juce::String readAuthor (const juce::XmlElement& root) const { return getRules()->readAuthor (root); }
 
-    /** What the preset lists show of a file: whether isValidPresetFile passes it and some
-        piece finds its element in it (a file a load would take, as far as that tells: whether
-        a piece refuses its element only the load finds), with the author and description its
-        root gives. A plain preset (see scanPlainXml) holding the first piece's element is read
-        in one quick pass over its bytes, any other file through checkPresetFile. */
-    PresetSummary readPresetSummary (const juce::File& file) const;
+    /** What the preset lists show of a file (see PresetReadRules::readSummary). */
+    PresetSummary readPresetSummary (const juce::File& file) const { return getRules()->readSummary (file); }
 
     /** The first registered piece, or null when it is gone. */
     PresetStateManager* getFirstPiece() const { return pieces.isEmpty() ? nullptr : pieces.getFirst().get(); }
@@ -85,16 +92,15 @@ public:
     void addNamesRead (XmlNamesRead& names) const;
 
 private:
-    XmlNamesRead namesRead() const;
-    /** checkPresetFile's verdict on a file's parsed root. */
-    CheckedPreset checkRoot (std::unique_ptr<juce::XmlElement> root, const juce::File& file) const;
+    std::shared_ptr<const PresetReadRules> makeRules() const;
     bool piecesAccept (const juce::XmlElement& root) const;
-    /** The root's own attribute when not empty, else that of the first piece's element. */
-    juce::String readRootOrFirstPieceAttribute (const juce::XmlElement& root, const juce::String& name) const;
 
     const juce::String stateRootTag;
     const PresetRoots& roots;
     const juce::Array<juce::WeakReference<PresetStateManager>>& pieces;
+
+    mutable juce::CriticalSection rulesLock;
+    std::shared_ptr<const PresetReadRules> rules;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileChecker)
 };

@@ -1,9 +1,5 @@
 #include "core/presets/PresetFileManager.h"
-#include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
-#include "core/presets/PresetSummaries.h"
-
-#include <utility>
 
 namespace corvel
 {
@@ -21,22 +17,9 @@ PresetFileManager::PresetFileManager (const ProcessorStateAccess& p, PresetState
       fileOperations (p, roots, checker, settings, lists, current)
 {
     // By the names on disk: a host creating the instance waits for no file to be read, nor
-    // looked at (it asks for the programs' names only). The files are read on the list check,
-    // which drops what is no preset.
-    juce::Array<juce::File> unread;
-    juce::StringArray found[3];
-
-    lists.factory = lists.listNames (roots.factory, unread, found[0], false);
-    lists.factoryListChanged.send();
-    roots.factoryFolderChanged.send (roots.factory);
-
-    lists.designers = lists.listNames (roots.designers, unread, found[1], false);
-    lists.designersListChanged.send();
-    roots.designersFolderChanged.send (roots.designers);
-
-    lists.user = lists.listNames (roots.user, unread, found[2], false);
-    lists.userListChanged.send();
-    roots.userFolderChanged.send (roots.user);
+    // looked at (it asks for the programs' names only).
+    lists.listRootsByName();
+    roots.tellFolders();
 
     if (settingsFile != nullptr)
     {
@@ -45,36 +28,11 @@ PresetFileManager::PresetFileManager (const ProcessorStateAccess& p, PresetState
     }
 
     firstPiece.addDirectListener (&current.getDirtyTracker());
-
-    // Without any preset the roots are tidied here, and no thread starts. Else the list check
-    // tidies every root: forgetting what was kept of files gone goes through every summary
-    // kept, thousands for a large folder, also for a root that holds none.
-    juce::Array<juce::File> checkedRoots;
-    juce::Array<juce::StringArray> listed;
-    const bool anyFound = ! (found[0].isEmpty() && found[1].isEmpty() && found[2].isEmpty());
-
-    for (auto [root, i] : { std::pair { roots.factory, 0 }, std::pair { roots.designers, 1 }, std::pair { roots.user, 2 } })
-    {
-        if (root == juce::File())
-            continue;
-
-        if (! anyFound)
-        {
-            safefiles::removeStaleTemporaryFiles (root, roots.extension, true);
-            presetsummaries::keepOnlyBelow (checker, root, {});
-            continue;
-        }
-
-        checkedRoots.add (root);
-        listed.add (found[i]);
-    }
-
-    lists.check (unread, checkedRoots, listed);
 }
 
 PresetFileManager::~PresetFileManager()
 {
-    // Its thread reads through the lists until then.
+    // Already done when the processor began to go (see PluginProcessor::beginDestruction).
     lists.stopChecking();
     detachEvents();
 
@@ -94,11 +52,15 @@ void PresetFileManager::detachEvents()
 //==============================================================================
 void PresetFileManager::addStateManager (PresetStateManager& piece)
 {
+    // What the check reads is judged by the pieces it was given.
+    jassert (! lists.hasStartedChecking());
+
     for (auto& registered : stateManagers)
         if (registered == &piece)
             return;
 
     stateManagers.add (&piece);
+    checker.piecesChanged();
     piece.addDirectListener (&current.getDirtyTracker());
 }
 

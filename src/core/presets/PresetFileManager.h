@@ -36,10 +36,11 @@ namespace corvel
 
     The lists are made from the names on disk when the manager is created and when the user
     folder is followed, opening no file. At creation every name is listed (no file is even
-    looked at) and all are checked on the lists' PresetListCheck; when the user folder is
-    followed, a file the kept summaries know to be no preset stays out, and only the files not
-    read yet are listed and read on the check. The check then drops those that are no presets
-    (telling the lists' listeners again).
+    looked at); once the instance is built (startChecking), the files the process knows to be
+    no preset leave the lists and those it never read are read on the lists' PresetListCheck;
+    when the user folder is followed, a file the kept summaries know to be no preset stays out,
+    and only the files not read yet are listed and read on the check. The check then drops
+    those that are no presets (telling the lists' listeners again).
 
     Events: each one has its own broadcaster, on the part that sends it; a listener
     subscribes to those it uses and hears them on the message thread only, for as long as
@@ -65,8 +66,18 @@ public:
                        juce::PropertiesFile* settingsFile);
     ~PresetFileManager();
 
-    /** Registers a further piece; its element follows those registered before. */
+    /** Registers a further piece; its element follows those registered before. While the
+        instance is built, before startChecking: the lists are judged by the pieces registered
+        then. */
     void addStateManager (PresetStateManager& piece);
+
+    /** Once every piece is registered: the lists leave out what the process knows to be no
+        preset, and the list check reads what it never read (see PresetLists::startChecking). */
+    void startChecking() { lists.startChecking(); }
+
+    /** Takes the lists back from their check, waiting for no read: first thing when the
+        instance goes, before any of its pieces does. */
+    void stopChecking() { lists.stopChecking(); }
     const juce::Array<juce::WeakReference<PresetStateManager>>& getStateManagers() const noexcept { return stateManagers; }
 
     /** The parts, each doing one job. */

@@ -1,5 +1,4 @@
 #include "core/presets/PresetFileOperations.h"
-#include "core/platform/NameCollation.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/CurrentPreset.h"
@@ -64,11 +63,7 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
     if (! safefiles::replaceWithData (file, text, error))
         return false;
 
-    // The list follows this one file; a rescan of the root would look at every preset.
-    if (presetfile::isInside (file, roots.user) && presetsummaries::get (checker, file).valid)
-        NameCollation::insertFile (lists.user, file);
-
-    lists.userListChanged.send();
+    lists.addSavedPreset (file);
     presetSaved.send (file, nameOf (file));
     current.loadPresetFile (file, nullptr);
     return true;
@@ -85,14 +80,10 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
 
     presetsummaries::forget (checker, file);
     const juce::ScopedLock sl (stateLock);
-    const auto path = file.getFullPathName();
-    lists.user.removeString (path);
-    lists.recent.removeString (path);
 
     // Deleting another preset leaves the one in use as it is.
-    if (path == current.path)
-        current.path = {};
-
+    current.forgetFile (file, false);
+    lists.removeDeletedPreset (file);
     presetDeleted.send (file, nameOf (file));
     lists.saveRecentList();
     return true;
@@ -113,8 +104,6 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
     if (renamed == file || ! roots.isWritableInsideRoots (renamed))
         return false;
 
-    const auto oldPath = file.getFullPathName(), newPath = renamed.getFullPathName();
-
     {
         // A host saving meanwhile stores either the old path with the old file or the new
         // path with the new file.
@@ -124,25 +113,10 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
             return false;
 
         presetsummaries::moved (checker, file, renamed);
-
-        for (auto& entry : lists.recent)
-            if (entry == oldPath)
-                entry = newPath;
-
-        lists.recent.removeDuplicates (false);
-
-        if (current.path == oldPath)
-            current.path = newPath;
-
-        // The list follows this one file, in its place by the new name; a rescan of the root
-        // would look at every preset.
-        lists.user.removeString (oldPath);
-
-        if (presetsummaries::get (checker, renamed).valid)
-            NameCollation::insertFile (lists.user, renamed);
+        current.followRenamedFile (file, renamed);
+        lists.followRenamedPreset (file, renamed);
     }
 
-    lists.userListChanged.send();
     presetRenamed.send (file, renamed);
     lists.saveRecentList();
     return true;
@@ -172,34 +146,9 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
         return false;
 
     presetsummaries::forget (checker, file);
-    const auto path = file.getFullPathName();
-    bool listed = false, wasCurrent = false;
-
-    {
-        const juce::ScopedLock sl (stateLock);
-
-        for (auto* list : { &lists.user, &lists.factory, &lists.designers, &lists.recent })
-        {
-            listed = listed || list->contains (path);
-            list->removeString (path);
-        }
-
-        wasCurrent = path == current.path;
-
-        if (wasCurrent)
-            current.path = {};
-    }
-
-    if (! listed && ! wasCurrent)
-        return false;
-
-    lists.userListChanged.send();
-
-    if (wasCurrent)
-        current.presetLoaded.send (juce::File(), {});
-
-    lists.saveRecentList();
-    return true;
+    const auto wasCurrent = current.forgetFile (file, true);
+    const auto listed = lists.dropGonePreset (file);
+    return listed || wasCurrent;
 }
 
 juce::File PresetFileOperations::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)

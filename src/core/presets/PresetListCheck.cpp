@@ -1,43 +1,52 @@
 #include "core/presets/PresetListCheck.h"
+#include "core/Lease.h"
+#include "core/SharedReadThread.h"
 #include "core/platform/SafeFiles.h"
-#include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetLists.h"
-#include "core/presets/PresetRoots.h"
-#include "core/presets/PresetSummaries.h"
 
-#include <deque>
-#include <system_error>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 namespace corvel
 {
-/** What the owner and the thread share: the thread may run on after the owner went. */
+/** What the owner and the reads share: the reads may run on after the owner went. Of the
+    standard library, as all the reads may hold at exit (JUCE counts its own objects still alive
+    then as leaks). */
 struct PresetListCheck::Shared
 {
-    Shared (PresetLists& lists, const PresetFileChecker& c) : lease (lists), checker (c) {}
+    explicit Shared (PresetLists& lists) : lease (lists) {}
 
-    struct Tidy
+    struct Held
     {
-        juce::File root;
-        juce::StringArray listed;
+        Request request;
+        juce::uint64 mark;
     };
 
     Lease<PresetLists> lease;
-    // Reached only inside a use of the lease.
-    const PresetFileChecker& checker;
 
-    juce::CriticalSection lock;
-    std::deque<Tidy> tidying;
-    std::deque<juce::File> waiting;
-    bool jobActive = false;
-    std::thread thread;
-    // Signalled whenever no job runs.
-    juce::WaitableEvent idle { true };
+    std::mutex lock;
+    std::condition_variable changed;
+    bool started = false, stopped = false;
+    std::vector<Held> held;
+    int requestsPending = 0;
+    std::atomic<int> filesWaiting { 0 };
+
+    /** Under the lock. */
+    bool isIdle() const { return stopped || (started && requestsPending == 0); }
+
+    /** Under the lock. */
+    void requestEnded()
+    {
+        --requestsPending;
+        changed.notify_all();
+    }
 };
 
-PresetListCheck::PresetListCheck (PresetLists& lists, const PresetFileChecker& checker)
-    : shared (std::make_shared<Shared> (lists, checker))
+PresetListCheck::PresetListCheck (PresetLists& lists) : shared (std::make_shared<Shared> (lists))
 {
-    shared->idle.signal();
 }
 
 PresetListCheck::~PresetListCheck()
@@ -45,144 +54,152 @@ PresetListCheck::~PresetListCheck()
     stop();
 }
 
-void PresetListCheck::stop()
+void PresetListCheck::check (Request request)
 {
-    // Waits for the one entry walked or file read: the thread looks at the request between
-    // entries, and nothing reaches the lists afterwards. It then ends at once, so no thread
-    // runs on in this module's code after its owner, whom a host may unload with the module.
-    shared->lease.takeBack();
-    shared->idle.wait();
-    const juce::ScopedLock sl (shared->lock);
+    // Files kept after this mark were read or looked at after the request: not looked at again.
+    const auto mark = request.cache->getMark();
+    std::shared_ptr<SharedReadThread> reads;
 
-    if (shared->thread.joinable())
-        shared->thread.join();
+    {
+        const std::lock_guard<std::mutex> guard (shared->lock);
+
+        if (shared->stopped)
+            return;
+
+        ++shared->requestsPending;
+        shared->filesWaiting += request.files.size();
+
+        if (! shared->started)
+        {
+            shared->held.push_back ({ std::move (request), mark });
+            return;
+        }
+
+        reads = thread;
+    }
+
+    post (reads, std::move (request), mark);
 }
 
-void PresetListCheck::check (const juce::Array<juce::File>& files, const juce::Array<juce::File>& tidiedRoots,
-                             const juce::Array<juce::StringArray>& listedBelowRoots)
+void PresetListCheck::start()
 {
-    const juce::ScopedLock sl (shared->lock);
+    std::vector<Shared::Held> held;
+    std::shared_ptr<SharedReadThread> reads;
 
-    for (int i = 0; i < tidiedRoots.size(); ++i)
-        shared->tidying.push_back ({ tidiedRoots.getReference (i), listedBelowRoots[i] });
-
-    for (auto& file : files)
-        shared->waiting.push_back (file);
-
-    // A running job takes them from the queue.
-    if (shared->jobActive || (shared->waiting.empty() && shared->tidying.empty()) || shared->lease.isWanted())
-        return;
-
-    shared->jobActive = true;
-    shared->idle.reset();
-
-    // The job before found nothing left under this lock and has returned, or is about to.
-    if (shared->thread.joinable())
-        shared->thread.join();
-
-    try
     {
-        shared->thread = std::thread ([state = shared] { run (*state); });
+        const std::lock_guard<std::mutex> guard (shared->lock);
+
+        if (shared->started || shared->stopped)
+            return;
+
+        shared->started = true;
+        thread = SharedReadThread::get();
+        reads = thread;
+        held = std::move (shared->held);
+        shared->changed.notify_all();
     }
-    catch (const std::system_error&)
+
+    for (auto& waiting : held)
+        post (reads, std::move (waiting.request), waiting.mark);
+}
+
+bool PresetListCheck::hasStarted() const
+{
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    return shared->started;
+}
+
+void PresetListCheck::post (const std::shared_ptr<SharedReadThread>& reads, Request request, juce::uint64 mark)
+{
+    const auto numFiles = request.files.size();
+    auto posted = reads != nullptr && reads->post ([state = shared, request = std::move (request), mark]
+    {
+        read (*state, request, mark);
+    });
+
+    if (! posted)
     {
         // Nothing will read them: the lists keep the names.
-        shared->waiting.clear();
-        shared->tidying.clear();
-        shared->jobActive = false;
-        shared->idle.signal();
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->filesWaiting -= numFiles;
+        shared->requestEnded();
     }
+}
+
+void PresetListCheck::read (Shared& s, const Request& request, juce::uint64 mark)
+{
+    const auto stopWanted = [&s] { return s.lease.isWanted(); };
+    auto& cache = *request.cache;
+    int filesLeft = request.files.size();
+
+    for (int i = 0; i < request.tidiedRoots.size() && ! stopWanted(); ++i)
+    {
+        // Leftovers of saves that were interrupted before their rename, and what was kept of
+        // files gone from the root.
+        const auto& root = request.tidiedRoots.getReference (i);
+        safefiles::removeStaleTemporaryFiles (root, request.rules->getExtension(), true, stopWanted);
+
+        if (! stopWanted())
+            cache.keepOnlyBelow (root, request.listedBelowRoots.getReference (i));
+    }
+
+    const PresetSummaryCache::Reader reader = [rules = request.rules] (const juce::File& file) { return rules->readSummary (file); };
+    // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
+    juce::Array<juce::String> noPresets;
+
+    for (auto& file : request.files)
+    {
+        if (stopWanted())
+            break;
+
+        if (! cache.getNewerThan (mark, file, reader).valid)
+            noPresets.add (file.getFullPathName());
+
+        --filesLeft;
+        --s.filesWaiting;
+    }
+
+    if (! stopWanted())
+        s.lease.use ([&] (PresetLists& lists) { lists.dropListedNonPresets (noPresets, cache); });
+
+    const std::lock_guard<std::mutex> guard (s.lock);
+    s.filesWaiting -= filesLeft;
+    s.requestEnded();
 }
 
 bool PresetListCheck::isBusy() const
 {
-    const juce::ScopedLock sl (shared->lock);
-    return shared->jobActive;
+    const std::lock_guard<std::mutex> guard (shared->lock);
+    return ! shared->started || shared->requestsPending > 0;
 }
 
-void PresetListCheck::waitUntilIdle() const
+int PresetListCheck::getNumFilesWaiting() const
 {
-    shared->idle.wait();
+    return shared->filesWaiting.load();
 }
 
-void PresetListCheck::run (Shared& s)
+bool PresetListCheck::waitUntilIdle (int timeoutMs) const
 {
-    juce::Thread::setCurrentThreadName (threadName);
-    // The checker's, found once: it lives as long as the process.
-    PresetSummaryCache* summaries = nullptr;
-    // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
-    juce::StringArray noPresets;
+    std::unique_lock<std::mutex> held (shared->lock);
+    return shared->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return shared->isIdle(); });
+}
 
-    for (;;)
+void PresetListCheck::stop()
+{
+    // Waits at most for a drop under way, which reads nothing; a read under way ends on its
+    // own and finds the lists gone.
+    shared->lease.takeBack();
+    std::shared_ptr<SharedReadThread> released;
+
     {
-        for (;;)
-        {
-            Shared::Tidy tidy;
-            juce::File file;
-            auto isTidy = false;
-
-            {
-                const juce::ScopedLock sl (s.lock);
-
-                if (! s.tidying.empty())
-                {
-                    tidy = std::move (s.tidying.front());
-                    s.tidying.pop_front();
-                    isTidy = true;
-                }
-                else if (! s.waiting.empty())
-                {
-                    file = s.waiting.front();
-                    s.waiting.pop_front();
-                }
-                else
-                {
-                    break;
-                }
-            }
-
-            const auto used = s.lease.use ([&] (PresetLists&)
-            {
-                if (summaries == nullptr)
-                    summaries = &presetsummaries::cacheOf (s.checker);
-
-                if (! isTidy)
-                {
-                    if (! presetsummaries::get (s.checker, *summaries, file).valid)
-                        noPresets.add (file.getFullPathName());
-
-                    return;
-                }
-
-                // Leftovers of saves that were interrupted before their rename, and what was
-                // kept of files gone from the root.
-                const auto stopWanted = [&s] { return s.lease.isWanted(); };
-                safefiles::removeStaleTemporaryFiles (tidy.root, s.checker.getRoots().extension, true, stopWanted);
-
-                if (! stopWanted())
-                    presetsummaries::keepOnlyBelow (s.checker, tidy.root, tidy.listed);
-            });
-
-            if (! used || s.lease.isWanted())
-                break;
-        }
-
-        if (! s.lease.isWanted())
-            s.lease.use ([&noPresets] (PresetLists& lists) { lists.dropListedNonPresets (noPresets); });
-
-        noPresets.clear();
-
-        const juce::ScopedLock sl (s.lock);
-
-        // Files asked for while the lists were followed are read before the job ends.
-        if (! s.lease.isWanted() && ! (s.waiting.empty() && s.tidying.empty()))
-            continue;
-
-        s.waiting.clear();
-        s.tidying.clear();
-        s.jobActive = false;
-        s.idle.signal();
-        return;
+        const std::lock_guard<std::mutex> guard (shared->lock);
+        shared->stopped = true;
+        shared->held.clear();
+        shared->changed.notify_all();
+        released = std::move (thread);
     }
+
+    // The last holder of the process waits a moment for a read under way (see SharedReadThread).
+    released.reset();
 }
 }

@@ -1,64 +1,84 @@
 #pragma once
 
-#include "core/Lease.h"
+#include "core/presets/PresetReadRules.h"
+#include "core/presets/PresetSummaryCache.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <thread>
 
 namespace corvel
 {
-class PresetFileChecker;
 class PresetLists;
+class SharedReadThread;
 
 /**
-    Reads, on a thread of its own ("PresetListCheck"), the files preset lists listed by their
-    names only, through the checker's kept summaries, and then has the lists drop what the
-    reads found no preset: not taken, gone, or no regular file
-    (PresetLists::dropListedNonPresets). Before that it tidies the roots it is given:
-    leftovers of interrupted saves, and summaries of files gone.
+    Reads, on the process's shared read thread (SharedReadThread), the files preset lists
+    listed by their names only, and then has the lists drop what the reads found no preset:
+    not taken, gone, or no regular file (PresetLists::dropListedNonPresets). Before that it
+    tidies the roots it is given: leftovers of interrupted saves, and summaries of files gone.
 
-    The thread runs from a request until nothing is left to read, then ends. It reaches the
-    lists and the checker one file at a time through a lease, which the destructor takes back;
-    the walks and the reads look at that request between entries, so the destructor waits for
-    one entry and the thread's end, and no thread of it outlives its owner.
+    A request reads by the rules and into the cache it carries, which it holds itself, so it
+    never reaches a piece or the checker; it reaches the lists only to drop what it found, in one
+    short step through a lease, which stop takes back. Requests wait until start: an instance
+    starts its check once it is built, so no read is judged against half of its pieces.
 
-    Threads: check and the destructor on any thread but the audio thread (a host may create
-    the lists on its own); the reads on the check's own.
+    Closing never waits for a read: stop takes the lists back (waiting at most for a drop under
+    way, which reads nothing), and the reads of this check that are left end at their next
+    file. See SharedReadThread for what the last instance of a process waits for.
+
+    Threads: check, start, stop and the destructor on any thread but the audio thread (a host
+    may create the lists on its own); the reads on the shared thread. isBusy, getNumFilesWaiting
+    and waitUntilIdle on any thread.
 */
 class PresetListCheck
 {
 public:
-    /** The checker must outlive the lease, which stop takes back. */
-    PresetListCheck (PresetLists& lists, const PresetFileChecker& checker);
+    explicit PresetListCheck (PresetLists& lists);
     ~PresetListCheck();
 
-    /** Reads the files (after the roots' tidying, each with the full listing found below it)
-        and then has the lists drop what is no preset. Files already waiting stay waiting. */
-    void check (const juce::Array<juce::File>& files, const juce::Array<juce::File>& tidiedRoots = {},
-                const juce::Array<juce::StringArray>& listedBelowRoots = {});
+    struct Request
+    {
+        std::shared_ptr<const PresetReadRules> rules;
+        std::shared_ptr<PresetSummaryCache> cache;
+        juce::Array<juce::File> files;
+        /** Tidied first, each with the full listing found below it. */
+        juce::Array<juce::File> tidiedRoots;
+        juce::Array<juce::Array<juce::String>> listedBelowRoots;
+    };
 
-    /** True from a request until its files were read and the lists followed. Any thread. */
+    /** Reads the request's files after those of earlier requests, then has the lists drop
+        what is no preset. Waits until start. */
+    void check (Request request);
+
+    /** Lets the requests go to the shared thread, those made so far and those to come. */
+    void start();
+    bool hasStarted() const;
+
+    /** True until start, and then while a request has files to read or lists to follow. */
     bool isBusy() const;
 
-    /** Returns once no request is left (at once when none is): the lists then hold what the
-        reads found. Any thread but the audio thread, holding no lock the lists are written
-        under (the processor's state lock). */
-    void waitUntilIdle() const;
+    /** The files of the requests made and not yet read. */
+    int getNumFilesWaiting() const;
 
-    /** Takes the lists back (waiting for the one entry being walked or file being read) and
-        waits for the thread to end. Nothing is checked afterwards. The owner's thread. */
+    /** Waits at most timeoutMs for the check to be started and idle; true when it is: the lists
+        then hold what the reads found. Any thread but the audio thread, holding no lock the
+        lists are written under (the processor's state lock), whose drop it would wait for. */
+    bool waitUntilIdle (int timeoutMs) const;
+
+    /** Takes the lists back: nothing reaches them afterwards, and no request of it reads
+        further than the file under way. Waits for no read. The owner's thread. */
     void stop();
-
-    static constexpr const char* threadName = "PresetListCheck";
 
 private:
     struct Shared;
 
-    static void run (Shared&);
+    void post (const std::shared_ptr<SharedReadThread>& reads, Request request, juce::uint64 mark);
+    static void read (Shared& shared, const Request& request, juce::uint64 mark);
 
     const std::shared_ptr<Shared> shared;
+    // Held from start until stop, under the shared lock.
+    std::shared_ptr<SharedReadThread> thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetListCheck)
 };

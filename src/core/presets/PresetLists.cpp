@@ -1,8 +1,10 @@
 #include "core/presets/PresetLists.h"
+#include "core/platform/NameCollation.h"
 #include "core/platform/PathHash.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFileChecker.h"
+#include "core/presets/PresetFolderListing.h"
 #include "core/presets/PresetRoots.h"
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSummaries.h"
@@ -19,7 +21,7 @@ PresetLists::PresetLists (const PresetRoots& r, const PresetFileChecker& c, juce
 
 void PresetLists::detachEvents()
 {
-    for (auto* event : { &factoryListChanged, &designersListChanged, &userListChanged })
+    for (auto* event : allListEvents())
         event->detach();
 
     recentListChanged.detach();
@@ -50,9 +52,123 @@ juce::StringArray PresetLists::getRecentList() const
 }
 
 void PresetLists::check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
-                         const juce::Array<juce::StringArray>& listedBelowRoots)
+                         const juce::Array<juce::Array<juce::String>>& listedBelowRoots)
 {
-    listCheck.check (unread, tidiedRoots, listedBelowRoots);
+    auto rules = checker.getRules();
+    auto cache = presetsummaries::cacheFor (roots, *rules);
+    listCheck.check ({ std::move (rules), std::move (cache), unread, tidiedRoots, listedBelowRoots });
+}
+
+template <typename Keep>
+void PresetLists::keepListed (Keep&& keep)
+{
+    bool changed[3] = {};
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        const auto lists = allLists();
+
+        for (size_t i = 0; i < lists.size(); ++i)
+        {
+            juce::StringArray kept;
+            kept.ensureStorageAllocated (lists[i]->size());
+
+            for (auto& path : *lists[i])
+                if (keep (path))
+                    kept.add (path);
+
+            changed[i] = kept.size() != lists[i]->size();
+
+            if (changed[i])
+                *lists[i] = std::move (kept);
+        }
+    }
+
+    const auto events = allListEvents();
+
+    for (size_t i = 0; i < events.size(); ++i)
+        if (changed[i])
+            events[i]->send();
+}
+
+//==============================================================================
+void PresetLists::listRootsByName()
+{
+    // By the folders' listings alone: a host creating the instance waits for no file to be
+    // read, nor looked at (it asks for the programs' names only). Each root's listing is the
+    // process's while its folders stay as they were.
+    const juce::File rootFiles[] = { roots.factory, roots.designers, roots.user };
+    const auto lists = allLists();
+    const auto events = allListEvents();
+
+    for (size_t i = 0; i < lists.size(); ++i)
+    {
+        auto listing = PresetFolderListing::list (rootFiles[i], roots.extension);
+
+        if (listing.fresh && rootFiles[i] != juce::File())
+        {
+            rootsListedAnew.add (rootFiles[i]);
+            listedBelowRootsListedAnew.add (listing.paths.strings);
+        }
+
+        {
+            const juce::ScopedLock sl (stateLock);
+            *lists[i] = std::move (listing.paths);
+        }
+
+        events[i]->send();
+    }
+}
+
+void PresetLists::startChecking()
+{
+    // Judged by every piece: what is known here was read by the same rules.
+    const auto rules = checker.getRules();
+    const auto cache = presetsummaries::cacheFor (roots, *rules);
+    juce::StringArray listed;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        listed.addArray (factory);
+        listed.addArray (designers);
+        listed.addArray (user);
+    }
+
+    // By path alone, thousands of names and no look at a file: what another instance of the
+    // process read is not read again.
+    juce::Array<juce::File> unread;
+    std::unordered_set<juce::String, PathHash, PathEqual> noPresets;
+    const auto known = cache->knownByPath (listed);
+
+    for (int i = 0; i < listed.size(); ++i)
+    {
+        if (known[(size_t) i] == PresetSummaryCache::Known::nothing)
+            unread.add (juce::File::createFileWithoutCheckingPath (listed[i]));
+        else if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
+            noPresets.insert (listed[i]);
+    }
+
+    if (! noPresets.empty())
+        keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+
+    if (listed.isEmpty())
+    {
+        // Nothing to read: the roots listed anew are tidied here (no preset below them to
+        // list), and the check starts idle.
+        for (auto& root : rootsListedAnew)
+        {
+            safefiles::removeStaleTemporaryFiles (root, roots.extension, true);
+            cache->keepOnlyBelow (root, {});
+        }
+    }
+    else if (! unread.isEmpty() || ! rootsListedAnew.isEmpty())
+    {
+        listCheck.check ({ rules, cache, unread, rootsListedAnew, listedBelowRootsListedAnew });
+    }
+
+    rootsListedAnew.clear();
+    listedBelowRootsListedAnew.clear();
+    listCheck.start();
 }
 
 //==============================================================================
@@ -79,12 +195,11 @@ juce::StringArray PresetLists::scan (const juce::File& root) const
     return paths;
 }
 
-juce::StringArray PresetLists::listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
-                                          bool lookAtFiles) const
+juce::StringArray PresetLists::listLookingAtFiles (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const
 {
     auto& summaries = presetsummaries::cacheOf (checker);
     juce::StringArray paths;
-    auto entries = presetfile::findFileEntries (root, roots.extension, lookAtFiles);
+    auto entries = presetfile::findFileEntries (root, roots.extension, true);
     found.ensureStorageAllocated (found.size() + entries.size());
     paths.ensureStorageAllocated (entries.size());
 
@@ -92,14 +207,6 @@ juce::StringArray PresetLists::listNames (const juce::File& root, juce::Array<ju
     {
         const auto& path = entry.file.getFullPathName();
         found.add (path);
-
-        if (! lookAtFiles)
-        {
-            // Nothing known of the file as it is now: the list check looks and reads.
-            unread.add (entry.file);
-            paths.add (path);
-            continue;
-        }
 
         // Only the walk's look at the file: what was read of it is kept while it stays as it was.
         const auto known = summaries.peek (entry);
@@ -118,7 +225,7 @@ void PresetLists::followUserFolder()
 {
     juce::Array<juce::File> unread;
     juce::StringArray found;
-    auto listed = listNames (roots.user, unread, found, true);
+    auto listed = listLookingAtFiles (roots.user, unread, found);
 
     const auto checked = roots.user != juce::File() && ! found.isEmpty();
 
@@ -129,77 +236,13 @@ void PresetLists::followUserFolder()
         user = std::move (listed);
 
         if (checked)
-            listCheck.check (unread, { roots.user }, { found });
+            check (unread, { roots.user }, { found.strings });
     }
 
     userListChanged.send();
 
     if (! checked && roots.user != juce::File())
         safefiles::removeStaleTemporaryFiles (roots.user, roots.extension, true);
-}
-
-void PresetLists::checkListsNow()
-{
-    for (auto& list : { getUserList(), getFactoryList(), getDesignersList() })
-        for (auto& path : list)
-            presetsummaries::get (checker, juce::File (path));
-
-    dropListedNonPresets();
-}
-
-void PresetLists::dropListedNonPresets()
-{
-    auto& summaries = presetsummaries::cacheOf (checker);
-    juce::StringArray found;
-
-    // Looked at without the state lock, which a host's save or restore may be waiting for.
-    for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
-        for (auto& path : list)
-            if (! summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
-                found.add (path);
-
-    dropListedNonPresets (found);
-}
-
-void PresetLists::dropListedNonPresets (const juce::StringArray& found)
-{
-    if (found.isEmpty())
-        return;
-
-    auto& summaries = presetsummaries::cacheOf (checker);
-    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
-    bool changed[3] = {};
-
-    {
-        const juce::ScopedLock sl (stateLock);
-        juce::StringArray* lists[] = { &factory, &designers, &user };
-
-        for (int i = 0; i < 3; ++i)
-        {
-            juce::StringArray kept;
-            kept.ensureStorageAllocated (lists[i]->size());
-
-            // A file saved over meanwhile, now a preset, stays. The lists hold full paths as
-            // File gives them: not parsed again.
-            for (auto& path : *lists[i])
-                if (noPresets.count (path) == 0 || summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
-                    kept.add (path);
-
-            changed[i] = kept.size() != lists[i]->size();
-
-            if (changed[i])
-                *lists[i] = std::move (kept);
-        }
-    }
-
-    if (changed[0])
-        factoryListChanged.send();
-
-    if (changed[1])
-        designersListChanged.send();
-
-    if (changed[2])
-        userListChanged.send();
 }
 
 void PresetLists::refreshUserList()
@@ -214,6 +257,136 @@ void PresetLists::refreshUserList()
     userListChanged.send();
 }
 
+void PresetLists::checkListsNow()
+{
+    for (auto& list : { getUserList(), getFactoryList(), getDesignersList() })
+        for (auto& path : list)
+            presetsummaries::get (checker, juce::File (path));
+
+    dropListedNonPresets();
+}
+
+//==============================================================================
+void PresetLists::dropListedNonPresets()
+{
+    const auto& summaries = presetsummaries::cacheOf (checker);
+    juce::Array<juce::String> found;
+
+    // Looked at without the state lock, which a host's save or restore may be waiting for.
+    for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
+        for (auto& path : list)
+            if (! summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
+                found.add (path);
+
+    dropListedNonPresets (found, summaries);
+}
+
+void PresetLists::dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries)
+{
+    if (found.isEmpty())
+        return;
+
+    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
+
+    // A file saved over meanwhile, now a preset, stays. The lists hold full paths as File
+    // gives them: not parsed again.
+    keepListed ([&] (const juce::String& path)
+                { return noPresets.count (path) == 0 || summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)); });
+}
+
+void PresetLists::dropKnownNonPresets()
+{
+    const auto& summaries = presetsummaries::cacheOf (checker);
+    juce::StringArray listed;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        listed.addArray (factory);
+        listed.addArray (designers);
+        listed.addArray (user);
+    }
+
+    const auto known = summaries.knownByPath (listed);
+    std::unordered_set<juce::String, PathHash, PathEqual> noPresets;
+
+    for (int i = 0; i < listed.size(); ++i)
+        if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
+            noPresets.insert (listed[i]);
+
+    if (! noPresets.empty())
+        keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+}
+
+//==============================================================================
+void PresetLists::addSavedPreset (const juce::File& file)
+{
+    if (presetfile::isInside (file, roots.user) && presetsummaries::get (checker, file).valid)
+    {
+        const juce::ScopedLock sl (stateLock);
+        NameCollation::insertFile (user, file);
+    }
+
+    userListChanged.send();
+}
+
+void PresetLists::followRenamedPreset (const juce::File& from, const juce::File& to)
+{
+    const auto oldPath = from.getFullPathName(), newPath = to.getFullPathName();
+
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        for (auto& entry : recent)
+            if (entry == oldPath)
+                entry = newPath;
+
+        recent.removeDuplicates (false);
+
+        // In its place by the new name.
+        user.removeString (oldPath);
+
+        if (presetsummaries::get (checker, to).valid)
+            NameCollation::insertFile (user, to);
+    }
+
+    userListChanged.send();
+}
+
+void PresetLists::removeDeletedPreset (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        user.removeString (path);
+        recent.removeString (path);
+    }
+}
+
+bool PresetLists::dropGonePreset (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+    bool listed = false;
+
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        for (auto* list : { &user, &factory, &designers, &recent })
+        {
+            listed = listed || list->contains (path);
+            list->removeString (path);
+        }
+    }
+
+    if (! listed)
+        return false;
+
+    userListChanged.send();
+    saveRecentList();
+    return true;
+}
+
+//==============================================================================
 void PresetLists::readRecentListFromSettings()
 {
     auto value = settings.read();
@@ -225,19 +398,24 @@ void PresetLists::readRecentListFromSettings()
 
     juce::StringArray lines;
     lines.addLines (text);
-    recent.clear();
+    juce::StringArray read;
 
     // Only absolute paths, with "." and ".." resolved: an entry is a file path and nothing else.
     // A damaged file may hold any number of lines: only the first of them are looked at.
     for (auto& line : lines)
     {
-        if (recent.size() >= getMaxRecentFiles())
+        if (read.size() >= getMaxRecentFiles())
             break;
 
         const auto file = presetfile::fileFromAbsolutePath (line);
 
         if (file != juce::File())
-            recent.add (file.getFullPathName());
+            read.add (file.getFullPathName());
+    }
+
+    {
+        const juce::ScopedLock sl (stateLock);
+        recent = std::move (read);
     }
 
     saveRecentList();
@@ -245,6 +423,7 @@ void PresetLists::readRecentListFromSettings()
 
 void PresetLists::moveToFrontOfRecentList (const juce::String& path)
 {
+    const juce::ScopedLock sl (stateLock);
     recent.removeString (path);
     recent.insert (0, path);
     recent.removeRange (getMaxRecentFiles(), recent.size());

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 namespace corvel
 {
 class PresetFileChecker;
@@ -13,15 +15,19 @@ class PresetSettingsEntry;
 
 /**
     The sorted lists of valid presets below the three roots, and the recent list kept in the
-    settings file.
+    settings file. It alone writes them, and tells their listeners.
 
-    The lists are made from the names on disk, opening no file: a file the kept summaries know
-    to be no preset stays out, and the files not read yet are listed and read on the list
-    check (PresetListCheck), which then drops those that are no presets, sending the lists'
-    events again.
+    The lists are made from the names on disk, opening no file: at creation by the folders'
+    listings alone (shared by the process's instances while the folders stay as they were,
+    PresetFolderListing); once the instance is built (startChecking) the files the process
+    knows to be no preset leave them, and those it never read are read on the list check
+    (PresetListCheck), which then drops those that are no presets, sending the lists' events
+    again. When the user folder is followed, a file the kept summaries know to be no preset as
+    it is now stays out, and only the files not read as they are now are read on the check.
 
-    Threads: the lists are written under the processor's state lock; read them under that lock
-    or through the copying getters. Events are heard on the message thread.
+    Threads: the lists are written under the processor's state lock, which every method here
+    takes itself; read them through the copying getters (under that lock, for one view of
+    several). Events are heard on the message thread.
 */
 class PresetLists
 {
@@ -29,33 +35,32 @@ public:
     PresetLists (const PresetRoots& roots, const PresetFileChecker& checker, juce::CriticalSection& stateLock,
                  PresetSettingsEntry& settings);
 
-    // Hold the state lock to use these directly: a host's restore writes them on its own thread.
-    juce::StringArray factory, designers, user, recent;
-
     /** Copies taken under the state lock: safe on any thread but the audio thread. */
     juce::StringArray getFactoryList() const;
     juce::StringArray getDesignersList() const;
     juce::StringArray getUserList() const;
     juce::StringArray getRecentList() const;
 
+    /** Lists the three roots by the names on disk, opening no file, and tells each list's
+        listeners. While the instance is built. */
+    void listRootsByName();
+
+    /** Once every piece is registered: leaves out the files the process knows to be no preset
+        and hands those it never read to the list check, which starts. Without any preset the
+        roots are tidied here. While the instance is built, after listRootsByName. */
+    void startChecking();
+
     /** The root's valid presets, a walk and a look at every file (read when not read before). */
     juce::StringArray scan (const juce::File& root) const;
-    /** The root's preset files by name, opening none, without those known to be no presets;
-        those never read are added to unread, every preset file found to found. lookAtFiles
-        false: by the folders' listings alone, no look at each file, so nothing is known of
-        any (all listed, all unread). */
-    juce::StringArray listNames (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found,
-                                 bool lookAtFiles) const;
 
     /** Lists the user root again, a walk and a look at every file, reading on the calling
-        thread the files not read before. A save, a rename or a delete changes the list for its
-        one file only, keeping its order; all of them tell userListChanged. */
+        thread the files not read before. Tells userListChanged. */
     void refreshUserList();
 
     /** Lists the user root again by the names on disk, opening no file (the browser and the
-        header's menu do it when shown): the files not read before are listed and read on the
-        list check, which drops those that are no presets. Tells userListChanged. Any thread
-        but the audio thread. */
+        header's menu do it when shown): the files not read as they are now are listed and read
+        on the list check, which drops those that are no presets. Tells userListChanged. Any
+        thread but the audio thread. */
     void followUserFolder();
 
     /** Reads on the calling thread what the list check has still to read, and drops from the
@@ -68,26 +73,46 @@ public:
         the listeners of each list that changed: every listed file is looked at. */
     void dropListedNonPresets();
     /** As dropListedNonPresets, for the files given only (those the list check found no
-        preset as it read them); one that is a preset now stays. Called on the check's thread. */
-    void dropListedNonPresets (const juce::StringArray& found);
+        preset as it read them, in that cache); one that is a preset now stays. */
+    void dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries);
+    /** Drops the files the process knows to be no preset by their paths alone, however they
+        may have changed since (no look at any file): for a list wanted at once, before the
+        check could read what is left. */
+    void dropKnownNonPresets();
 
-    /** Hands the files to the list check (see PresetListCheck::check). */
+    /** A preset saved: the user list follows this one file, keeping its order (a rescan of
+        the root would look at every preset). Tells userListChanged. */
+    void addSavedPreset (const juce::File& file);
+    /** A preset renamed: it takes its new name's place in the user list (when it is a preset)
+        and in the recent list (saveRecentList writes it). Tells userListChanged. */
+    void followRenamedPreset (const juce::File& from, const juce::File& to);
+    /** A preset deleted: it leaves the user list and the recent list (saveRecentList writes
+        it). */
+    void removeDeletedPreset (const juce::File& file);
+    /** A listed preset found gone from the disk: it leaves every list and the recent list,
+        which is saved; tells userListChanged. False, with nothing told, when no list held it. */
+    bool dropGonePreset (const juce::File& file);
+
+    /** Hands the files to the list check (see PresetListCheck::check), read by the rules the
+        checker has now, into their cache. */
     void check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
-                const juce::Array<juce::StringArray>& listedBelowRoots);
-    /** True while the list check has files to read or lists to follow. */
+                const juce::Array<juce::Array<juce::String>>& listedBelowRoots);
+    bool hasStartedChecking() const { return listCheck.hasStarted(); }
+    /** True until the check started, and while it has files to read or lists to follow. */
     bool isChecking() const { return listCheck.isBusy(); }
-    /** Waits until the list check has read what it was given and the lists followed (see
-        PresetListCheck::waitUntilIdle). */
-    void waitUntilChecked() const { listCheck.waitUntilIdle(); }
-    /** Takes the list check back: nothing reaches the lists afterwards. The owner's
-        destructor calls it first. */
+    /** The files the check has still to read. */
+    int getNumFilesToCheck() const { return listCheck.getNumFilesWaiting(); }
+    /** Waits at most timeoutMs until the check has read what it was given and the lists
+        followed (see PresetListCheck::waitUntilIdle); true when it has. */
+    bool waitUntilChecked (int timeoutMs) const { return listCheck.waitUntilIdle (timeoutMs); }
+    /** Takes the lists back from the check: nothing reaches them afterwards, and no read is
+        waited for. The owner calls it first thing when its instance goes. */
     void stopChecking() { listCheck.stop(); }
 
     /** The processor's state lock, under which the lists are written. */
     juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
-    /** Puts the path first in the recent list, which keeps getMaxRecentFiles entries. Under
-        the state lock. */
+    /** Puts the path first in the recent list, which keeps getMaxRecentFiles entries. */
     void moveToFrontOfRecentList (const juce::String& path);
     /** The recent list as the settings file holds it (absolute paths only), written back. */
     void readRecentListFromSettings();
@@ -102,13 +127,30 @@ public:
     void detachEvents();
 
 private:
+    /** The root's preset files by name with a look at each, without those known to be no
+        presets as they are now; those not read as they are now are added to unread, every
+        preset file found to found. */
+    juce::StringArray listLookingAtFiles (const juce::File& root, juce::Array<juce::File>& unread, juce::StringArray& found) const;
+    /** The three lists, in the roots' order (factory, designers, user), with their events. */
+    std::array<juce::StringArray*, 3> allLists() noexcept { return { &factory, &designers, &user }; }
+    std::array<MessageThreadBroadcaster<>*, 3> allListEvents() noexcept { return { &factoryListChanged, &designersListChanged, &userListChanged }; }
+    /** Keeps in each list what the predicate keeps, telling the listeners of each list that
+        changed. */
+    template <typename Keep>
+    void keepListed (Keep&& keep);
+
     const PresetRoots& roots;
     const PresetFileChecker& checker;
     juce::CriticalSection& stateLock;
     PresetSettingsEntry& settings;
     int maxRecentFiles = 10;
-    // Last: its thread reaches the lists until it is taken back (stopChecking).
-    PresetListCheck listCheck { *this, checker };
+    // Under the state lock.
+    juce::StringArray factory, designers, user, recent;
+    // The full listings found at creation, of the roots listed anew, for the check's tidying.
+    juce::Array<juce::File> rootsListedAnew;
+    juce::Array<juce::Array<juce::String>> listedBelowRootsListedAnew;
+    // Last: its reads reach the lists until it is taken back (stopChecking).
+    PresetListCheck listCheck { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetLists)
 };

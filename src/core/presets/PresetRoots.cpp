@@ -20,6 +20,13 @@ PresetRoots::PresetRoots (const juce::String& factoryRootPath, const juce::Strin
 {
 }
 
+void PresetRoots::tellFolders()
+{
+    factoryFolderChanged.send (factory);
+    designersFolderChanged.send (designers);
+    userFolderChanged.send (user);
+}
+
 void PresetRoots::detachEvents()
 {
     for (auto* event : { &factoryFolderChanged, &designersFolderChanged, &userFolderChanged })

@@ -65,8 +65,11 @@ public:
         ProductDataFolders); walks the folder, so meant for a listing thread. */
     bool isBank (const juce::File& folder) const { return productDataFolders.isBank (folder, extension); }
 
-    /** A root folder as the manager found it when made (sent once, then). */
+    /** A root folder as the manager found it when made (sent once, by tellFolders). */
     MessageThreadBroadcaster<const juce::File&> factoryFolderChanged, designersFolderChanged, userFolderChanged;
+
+    /** Sends each root folder's event. */
+    void tellFolders();
 
     /** Drops the events still posted; the owner's destructor calls it first. */
     void detachEvents();

@@ -3,26 +3,51 @@
 #include "core/presets/PresetRoots.h"
 
 #include <map>
-#include <memory>
 
 namespace corvel::presetsummaries
 {
-PresetSummaryCache& cacheOf (const PresetFileChecker& checker)
+namespace
 {
-    // Kept for the whole process: instances come and go, their folders stay.
-    static juce::CriticalSection lock;
-    static std::map<juce::String, std::unique_ptr<PresetSummaryCache>> caches;
+    struct Caches
+    {
+        juce::CriticalSection lock;
+        std::map<juce::String, std::shared_ptr<PresetSummaryCache>> byKey;
+    };
 
-    const auto& roots = checker.getRoots();
-    const auto key = roots.extension + "\n" + roots.factory.getFullPathName() + "\n" + roots.designers.getFullPathName()
+    // Kept for the whole process: instances come and go, their folders stay. Never destroyed,
+    // so a reader that outlives the last instance finds it as it was.
+    Caches& caches()
+    {
+        static auto* kept = new Caches();
+        return *kept;
+    }
+}
+
+std::shared_ptr<PresetSummaryCache> cacheFor (const PresetRoots& roots, const PresetReadRules& rules)
+{
+    const auto key = rules.getKey() + "\n" + roots.factory.getFullPathName() + "\n" + roots.designers.getFullPathName()
                      + "\n" + roots.user.getFullPathName();
-    const juce::ScopedLock sl (lock);
-    auto& cache = caches[key];
+    auto& all = caches();
+    const juce::ScopedLock sl (all.lock);
+    auto& cache = all.byKey[key];
 
     if (cache == nullptr)
-        cache = std::make_unique<PresetSummaryCache>();
+        cache = std::make_shared<PresetSummaryCache>();
 
-    return *cache;
+    return cache;
+}
+
+PresetSummaryCache& cacheOf (const PresetFileChecker& checker)
+{
+    // The process's map holds it until forgetEverything, which no one calls while readers live.
+    return *cacheFor (checker.getRoots(), *checker.getRules());
+}
+
+void forgetEverything()
+{
+    auto& all = caches();
+    const juce::ScopedLock sl (all.lock);
+    all.byKey.clear();
 }
 
 PresetSummary get (const PresetFileChecker& checker, const juce::File& file)
@@ -32,12 +57,12 @@ PresetSummary get (const PresetFileChecker& checker, const juce::File& file)
 
 PresetSummary get (const PresetFileChecker& checker, PresetSummaryCache& cache, const juce::File& file)
 {
-    return cache.get (file, [&checker] (const juce::File& f) { return checker.readPresetSummary (f); });
+    return cache.get (file, [rules = checker.getRules()] (const juce::File& f) { return rules->readSummary (f); });
 }
 
 PresetSummary get (const PresetFileChecker& checker, PresetSummaryCache& cache, const folderscan::Entry& walked)
 {
-    return cache.get (walked, [&checker] (const juce::File& f) { return checker.readPresetSummary (f); });
+    return cache.get (walked, [rules = checker.getRules()] (const juce::File& f) { return rules->readSummary (f); });
 }
 
 void moved (const PresetFileChecker& checker, const juce::File& from, const juce::File& to)
@@ -52,6 +77,6 @@ void forget (const PresetFileChecker& checker, const juce::File& file)
 
 void keepOnlyBelow (const PresetFileChecker& checker, const juce::File& folder, const juce::StringArray& listedPaths)
 {
-    cacheOf (checker).keepOnlyBelow (folder, listedPaths);
+    cacheOf (checker).keepOnlyBelow (folder, listedPaths.strings);
 }
 }

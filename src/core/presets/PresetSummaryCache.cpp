@@ -68,11 +68,38 @@ PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stam
     const juce::ScopedLock sl (lock);
 
     if (stampOf (file, after) && after == before)
-        kept[path] = { before, summary };
+        kept[path] = { before, summary, ++lastMark };
     else
         kept.erase (path);
 
     return summary;
+}
+
+PresetSummary PresetSummaryCache::getNewerThan (juce::uint64 mark, const juce::File& file, const Reader& reader)
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.mark > mark)
+            return found->second.summary;
+    }
+
+    return get (file, reader);
+}
+
+std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const juce::StringArray& paths) const
+{
+    std::vector<Known> known;
+    known.reserve ((size_t) paths.size());
+    const juce::ScopedLock sl (lock);
+
+    for (auto& path : paths)
+    {
+        const auto found = kept.find (path);
+        known.push_back (found == kept.end() ? Known::nothing : found->second.summary.valid ? Known::preset : Known::noPreset);
+    }
+
+    return known;
 }
 
 std::optional<PresetSummary> PresetSummaryCache::peek (const juce::File& file) const
@@ -138,7 +165,7 @@ void PresetSummaryCache::forget (const juce::File& file)
     kept.erase (file.getFullPathName());
 }
 
-void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths)
+void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths)
 {
     const auto prefixText = folder.getFullPathName() + "/";
     // Compared as bytes up to the first that differs: thousands of paths, each a test of its start.

@@ -5,9 +5,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace corvel
 {
@@ -48,6 +51,19 @@ public:
         before reading, so a kept summary costs no look of its own. */
     PresetSummary get (const folderscan::Entry& walked, const Reader& reader);
 
+    /** A mark of the summaries kept so far: those kept later are newer (see getNewerThan). */
+    juce::uint64 getMark() const noexcept { return lastMark.load(); }
+
+    /** As get, but a summary kept after the mark was taken is given without a look at the
+        file: it was read, or looked at, since (a request that waited while another read its
+        files). */
+    PresetSummary getNewerThan (juce::uint64 mark, const juce::File& file, const Reader& reader);
+
+    /** What is kept for each path, however the file may have changed since (no look at any
+        file): for listing thousands of files by name without a system call each. */
+    enum class Known : std::uint8_t { nothing, preset, noPreset };
+    std::vector<Known> knownByPath (const juce::StringArray& paths) const;
+
     /** The file's summary when one is kept for it as it is now (a look at the file, nothing
         read); none for a file never read, changed since or gone. */
     std::optional<PresetSummary> peek (const juce::File& file) const;
@@ -67,7 +83,7 @@ public:
 
     /** Forgets the summaries of files below the folder that are not in the list (the folder's
         full listing): files deleted or moved elsewhere. */
-    void keepOnlyBelow (const juce::File& folder, const juce::StringArray& listedPaths);
+    void keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths);
 
     /** How many files are kept. */
     int size() const;
@@ -88,6 +104,8 @@ private:
     {
         Stamp stamp;
         PresetSummary summary;
+        // When it was kept (see getMark).
+        juce::uint64 mark = 0;
     };
 
     /** Of the file the path leads to, links followed; false for anything but a regular file. */
@@ -98,6 +116,7 @@ private:
 
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, Kept, PathHash, PathEqual> kept;
+    std::atomic<juce::uint64> lastMark { 0 };
 
     // No leak detector: the caches shared by the managers live until the process ends.
     JUCE_DECLARE_NON_COPYABLE (PresetSummaryCache)

@@ -4,6 +4,8 @@
 #include "core/state/XmlAttributes.h"
 #include "core/state/XmlChildren.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace corvel
 {
 namespace

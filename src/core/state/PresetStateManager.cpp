@@ -14,7 +14,7 @@ PresetStateManager::~PresetStateManager()
     masterReference.clear();
 }
 
-bool PresetStateManager::isStateFor (const juce::XmlElement& parent) const
+bool PresetStateManager::holdsStateOf (const juce::XmlElement& parent, const juce::String& id, const juce::String& type)
 {
     if (firstChildTagged (parent, id) != nullptr)
         return true;

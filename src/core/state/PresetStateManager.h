@@ -36,8 +36,10 @@ public:
     virtual bool restoreDefaultState() { return false; }
     virtual void loadState (const juce::XmlElement& element) = 0;
     /** True when the parent holds this piece's element, or (for a typed piece) is itself of
-        this piece's type. */
-    virtual bool isStateFor (const juce::XmlElement& parent) const;
+        this piece's type: by its id and type alone (holdsStateOf), so that a reader that
+        knows those, and not the piece, judges a document alike. */
+    bool isStateFor (const juce::XmlElement& parent) const { return holdsStateOf (parent, id, type); }
+    static bool holdsStateOf (const juce::XmlElement& parent, const juce::String& id, const juce::String& type);
     /** False when this piece's element is damaged beyond use (a preset file holding one is
         refused whole, so nothing half-loads). */
     virtual bool acceptsState (const juce::XmlElement&) const { return true; }

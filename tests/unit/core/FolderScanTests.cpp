@@ -101,9 +101,9 @@ TEST (FolderScan, NamesThatAreNotValidUtf8AreSkippedInEveryFolderAndLoggedOnce)
     LogCapture log;
     auto& p = world.start();
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Fine" }));
-    EXPECT_TRUE (m.getLists().factory.isEmpty());
-    EXPECT_TRUE (p.getMidiPrograms().paths.isEmpty());
+    EXPECT_EQ (fileNames (m.getLists().getUserList()), juce::StringArray ({ "Fine" }));
+    EXPECT_TRUE (m.getLists().getFactoryList().isEmpty());
+    EXPECT_TRUE (midiProgramPaths (p).isEmpty());
 
     juce::Array<juce::File> candidates;
     corvel::splintoffer::shouldOfferSplintImport (p, candidates);
@@ -389,11 +389,11 @@ TEST (FolderScan, BanksAndTablesLinkedInFromElsewhereReachEveryListAndTheStartUp
 
     auto& p = world.start();
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Pad", "Warm", "Prog" }));
+    EXPECT_EQ (fileNames (m.getLists().getUserList()), juce::StringArray ({ "Pad", "Warm", "Prog" }));
     EXPECT_EQ (relativePaths (p.getWaveCrusher().getLoader().findWavetableFiles(), waves),
                juce::StringArray ({ "a bell.wav", "own.wav", "pads/pad.wav" }));
     EXPECT_EQ (p.getWaveCrusher().getLoader().getCurrentWavetable()->getPath(), waves.getChildFile ("a bell.wav").getFullPathName());
-    EXPECT_EQ (fileNames (p.getMidiPrograms().paths), juce::StringArray ({ "Prog" }));
+    EXPECT_EQ (fileNames (midiProgramPaths (p)), juce::StringArray ({ "Prog" }));
     EXPECT_EQ (world.relativeToSplint (world.offer()), juce::StringArray ({ "Linked/Old.qzpreset" }));
 
     // The save window's and the browser's tree show the linked bank and what it holds.

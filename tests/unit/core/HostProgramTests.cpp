@@ -2,6 +2,9 @@
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/RealtimeProbe.h"
 
+#include "core/SharedReadThread.h"
+#include "core/presets/PresetSummaries.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -251,6 +254,7 @@ TEST (HostPrograms, AHostIsGivenPresetsOnlyAndNoPresetIsReadOnTheCreatingThread)
 
     world.user.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
     writePreset (world.factory.getChildFile ("Organ.qzpreset"));
+    writePreset (world.user.getChildFile ("MIDI Programs/Prog.qzpreset"));
 
     juce::StringArray openedAtCreation;
 
@@ -261,12 +265,139 @@ TEST (HostPrograms, AHostIsGivenPresetsOnlyAndNoPresetIsReadOnTheCreatingThread)
 
         // The host asks at once: its first question waits for the instance's list check,
         // which reads the files on its own thread.
-        EXPECT_EQ (programNames (*world.processor), "Lead,Pad,Keys,Bass,Organ");
+        EXPECT_EQ (programNames (*world.processor), "Lead,Pad,Keys,Bass,Prog,Organ");
+        EXPECT_EQ (fileNames (midiProgramPaths (*world.processor)), juce::StringArray ("Prog"));
         EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
         EXPECT_TRUE (opens.elsewhere().contains ("Broken.qzpreset"));
         EXPECT_TRUE (opens.elsewhere().contains ("Organ.qzpreset"));
+        EXPECT_TRUE (opens.elsewhere().contains ("Prog.qzpreset"));
     }
 
     EXPECT_TRUE (openedAtCreation.isEmpty()) << "read on the creating thread: " << openedAtCreation.joinIntoString (",");
-    EXPECT_EQ (world.manager().getLists().getUserList().size(), 4);
+    EXPECT_EQ (world.manager().getLists().getUserList().size(), 5);
+}
+
+// A disk that does not answer (a network share gone, a drive waking up) holds a read of a
+// preset the process never read: the host's first question waits a while at most, and is told
+// the presets as listed, without what the process already knows to be no preset. What the
+// host was told holds afterwards: a program that proves to be no preset loads nothing.
+TEST (HostPrograms, TheFirstQuestionWaitsAWhileAtMostForAReadThatDoesNotCome)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String stalledText;
+        bool stalledIsAPreset;
+    };
+
+    const Case cases[] = {
+        { "the stalled file is a preset", "<Shardex><PARAMS dry=\"-21\"/></Shardex>", true },
+        { "the stalled file is none", "<Other><PARAMS dry=\"-21\"/></Other>", false },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PresetWorld world;
+        writePreset (world.user.getChildFile ("Kept.qzpreset"));
+        world.user.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
+
+        // An instance before has read what is there, and closed.
+        world.start();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
+        world.processor.reset();
+
+        world.user.getChildFile ("Stalled.qzpreset").replaceWithText (c.stalledText);
+        PresetFileOpens opens;
+        opens.holdOpensOf ("Stalled");
+        auto& p = world.start();
+
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        const auto told = programNames (p);
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - asked;
+
+        EXPECT_EQ (told, "Kept,Stalled");
+        EXPECT_TRUE (opens.waitUntilAnOpenIsHeld (0)) << "the read was not under way";
+        EXPECT_GE (waited, corvel::HostPrograms::maxWaitMs - 5);
+        EXPECT_LT (waited, corvel::HostPrograms::maxWaitMs + 5000.0);
+
+        opens.release();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
+        EXPECT_EQ (world.manager().getLists().getUserList().size(), c.stalledIsAPreset ? 2 : 1);
+        EXPECT_EQ (programNames (p), told);
+
+        waitOutTheFirstSecond (p);
+        p.setCurrentProgram (1);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! c.stalledIsAPreset || dryOf (p) == -21.0f; }));
+        EXPECT_EQ (dryOf (p), c.stalledIsAPreset ? -21.0f : -6.0f);
+        EXPECT_EQ (p.getCurrentProgram(), c.stalledIsAPreset ? 1 : 0);
+    }
+}
+
+// Later instances of a process read nothing an earlier one read, and are told the programs
+// at once, exactly; a library of more files than the first question waits for is told by name.
+TEST (HostPrograms, ALaterInstanceReadsNothingTheProcessReadAndIsToldPresetsOnly)
+{
+    PresetWorld world;
+
+    for (int i = 0; i < corvel::HostPrograms::maxFilesWaitedFor + 40; ++i)
+        writePreset (world.user.getChildFile ("Bank/P" + juce::String (i) + ".qzpreset"));
+
+    world.user.getChildFile ("Bank/Q broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
+    const auto expected = corvel::HostPrograms::maxFilesWaitedFor + 40;
+
+    {
+        PresetFileOpens opens;
+        opens.holdOpensOf ("P1");
+        auto& first = world.start();
+        EXPECT_EQ (first.getNumPrograms(), expected + 1) << "too many to wait for: listed by name";
+        opens.release();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
+        EXPECT_EQ (first.getNumPrograms(), expected + 1);
+        world.processor.reset();
+    }
+
+    for (int instance = 2; instance <= 3; ++instance)
+    {
+        SCOPED_TRACE ("instance " + juce::String (instance));
+        PresetFileOpens opens;
+        auto& later = world.start();
+        EXPECT_EQ (later.getNumPrograms(), expected);
+        EXPECT_FALSE (programNames (later).contains ("broken"));
+        world.processor.reset();
+        EXPECT_TRUE (opens.elsewhere().isEmpty()) << opens.elsewhere().joinIntoString (",");
+        EXPECT_TRUE (opens.onMessageThread().isEmpty()) << opens.onMessageThread().joinIntoString (",");
+    }
+}
+
+// Closing never waits for a read: an instance closed while its check waits for a disk that
+// does not answer goes at once, and the read, once it comes, touches nothing of it.
+TEST (HostPrograms, AnInstanceClosesAtOnceWhileItsCheckWaitsForARead)
+{
+    PresetWorld world;
+    writePreset (world.user.getChildFile ("Kept.qzpreset"));
+    writePreset (world.user.getChildFile ("Stalled.qzpreset"));
+
+    for (const auto asked : { false, true })
+    {
+        SCOPED_TRACE (asked ? "after the host's first question" : "without a question");
+        corvel::presetsummaries::forgetEverything();
+        PresetFileOpens opens;
+        opens.holdOpensOf ("Stalled");
+        auto& p = world.start();
+        ASSERT_TRUE (opens.waitUntilAnOpenIsHeld (10000));
+
+        if (asked)
+        {
+            EXPECT_EQ (programNames (p), "Kept,Stalled");
+        }
+
+        const auto closing = juce::Time::getMillisecondCounterHiRes();
+        world.processor.reset();
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 5000.0) << "the close waited for the read";
+
+        opens.release();
+        auto next = corvel::SharedReadThread::get();
+        EXPECT_TRUE (next->waitUntilIdle (10000));
+    }
 }

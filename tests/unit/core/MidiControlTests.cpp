@@ -54,25 +54,21 @@ struct ScopedMidiPrograms
 {
     explicit ScopedMidiPrograms (int count)
     {
-        const juce::ScopedLock sl (list->lock);
+        auto programs = std::make_shared<corvel::MidiProgramsCache::Programs>();
 
         for (int i = 0; i < count; ++i)
         {
             auto path = "/presets/MIDI Programs/program " + juce::String (i) + ".qzpreset";
-            auto* document = list->documents.add (new juce::XmlElement ("Shardex"));
+            auto* document = programs->documents.add (new juce::XmlElement ("Shardex"));
             document->setAttribute ("name", "program " + juce::String (i));
-            list->paths.add (path);
-            list->documentsByPath.set (path, document);
+            programs->paths.add (path);
+            programs->documentsByPath.set (path, document);
         }
+
+        list->publish (std::move (programs));
     }
 
-    ~ScopedMidiPrograms()
-    {
-        const juce::ScopedLock sl (list->lock);
-        list->documentsByPath.clear();
-        list->paths.clear();
-        list->documents.clear();
-    }
+    ~ScopedMidiPrograms() { list->publish (nullptr); }
 
     juce::SharedResourcePointer<corvel::MidiProgramsCache> list;
 };

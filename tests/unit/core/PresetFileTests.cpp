@@ -20,6 +20,7 @@ struct SmallManager
                    w.user.getFullPathName(), "qzpreset", nullptr)
     {
         manager.addStateManager (beta);
+        manager.startChecking();
     }
 
     PresetWorld& world;
@@ -317,7 +318,7 @@ TEST (PresetFiles, ASaveLoadsAgainInEveryScriptOrFailsWithItsReasonAndKeepsTheFi
             const auto checked = m.getChecker().checkPresetFile (file);
             ASSERT_NE (checked.root, nullptr) << c.what;
             EXPECT_TRUE (m.getChecker().readDescription (*checked.root) == description) << c.what;
-            EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
+            EXPECT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName()) << c.what;
             kept = file.loadFileAsString();
             EXPECT_TRUE (kept.contains (description.substring (0, 1))) << c.what;
         }

@@ -4,6 +4,8 @@
 #include "unit/support/PresetFileOpens.h"
 #include "unit/support/PresetTestSupport.h"
 
+#include "core/SharedReadThread.h"
+
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetSummaries.h"
 #include "core/presets/PresetListCheck.h"
@@ -98,9 +100,9 @@ TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
     }
 
     auto& m = world.manager();
-    EXPECT_EQ (fileNames (m.getLists().user), juce::StringArray ({ "Real" }));
-    EXPECT_TRUE (m.getLists().factory.isEmpty());
-    EXPECT_TRUE (world.processor->getMidiPrograms().paths.isEmpty());
+    EXPECT_EQ (fileNames (m.getLists().getUserList()), juce::StringArray ({ "Real" }));
+    EXPECT_TRUE (m.getLists().getFactoryList().isEmpty());
+    EXPECT_TRUE (midiProgramPaths (*world.processor).isEmpty());
 
     PipeWatchdog watchdog ({ pipes[0], pipes[1] });
 
@@ -109,7 +111,7 @@ TEST (PresetFolderHazards, PipesAndDevicesNamedAsPresetsAreNeverRead)
         EXPECT_FALSE (m.getChecker().isValidPresetFile (file)) << file.getFileName();
         EXPECT_TRUE (corvel::presetsummaries::get (m.getChecker(), file).description.isEmpty());
         m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
-        EXPECT_TRUE (m.getCurrentPreset().path.isEmpty()) << file.getFileName();
+        EXPECT_TRUE (m.getCurrentPreset().getPath().isEmpty()) << file.getFileName();
     }
 
     EXPECT_FALSE (watchdog.stop()) << "a load waited on a pipe";
@@ -141,9 +143,9 @@ TEST (PresetFolderHazards, ABankThatLinksOutsideIsListedAndLoadsButIsNeverWritte
     // Read: a walk follows the link the user made, and so does a load by its path (a state
     // naming it).
     const auto linked = world.user.getChildFile ("Linked Bank/Outside.qzpreset");
-    EXPECT_TRUE (m.getLists().user.contains (linked.getFullPathName())) << m.getLists().user.joinIntoString ("\n");
+    EXPECT_TRUE (m.getLists().getUserList().contains (linked.getFullPathName())) << m.getLists().getUserList().joinIntoString ("\n");
     m.getCurrentPreset().loadPresetFile (linked, nullptr);
-    EXPECT_EQ (m.getCurrentPreset().path, linked.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), linked.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -7.0f);
 
     // Written: never, whether a new preset, the loaded one again, or a delete.
@@ -189,7 +191,7 @@ TEST (PresetFolderHazards, LeftoversOfInterruptedSavesGoWhenTheFolderIsScannedOr
     EXPECT_FALSE (stale.exists());
     EXPECT_FALSE (staleInBank.exists());
     EXPECT_TRUE (beingWritten.exists());
-    EXPECT_TRUE (m.getLists().user.contains (usersOwn.getFullPathName()));
+    EXPECT_TRUE (m.getLists().getUserList().contains (usersOwn.getFullPathName()));
     // Only the hidden names are looked at to be tidied, none of the presets.
     auto looked = opens.lookedAtInAFolder();
     looked.removeDuplicates (false);
@@ -226,14 +228,11 @@ TEST (PresetFolderHazards, AListCheckStoppedMidWalkEndsAtTheNextEntryAndLeavesNo
     m.getLists().stopChecking();
 
     EXPECT_LT (opens.lookedAtInAFolder().size(), leftovers / 2);
-    EXPECT_FALSE (m.getLists().isChecking());
 
-    juce::StringArray threads;
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        threads.add (task.getChildFile ("comm").loadFileAsString().trim());
-
-    EXPECT_FALSE (threads.contains (corvel::PresetListCheck::threadName)) << threads.joinIntoString (",");
+    // The shared thread has nothing else to read: it ends without the walk's rest.
+    ASSERT_TRUE (corvel::SharedReadThread::get()->waitUntilIdle (10000));
+    EXPECT_LT (opens.lookedAtInAFolder().size(), leftovers / 2);
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed (corvel::SharedReadThread::threadName) == 0; }));
 }
 
 // Presets listed by their names at creation that are gone, or a pipe, a device or a folder by
@@ -265,8 +264,10 @@ TEST (PresetFolderHazards, AListedPresetThatStopsBeingAFileBeforeTheCheckReadsIt
         if (opens.elsewhere().contains (name))
             GTEST_SKIP() << "the check read " << name << " before it changed";
 
+    // Too many files for the host's first question to wait for: asked once the check ended, it
+    // is told presets only.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m.getLists().isChecking(); }));
     EXPECT_EQ (p.getNumPrograms(), 2001);
-    EXPECT_FALSE (m.getLists().isChecking());
     EXPECT_EQ (fileNames (m.getLists().getUserList()).joinIntoString (","), "Kept");
 }
 
@@ -289,5 +290,5 @@ TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
     writePreset (file, "dry=\"-20\"");
     undo.redo();
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
-    EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName());
 }

@@ -23,7 +23,7 @@ TEST (PresetLibrary, ANewInstanceLaysOutItsFoldersAndBuildsThePresetsManager)
     EXPECT_EQ (m->getRoots().designers, world.designers);
     EXPECT_EQ (m->getRoots().user, world.user);
     EXPECT_EQ (m->getRoots().extension, ".qzpreset");
-    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
+    EXPECT_TRUE (m->getCurrentPreset().getPath().isEmpty());
 
     auto root = p.createPresetRootElement ({});
     EXPECT_EQ (root->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
@@ -42,17 +42,19 @@ TEST (PresetLibrary, MidiProgramsAreListedOncePerProcessInNaturalOrder)
 
     auto& first = world.start();
     auto& cache = first.getMidiPrograms();
-    EXPECT_TRUE (cache.loaded);
-    EXPECT_EQ (fileNames (cache.paths).joinIntoString (","), "Prog 9,Prog 10,Prog 99");
-    EXPECT_EQ (cache.documents.size(), 3);
-    ASSERT_TRUE (cache.documentsByPath.contains (cache.paths[0]));
-    EXPECT_EQ (cache.documentsByPath[cache.paths[0]]->getTagName(), "Shardex");
+    EXPECT_TRUE (cache.isFilled());
+    EXPECT_EQ (fileNames (midiProgramPaths (first)).joinIntoString (","), "Prog 9,Prog 10,Prog 99");
+    const auto read = cache.getPrograms();
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->documents.size(), 3);
+    ASSERT_TRUE (read->documentsByPath.contains (read->paths[0]));
+    EXPECT_EQ (read->documentsByPath[read->paths[0]]->getTagName(), "Shardex");
 
     // A second instance shares the list as the first one filled it.
     writePreset (programs.getChildFile ("Prog 1.qzpreset"));
     auto second = corvel::createPluginInstance<FrameworkProcessor>();
     EXPECT_EQ (&second->getMidiPrograms(), &cache);
-    EXPECT_EQ (cache.paths.size(), 3);
+    EXPECT_EQ (midiProgramPaths (*second).size(), 3);
 }
 
 // A file in which no piece finds its element (the root alone) is nothing a load takes: no list
@@ -91,7 +93,7 @@ TEST (PresetLibrary, AFileWithoutAnyPiecesElementIsListedNowhere)
 
     EXPECT_EQ (fileNames (m.getLists().getUserList()).joinIntoString (","), "Kept,Program");
     EXPECT_TRUE (m.getLists().getFactoryList().isEmpty()) << m.getLists().getFactoryList().joinIntoString (",");
-    EXPECT_EQ (fileNames (p.getMidiPrograms().paths).joinIntoString (","), "Program");
+    EXPECT_EQ (fileNames (midiProgramPaths (p)).joinIntoString (","), "Program");
 
     for (int i = 0; i < p.getNumPrograms(); ++i)
         EXPECT_FALSE (p.getProgramName (i).startsWith ("Bare")) << p.getProgramName (i);
@@ -102,7 +104,7 @@ TEST (PresetLibrary, WithoutAMidiProgramsFolderItIsMadeAndTheListIsEmpty)
     PresetWorld world;
     auto& p = world.start();
     EXPECT_TRUE (world.user.getChildFile ("MIDI Programs").isDirectory());
-    EXPECT_TRUE (p.getMidiPrograms().paths.isEmpty());
+    EXPECT_TRUE (midiProgramPaths (p).isEmpty());
 }
 
 TEST (PresetLibrary, TheDefaultPresetIsAppliedBeforeTheDefaultFrozenSet)
@@ -120,7 +122,7 @@ TEST (PresetLibrary, TheDefaultPresetIsAppliedBeforeTheDefaultFrozenSet)
 
     auto& p = world.start();
     auto& m = *p.getPresetManager();
-    EXPECT_EQ (m.getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_FALSE (m.getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -10.0f, 1.0e-4f);
     EXPECT_NEAR (world.value ("wet"), -7.0f, 1.0e-4f);
@@ -147,7 +149,7 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
 
     auto restored = corvel::createPluginInstance<FrameworkProcessor>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (restored->getPresetManager()->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (restored->getPresetManager()->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (restored->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (restored->getParameterTree().getRawParameterValue ("dry")->load(), -4.0f, 1.0e-4f);
 }
@@ -167,7 +169,7 @@ TEST (PresetLibrary, AProjectWhoseLastPresetPointsOutsideTheRootsLoadsNothingFro
 
     const auto wetBefore = world.value ("wet");
     p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_TRUE (p.getPresetManager()->getCurrentPreset().path.isEmpty());
+    EXPECT_TRUE (p.getPresetManager()->getCurrentPreset().getPath().isEmpty());
     EXPECT_NEAR (world.value ("wet"), wetBefore, 1.0e-4f);
 
     // A later save of "the current preset" has nowhere outside to go.

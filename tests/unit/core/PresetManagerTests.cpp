@@ -9,19 +9,27 @@ using namespace shardex::test;
 
 namespace
 {
-/** A manager over the product's "PARAMS" piece, on roots the test fills first. */
+/** A manager over the product's "PARAMS" piece and the pieces given, on roots the test fills
+    first, its list check started. */
 std::unique_ptr<corvel::PresetFileManager> makeManager (PresetWorld& w, juce::PropertiesFile* settings = nullptr,
-                                                         bool withDesigners = true)
+                                                         bool withDesigners = true,
+                                                         std::initializer_list<corvel::PresetStateManager*> morePieces = {})
 {
-    return std::make_unique<corvel::PresetFileManager> (w.processor->getStateAccess(), w.processor->getProcessorParamsSet(),
-                                                        w.factory.getFullPathName(),
-                                                        withDesigners ? w.designers.getFullPathName() : juce::String(),
-                                                        w.user.getFullPathName(), "qzpreset", settings);
+    auto m = std::make_unique<corvel::PresetFileManager> (w.processor->getStateAccess(), w.processor->getProcessorParamsSet(),
+                                                          w.factory.getFullPathName(),
+                                                          withDesigners ? w.designers.getFullPathName() : juce::String(),
+                                                          w.user.getFullPathName(), "qzpreset", settings);
+
+    for (auto* piece : morePieces)
+        m->addStateManager (*piece);
+
+    m->startChecking();
+    return m;
 }
 
 juce::String currentName (const corvel::PresetFileManager& m)
 {
-    return juce::File (m.getCurrentPreset().path).getFileNameWithoutExtension();
+    return juce::File (m.getCurrentPreset().getPath()).getFileNameWithoutExtension();
 }
 
 int numUndoSteps (juce::UndoManager& um)
@@ -46,9 +54,9 @@ TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
     // Listed by their names, then read on the manager's list check.
     auto m = makeManager (world);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! m->getLists().isChecking(); }));
-    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "prog 9,Prog 10,a");
-    EXPECT_EQ (fileNames (m->getLists().factory).joinIntoString (","), "F");
-    EXPECT_EQ (fileNames (m->getLists().designers).joinIntoString (","), "D");
+    EXPECT_EQ (fileNames (m->getLists().getUserList()).joinIntoString (","), "prog 9,Prog 10,a");
+    EXPECT_EQ (fileNames (m->getLists().getFactoryList()).joinIntoString (","), "F");
+    EXPECT_EQ (fileNames (m->getLists().getDesignersList()).joinIntoString (","), "D");
     EXPECT_EQ (m->getRoots().getInitPresetFile(), world.factory.getChildFile ("init.qzpreset"));
 
     // Only the user list follows the disk afterwards.
@@ -56,7 +64,7 @@ TEST (PresetManager, ListsHoldValidVisiblePresetsInNaturalOrder)
     RecordingPresetListener listener;
     listener.listenTo (*m);
     m->getLists().refreshUserList();
-    EXPECT_EQ (m->getLists().user.size(), 4);
+    EXPECT_EQ (m->getLists().getUserList().size(), 4);
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:userList");
     listener.stopListening();
 }
@@ -75,17 +83,17 @@ TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
     for (auto& f : files)
         m->getCurrentPreset().loadPresetFile (f, nullptr);
 
-    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
+    EXPECT_EQ (fileNames (m->getLists().getRecentList()).joinIntoString (","), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
 
     // The current preset while clean is not loaded again; another one moves to the front.
     m->getCurrentPreset().loadPresetFile (files[10], nullptr);
     m->getCurrentPreset().loadPresetFile (files[4], nullptr);
-    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
+    EXPECT_EQ (fileNames (m->getLists().getRecentList()).joinIntoString (","), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
 
     auto stored = settings.getXmlValue ("PARAMS");
     ASSERT_NE (stored, nullptr);
     ASSERT_NE (stored->getChildByName ("RECENT"), nullptr);
-    EXPECT_EQ (stored->getChildByName ("RECENT")->getStringAttribute ("recentFiles"), m->getLists().recent.joinIntoString ("\n"));
+    EXPECT_EQ (stored->getChildByName ("RECENT")->getStringAttribute ("recentFiles"), m->getLists().getRecentList().joinIntoString ("\n"));
 
     // Twelve stored lines are cut to ten when a manager is built, and written back at once;
     // lines that are no absolute path are dropped, ".." resolved.
@@ -98,10 +106,10 @@ TEST (PresetManager, RecentListKeepsTheLastTenNewestFirstWithoutDuplicates)
     settings.setValue ("PARAMS", value.get());
 
     auto second = makeManager (world, &settings);
-    EXPECT_EQ (fileNames (second->getLists().recent).joinIntoString (","), "R1,R2,R3,R4,R5,R6,R7,R8,R9,R10");
-    EXPECT_EQ (second->getLists().recent[0], world.user.getFullPathName() + "/R1.qzpreset");
+    EXPECT_EQ (fileNames (second->getLists().getRecentList()).joinIntoString (","), "R1,R2,R3,R4,R5,R6,R7,R8,R9,R10");
+    EXPECT_EQ (second->getLists().getRecentList()[0], world.user.getFullPathName() + "/R1.qzpreset");
     EXPECT_EQ (settings.getXmlValue ("PARAMS")->getChildByName ("RECENT")->getStringAttribute ("recentFiles"),
-               second->getLists().recent.joinIntoString ("\n"));
+               second->getLists().getRecentList().joinIntoString ("\n"));
 }
 
 TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
@@ -130,16 +138,24 @@ TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
         { "u1", -1, "d1" }, { "f1", -1, "u2" }, { "d1", -1, "f2" },
     };
 
+    auto& current = m->getCurrentPreset();
+
     for (auto& c : cases)
     {
-        m->getCurrentPreset().path = juce::String (c.from).isEmpty() ? juce::String() : fileFor (c.from).getFullPathName();
-        m->getCurrentPreset().getDirtyTracker().presetDirty = true;
+        if (juce::String (c.from).isEmpty())
+            current.forgetFile (juce::File (current.getPath()), false);
+        else
+            current.loadPresetFile (fileFor (c.from), nullptr);
+
+        current.getDirtyTracker().presetDirty = true;
         m->getCurrentPreset().loadAdjacentPreset (c.step);
         EXPECT_EQ (currentName (*m), c.expected) << c.from << " " << c.step;
     }
 
     // A current user preset that is no longer listed leads back to the first user preset.
-    m->getCurrentPreset().path = world.user.getChildFile ("gone.qzpreset").getFullPathName();
+    const auto gone = writePreset (world.user.getChildFile ("gone.qzpreset"));
+    current.loadPresetFile (gone, nullptr);
+    ASSERT_TRUE (gone.deleteFile());
     m->getCurrentPreset().loadAdjacentPreset (+1);
     EXPECT_EQ (currentName (*m), "u1");
 
@@ -203,7 +219,7 @@ TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyF
     EXPECT_EQ (currentName (*m), "A");
     EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
-    EXPECT_EQ (m->getLists().recent[0], a.getFullPathName());
+    EXPECT_EQ (m->getLists().getRecentList()[0], a.getFullPathName());
 
     ASSERT_TRUE (um.redo());
     EXPECT_EQ (currentName (*m), "B");
@@ -251,7 +267,7 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     listener.listenTo (*other);
     listener.calls.clear();
     ASSERT_TRUE (other->getCurrentPreset().setStateXml (state, {}));
-    EXPECT_EQ (other->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (other->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (other->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);
     EXPECT_TRUE (listener.calls.contains ("L:loaded A.qzpreset A"));
@@ -281,9 +297,8 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
 
     for (auto& lastPreset : outsideStates)
     {
-        auto m = makeManager (world);
         TextPiece extra ("extra", {}, "mine");
-        m->addStateManager (extra);
+        auto m = makeManager (world, nullptr, true, { &extra });
         m->getCurrentPreset().loadPresetFile (a, nullptr);
         RecordingPresetListener listener;
         listener.listenTo (*m);
@@ -293,7 +308,7 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
         ASSERT_NE (state, nullptr);
         EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
 
-        EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName()) << lastPreset;
+        EXPECT_EQ (m->getCurrentPreset().getPath(), a.getFullPathName()) << lastPreset;
         EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty) << lastPreset;
         EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f) << lastPreset;
         EXPECT_EQ (extra.value, "mine") << lastPreset;
@@ -304,7 +319,7 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
     // A file outside the roots is never loaded or made current directly either.
     auto m = makeManager (world);
     m->getCurrentPreset().loadPresetFile (evil, nullptr);
-    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
+    EXPECT_TRUE (m->getCurrentPreset().getPath().isEmpty());
     EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f);
 }
 
@@ -318,12 +333,12 @@ TEST (PresetManager, LegacyPathsOfOtherSystemsMapToTheDataFolders)
 
     auto state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"X:\\ProgramData\\Quenby\\Shardex\\presets\\x.qzpreset\" dirty=\"1\"/></Shardex>");
     EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
-    EXPECT_EQ (m->getCurrentPreset().path, factoryPreset.getFullPathName());
+    EXPECT_EQ (m->getCurrentPreset().getPath(), factoryPreset.getFullPathName());
     EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
 
     state = juce::parseXML ("<Shardex><PARAMSLastLoadedPreset preset=\"C:\\Users\\bob\\AppData\\Roaming\\Quenby\\Shardex\\presets\\Bank\\y.qzpreset\"/></Shardex>");
     EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
-    EXPECT_EQ (m->getCurrentPreset().path, userPreset.getFullPathName());
+    EXPECT_EQ (m->getCurrentPreset().getPath(), userPreset.getFullPathName());
     EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -12.0f, 1.0e-4f);
 }
@@ -362,7 +377,7 @@ TEST (PresetManager, BrokenPresetFilesAreRefusedWithNothingChanged)
         m->getCurrentPreset().loadPresetFile (file, nullptr);
 
         EXPECT_NEAR (world.value ("dry"), -5.0f, 1.0e-4f) << c.name;
-        EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName()) << c.name;
+        EXPECT_EQ (m->getCurrentPreset().getPath(), a.getFullPathName()) << c.name;
         EXPECT_TRUE (m->getCurrentPreset().isDirty()) << c.name;
     }
 
@@ -393,7 +408,7 @@ TEST (PresetManager, AValueThatIsNoFiniteNumberLoadsAsItsDefaultWithTheRestOfThe
 
         m->getCurrentPreset().loadPresetFile (file, nullptr);
 
-        EXPECT_EQ (m->getCurrentPreset().path, file.getFullPathName()) << c.name;
+        EXPECT_EQ (m->getCurrentPreset().getPath(), file.getFullPathName()) << c.name;
         EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty) << c.name;
         EXPECT_NEAR (world.value ("dry"), c.dry, 1.0e-4f) << c.name;
         EXPECT_NEAR (world.value ("wet"), c.wet, 1.0e-4f) << c.name;
@@ -443,10 +458,10 @@ TEST (PresetManager, SavingMakesThePresetCurrentCleanListedAndRecent)
     ASSERT_EQ (file, world.user.getChildFile ("My Bank/Deep.qzpreset"));
     ASSERT_TRUE (m.getFileOperations().savePreset (file));
 
-    EXPECT_EQ (m.getCurrentPreset().path, file.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName());
     EXPECT_FALSE (m.getCurrentPreset().getDirtyTracker().presetDirty);
-    EXPECT_TRUE (m.getLists().user.contains (file.getFullPathName()));
-    EXPECT_EQ (m.getLists().recent[0], file.getFullPathName());
+    EXPECT_TRUE (m.getLists().getUserList().contains (file.getFullPathName()));
+    EXPECT_EQ (m.getLists().getRecentList()[0], file.getFullPathName());
     EXPECT_TRUE (listener.calls.contains ("L:saved Deep.qzpreset Deep"));
     EXPECT_NEAR (world.value ("dry"), -9.0f, 1.0e-4f);
     listener.stopListening();
@@ -471,13 +486,13 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     ASSERT_FALSE (trash.exists());
     trash.createDirectory();
     trash.getChildFile ("files").replaceWithText ("in the way");
-    const auto userBefore = m->getLists().user, recentBefore = m->getLists().recent;
+    const auto userBefore = m->getLists().getUserList(), recentBefore = m->getLists().getRecentList();
 
     EXPECT_FALSE (m->getFileOperations().deletePreset (a));
     EXPECT_TRUE (a.existsAsFile());
-    EXPECT_EQ (m->getLists().user, userBefore);
-    EXPECT_EQ (m->getLists().recent, recentBefore);
-    EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (m->getLists().getUserList(), userBefore);
+    EXPECT_EQ (m->getLists().getRecentList(), recentBefore);
+    EXPECT_EQ (m->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (listener.calls.isEmpty());
 
     // No Trash at all: it is made, and the preset goes there.
@@ -486,9 +501,9 @@ TEST (PresetManager, DeleteMovesToANewTrashOrLeavesEverythingAsItWas)
     EXPECT_FALSE (a.exists());
     EXPECT_TRUE (trash.getChildFile ("files/A.qzpreset").existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("info/A.qzpreset.trashinfo").existsAsFile());
-    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "B");
-    EXPECT_EQ (fileNames (m->getLists().recent).joinIntoString (","), "B");
-    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
+    EXPECT_EQ (fileNames (m->getLists().getUserList()).joinIntoString (","), "B");
+    EXPECT_EQ (fileNames (m->getLists().getRecentList()).joinIntoString (","), "B");
+    EXPECT_TRUE (m->getCurrentPreset().getPath().isEmpty());
     EXPECT_EQ (listener.calls.joinIntoString (","), "L:deleted A.qzpreset A,L:recent 1");
 
     // Only user presets can go.
@@ -512,14 +527,14 @@ TEST (PresetManager, DeletingAPresetClearsTheCurrentPresetOnlyWhenItIsThatOne)
     world.set ("dry", -3.0f);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return m->getCurrentPreset().getDirtyTracker().presetDirty.load(); }));
     ASSERT_TRUE (m->getFileOperations().deletePreset (b));
-    EXPECT_EQ (m->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (m->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
-    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "A,C");
+    EXPECT_EQ (fileNames (m->getLists().getUserList()).joinIntoString (","), "A,C");
 
     // The current one goes: there is none any more.
     ASSERT_TRUE (m->getFileOperations().deletePreset (a));
-    EXPECT_TRUE (m->getCurrentPreset().path.isEmpty());
-    EXPECT_EQ (fileNames (m->getLists().user).joinIntoString (","), "C");
+    EXPECT_TRUE (m->getCurrentPreset().getPath().isEmpty());
+    EXPECT_EQ (fileNames (m->getLists().getUserList()).joinIntoString (","), "C");
     EXPECT_TRUE (c.existsAsFile());
 }
 
@@ -545,7 +560,7 @@ TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots
 
     world.set ("dry", 0.0f);
     auto second = makeManager (world, &settings);
-    EXPECT_EQ (second->getCurrentPreset().path, a.getFullPathName());
+    EXPECT_EQ (second->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_FALSE (second->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -10.0f, 1.0e-4f);
 
@@ -554,7 +569,7 @@ TEST (PresetManager, DefaultPresetLoadsWhenAManagerIsBuiltOnlyFromInsideTheRoots
     settings.setValue ("PARAMS", stored.get());
     world.set ("dry", 0.0f);
     auto third = makeManager (world, &settings);
-    EXPECT_TRUE (third->getCurrentPreset().path.isEmpty());
+    EXPECT_TRUE (third->getCurrentPreset().getPath().isEmpty());
     EXPECT_NEAR (world.value ("dry"), 0.0f, 1.0e-4f);
 }
 

@@ -131,12 +131,16 @@ TEST (ProcessorBase, InstancesShareTheMidiProgramsList)
     ScopedTestFolders folders;
     auto a = corvel::createPluginInstance<ProductWithEditor>();
     juce::SharedResourcePointer<corvel::MidiProgramsCache> probe;
-    probe->paths.add ("marker");
+    ASSERT_TRUE (probe->waitUntilRead (10000));
+    auto marked = std::make_shared<corvel::MidiProgramsCache::Programs>();
+    marked->paths.add ("marker");
+    probe->publish (marked);
 
     auto b = corvel::createPluginInstance<ProductWithEditor>();
     a.reset();
     juce::SharedResourcePointer<corvel::MidiProgramsCache> stillThere;
-    EXPECT_EQ (stillThere->paths, juce::StringArray ("marker"));
+    ASSERT_NE (stillThere->getPrograms(), nullptr);
+    EXPECT_EQ (stillThere->getPrograms()->paths, juce::StringArray ("marker"));
 }
 
 TEST (ProcessorBase, OutputStageParametersAndTexts)

@@ -79,7 +79,7 @@ TEST (AttributeFloods, AMegabyteOfAttributesOnOneElementLoadsOrIsRefusedQuickly)
             const auto file = world.user.getChildFile (juce::String (c.what) + ".qzpreset");
             file.replaceWithText (text);
             m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
-            EXPECT_EQ (m.getCurrentPreset().path == file.getFullPathName(), ! juce::String (c.what).startsWith ("different")) << c.what;
+            EXPECT_EQ (m.getCurrentPreset().getPath() == file.getFullPathName(), ! juce::String (c.what).startsWith ("different")) << c.what;
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
@@ -160,7 +160,7 @@ TEST (AttributeFloods, NamesAndTagsOfTheirOwnInAPresetNeverReachTheParserAndWhat
 
         world.set ("dry", 0.0f);
         m.getCurrentPreset().loadPresetFile (file, nullptr);
-        ASSERT_EQ (m.getCurrentPreset().path, file.getFullPathName()) << c.what;
+        ASSERT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName()) << c.what;
         const auto loaded = m.getCurrentPreset().createStateDocument()->toString();
 
         if (juce::String (c.what) == "an older preset")

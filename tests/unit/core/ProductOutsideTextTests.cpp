@@ -40,7 +40,7 @@ TEST (OutsideText, AnOverLongWavetablePathIsHarmlessWhereverItEnters)
 
     // A preset file: read as text that is not UTF-8, so the path names no file; the rest loads.
     m.getCurrentPreset().loadPresetFile (preset, &m.getCurrentPreset().getUndoManager());
-    EXPECT_EQ (m.getCurrentPreset().path, preset.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), preset.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
     juce::MemoryBlock saved;
     p.getStateInformation (saved);

@@ -53,7 +53,7 @@ TEST (Settings, ADamagedFileIsMovedAsideAndEveryInstanceStartsWithDefaults)
         EXPECT_LT (threadCpuMilliseconds() - start, 5000.0) << c.what;
 
         EXPECT_EQ (p->getSettings()->getValue ("language", "none"), "en") << c.what;
-        EXPECT_TRUE (p->getPresetManager()->getLists().recent.isEmpty()) << c.what;
+        EXPECT_TRUE (p->getPresetManager()->getLists().getRecentList().isEmpty()) << c.what;
 
         // Kept, byte for byte, beside the settings; the settings start again from defaults.
         const auto aside = file.getSiblingFile ("Shardex-damaged.settings");

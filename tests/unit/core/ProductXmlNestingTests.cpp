@@ -110,7 +110,7 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
         EXPECT_EQ (m.getChecker().checkPresetFile (file).refusal, corvel::presetfile::Refusal::notXml) << file.getFullPathName();
         EXPECT_EQ (m.getCurrentPreset().loadPresetFromAnywhere (file, p.getUndoManager()), corvel::presetfile::Refusal::notXml) << file.getFullPathName();
         m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
-        EXPECT_NE (m.getCurrentPreset().path, file.getFullPathName());
+        EXPECT_NE (m.getCurrentPreset().getPath(), file.getFullPathName());
         EXPECT_FLOAT_EQ (world.value ("dry"), -20.0f) << file.getFullPathName();
     }
 
@@ -120,7 +120,7 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
     EXPECT_EQ (result.failed, (int) std::size (shapes));
 
     m.getCurrentPreset().loadPresetFile (fine, &m.getCurrentPreset().getUndoManager());
-    EXPECT_EQ (m.getCurrentPreset().path, fine.getFullPathName());
+    EXPECT_EQ (m.getCurrentPreset().getPath(), fine.getFullPathName());
     EXPECT_FLOAT_EQ (world.value ("dry"), -3.0f);
 }
 

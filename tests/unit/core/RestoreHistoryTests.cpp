@@ -23,19 +23,14 @@ struct ScopedMidiProgram
 {
     explicit ScopedMidiProgram (const juce::File& preset)
     {
-        const juce::ScopedLock sl (list->lock);
-        auto* document = list->documents.add (juce::parseXML (preset).release());
-        list->paths.add (preset.getFullPathName());
-        list->documentsByPath.set (preset.getFullPathName(), document);
+        auto programs = std::make_shared<corvel::MidiProgramsCache::Programs>();
+        auto* document = programs->documents.add (juce::parseXML (preset).release());
+        programs->paths.add (preset.getFullPathName());
+        programs->documentsByPath.set (preset.getFullPathName(), document);
+        list->publish (std::move (programs));
     }
 
-    ~ScopedMidiProgram()
-    {
-        const juce::ScopedLock sl (list->lock);
-        list->documentsByPath.clear();
-        list->paths.clear();
-        list->documents.clear();
-    }
+    ~ScopedMidiProgram() { list->publish (nullptr); }
 
     juce::SharedResourcePointer<corvel::MidiProgramsCache> list;
 };

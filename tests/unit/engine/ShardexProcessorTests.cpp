@@ -794,7 +794,7 @@ TEST (ShardexProcessor, AWavetableOfNonFiniteOrHugeSamplesNeverReachesTheOutput)
             const auto file = userPresets.getChildFile ("Bad Table.qzpreset");
             file.replaceWithText ("<Shardex company=\"Quenby\" version=\"1.1.4\"><PARAMS waveCrusherMorph=\"100\"/>" + element + "</Shardex>");
             p->getPresetManager()->getCurrentPreset().loadPresetFile (file, nullptr);
-            ASSERT_EQ (p->getPresetManager()->getCurrentPreset().path, file.getFullPathName());
+            ASSERT_EQ (p->getPresetManager()->getCurrentPreset().getPath(), file.getFullPathName());
         }
 
         // The table reaches the engines from the message thread once it has loaded.

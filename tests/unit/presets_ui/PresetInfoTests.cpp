@@ -75,7 +75,6 @@ TEST (RecentPresetsTab, ShowsACopyOfTheRecentListAndTheHoveredOrLastLoadedPreset
     EXPECT_EQ (fileNames (recent.getRecentFiles()).joinIntoString (","), "x,Cold,Warm");
     EXPECT_EQ (model.getPath (table.getListBox().getSelectedRow()), world.moon.getFullPathName());
     EXPECT_EQ (shownIn (info), "x | MoonBank | - | ");
-    EXPECT_NE (&recent.getRecentFiles(), &manager.getLists().recent);
 
     // The last loaded preset gone from the list: leaving a row shows nothing.
     ASSERT_TRUE (manager.getFileOperations().deletePreset (world.moon));

@@ -28,7 +28,7 @@ public:
         createAndAddInternalParam (1);
     }
 
-    ~FrameworkProcessor() override { holdMessageThreadUntilDestroyed(); }
+    ~FrameworkProcessor() override { beginDestruction(); }
 
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}

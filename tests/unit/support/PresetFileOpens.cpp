@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
@@ -37,6 +39,29 @@ void recordPresetOpen (const char* path)
     (onMessageThread ? presetsOpenedOnMessageThread : presetsOpenedElsewhere).add (name);
 }
 
+// Opens of preset files whose name holds this text wait while it is not empty.
+std::mutex heldOpensLock;
+std::condition_variable heldOpensChanged;
+juce::String heldNamesContaining;
+int opensHeldNow = 0;
+
+void waitWhileHeld (const char* path)
+{
+    if (! isPresetPath (path))
+        return;
+
+    const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
+    std::unique_lock<std::mutex> held (heldOpensLock);
+
+    if (heldNamesContaining.isEmpty() || ! name.contains (heldNamesContaining))
+        return;
+
+    ++opensHeldNow;
+    heldOpensChanged.notify_all();
+    heldOpensChanged.wait (held, [] { return heldNamesContaining.isEmpty(); });
+    --opensHeldNow;
+}
+
 using LibcOpenFunction = int (*) (const char*, int, ...);
 
 LibcOpenFunction libcOpen()
@@ -68,6 +93,7 @@ extern "C" int open (const char* path, int flags, ...)
         va_end (arguments);
     }
 
+    waitWhileHeld (path);
     const auto fd = libcOpen() (path, flags, mode);
 
     if (fd >= 0)
@@ -105,7 +131,30 @@ PresetFileOpens::PresetFileOpens()
     presetOpensRecording = true;
 }
 
-PresetFileOpens::~PresetFileOpens() { presetOpensRecording = false; }
+PresetFileOpens::~PresetFileOpens()
+{
+    release();
+    presetOpensRecording = false;
+}
+
+void PresetFileOpens::holdOpensOf (const juce::String& nameContaining)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldNamesContaining = nameContaining;
+}
+
+void PresetFileOpens::release()
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldNamesContaining = {};
+    heldOpensChanged.notify_all();
+}
+
+bool PresetFileOpens::waitUntilAnOpenIsHeld (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> held (heldOpensLock);
+    return heldOpensChanged.wait_for (held, std::chrono::milliseconds (timeoutMs), [] { return opensHeldNow > 0; });
+}
 
 juce::StringArray PresetFileOpens::onMessageThread() const
 {

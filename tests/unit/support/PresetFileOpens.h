@@ -5,7 +5,7 @@
 namespace shardex::test
 {
 /**
-    Records every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
+    Records (and, when asked, holds) every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
     message thread opened it, and those a folder walk looks at: the test program's own open()
     and fstatat() come before the C library's, and every read of a preset and every look of a
     walk go through them. One recording at a time.
@@ -23,6 +23,13 @@ public:
     /** The preset files a folder walk looked at by name in the folder it had open (fstatat),
         on any thread, by name, in order. */
     juce::StringArray lookedAtInAFolder() const;
+
+    /** From now on, an open of a preset file whose name contains the text waits until
+        release (or until this recording ends): a read of a disk that does not answer. */
+    void holdOpensOf (const juce::String& nameContaining);
+    void release();
+    /** Waits at most timeoutMs until some open is held; true when one is. */
+    bool waitUntilAnOpenIsHeld (int timeoutMs) const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileOpens)
 };

@@ -135,6 +135,18 @@ inline juce::File writeDescribedPreset (const juce::File& file, const juce::Stri
     return file;
 }
 
+/** The "MIDI Programs" presets of the processor's process, once read on the shared thread. */
+inline juce::StringArray midiProgramPaths (corvel::PluginProcessor& p)
+{
+    auto& cache = p.getMidiPrograms();
+
+    if (! cache.waitUntilRead (10000))
+        return { "(still reading)" };
+
+    const auto programs = cache.getPrograms();
+    return programs != nullptr ? programs->paths : juce::StringArray();
+}
+
 inline juce::StringArray fileNames (const juce::StringArray& paths)
 {
     juce::StringArray names;

@@ -1,0 +1,83 @@
+// Put before the C library (LD_PRELOAD), makes the opening of chosen preset files slow, as a
+// disk waking up, a network or sync folder whose listing is cached, or a share that went
+// away: for the host tests and the benchmarks of what a host waits for.
+//
+//     SHARDEX_SLOW_READS_MS      milliseconds each open of a chosen file takes; "never": it
+//                                never returns
+//     SHARDEX_SLOW_READS_NAMED   the chosen files' names contain this (empty: every
+//                                ".qzpreset" file)
+
+#include <dlfcn.h>
+#include <fcntl.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace
+{
+bool isChosen (const char* path)
+{
+    static constexpr char extension[] = ".qzpreset";
+    const auto length = path != nullptr ? std::strlen (path) : 0;
+
+    if (length < sizeof (extension) - 1 || std::strcmp (path + length - (sizeof (extension) - 1), extension) != 0)
+        return false;
+
+    const auto* named = std::getenv ("SHARDEX_SLOW_READS_NAMED");
+    const auto* name = std::strrchr (path, '/');
+    return named == nullptr || *named == 0 || std::strstr (name != nullptr ? name : path, named) != nullptr;
+}
+
+void delay (const char* path)
+{
+    const auto* ms = std::getenv ("SHARDEX_SLOW_READS_MS");
+
+    if (ms == nullptr || ! isChosen (path))
+        return;
+
+    if (std::strcmp (ms, "never") == 0)
+        for (;;)
+            ::pause();
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (std::atoi (ms)));
+}
+
+template <typename Function>
+Function next (const char* name)
+{
+    return reinterpret_cast<Function> (::dlsym (RTLD_NEXT, name));
+}
+
+mode_t modeOf (int flags, va_list arguments)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t) va_arg (arguments, int) : 0;
+}
+}
+
+extern "C" int open (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = modeOf (flags, arguments);
+    va_end (arguments);
+    delay (path);
+    static const auto real = next<int (*) (const char*, int, ...)> ("open");
+    return real (path, flags, mode);
+}
+
+extern "C" int open64 (const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start (arguments, flags);
+    const auto mode = modeOf (flags, arguments);
+    va_end (arguments);
+    delay (path);
+    static const auto real = next<int (*) (const char*, int, ...)> ("open64");
+    return real (path, flags, mode);
+}

@@ -1,0 +1,87 @@
+// Makes instances of the built VST3 one after the other as a VST3 host does, and prints what
+// each step took: the scan of the bundle, the creation (in which JUCE's wrapper asks for the
+// programs and JUCE's host side for every program's name), the host's first question, every
+// program's name, 20 blocks, and the close. For the benchmarks and the host tests, which run
+// it in a process of its own (a host's first instance is the process's first) with the
+// folders, the page cache and the disk's speed they choose.
+//
+//     shardex_vst3_instances [instances]
+//
+// One line per instance: "instance N scan_ms=… create_ms=… question_ms=… names_ms=…
+// blocks_ms=… close_ms=… programs=…". HOME and the data folders come from the environment.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+int makeInstance (int number)
+{
+    auto started = nowMs();
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, SHARDEX_VST3_PATH);
+    const auto scanned = nowMs();
+
+    if (found.isEmpty())
+    {
+        std::fprintf (stderr, "the VST3 was not found\n");
+        return 1;
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+    const auto created = nowMs();
+
+    if (instance == nullptr)
+    {
+        std::fprintf (stderr, "no instance: %s\n", error.toRawUTF8());
+        return 1;
+    }
+
+    const auto programs = instance->getNumPrograms();
+    const auto asked = nowMs();
+
+    for (int i = 0; i < programs; ++i)
+        instance->getProgramName (i);
+
+    const auto named = nowMs();
+    instance->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+    }
+
+    instance->releaseResources();
+    const auto played = nowMs();
+    instance = nullptr;
+    const auto closed = nowMs();
+
+    std::printf ("instance %d scan_ms=%.2f create_ms=%.2f question_ms=%.2f names_ms=%.2f blocks_ms=%.2f close_ms=%.2f programs=%d\n",
+                 number, scanned - started, created - scanned, asked - created, named - asked, played - named, closed - played,
+                 programs);
+    std::fflush (stdout);
+    return 0;
+}
+}
+
+int main (int argc, char** argv)
+{
+    const auto instances = argc > 1 ? std::atoi (argv[1]) : 1;
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    for (int i = 1; i <= instances; ++i)
+        if (makeInstance (i) != 0)
+            return 1;
+
+    return 0;
+}
