@@ -148,6 +148,11 @@ bool runXEventsSentSoFar (juce::Component& window, int timeoutMilliseconds)
     }, timeoutMilliseconds);
 }
 
+bool runInputSentSoFar (juce::Component& window, int timeoutMilliseconds)
+{
+    return runXEventsSentSoFar (window, timeoutMilliseconds) && runMessagesPostedSoFar (timeoutMilliseconds);
+}
+
 juce::Component* findDesktopComponentNamed (const juce::String& name)
 {
     auto& desktop = juce::Desktop::getInstance();
