@@ -3,6 +3,7 @@
 #include "EditorFirstOpenProbe.h"
 #include "EditorCyclesProbe.h"
 #include "Lv2RunProbe.h"
+#include "SplintImportProbe.h"
 #include "RealTimeBench.h"
 #include "ChainSettings.h"
 
@@ -108,6 +109,14 @@ int main (int argc, char** argv)
     if ((argc == 4 || argc == 5) && std::strcmp (argv[1], lv2RunProbeFlag) == 0)
     {
         const auto result = runLv2RunProbe (std::atoi (argv[2]), std::atoi (argv[3]), argc == 5 ? argv[4] : nullptr);
+        root.deleteRecursively();
+        return result;
+    }
+
+    if ((argc == 4 || argc == 5) && std::strcmp (argv[1], splintImportProbeFlag) == 0)
+    {
+        const auto shared = argc == 5 && std::strcmp (argv[4], splintImportSharedNamesFlag) == 0;
+        const auto result = runSplintImportProbe (std::atoi (argv[2]), std::atoi (argv[3]), shared);
         root.deleteRecursively();
         return result;
     }

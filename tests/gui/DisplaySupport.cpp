@@ -1,4 +1,5 @@
 #include "gui/DisplaySupport.h"
+#include "gui/XEventQueue.h"
 
 namespace shardex::test
 {
@@ -132,6 +133,26 @@ void sendPeerMouse (juce::Component& window, juce::Point<int> at, bool buttonDow
                                         juce::MouseInputSource::defaultPressure, 0.0f, juce::Time::currentTimeMillis());
 }
 
+bool runXEventsSentSoFar (juce::Component& window, int timeoutMilliseconds)
+{
+    const XEventQueue queue (window);
+
+    // Woken each round: a round trip of JUCE's may read the wake-up into the queue too.
+    return pumpMessagesUntil ([&queue]
+    {
+        if (queue.isEmpty())
+            return true;
+
+        queue.wakeJuce();
+        return false;
+    }, timeoutMilliseconds);
+}
+
+bool runInputSentSoFar (juce::Component& window, int timeoutMilliseconds)
+{
+    return runXEventsSentSoFar (window, timeoutMilliseconds) && runMessagesPostedSoFar (timeoutMilliseconds);
+}
+
 juce::Component* findDesktopComponentNamed (const juce::String& name)
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -183,6 +204,10 @@ FocusedOwnerWindow::FocusedOwnerWindow (juce::Rectangle<int> bounds)
     pumpMessagesUntil ([this] { return isShowing(); });
     grabKeyboardFocus();
     pumpMessagesUntil ([this] { return hasKeyboardFocus (false); });
+    // JUCE focuses the window at once, and hears of its focus from the server later. Heard
+    // only after a test has focused a field in it (a first key wakes JUCE's loop), that news
+    // would hand the focus back to the window, and the keys with it.
+    runXEventsSentSoFar (*this);
 }
 
 FocusedOwnerWindow::~FocusedOwnerWindow()

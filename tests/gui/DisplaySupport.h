@@ -31,6 +31,16 @@ bool clickMouse (juce::Point<int> screenPosition);
     handed to its peer as the windowing system hands it over. */
 void sendPeerMouse (juce::Component& window, juce::Point<int> at, bool buttonDown);
 
+/** Has JUCE handle every event the X server sent the program before the call (the focus a
+    window was given, its mapping; see XEventQueue), waking its loop as often as it takes, for
+    at most the timeout. The window is one of the program's on the desktop. True once it has. */
+bool runXEventsSentSoFar (juce::Component& window, int timeoutMilliseconds = 5000);
+
+/** runXEventsSentSoFar, then runMessagesPostedSoFar: the keys and clicks of an xdotool that
+    has returned (it waits for the server as it closes) handled, and what they posted, as a user
+    sees the program once it has caught up. True once both have run. */
+bool runInputSentSoFar (juce::Component& window, int timeoutMilliseconds = 5000);
+
 /** The visible window of that name on the desktop (JUCE names a popup menu's "menu").
 
     Conditions polled after a pointer or key action ask the X server nothing (no isShowing,

@@ -130,8 +130,7 @@ TEST (TypedValueWindow, ADoubleClickWhoseSecondClickLandsOnAUnitOrWordSelectsThe
         ASSERT_TRUE (moveMouse (pointOnWord (box, shown, c.secondWord)));
         pumpMessages (100);
         ASSERT_TRUE (runXdotool ({ "click", "--repeat", "2", "--delay", "100", "1" }));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getCurrentTextEditor() != nullptr; }));
-        pumpMessages (200);
+        ASSERT_TRUE (runInputSentSoFar (window));
         auto* editor = box.getCurrentTextEditor();
         ASSERT_NE (editor, nullptr) << "the double-click left no field open";
         EXPECT_TRUE (allSelected (*editor)) << "selected: \"" << editor->getHighlightedText() << "\" of \"" << editor->getText() << "\"";
@@ -162,7 +161,7 @@ TEST (TypedValueWindow, TextThatIsNoValueKeepsTheFieldOpenWithItSelected)
         ASSERT_TRUE (pumpMessagesUntil ([&] { return box.getCurrentTextEditor() != nullptr; }));
         ASSERT_TRUE (runXdotool ({ "type", "--delay", "30", "abc" }));
         ASSERT_TRUE (runXdotool ({ "key", "Return" }));
-        pumpMessages (300);
+        ASSERT_TRUE (runInputSentSoFar (window));
 
         auto* editor = box.getCurrentTextEditor();
         ASSERT_NE (editor, nullptr) << "the field closed on text that is no value";
@@ -172,7 +171,7 @@ TEST (TypedValueWindow, TextThatIsNoValueKeepsTheFieldOpenWithItSelected)
 
         // A click elsewhere in the window is refused too; the keyboard stays with the field.
         ASSERT_TRUE (clickMouse (window.getScreenBounds().getTopLeft() + juce::Point<int> (window.getWidth() - 20, window.getHeight() - 20)));
-        pumpMessages (300);
+        ASSERT_TRUE (runInputSentSoFar (window));
         ASSERT_EQ (box.getCurrentTextEditor(), editor);
         EXPECT_TRUE (allSelected (*editor));
         EXPECT_EQ (c.result (rig), before);

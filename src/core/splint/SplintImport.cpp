@@ -1,6 +1,7 @@
 #include "core/splint/SplintImport.h"
 #include "core/PluginProcessor.h"
 #include "core/platform/SafeFiles.h"
+#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 
@@ -49,15 +50,23 @@ SplintImport SplintImport::forProcessor (PluginProcessor& processor)
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 
+    XmlNamesRead ownNamesRead;
+
+    if (manager != nullptr)
+        manager->getChecker().addNamesRead (ownNamesRead);
+
     return { getPresetsFolder (makerName, productName),
              manager != nullptr ? manager->getRoots().user : juce::File(),
              manager != nullptr ? manager->getRoots().extension : juce::String (PluginProcessor::presetExtension),
-             SplintConversionTarget::forProcessor (processor) };
+             SplintConversionTarget::forProcessor (processor),
+             std::move (ownNamesRead) };
 }
 
-SplintImport::SplintImport (juce::File splint, juce::File own, juce::String ext, SplintConversionTarget t)
-    : splintFolder (std::move (splint)), ownFolder (std::move (own)), extension (std::move (ext)), target (std::move (t))
+SplintImport::SplintImport (juce::File splintPresets, juce::File own, juce::String ext, SplintConversionTarget t, XmlNamesRead names)
+    : splintFolder (std::move (splintPresets)), ownFolder (std::move (own)), extension (std::move (ext)), target (std::move (t))
 {
+    splint::addNamesRead (names);
+    namesRead = std::make_shared<const XmlNamesRead> (std::move (names));
 }
 
 juce::Array<juce::File> SplintImport::findSplintPresets() const
@@ -98,13 +107,35 @@ SplintImport::Outcome SplintImport::importPreset (const juce::File& splintPreset
         return Outcome::skipped;
 
     // Converted in memory: nothing is written unless the whole preset converts.
-    auto preset = presetfile::parse (splintPreset);
+    auto preset = parse (splintPreset);
 
     if (preset == nullptr || ! splint::isSplintPreset (*preset))
         return Outcome::failed;
 
     splint::convertPreset (*preset, target);
     return writeNewPreset (*preset, file);
+}
+
+std::unique_ptr<juce::XmlElement> SplintImport::parse (const juce::File& splintPreset) const
+{
+    // Read and checked as presetfile::parse reads a preset; what no reader reads then leaves
+    // the text before the parser meets it, and the converted preset with it.
+    const auto bytes = safefiles::readRegularFile (splintPreset, presetfile::maxFileBytes);
+
+    if (! bytes.has_value())
+        return nullptr;
+
+    const auto text = utf8::decodeFileText (bytes->getData(), bytes->getSize());
+
+    if (presetfile::checkSafeToParse (text) != presetfile::Refusal::none)
+        return nullptr;
+
+    auto preset = presetfile::parseText (namesRead->withUnreadAttributesRemoved (text));
+
+    if (preset != nullptr)
+        XmlNamesRead::removeUnreadElements (*preset);
+
+    return preset;
 }
 
 SplintImport::Outcome SplintImport::writeNewPreset (const juce::XmlElement& preset, const juce::File& file) const

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/splint/SplintPresetConversion.h"
+#include "core/state/XmlNamesRead.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace corvel
@@ -40,7 +42,10 @@ struct SplintImportResult
 
     A Splint preset at some path below Splint's preset folder becomes a preset at the same
     path below ours. A preset of ours is never overwritten, and a Splint preset that cannot be
-    converted leaves nothing behind, so that it is offered again.
+    converted leaves nothing behind, so that it is offered again. JUCE's parser meets only the
+    names the conversion reads or writes and those a load of our presets reads (which the
+    conversion carries over); the others never join its process-wide pool of names, and the
+    converted preset leaves them out (see XmlNamesRead).
 
     Plain data: made on the message thread, then used on any one thread (the import worker's).
     Both folders are walked as presetfile::findFiles walks them: bounded, links followed but
@@ -52,12 +57,15 @@ public:
     /** The maker's earlier product, whose user presets are imported. */
     static constexpr const char* productName = "Splint";
 
-    /** The processor's folders and conversion target: Splint's user preset folder (created
-        when missing) and the preset manager's user root. Message thread; the preset library
-        must exist. */
+    /** The processor's folders, conversion target and the names a load of its presets reads:
+        Splint's user preset folder (created when missing) and the preset manager's user root.
+        Message thread; the preset library must exist. */
     static SplintImport forProcessor (PluginProcessor& processor);
 
-    SplintImport (juce::File splintFolder, juce::File ownFolder, juce::String extension, SplintConversionTarget target);
+    /** ownNamesRead: the names a load of a preset in our folder reads, to which the import adds
+        the conversion's own. */
+    SplintImport (juce::File splintFolder, juce::File ownFolder, juce::String extension, SplintConversionTarget target,
+                  XmlNamesRead ownNamesRead);
 
     /** The Splint presets (files, hidden ones skipped) that have no counterpart of the same
         relative path and name in our folder; all of them when our folder holds no file. */
@@ -95,10 +103,15 @@ public:
     const juce::File& getOwnFolder() const noexcept { return ownFolder; }
 
 private:
+    /** The Splint preset's tree with only the names some reader reads, or null when it cannot
+        be read or parsed. */
+    std::unique_ptr<juce::XmlElement> parse (const juce::File& splintPreset) const;
     Outcome writeNewPreset (const juce::XmlElement& preset, const juce::File& target) const;
 
     juce::File splintFolder, ownFolder;
     juce::String extension;
     SplintConversionTarget target;
+    // Shared by the copies a worker's jobs take; never changed once made.
+    std::shared_ptr<const XmlNamesRead> namesRead;
 };
 }

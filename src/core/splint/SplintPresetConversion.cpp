@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/params/FiniteNumberAttribute.h"
 #include "core/state/XmlChildren.h"
+#include "core/state/XmlNamesRead.h"
 
 #include <cmath>
 #include <optional>
@@ -29,6 +30,51 @@ namespace
 {
 // Splint's LFO, the source of every connection a conversion makes.
 constexpr const char* lfoSource = "LfoProcessor0";
+
+// The names the conversion looks up or writes, each listed once: addNamesRead hands them to
+// the parser.
+
+// The modules Splint did not have start switched off, the bit-crusher on.
+constexpr std::pair<const char*, int> fixedSettings[] = { { "InputFilterActive", 0 }, { "waveCrusherActive", 0 },
+                                                          { "freqProcessorActive", 0 }, { "bitCrusherActive", 1 },
+                                                          { "waveCrusherLatencyOption", 2 } };
+
+// Splint's switches bypass; ours, of the same names, switch on.
+constexpr const char* bypassSwitches[] = { "bypassDrySignal", "bypassWetSignal" };
+
+constexpr std::pair<const char*, const char*> renamed[] = { { "drive", "bitCrusherDrive" }, { "crush", "bitCrusherCrush" },
+                                                            { "downsamp", "bitCrusherDownsamp" }, { "lfoSyncOrFree", "lfo0SyncOrFree" },
+                                                            { "lfoSyncedPeriod", "lfo0SyncedPeriod" }, { "lfoWaveform", "lfo0Waveform" },
+                                                            { "lfoFreeRate", "lfo0FreeRate" } };
+
+// Splint's fixed LFO depths and the parameters their connections go to.
+constexpr std::pair<const char*, const char*> scaledDepths[] = { { "driveModDepth", "bitCrusherDrive" },
+                                                                 { "crushModDepth", "bitCrusherCrush" },
+                                                                 { "downsampModDepth", "bitCrusherDownsamp" },
+                                                                 { "filterResModDepth", "OutputFilterRes" } };
+
+// Splint's one filter, a frequency and resonance per type, and ours.
+struct FilterNames
+{
+    const char* frequency;
+    const char* resonance;
+};
+
+constexpr FilterNames highPass { "hipassFreq", "hipassRes" }, lowPass { "lowpassFreq", "lowpassRes" },
+                      ourFilter { "OutputFilterFreq", "OutputFilterRes" };
+constexpr const char* filterBypass = "bypassFilter";
+constexpr const char* filterType = "filterType";
+constexpr const char* frequencyDepth = "filterFreqModDepth";
+constexpr const char* ourFilterActive = "OutputFilterActive";
+constexpr const char* ourFilterType = "OutputFilterType";
+constexpr const char* wetLevel = "wet";
+
+// The root's: ours carry the maker, which stays, and the version, which a conversion writes
+// with the version that converted it.
+constexpr const char* rootMaker = "company";
+constexpr const char* rootVersion = "version";
+constexpr const char* rootConvertedBy = "convertedBy";
+constexpr const char* paramsTag = "PARAMS";
 
 /** Read as an integer: the leading sign and digits, 0 when missing or no number. */
 int readInteger (const juce::XmlElement& params, const char* name)
@@ -86,79 +132,64 @@ double compensateWetLevel (double wet, double resonance, juce::Range<double> wet
 
 void convertParams (juce::XmlElement& root, juce::XmlElement& params, const SplintConversionTarget& target)
 {
-    // The modules Splint did not have start switched off.
-    params.setAttribute ("InputFilterActive", 0);
-    params.setAttribute ("waveCrusherActive", 0);
-    params.setAttribute ("freqProcessorActive", 0);
-    params.setAttribute ("bitCrusherActive", 1);
-    params.setAttribute ("waveCrusherLatencyOption", 2);
+    for (const auto& [name, value] : fixedSettings)
+        params.setAttribute (name, value);
 
-    // Splint's switches bypass; ours switch on.
-    params.setAttribute ("bypassDrySignal", 1 - readInteger (params, "bypassDrySignal"));
-    params.setAttribute ("bypassWetSignal", 1 - readInteger (params, "bypassWetSignal"));
+    for (auto* name : bypassSwitches)
+        params.setAttribute (name, 1 - readInteger (params, name));
 
-    const auto filterBypassed = readInteger (params, "bypassFilter") != 0;
-    params.setAttribute ("OutputFilterActive", filterBypassed ? 0 : 1);
-    params.removeAttribute ("bypassFilter");
+    const auto filterBypassed = readInteger (params, filterBypass) != 0;
+    params.setAttribute (ourFilterActive, filterBypassed ? 0 : 1);
+    params.removeAttribute (filterBypass);
 
     // Splint's high-pass is type 1; ours is type 2.
-    const auto filterType = readInteger (params, "filterType");
-    const auto highPass = filterType == 1;
-    params.setAttribute ("OutputFilterType", highPass ? 2 : filterType);
-    params.removeAttribute ("filterType");
+    const auto type = readInteger (params, filterType);
+    const auto isHighPass = type == 1;
+    params.setAttribute (ourFilterType, isHighPass ? 2 : type);
+    params.removeAttribute (filterType);
 
-    rename (params, "drive", "bitCrusherDrive");
-    rename (params, "crush", "bitCrusherCrush");
-    rename (params, "downsamp", "bitCrusherDownsamp");
-    rename (params, "lfoSyncOrFree", "lfo0SyncOrFree");
-    rename (params, "lfoSyncedPeriod", "lfo0SyncedPeriod");
-    rename (params, "lfoWaveform", "lfo0Waveform");
-    rename (params, "lfoFreeRate", "lfo0FreeRate");
+    for (const auto& [from, to] : renamed)
+        rename (params, from, to);
 
     // Only the active filter type's pair counts; the other one stays as it was.
-    const auto* frequencyName = highPass ? "hipassFreq" : "lowpassFreq";
-    const auto* resonanceName = highPass ? "hipassRes" : "lowpassRes";
+    const auto& filter = isHighPass ? highPass : lowPass;
 
     // Splint's depths are percentages of the whole range, downwards.
     auto modulations = std::make_unique<juce::XmlElement> ("MODULATIONS");
     auto* matrix = modulations->createNewChildElement ("matrix");
 
-    const std::pair<const char*, const char*> scaledDepths[] = { { "driveModDepth", "bitCrusherDrive" },
-                                                                 { "crushModDepth", "bitCrusherCrush" },
-                                                                 { "downsampModDepth", "bitCrusherDownsamp" },
-                                                                 { "filterResModDepth", "OutputFilterRes" } };
     for (const auto& [depthName, destination] : scaledDepths)
         if (const auto depth = readDepth (params, depthName))
             addConnection (*matrix, destination, *depth / -100.0);
 
     // Splint's filter depth scales with the distance of the frequency from the bottom of its
     // 20 Hz to 20 kHz range; the factor is Splint's single-precision -0.01.
-    if (const auto depth = readDepth (params, "filterFreqModDepth"))
+    if (const auto depth = readDepth (params, frequencyDepth))
     {
-        const auto frequency = readNumber (params, frequencyName).value_or (0.0);
-        addConnection (*matrix, "OutputFilterFreq", *depth * (frequency - 20.0) * (double) -0.01f / 19980.0);
+        const auto frequency = readNumber (params, filter.frequency).value_or (0.0);
+        addConnection (*matrix, ourFilter.frequency, *depth * (frequency - 20.0) * (double) -0.01f / 19980.0);
     }
 
     root.addChildElement (modulations.release());
 
-    for (auto* name : { "driveModDepth", "crushModDepth", "downsampModDepth", "filterResModDepth" })
-        params.removeAttribute (name);
+    for (const auto& [depthName, destination] : scaledDepths)
+        params.removeAttribute (depthName);
 
-    const auto resonance = readNumber (params, resonanceName);
+    const auto resonance = readNumber (params, filter.resonance);
 
     if (! filterBypassed)
-        if (const auto wet = readNumber (params, "wet"))
-            writeNumber (params, "wet", compensateWetLevel (*wet, resonance.value_or (0.0), target.wetRange));
+        if (const auto wet = readNumber (params, wetLevel))
+            writeNumber (params, wetLevel, compensateWetLevel (*wet, resonance.value_or (0.0), target.wetRange));
 
     // A filter setting Splint's preset does not have keeps our default: 0 Hz would load as an
     // almost silent low-pass.
-    if (const auto frequency = readNumber (params, frequencyName))
-        writeNumber (params, "OutputFilterFreq", *frequency);
+    if (const auto frequency = readNumber (params, filter.frequency))
+        writeNumber (params, ourFilter.frequency, *frequency);
 
     if (resonance.has_value())
-        writeNumber (params, "OutputFilterRes", *resonance);
+        writeNumber (params, ourFilter.resonance, *resonance);
 
-    for (auto* name : { frequencyName, resonanceName, "filterFreqModDepth", "filterResModDepth" })
+    for (auto* name : { filter.frequency, filter.resonance, frequencyDepth })
         params.removeAttribute (name);
 }
 }
@@ -168,13 +199,36 @@ bool isSplintPreset (const juce::XmlElement& root)
     return root.getTagName() == rootTag;
 }
 
+void addNamesRead (XmlNamesRead& names)
+{
+    names.addTag (rootTag);
+    names.addTag (paramsTag);
+    names.add ({ rootMaker, rootVersion, rootConvertedBy });
+    names.add ({ filterBypass, filterType, frequencyDepth, ourFilterActive, ourFilterType, wetLevel });
+
+    for (const auto& [name, value] : fixedSettings)
+        names.add (name);
+
+    for (auto* name : bypassSwitches)
+        names.add (name);
+
+    for (const auto& [from, to] : renamed)
+        names.add ({ from, to });
+
+    for (const auto& [depthName, destination] : scaledDepths)
+        names.add ({ depthName, destination });
+
+    for (const auto& filter : { highPass, lowPass, ourFilter })
+        names.add ({ filter.frequency, filter.resonance });
+}
+
 void convertPreset (juce::XmlElement& root, const SplintConversionTarget& target)
 {
     root.setTagName (target.rootTag);
-    root.setAttribute ("version", target.version);
-    root.setAttribute ("convertedBy", target.version);
+    root.setAttribute (rootVersion, target.version);
+    root.setAttribute (rootConvertedBy, target.version);
 
-    if (auto* params = firstChildTagged (root, "PARAMS"))
+    if (auto* params = firstChildTagged (root, paramsTag))
         convertParams (root, *params, target);
 
     // Ids 0 to 3: the chain skips 3, which names no block, so the blocks run bit-crusher,

@@ -5,6 +5,7 @@
 namespace corvel
 {
 class PluginProcessor;
+class XmlNamesRead;
 
 /** What a converted Splint preset becomes: this product's root tag and version, and the range
     of its "wet" level, which the resonance compensation stays inside. */
@@ -25,6 +26,11 @@ inline constexpr const char* rootTag = "Splint";
 
 /** True when the element is the root of a Splint preset. */
 bool isSplintPreset (const juce::XmlElement& root);
+
+/** The names convertPreset looks up or writes: the root's tag and "PARAMS", the root's maker
+    and version, and Splint's parameters and ours that it reads, renames or sets. Everything
+    else it keeps as it is, for the readers of our presets. */
+void addNamesRead (XmlNamesRead& names);
 
 /**
     Turns a parsed Splint preset into a preset of this product, in place: Splint's parameters

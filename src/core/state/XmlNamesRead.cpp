@@ -25,7 +25,8 @@ namespace
 
 // Where each name the parser must not meet as it stands is in the text, in its order, and
 // what it meets instead: a tag at once, an element's attribute names once all of them are
-// known, at the next start tag or at the text's end.
+// known, at the next start tag or at the text's end. An unread attribute removed goes whole,
+// from its name to its value's closing quote.
 class XmlNamesRead::UnreadNames : public JuceXmlWalk::Visitor
 {
 public:
@@ -34,7 +35,7 @@ public:
         std::string_view at, with;
     };
 
-    explicit UnreadNames (const XmlNamesRead& n) : names (n) {}
+    UnreadNames (const XmlNamesRead& n, bool removeUnreadAttributes) : names (n), removeAttributes (removeUnreadAttributes) {}
 
     void startTag (int depth, std::string_view tag) override
     {
@@ -47,7 +48,7 @@ public:
         keysElementMet = keysElementMet || holdsKeys;
     }
 
-    void attribute (std::string_view name, std::string_view) override { element.push_back (name); }
+    void attribute (std::string_view name, std::string_view value) override { element.push_back ({ name, value }); }
 
     std::vector<Replacement> found()
     {
@@ -56,16 +57,36 @@ public:
     }
 
 private:
+    struct Attribute
+    {
+        std::string_view name, value;
+    };
+
     void judgeElement()
     {
         if (holdsKeys)
             judgeKeys();
         else
-            for (auto name : element)
-                if (! names.reads (name, (int) element.size()))
-                    replacements.push_back ({ name, unreadPlaceholder });
+            for (auto& attribute : element)
+                if (! names.reads (attribute.name, (int) element.size()))
+                    unread (attribute);
 
         element.clear();
+    }
+
+    void unread (const Attribute& attribute)
+    {
+        if (! removeAttributes)
+        {
+            replacements.push_back ({ attribute.name, unreadPlaceholder });
+            return;
+        }
+
+        // The text is NUL-terminated: past the value stands its closing quote, or the end of a
+        // text that ends in it.
+        const auto* end = attribute.value.data() + attribute.value.size();
+        end += *end == '"' || *end == '\'' ? 1 : 0;
+        replacements.push_back ({ { attribute.name.data(), (size_t) (end - attribute.name.data()) }, {} });
     }
 
     // The keys element: its first different names, letter case aside, in their first spelling.
@@ -73,10 +94,17 @@ private:
     {
         std::unordered_map<std::string, std::string_view> firstSpellings;
 
-        for (auto name : element)
+        for (auto& attribute : element)
         {
+            const auto name = attribute.name;
+
             if (name == unreadPlaceholder)
+            {
+                if (removeAttributes)
+                    unread (attribute);
+
                 continue;
+            }
 
             const auto isKey = name.substr (0, 7) != "base64:";
             auto capitals = inCapitals (name);
@@ -89,14 +117,15 @@ private:
                 continue;
 
             if (! isKey || key == firstSpellings.end())
-                replacements.push_back ({ name, unreadPlaceholder });
+                unread (attribute);
             else if (key->second != name)
                 replacements.push_back ({ name, key->second });
         }
     }
 
     const XmlNamesRead& names;
-    std::vector<std::string_view> element;
+    const bool removeAttributes;
+    std::vector<Attribute> element;
     std::vector<Replacement> replacements;
     bool holdsKeys = false, keysElementMet = false;
 };
@@ -160,11 +189,21 @@ std::string_view XmlNamesRead::spellingOf (std::string_view tag) const
 
 juce::String XmlNamesRead::withUnreadNamesReplaced (const juce::String& xmlText) const
 {
+    return withUnreadNames (xmlText, false);
+}
+
+juce::String XmlNamesRead::withUnreadAttributesRemoved (const juce::String& xmlText) const
+{
+    return withUnreadNames (xmlText, true);
+}
+
+juce::String XmlNamesRead::withUnreadNames (const juce::String& xmlText, bool removeAttributes) const
+{
     if (every)
         return xmlText;
 
     const auto* text = xmlText.toRawUTF8();
-    UnreadNames visitor (*this);
+    UnreadNames visitor (*this, removeAttributes);
 
     if (JuceXmlWalk::walk (text, std::numeric_limits<int>::max(), &visitor) != JuceXmlWalk::Verdict::withinLimit)
         return xmlText;
@@ -186,5 +225,29 @@ juce::String XmlNamesRead::withUnreadNamesReplaced (const juce::String& xmlText)
 
     out << copied;
     return out.toUTF8();
+}
+
+void XmlNamesRead::removeUnreadElements (juce::XmlElement& element)
+{
+    // Each child is taken off the front and those kept are put back in front, in reverse: a
+    // step each, where a removal further in would walk the list from its start.
+    std::vector<juce::XmlElement*> kept;
+
+    while (auto* child = element.getFirstChildElement())
+    {
+        element.removeChildElement (child, false);
+
+        if (child->getTagName() == unreadPlaceholder)
+        {
+            delete child;
+            continue;
+        }
+
+        removeUnreadElements (*child);
+        kept.push_back (child);
+    }
+
+    for (auto c = kept.rbegin(); c != kept.rend(); ++c)
+        element.prependChildElement (*c);
 }
 }

@@ -69,8 +69,21 @@ public:
     /** The one name every unread one takes: no reader reads it, and it is pooled once. */
     static constexpr const char* unreadPlaceholder = "_";
 
+    /** withUnreadNamesReplaced for a tree that is written out again, where a name may stand
+        once per element: an unread attribute goes whole, name and value, so an element keeps
+        only those some reader reads (and counts only those); tags are as there. */
+    juce::String withUnreadAttributesRemoved (const juce::String& xmlText) const;
+
+    /** Takes out of a tree parsed from withUnreadAttributesRemoved's text every element
+        tagged unreadPlaceholder, with all it holds: no reader looks inside one. Takes a step
+        per element, however many; recurses per level, so only for a tree whose text
+        isNestedNoDeeperThan passed. */
+    static void removeUnreadElements (juce::XmlElement& element);
+
 private:
     class UnreadNames;
+
+    juce::String withUnreadNames (const juce::String& xmlText, bool removeAttributes) const;
 
     /** Whether some reader reads the attribute name on an element holding that many. */
     bool reads (std::string_view name, int attributesOnElement) const;

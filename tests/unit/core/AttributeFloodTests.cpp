@@ -2,6 +2,8 @@
 // its element in one pass, keeps no more entries than it can have, and ignores the rest; a
 // document naming more different attributes than the parser pools quickly is refused whole.
 
+#include "unit/support/TestSupport.h"
+
 #include "core/state/XmlNamesRead.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +62,63 @@ TEST (AttributeFloods, UnreadNamesAndTagsReachTheParserAsOnePlaceholderWhereverI
     corvel::XmlNamesRead every;
     every.addEvery();
     EXPECT_EQ (every.withUnreadNamesReplaced (cases[0].text), cases[0].text);
+}
+
+// A tree written out again (a converted preset) keeps only what some reader reads: an element
+// may name an attribute once, so the unread ones go whole rather than as the placeholder.
+TEST (AttributeFloods, WhatNoReaderReadsLeavesATreeThatIsWrittenOutAgain)
+{
+    corvel::XmlNamesRead names;
+    names.add ({ "a" });
+    names.addIndexed ("item", 2);
+    names.addTag ("R");
+    names.addTag ("C");
+
+    struct Case { const char* what; const char* text; const char* removed; const char* written; };
+    const Case cases[] = {
+        { "attributes", R"(<R a="1" x="2" y='3'><C x = "4" a="5"/></R>)", R"(<R a="1"  ><C  a="5"/></R>)",
+          R"(<R a="1"><C a="5"/></R>)" },
+        // Indices judged as the list pieces read them, on the element as written.
+        { "indices", R"(<R><C item0="a" item2="b" x="c" item1="d"/></R>)", R"(<R><C item0="a"   item1="d"/></R>)",
+          R"(<R><C item0="a" item1="d"/></R>)" },
+        { "the placeholder itself, and references", R"(<R _="1" x="&amp;&#65;" a="&lt;"/>)", R"(<R   a="&lt;"/>)",
+          R"(<R a="&lt;"/>)" },
+        // No reader looks inside an element it does not read, whatever it holds.
+        { "elements", R"(<R><X a="1"><C a="2"/>t</X><C a="3">u<Y/></C>v<Z/></R>)",
+          R"(<R><_ a="1"><C a="2"/>t</X><C a="3">u<_/></C>v<_/></R>)", R"(<R><C a="3">u</C>v</R>)" },
+        { "a text that ends in a value", R"(<R a="1"><C x="ab)", R"(<R a="1"><C )", nullptr },
+        { "markup the walk cannot follow", R"(<R x="1"><C y '2'/></R>)", R"(<R x="1"><C y '2'/></R>)", nullptr },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto removed = names.withUnreadAttributesRemoved (c.text);
+        EXPECT_EQ (removed, c.removed) << c.what;
+
+        if (c.written == nullptr)
+            continue;
+
+        auto tree = juce::parseXML (removed);
+        ASSERT_NE (tree, nullptr) << c.what;
+        corvel::XmlNamesRead::removeUnreadElements (*tree);
+        EXPECT_EQ (tree->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), c.written) << c.what;
+    }
+
+    // However many, each unread element costs a step, also among as many read ones: taken out
+    // one by one from where they stand, these would take minutes.
+    juce::MemoryOutputStream flood;
+    flood << "<R>";
+
+    for (int i = 0; i < 100000; ++i)
+        flood << "<C a=\"1\" x=\"2\"/><X/>";
+
+    flood << "</R>";
+    const auto start = shardex::test::threadCpuMilliseconds();
+    auto tree = juce::parseXML (names.withUnreadAttributesRemoved (flood.toString()));
+    ASSERT_NE (tree, nullptr);
+    corvel::XmlNamesRead::removeUnreadElements (*tree);
+    // Generous for an unoptimised build.
+    EXPECT_LT (shardex::test::threadCpuMilliseconds() - start, 4000.0);
+    EXPECT_EQ (tree->getNumChildElements(), 100000);
+    EXPECT_EQ (tree->getFirstChildElement()->getNumAttributes(), 1);
 }

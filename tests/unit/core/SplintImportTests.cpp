@@ -9,6 +9,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <string>
 
 #include <unistd.h>
 
@@ -25,6 +27,28 @@ void makeLink (const juce::File& target, const juce::File& link)
 juce::String counts (const corvel::SplintImportResult& r)
 {
     return juce::String (r.converted) + " converted, " + juce::String (r.skipped) + " skipped, " + juce::String (r.failed) + " failed";
+}
+
+/** A converted preset's text with its connections' random ids blanked. */
+std::string withoutUuids (const juce::String& text)
+{
+    static const std::regex uuid ("uuid=\"[0-9a-f]{32}\"");
+    return std::regex_replace (text.toStdString(), uuid, "uuid=\"\"");
+}
+
+/** What the import wrote for the Splint preset. */
+std::string importedText (const corvel::SplintImport& import, const juce::File& splintPreset)
+{
+    EXPECT_EQ (import.importPreset (splintPreset), corvel::SplintImport::Outcome::converted) << splintPreset.getFileName();
+    return withoutUuids (import.getTarget (splintPreset).loadFileAsString());
+}
+
+/** Whether JUCE's process-wide pool of names holds the name: pooling a fresh copy then gives
+    the pool's own text back. (A name it lacks, it takes.) */
+bool isPooled (const char* name)
+{
+    const juce::String fresh (name);
+    return juce::StringPool::getGlobalPool().getPooledString (fresh).getCharPointer() != fresh.getCharPointer();
 }
 }
 
@@ -231,6 +255,90 @@ TEST (SplintImport, AConvertedPresetLoadsAndSoundsBitCrusherFrequencyWaveCrusher
 
     EXPECT_GT (energy / (20 * 512 * 2), 1.0e-4) << "the converted preset is silent";
     p.releaseResources();
+}
+
+// Splint's presets as Splint writes them convert to the same presets whether the parser meets
+// every name in them or only those the conversion and our presets' readers read.
+TEST (SplintImport, SplintsOwnPresetsConvertAlikeWhenTheParserMeetsOnlyTheNamesRead)
+{
+    SplintWorld world;
+    auto& p = world.start();
+    const auto import = world.import();
+
+    const juce::String everyParameter = R"(bypassDrySignal="1" bypassWetSignal="0" bypassFilter="0" drive="62.5" crush="41" )"
+                                        R"(downsamp="12" lfoSyncOrFree="1" lfoSyncedPeriod="5" lfoWaveform="3" lfoFreeRate="2.75" )"
+                                        R"(driveModDepth="25" crushModDepth="10" downsampModDepth="5" filterFreqModDepth="40" )"
+                                        R"(filterResModDepth="15" lowpassFreq="8000" lowpassRes="0.3" hipassFreq="120" )"
+                                        R"(hipassRes="0.2" wet="-3" dry="-12")";
+
+    struct Case { const char* what; juce::String root, params; };
+    const Case cases[] = {
+        { "every parameter, low-pass", R"(company="Quenby" version="1.0.2")", everyParameter + R"( filterType="0")" },
+        { "every parameter, high-pass", R"(company="Quenby" version="1.0.2")", everyParameter + R"( filterType="1")" },
+        { "the filter bypassed", R"(company="Quenby" version="1.0.2")",
+          R"(bypassFilter="1" filterType="0" lowpassFreq="500" lowpassRes="1" wet="-3" lfoSyncOrFree="0" lfoFreeRate="0.5")" },
+        { "an early one, without filter or depths", R"(company="Quenby" version="1.0.0")", R"(drive="40" crush="30" wet="-3")" },
+        { "with an author and a description", R"(company="Quenby" version="1.0.2" author="Ann" description="Warm &amp; dusty")",
+          everyParameter + R"( filterType="0")" },
+        { "values that are no numbers", R"(company="Quenby" version="1.0.2")",
+          R"(lowpassFreq="inf" lowpassRes="nan" wet="0" drive="nan" crush="12" driveModDepth="nan" filterFreqModDepth="inf")" },
+    };
+
+    for (auto& c : cases)
+    {
+        const auto file = world.splint.getChildFile (juce::String (c.what) + ".qzpreset");
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Splint " + c.root + "><PARAMS " + c.params
+                                           + "/></Splint>\n"));
+
+        // The conversion of the preset as the parser reads it whole.
+        auto whole = corvel::presetfile::parse (file);
+        ASSERT_NE (whole, nullptr) << c.what;
+        corvel::splint::convertPreset (*whole, corvel::SplintConversionTarget::forProcessor (p));
+
+        EXPECT_EQ (importedText (import, file), withoutUuids (corvel::presetfile::textOf (*whole).toString())) << c.what;
+    }
+}
+
+// A Splint preset naming thousands of attributes and elements of its own imports without one
+// of those names reaching JUCE's pool, kept for the process's life, and converts to the
+// preset it would be without them.
+TEST (SplintImport, NamesOfASplintPresetsOwnNeverReachTheParserAndItConvertsAsWithoutThem)
+{
+    SplintWorld world;
+    world.start();
+    const auto import = world.import();
+    const juce::String params = R"(bypassFilter="0" filterType="0" drive="60" lowpassFreq="8000" lowpassRes="0.3" )"
+                                R"(driveModDepth="25" wet="0" dry="-12")";
+
+    juce::String own, ownElements;
+
+    for (int i = 0; i < 3000; ++i)
+        own << " splintOwn" << i << "=\"" << i << "\"";
+
+    for (int i = 0; i < 300; ++i)
+        ownElements << "<splintOwnTag" << i << " splintOwnInner=\"1\" drive=\"1\"><PARAMS drive=\"2\"/></splintOwnTag" << i << ">";
+
+    const auto plain = writeSplintPreset (world.splint.getChildFile ("Plain.qzpreset"), params);
+    const auto flooded = world.splint.getChildFile ("Own.qzpreset");
+    ASSERT_TRUE (flooded.replaceWithText ("<Splint company=\"Quenby\"" + own + " version=\"1.0.2\"><PARAMS" + own + " " + params
+                                          + "/>" + ownElements + "<SplintNotes" + own + ">text</SplintNotes></Splint>"));
+
+    // The pool drops names no string holds any more at most every half minute: not before
+    // they are looked for.
+    juce::StringPool::getGlobalPool().garbageCollect();
+    const auto expected = importedText (import, plain);
+    EXPECT_EQ (importedText (import, flooded), expected);
+
+    const std::pair<const char*, bool> names[] = {
+        { "splintOwn0", false }, { "splintOwn2999", false }, { "splintOwnTag0", false }, { "splintOwnTag299", false },
+        { "splintOwnInner", false }, { "SplintNotes", false },
+        // What the conversion read, which the parser met.
+        { "lowpassRes", true }, { "driveModDepth", true },
+    };
+
+    for (auto [name, pooled] : names)
+        EXPECT_EQ (isPooled (name), pooled) << name;
 }
 
 TEST (SplintPresetConverter, ImportsOnItsThreadThenTellsTheManagersListenersOnTheMessageThread)
