@@ -1,4 +1,5 @@
 #include "core/MessageLoopTickSource.h"
+#include "core/ThreadRules.h"
 
 #if (JUCE_LINUX || JUCE_BSD) && __has_include(<sys/timerfd.h>)
  #define CORVEL_TICK_FROM_TIMER_FD 1
@@ -75,6 +76,8 @@ MessageLoopTickSource::MessageLoopTickSource (std::function<void()> onTick)
 
 MessageLoopTickSource::~MessageLoopTickSource()
 {
+    jassert (threadrules::isMessageThread());
+
     stop();
 
     if (loopTimer != nullptr)

@@ -3,6 +3,7 @@
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -46,6 +47,8 @@ void removeEmptyFolders (const juce::Array<juce::File>& createdOutermostFirst)
 
 SplintImport SplintImport::forProcessor (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
+
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 

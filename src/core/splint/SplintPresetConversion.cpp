@@ -2,6 +2,7 @@
 #include "core/PluginProcessor.h"
 #include "core/params/FiniteNumberAttribute.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 #include <cmath>
 #include <optional>
@@ -10,6 +11,8 @@ namespace corvel
 {
 SplintConversionTarget SplintConversionTarget::forProcessor (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
+
     SplintConversionTarget target;
     target.rootTag = processor.getStateRootTag();
     target.version = PluginProcessor::getVersionString();
