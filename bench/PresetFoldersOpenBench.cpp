@@ -1,4 +1,4 @@
-#include "unit/support/RemoveTree.h"
+#include "PresetFoldersWorld.h"
 
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -14,15 +14,27 @@
 #include <cstdlib>
 #include <ctime>
 
-// Built on the code before the preset lists were read off the message thread too, to measure it.
+// Built on the code before the preset lists were read off the message thread too, or before
+// the process's instances shared their reads, to measure it.
 #if __has_include("core/presets/PresetListCheck.h")
     #define SHARDEX_LISTS_CHECKED_ON_A_WORKER 1
 #else
     #define SHARDEX_LISTS_CHECKED_ON_A_WORKER 0
 #endif
 
+#if __has_include("core/SharedReadThread.h")
+    #define SHARDEX_READS_SHARED 1
+    #include "core/SharedReadThread.h"
+    #include "core/presets/PresetFolderListing.h"
+    #include "core/presets/PresetSummaries.h"
+#else
+    #define SHARDEX_READS_SHARED 0
+#endif
+
 namespace
 {
+using shardex::bench::PresetFoldersWorld;
+
 double threadCpuMs()
 {
     timespec t {};
@@ -38,57 +50,11 @@ void pumpUntil (const std::function<bool()>& condition)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 }
 
-/** Folders of their own (never the real home) and a preset of the product saved there, whose
-    text the presets written later copy: each file as large as a user's saved state. */
-struct PresetFoldersWorld
-{
-    PresetFoldersWorld()
-    {
-        root.createDirectory();
-        ::setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("XDG_DATA_HOME", root.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-        ::setenv ("SHARDEX_SYSTEM_DATA_DIR", root.getChildFile ("system").getFullPathName().toRawUTF8(), 1);
-
-        auto first = corvel::createPluginInstance<ShardexPlugin>();
-        auto& manager = *first->getPresetManager();
-        userRoot = manager.getRoots().user;
-        const auto templateFile = root.getChildFile ("template.qzpreset");
-        manager.getFileOperations().savePreset (userRoot.getChildFile ("template.qzpreset"));
-        userRoot.getChildFile ("template.qzpreset").moveFileTo (templateFile);
-        presetText = templateFile.loadFileAsString();
-    }
-
-    ~PresetFoldersWorld() { shardex::test::removeTree (root); }
-
-    /** count presets in the bank, named "stem n" from first on, each its own author. */
-    juce::Array<juce::File> writePresets (const juce::File& bank, int count, int first = 1) const
-    {
-        juce::Array<juce::File> written;
-        bank.createDirectory();
-
-        for (int i = first; i < first + count; ++i)
-        {
-            const auto file = bank.getChildFile ("Preset " + juce::String (i) + ".qzpreset");
-
-            if (file.replaceWithText (presetText.replace ("<Shardex ", "<Shardex author=\"Author " + juce::String (i % 37) + "\" ")))
-                written.add (file);
-        }
-
-        return written;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::File root = juce::File::createTempFile ("shardex-bench");
-    juce::File userRoot;
-    juce::String presetText;
-};
-
 // Creating an instance (what a host does when it loads the plug-in) with 20,000 user presets
-// in 40 banks of 500, or none. Cold: every file changed since the process last read it, as in
-// a fresh process; warm: read before and unchanged. The destruction is not timed, nor the
-// host's first question about the programs (first_programs_ms: it waits for the list check
-// to read what changed, as a VST3 host's creation does).
+// in 40 banks of 500, or none. Cold: a host's first instance after a reboot, every file out of
+// the page cache and nothing of it known to the process (its summaries and listings forgotten);
+// warm: read before and unchanged. The destruction is not timed, nor the host's first question
+// about the programs (first_programs_ms).
 void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
 {
     const auto presets = (int) state.range (0);
@@ -107,7 +73,7 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
        #endif
     }
 
-    int64_t stamp = 0, programs = 0;
+    int64_t programs = 0;
     double programsMs = 0.0;
 
     for (auto _ : state)
@@ -115,8 +81,14 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
         state.PauseTiming();
 
         if (cold)
-            for (auto& file : files)
-                file.setLastModificationTime (juce::Time (1600000000000 + (++stamp) * 1000));
+        {
+           #if SHARDEX_READS_SHARED
+            corvel::SharedReadThread::get()->waitUntilIdle (600000);
+            corvel::presetsummaries::forgetEverything();
+            corvel::PresetFolderListing::forgetEverything();
+           #endif
+            PresetFoldersWorld::evictFromPageCache (files);
+        }
 
         state.ResumeTiming();
         auto instance = corvel::createPluginInstance<ShardexPlugin>();

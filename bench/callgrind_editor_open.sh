@@ -12,10 +12,12 @@ bench="$build/bench/shardex_bench"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# No display: a display name no X server has (JUCE turns an empty or unset DISPLAY into ":0",
+# and counts an X server found there).
 count() {
     local name=$1
     shift
-    env DISPLAY= HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+    env DISPLAY=none HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
         SHARDEX_SYSTEM_DATA_DIR="$work/system" \
         valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.$name" "$bench" "$@" > /dev/null 2>&1
     callgrind_annotate "$work/callgrind.$name" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'

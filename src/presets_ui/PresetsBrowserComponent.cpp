@@ -164,33 +164,26 @@ void PresetsBrowserComponent::showPartListing (const juce::File& folder, const j
     }
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listPresets (const PresetFileChecker& checker, const juce::File& folder,
-                                                              const std::function<bool()>& shouldStop)
+PresetsBrowserComponent::Reading::Reading (const PresetFileChecker& checker)
+    : rules (checker.getRules()), summaries (presetsummaries::cacheFor (checker.getRoots(), *rules))
 {
-    const Lease<const PresetFileChecker> lent (checker);
-    return listPresets (lent, folder, shouldStop);
 }
 
-juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<const PresetFileChecker>& lentChecker,
-                                                              const juce::File& folder,
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Reading& reading, const juce::File& folder,
                                                               const std::function<bool()>& shouldStop,
                                                               const FolderListingThread::SoFar& soFar)
 {
-    juce::String extension;
-    // Kept for the whole process: looked up once here rather than for each file.
-    PresetSummaryCache* summaries = nullptr;
-
-    if (! lentChecker.use ([&] (const PresetFileChecker& c) { extension = c.getRoots().extension; summaries = &presetsummaries::cacheOf (c); }))
-        return {};
-
+    const auto& rules = *reading.rules;
+    auto& summaries = *reading.summaries;
+    const PresetSummaryCache::Reader reader = [&rules] (const juce::File& file) { return rules.readSummary (file); };
     juce::Array<juce::File> presets;
     auto handedOverAt = juce::Time::getMillisecondCounter();
     auto wait = firstRowsAfterMs;
     auto handedOver = 0;
 
     // Every preset below the bank, sub-banks included; the checker's test also leaves out
-    // what is no regular file. The checker is held for one file at a time.
-    for (auto& entry : listedOnce (presetfile::findFileEntries (folder, extension)))
+    // what is no regular file.
+    for (auto& entry : listedOnce (presetfile::findFileEntries (folder, rules.getExtension())))
     {
         // The rows found so far, now and then: a bank of new files fills in as it is read.
         if (soFar != nullptr && presets.size() > handedOver && juce::Time::getMillisecondCounter() - handedOverAt >= wait)
@@ -201,16 +194,11 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Lease<const 
             wait = moreRowsEveryMs;
         }
 
-        if (lentChecker.isWanted() || (shouldStop != nullptr && shouldStop()))
+        if (shouldStop != nullptr && shouldStop())
             break;
-
-        auto valid = false;
 
         // The walk's look at the file tells whether what was read of it is still good.
-        if (! lentChecker.use ([&] (const PresetFileChecker& c) { valid = presetsummaries::get (c, *summaries, entry).valid; }))
-            break;
-
-        if (valid)
+        if (summaries.get (entry, reader).valid)
             presets.add (entry.file);
     }
 

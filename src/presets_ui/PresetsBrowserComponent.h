@@ -63,14 +63,21 @@ public:
     /** True from a listing asked for until it is shown. */
     bool isListing() const { return bankListing.isBusy(); }
 
-    /** The valid presets below the folder, each real file once, in listing order; on the
-        listing thread (or any but the audio thread). */
-    static juce::Array<juce::File> listPresets (const PresetFileChecker& checker, const juce::File& folder,
-                                                const std::function<bool()>& shouldStop = {});
+    /** What a listing reads the presets by, and the summaries it keeps them in: held by the
+        listing itself, which may run on after the page has gone (a read of a disk that does
+        not answer), so it never reaches the checker. */
+    struct Reading
+    {
+        explicit Reading (const PresetFileChecker& checker);
 
-    /** listPresets through a lent checker, which is used a file at a time: once it is wanted
-        back the listing ends (cut short) at the next file. */
-    static juce::Array<juce::File> listPresets (const Lease<const PresetFileChecker>& lentChecker, const juce::File& folder,
+        std::shared_ptr<const PresetReadRules> rules;
+        std::shared_ptr<PresetSummaryCache> summaries;
+    };
+
+    /** The valid presets below the folder, each real file once, in listing order; on the
+        listing thread (or any but the audio thread). Once shouldStop says so, the listing ends
+        (cut short) at the next file. */
+    static juce::Array<juce::File> listPresets (const Reading& reading, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {},
                                                 const FolderListingThread::SoFar& soFar = {});
 
@@ -132,9 +139,11 @@ private:
     const PresetFileChecker& checker;
     CurrentPreset& currentPreset;
     PresetFileOperations& fileOperations;
-    // The checker as the page's threads reach it (the listing, the tree's bank test): taken
-    // back when the page goes, as those threads may outlive it, and the checker the page.
+    // The checker as the tree's bank test reaches it from the tree's listing thread (a walk of
+    // a product data folder, no read): taken back when the page goes, as that thread may
+    // outlive it, and the checker the page.
     const std::shared_ptr<Lease<const PresetFileChecker>> lentChecker = std::make_shared<Lease<const PresetFileChecker>> (checker);
+    const Reading reading { checker };
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
     std::vector<ScopedSubscription> subscriptions;
@@ -148,12 +157,12 @@ private:
     // Goes first: it holds the table and the panel without owning them.
     SmallVerticalCompHolder rightColumn { presetsTable, infoPanel };
     bool selectCurrentWhenListed = false;
-    // Goes first of all: its thread reads through the checker and hands listings to the page.
+    // Goes first of all: its thread reads by what it holds and hands listings to the page.
     FolderListingThread bankListing { listingThreadName,
                                       [this] (const juce::File& folder, const juce::Array<juce::File>& presets) { showListing (folder, presets); },
-                                      [lent = lentChecker] (const juce::File& folder, const std::function<bool()>& shouldStop,
-                                                            const FolderListingThread::SoFar& soFar)
-                                      { return listPresets (*lent, folder, shouldStop, soFar); } };
+                                      [read = reading] (const juce::File& folder, const std::function<bool()>& shouldStop,
+                                                        const FolderListingThread::SoFar& soFar)
+                                      { return listPresets (read, folder, shouldStop, soFar); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserComponent)
 };

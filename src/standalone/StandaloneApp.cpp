@@ -7,16 +7,18 @@
 #include <memory>
 
 /**
-    The Standalone's application: JUCE's own (its StandaloneFilterApp), save that it opens its
-    window settings itself, after a check.
+    The Standalone's application: JUCE's own (its StandaloneFilterApp), save that it holds its
+    window settings itself.
 
     JUCE's juce::PropertiesFile reads its file as soon as it is made, its bytes as they are,
     with a parser that recurses at every level, and reads the "audioSetup" value again: a file
-    nested too deep ends the process at every start, and a pipe in its place blocks it. The
-    file is first read as our own settings are (corvel::SharedSettingsFile::prepareForJuceReader):
-    one that fails is moved aside, and one that fails and cannot be moved (a pipe, a folder
-    that cannot be written) is never opened: the window then starts with JUCE's defaults,
-    kept in memory.
+    nested too deep ends the process, a pipe in its place blocks it, and a check before JUCE's
+    read proves nothing when another process renames a file into place in between. So JUCE
+    never reads the file: the window gets the in-memory settings of a corvel::SharedSettingsFile,
+    which reads the file once, parses exactly the bytes it checked (strict UTF-8 only, as only
+    JUCE's writer made the file), moves a file that fails aside, and saves to the same path in
+    JUCE's layout. A file that fails and cannot be moved (a pipe, a folder that cannot be
+    written) is left where it is; the window then starts with JUCE's defaults.
 */
 class StandaloneApp final : public juce::JUCEApplication
 {
@@ -31,13 +33,13 @@ public:
     void systemRequestedQuit() override;
 
 private:
-    std::unique_ptr<juce::PropertySet> openWindowSettings();
+    std::shared_ptr<corvel::SharedSettingsFile> openWindowSettings();
 
-    std::unique_ptr<juce::PropertySet> settings;
+    std::shared_ptr<corvel::SharedSettingsFile> settings;
     std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
 };
 
-std::unique_ptr<juce::PropertySet> StandaloneApp::openWindowSettings()
+std::shared_ptr<corvel::SharedSettingsFile> StandaloneApp::openWindowSettings()
 {
     // The file JUCE's own app names (under $HOME on Linux).
     juce::PropertiesFile::Options options;
@@ -48,10 +50,7 @@ std::unique_ptr<juce::PropertySet> StandaloneApp::openWindowSettings()
     options.folderName = "~/.config";
    #endif
 
-    if (corvel::SharedSettingsFile::prepareForJuceReader (options.getDefaultFile()))
-        return std::make_unique<juce::PropertiesFile> (options);
-
-    return std::make_unique<juce::PropertySet>();
+    return corvel::SharedSettingsFile::open (options.getDefaultFile(), options, corvel::settingsformat::Decoding::strictUtf8);
 }
 
 void StandaloneApp::initialise (const juce::String&)
@@ -59,14 +58,14 @@ void StandaloneApp::initialise (const juce::String&)
     settings = openWindowSettings();
     mainWindow = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(),
                                                                  juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                                                 settings.get(), false);
+                                                                 &settings->getProperties(), false);
     mainWindow->setVisible (true);
 }
 
 void StandaloneApp::shutdown()
 {
     mainWindow = nullptr;
-    settings = nullptr; // a settings file saves what is still unsaved as it goes
+    settings = nullptr; // the settings file saves what is still unsaved as it goes
 }
 
 void StandaloneApp::systemRequestedQuit()

@@ -5,8 +5,9 @@
 // it in a process of its own (a host's first instance is the process's first) with the
 // folders, the page cache and the disk's speed they choose.
 //
-//     shardex_vst3_instances [instances]
+//     shardex_vst3_instances [instances [bundle]]
 //
+// The bundle is the built VST3 unless given (another build's, to compare).
 // One line per instance: "instance N scan_ms=… create_ms=… question_ms=… names_ms=…
 // blocks_ms=… close_ms=… programs=…". HOME and the data folders come from the environment.
 
@@ -20,12 +21,12 @@ namespace
 {
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
-int makeInstance (int number)
+int makeInstance (int number, const juce::String& bundle)
 {
     auto started = nowMs();
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, SHARDEX_VST3_PATH);
+    format.findAllTypesForFile (found, bundle);
     const auto scanned = nowMs();
 
     if (found.isEmpty())
@@ -77,10 +78,11 @@ int makeInstance (int number)
 int main (int argc, char** argv)
 {
     const auto instances = argc > 1 ? std::atoi (argv[1]) : 1;
+    const juce::String bundle (argc > 2 ? argv[2] : SHARDEX_VST3_PATH);
     juce::ScopedJuceInitialiser_GUI juce;
 
     for (int i = 1; i <= instances; ++i)
-        if (makeInstance (i) != 0)
+        if (makeInstance (i, bundle) != 0)
             return 1;
 
     return 0;

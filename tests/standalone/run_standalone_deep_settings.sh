@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# JUCE's Standalone reads its window settings (~/.config/Shardex.settings) with JUCE's
-# recursive XML parser, its bytes as they are, and its "audioSetup" value again; the plug-in
-# reads its own settings in the Standalone too. For each shape below the Standalone must still
-# open its window, with the file as the shape's folder says:
+# The Standalone's window settings (~/.config/Shardex.settings) are JUCE's file, read for JUCE's
+# window by our own reader; JUCE's recursive XML parser reads their "audioSetup" value again, and
+# the plug-in reads its own settings in the Standalone too. For each shape below the Standalone
+# must still open its window, with the file as the shape's folder says:
 #   aside  moved aside unchanged as Shardex-damaged.settings beside it: nested far deeper than
 #          the main stack holds, or bytes that are not UTF-8, which JUCE would read as markup
 #   kept   still there, nothing moved aside: a sound file, and mixed content (which JUCE's
 #          one-line XML writer crashed on) in the window settings or in the plug-in's own
-#   left   there unchanged and unread: a pipe (JUCE's read would wait on it for ever), or a
+#   left   there unchanged and unread: a pipe (a read would wait on it for ever), or a
 #          deep file in a ~/.config that is read-only (mounted so in a namespace of its own)
 set -euo pipefail
 app=$1

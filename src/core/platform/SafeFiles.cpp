@@ -23,14 +23,40 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+// A descriptor open for reading on the regular file the path leads to (links followed), or -1.
+// What the path leads to is judged before anything is opened for reading: a pipe put in place
+// of the file would block a plain open, and opening a device has effects of its own (a
+// terminal becomes the controlling one, a tape rewinds).
+static int openRegularFile (const char* path)
+{
+   #if JUCE_LINUX
+    // O_PATH follows the links and opens nothing for reading; the file it found is then opened
+    // again through /proc, which opens that very file, whatever has been put at the path since.
+    const int found = ::open (path, O_PATH | O_CLOEXEC);
+
+    if (found < 0)
+        return -1;
+
+    struct stat info;
+    const bool regular = ::fstat (found, &info) == 0 && S_ISREG (info.st_mode);
+    const int fd = regular ? ::open (("/proc/self/fd/" + juce::String (found)).toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
+    const bool withoutProc = regular && fd < 0 && errno == ENOENT;
+    ::close (found);
+
+    if (! withoutProc)
+        return fd;
+   #endif
+
+    // Without /proc: opened without blocking, and judged by what was opened.
+    return ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
 {
     if (file.getFullPathName().isEmpty() || maxBytes < 0)
         return std::nullopt;
 
-    // Opened without blocking, then judged by what was opened: a pipe put in place of the
-    // file between a test and the open would block a plain open forever.
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openRegularFile (file.getFullPathName().toRawUTF8());
 
     if (fd < 0)
         return std::nullopt;
@@ -38,36 +64,42 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     std::optional<juce::MemoryBlock> result;
     struct stat info;
 
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size <= maxBytes)
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
     {
-        // Room for one byte more than the file had, which tells a file that grew since.
-        juce::MemoryBlock bytes ((size_t) info.st_size + 1);
-        size_t total = 0;
-        bool failed = false;
+        if (identity != nullptr)
+            *identity = { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino };
 
-        while ((juce::int64) total <= maxBytes)
+        if ((juce::int64) info.st_size <= maxBytes)
         {
-            if (total == bytes.getSize())
-                bytes.setSize ((size_t) juce::jmin ((juce::int64) total * 2, maxBytes + 1));
+            // Room for one byte more than the file had, which tells a file that grew since.
+            juce::MemoryBlock bytes ((size_t) info.st_size + 1);
+            size_t total = 0;
+            bool failed = false;
 
-            const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
-
-            if (n == 0)
-                break;
-
-            if (n < 0)
+            while ((juce::int64) total <= maxBytes)
             {
-                failed = true;
-                break;
+                if (total == bytes.getSize())
+                    bytes.setSize ((size_t) juce::jmin ((juce::int64) total * 2, maxBytes + 1));
+
+                const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+
+                if (n == 0)
+                    break;
+
+                if (n < 0)
+                {
+                    failed = true;
+                    break;
+                }
+
+                total += (size_t) n;
             }
 
-            total += (size_t) n;
-        }
-
-        if (! failed && (juce::int64) total <= maxBytes)
-        {
-            bytes.setSize (total);
-            result = std::move (bytes);
+            if (! failed && (juce::int64) total <= maxBytes)
+            {
+                bytes.setSize (total);
+                result = std::move (bytes);
+            }
         }
     }
 
@@ -195,6 +227,23 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
         return true;
 
     ::unlink (to.toRawUTF8());
+    return false;
+}
+
+bool moveReadFileWithoutReplacing (const juce::File& source, const juce::File& target, const FileIdentity& identity)
+{
+    // Moved, then looked at: a test before the move would leave a moment in which another
+    // file could take the place of the one read and be moved instead.
+    if (! moveWithoutReplacing (source, target))
+        return false;
+
+    struct stat info;
+
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0
+        && FileIdentity { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino } == identity)
+        return true;
+
+    moveWithoutReplacing (target, source);
     return false;
 }
 

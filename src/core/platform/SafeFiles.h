@@ -21,10 +21,23 @@ namespace corvel::safefiles
     sockets and dangling links. Never opens the file. */
 bool isRegularFile (const juce::File& file);
 
+/** Which file a path led to when it was read: its device and inode; all zero for none. */
+struct FileIdentity
+{
+    juce::uint64 device = 0, inode = 0;
+
+    bool operator== (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
+    bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
+};
+
 /** The bytes of a regular file (links followed) of at most maxBytes. Empty when the path is
     no regular file (a pipe, a device, a folder), cannot be read or holds more than maxBytes.
-    Never blocks on a pipe and never reads past the cap. */
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
+    Never blocks on a pipe and never reads past the cap. On Linux what the path leads to is
+    looked at before anything is opened, so a pipe or a device put in place of the file is never
+    opened (elsewhere, or without /proc, it is opened without blocking and judged by what was
+    opened). identity, when given, is set to the file the bytes came from, also when there were
+    too many of them. */
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity = nullptr);
 
 /** Replaces the target with the bytes: they go to a hidden temporary file beside it, every
     write and the flush are checked, the file is read back and compared, and only then does it
@@ -40,6 +53,13 @@ bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, 
     target, also something that appears there between a test and the move, or when the move
     fails (no rights, another file system). juce::File::moveFileTo deletes its target first. */
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
+/** moveWithoutReplacing for a file that was read (see readRegularFile), and only for that one:
+    true when the file of that identity (links followed) is at the target now. What was at the
+    source is moved first and then looked at: another file, put there since the read, goes back
+    (never over a file that took its place meanwhile, in which case it stays at the target).
+    Nothing is ever removed or replaced. */
+bool moveReadFileWithoutReplacing (const juce::File& source, const juce::File& target, const FileIdentity& identity);
 
 /** True for the name of a temporary file that replaceWithData (or juce::TemporaryFile) makes
     for a target with that extension: "[.]NAME_tempHEX.ext". */

@@ -1,7 +1,6 @@
 #include "core/platform/SharedSettingsFile.h"
 #include "core/platform/SafeFiles.h"
-#include "core/platform/Utf8Text.h"
-#include "core/presets/PresetFile.h"
+#include "core/platform/SettingsChangeCheck.h"
 
 #include <map>
 #include <mutex>
@@ -54,26 +53,42 @@ namespace
 }
 
 // The shared in-memory settings: never reads or writes its file by itself (the owner reads it
-// through the guarded parser), and tells its owner of every change (from whatever thread made
+// through the guarded parser), takes a change only when the file written with it reads back (see
+// SettingsChangeCheck), and tells its owner of every change it takes (from whatever thread made
 // it) so the owner can merge it into the file.
 class SharedSettingsFile::InMemoryProperties final : public juce::PropertiesFile
 {
 public:
     InMemoryProperties (SharedSettingsFile& o, const juce::PropertiesFile::Options& fileOptions)
-        : juce::PropertiesFile (juce::File(), inMemoryOptions (fileOptions)), owner (o) {}
+        : juce::PropertiesFile (juce::File(), inMemoryOptions (fileOptions)), owner (o), check (o.file, o.decoding) {}
+
+    /** Puts the values in place as they are: what the next change is judged against. */
+    void takeIn (const juce::StringPairArray& values)
+    {
+        const juce::ScopedLock sl (getLock());
+        getAllProperties() = values;
+        check.takeIn (values);
+    }
 
 protected:
+    // juce::PropertySet calls it with the change made and its lock held: a refused change is
+    // undone before any other thread can see it.
     void propertyChanged() override
     {
+        if (! check.judge (getAllProperties()))
+            return;
+
         juce::PropertiesFile::propertyChanged();
         owner.scheduleSave();
     }
 
 private:
     SharedSettingsFile& owner;
+    SettingsChangeCheck check;
 };
 
-std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options)
+std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& file, const juce::PropertiesFile::Options& options,
+                                                              settingsformat::Decoding decoding)
 {
     std::lock_guard<std::mutex> lock (registryMutex);
     auto& slot = registry[file.getFullPathName()];
@@ -81,25 +96,32 @@ std::shared_ptr<SharedSettingsFile> SharedSettingsFile::open (const juce::File& 
     if (auto existing = slot.lock())
         return existing;
 
-    auto created = std::make_shared<SharedSettingsFile> (file, options);
+    auto created = std::make_shared<SharedSettingsFile> (file, options, decoding);
     slot = created;
     return created;
 }
 
-SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options)
-    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving)), ignoreCaseOfKeys (options.ignoreCaseOfKeyNames)
+SharedSettingsFile::SharedSettingsFile (const juce::File& f, const juce::PropertiesFile::Options& options,
+                                        settingsformat::Decoding d)
+    : file (f), saveDelayMs (juce::jmax (0, options.millisecondsBeforeSaving)), ignoreCaseOfKeys (options.ignoreCaseOfKeyNames),
+      decoding (d)
 {
     properties = std::make_unique<InMemoryProperties> (*this, options);
 
     const ScopedSettingsFileLock fileLock (file);
-    properties->getAllProperties() = readFileValues (file, ignoreCaseOfKeys);
-    lastSynced = properties->getAllProperties();
+    lastSynced = readFileValues();
+    properties->takeIn (lastSynced);
 }
 
 SharedSettingsFile::~SharedSettingsFile()
 {
     stopTimer();
     saveIfNeeded();
+}
+
+juce::PropertiesFile& SharedSettingsFile::getProperties() noexcept
+{
+    return *properties;
 }
 
 void SharedSettingsFile::scheduleSave()
@@ -119,106 +141,62 @@ bool SharedSettingsFile::hasUnsavedChanges() const
     return properties->getAllProperties() != lastSynced;
 }
 
-bool SharedSettingsFile::prepareForJuceReader (const juce::File& file)
+juce::StringPairArray SharedSettingsFile::readFileValues() const
 {
-    return parseFileValues (file, false, Reader::juce).has_value() || setAside (file);
-}
+    const juce::StringPairArray none (ignoreCaseOfKeys);
 
-namespace
-{
-    // The text JUCE's juce::XmlDocument parses from a file: its bytes as they are, after a
-    // UTF-8 byte-order mark, up to the first NUL. Only strict UTF-8 reads the same to JUCE's
-    // parser and to ours.
-    std::optional<juce::String> textAsJuceReadsIt (const juce::MemoryBlock& bytes)
+    // One read: the bytes checked are the bytes parsed, whatever is put in the file's place.
+    safefiles::FileIdentity identity;
+    const auto bytes = safefiles::readRegularFile (file, settingsformat::maxFileBytes, &identity);
+
+    if (! bytes.has_value() && ! file.exists())
+        return none;
+
+    const auto values = bytes.has_value() ? settingsformat::valuesOf (*bytes, ignoreCaseOfKeys, decoding) : std::nullopt;
+
+    if (! values.has_value())
     {
-        auto* start = static_cast<const char*> (bytes.getData());
-        auto size = bytes.getSize();
-
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
-        {
-            start += 3;
-            size -= 3;
-        }
-
-        return utf8::toString (start, size);
-    }
-}
-
-std::optional<juce::StringPairArray> SharedSettingsFile::parseFileValues (const juce::File& file, bool ignoreCaseOfKeys, Reader reader)
-{
-    juce::StringPairArray values (ignoreCaseOfKeys);
-
-    if (! file.exists())
-        return values;
-
-    const auto bytes = safefiles::readRegularFile (file, maxFileBytes);
-
-    if (! bytes.has_value())
-        return std::nullopt;
-
-    const auto text = reader == Reader::juce ? textAsJuceReadsIt (*bytes)
-                                             : utf8::decodeFileText (bytes->getData(), bytes->getSize());
-
-    if (! text.has_value())
-        return std::nullopt;
-
-    // The same guarded parser as presets and states: a damaged file must not crash, hang or
-    // stall whoever starts next.
-    auto root = presetfile::parseText (*text);
-
-    if (root == nullptr || ! root->hasTagName ("PROPERTIES") || root->getNumChildElements() > maxKeys)
-        return std::nullopt;
-
-    // JUCE's layout: a VALUE child per key, with "val" or an XML child.
-    for (auto* element : root->getChildWithTagNameIterator ("VALUE"))
-    {
-        const auto name = element->getStringAttribute ("name");
-
-        if (name.isEmpty())
-            continue;
-
-        auto* child = element->getFirstChildElement();
-        const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                            : element->getStringAttribute ("val");
-
-        // Every reader of an XML value hands it to JUCE's parser again.
-        if (value.trimStart().startsWithChar ('<') && ! presetfile::isSafeToParse (value))
-            return std::nullopt;
-
-        values.set (name, value);
+        // Every key takes its default.
+        setAside (identity);
+        return none;
     }
 
-    return values;
+    juce::StringArray dropped;
+    auto kept = settingsformat::withinLimit (*values, dropped);
+
+    for (auto& key : dropped)
+        juce::Logger::writeToLog ("The setting " + key.quoted() + " in " + file.getFullPathName()
+                                  + " takes its default: written again, it would take the settings file past the "
+                                  + juce::String (settingsformat::maxFileBytes) + " bytes it may hold.");
+
+    // Its values must read back once written, or no change of them could be taken.
+    if (! dropped.isEmpty() && ! settingsformat::readsBack (settingsformat::bytesOf (kept), decoding))
+    {
+        setAside (identity);
+        return none;
+    }
+
+    return kept;
 }
 
-juce::StringPairArray SharedSettingsFile::readFileValues (const juce::File& file, bool ignoreCaseOfKeys)
+void SharedSettingsFile::setAside (const safefiles::FileIdentity& identity) const
 {
-    if (auto values = parseFileValues (file, ignoreCaseOfKeys, Reader::ours))
-        return *values;
-
-    // Every key takes its default.
-    setAside (file);
-    return juce::StringPairArray (ignoreCaseOfKeys);
-}
-
-bool SharedSettingsFile::setAside (const juce::File& file)
-{
-    // Kept for whoever wants to look at it.
-    if (safefiles::isRegularFile (file))
+    // Kept for whoever wants to look at it: the file that was read, never one put in its place
+    // since.
+    if (identity != safefiles::FileIdentity())
     {
         const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileNameWithoutExtension() + "-damaged",
                                                                               file.getFileExtension(), true);
 
-        if (file.moveFileTo (aside))
+        if (safefiles::moveReadFileWithoutReplacing (file, aside, identity))
         {
             juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: it was moved to "
                                       + aside.getFullPathName() + " and the default settings are used.");
-            return true;
+            return;
         }
     }
 
     juce::Logger::writeToLog ("The settings file " + file.getFullPathName() + " could not be read: the default settings are used.");
-    return false;
 }
 
 bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) const
@@ -229,24 +207,18 @@ bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) c
     // Older versions left their temporary files visible.
     safefiles::removeStaleTemporaryFilesOf (file);
 
-    // Same layout as juce::PropertiesFile's XML: a VALUE child per key, with "val" or an XML child.
-    juce::XmlElement doc ("PROPERTIES");
+    // What the reader would refuse is never written: the previous file stays.
+    const auto bytes = settingsformat::bytesOf (values);
 
-    for (int i = 0; i < values.size(); ++i)
+    if (! settingsformat::readsBack (bytes, decoding))
     {
-        auto* e = doc.createNewChildElement ("VALUE");
-        e->setAttribute ("name", values.getAllKeys()[i]);
-
-        auto value = values.getAllValues()[i];
-
-        if (auto child = presetfile::parseText (value))
-            e->addChildElement (child.release());
-        else
-            e->setAttribute ("val", value);
+        juce::Logger::writeToLog ("The settings were not saved to " + file.getFullPathName() + ": merged with the file's, they would take "
+                                  + juce::String ((juce::int64) bytes.getSize()) + " bytes and could not be read back. The file was left as it was.");
+        return false;
     }
 
     // Checked on disk before it replaces the file: a full disk keeps the previous settings.
-    if (presetfile::write (doc, file))
+    if (safefiles::replaceWithData (file, bytes))
         return true;
 
     juce::Logger::writeToLog ("The settings could not be saved to " + file.getFullPathName() + ": the file was left as it was.");
@@ -267,7 +239,7 @@ bool SharedSettingsFile::saveIfNeeded()
         return true;
 
     const ScopedSettingsFileLock fileLock (file);
-    auto merged = readFileValues (file, ignoreCaseOfKeys);
+    auto merged = readFileValues();
 
     // Apply only what this process changed: other processes' keys stay as the file has them.
     for (auto& key : current.getAllKeys())
@@ -284,11 +256,13 @@ bool SharedSettingsFile::saveIfNeeded()
     {
         // Take in what other processes wrote, without marking anything as changed again.
         const juce::ScopedLock pl (properties->getLock());
-        auto& live = properties->getAllProperties();
+        auto live = properties->getAllProperties();
 
         for (auto& key : merged.getAllKeys())
             if (! current.containsKey (key) || current[key] == live[key])
                 live.set (key, merged[key]);
+
+        properties->takeIn (live);
     }
 
     lastSynced = merged;

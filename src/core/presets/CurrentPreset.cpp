@@ -88,9 +88,49 @@ juce::String CurrentPreset::getPath() const
 void CurrentPreset::followRenamedFile (const juce::File& from, const juce::File& to)
 {
     const juce::ScopedLock sl (stateLock);
+    renamedTo[from.getFullPathName()] = to.getFullPathName();
 
     if (path == from.getFullPathName())
         path = to.getFullPathName();
+}
+
+juce::File CurrentPreset::findLoadedFile (const juce::File& loaded, const FileIdentity& identity) const
+{
+    const juce::ScopedLock sl (stateLock);
+    auto candidate = loaded.getFullPathName();
+
+    // Renamed back and forth, a path may come again: the steps are bounded.
+    for (size_t step = 0; step <= renamedTo.size(); ++step)
+    {
+        const juce::File file (candidate);
+
+        if (FileIdentity::of (file) == identity)
+            return file;
+
+        const auto next = renamedTo.find (candidate);
+
+        if (next == renamedTo.end())
+            break;
+
+        candidate = next->second;
+    }
+
+    return {};
+}
+
+void CurrentPreset::applyAsPresetOfNoFile (juce::XmlElement& element)
+{
+    const juce::ScopedLock sl (stateLock);
+    // No other file either: a preset's document names none.
+    applyStateXml (element, {}, nullptr, false);
+
+    if (path.isNotEmpty())
+    {
+        path = {};
+        presetLoaded.send (juce::File(), {});
+    }
+
+    dirtyTracker.markClean();
 }
 
 bool CurrentPreset::forgetFile (const juce::File& file, bool tell)
@@ -402,16 +442,22 @@ bool CurrentPreset::applyStateXml (juce::XmlElement& element, const juce::File& 
 //==============================================================================
 CurrentPreset::LoadPresetFileAction::LoadPresetFileAction (CurrentPreset& l, const juce::File& f,
                                                            std::unique_ptr<juce::XmlElement> parsedPreset)
-    : current (l), file (f), preset (std::move (parsedPreset))
+    : current (l), file (f), identity (FileIdentity::of (f)), preset (std::move (parsedPreset))
 {
 }
 
 bool CurrentPreset::LoadPresetFileAction::perform()
 {
     // The document the load read and checked: a file is parsed once per load, and a redo
-    // brings back what was loaded.
+    // brings back what was loaded, named by its file as long as that is the file it was.
     juce::XmlElement copy (*preset);
-    current.applyStateXml (copy, file, std::nullopt, true);
+    const auto named = identity.has_value() ? current.findLoadedFile (file, *identity) : juce::File();
+
+    if (named != juce::File())
+        current.applyStateXml (copy, named, std::nullopt, true);
+    else
+        current.applyAsPresetOfNoFile (copy);
+
     return true;
 }
 

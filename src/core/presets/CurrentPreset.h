@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadBroadcaster.h"
+#include "core/platform/FileIdentity.h"
 #include "core/presets/LastPresetElement.h"
 #include "core/presets/PresetDirtyTracker.h"
 #include "core/presets/PresetFile.h"
@@ -11,6 +12,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace corvel
@@ -46,7 +48,8 @@ public:
         audio thread. */
     juce::String getPath() const;
 
-    /** A preset file renamed: when it is the current preset, the current preset follows it. */
+    /** A preset file renamed: when it is the current preset, the current preset follows it; an
+        undo step's load that redoes names it by its new name (see LoadPresetFileAction). */
     void followRenamedFile (const juce::File& from, const juce::File& to);
     /** A preset file deleted, or found gone: when it was the current preset there is none
         afterwards, told to presetLoaded's listeners when tell is true. True when it was. */
@@ -133,7 +136,10 @@ public:
 
     //==============================================================================
     /** The undoable load of a preset file, holding the document the load parsed: perform
-        applies it, undo puts back the snapshot taken before it. */
+        applies it, undo puts back the snapshot taken before it. A redo names the file the
+        document came from while it is there as it was, by its new name when it was renamed
+        since, and else no file: a save after it never writes where the user renamed, deleted
+        or saved another preset meanwhile. */
     class LoadPresetFileAction : public juce::UndoableAction
     {
     public:
@@ -146,6 +152,8 @@ public:
     private:
         CurrentPreset& current;
         const juce::File file;
+        // Of the file as the load read it.
+        const std::optional<FileIdentity> identity;
         const std::unique_ptr<const juce::XmlElement> preset;
     };
 
@@ -170,6 +178,11 @@ private:
         preset inside the roots, so it is not read again. */
     bool applyStateXml (juce::XmlElement& element, const juce::File& file,
                         std::optional<const juce::XmlElement*> ownLastPreset, bool fileIsLoadable);
+    /** Where the file a load read is now: itself, or the file it was renamed to (renames
+        followed one after the other), while it is the same file as it was; else no file. */
+    juce::File findLoadedFile (const juce::File& loaded, const FileIdentity& identity) const;
+    /** A preset's document applied as the preset of no file: the current preset is none. */
+    void applyAsPresetOfNoFile (juce::XmlElement& element);
     /** The load of a checked preset inside the roots as one undo step. */
     void performLoad (const juce::File& file, std::unique_ptr<juce::XmlElement> preset, juce::UndoManager& undoManager);
     /** The parameter values a load or a snapshot set go into the tree's state unrecorded. */
@@ -179,6 +192,9 @@ private:
     juce::CriticalSection& stateLock;
     // The current preset's full path, empty when there is none. Under the state lock.
     juce::String path;
+    // Every rename of a preset file while the instance lives, old path to new, for the loads
+    // an undo step redoes. Under the state lock.
+    std::map<juce::String, juce::String> renamedTo;
     juce::AudioProcessorValueTreeState& parameterTree;
     juce::UndoManager& undoManager;
     const juce::String stateRootTag;

@@ -4,6 +4,9 @@
 #include "core/presets/PresetLists.h"
 #include "core/presets/PresetRoots.h"
 
+#include <cstring>
+#include <mutex>
+
 namespace corvel
 {
 HostPrograms::HostPrograms (PresetRoots& roots, PresetLists& presetLists, CurrentPreset& current,
@@ -52,12 +55,25 @@ juce::StringArray HostPrograms::listedNow() const
 
 namespace
 {
-    // As File::getFileNameWithoutExtension, without making a File of each of thousands.
+    // As File::getFileNameWithoutExtension, on the path's bytes: thousands of names, and
+    // JUCE counts characters from the start for every index it finds or takes.
     juce::String programNameOf (const juce::String& path)
     {
-        const auto start = path.lastIndexOfChar ('/') + 1;
-        const auto dot = path.lastIndexOfChar ('.');
-        return path.substring (start, dot > start ? dot : path.length());
+        const auto* const bytes = path.toRawUTF8();
+        const auto* const end = bytes + std::strlen (bytes);
+        auto lastOf = [end] (const char* from, char c) -> const char*
+        {
+            for (auto* p = end; p != from;)
+                if (*--p == c)
+                    return p;
+
+            return nullptr;
+        };
+
+        const auto* slash = lastOf (bytes, '/');
+        const auto* start = slash != nullptr ? slash + 1 : bytes;
+        const auto* dot = lastOf (start, '.');
+        return juce::String::fromUTF8 (start, (int) ((dot != nullptr ? dot : end) - start));
     }
 }
 
@@ -79,22 +95,42 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
         lists.dropKnownNonPresets();
     }
 
-    auto list = listedNow();
-    juce::StringArray programNames;
-    programNames.ensureStorageAllocated (list.size());
-
-    for (auto& path : list)
-        programNames.add (programNameOf (path));
-
+    auto fixed = fixedFor (listedNow());
     const auto path = currentPreset.getPath();
-    const auto current = path.isEmpty() ? -1 : list.indexOf (path, true);
+    const auto current = path.isEmpty() ? -1 : fixed->paths.indexOf (path, true);
 
     const juce::ScopedLock sl (lock);
-    programs = std::move (list);
-    names = std::move (programNames);
+    programs = std::move (fixed);
     currentProgram = juce::jmax (0, current);
     listFixed = true;
     return true;
+}
+
+std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringArray list)
+{
+    // Never destroyed, and holding no list itself: instances may be made while the process
+    // exits, and JUCE counts its own objects still alive then as leaks.
+    static auto* lastLock = new std::mutex();
+    static auto* last = new std::weak_ptr<const Fixed>();
+
+    {
+        const std::lock_guard<std::mutex> guard (*lastLock);
+
+        // Paths of one listing shared by the instances compare by their texts' addresses.
+        if (auto shared = last->lock(); shared != nullptr && shared->paths == list)
+            return shared;
+    }
+
+    auto made = std::make_shared<Fixed>();
+    made->names.ensureStorageAllocated (list.size());
+
+    for (auto& path : list)
+        made->names.add (programNameOf (path));
+
+    made->paths = std::move (list);
+    const std::lock_guard<std::mutex> guard (*lastLock);
+    *last = made;
+    return made;
 }
 
 void HostPrograms::fixList()
@@ -122,7 +158,7 @@ void HostPrograms::refresh()
     if (fixListIfChecked())
     {
         const juce::ScopedLock sl (lock);
-        const auto current = path.isEmpty() ? -1 : programs.indexOf (path, true);
+        const auto current = path.isEmpty() ? -1 : programs->paths.indexOf (path, true);
         currentProgram = juce::jmax (0, current);
         return;
     }
@@ -136,14 +172,14 @@ int HostPrograms::getNumPrograms()
 {
     fixList();
     const juce::ScopedLock sl (lock);
-    return programs.size();
+    return programs->paths.size();
 }
 
 int HostPrograms::indexOfPath (const juce::String& path)
 {
     fixList();
     const juce::ScopedLock sl (lock);
-    return path.isEmpty() ? -1 : programs.indexOf (path, true);
+    return path.isEmpty() ? -1 : programs->paths.indexOf (path, true);
 }
 
 int HostPrograms::getCurrentProgram() const noexcept
@@ -155,14 +191,14 @@ juce::String HostPrograms::getProgramPath (int index)
 {
     fixList();
     const juce::ScopedLock sl (lock);
-    return programs[index];
+    return programs->paths[index];
 }
 
 juce::String HostPrograms::getProgramName (int index)
 {
     fixList();
     const juce::ScopedLock sl (lock);
-    return names[index];
+    return programs->names[index];
 }
 
 void HostPrograms::setCurrentProgram (int index)

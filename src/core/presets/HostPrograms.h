@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -103,9 +104,19 @@ private:
     std::optional<CurrentPresetFollower> follower;
     std::vector<ScopedSubscription> subscriptions;
 
+    /** A list as fixed, with its programs' names: shared by the instances of a process that
+        are told the same list (a later instance beside thousands of presets makes no name). */
+    struct Fixed
+    {
+        juce::StringArray paths, names;
+    };
+
+    /** The list fixed last in the process when it is this one, else one made now. */
+    static std::shared_ptr<const Fixed> fixedFor (juce::StringArray list);
+
     mutable juce::CriticalSection lock;
-    // Fixed once (see above), with their names; empty until then.
-    juce::StringArray programs, names;
+    // Fixed once (see above); null until then.
+    std::shared_ptr<const Fixed> programs;
     std::atomic<bool> listFixed { false };
     // The current preset's index in programs (0 when not listed), written under the state
     // lock. Until the list is fixed, its index in the preset lists.

@@ -84,6 +84,7 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
     // Deleting another preset leaves the one in use as it is.
     current.forgetFile (file, false);
     lists.removeDeletedPreset (file);
+    followDefaultPreset (file, {});
     presetDeleted.send (file, nameOf (file));
     lists.saveRecentList();
     return true;
@@ -117,6 +118,7 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
         lists.followRenamedPreset (file, renamed);
     }
 
+    followDefaultPreset (file, renamed);
     presetRenamed.send (file, renamed);
     lists.saveRecentList();
     return true;
@@ -129,6 +131,16 @@ bool PresetFileOperations::setDefaultPreset (const juce::File& file)
 
     settings.replaceChild ("DEFAULT", "defaultPreset", file.getFullPathName());
     return true;
+}
+
+void PresetFileOperations::followDefaultPreset (const juce::File& from, const juce::File& to)
+{
+    auto* file = settings.getFile();
+
+    if (file == nullptr || ! settings.isAvailable() || getDefaultPreset (*file, settings.getKey()) != from.getFullPathName())
+        return;
+
+    settings.replaceChild ("DEFAULT", "defaultPreset", to == juce::File() ? juce::String() : to.getFullPathName());
 }
 
 juce::String PresetFileOperations::getDefaultPreset (juce::PropertiesFile& settingsFile, const juce::String& key)
@@ -148,6 +160,7 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
     presetsummaries::forget (checker, file);
     const auto wasCurrent = current.forgetFile (file, true);
     const auto listed = lists.dropGonePreset (file);
+    followDefaultPreset (file, {});
     return listed || wasCurrent;
 }
 

@@ -51,7 +51,8 @@ public:
     bool renamePreset (const juce::File& file, const juce::String& typedName);
 
     /** Stores the preset as the one every new instance starts with. False for a file that
-        is not a valid preset inside the roots, or without a settings file. */
+        is not a valid preset inside the roots, or without a settings file. A rename of that
+        preset takes the stored one along; a delete, or its file found gone, forgets it. */
     bool setDefaultPreset (const juce::File& file);
 
     /** Drops a listed preset that is gone from the disk from the lists and the recent list
@@ -83,6 +84,8 @@ public:
     void detachEvents();
 
 private:
+    /** The default preset stored as from becomes to; none when to is no file. */
+    void followDefaultPreset (const juce::File& from, const juce::File& to);
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
     juce::CriticalSection& stateLock;

@@ -91,6 +91,15 @@ void PresetLists::keepListed (Keep&& keep)
             events[i]->send();
 }
 
+template <typename KeepAt>
+void PresetLists::keepListedAt (KeepAt&& keepAt)
+{
+    size_t position = 0;
+    // The lists hold what they held when the positions were taken: nothing writes them while
+    // the instance is built.
+    keepListed ([&] (const juce::String&) { return keepAt (position++); });
+}
+
 //==============================================================================
 void PresetLists::listRootsByName()
 {
@@ -125,6 +134,8 @@ void PresetLists::startChecking()
     // Judged by every piece: what is known here was read by the same rules.
     const auto rules = checker.getRules();
     const auto cache = presetsummaries::cacheFor (roots, *rules);
+    checkedInto = cache;
+    knownWhenStarted = cache->getMark();
     juce::StringArray listed;
 
     {
@@ -135,21 +146,21 @@ void PresetLists::startChecking()
     }
 
     // By path alone, thousands of names and no look at a file: what another instance of the
-    // process read is not read again.
+    // process read is not read again. One look-up each: the lists follow by position.
     juce::Array<juce::File> unread;
-    std::unordered_set<juce::String, PathHash, PathEqual> noPresets;
     const auto known = cache->knownByPath (listed);
+    auto anyNoPreset = false;
 
     for (int i = 0; i < listed.size(); ++i)
     {
         if (known[(size_t) i] == PresetSummaryCache::Known::nothing)
             unread.add (juce::File::createFileWithoutCheckingPath (listed[i]));
         else if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
-            noPresets.insert (listed[i]);
+            anyNoPreset = true;
     }
 
-    if (! noPresets.empty())
-        keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+    if (anyNoPreset)
+        keepListedAt ([&known] (size_t position) { return known[position] != PresetSummaryCache::Known::noPreset; });
 
     if (listed.isEmpty())
     {
@@ -296,25 +307,16 @@ void PresetLists::dropListedNonPresets (const juce::Array<juce::String>& found, 
 
 void PresetLists::dropKnownNonPresets()
 {
-    const auto& summaries = presetsummaries::cacheOf (checker);
-    juce::StringArray listed;
+    if (checkedInto == nullptr)
+        return;
 
-    {
-        const juce::ScopedLock sl (stateLock);
-        listed.addArray (factory);
-        listed.addArray (designers);
-        listed.addArray (user);
-    }
+    const auto found = checkedInto->getNoPresetsKeptAfter (knownWhenStarted);
 
-    const auto known = summaries.knownByPath (listed);
-    std::unordered_set<juce::String, PathHash, PathEqual> noPresets;
+    if (found.isEmpty())
+        return;
 
-    for (int i = 0; i < listed.size(); ++i)
-        if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
-            noPresets.insert (listed[i]);
-
-    if (! noPresets.empty())
-        keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
+    keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
 }
 
 //==============================================================================

@@ -75,9 +75,9 @@ public:
     /** As dropListedNonPresets, for the files given only (those the list check found no
         preset as it read them, in that cache); one that is a preset now stays. */
     void dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries);
-    /** Drops the files the process knows to be no preset by their paths alone, however they
-        may have changed since (no look at any file): for a list wanted at once, before the
-        check could read what is left. */
+    /** Drops the files the process came to know to be no preset since the check started
+        (startChecking left out those known before), by their paths alone (no look at any
+        file): for a list wanted at once, before the check could drop what it found. */
     void dropKnownNonPresets();
 
     /** A preset saved: the user list follows this one file, keeping its order (a rescan of
@@ -138,6 +138,9 @@ private:
         changed. */
     template <typename Keep>
     void keepListed (Keep&& keep);
+    /** keepListed by each entry's position in the three lists one after the other. */
+    template <typename KeepAt>
+    void keepListedAt (KeepAt&& keepAt);
 
     const PresetRoots& roots;
     const PresetFileChecker& checker;
@@ -146,6 +149,9 @@ private:
     int maxRecentFiles = 10;
     // Under the state lock.
     juce::StringArray factory, designers, user, recent;
+    // What the check reads into, and the mark of what it held when the check started.
+    std::shared_ptr<PresetSummaryCache> checkedInto;
+    juce::uint64 knownWhenStarted = 0;
     // The full listings found at creation, of the roots listed anew, for the check's tidying.
     juce::Array<juce::File> rootsListedAnew;
     juce::Array<juce::Array<juce::String>> listedBelowRootsListedAnew;

@@ -94,11 +94,36 @@ PresetSummary PresetSummaryCache::getNewerThan (juce::uint64 mark, const juce::F
     return get (file, reader);
 }
 
+juce::Array<juce::String> PresetSummaryCache::getNoPresetsKeptAfter (juce::uint64 mark) const
+{
+    juce::Array<juce::String> found;
+
+    // Nothing kept since, the usual case: no walk over thousands of entries.
+    if (lastMark.load() <= mark)
+        return found;
+
+    const juce::ScopedLock sl (lock);
+
+    for (auto& [path, entry] : kept)
+        if (entry.mark > mark && ! entry.summary.valid)
+            found.add (path);
+
+    return found;
+}
+
 std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const juce::StringArray& paths) const
 {
     std::vector<Known> known;
-    known.reserve ((size_t) paths.size());
     const juce::ScopedLock sl (lock);
+
+    // A process's first instance: nothing to look up.
+    if (kept.empty())
+    {
+        known.resize ((size_t) paths.size(), Known::nothing);
+        return known;
+    }
+
+    known.reserve ((size_t) paths.size());
 
     for (auto& path : paths)
     {

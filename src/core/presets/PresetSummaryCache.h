@@ -59,6 +59,9 @@ public:
         files). */
     PresetSummary getNewerThan (juce::uint64 mark, const juce::File& file, const Reader& reader);
 
+    /** The files kept as no preset after the mark was taken (see getMark). */
+    juce::Array<juce::String> getNoPresetsKeptAfter (juce::uint64 mark) const;
+
     /** What is kept for each path, however the file may have changed since (no look at any
         file): for listing thousands of files by name without a system call each. */
     enum class Known : std::uint8_t { nothing, preset, noPreset };

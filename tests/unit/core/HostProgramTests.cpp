@@ -401,3 +401,16 @@ TEST (HostPrograms, AnInstanceClosesAtOnceWhileItsCheckWaitsForARead)
         EXPECT_TRUE (next->waitUntilIdle (10000));
     }
 }
+
+// A program is named as its file is, without the extension: dots and letters of any script in
+// the name stay.
+TEST (HostPrograms, AProgramIsNamedAsItsFileWithoutTheExtension)
+{
+    PresetWorld world;
+
+    for (auto name : { "Bass v1.2", "Céleste à 3", "Пэд", "Bank.old/Lead" })
+        writePreset (world.user.getChildFile (juce::String::fromUTF8 (name) + ".qzpreset"));
+
+    auto& p = world.start();
+    EXPECT_EQ (programNames (p), juce::String::fromUTF8 ("Lead,Bass v1.2,Céleste à 3,Пэд"));
+}

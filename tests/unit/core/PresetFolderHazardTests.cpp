@@ -286,9 +286,10 @@ TEST (PresetFolderHazards, AnUndoableLoadAppliesTheDocumentItReadAndRedoesIt)
     undo.undo();
     EXPECT_FLOAT_EQ (world.value ("dry"), before);
 
-    // The file is read once, by the load: what changed on disk since is not what was loaded.
+    // The file is read once, by the load: what changed on disk since is not what was loaded,
+    // and no longer the file the sound is named by (a save would write over it).
     writePreset (file, "dry=\"-20\"");
     undo.redo();
     EXPECT_FLOAT_EQ (world.value ("dry"), -10.0f);
-    EXPECT_EQ (m.getCurrentPreset().getPath(), file.getFullPathName());
+    EXPECT_TRUE (m.getCurrentPreset().getPath().isEmpty());
 }

@@ -1,20 +1,25 @@
 // What a settings file may hold besides our settings: mixed content, bytes that are not UTF-8,
-// a pipe in its place, a damaged file in a folder that cannot be written. Our own reader takes
-// any bytes (Windows-1252 where they are not UTF-8) and never opens a pipe; the check before
-// JUCE's own juce::PropertiesFile reads a file (the Standalone's window settings) judges the
-// bytes as JUCE reads them, and keeps JUCE from a refused file it could not move aside.
+// a pipe in its place, a damaged file in a folder that cannot be written, another process
+// renaming files into its place. Our own reader takes any bytes (Windows-1252 where they are not
+// UTF-8), the Standalone's window settings strict UTF-8 only; both read a file once, parse the
+// bytes they checked, never open a pipe and move aside only the file they read.
 
 #include "unit/support/SettingsFileTestSupport.h"
 #include "unit/support/TestSupport.h"
 
+#include "core/platform/FolderScan.h"
+#include "core/platform/SafeFiles.h"
 #include "core/platform/SharedSettingsFile.h"
 #include "core/presets/PresetSettingsEntry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shardex::test;
 
@@ -52,8 +57,6 @@ juce::MemoryBlock withBytesBefore (std::initializer_list<unsigned char> before, 
 }
 
 const juce::String mixedContent = "<X>text<Y><Z/></Y></X>";
-
-juce::File asideOf (const juce::File& file) { return file.getSiblingFile ("Shardex-damaged.settings"); }
 
 void makePipe (const juce::File& file)
 {
@@ -108,13 +111,13 @@ TEST (SettingsFileHazards, AValueWithMixedContentIsReadKeptAndWrittenBack)
     }
 }
 
-TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKeepsItFromWhatStays)
+TEST (SettingsFileHazards, WindowSettingsReadAsStrictUtf8AreKeptOrMovedAsideAndWhatCannotMoveStays)
 {
     struct Case
     {
         const char* what;
         juce::MemoryBlock bytes;
-        bool movedAside; // else kept as it is, for JUCE to read
+        bool movedAside; // else kept as it is, its one key read
     };
 
     const auto nested = juce::String::repeatedString ("<a>", 50000) + juce::String::repeatedString ("</a>", 50000);
@@ -138,29 +141,23 @@ TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKe
         file.getParentDirectory().createDirectory();
         ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
 
-        EXPECT_TRUE (corvel::SharedSettingsFile::prepareForJuceReader (file)) << c.what;
+        corvel::SharedSettingsFile settings (file, settingsOptions(), corvel::settingsformat::Decoding::strictUtf8);
 
         if (! c.movedAside)
         {
             EXPECT_TRUE (contentOf (file) == c.bytes) << c.what;
             EXPECT_FALSE (asideOf (file).exists()) << c.what;
-            EXPECT_EQ (readBack (file).size(), 1) << c.what;
+            EXPECT_EQ (settings.getProperties().getAllProperties().size(), 1) << c.what;
         }
         else
         {
             EXPECT_FALSE (file.exists()) << c.what;
             EXPECT_TRUE (contentOf (asideOf (file)) == c.bytes) << c.what;
+            EXPECT_EQ (settings.getProperties().getAllProperties().size(), 0) << c.what;
         }
     }
 
-    // None at all: JUCE starts from its defaults and writes one later.
-    {
-        ScopedTestFolders folders;
-        EXPECT_TRUE (corvel::SharedSettingsFile::prepareForJuceReader (folders.settingsFile()));
-        EXPECT_FALSE (folders.settingsFile().exists());
-    }
-
-    // Refused where it cannot be moved: JUCE must not be given the path. A pipe (JUCE's read
+    // Refused where it cannot be moved: the defaults, and the file as it was. A pipe (a read
     // would wait for a writer), a device behind a link (it would read for ever), a folder, and
     // a deep file in a folder this thread cannot write.
     const auto deepFile = "<PROPERTIES>" + nested + "</PROPERTIES>";
@@ -198,10 +195,129 @@ TEST (SettingsFileHazards, TheCheckForJuceRefusesWhatJuceWouldReadOtherwiseAndKe
             ASSERT_TRUE (readOnly->isReadOnly()) << u.what;
         }
 
-        EXPECT_FALSE (corvel::SharedSettingsFile::prepareForJuceReader (file)) << u.what;
+        corvel::SharedSettingsFile settings (file, settingsOptions(), corvel::settingsformat::Decoding::strictUtf8);
+        EXPECT_EQ (settings.getProperties().getAllProperties().size(), 0) << u.what;
         EXPECT_TRUE (u.isAsMade (file)) << u.what;
         EXPECT_FALSE (asideOf (file).exists()) << u.what;
     }
+}
+
+TEST (SettingsFileHazards, OnlyTheFileThatWasReadIsMovedAside)
+{
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+    const auto folder = file.getParentDirectory();
+    folder.createDirectory();
+    const auto damaged = properties ("<VALUE name=\"n\" val=", {}, 0, {});
+    const auto sound = properties ("<VALUE name=\"n\" val=\"1\"/>");
+    const auto other = folder.getChildFile ("other");
+
+    auto readDamaged = [&]
+    {
+        corvel::safefiles::FileIdentity identity;
+        EXPECT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
+        EXPECT_TRUE (corvel::safefiles::readRegularFile (file, 1024, &identity).has_value());
+        return identity;
+    };
+
+    // Another file renamed into place after the read stays there, and nothing is moved aside.
+    auto identity = readDamaged();
+    ASSERT_TRUE (other.replaceWithData (sound.getData(), sound.getSize()));
+    ASSERT_TRUE (other.moveFileTo (file));
+    EXPECT_FALSE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_TRUE (contentOf (file) == sound);
+    EXPECT_FALSE (asideOf (file).exists());
+
+    // The file read itself goes, and a link to it goes as the link.
+    identity = readDamaged();
+    EXPECT_TRUE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (contentOf (asideOf (file)) == damaged);
+
+    ASSERT_TRUE (asideOf (file).moveFileTo (other));
+    ASSERT_TRUE (other.createSymbolicLink (file, false));
+    EXPECT_TRUE (corvel::safefiles::readRegularFile (file, 1024, &identity).has_value());
+    EXPECT_TRUE (corvel::safefiles::moveReadFileWithoutReplacing (file, asideOf (file), identity));
+    EXPECT_TRUE (asideOf (file).isSymbolicLink());
+    EXPECT_TRUE (contentOf (other) == damaged);
+}
+
+TEST (SettingsFileHazards, AFileRenamedIntoPlaceOverAndOverIsReadWholeOrRefusedAndNothingElseIsMoved)
+{
+    // Another process renames a sound file and damaged ones into place as fast as it can while
+    // the file is read again and again: each read holds the sound file's one key or nothing,
+    // and whatever was moved aside is one of the renamed files, unchanged.
+    ScopedTestFolders folders;
+    const auto file = folders.settingsFile();
+    const auto folder = file.getParentDirectory();
+    const auto sources = folders.root.getChildFile ("sources");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (sources.createDirectory());
+
+    const juce::MemoryBlock contents[] = {
+        properties ("<VALUE name=\"windowX\" val=\"37\"/>"),
+        properties (juce::String::repeatedString ("<b>", 50000)),
+        properties ({}, { 0xbc, 'b', '>' }, 30000, { 0xf1 }),
+    };
+
+    juce::Array<juce::File> files;
+
+    for (auto& bytes : contents)
+    {
+        files.add (sources.getChildFile ("file" + juce::String (files.size())));
+        ASSERT_TRUE (files.getLast().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    std::atomic<bool> stop { false };
+    std::thread racer ([&]
+    {
+        const auto temporary = folder.getChildFile (".racer").getFullPathName();
+
+        for (int i = 0; ! stop; ++i)
+        {
+            ::unlink (temporary.toRawUTF8());
+            // Sound and damaged in turn.
+            const auto& source = files[i % 2 == 0 ? 0 : 1 + (i / 2) % 2];
+            if (::link (source.getFullPathName().toRawUTF8(), temporary.toRawUTF8()) == 0)
+                ::rename (temporary.toRawUTF8(), file.getFullPathName().toRawUTF8());
+        }
+    });
+
+    int sound = 0, refused = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+    // Until both kinds were met too, on a machine busy enough to keep the racer waiting.
+    for (int start = 0; start < 300 || ((sound == 0 || refused == 0) && juce::Time::getMillisecondCounter() < end); ++start)
+    {
+        corvel::SharedSettingsFile settings (file, settingsOptions(), corvel::settingsformat::Decoding::strictUtf8);
+        const auto& values = settings.getProperties().getAllProperties();
+
+        if (values.size() == 0)
+            ++refused;
+        else if (values.size() == 1 && values["windowX"] == "37")
+            ++sound;
+        else
+            ADD_FAILURE() << "read " << values.getDescription();
+    }
+
+    stop = true;
+    racer.join();
+
+    // Nothing but the renamed files, and the race was run: both kinds were met.
+    corvel::folderscan::Options asideFiles;
+    asideFiles.wildcards = "Shardex-damaged*";
+    asideFiles.searchSubFolders = false;
+
+    for (auto& aside : corvel::folderscan::scan (folder, asideFiles))
+    {
+        bool same = false;
+        for (auto& bytes : contents)
+            same = same || contentOf (aside.file) == bytes;
+        EXPECT_TRUE (same) << aside.file.getFileName();
+    }
+
+    EXPECT_GT (sound, 0);
+    EXPECT_GT (refused, 0);
 }
 
 TEST (SettingsFileHazards, OurOwnReaderTakesAnyBytesNeverWaitsOnAPipeAndKeepsWhatItCannotMove)

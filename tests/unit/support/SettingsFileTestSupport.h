@@ -14,6 +14,12 @@ inline juce::PropertiesFile::Options settingsFileOptions (int millisecondsBefore
     return o;
 }
 
+/** Where a settings file that fails is moved. */
+inline juce::File asideOf (const juce::File& file)
+{
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + "-damaged" + file.getFileExtension());
+}
+
 /** What JUCE's own juce::PropertiesFile reads from the file (it writes nothing). */
 inline juce::StringPairArray readBack (const juce::File& file)
 {
