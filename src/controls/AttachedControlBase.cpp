@@ -1,4 +1,5 @@
 #include "controls/AttachedControlBase.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -9,6 +10,8 @@ AttachedControlBase::AttachedControlBase (juce::AudioProcessorValueTreeState& tr
 
 void AttachedControlBase::writeChosenIndex (int index)
 {
+    jassert (threadrules::isMessageThread());
+
     auto* parameter = getAttachedParameter();
 
     if (index < 0 || parameter == nullptr || (float) index == parameter->convertFrom0to1 (parameter->getValue()))

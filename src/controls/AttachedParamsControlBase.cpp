@@ -1,6 +1,7 @@
 #include "controls/AttachedParamsControlBase.h"
 #include "controls/EditorTick.h"
 #include "core/params/TreeStateSync.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -76,6 +77,8 @@ void AttachedParamsControlBase::parameterChanged (const juce::String& parameterI
 
 void AttachedParamsControlBase::showPendingValues()
 {
+    jassert (threadrules::isMessageThread());
+
     if (! valuesPending.take())
         return;
 

@@ -1,5 +1,6 @@
 #include "controls/EditorTick.h"
 #include "core/PluginProcessor.h"
+#include "core/ThreadRules.h"
 
 namespace corvel::editortick
 {
@@ -13,6 +14,8 @@ InstanceTick& of (juce::AudioProcessor& processor)
 
 InstanceTick& of (const juce::Component& component)
 {
+    jassert (threadrules::isMessageThread());
+
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (auto* editor = dynamic_cast<const juce::AudioProcessorEditor*> (c))
             if (auto* processor = editor->getAudioProcessor())
@@ -23,6 +26,8 @@ InstanceTick& of (const juce::Component& component)
 
 bool isOnScreen (const juce::Component& component)
 {
+    jassert (threadrules::isMessageThread());
+
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (! c->isVisible())
             return false;

@@ -1,4 +1,5 @@
 #include "controls/FreezableParamWidget.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -61,6 +62,8 @@ void FreezableParamWidget::frozenStateChanged (FrozenPresetStateManager&, const 
 
 void FreezableParamWidget::frozenFlagChanged (int index, bool frozen)
 {
+    jassert (threadrules::isMessageThread());
+
     frozenFlags.set (index, frozen);
     ownerComponent.repaint();
 }

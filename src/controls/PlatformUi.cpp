@@ -1,4 +1,5 @@
 #include "controls/PlatformUi.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <string>
@@ -80,6 +81,8 @@ namespace
 
 bool isHostActive()
 {
+    jassert (threadrules::isMessageThread());
+
     if (hostActiveOverride.has_value())
         return *hostActiveOverride;
 
@@ -97,6 +100,8 @@ void setHostActiveForTests (std::optional<bool> active)
 
 juce::Array<Display> getDisplays()
 {
+    jassert (threadrules::isMessageThread());
+
     if (displaysOverride.has_value())
         return *displaysOverride;
 
@@ -148,6 +153,8 @@ std::optional<Display> findDisplay (juce::Rectangle<int> screenArea)
 
 bool openUrl (const juce::URL& address)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto text = address.toString (true);
 
     if (! (text.startsWithIgnoreCase ("https://") || text.startsWithIgnoreCase ("http://")))
@@ -158,6 +165,7 @@ bool openUrl (const juce::URL& address)
 
 bool openFolder (const juce::File& folder)
 {
+    jassert (threadrules::isMessageThread());
     return folder.isDirectory() && launch ({ opener, folder.getFullPathName() });
 }
 
@@ -168,11 +176,13 @@ void setLauncherForTests (Launcher launcher)
 
 void copyTextToClipboard (const juce::String& text)
 {
+    jassert (threadrules::isMessageThread());
     juce::SystemClipboard::copyTextToClipboard (text);
 }
 
 juce::String getTextFromClipboard()
 {
+    jassert (threadrules::isMessageThread());
     return juce::SystemClipboard::getTextFromClipboard();
 }
 }

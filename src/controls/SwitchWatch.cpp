@@ -1,4 +1,5 @@
 #include "controls/SwitchWatch.h"
+#include "core/ThreadRules.h"
 
 SwitchWatch::SwitchWatch (juce::AudioProcessorValueTreeState& tree, const juce::Array<juce::RangedAudioParameter*>& switches,
                           juce::Component& p, WhileHidden hidden, std::function<void()> u)
@@ -25,6 +26,8 @@ SwitchWatch::~SwitchWatch()
 
 void SwitchWatch::updateIfDue()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     showPendingValues();
     runIfDue();
 }

@@ -1,5 +1,6 @@
 #include "core/InstanceTick.h"
 #include "core/MessageLoopTickSource.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <functional>
@@ -374,6 +375,7 @@ InstanceTick::~InstanceTick()
 
 void InstanceTick::tickNow()
 {
+    jassert (threadrules::isMessageThread());
     core->run();
 }
 
@@ -411,6 +413,7 @@ JUCE_IMPLEMENT_SINGLETON (FreeStandingTick)
 
 InstanceTick& InstanceTick::getFreeStanding()
 {
+    jassert (threadrules::isMessageThread());
     return *FreeStandingTick::getInstance();
 }
 

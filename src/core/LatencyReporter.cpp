@@ -1,4 +1,5 @@
 #include "core/LatencyReporter.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -10,6 +11,9 @@ LatencyReporter::LatencyReporter (juce::AudioProcessor& processorToReportFor, In
 
 void LatencyReporter::reportNow (int latencySamples)
 {
+    // A host that processes on the message thread reports from its block (see below).
+    jassert (threadrules::isMessageThread() || ! threadrules::isAudioThread());
+
     const juce::ScopedLock sl (reportLock);
     latest.store (latencySamples);
     reportLatest();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ThreadRules.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -35,6 +37,7 @@ public:
         if (object == nullptr)
             return false;
 
+        const threadrules::UseScope inside (this);
         useObject (*object);
         return true;
     }
@@ -46,6 +49,9 @@ public:
         thread, never from inside a use. */
     void takeBack() noexcept
     {
+        // From inside a use the wait below would never end.
+        jassert (! threadrules::isInsideUseOf (this));
+
         wanted.store (true);
         const std::unique_lock<std::shared_mutex> held (lock);
         object = nullptr;

@@ -1,4 +1,5 @@
 #include "core/MessageLoopTickSource.h"
+#include "core/ThreadRules.h"
 
 #if (JUCE_LINUX || JUCE_BSD) && __has_include(<sys/timerfd.h>)
  #define CORVEL_TICK_FROM_TIMER_FD 1
@@ -10,6 +11,17 @@
 
 namespace corvel
 {
+#if JUCE_DEBUG
+namespace
+{
+    bool loopWasStopped()
+    {
+        auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
+    }
+}
+#endif
+
 /** The descriptor and what its callback reaches. JUCE's loop may hold a copy of the callback
     a moment after it was unregistered (a dispatch picked it up before): the copy keeps this
     alive, finds it retired and does nothing, and the descriptor is closed only after, so no
@@ -75,6 +87,10 @@ MessageLoopTickSource::MessageLoopTickSource (std::function<void()> onTick)
 
 MessageLoopTickSource::~MessageLoopTickSource()
 {
+    // Or once the loop was told to stop: JUCE's shutdown deletes the process's resting timer
+    // on the host's thread after the plug-in's message thread has ended.
+    jassert (threadrules::isMessageThread() || loopWasStopped());
+
     stop();
 
     if (loopTimer != nullptr)

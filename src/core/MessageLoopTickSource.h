@@ -19,8 +19,9 @@ namespace corvel
     exists (other systems, no message manager yet) it runs on a juce::Timer.
 
     Started and stopped from any thread, as a juce::Timer; a period missed while the message
-    thread was busy gives one callback, not several. Deleted on the message thread, or on a
-    thread that has locked it: a callback the loop has already picked up then finds it gone.
+    thread was busy gives one callback, not several. Deleted on the message thread, on a
+    thread that has locked it (a callback the loop has already picked up then finds it gone),
+    or once the loop was told to stop (JUCE's shutdown, on the thread that ends it).
 */
 class MessageLoopTickSource
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ThreadRules.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -41,24 +43,35 @@ public:
     void add (ListenerType* listener)
     {
         jassert (listener != nullptr);
+        jassert (! threadrules::isAudioThread());
+
         const juce::ScopedLock sl (listenersLock);
         listeners.addIfNotAlreadyThere (listener);
     }
 
     void remove (ListenerType* listener)
     {
+        // Off the message thread only while it is kept out: a call under way there may still
+        // reach the listener.
+        jassert (! threadrules::isAudioThread());
+        jassert (threadrules::isMessageThread());
+
         const juce::ScopedLock sl (listenersLock);
         listeners.removeFirstMatchingValue (listener);
     }
 
     bool contains (ListenerType* listener) const
     {
+        jassert (! threadrules::isAudioThread());
+
         const juce::ScopedLock sl (listenersLock);
         return listeners.contains (listener);
     }
 
     void clear()
     {
+        jassert (! threadrules::isAudioThread());
+
         const juce::ScopedLock sl (listenersLock);
         listeners.clear();
     }
@@ -66,6 +79,8 @@ public:
     template <typename Callback>
     void call (Callback&& callback)
     {
+        jassert (! threadrules::isAudioThread());
+
         if (juce::MessageManager::existsAndIsCurrentThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         {
             callEach (callback);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/ThreadRules.h"
 
 #include <atomic>
 #include <functional>
@@ -50,6 +51,8 @@ public:
     /** Owner: offers the object to the reader; one offered before and never taken is retired. */
     void publish (std::unique_ptr<Object> object)
     {
+        jassert (! threadrules::isAudioThread());
+
         auto* node = new Node { std::move (object) };
         published.store (node);
 
@@ -75,6 +78,8 @@ public:
     /** Owner: frees what was retired, each shown to the function given at construction first. */
     void freeRetired()
     {
+        jassert (! threadrules::isAudioThread());
+
         for (auto* node = retired.exchange (nullptr); node != nullptr;)
         {
             if (beforeFree)

@@ -1,4 +1,5 @@
 #include "core/NumberedTextTranslation.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -58,6 +59,8 @@ juce::String NumberedTextTranslation::shapeOf (const juce::String& text)
 
 juce::String NumberedTextTranslation::translate (const juce::String& text)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto shape = shapeOf (text);
     auto translated = juce::translate (shape);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InstanceTick.h"
+#include "core/ThreadRules.h"
 
 #include <atomic>
 #include <optional>
@@ -25,9 +26,9 @@ namespace corvel
         Posting a message may lock and allocate: never from the audio thread;
       - not at all, built without a wake: its owner wakes the message thread itself, through
         another crossing, right after the post.
-    - take and discard: the message thread. take gives the value posted last since the last
-      take, once; a value posted meanwhile waits for the next take, never lost nor given twice.
-    - isPending: any thread.
+    - take: the message thread. It gives the value posted last since the last take, once; a
+      value posted meanwhile waits for the next take, never lost nor given twice.
+    - discard and isPending: any thread.
 
     The registration or updater given outlives every post.
 */
@@ -85,6 +86,8 @@ public:
         whether the notice was raised). */
     std::conditional_t<isNotice, bool, std::optional<Value>> take() noexcept
     {
+        jassert (threadrules::isMessageThread());
+
         // A plain load first: most looks find nothing, and spare the exchange.
         if (! isPending())
             return {};
@@ -97,7 +100,8 @@ public:
             return taken.pending ? std::optional<Value> (taken.value) : std::nullopt;
     }
 
-    /** Message thread: forgets a value still pending (one posted later waits again). */
+    /** Any thread: forgets a value still pending (one posted later waits again). A restore on
+        a host's thread drops so the notices of its own changes. */
     void discard() noexcept { slot.store ({ Stored {}, false }); }
 
     /** Any thread. */
@@ -115,6 +119,7 @@ private:
         }
         else if (updater != nullptr)
         {
+            jassert (! threadrules::isAudioThread());
             updater->triggerAsyncUpdate();
         }
     }

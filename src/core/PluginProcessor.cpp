@@ -1,4 +1,5 @@
 #include "core/PluginProcessor.h"
+#include "core/ThreadRules.h"
 #include "core/params/ParamsUtils.h"
 #include "core/params/TreeParameter.h"
 #include "core/params/TreeStateSync.h"
@@ -191,6 +192,8 @@ juce::String PluginProcessor::getStateRootTag() const
 //==============================================================================
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Debug builds: what may not run on the audio thread checks this mark.
+    const threadrules::AudioThreadScope processing;
     juce::ScopedNoDenormals noDenormals;
 
     if (midiEnabled)

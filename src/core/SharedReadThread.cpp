@@ -1,5 +1,6 @@
 #include "core/SharedReadThread.h"
 #include "core/platform/Platform.h"
+#include "core/ThreadRules.h"
 
 #include <condition_variable>
 #include <deque>
@@ -55,6 +56,8 @@ struct SharedReadThread::Queue
 
 std::shared_ptr<SharedReadThread> SharedReadThread::get()
 {
+    jassert (! threadrules::isAudioThread());
+
     // Never destroyed: an instance may let go of the thread while the process exits.
     static auto* lock = new std::mutex();
     static auto* current = new std::weak_ptr<SharedReadThread>();
@@ -75,6 +78,8 @@ SharedReadThread::SharedReadThread() : queue (std::make_shared<Queue>())
 
 SharedReadThread::~SharedReadThread()
 {
+    jassert (! threadrules::isAudioThread());
+
     // Every holder has gone, and with them the owners of the jobs still queued, which return
     // at once: what is left to wait for is a read under way.
     const auto ended = queue->waitUntilIdle (stopWaitMs);
@@ -106,6 +111,8 @@ SharedReadThread::~SharedReadThread()
 
 bool SharedReadThread::post (Job job)
 {
+    jassert (! threadrules::isAudioThread());
+
     const std::lock_guard<std::mutex> guard (queue->lock);
     queue->jobs.push_back (std::move (job));
 

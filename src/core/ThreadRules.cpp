@@ -1,12 +1,33 @@
 #include "core/ThreadRules.h"
 
+#include <juce_events/juce_events.h>
+
 #if JUCE_LINUX && defined (__GLIBC__)
  #include <pthread.h>
  #include <unistd.h>
 #endif
 
+#if JUCE_DEBUG
+ #if defined (__GNUC__)
+  // Placed by the C library when it loads the module, so no first use allocates: the audio
+  // thread reads the mark in every block (see AudioThreadScope).
+  #define SHARDEX_LOADED_WITH_MODULE __attribute__ ((tls_model ("initial-exec")))
+ #else
+  #define SHARDEX_LOADED_WITH_MODULE
+ #endif
+#endif
+
 namespace corvel::threadrules
 {
+#if JUCE_DEBUG
+namespace
+{
+    // Constant-initialised and trivially destroyed: no guard, no initialisation call.
+    thread_local bool processingAudio SHARDEX_LOADED_WITH_MODULE = false;
+    thread_local const UseScope* innermostUse SHARDEX_LOADED_WITH_MODULE = nullptr;
+}
+#endif
+
 std::optional<bool> holds (const juce::CriticalSection& lock)
 {
    #if JUCE_LINUX && defined (__GLIBC__)
@@ -20,5 +41,56 @@ std::optional<bool> holds (const juce::CriticalSection& lock)
     juce::ignoreUnused (lock);
     return std::nullopt;
    #endif
+}
+
+bool isMessageThread()
+{
+    // JUCE's own check without the message thread's ID lock, as its components' checks.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
+}
+
+bool isAudioThread() noexcept
+{
+   #if JUCE_DEBUG
+    return processingAudio;
+   #else
+    return false;
+   #endif
+}
+
+#if JUCE_DEBUG
+AudioThreadScope::AudioThreadScope() noexcept : wasMarked (processingAudio)
+{
+    processingAudio = true;
+}
+
+AudioThreadScope::~AudioThreadScope()
+{
+    processingAudio = wasMarked;
+}
+
+UseScope::UseScope (const void* usedObject) noexcept : object (usedObject), outer (innermostUse)
+{
+    innermostUse = this;
+}
+
+UseScope::~UseScope()
+{
+    innermostUse = outer;
+}
+#endif
+
+bool isInsideUseOf (const void* object) noexcept
+{
+   #if JUCE_DEBUG
+    for (auto* use = innermostUse; use != nullptr; use = use->outer)
+        if (use->object == object)
+            return true;
+   #else
+    juce::ignoreUnused (object);
+   #endif
+
+    return false;
 }
 }

@@ -1,5 +1,6 @@
 #include "core/TranslatedTextsCache.h"
 #include "core/LocalisedStringsManager.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -9,6 +10,8 @@ TranslatedTextsCache::TranslatedTextsCache (Translate t) : translate (t)
 
 std::shared_ptr<const juce::StringArray> TranslatedTextsCache::get (const juce::StringArray& texts)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto table = LocalisedStringsManager::getInstalledTableCount();
 
     if (translated == nullptr || table != translatedWithTable || texts != translatedFrom)

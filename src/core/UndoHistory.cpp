@@ -1,6 +1,7 @@
 #include "core/UndoHistory.h"
 #include "core/params/TreeStateSync.h"
 #include "core/PluginProcessor.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -15,11 +16,13 @@ UndoHistory::~UndoHistory()
 
 bool UndoHistory::undo()
 {
+    jassert (threadrules::isMessageThread());
     return move (false);
 }
 
 bool UndoHistory::redo()
 {
+    jassert (threadrules::isMessageThread());
     return move (true);
 }
 

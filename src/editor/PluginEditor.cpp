@@ -6,6 +6,7 @@
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetFileManager.h"
 #include "core/presets/PresetRefusalText.h"
+#include "core/ThreadRules.h"
 #include "editor/PluginFooterComponent.h"
 #include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
@@ -34,6 +35,9 @@ private:
 PluginEditor::PluginEditor (PluginProcessor& p, BarsLook barsLook)
     : juce::AudioProcessorEditor (p), pluginProcessor (p), updateChecker (PluginProcessor::getVersionString())
 {
+    // Or under its lock: a Linux wrapper builds the editor on the host's thread.
+    jassert (threadrules::isMessageThread());
+
     auto& settingsFile = settings();
     lastVersionCheck = settingsFile.getValue (lastVersionCheckKey, "0").getLargeIntValue();
     lastChangeLogTime = settingsFile.getValue (lastChangeLogTimeKey, "0").getLargeIntValue();

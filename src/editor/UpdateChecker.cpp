@@ -1,5 +1,6 @@
 #include "editor/UpdateChecker.h"
 #include "core/platform/Utf8Text.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -15,6 +16,8 @@ UpdateChecker::~UpdateChecker()
 
 void UpdateChecker::stop()
 {
+    jassert (threadrules::isMessageThread());
+
     signalThreadShouldExit();
 
     {

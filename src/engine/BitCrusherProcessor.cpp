@@ -2,6 +2,7 @@
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
 #include "core/PluginProcessor.h"
+#include "core/ThreadRules.h"
 #include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -287,6 +288,8 @@ void DriveStage::setDrive (float p) noexcept
 
 void DriveStage::prepare (int blockSize)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     if (scratch.getNumChannels() != 1 || scratchCapacity < blockSize)
     {
         scratchCapacity = 2 * blockSize;
@@ -435,6 +438,8 @@ bool BitCrusherProcessor::isActive() const noexcept
 //==============================================================================
 void BitCrusherProcessor::prepare (double newSampleRate, int newNumChannels, int blockSize)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     sampleRate = (float) juce::jmax (1.0, newSampleRate);
     numChannels = newNumChannels;
     blockSize = juce::jmax (1, blockSize);

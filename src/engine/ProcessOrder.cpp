@@ -1,4 +1,5 @@
 #include "engine/ProcessOrder.h"
+#include "core/ThreadRules.h"
 
 namespace qz
 {
@@ -50,6 +51,8 @@ ProcessOrder::ProcessOrder()
 
 bool ProcessOrder::set (const juce::Array<int>& newOrder)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     if (! isPermutationOfTheBlocks (newOrder))
         return false;
 

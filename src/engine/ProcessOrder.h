@@ -42,11 +42,13 @@ public:
 
     /** Replaces the order (the editor's reorder, a loaded order) when the ids that name a
         block name each one exactly once, and keeps those ids only; anything else is refused
-        and changes nothing. Message thread. */
+        and changes nothing. Any thread but the audio thread: the editor reorders on the
+        message thread, a host restores its state on its own. */
     bool set (const juce::Array<int>& newOrder);
     juce::Array<int> get() const;
 
-    /** The last published order. Audio thread: no lock, no allocation. */
+    /** The last published order. Any thread: no lock, no allocation (the audio thread reads
+        it every block). */
     Snapshot snapshot() const noexcept;
 
     corvel::PresetStateManager& getState() noexcept { return state; }

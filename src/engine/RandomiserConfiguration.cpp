@@ -1,4 +1,5 @@
 #include "engine/RandomiserConfiguration.h"
+#include "core/ThreadRules.h"
 #include "engine/BitCrusherProcessor.h"
 #include "engine/FiltersProcessor.h"
 #include "engine/FreqProcessor.h"
@@ -54,6 +55,8 @@ RandomiserExclusionRule::~RandomiserExclusionRule()
 
 void RandomiserExclusionRule::update()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     auto& excluded = randomiser.getExcludedIds();
 
     for (auto& group : groups)
@@ -98,6 +101,8 @@ std::unique_ptr<RandomiserExclusionRule> configureRandomiser (corvel::ParamsRand
                                                               const juce::StringArray& frequencyProcessorIds,
                                                               corvel::InstanceTick& tick)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     auto& excluded = randomiser.getExcludedIds();
 
     for (auto* id : { ShardexProcessor::wetId, ShardexProcessor::dryId, ShardexProcessor::dryBypassId,

@@ -1,4 +1,5 @@
 #include "engine/RealFftSet.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,8 @@ inline void joinPair (const float* xr, const float* xi, int k, int m, float c, f
 
 void RealFftSet::prepare (int newLargestOrder)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     if (newLargestOrder <= largestOrder || newLargestOrder < smallestOrder)
         return;
 

@@ -1,6 +1,7 @@
 #include "engine/Swapper.h"
 
 #include "core/platform/NoDenormalsScope.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +137,8 @@ Swapper::~Swapper() = default;
 
 void Swapper::prepare (double sampleRate, int blockSize)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     maxWavesetLength = juce::jmax (1, (int) (sampleRate / 20.0));
     preparedBlockSize = juce::jmax (1, blockSize);
 
@@ -160,6 +163,8 @@ void Swapper::prepare (double sampleRate, int blockSize)
 
 void Swapper::reset()
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     delayLine.clear();
     outputPos = 0;
     writePos = maxWavesetLength;
@@ -177,6 +182,8 @@ void Swapper::reset()
 
 void Swapper::setWavetable (const juce::AudioBuffer<float>& wavetable)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     const int size = wavetable.getNumSamples();
 
     if (wavetable.getNumChannels() < 1 || size < 1)

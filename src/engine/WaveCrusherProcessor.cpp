@@ -3,6 +3,7 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamsUtils.h"
 #include "core/platform/Platform.h"
+#include "core/ThreadRules.h"
 #include "modulation/MakeModulatable.h"
 #include "modulation/ModulationMatrix.h"
 
@@ -28,6 +29,8 @@ std::unique_ptr<qz::ExtendedParamWithIDModulatable> createPercentParameter (juce
 WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::ModulationMatrix& matrix)
     : processor (p), parameters (p.getParameterTree())
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     auto* latency = qz::ParamsUtils::createAndAddIntParam (
         parameters, latencyOptionId, "Wavecrush Latency Option", 0, 2, 1, 0,
         { "always", "never", juce::String ("only when %modulename% is active").replace ("%modulename%", "wavecrush") },
@@ -54,6 +57,8 @@ WaveCrusherProcessor::WaveCrusherProcessor (corvel::PluginProcessor& p, qz::Modu
 
 WaveCrusherProcessor::~WaveCrusherProcessor()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     loader.onCurrentChanged = nullptr;
     corvel::MidiControlDispatcher::removeAudioThreadListener (parameters, this);
 }
@@ -68,6 +73,8 @@ void WaveCrusherProcessor::parameterChanged (const juce::String& parameterID, fl
 
 void WaveCrusherProcessor::handWavetableToEngines()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     // Only a table that loaded: a failed one would hand over zeros and silence Morph.
     auto current = loader.getCurrentWavetable();
 
@@ -95,6 +102,8 @@ int WaveCrusherProcessor::getLatencySamples() const noexcept
 
 void WaveCrusherProcessor::prepare (double newSampleRate, int blockSize)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     sampleRate = juce::jmax (1.0, newSampleRate);
     preparedBlockSize = juce::jmax (1, blockSize);
 
@@ -232,6 +241,8 @@ forcedinline void WaveCrusherProcessor::processRunning (juce::AudioBuffer<float>
 
 void WaveCrusherProcessor::saveDefaultLatencyOption()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     juce::XmlElement element (defaultLatencyKey);
     element.setAttribute ("option", latencyOption.load());
     processor.getSettings()->setValue (defaultLatencyKey, &element);

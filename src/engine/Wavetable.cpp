@@ -33,6 +33,9 @@ void Wavetable::startLoading()
 
 bool Wavetable::waitUntilFinished (int timeoutMilliseconds) const
 {
+    // On the loading thread the wait could only run out.
+    jassert (juce::Thread::getCurrentThread() != this);
+
     if (hasFinishedLoading())
         return true;
 

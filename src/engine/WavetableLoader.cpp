@@ -3,6 +3,7 @@
 #include "engine/WavetableFiles.h"
 #include "engine/WavetablePaths.h"
 #include "core/platform/FolderScan.h"
+#include "core/ThreadRules.h"
 
 #include <cstring>
 
@@ -67,6 +68,8 @@ WavetableLoader::~WavetableLoader()
 
 Wavetable::Ptr WavetableLoader::getCurrentWavetable() const
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     const juce::SpinLock::ScopedLockType sl (currentLock);
     return current;
 }
@@ -178,6 +181,8 @@ juce::Array<juce::File> WavetableLoader::findFilesNamedAsWavetables() const
 
 juce::Array<juce::File> WavetableLoader::findWavetableFiles() const
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     auto files = findFilesNamedAsWavetables();
     files.removeIf ([] (const juce::File& f) { return ! isWavetableFile (f); });
     return files;

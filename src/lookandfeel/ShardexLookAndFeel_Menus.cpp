@@ -3,6 +3,7 @@
 #include "lookandfeel/ShardexLookAndFeel.h"
 #include "controls/PluginSliderControl.h"
 #include "controls/TooltipDisplayComponent.h"
+#include "core/ThreadRules.h"
 #include "lookandfeel/ColourRules.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/LookRole.h"
@@ -35,6 +36,8 @@ juce::String ShardexLookAndFeel::getMenuItemDisplayText (const juce::String& tex
 
 juce::String ShardexLookAndFeel::shortenComboBoxText (const juce::String& text)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     // A destination's name comes in the interface language (see DestinationNameTranslation):
     // the parts shortened here are looked for as that language writes them.
     const auto inputFilter = TRANS ("Input Filter") + " > ", outputFilter = TRANS ("Output Filter") + " > ";

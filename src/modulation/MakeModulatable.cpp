@@ -1,4 +1,5 @@
 #include "modulation/MakeModulatable.h"
+#include "core/ThreadRules.h"
 #include "modulation/ModulationMatrix.h"
 
 namespace qz
@@ -7,6 +8,8 @@ std::unique_ptr<ExtendedParamWithIDModulatable> makeModulatable (juce::AudioProc
                                                                  juce::RangedAudioParameter* parameter,
                                                                  const juce::String& destinationName)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     auto wrapped = std::make_unique<ExtendedParamWithIDModulatable> (tree, parameter, destinationName);
     matrix.addDestination (wrapped.get());
     return wrapped;

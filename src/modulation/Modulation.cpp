@@ -1,4 +1,5 @@
 #include "modulation/Modulation.h"
+#include "core/ThreadRules.h"
 #include "modulation/ModulationMatrix.h"
 
 #include <algorithm>
@@ -199,6 +200,8 @@ float Modulation::sanitiseAmount (const juce::var& value) noexcept
 
 void Modulation::refresh()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     sourceName = state[ModulationIds::source].toString();
     destinationID = state[ModulationIds::destination].toString();
 

@@ -2,6 +2,7 @@
 
 #include "core/state/XmlAttributes.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <array>
@@ -427,6 +428,8 @@ void ModulationMatrix::perform (juce::UndoableAction* action, juce::UndoManager*
 
 void ModulationMatrix::addModulation (const juce::String& sourceName, const juce::String& parameterID)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     const juce::ScopedLock sl (getEditLock());
 
     if (! tree->isValid() || findModulation (*tree, sourceName, parameterID))
@@ -460,6 +463,8 @@ void ModulationMatrix::addModulation (const juce::String& sourceName, const juce
 
 juce::ValueTree ModulationMatrix::addEmptyConnection()
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     const juce::ScopedLock sl (getEditLock());
     juce::NamedValueSet properties;
     const auto uuid = juce::Uuid().toString();
@@ -471,6 +476,8 @@ juce::ValueTree ModulationMatrix::addEmptyConnection()
 void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection, const juce::Identifier& property,
                                               const juce::var& value, juce::UndoManager* undo)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     const juce::ScopedLock sl (getEditLock());
 
     if (! connection.isValid() || connection.getParent() != *tree || property == ModulationIds::uuid)
@@ -487,6 +494,8 @@ void ModulationMatrix::setConnectionProperty (const juce::ValueTree& connection,
 
 void ModulationMatrix::removeConnection (const juce::ValueTree& connection)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     const juce::ScopedLock sl (getEditLock());
 
     if (! connection.isValid() || connection.getParent() != *tree)
@@ -691,12 +700,15 @@ void ModulationMatrix::setTick (corvel::InstanceTick& tick)
 
 void ModulationMatrix::collectRetiredLists()
 {
+    jassert (corvel::threadrules::isMessageThread());
     connectionLists.freeRetired();
 }
 
 //==============================================================================
 void ModulationMatrix::prepareToPlay (int newBlockSize, double newSampleRate)
 {
+    jassert (! corvel::threadrules::isAudioThread());
+
     int largest = 0;
 
     for (const auto& entry : destinations)

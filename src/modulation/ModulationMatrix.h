@@ -4,6 +4,7 @@
 #include "core/NewestObjectHandover.h"
 #include "core/params/ExtendedParamWithIDModulatable.h"
 #include "core/state/PresetStateManager.h"
+#include "core/ThreadRules.h"
 #include "modulation/Modulation.h"
 
 #include <algorithm>
@@ -162,7 +163,11 @@ public:
 
     /** A connection published new values (source, destination, depth, balance or activity):
         the next block reads every connection again. Message thread, after the values. */
-    void noteConnectionEdited() noexcept { connectionEdits.fetch_add (1, std::memory_order_release); }
+    void noteConnectionEdited() noexcept
+    {
+        jassert (corvel::threadrules::isMessageThread());
+        connectionEdits.fetch_add (1, std::memory_order_release);
+    }
 
     /** A connection's depth ramp took a new target: the next block reads every connection
         again. Audio thread. */

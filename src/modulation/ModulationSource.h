@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/params/ModulationDestination.h"
+#include "core/ThreadRules.h"
 #include "modulation/SourceOutputFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -83,11 +84,14 @@ public:
     public:
         explicit DisplayUse (ModulationSource& shownSource) noexcept : source (&shownSource)
         {
+            jassert (! corvel::threadrules::isAudioThread());
             source->displayUses.fetch_add (1, std::memory_order_relaxed);
         }
 
         ~DisplayUse()
         {
+            jassert (! corvel::threadrules::isAudioThread());
+
             if (source != nullptr)
                 source->displayUses.fetch_sub (1, std::memory_order_relaxed);
         }

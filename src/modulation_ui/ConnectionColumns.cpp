@@ -1,4 +1,5 @@
 #include "modulation_ui/ConnectionColumns.h"
+#include "core/ThreadRules.h"
 #include "core/TranslatedTextsCache.h"
 #include "modulation/ModulationMatrix.h"
 #include "modulation_ui/DestinationNameTranslation.h"
@@ -48,6 +49,8 @@ ConnectionColumns::~ConnectionColumns()
 
 std::shared_ptr<const juce::StringArray> ConnectionColumns::translateDestinationNames (const juce::StringArray& names)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     // Every editor of the process shows the same names.
     static corvel::TranslatedTextsCache translated (&DestinationNameTranslation::translate);
     return translated.get (names);

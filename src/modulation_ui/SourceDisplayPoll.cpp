@@ -1,5 +1,6 @@
 #include "modulation_ui/SourceDisplayPoll.h"
 #include "controls/EditorTick.h"
+#include "core/ThreadRules.h"
 
 namespace qz
 {
@@ -32,6 +33,8 @@ bool isInMinimisedWindow (const juce::Component& component)
 
 bool SourceDisplayPoll::isCoveredByComponentAbove (const juce::Component& component)
 {
+    jassert (corvel::threadrules::isMessageThread());
+
     for (auto* c = &component; auto* parent = c->getParentComponent(); c = parent)
     {
         const auto area = parent->getLocalArea (&component, component.getLocalBounds());

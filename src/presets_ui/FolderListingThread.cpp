@@ -1,6 +1,7 @@
 #include "presets_ui/FolderListingThread.h"
 #include "core/platform/FolderScan.h"
 #include "core/platform/NameCollation.h"
+#include "core/ThreadRules.h"
 
 #include <atomic>
 #include <cstdint>
@@ -114,11 +115,14 @@ struct FolderListingThread::Queue
 FolderListingThread::FolderListingThread (const juce::String& threadName, Listed callback, Lister listFolder)
     : onListed (std::move (callback)), queue (std::make_shared<Queue> (std::move (listFolder))), worker (threadName)
 {
+    jassert (threadrules::isMessageThread());
     queue->owner = this;
 }
 
 FolderListingThread::~FolderListingThread()
 {
+    jassert (threadrules::isMessageThread());
+
     {
         const juce::ScopedLock sl (queue->lock);
         queue->owner = nullptr;
@@ -130,6 +134,8 @@ FolderListingThread::~FolderListingThread()
 
 void FolderListingThread::request (const juce::File& folder)
 {
+    jassert (threadrules::isMessageThread());
+
     std::uint64_t job = 0;
 
     {
@@ -175,6 +181,8 @@ void FolderListingThread::stopListing()
 
 bool FolderListingThread::isBusy() const
 {
+    jassert (threadrules::isMessageThread());
+
     const juce::ScopedLock sl (queue->lock);
     return queue->listing || ! queue->waiting.empty() || ! queue->listed.empty();
 }

@@ -1,4 +1,5 @@
 #include "presets_ui/PresetsFreezerComponent.h"
+#include "core/ThreadRules.h"
 #include "core/TranslatedTextsCache.h"
 #include "core/NumberedTextTranslation.h"
 #include "core/PluginProcessor.h"
@@ -111,6 +112,8 @@ void PresetsFreezerComponent::addParameterRows()
 
 juce::StringArray PresetsFreezerComponent::translateRowNames (const juce::StringArray& names)
 {
+    jassert (threadrules::isMessageThread());
+
     // Every freezer of the process lists the same names.
     static TranslatedTextsCache translated ([] (const juce::StringArray& untranslated)
     {

@@ -1,6 +1,7 @@
 #include "core/midi/MidiControlDispatcher.h"
 #include "core/params/ParamSet.h"
 #include "core/params/TreeParameter.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 
@@ -92,6 +93,8 @@ void MidiControlDispatcher::processMidi (const juce::MidiBuffer& midi, int chann
 //==============================================================================
 void MidiControlDispatcher::applyPendingChanges()
 {
+    jassert (threadrules::isMessageThread());
+
     applyLearnedController();
     tables.freeRetired();
 
@@ -171,6 +174,8 @@ void MidiControlDispatcher::applyProgramChange()
 
 void MidiControlDispatcher::setLearnTarget (const juce::String& paramID)
 {
+    jassert (threadrules::isMessageThread());
+
     learnTarget = paramID;
     pendingLearn.discard();
     learning.store (paramID.isNotEmpty());

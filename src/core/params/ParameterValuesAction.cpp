@@ -1,5 +1,6 @@
 #include "core/params/ParameterValuesAction.h"
 #include "core/params/TreeStateSync.h"
+#include "core/ThreadRules.h"
 
 #include <cmath>
 
@@ -58,6 +59,8 @@ ParameterValuesAction::ParameterValuesAction (juce::AudioProcessorValueTreeState
 
 bool ParameterValuesAction::apply (const Values& values)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto& parameters = tree.processor.getParameters();
     // What a parameter the step left alone keeps: a parameter set here may move it (a sync
     // switch writes its rates back when it flips), and nothing may move it for good.

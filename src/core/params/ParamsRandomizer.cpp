@@ -1,4 +1,5 @@
 #include "core/params/ParamsRandomizer.h"
+#include "core/ThreadRules.h"
 
 #include <cmath>
 
@@ -16,6 +17,7 @@ ParamsRandomizer::ParamsRandomizer (juce::AudioProcessor& p, juce::AudioProcesso
 
 void ParamsRandomizer::setParamRange (const juce::String& paramID, float start, float end)
 {
+    jassert (threadrules::isMessageThread());
     ranges[paramID] = SubRange { start, end };
 }
 
@@ -41,6 +43,8 @@ float ParamsRandomizer::nextUnitFloat() noexcept
 
 void ParamsRandomizer::randomizeParameter (juce::AudioProcessorParameterWithID& parameter)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto range = getParamRange (parameter.getParameterID());
     const auto value = range.start + (range.end - range.start) * nextUnitFloat();
     parameter.setValueNotifyingHost (value);
@@ -48,6 +52,8 @@ void ParamsRandomizer::randomizeParameter (juce::AudioProcessorParameterWithID& 
 
 void ParamsRandomizer::randomizeAll()
 {
+    jassert (threadrules::isMessageThread());
+
     if (beforeRandomise)
         beforeRandomise();
 

@@ -1,4 +1,5 @@
 #include "core/params/TreeStateSync.h"
+#include "core/ThreadRules.h"
 
 namespace corvel::treestatesync
 {
@@ -35,16 +36,20 @@ namespace
 
 void takeLiveValues (juce::AudioProcessorValueTreeState& tree)
 {
+    jassert (threadrules::isMessageThread());
     takeEvery (tree, nullptr);
 }
 
 void writeLiveValues (juce::AudioProcessorValueTreeState& tree)
 {
+    jassert (threadrules::isMessageThread());
     takeEvery (tree, tree.undoManager);
 }
 
 void takeLiveValue (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterID)
 {
+    jassert (threadrules::isMessageThread());
+
     auto child = tree.state.getChildWithProperty (idProperty, parameterID);
 
     if (child.isValid() && child.hasType (parameterType))

@@ -1,5 +1,6 @@
 #include "core/presets/ABStateSlots.h"
 #include "core/presets/CurrentPreset.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -75,6 +76,8 @@ std::unique_ptr<ABStateSlots::Contents> ABStateSlots::capture()
 
 void ABStateSlots::restore (const Contents& contents)
 {
+    jassert (threadrules::isMessageThread());
+
     const juce::ScopedLock sl (current.getStateLock());
     stateA = contents.a;
     stateB = contents.b;
@@ -84,12 +87,16 @@ void ABStateSlots::restore (const Contents& contents)
 
 void ABStateSlots::performSwitch (juce::UndoManager& undoManager)
 {
+    jassert (threadrules::isMessageThread());
+
     undoManager.beginNewTransaction();
     undoManager.perform (new SwitchAction (*this));
 }
 
 void ABStateSlots::copyLiveStateToInactiveSlot()
 {
+    jassert (threadrules::isMessageThread());
+
     const juce::ScopedLock sl (current.getStateLock());
     auto& inactive = aIsActive ? stateB : stateA;
     inactive.deleteAllChildElements();

@@ -5,6 +5,7 @@
 #include "core/presets/PresetRoots.h"
 #include "core/state/PresetStateManager.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -19,6 +20,8 @@ LastPresetElement::LastPresetElement (const PresetRoots& r) : roots (r)
 
 void LastPresetElement::append (juce::XmlElement& parent, const juce::File& current, bool dirty) const
 {
+    jassert (! threadrules::isAudioThread());
+
     const juce::File rootFiles[] = { roots.factory, roots.user, roots.designers };
 
     for (int i = 0; i < 3; ++i)
@@ -66,6 +69,8 @@ std::optional<juce::File> LastPresetElement::findTarget (const juce::XmlElement&
                                                          const PresetStateManager* firstPiece, const juce::String& currentFile,
                                                          bool& savedDirty) const
 {
+    jassert (! threadrules::isAudioThread());
+
     const auto* lastPreset = ownLastPreset.has_value() ? *ownLastPreset : firstChildTagged (element, "lastPreset");
 
     if (lastPreset != nullptr)

@@ -1,6 +1,7 @@
 #include "core/presets/PresetDirtyTracker.h"
 #include "core/params/InternalParam.h"
 #include "core/state/StateComparison.h"
+#include "core/ThreadRules.h"
 
 #include <utility>
 
@@ -45,12 +46,16 @@ void PresetDirtyTracker::setDirty (bool dirty)
 
 void PresetDirtyTracker::markClean()
 {
+    jassert (threadrules::isHolding (stateLock));
+
     cleanState = createPiecesState();
     setDirty (false);
 }
 
 void PresetDirtyTracker::measureDirtyAgainstCleanState()
 {
+    jassert (threadrules::isHolding (stateLock));
+
     if (cleanState == nullptr)
         return;
 

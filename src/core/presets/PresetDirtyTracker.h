@@ -2,6 +2,7 @@
 
 #include "core/MessageThreadBroadcaster.h"
 #include "core/state/PresetStateManager.h"
+#include "core/ThreadRules.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,19 +57,36 @@ public:
         a whole state in place (a load, a paste, an A/B switch) brought its own dirty flag back;
         after any other step the preset is dirty exactly when its state differs from the one it
         had when it was last clean. Message thread. */
-    void historyMoveBegins() noexcept { stateAppliedDuringHistoryMove = false; }
+    void historyMoveBegins() noexcept
+    {
+        jassert (threadrules::isHolding (stateLock));
+        stateAppliedDuringHistoryMove = false;
+    }
     void historyMoveEnded();
     /** A whole state was put in place, with its own flag: a history step that did it is not
         measured. Under the state lock. */
-    void stateApplied() noexcept { stateAppliedDuringHistoryMove = true; }
+    void stateApplied() noexcept
+    {
+        jassert (threadrules::isHolding (stateLock));
+        stateAppliedDuringHistoryMove = true;
+    }
 
     /** The pieces' changes still on their way came from the load or restore that just ran. */
     void discardPendingChanges();
 
     /** The state kept when the preset was last clean (null when none was), for a snapshot.
         Under the state lock. */
-    std::shared_ptr<const juce::XmlElement> getCleanState() const { return cleanState; }
-    void setCleanState (std::shared_ptr<const juce::XmlElement> state) { cleanState = std::move (state); }
+    std::shared_ptr<const juce::XmlElement> getCleanState() const
+    {
+        jassert (threadrules::isHolding (stateLock));
+        return cleanState;
+    }
+
+    void setCleanState (std::shared_ptr<const juce::XmlElement> state)
+    {
+        jassert (threadrules::isHolding (stateLock));
+        cleanState = std::move (state);
+    }
 
     void presetStateChanged (PresetStateManager*) override;
 

@@ -2,6 +2,7 @@
 #include "core/platform/Utf8Text.h"
 #include "core/presets/PresetRoots.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ std::shared_ptr<const PresetReadRules> PresetFileChecker::makeRules() const
 
 std::shared_ptr<const PresetReadRules> PresetFileChecker::getRules() const
 {
+    jassert (! threadrules::isAudioThread());
+
     const juce::ScopedLock sl (rulesLock);
     return rules;
 }

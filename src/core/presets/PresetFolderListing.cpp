@@ -1,6 +1,7 @@
 #include "core/presets/PresetFolderListing.h"
 #include "core/platform/FolderScan.h"
 #include "core/presets/PresetFile.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <ctime>
@@ -52,6 +53,8 @@ namespace
 
 PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, const juce::String& extension)
 {
+    jassert (! threadrules::isAudioThread());
+
     if (root == juce::File())
         return {};
 

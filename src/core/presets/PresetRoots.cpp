@@ -1,5 +1,6 @@
 #include "core/presets/PresetRoots.h"
 #include "core/platform/SafeFiles.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -47,6 +48,8 @@ bool PresetRoots::isUserFile (const juce::File& file) const
 
 bool PresetRoots::isWritableInsideRoots (const juce::File& file) const
 {
+    jassert (! threadrules::isAudioThread());
+
     // Links inside a root are followed for reading, but a write (or a move to the Trash)
     // must land inside the root once they are resolved: a bank that links elsewhere is read
     // from, never written to.
@@ -60,6 +63,8 @@ bool PresetRoots::isWritableInsideRoots (const juce::File& file) const
 juce::File PresetRoots::getUserPresetFile (const juce::String& bankName, const juce::String& presetName,
                                            presetfile::NameRefusal* why) const
 {
+    jassert (! threadrules::isAudioThread());
+
     if (why != nullptr)
         *why = presetfile::NameRefusal::none;
 
@@ -87,6 +92,8 @@ juce::File PresetRoots::getUserPresetFile (const juce::String& bankName, const j
 juce::File PresetRoots::getUserPresetFileIn (const juce::File& bank, const juce::String& presetName,
                                              presetfile::NameRefusal* why) const
 {
+    jassert (! threadrules::isAudioThread());
+
     const auto name = presetfile::makeLegalName (presetName, extension);
     const auto fit = presetfile::checkNameFits (bank, name, extension);
 

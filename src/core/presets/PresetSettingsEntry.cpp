@@ -1,5 +1,6 @@
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -10,6 +11,8 @@ PresetSettingsEntry::PresetSettingsEntry (juce::PropertiesFile* file, std::funct
 
 std::unique_ptr<juce::XmlElement> PresetSettingsEntry::read() const
 {
+    jassert (! threadrules::isAudioThread());
+
     if (! isAvailable())
         return nullptr;
 
@@ -18,6 +21,8 @@ std::unique_ptr<juce::XmlElement> PresetSettingsEntry::read() const
 
 void PresetSettingsEntry::replaceChild (const juce::String& tag, const juce::String& attribute, const juce::String& text)
 {
+    jassert (! threadrules::isAudioThread());
+
     auto value = read();
 
     if (value == nullptr)

@@ -10,7 +10,8 @@ namespace corvel
 /**
     A preset manager's own value in the settings file: one element under the manager's key
     (its first piece's ID) whose children hold the default preset and the recent list.
-    Message thread, as the settings file is.
+    Any thread but the audio thread: the settings file keeps its values under a lock of its
+    own, and a host builds the plug-in and restores its state (the recent list) on its own.
 */
 class PresetSettingsEntry
 {

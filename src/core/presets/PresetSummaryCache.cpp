@@ -1,4 +1,5 @@
 #include "core/presets/PresetSummaryCache.h"
+#include "core/ThreadRules.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,8 @@ bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
 
 PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& reader)
 {
+    jassert (! threadrules::isAudioThread());
+
     Stamp before;
 
     if (! stampOf (file, before))
@@ -37,6 +40,8 @@ PresetSummary PresetSummaryCache::get (const juce::File& file, const Reader& rea
 
 PresetSummary PresetSummaryCache::get (const folderscan::Entry& walked, const Reader& reader)
 {
+    jassert (! threadrules::isAudioThread());
+
     // The walk lists regular files only, its look following links as stampOf does.
     if (walked.isFolder)
         return get (walked.file, reader);
@@ -77,6 +82,8 @@ PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stam
 
 PresetSummary PresetSummaryCache::getNewerThan (juce::uint64 mark, const juce::File& file, const Reader& reader)
 {
+    jassert (! threadrules::isAudioThread());
+
     {
         const juce::ScopedLock sl (lock);
 

@@ -4,6 +4,7 @@
 #include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -47,6 +48,8 @@ void removeEmptyFolders (const juce::Array<juce::File>& createdOutermostFirst)
 
 SplintImport SplintImport::forProcessor (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
+
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 

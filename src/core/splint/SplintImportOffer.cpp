@@ -1,5 +1,6 @@
 #include "core/splint/SplintImportOffer.h"
 #include "core/PluginProcessor.h"
+#include "core/ThreadRules.h"
 
 #include <map>
 #include <set>
@@ -8,6 +9,8 @@ namespace corvel::splintoffer
 {
 std::vector<SplintFailure> readRememberedFailures (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
+
     std::vector<SplintFailure> failures;
 
     if (auto root = processor.getSettings()->getXmlValue (failedImportsKey))
@@ -29,6 +32,8 @@ std::vector<SplintFailure> readRememberedFailures (PluginProcessor& processor)
 
 void rememberImport (PluginProcessor& processor, const SplintImportResult& result)
 {
+    jassert (threadrules::isMessageThread());
+
     std::set<juce::String> retried (result.convertedPaths.begin(), result.convertedPaths.end());
 
     for (auto& failure : result.failures)
@@ -83,11 +88,14 @@ juce::Array<juce::File> findOfferedPresets (const SplintImport& import, const st
 
 bool isDeclinedForGood (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
     return processor.getSettings()->getValue (dontImportKey, "0").getIntValue() != 0;
 }
 
 bool shouldOfferSplintImport (PluginProcessor& processor, juce::Array<juce::File>& candidates)
 {
+    jassert (threadrules::isMessageThread());
+
     // Made first: the folder exists from the first editor on, offered or not.
     const auto import = SplintImport::forProcessor (processor);
     candidates.clearQuick();

@@ -3,6 +3,7 @@
 #include "core/params/FiniteNumberAttribute.h"
 #include "core/state/XmlChildren.h"
 #include "core/state/XmlNamesRead.h"
+#include "core/ThreadRules.h"
 
 #include <cmath>
 #include <optional>
@@ -11,6 +12,8 @@ namespace corvel
 {
 SplintConversionTarget SplintConversionTarget::forProcessor (PluginProcessor& processor)
 {
+    jassert (threadrules::isMessageThread());
+
     SplintConversionTarget target;
     target.rootTag = processor.getStateRootTag();
     target.version = PluginProcessor::getVersionString();
