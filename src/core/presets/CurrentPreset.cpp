@@ -1,4 +1,5 @@
 #include "core/presets/CurrentPreset.h"
+#include "core/ThreadRules.h"
 #include "core/params/TreeStateSync.h"
 #include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetLists.h"
@@ -31,6 +32,8 @@ void CurrentPreset::detachEvents()
 
 void CurrentPreset::tellCurrentPreset()
 {
+    jassert (! threadrules::isAudioThread());
+
     juce::String told;
     bool dirty;
 
@@ -81,6 +84,8 @@ juce::UndoManager& CurrentPreset::getUndoManager() const noexcept
 
 juce::String CurrentPreset::getPath() const
 {
+    jassert (! threadrules::isAudioThread());
+
     const juce::ScopedLock sl (stateLock);
     return path;
 }
@@ -236,6 +241,8 @@ void CurrentPreset::loadAdjacentPreset (int step)
 
 presetfile::Refusal CurrentPreset::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um)
 {
+    jassert (threadrules::isMessageThread());
+
     using presetfile::Refusal;
     const juce::ScopedLock sl (stateLock);
 
@@ -262,6 +269,8 @@ presetfile::Refusal CurrentPreset::loadPresetFromAnywhere (const juce::File& fil
 
 void CurrentPreset::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
 {
+    jassert (threadrules::isMessageThread());
+
     if (state == nullptr)
         return;
 
@@ -281,6 +290,8 @@ void CurrentPreset::takeLiveValuesIntoTree()
 
 PresetSnapshot CurrentPreset::takeSnapshot()
 {
+    jassert (! threadrules::isAudioThread());
+
     const juce::ScopedLock sl (stateLock);
     PresetSnapshot snapshot;
 
@@ -298,6 +309,8 @@ PresetSnapshot CurrentPreset::takeSnapshot()
 
 void CurrentPreset::restoreSnapshot (const PresetSnapshot& snapshot)
 {
+    jassert (threadrules::isMessageThread());
+
     const juce::ScopedLock sl (stateLock);
     dirtyTracker.stateApplied();
 

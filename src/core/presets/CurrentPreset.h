@@ -72,7 +72,8 @@ public:
 
     /** Sends presetLoaded and then presetDirtyChanged for the current preset, when its file is
         there, to every subscriber: a listener calls it once it has subscribed, to hear where
-        things stand. Message thread. */
+        things stand. Any thread but the audio thread (the host programs ask on the thread that
+        builds the instance): the events are heard on the message thread. */
     void tellCurrentPreset();
 
     /** Applies a preset file; with an undo manager the load becomes one undo step. Refused

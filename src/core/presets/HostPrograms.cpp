@@ -152,6 +152,8 @@ void HostPrograms::fixList()
 
 void HostPrograms::refresh()
 {
+    jassert (! threadrules::isAudioThread());
+
     const juce::ScopedLock stateHeld (stateLock);
     const auto path = currentPreset.getPath();
 
@@ -170,6 +172,8 @@ void HostPrograms::refresh()
 
 int HostPrograms::getNumPrograms()
 {
+    jassert (! threadrules::isAudioThread());
+
     fixList();
     const juce::ScopedLock sl (lock);
     return programs->paths.size();
@@ -229,6 +233,8 @@ void HostPrograms::handleAsyncUpdate()
 
 void HostPrograms::loadProgram (int index)
 {
+    jassert (threadrules::isMessageThread());
+
     if (juce::Time::currentTimeMillis() - constructionTime < 1000)
         return;
 

@@ -8,6 +8,7 @@
 #include "core/presets/PresetSettingsEntry.h"
 #include "core/presets/PresetSummaries.h"
 #include "core/state/XmlChildren.h"
+#include "core/ThreadRules.h"
 
 namespace corvel
 {
@@ -92,6 +93,8 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
 
 bool PresetFileOperations::renamePreset (const juce::File& file, const juce::String& typedName)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto name = presetfile::makeLegalName (typedName, roots.extension);
 
     if (presetfile::checkNameFits (file.getParentDirectory(), name, roots.extension) != presetfile::NameRefusal::none
@@ -154,6 +157,8 @@ juce::String PresetFileOperations::getDefaultPreset (juce::PropertiesFile& setti
 
 bool PresetFileOperations::dropGonePreset (const juce::File& file)
 {
+    jassert (threadrules::isMessageThread());
+
     if (file == juce::File() || file.exists())
         return false;
 
@@ -166,6 +171,8 @@ bool PresetFileOperations::dropGonePreset (const juce::File& file)
 
 juce::File PresetFileOperations::createBank (const juce::File& parent, const juce::String& typedName, presetfile::NameRefusal* why)
 {
+    jassert (threadrules::isMessageThread());
+
     const auto name = presetfile::makeLegalName (typedName, roots.extension);
     const auto fit = presetfile::checkNameFits (parent, name, roots.extension, true);
 

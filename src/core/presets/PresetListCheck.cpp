@@ -1,6 +1,7 @@
 #include "core/presets/PresetListCheck.h"
 #include "core/Lease.h"
 #include "core/SharedReadThread.h"
+#include "core/ThreadRules.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetLists.h"
 
@@ -56,6 +57,8 @@ PresetListCheck::~PresetListCheck()
 
 void PresetListCheck::check (Request request)
 {
+    jassert (! threadrules::isAudioThread());
+
     // Files kept after this mark were read or looked at after the request: not looked at again.
     const auto mark = request.cache->getMark();
     std::shared_ptr<SharedReadThread> reads;
@@ -83,6 +86,8 @@ void PresetListCheck::check (Request request)
 
 void PresetListCheck::start()
 {
+    jassert (! threadrules::isAudioThread());
+
     std::vector<Shared::Held> held;
     std::shared_ptr<SharedReadThread> reads;
 
@@ -180,12 +185,16 @@ int PresetListCheck::getNumFilesWaiting() const
 
 bool PresetListCheck::waitUntilIdle (int timeoutMs) const
 {
+    jassert (! threadrules::isAudioThread());
+
     std::unique_lock<std::mutex> held (shared->lock);
     return shared->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return shared->isIdle(); });
 }
 
 void PresetListCheck::stop()
 {
+    jassert (! threadrules::isAudioThread());
+
     // Waits at most for a drop under way, which reads nothing; a read under way ends on its
     // own and finds the lists gone.
     shared->lease.takeBack();

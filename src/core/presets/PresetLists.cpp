@@ -1,4 +1,5 @@
 #include "core/presets/PresetLists.h"
+#include "core/ThreadRules.h"
 #include "core/platform/NameCollation.h"
 #include "core/platform/PathHash.h"
 #include "core/platform/SafeFiles.h"
@@ -17,6 +18,12 @@ namespace corvel
 PresetLists::PresetLists (const PresetRoots& r, const PresetFileChecker& c, juce::CriticalSection& lock, PresetSettingsEntry& s)
     : roots (r), checker (c), stateLock (lock), settings (s)
 {
+}
+
+bool PresetLists::waitUntilChecked (int timeoutMs) const
+{
+    jassert (threadrules::isFreeOf (stateLock));
+    return listCheck.waitUntilIdle (timeoutMs);
 }
 
 void PresetLists::detachEvents()

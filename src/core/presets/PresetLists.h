@@ -103,8 +103,9 @@ public:
     /** The files the check has still to read. */
     int getNumFilesToCheck() const { return listCheck.getNumFilesWaiting(); }
     /** Waits at most timeoutMs until the check has read what it was given and the lists
-        followed (see PresetListCheck::waitUntilIdle); true when it has. */
-    bool waitUntilChecked (int timeoutMs) const { return listCheck.waitUntilIdle (timeoutMs); }
+        followed (see PresetListCheck::waitUntilIdle); true when it has. Holding no state lock,
+        which the check's last step takes. */
+    bool waitUntilChecked (int timeoutMs) const;
     /** Takes the lists back from the check: nothing reaches them afterwards, and no read is
         waited for. The owner calls it first thing when its instance goes. */
     void stopChecking() { listCheck.stop(); }
