@@ -52,6 +52,7 @@ own_mounts="--mount --propagation private"
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/standalone_window.sh"
 failures=0
 for case in "$cases"/*/*; do
     name=\$(basename "\$case")
@@ -70,17 +71,8 @@ for case in "$cases"/*/*; do
         "$app" > "$out/deep-settings-\$name.log" 2>&1 &
     fi
     pid=\$!
-    window=""
-    for _ in \$(seq 1 300); do
-        kill -0 \$pid 2>/dev/null || break
-        window=\$(xdotool search --onlyvisible --name '^Shardex\$' 2>/dev/null | head -n 1 || true)
-        [ -n "\$window" ] && break
-        sleep 0.2
-    done
-    if ! kill -0 \$pid 2>/dev/null; then
-        status=0
-        wait \$pid || status=\$?
-        echo "\$name: the Standalone ended at start with status \$status"
+    if ! wait_for_standalone_window \$pid; then
+        echo "\$name: the Standalone ended at start with status \$ended_status"
         failures=1
         continue
     fi

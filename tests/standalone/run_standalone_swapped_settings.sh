@@ -28,6 +28,7 @@ printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="w
 
 cat > "$work/session.sh" <<SESSION
 set -euo pipefail
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/standalone_window.sh"
 config="\$HOME/.config"
 settings="\$config/Shardex.settings"
 mkdir -p "\$config"
@@ -44,17 +45,8 @@ for start in \$(seq 1 $starts); do
     log="$out/swapped-settings-\$start.log"
     "$app" > "\$log" 2>&1 &
     pid=\$!
-    window=""
-    for _ in \$(seq 1 300); do
-        kill -0 \$pid 2>/dev/null || break
-        window=\$(xdotool search --onlyvisible --name '^Shardex\$' 2>/dev/null | head -n 1 || true)
-        [ -n "\$window" ] && break
-        sleep 0.2
-    done
-    if ! kill -0 \$pid 2>/dev/null; then
-        status=0
-        wait \$pid || status=\$?
-        echo "start \$start: the Standalone ended at start with status \$status"
+    if ! wait_for_standalone_window \$pid; then
+        echo "start \$start: the Standalone ended at start with status \$ended_status"
         failures=1
         continue
     fi

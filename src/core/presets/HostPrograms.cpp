@@ -97,7 +97,7 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
 
     auto fixed = fixedFor (listedNow());
     const auto path = currentPreset.getPath();
-    const auto current = path.isEmpty() ? -1 : fixed->paths.indexOf (path, true);
+    const auto current = path.isEmpty() ? -1 : fixed->indexOf (path);
 
     const juce::ScopedLock sl (lock);
     programs = std::move (fixed);
@@ -106,19 +106,28 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
     return true;
 }
 
+int HostPrograms::Fixed::indexOf (const juce::String& path) const
+{
+    for (int i = 0; i < paths.size(); ++i)
+        if (paths.getReference (i).equalsIgnoreCase (path))
+            return i;
+
+    return -1;
+}
+
 std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringArray list)
 {
     // Never destroyed, and holding no list itself: instances may be made while the process
     // exits, and JUCE counts its own objects still alive then as leaks.
     static auto* lastLock = new std::mutex();
-    static auto* last = new std::weak_ptr<const Fixed>();
+    static auto* last = new std::shared_ptr<const Fixed>();
 
     {
         const std::lock_guard<std::mutex> guard (*lastLock);
 
         // Paths of one listing shared by the instances compare by their texts' addresses.
-        if (auto shared = last->lock(); shared != nullptr && shared->paths == list)
-            return shared;
+        if (*last != nullptr && (*last)->paths == list.strings)
+            return *last;
     }
 
     auto made = std::make_shared<Fixed>();
@@ -127,7 +136,7 @@ std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringA
     for (auto& path : list)
         made->names.add (programNameOf (path));
 
-    made->paths = std::move (list);
+    made->paths = std::move (list.strings);
     const std::lock_guard<std::mutex> guard (*lastLock);
     *last = made;
     return made;
@@ -160,7 +169,7 @@ void HostPrograms::refresh()
     if (fixListIfChecked())
     {
         const juce::ScopedLock sl (lock);
-        const auto current = path.isEmpty() ? -1 : programs->paths.indexOf (path, true);
+        const auto current = path.isEmpty() ? -1 : programs->indexOf (path);
         currentProgram = juce::jmax (0, current);
         return;
     }
@@ -183,7 +192,7 @@ int HostPrograms::indexOfPath (const juce::String& path)
 {
     fixList();
     const juce::ScopedLock sl (lock);
-    return path.isEmpty() ? -1 : programs->paths.indexOf (path, true);
+    return path.isEmpty() ? -1 : programs->indexOf (path);
 }
 
 int HostPrograms::getCurrentProgram() const noexcept

@@ -105,13 +105,20 @@ private:
     std::vector<ScopedSubscription> subscriptions;
 
     /** A list as fixed, with its programs' names: shared by the instances of a process that
-        are told the same list (a later instance beside thousands of presets makes no name). */
+        are told the same list (a later instance beside thousands of presets makes no name).
+        Arrays, not StringArrays: the process keeps the last one until it ends, and JUCE counts
+        its own objects still alive then as leaks. */
     struct Fixed
     {
-        juce::StringArray paths, names;
+        juce::Array<juce::String> paths, names;
+
+        /** The path's index, letter case aside; -1 when it is not listed. */
+        int indexOf (const juce::String& path) const;
     };
 
-    /** The list fixed last in the process when it is this one, else one made now. */
+    /** The list fixed last in the process when it is this one, else one made now. The last
+        is kept after its instances are gone: a host that closes each instance before it makes
+        the next one shares it too. */
     static std::shared_ptr<const Fixed> fixedFor (juce::StringArray list);
 
     mutable juce::CriticalSection lock;

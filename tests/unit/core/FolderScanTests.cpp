@@ -2,6 +2,7 @@
 // are followed wherever they lead but never into the system's folders nor back up, and the
 // walk is bounded.
 
+#include "unit/support/LogCapture.h"
 #include "unit/support/SplintTestSupport.h"
 #include "unit/support/WavetableFiles.h"
 
@@ -42,33 +43,6 @@ void makeLink (const char* target, const juce::File& link)
 const std::string euroInWindows1252 ("Pr\x80set.qzpreset");
 const std::string overlongNul ("\xe0\x80\x80.qzpreset");
 const std::string presetText ("<Shardex><PARAMS dry=\"-10\"/></Shardex>");
-
-struct LogCapture : juce::Logger
-{
-    LogCapture() { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock sl (lock);
-        messages.add (message);
-    }
-
-    juce::StringArray about (const juce::String& text) const
-    {
-        const juce::ScopedLock sl (lock);
-        juce::StringArray found;
-
-        for (auto& m : messages)
-            if (m.contains (text))
-                found.add (m);
-
-        return found;
-    }
-
-    juce::CriticalSection lock;
-    juce::StringArray messages;
-};
 
 juce::StringArray relativePaths (const juce::Array<juce::File>& files, const juce::File& folder)
 {
