@@ -2,6 +2,7 @@
 #include "core/platform/Platform.h"
 #include "core/ThreadRules.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,6 +12,12 @@
 namespace corvel
 {
 /** What the holders and the thread share: the thread may run on after the last holder went. */
+namespace
+{
+    // The process's, whichever thread ran the jobs.
+    std::atomic<juce::uint64> jobsPosted { 0 }, jobsEnded { 0 };
+}
+
 struct SharedReadThread::Queue
 {
     std::mutex lock;
@@ -50,6 +57,7 @@ struct SharedReadThread::Queue
             }
 
             job();
+            ++jobsEnded;
         }
     }
 };
@@ -117,7 +125,10 @@ bool SharedReadThread::post (Job job)
     queue->jobs.push_back (std::move (job));
 
     if (queue->running)
+    {
+        ++jobsPosted;
         return true;
+    }
 
     queue->running = true;
 
@@ -137,7 +148,18 @@ bool SharedReadThread::post (Job job)
         return false;
     }
 
+    ++jobsPosted;
     return true;
+}
+
+juce::uint64 SharedReadThread::getJobsPosted() noexcept
+{
+    return jobsPosted.load();
+}
+
+juce::uint64 SharedReadThread::getJobsEnded() noexcept
+{
+    return jobsEnded.load();
 }
 
 bool SharedReadThread::waitUntilIdle (int timeoutMs) const

@@ -42,6 +42,12 @@ public:
         tools that need the reads done. */
     bool waitUntilIdle (int timeoutMs) const;
 
+    /** How many jobs the process's read threads were given, and how many of them have ended,
+        since the process started: a caller that found the reads slow notes the first and can
+        tell when the second has caught up with it. Any thread. */
+    static juce::uint64 getJobsPosted() noexcept;
+    static juce::uint64 getJobsEnded() noexcept;
+
     /** What the last holder waits for a job under way: short enough that a host closing the
         last instance never feels it. */
     static constexpr int stopWaitMs = 250;

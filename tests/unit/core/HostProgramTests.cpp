@@ -302,9 +302,8 @@ TEST (HostPrograms, TheFirstQuestionWaitsAWhileAtMostForAReadThatDoesNotCome)
         writePreset (world.user.getChildFile ("Kept.qzpreset"));
         world.user.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
 
-        // An instance before has read what is there, and closed.
-        world.start();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
+        // An instance before has read what is there, told its host, and closed.
+        EXPECT_EQ (programNames (world.start()), "Kept");
         world.processor.reset();
 
         world.user.getChildFile ("Stalled.qzpreset").replaceWithText (c.stalledText);
@@ -320,6 +319,14 @@ TEST (HostPrograms, TheFirstQuestionWaitsAWhileAtMostForAReadThatDoesNotCome)
         EXPECT_TRUE (opens.waitUntilAnOpenIsHeld (0)) << "the read was not under way";
         EXPECT_GE (waited, corvel::HostPrograms::maxWaitMs - 5);
         EXPECT_LT (waited, corvel::HostPrograms::maxWaitMs + 5000.0);
+
+        // Another instance meanwhile would read behind the same read: it does not wait.
+        {
+            auto later = corvel::createPluginInstance<std::decay_t<decltype (p)>>();
+            const auto laterAsked = juce::Time::getMillisecondCounterHiRes();
+            EXPECT_EQ (programNames (*later), told);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - laterAsked, corvel::HostPrograms::maxWaitMs / 2.0);
+        }
 
         opens.release();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
