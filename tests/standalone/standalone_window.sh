@@ -2,6 +2,9 @@
 # waits up to a minute for the window of the Standalone started as PID: sets window (empty
 # when none showed); returns 1, with ended_status set to the exit status, when the process
 # ended instead.
+source "$(dirname "${BASH_SOURCE[0]}")/../programs/require_programs.sh"
+require_programs xdotool
+
 wait_for_standalone_window() {
     local pid=$1
     window=""
