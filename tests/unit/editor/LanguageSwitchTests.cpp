@@ -5,6 +5,7 @@
 #include "unit/support/ProductWithEditor.h"
 #include "unit/support/ShownTextsWalk.h"
 #include "unit/support/TestSupport.h"
+#include "unit/support/UndoTestSupport.h"
 #include "unit/support/UiStateWalk.h"
 
 #include "controls/SplintPresetConverterComponent.h"
@@ -46,7 +47,10 @@ struct SwitchWorld
             connectThroughMatrix (matrix, sources[i % sources.size()], destinations[5 * i], 0.5, i % 2 == 0 ? -0.3 : 0.0);
 
         matrix.addEmptyConnection();
-        runMessagesPostedSoFar();
+
+        // The tree's own write-out of the mode (through the undo manager, on its timer) lands
+        // now, not between the two looks at the history around a switch.
+        letTheTreeWriteOut (processor());
     }
 
     ~SwitchWorld() { processor().getLocalisation().setLanguage ("en"); }
