@@ -10,11 +10,28 @@
 
 namespace
 {
+/** The most processor time a parse of text from outside may take. */
+constexpr double parseLimitMs = 1000.0;
+
+/** A parse's processor time, tried again while over the limit, three tries at most: other work
+    on the machine (its caches and memory shared) can stretch one parse of megabytes several
+    times over, while the copying these texts are guarded against is slow on every try. */
 double millisecondsToParse (const juce::String& text, bool& parsed)
 {
-    const auto start = shardex::test::threadCpuMilliseconds();
-    parsed = corvel::presetfile::parseText (text) != nullptr;
-    return shardex::test::threadCpuMilliseconds() - start;
+    double least = 0.0;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const auto start = shardex::test::threadCpuMilliseconds();
+        parsed = corvel::presetfile::parseText (text) != nullptr;
+        const auto taken = shardex::test::threadCpuMilliseconds() - start;
+        least = attempt == 0 ? taken : juce::jmin (least, taken);
+
+        if (least < parseLimitMs)
+            break;
+    }
+
+    return least;
 }
 }
 
@@ -64,7 +81,7 @@ TEST (XmlReferences, AValueFullOfReferencesIsRefusedAtOnceAndNoAcceptedTextParse
     // A 1.46 MB preset whose description is line ends took minutes to parse.
     const auto slow = "<Shardex><PARAMS description=\"" + juce::String::repeatedString ("x&#10;", 250000) + "\"/></Shardex>";
     bool parsed = true;
-    EXPECT_LT (millisecondsToParse (slow, parsed), 1000.0);
+    EXPECT_LT (millisecondsToParse (slow, parsed), parseLimitMs);
     EXPECT_FALSE (parsed);
 
     // The worst that passes: a value as long as a preset may be, references at its end, where
@@ -74,7 +91,7 @@ TEST (XmlReferences, AValueFullOfReferencesIsRefusedAtOnceAndNoAcceptedTextParse
     const auto worst = "<Shardex a=\"" + juce::String::repeatedString ("a", length)
                        + juce::String::repeatedString ("&amp;", referencesAllowed - 1) + "\"/>";
     ASSERT_TRUE (corvel::hasSafeReferences (worst));
-    EXPECT_LT (millisecondsToParse (worst, parsed), 1000.0);
+    EXPECT_LT (millisecondsToParse (worst, parsed), parseLimitMs);
     EXPECT_TRUE (parsed);
 
     const auto oneMore = worst.replace ("\"/>", "&amp;&amp;&amp;\"/>");
@@ -130,7 +147,7 @@ TEST (XmlReferences, OnlyTheParsersOwnCopyingCountsSoLongTextsInAnyScriptParse)
     {
         bool parsed = false;
         EXPECT_EQ (corvel::hasSafeReferences (c.text), c.accepted) << c.what;
-        EXPECT_LT (millisecondsToParse (c.text, parsed), 1000.0) << c.what;
+        EXPECT_LT (millisecondsToParse (c.text, parsed), parseLimitMs) << c.what;
         EXPECT_EQ (parsed, c.accepted) << c.what;
 
         if (c.description.isNotEmpty())
@@ -153,6 +170,6 @@ TEST (XmlReferences, EveryTextTheFormerBoundTookStillParses)
 
     bool parsed = false;
     EXPECT_TRUE (corvel::hasSafeReferences (text));
-    EXPECT_LT (millisecondsToParse (text, parsed), 1000.0);
+    EXPECT_LT (millisecondsToParse (text, parsed), parseLimitMs);
     EXPECT_TRUE (parsed);
 }
