@@ -27,10 +27,10 @@ public:
         when it did. The tick calls it. */
     bool update();
 
+private:
     /** Calls retranslate on every Retranslatable of the tree, as described above. */
     static void retranslateTree (juce::Component& root);
 
-private:
     juce::Component& root;
     juce::uint32 table;
     InstanceTick::Registration registration;

@@ -48,7 +48,6 @@ public:
 
     /** Tab i's tooltip, given to it when the mouse enters it (at once when it has one). */
     void setTabTooltip (int index, const juce::String& tooltip);
-    const juce::StringArray& getTabTooltips() const noexcept { return tabTooltips; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void resized() override;

@@ -97,8 +97,10 @@ SharedReadThread::~SharedReadThread()
     {
         const std::lock_guard<std::mutex> guard (queue->lock);
         thread = std::move (queue->thread);
-        // Their owners have gone: nothing they would do is wanted.
+        // Their owners have gone: nothing they would do is wanted. They count as ended, so a
+        // caller waiting for the count to catch up is not kept waiting by jobs never to run.
         withdrawn.swap (queue->jobs);
+        jobsEnded += withdrawn.size();
     }
 
     if (! thread.joinable())

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "controls/LanguageWatch.h"
-#include "controls/LanguageWatch.h"
 #include "controls/NoticeWindow.h"
 #include "controls/PressRules.h"
-#include "controls/Retranslatable.h"
 #include "controls/Retranslatable.h"
 #include "editor/EditorSizeConstrainer.h"
 #include "editor/PluginMoveDetector.h"

@@ -205,8 +205,8 @@ void PluginHeaderComponent::retranslate()
     clipboardMenu.addItem (pasteItem, TRANS ("Paste from clipboard"));
     updatePresetMenu();
 
-    // The name shown without a preset, and its tooltip.
-    handleAsyncUpdate();
+    // The name shown without a preset; the tooltips hold no text of ours.
+    showPresetName();
     resized();
 }
 
@@ -493,7 +493,7 @@ juce::String PluginHeaderComponent::getShownPresetName() const
     return currentPresetFollower->isDirty() ? name + " *" : name;
 }
 
-void PluginHeaderComponent::handleAsyncUpdate()
+juce::String PluginHeaderComponent::showPresetName()
 {
     const auto shown = getShownPresetName();
 
@@ -503,6 +503,12 @@ void PluginHeaderComponent::handleAsyncUpdate()
         repaint();
     }
 
+    return shown;
+}
+
+void PluginHeaderComponent::handleAsyncUpdate()
+{
+    const auto shown = showPresetName();
     const auto& file = currentPresetFollower->getFile();
     const auto name = file.getFileNameWithoutExtension();
     const auto description = file == juce::File()

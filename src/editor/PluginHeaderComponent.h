@@ -159,6 +159,8 @@ private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void handleAsyncUpdate() override;
+    /** Shows getShownPresetName on the name button, and returns it. */
+    juce::String showPresetName();
     void updateArrowsVisibility();
 
     /** What the follower heard of the current preset. */

@@ -168,13 +168,8 @@ void ShardexEditor::setShowingModulations (bool show)
 
 void ShardexEditor::showModulationsButtonText()
 {
-    const auto text = TRANS (showingModulations ? hideModulationsText : showModulationsText);
-
-    if (showModulationsButton.getButtonText() != text)
-    {
-        showModulationsButton.setButtonText (text);
-        showModulationsButton.repaint();
-    }
+    // Repaints only when the text changes.
+    showModulationsButton.setButtonText (TRANS (showingModulations ? hideModulationsText : showModulationsText));
 }
 
 void ShardexEditor::retranslate()

@@ -33,11 +33,7 @@ PresetInfoComponent::PresetInfoComponent()
 
 void PresetInfoComponent::retranslate()
 {
-    auto fieldName = [] (const juce::String& name) { return TRANS ("%label%:").replace ("%label%", name); };
-    nameLabel.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
-    bankLabel.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
-    authorLabel.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);
-    descriptionLabel.setText (fieldName (TRANS ("Description")), juce::dontSendNotification);
+    namePresetFields (nameLabel, bankLabel, authorLabel, descriptionLabel);
 }
 
 PresetInfoComponent::~PresetInfoComponent()

@@ -266,4 +266,13 @@ void namePresetsColumns (juce::TableHeaderComponent& header)
     header.setColumnName (1, TRANS ("Bank"));
     header.setColumnName (2, TRANS ("Preset Name"));
 }
+
+void namePresetFields (juce::Label& name, juce::Label& bank, juce::Label& author, juce::Label& description)
+{
+    auto fieldName = [] (const juce::String& field) { return TRANS ("%label%:").replace ("%label%", field); };
+    name.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
+    bank.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
+    author.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);
+    description.setText (fieldName (TRANS ("Description")), juce::dontSendNotification);
+}
 }

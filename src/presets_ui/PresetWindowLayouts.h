@@ -78,4 +78,8 @@ void setupPresetsHeader (juce::TableHeaderComponent&);
 
 /** The two columns' names in the interface language. */
 void namePresetsColumns (juce::TableHeaderComponent&);
+
+/** The captions of a preset's four fields ("Name:", "Bank:", "Author:", "Description:") in
+    the interface language, as the save window and the browser's info panel show them. */
+void namePresetFields (juce::Label& name, juce::Label& bank, juce::Label& author, juce::Label& description);
 }

@@ -414,11 +414,7 @@ void SavePresetComponent::resized()
 
 void SavePresetComponent::retranslate()
 {
-    auto fieldName = [] (const juce::String& name) { return TRANS ("%label%:").replace ("%label%", name); };
-    nameLabel.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
-    bankLabel.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
-    authorLabel.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);
-    descriptionLabel.setText (fieldName (TRANS ("Description")), juce::dontSendNotification);
+    namePresetFields (nameLabel, bankLabel, authorLabel, descriptionLabel);
     replaceMessage.setText (TRANS ("A preset with this name already exists!"), juce::dontSendNotification);
     replaceQuestion.setText (TRANS ("Do you want to replace it?"), juce::dontSendNotification);
     noBankMessage.setText (TRANS ("No presets bank selected!"), juce::dontSendNotification);

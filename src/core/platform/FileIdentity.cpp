@@ -11,7 +11,12 @@ std::optional<FileIdentity> FileIdentity::of (const juce::File& file)
     if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
         return std::nullopt;
 
-    return FileIdentity { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino, (juce::int64) info.st_size,
-                          (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec };
+    return of (info);
+}
+
+FileIdentity FileIdentity::of (const struct stat& status)
+{
+    return { (juce::uint64) status.st_dev, (juce::uint64) status.st_ino, (juce::int64) status.st_size,
+             (juce::int64) status.st_mtim.tv_sec * 1000000000 + (juce::int64) status.st_mtim.tv_nsec };
 }
 }

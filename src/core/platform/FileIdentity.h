@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct stat;
+
 namespace corvel
 {
 /**
@@ -19,9 +21,15 @@ struct FileIdentity
     /** The file's as it is now; none for a file that is gone or no regular file. */
     static std::optional<FileIdentity> of (const juce::File& file);
 
-    bool operator== (const FileIdentity& other) const
+    /** The identity of the file the status was taken of. */
+    static FileIdentity of (const struct stat& status);
+
+    /** The same file, whatever was written into it since (all zero is no file). */
+    bool isSameFileAs (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
+
+    bool operator== (const FileIdentity& other) const noexcept
     {
-        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
+        return isSameFileAs (other) && size == other.size && modifiedNs == other.modifiedNs;
     }
 };
 }

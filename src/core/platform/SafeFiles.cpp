@@ -67,7 +67,7 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
     {
         if (identity != nullptr)
-            *identity = { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino };
+            *identity = FileIdentity::of (info);
 
         if ((juce::int64) info.st_size <= maxBytes)
         {
@@ -240,7 +240,7 @@ bool moveReadFileWithoutReplacing (const juce::File& source, const juce::File& t
     struct stat info;
 
     if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0
-        && FileIdentity { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino } == identity)
+        && FileIdentity::of (info).isSameFileAs (identity))
         return true;
 
     moveWithoutReplacing (target, source);

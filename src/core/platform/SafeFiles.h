@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/FileIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -20,15 +22,6 @@ namespace corvel::safefiles
 /** True for an existing regular file (links followed); false for folders, devices, pipes,
     sockets and dangling links. Never opens the file. */
 bool isRegularFile (const juce::File& file);
-
-/** Which file a path led to when it was read: its device and inode; all zero for none. */
-struct FileIdentity
-{
-    juce::uint64 device = 0, inode = 0;
-
-    bool operator== (const FileIdentity& other) const noexcept { return device == other.device && inode == other.inode; }
-    bool operator!= (const FileIdentity& other) const noexcept { return ! operator== (other); }
-};
 
 /** The bytes of a regular file (links followed) of at most maxBytes. Empty when the path is
     no regular file (a pipe, a device, a folder), cannot be read or holds more than maxBytes.

@@ -32,9 +32,10 @@ public:
         false when it is refused, the values then put back as they were. */
     bool judge (juce::StringPairArray& values);
 
-private:
     /** The keys whose values differ between the two: changed, added or removed. */
     static juce::StringArray keysChanged (const juce::StringPairArray& from, const juce::StringPairArray& to);
+
+private:
     void take (const juce::StringPairArray& values, const juce::StringArray& changed, const std::map<juce::String, juce::int64>& bytesOfChanged);
 
     const juce::File file; // named in the log

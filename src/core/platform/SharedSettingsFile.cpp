@@ -146,7 +146,7 @@ juce::StringPairArray SharedSettingsFile::readFileValues() const
     const juce::StringPairArray none (ignoreCaseOfKeys);
 
     // One read: the bytes checked are the bytes parsed, whatever is put in the file's place.
-    safefiles::FileIdentity identity;
+    FileIdentity identity;
     const auto bytes = safefiles::readRegularFile (file, settingsformat::maxFileBytes, &identity);
 
     if (! bytes.has_value() && ! file.exists())
@@ -179,11 +179,11 @@ juce::StringPairArray SharedSettingsFile::readFileValues() const
     return kept;
 }
 
-void SharedSettingsFile::setAside (const safefiles::FileIdentity& identity) const
+void SharedSettingsFile::setAside (const FileIdentity& identity) const
 {
     // Kept for whoever wants to look at it: the file that was read, never one put in its place
     // since.
-    if (identity != safefiles::FileIdentity())
+    if (! identity.isSameFileAs (FileIdentity()))
     {
         const auto aside = file.getParentDirectory().getNonexistentChildFile (file.getFileNameWithoutExtension() + "-damaged",
                                                                               file.getFileExtension(), true);
@@ -242,13 +242,13 @@ bool SharedSettingsFile::saveIfNeeded()
     auto merged = readFileValues();
 
     // Apply only what this process changed: other processes' keys stay as the file has them.
-    for (auto& key : current.getAllKeys())
-        if (! lastSynced.containsKey (key) || lastSynced[key] != current[key])
+    for (auto& key : SettingsChangeCheck::keysChanged (lastSynced, current))
+    {
+        if (current.containsKey (key))
             merged.set (key, current[key]);
-
-    for (auto& key : lastSynced.getAllKeys())
-        if (! current.containsKey (key))
+        else
             merged.remove (juce::StringRef (key));
+    }
 
     if (! writeFileValues (merged))
         return false;

@@ -68,7 +68,7 @@ private:
     juce::StringPairArray readFileValues() const;
     /** Moves the failing file that was read aside (identity all zero: none was), saying so in
         the log. */
-    void setAside (const safefiles::FileIdentity& identity) const;
+    void setAside (const FileIdentity& identity) const;
     bool writeFileValues (const juce::StringPairArray& values) const;
 
     const juce::File file;

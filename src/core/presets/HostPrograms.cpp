@@ -62,20 +62,12 @@ namespace
     juce::String programNameOf (const juce::String& path)
     {
         const auto* const bytes = path.toRawUTF8();
-        const auto* const end = bytes + std::strlen (bytes);
-        auto lastOf = [end] (const char* from, char c) -> const char*
-        {
-            for (auto* p = end; p != from;)
-                if (*--p == c)
-                    return p;
-
-            return nullptr;
-        };
-
-        const auto* slash = lastOf (bytes, '/');
-        const auto* start = slash != nullptr ? slash + 1 : bytes;
-        const auto* dot = lastOf (start, '.');
-        return juce::String::fromUTF8 (start, (int) ((dot != nullptr ? dot : end) - start));
+        const auto* const slash = std::strrchr (bytes, '/');
+        const auto* const start = slash != nullptr ? slash + 1 : bytes;
+        const auto* const lastDot = std::strrchr (start, '.');
+        // As JUCE, a name's leading dot starts no extension (".name" stays ".name").
+        const auto* const end = lastDot != nullptr && lastDot > start ? lastDot : start + std::strlen (start);
+        return juce::String::fromUTF8 (start, (int) (end - start));
     }
 }
 

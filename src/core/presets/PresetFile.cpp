@@ -19,7 +19,7 @@ bool isHidden (const juce::File& file)
     return file.getFileName().startsWithChar ('.') || file.isHidden();
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, const XmlNamesRead* namesRead)
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, const XmlNamesRead* namesRead, UnreadNames unread)
 {
     // Only a regular file, and never more than the cap: a pipe named like a preset would
     // block, and a link to a device would never end.
@@ -34,10 +34,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, c
         return nullptr;
     }
 
-    return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead);
+    return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead, unread);
 }
 
-std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead)
+std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead,
+                                              UnreadNames unread)
 {
     if ((juce::int64) numBytes > maxFileBytes)
     {
@@ -48,7 +49,7 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes
     }
 
     // Checked as bytes before any string is made of them (see utf8::decodeFileText).
-    return parseText (utf8::decodeFileText (bytes, numBytes), why, namesRead);
+    return parseText (utf8::decodeFileText (bytes, numBytes), why, namesRead, unread);
 }
 
 // One pass over the markup's openings, on the UTF-8 bytes: a DTD or entity declaration
@@ -107,7 +108,8 @@ bool isSafeToParse (const juce::String& text)
     return checkSafeToParse (text) == Refusal::none;
 }
 
-std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why, const XmlNamesRead* namesRead)
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why, const XmlNamesRead* namesRead,
+                                             UnreadNames unread)
 {
     const auto safety = checkSafeToParse (text);
 
@@ -120,7 +122,10 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* 
     }
 
     // Parsed from text, so the parser has no file beside which to look for anything else.
-    juce::XmlDocument document (namesRead != nullptr ? namesRead->withUnreadNamesReplaced (text) : text);
+    // Taking names out adds no markup, reference or name the checks above would refuse.
+    juce::XmlDocument document (namesRead == nullptr              ? text
+                                : unread == UnreadNames::removed ? namesRead->withUnreadAttributesRemoved (text)
+                                                                 : namesRead->withUnreadNamesReplaced (text));
     auto root = document.getDocumentElement();
 
     if (root == nullptr && why != nullptr)

@@ -46,18 +46,29 @@ enum class Refusal
 /** Hidden: the name starts with a dot, or the system says so. */
 bool isHidden (const juce::File& file);
 
+/** What a parse with names read makes of the names no reader reads: each one placeholder
+    (XmlNamesRead::withUnreadNamesReplaced), or, for a tree written out again, the attributes
+    gone (XmlNamesRead::withUnreadAttributesRemoved). */
+enum class UnreadNames
+{
+    replaced,
+    removed
+};
+
 /** Parses a preset file. Null when it is no regular file (a pipe, a device), holds more than
     maxFileBytes, cannot be read, or its text is refused by parseText; why, when asked, is then
-    set to notRegularFile, tooLarge, missing, or as parseText sets it. namesRead as parseText
-    takes it. */
+    set to notRegularFile, tooLarge, missing, or as parseText sets it. namesRead and unread as
+    parseText takes them. */
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = nullptr,
-                                         const XmlNamesRead* namesRead = nullptr);
+                                         const XmlNamesRead* namesRead = nullptr,
+                                         UnreadNames unread = UnreadNames::replaced);
 
 /** Parses the bytes of a file as parse does once it has read them: tooLarge past
     maxFileBytes, else decoded as a file's text (see utf8::decodeFileText) and given to
     parseText. */
 std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why = nullptr,
-                                              const XmlNamesRead* namesRead = nullptr);
+                                              const XmlNamesRead* namesRead = nullptr,
+                                              UnreadNames unread = UnreadNames::replaced);
 
 /** Deeper nesting than this is refused (ours is a handful of levels). */
 inline constexpr int maxNestingDepth = maxXmlDepth;
@@ -79,10 +90,12 @@ Refusal checkSafeToParse (const juce::String& text);
 /** Parses XML text from outside (a file, a host's state, a settings value). Null when it is
     not XML or isSafeToParse refuses it; why, when asked, is then set to checkSafeToParse's
     reason, or notXml. With namesRead, the attribute names and tags none of its readers reads
-    reach the parser as one placeholder (see XmlNamesRead::withUnreadNamesReplaced), so they
-    never join the parser's process-wide pool of names. */
+    reach the parser as one placeholder (see XmlNamesRead::withUnreadNamesReplaced), or their
+    attributes not at all (unread removed), so they never join the parser's process-wide pool of
+    names. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, Refusal* why = nullptr,
-                                             const XmlNamesRead* namesRead = nullptr);
+                                             const XmlNamesRead* namesRead = nullptr,
+                                             UnreadNames unread = UnreadNames::replaced);
 
 /** The element as JUCE writes it in that form, with every character beyond ASCII as UTF-8
     rather than a reference, and a lone surrogate as U+FFFD (see withCharactersAsUtf8): what

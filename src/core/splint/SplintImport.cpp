@@ -1,9 +1,9 @@
 #include "core/splint/SplintImport.h"
 #include "core/PluginProcessor.h"
 #include "core/platform/SafeFiles.h"
-#include "core/platform/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+#include "core/presets/PresetReadRules.h"
 #include "core/ThreadRules.h"
 
 namespace corvel
@@ -53,10 +53,8 @@ SplintImport SplintImport::forProcessor (PluginProcessor& processor)
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 
-    XmlNamesRead ownNamesRead;
-
-    if (manager != nullptr)
-        manager->getChecker().addNamesRead (ownNamesRead);
+    // What a load of our presets reads, as the checker's rules keep it.
+    auto ownNamesRead = manager != nullptr ? manager->getChecker().getRules()->getNamesRead() : XmlNamesRead();
 
     return { getPresetsFolder (makerName, productName),
              manager != nullptr ? manager->getRoots().user : juce::File(),
@@ -121,19 +119,9 @@ SplintImport::Outcome SplintImport::importPreset (const juce::File& splintPreset
 
 std::unique_ptr<juce::XmlElement> SplintImport::parse (const juce::File& splintPreset) const
 {
-    // Read and checked as presetfile::parse reads a preset; what no reader reads then leaves
-    // the text before the parser meets it, and the converted preset with it.
-    const auto bytes = safefiles::readRegularFile (splintPreset, presetfile::maxFileBytes);
-
-    if (! bytes.has_value())
-        return nullptr;
-
-    const auto text = utf8::decodeFileText (bytes->getData(), bytes->getSize());
-
-    if (presetfile::checkSafeToParse (text) != presetfile::Refusal::none)
-        return nullptr;
-
-    auto preset = presetfile::parseText (namesRead->withUnreadAttributesRemoved (text));
+    // Read and checked as a preset of ours; what no reader reads leaves the text before the
+    // parser meets it, and the converted preset with it.
+    auto preset = presetfile::parse (splintPreset, nullptr, namesRead.get(), presetfile::UnreadNames::removed);
 
     if (preset != nullptr)
         XmlNamesRead::removeUnreadElements (*preset);

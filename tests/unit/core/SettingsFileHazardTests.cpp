@@ -214,7 +214,7 @@ TEST (SettingsFileHazards, OnlyTheFileThatWasReadIsMovedAside)
 
     auto readDamaged = [&]
     {
-        corvel::safefiles::FileIdentity identity;
+        corvel::FileIdentity identity;
         EXPECT_TRUE (file.replaceWithData (damaged.getData(), damaged.getSize()));
         EXPECT_TRUE (corvel::safefiles::readRegularFile (file, 1024, &identity).has_value());
         return identity;

@@ -63,6 +63,10 @@ TEST (SharedReadThread, TheLastHolderWaitsOnlyAMomentForAJobThatDoesNotReturn)
     }));
 
     ASSERT_TRUE (started->wait (10000));
+    // Queued behind it when the last holder goes: withdrawn, never run, but counted as ended.
+    auto withdrawnRan = std::make_shared<std::atomic<bool>> (false);
+    ASSERT_TRUE (holder->post ([withdrawnRan] { *withdrawnRan = true; }));
+
     const auto before = juce::Time::getMillisecondCounterHiRes();
     holder.reset();
     const auto waited = juce::Time::getMillisecondCounterHiRes() - before;
@@ -79,4 +83,9 @@ TEST (SharedReadThread, TheLastHolderWaitsOnlyAMomentForAJobThatDoesNotReturn)
 
     stuck->signal();
     EXPECT_TRUE (pumpMessagesUntil ([finished] { return finished->load(); }));
+
+    // Once the read in hand has ended, every job the process posted has: a caller that found
+    // the reads slow is told they caught up.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return corvel::SharedReadThread::getJobsEnded() == corvel::SharedReadThread::getJobsPosted(); }));
+    EXPECT_FALSE (withdrawnRan->load());
 }
