@@ -3,17 +3,25 @@
 // away: for the host tests and the benchmarks of what a host waits for.
 //
 //     SHARDEX_SLOW_READS_MS      milliseconds each open of a chosen file takes; "never": it
-//                                never returns
+//                                never returns; "held": it returns once the program that
+//                                loaded this library releases it (below)
 //     SHARDEX_SLOW_READS_NAMED   the chosen files' names contain this (empty: every
 //                                ".qzpreset" file)
+//
+// A host of our own that orders a read against its other steps finds these with dlsym:
+//
+//     bool shardex_slow_reads_wait_until_held (int timeoutMs)   true once an open is held
+//     void shardex_slow_reads_release()                         held opens, and later ones, return
 
 #include <dlfcn.h>
 #include <fcntl.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <sys/types.h>
@@ -34,6 +42,30 @@ bool isChosen (const char* path)
     return named == nullptr || *named == 0 || std::strstr (name != nullptr ? name : path, named) != nullptr;
 }
 
+/** The opens held until the host releases them. Never destroyed: a held open may still wait
+    while the process exits. */
+struct Hold
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int held = 0;
+    bool released = false;
+
+    static Hold& get()
+    {
+        static auto* hold = new Hold();
+        return *hold;
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        ++held;
+        changed.notify_all();
+        changed.wait (guard, [this] { return released; });
+    }
+};
+
 void delay (const char* path)
 {
     const auto* ms = std::getenv ("SHARDEX_SLOW_READS_MS");
@@ -44,6 +76,9 @@ void delay (const char* path)
     if (std::strcmp (ms, "never") == 0)
         for (;;)
             ::pause();
+
+    if (std::strcmp (ms, "held") == 0)
+        return Hold::get().wait();
 
     std::this_thread::sleep_for (std::chrono::milliseconds (std::atoi (ms)));
 }
@@ -80,4 +115,19 @@ extern "C" int open64 (const char* path, int flags, ...)
     delay (path);
     static const auto real = next<int (*) (const char*, int, ...)> ("open64");
     return real (path, flags, mode);
+}
+
+extern "C" bool shardex_slow_reads_wait_until_held (int timeoutMs)
+{
+    auto& hold = Hold::get();
+    std::unique_lock<std::mutex> guard (hold.lock);
+    return hold.changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&hold] { return hold.held > 0; });
+}
+
+extern "C" void shardex_slow_reads_release()
+{
+    auto& hold = Hold::get();
+    const std::lock_guard<std::mutex> guard (hold.lock);
+    hold.released = true;
+    hold.changed.notify_all();
 }
