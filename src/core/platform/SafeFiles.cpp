@@ -195,6 +195,41 @@ bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, 
     return true;
 }
 
+bool replaceThroughLinks (const juce::File& path, const juce::MemoryBlock& bytes, int* error)
+{
+    struct stat info;
+
+    if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+        return replaceWithData (path, bytes, error);
+
+    auto refused = [error] (int why)
+    {
+        if (error != nullptr)
+            *error = why;
+
+        return false;
+    };
+
+    const auto target = resolveLinks (path);
+
+    if (target == juce::File())
+        return refused (ELOOP);
+
+    // Replaced only when the links end on a regular file, or on nothing yet in a folder that
+    // exists: never a device, a pipe or a folder, and no folder is made where they point.
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        if (! S_ISREG (info.st_mode))
+            return refused (EINVAL);
+    }
+    else if (! target.getParentDirectory().isDirectory())
+    {
+        return refused (ENOENT);
+    }
+
+    return replaceWithData (target, bytes, error);
+}
+
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     const auto from = source.getFullPathName(), to = target.getFullPathName();
