@@ -8,6 +8,7 @@
 
 #include "PluginLoading.h"
 #include "SandboxEnvironment.h"
+#include "unit/support/JuceAssertionWatch.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -473,6 +474,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::h
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    shardex::test::juceassertions::watchGoogleTests();
     ::testing::AddGlobalTestEnvironment (new shardex::hosting::SandboxEnvironment ("shardex-host"));
     return RUN_ALL_TESTS();
 }

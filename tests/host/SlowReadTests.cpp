@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "SandboxEnvironment.h"
+#include "unit/support/JuceAssertionWatch.h"
 
 #include <cstdlib>
 
@@ -109,6 +110,7 @@ TEST (SlowPresetReads, AHostsScanCreationAndCloseNeverWaitForTheLibrarysDisk)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    shardex::test::juceassertions::watchGoogleTests();
     ::testing::AddGlobalTestEnvironment (new shardex::hosting::SandboxEnvironment ("shardex-slow-reads"));
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include "core/params/TreeStateSync.h"
 #include "core/presets/CurrentPreset.h"
 #include "unit/support/FrameworkProcessor.h"
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/TestSupport.h"
 
@@ -160,9 +161,9 @@ TEST (ThreadRules, ACallThatBreaksAWrittenRuleIsAnAssertionInDebug)
 
     for (const auto& c : cases)
     {
-        const ScopedStderrCapture capture;
+        const juceassertions::ScopedExpected assertions;
         c.breakIt();
-        EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << c.rule;
+        EXPECT_TRUE (assertions.sawOneIfDebugBuild()) << c.rule;
     }
 
     EXPECT_TRUE (reads->waitUntilIdle (5000));

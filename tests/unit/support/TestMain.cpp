@@ -1,3 +1,4 @@
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/TestSupport.h"
 
 #if SHARDEX_TESTS_WITHOUT_DISPLAY
@@ -16,6 +17,7 @@ int main (int argc, char** argv)
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
+    shardex::test::juceassertions::watchGoogleTests();
     // Nothing a test does may reach the real home or system folders.
     shardex::test::ScopedTestFolders processFolders;
     ::testing::AddGlobalTestEnvironment (new shardex::test::JuceEnvironment());
