@@ -21,7 +21,7 @@ extern char** environ;
 
 namespace
 {
-/** How the host's process ended, and what it printed. */
+/** How the host's process ended, and what it printed (on both its outputs). */
 struct Ending
 {
     bool exited = false;
@@ -57,6 +57,7 @@ Ending runHost (bool withholdModulePin)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2 (&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose (&actions, out[0]);
     char* arguments[] { const_cast<char*> (SHARDEX_UNLOADING_LV2_HOST_PATH), const_cast<char*> (SHARDEX_UNLOADABLE_LV2_PATH),
                         const_cast<char*> ("2"), nullptr };
@@ -115,6 +116,9 @@ TEST (ModuleUnload, TheProcessOutlivesAModuleUnloadedWhileAReadLetGoIsUnderWay)
     EXPECT_TRUE (ending.exited) << "signal " << ending.signal << "\n" << ending.output;
     EXPECT_EQ (ending.exitCode, 0) << ending.output;
     EXPECT_NE (ending.output.find ("the read ended"), std::string::npos) << ending.output;
+
+    for (auto* complaint : { "JUCE Assertion failure", "Leaked objects detected" })
+        EXPECT_EQ (ending.output.find (complaint), std::string::npos) << ending.output;
 }
 
 // The same run with the plug-in's request to stay loaded withheld: the module goes at once, and
