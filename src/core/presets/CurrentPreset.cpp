@@ -233,6 +233,13 @@ void CurrentPreset::followSavedFile (const juce::File& file, juce::uint64 before
 //==============================================================================
 void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* um, WhenLoaded whenDone)
 {
+    // Only a file inside the roots is ever read for a load.
+    if (roots.isInsideRoots (file))
+        startLoad (file, um, std::move (whenDone), false);
+}
+
+void CurrentPreset::startLoad (const juce::File& file, juce::UndoManager* um, WhenLoaded whenDone, bool fromAnywhere)
+{
     jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
 
     juce::int64 trailStep;
@@ -248,13 +255,9 @@ void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* u
         changesAtStart = stateChanges;
     }
 
-    // Only a file inside the roots is ever read for a load.
-    if (! roots.isInsideRoots (file))
-        return;
-
-    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, um, whenDone] (PresetFileRead::Result read)
+    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, um, whenDone, fromAnywhere] (PresetFileRead::Result read)
     {
-        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, um, false);
+        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, um, fromAnywhere);
 
         if (whenDone && refusal.has_value())
             whenDone (*refusal);
@@ -381,28 +384,7 @@ void CurrentPreset::loadAdjacentPreset (int step)
 
 void CurrentPreset::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um, WhenLoaded whenDone)
 {
-    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
-
-    juce::int64 trailStep;
-    juce::uint64 changesAtStart;
-
-    {
-        const juce::ScopedLock sl (stateLock);
-
-        if (file.getFullPathName() == path && ! isDirty())
-            return;
-
-        trailStep = trail.position();
-        changesAtStart = stateChanges;
-    }
-
-    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, &um, whenDone] (PresetFileRead::Result read)
-    {
-        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, &um, true);
-
-        if (whenDone && refusal.has_value())
-            whenDone (*refusal);
-    });
+    startLoad (file, &um, std::move (whenDone), true);
 }
 
 void CurrentPreset::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)

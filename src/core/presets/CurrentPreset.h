@@ -255,6 +255,9 @@ public:
 private:
     void handleAsyncUpdate() override;
 
+    /** Reads the file for a load (see loadPresetFile), unless it is the current preset while
+        clean; fromAnywhere: a file that may lie outside the roots (loadPresetFromAnywhere). */
+    void startLoad (const juce::File& file, juce::UndoManager* undoManager, WhenLoaded whenDone, bool fromAnywhere);
     /** What a load does with its read: refuses it, saying why, or applies it (with an undo
         step when asked) and says none; nothing, and unset, when a state came since it began
         (stateChangesAtStart). Holding no state lock. */
