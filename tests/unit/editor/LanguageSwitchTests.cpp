@@ -3,6 +3,7 @@
 #include "unit/support/MatrixConnections.h"
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/ProductWithEditor.h"
+#include "unit/support/RecordingPeer.h"
 #include "unit/support/ShownTextsWalk.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/UndoTestSupport.h"
@@ -196,12 +197,92 @@ juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
     return area;
 }
 
+/** Shows one part of the editor alone: the other windows, overlays and notes hidden first. */
+using View = void (*) (ShardexEditor&);
+
+qz::EnvControlsComponent& envelopeOf (ShardexEditor& editor)
+{
+    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+
+    for (int i = 0; i < gallery.getNumModulators(); ++i)
+        if (auto* envelope = dynamic_cast<qz::EnvControlsComponent*> (gallery.getModulator (i)->getContent()))
+            return *envelope;
+
+    throw std::logic_error ("no envelope");
+}
+
+void showAlone (ShardexEditor& editor, const std::function<void (corvel::PluginWindowsHolder&)>& show)
+{
+    editor.setSize (1100, 579);
+    auto& holder = editor.getWindowsHolder();
+
+    for (auto& window : holder.getWindows())
+        if (auto* top = dynamic_cast<corvel::NonModalTopWindow*> (window.getComponent()))
+            top->showWindow (false);
+
+    auto& main = editor.getMainPanel();
+    main.getWaveCrusherPanel().getSettings().setVisible (false);
+    envelopeOf (editor).getSettings().setVisible (false);
+    main.getImportPrompt().setVisible (false);
+    editor.getChangeLogComponent().setVisible (false);
+
+    show (holder);
+    settle (editor);
+}
+
+void showBrowserOn (corvel::PluginWindowsHolder& holder, corvel::PresetsBrowserTabbedComponent::TabFlags tab)
+{
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& browser = *holder.getPresetsBrowser();
+    browser.setCurrentTabIndex (browser.getTabIndex (tab));
+}
+
+/** Every part of the editor that shows over the rest, each alone. */
+const View eachPartAlone[] = {
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { e.getMainPanel().getWaveCrusherPanel().openSettings(); }); },
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { envelopeOf (e).getSettingsButton().onClick(); }); },
+    [] (ShardexEditor& e)
+    {
+        showAlone (e, [&] (auto&)
+        {
+            e.getMainPanel().getImportPrompt().setVisible (true);
+            e.getChangeLogComponent().setNotes ("1.2\n- faster");
+            e.getChangeLogComponent().setVisible (true);
+        });
+    },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { showBrowserOn (holder, corvel::PresetsBrowserTabbedComponent::userTab); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { showBrowserOn (holder, corvel::PresetsBrowserTabbedComponent::recentTab); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showSaveWindow (holder.getSavePresetWindow()); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showWindowRelativeToEditor(); }); },
+    [] (ShardexEditor& e)
+    {
+        showAlone (e, [&] (auto& holder)
+        {
+            holder.showOverwriteConfirmWindow (e.getProcessor().getPresetManager()->getRoots().user.getChildFile ("Pads/Warm.qzpreset").getFullPathName());
+        });
+    },
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { e.getFooter().getSaveMidiMapConfirmWindow()->showWindow (true); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showAboutAndPrefsWindow (true, 0); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showAboutAndPrefsWindow (true, 1); }); },
+};
+
+/** Each part shown alone once, then all hidden: what shows after a switch shows again. */
+void showEachPartThenHide (ShardexEditor& editor)
+{
+    for (auto view : eachPartAlone)
+        view (editor);
+
+    showAlone (editor, [] (auto&) {});
+}
+
 struct Scenario
 {
     const char* name;
     void (*open) (ShardexEditor&);
     /** Installs the language, as the user would choose it there. */
     void (*choose) (ShardexEditor&, const juce::String& code);
+    /** What is shown once the language is chosen, each a picture; none: the editor as it is. */
+    std::vector<View> views = {};
 };
 
 void chooseInProcessor (ShardexEditor& editor, const juce::String& code)
@@ -224,6 +305,23 @@ const Scenario scenarios[] = {
     { "the editor as it opens, the language set in the processor", openNothing, chooseInProcessor },
     { "everything but the preferences open, the language set in the processor", openEverything, chooseInProcessor },
     { "the preferences open, the language chosen on their page", openPreferences, chooseOnThePreferencesPage },
+    { "the wave-crusher's settings open alone, the language set in the processor", eachPartAlone[0], chooseInProcessor },
+    { "the browser open alone, the language set in the processor", eachPartAlone[3], chooseInProcessor },
+    { "each part shown and hidden, then each alone after the switch", showEachPartThenHide, chooseInProcessor,
+      { std::begin (eachPartAlone), std::end (eachPartAlone) } },
+};
+
+/** The editor in a window on the desktop (one without a window system), as a host shows it. */
+struct OnScreen
+{
+    explicit OnScreen (ShardexEditor& editor)
+    {
+        window.setBounds (0, 0, 1100, 579);
+        window.addAndMakeVisible (editor);
+        window.open();
+    }
+
+    RecordingWindow window;
 };
 }
 
@@ -243,12 +341,30 @@ TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWha
         for (auto* to : { "fr", "es", "pt", "en" })
         {
             SCOPED_TRACE (from + " to " + to);
-            ShownTextsWalk::Entries switchedTexts, before;
-            juce::Image switchedPicture;
+            ShownTextsWalk::Entries switchedTexts;
+            std::vector<juce::Image> switchedPictures;
+
+            // The editor as the scenario leaves it, or each of its views in turn.
+            auto takePictures = [&scenario] (ShardexEditor& editor)
+            {
+                std::vector<juce::Image> pictures;
+
+                if (scenario.views.empty())
+                    pictures.push_back (editor.createComponentSnapshot (editor.getLocalBounds(), true));
+
+                for (auto view : scenario.views)
+                {
+                    view (editor);
+                    pictures.push_back (editor.createComponentSnapshot (editor.getLocalBounds(), true));
+                }
+
+                return pictures;
+            };
 
             {
                 OpenEditor open (processor);
                 auto& editor = productOf (open);
+                OnScreen shown (editor);
                 scenario.open (editor);
                 const auto oldTexts = textsOf (editor);
                 const auto oldState = stateOf (editor);
@@ -258,37 +374,43 @@ TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWha
                 settle (editor);
 
                 switchedTexts = textsOf (editor);
-                switchedPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
                 EXPECT_NE (switchedTexts, oldTexts) << "the switch changed no text";
 
                 for (auto& difference : ShownTextsWalk::differences (oldState, stateOf (editor)))
                     ADD_FAILURE() << "lost by the switch: " << difference;
 
                 EXPECT_EQ (processorStateOf (processor), oldProcessorState);
+                switchedPictures = takePictures (editor);
             }
 
             OpenEditor fresh (processor);
             auto& editor = productOf (fresh);
+            OnScreen shown (editor);
             scenario.open (editor);
 
             for (auto& difference : ShownTextsWalk::differences (switchedTexts, textsOf (editor)))
                 ADD_FAILURE() << "switched, then opened anew: " << difference;
 
-            const auto freshPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
-            const auto differing = differingArea (switchedPicture, freshPicture);
-            EXPECT_TRUE (differing.isEmpty()) << "the switched editor draws otherwise in " << differing.toString();
+            const auto freshPictures = takePictures (editor);
 
-            if (! differing.isEmpty())
-                for (auto [picture, name] : { std::pair (switchedPicture, "switched"), std::pair (freshPicture, "fresh") })
-                {
-                    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile (juce::String ("language-switch-") + to + "-" + name + ".png");
-                    juce::FileOutputStream out (file);
-                    out.setPosition (0);
-                    out.truncate();
-                    juce::PNGImageFormat().writeImageToStream (picture, out);
-                    ADD_FAILURE() << "pictures in " << file.getFullPathName();
-                }
+            for (size_t i = 0; i < freshPictures.size(); ++i)
+            {
+                SCOPED_TRACE ("picture " + juce::String ((int) i));
+                const auto differing = differingArea (switchedPictures[i], freshPictures[i]);
+                EXPECT_TRUE (differing.isEmpty()) << "the switched editor draws otherwise in " << differing.toString();
+
+                if (! differing.isEmpty())
+                    for (auto [picture, name] : { std::pair (switchedPictures[i], "switched"), std::pair (freshPictures[i], "fresh") })
+                    {
+                        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                        .getChildFile (juce::String ("language-switch-") + to + "-" + juce::String ((int) i) + "-" + name + ".png");
+                        juce::FileOutputStream out (file);
+                        out.setPosition (0);
+                        out.truncate();
+                        juce::PNGImageFormat().writeImageToStream (picture, out);
+                        ADD_FAILURE() << "pictures in " << file.getFullPathName();
+                    }
+            }
 
             from = to;
         }
