@@ -5,6 +5,7 @@
 #include "unit/support/ProductWithEditor.h"
 #include "unit/support/RecordingPeer.h"
 #include "unit/support/ShownTextsWalk.h"
+#include "unit/support/ThemedEditor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/UndoTestSupport.h"
 #include "unit/support/UiStateWalk.h"
@@ -71,24 +72,6 @@ ShardexEditor& productOf (OpenEditor& open)
     return dynamic_cast<ShardexEditor&> (*open.get());
 }
 
-/** Lets the editor's tick and posted messages run, then puts every animation at its end. The
-    thumbnails take the pictures they were asked for, as they do on screen. */
-void settle (ShardexEditor& editor)
-{
-    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
-
-    for (int i = 0; i < 3; ++i)
-    {
-        editor.getProcessor().getTick().tickNow();
-        runMessagesPostedSoFar();
-
-        for (int t = 0; t < gallery.getNumModulators(); ++t)
-            gallery.getThumbnail (t)->updateOnTick();
-    }
-
-    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-}
-
 /** What a musician may have open at once: an overlay on an effect panel and one on the
     envelope, a modulator enlarged, the right connection column scrolled, the Splint offer, the
     release notes, and the presets browser on its user tab with a search, the save window with
@@ -130,14 +113,14 @@ void openEverything (ShardexEditor& editor)
 
     editor.getChangeLogComponent().setNotes ("1.2\n- faster");
     editor.getChangeLogComponent().setVisible (true);
-    settle (editor);
+    settleEditor (editor);
 }
 
 /** The editor as it opens: the modulators' thumbnails in view. */
 void openNothing (ShardexEditor& editor)
 {
     editor.setSize (1100, 579);
-    settle (editor);
+    settleEditor (editor);
 }
 
 /** The preferences window, which hides the other windows as it opens, on its page. */
@@ -145,7 +128,7 @@ void openPreferences (ShardexEditor& editor)
 {
     editor.setSize (1100, 579);
     editor.getWindowsHolder().showAboutAndPrefsWindow (true, 0);
-    settle (editor);
+    settleEditor (editor);
 }
 
 ShownTextsWalk::Entries textsOf (juce::Component& root)
@@ -180,23 +163,6 @@ juce::String processorStateOf (ShardexProcessor& processor)
            + (current.isDirty() ? " dirty" : " clean");
 }
 
-/** The pixels where the two pictures differ, as the area that holds them; empty when none does. */
-juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return a.getBounds().getUnion (b.getBounds());
-
-    juce::Rectangle<int> area;
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
-                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
-
-    return area;
-}
-
 /** Shows one part of the editor alone: the other windows, overlays and notes hidden first. */
 using View = void (*) (ShardexEditor&);
 
@@ -227,7 +193,7 @@ void showAlone (ShardexEditor& editor, const std::function<void (corvel::PluginW
     editor.getChangeLogComponent().setVisible (false);
 
     show (holder);
-    settle (editor);
+    settleEditor (editor);
 }
 
 void showBrowserOn (corvel::PluginWindowsHolder& holder, corvel::PresetsBrowserTabbedComponent::TabFlags tab)
@@ -325,10 +291,12 @@ struct OnScreen
 };
 }
 
-// Each language in turn, from the one before, with the editor open: every text it holds (hidden
-// ones, tooltips and the pages of tabbed components included) and every pixel it draws is then
-// what an editor opened in that language holds and draws, and what was open, chosen, typed and
-// scrolled stays, as does the plug-in's state: no parameter, undo step or dirty flag moves.
+// Each language in turn, from the one before, with the editor open on screen: every text it
+// holds (hidden ones, tooltips and the pages of tabbed components included) and every pixel it
+// draws is then what an editor opened in that language holds and draws, also of what shows
+// only after the switch (a window or overlay shown before it, hidden through it), and what was
+// open, chosen, typed and scrolled stays, as does the plug-in's state: no parameter, undo step
+// or dirty flag moves.
 TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWhatWasOpen)
 {
     for (const auto& scenario : scenarios)
@@ -371,7 +339,7 @@ TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWha
                 const auto oldProcessorState = processorStateOf (processor);
 
                 scenario.choose (editor, to);
-                settle (editor);
+                settleEditor (editor);
 
                 switchedTexts = textsOf (editor);
                 EXPECT_NE (switchedTexts, oldTexts) << "the switch changed no text";
@@ -394,23 +362,10 @@ TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWha
             const auto freshPictures = takePictures (editor);
 
             for (size_t i = 0; i < freshPictures.size(); ++i)
-            {
-                SCOPED_TRACE ("picture " + juce::String ((int) i));
-                const auto differing = differingArea (switchedPictures[i], freshPictures[i]);
-                EXPECT_TRUE (differing.isEmpty()) << "the switched editor draws otherwise in " << differing.toString();
-
-                if (! differing.isEmpty())
-                    for (auto [picture, name] : { std::pair (switchedPictures[i], "switched"), std::pair (freshPictures[i], "fresh") })
-                    {
-                        auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                        .getChildFile (juce::String ("language-switch-") + to + "-" + juce::String ((int) i) + "-" + name + ".png");
-                        juce::FileOutputStream out (file);
-                        out.setPosition (0);
-                        out.truncate();
-                        juce::PNGImageFormat().writeImageToStream (picture, out);
-                        ADD_FAILURE() << "pictures in " << file.getFullPathName();
-                    }
-            }
+                EXPECT_EQ (describeDifference (switchedPictures[i], freshPictures[i],
+                                               juce::String ("language-switch-") + to + "-" + juce::String ((int) i)),
+                           "")
+                    << "picture " << i << ": the switched editor (first) draws otherwise than a fresh one (second)";
 
             from = to;
         }
