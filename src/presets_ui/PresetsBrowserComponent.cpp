@@ -276,6 +276,7 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
 void PresetsBrowserComponent::showPresetInfo (const juce::String& path)
 {
     // An empty path is no file: the panel shows its fallbacks.
+    infoPath = path;
     infoPanel.showPreset (checker, juce::File (path));
 }
 
@@ -287,11 +288,18 @@ void PresetsBrowserComponent::presetLoaded (const juce::File& file)
 
 void PresetsBrowserComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
-    // The current preset follows its file; so does the page's.
-    if (currentFile == oldFile.getFullPathName())
-        currentFile = newFile.getFullPathName();
+    const auto oldPath = oldFile.getFullPathName(), newPath = newFile.getFullPathName();
 
-    followChange (oldFile.getFullPathName(), newFile);
+    // The current preset follows its file; so do the page's, the selection and the panel.
+    if (currentFile == oldPath)
+        currentFile = newPath;
+
+    presetsTable.followRename (oldPath, newPath);
+    const bool wasShown = infoPath == oldPath;
+    followChange (oldPath, newFile);
+
+    if (wasShown || presetsTable.getSelectedPath() == newPath)
+        showPresetInfo (newPath);
 }
 
 void PresetsBrowserComponent::followChange (const juce::String& oldPath, const juce::File& newFile)
