@@ -2,6 +2,7 @@
 #include "core/platform/NameCollation.h"
 #include "core/platform/PathHash.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
 #include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
 
@@ -22,11 +23,14 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
     // The product's own data folders (the wavetables) are no banks while they hold no preset.
-    banksTree.setBankFilter ([lent = lentChecker] (const juce::File& folder)
+    // Which folders those are is asked of the lent checker (memory only); the walk for a preset
+    // runs after that use, so that the page's going never waits for a disk.
+    banksTree.setBankFilter ([lent = lentChecker, wildcard = "*" + checker.getRoots().extension] (const juce::File& folder)
                              {
-                                 auto isBank = false;
-                                 lent->use ([&] (const PresetFileChecker& c) { isBank = c.getRoots().isBank (folder); });
-                                 return isBank;
+                                 auto isDataFolder = false;
+                                 lent->use ([&] (const PresetFileChecker& c)
+                                            { isDataFolder = c.getRoots().getProductDataFolders().contains (folder); });
+                                 return ! isDataFolder || folderContainsFiles (folder, wildcard, true);
                              });
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
