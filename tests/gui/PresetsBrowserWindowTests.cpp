@@ -57,6 +57,32 @@ bool drag (juce::Point<int> from, juce::Point<int> to)
     pumpMessages (50);
     return releaseMouse();
 }
+
+/** The processor's editor in a real window, its presets browser window shown. */
+struct ShownBrowser
+{
+    explicit ShownBrowser (juce::AudioProcessor& processor) : editor (processor)
+    {
+        host.addAndMakeVisible (editor.get());
+        editor->setTopLeftPosition (0, 0);
+        shown = pumpMessagesUntil ([&] { return editor->isShowing(); });
+        holder.showBrowserWindow (window);
+        shown = shown && pumpMessagesUntil ([&] { return browser.isShowing(); });
+    }
+
+    ~ShownBrowser()
+    {
+        window.showWindow (false);
+        host.removeChildComponent (editor.get());
+    }
+
+    FocusedOwnerWindow host { { 60, 60, 1100, 579 } };
+    OpenEditor editor;
+    corvel::PluginWindowsHolder& holder = editor->getWindowsHolder();
+    corvel::NonModalTopWindow& window = holder.getPresetsBrowserWindow();
+    Browser& browser = *holder.getPresetsBrowser();
+    bool shown = false;
+};
 }
 
 TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWithTheRealPointer)
@@ -175,17 +201,10 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     auto& processor = world.start();
     auto other = corvel::createPluginInstance<ProductWithEditor>();
 
-    FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
-    OpenEditor editor (processor);
-    host.addAndMakeVisible (editor.get());
-    editor->setTopLeftPosition (0, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
-
-    auto& holder = editor->getWindowsHolder();
-    auto& window = holder.getPresetsBrowserWindow();
-    auto& browser = *holder.getPresetsBrowser();
-    holder.showBrowserWindow (window);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.isShowing(); }));
+    ShownBrowser shown (processor);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& browser = shown.browser;
     const int userTab = browser.getTabIndex (Browser::userTab);
     browser.setCurrentTabIndex (userTab);
     auto& page = *browser.getPresetPages()[userTab];
@@ -214,9 +233,6 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     EXPECT_EQ (page.getFiles().joinIntoString (","), warm.getFullPathName());
     EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore);
     EXPECT_TRUE (world.manager().getCurrentPreset().getPath().isEmpty());
-
-    window.showWindow (false);
-    host.removeChildComponent (editor.get());
 }
 
 // The preset in use lies in the user root itself: the browser opens on the root's list with its
@@ -230,17 +246,10 @@ TEST (PresetsBrowserWindow, APresetInTheUserRootShowsItsRowAndARenamedRowStaysSe
     auto& processor = world.start();
     world.manager().getCurrentPreset().loadPresetFile (loose, nullptr);
 
-    FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
-    OpenEditor editor (processor);
-    host.addAndMakeVisible (editor.get());
-    editor->setTopLeftPosition (0, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
-
-    auto& holder = editor->getWindowsHolder();
-    auto& window = holder.getPresetsBrowserWindow();
-    auto& browser = *holder.getPresetsBrowser();
-    holder.showBrowserWindow (window);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.isShowing(); }));
+    ShownBrowser shown (processor);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& browser = shown.browser;
     const int userTab = browser.getTabIndex (Browser::userTab);
     auto& page = *browser.getPresetPages()[userTab];
     auto& table = page.getPresetsTable();
@@ -263,10 +272,10 @@ TEST (PresetsBrowserWindow, APresetInTheUserRootShowsItsRowAndARenamedRowStaysSe
     ASSERT_TRUE (pumpMessagesUntil ([&]
     {
         menu = findDesktopComponentNamed ("menu");
-        return menu != nullptr || ! openMenus (*editor).empty();
+        return menu != nullptr || ! openMenus (*shown.editor).empty();
     }));
     pumpMessages (300);
-    menu = menu != nullptr ? findDesktopComponentNamed ("menu") : openMenus (*editor).front();
+    menu = menu != nullptr ? findDesktopComponentNamed ("menu") : openMenus (*shown.editor).front();
     ASSERT_NE (menu, nullptr) << "the menu closed by itself";
     EXPECT_EQ (table.getSelectedPath(), cold.getFullPathName());
     ASSERT_TRUE (clickMouse (centreOf (*itemsOf (*menu).front())));
@@ -287,7 +296,4 @@ TEST (PresetsBrowserWindow, APresetInTheUserRootShowsItsRowAndARenamedRowStaysSe
     EXPECT_EQ (table.getSelectedPath(), chilly.getFullPathName());
     EXPECT_EQ (info.getNameField().getText(), "Chilly");
     EXPECT_EQ (info.getBankField().getText(), "Bank");
-
-    window.showWindow (false);
-    host.removeChildComponent (editor.get());
 }
