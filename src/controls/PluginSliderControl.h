@@ -72,9 +72,9 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void labelTextChanged (juce::Label*) override;
     bool isTwoValue() const noexcept;
-    void showFrozenStateInCaption();
     bool isRotary() const noexcept;
     void showValuesInBoxes();
+    void showFrozenStateInCaption();
 
     std::unique_ptr<corvel::QzSliderAttachment> attachment;
     std::unique_ptr<corvel::QzTwoValueSliderAttachment> twoValueAttachment;

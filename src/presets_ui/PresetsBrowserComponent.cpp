@@ -302,7 +302,7 @@ void PresetsBrowserComponent::presetRenamed (const juce::File& oldFile, const ju
     const bool wasShown = infoPath == oldPath;
     followChange (oldPath, newFile);
 
-    if (wasShown || presetsTable.getSelectedPath() == newPath)
+    if (wasShown)
         showPresetInfo (newPath);
 }
 

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace shardex::test;
 
 namespace
@@ -163,7 +165,7 @@ juce::String processorStateOf (ShardexProcessor& processor)
            + (current.isDirty() ? " dirty" : " clean");
 }
 
-/** Shows one part of the editor alone: the other windows, overlays and notes hidden first. */
+/** Shows a part of the editor, for a picture of it. */
 using View = void (*) (ShardexEditor&);
 
 qz::EnvControlsComponent& envelopeOf (ShardexEditor& editor)
@@ -177,6 +179,7 @@ qz::EnvControlsComponent& envelopeOf (ShardexEditor& editor)
     throw std::logic_error ("no envelope");
 }
 
+/** Hides the windows, overlays and notes, then shows what `show` shows. */
 void showAlone (ShardexEditor& editor, const std::function<void (corvel::PluginWindowsHolder&)>& show)
 {
     editor.setSize (1100, 579);

@@ -70,7 +70,7 @@ TEST (FrozenAtOpening, AControlBuiltFrozenLooksAsOneFrozenLaterAndUnfrozenAsOneN
         {
             OpenEditor open (*processor);
             auto& editor = dynamic_cast<ShardexEditor&> (*open);
-            picturesOf (editor, dark);
+            picturesOf (editor, dark);  // each part drawn once before the freeze, as a musician saw it
             freezeEveryParameter (*processor, true);
             frozenLater = picturesOf (editor, dark);
         }

@@ -77,6 +77,7 @@ inline juce::Colour mostCommon (const std::map<juce::uint32, int>& counts)
 
     return juce::Colour (best);
 }
+
 /** Lets the editor's tick and posted messages run, then puts every animation at its end. The
     thumbnails take the pictures they were asked for, as they do on screen. */
 inline void settleEditor (ShardexEditor& editor)
