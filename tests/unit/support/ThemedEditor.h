@@ -4,10 +4,12 @@
 #include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
+#include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "panels/ShardexMainComponent.h"
+#include "presets_ui/SavePresetComponent.h"
 
 #include <map>
 
@@ -79,10 +81,30 @@ inline juce::Colour mostCommon (const std::map<juce::uint32, int>& counts)
 }
 
 /** Lets the editor's tick and posted messages run, then puts every animation at its end. The
-    thumbnails take the pictures they were asked for, as they do on screen. */
+    thumbnails take the pictures they were asked for, as they do on screen, and the banks trees
+    of the save windows and the browser's pages the lists (folders, selections, a page's
+    presets) their threads were asked for. */
 inline void settleEditor (ShardexEditor& editor)
 {
     auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+
+    auto listed = [&editor] (corvel::PresetsBanksTreeComponent& tree, const std::function<bool()>& more)
+    {
+        pumpMessagesUntil ([&]
+        {
+            editor.getProcessor().getTick().tickNow();
+            return ! tree.isScanning() && tree.getPendingSelection() == nullptr && more();
+        });
+    };
+
+    auto& holder = editor.getWindowsHolder();
+
+    for (auto* save : { &holder.getSavePresetWindow(), &holder.getSaveMidiPresetWindow() })
+        listed (save->getDialog().getBanksTree(), [] { return true; });
+
+    if (auto* browser = holder.getPresetsBrowser())
+        for (auto* page : browser->getPresetPages())
+            listed (page->getBanksTree(), [page] { return ! page->isListing(); });
 
     for (int i = 0; i < 3; ++i)
     {
