@@ -16,13 +16,22 @@ namespace corvel
     between its steps whether its owner still wants it (a Lease the owner takes back, say):
     an instance that closes tells its jobs so and never waits for them, whatever a read takes.
 
-    The thread runs while jobs wait, then ends. It is shared by those who hold it (get); when
-    the last of them lets go, it waits at most stopWaitMs for a job still under way (a read of a
-    disk that answers slowly, or never) and then lets it finish on its own, keeping the
-    plug-in's module loaded until the process ends (platform::keepThisModuleLoaded), so that no
-    code of the module runs after a host has unloaded it.
+    The thread's file calls are watched (FileCallScope): a call that has not returned within
+    readBoundMs (a share that went away) is given up. Its file, or folder, is then pending (see
+    isPending) and the queue's later jobs go on on a new thread, while the job that made the call
+    stays with its thread, and goes on when the call returns (a disk that was only slow) or never.
+    So a file that never answers holds one thread for the process's life, and nothing else.
 
-    Threads: get, post and letting go on any thread but the audio thread; the jobs on its own.
+    The thread runs while jobs wait, then ends. It is shared by those who hold it (get); when
+    the last of them lets go, it waits at most stopWaitMs for a job under way, and then gives up
+    the call it is in: once that call returns, the job runs no further (nothing of JUCE or of
+    the module is touched after the process may have begun to exit), and its thread serves a
+    later queue instead. A thread left so keeps the plug-in's module loaded until the process
+    ends (platform::keepThisModuleLoaded), so that no code of the module runs after a host has
+    unloaded it.
+
+    Threads: get, makeUnshared, post and letting go on any thread but the audio thread; the jobs
+    on the queue's threads.
 */
 class SharedReadThread
 {
@@ -32,31 +41,43 @@ public:
     /** The process's, made when no one holds it. */
     static std::shared_ptr<SharedReadThread> get();
 
+    /** A queue of its own, with the same rules, on threads named threadName: its jobs never
+        wait behind the process's shared reads, and one whose call does not return within
+        handOverAfterMs leaves the rest of the queue to a new thread. For reads someone waits
+        for, such as a preset's load: each job a read, posted by one owner, which holds it. */
+    static std::shared_ptr<SharedReadThread> makeUnshared (const char* threadName, int handOverAfterMs = 500);
+
     ~SharedReadThread();
 
-    /** Runs the job after every job posted before it. False when no thread could be made:
-        the job is then dropped, never run. */
+    /** Runs the job after every job posted before it (on another thread than they once one of
+        them was given up). False when no thread could be made: the job is then dropped, never
+        run. */
     bool post (Job job);
 
-    /** Waits at most timeoutMs until no job waits or runs; true when none does. For tests and
-        tools that need the reads done. */
+    /** Waits at most timeoutMs until no job waits or runs, but those left with a call given
+        up; true when none does. For tests and tools that need the reads done. */
     bool waitUntilIdle (int timeoutMs) const;
 
-    /** How many jobs the process's read threads were given, and how many of them have ended,
-        since the process started: a caller that found the reads slow notes the first and can
-        tell when the second has caught up with it. Any thread. */
-    static juce::uint64 getJobsPosted() noexcept;
-    static juce::uint64 getJobsEnded() noexcept;
+    /** True for a file the process gave up reading (its call, or one on its folder, did not
+        return within the bound) whose call has not returned since, unless its folder changed
+        since: a reader leaves it unread, listed by its name, so that a file that never answers
+        holds one thread only. Nothing looked at while no read was given up; else at most a
+        look at the file's folder. Any thread but the audio thread, holding no lock a host waits
+        for. */
+    static bool isPending (const juce::File& file);
 
     /** What the last holder waits for a job under way: short enough that a host closing the
         last instance never feels it. */
     static constexpr int stopWaitMs = 250;
+    /** How long a file call of the shared queue may take before it is given up. */
+    static constexpr int readBoundMs = 500;
     static constexpr const char* threadName = "SharedReads";
 
 private:
     struct Queue;
+    struct Worker;
 
-    SharedReadThread();
+    explicit SharedReadThread (std::shared_ptr<Queue>);
 
     const std::shared_ptr<Queue> queue;
 

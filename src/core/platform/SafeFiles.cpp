@@ -1,13 +1,16 @@
 #include "core/platform/SafeFiles.h"
+#include "core/platform/FileCallScope.h"
 #include "core/platform/FolderScan.h"
 #include "core/platform/Utf8Text.h"
 
 #include "core/presets/PresetFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,18 +19,23 @@ namespace corvel::safefiles
 {
 bool isRegularFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty())
+    const auto& path = file.getFullPathName();
+
+    if (path.isEmpty())
         return false;
 
     struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    const FileCallScope call (path.toRawUTF8());
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
+namespace
+{
 // A descriptor open for reading on the regular file the path leads to (links followed), or -1.
 // What the path leads to is judged before anything is opened for reading: a pipe put in place
 // of the file would block a plain open, and opening a device has effects of its own (a
-// terminal becomes the controlling one, a tape rewinds).
-static int openRegularFile (const char* path)
+// terminal becomes the controlling one, a tape rewinds). The C library's calls only.
+int openRegularFile (const char* path)
 {
    #if JUCE_LINUX
     // O_PATH follows the links and opens nothing for reading; the file it found is then opened
@@ -39,7 +47,9 @@ static int openRegularFile (const char* path)
 
     struct stat info;
     const bool regular = ::fstat (found, &info) == 0 && S_ISREG (info.st_mode);
-    const int fd = regular ? ::open (("/proc/self/fd/" + juce::String (found)).toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
+    char procPath[64];
+    std::snprintf (procPath, sizeof (procPath), "/proc/self/fd/%d", found);
+    const int fd = regular ? ::open (procPath, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
     const bool withoutProc = regular && fd < 0 && errno == ENOENT;
     ::close (found);
 
@@ -51,37 +61,43 @@ static int openRegularFile (const char* path)
     return ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
+/** What readRegularBytes found: the status of the file it opened (none when it opened none),
+    and its bytes when there were no more than the cap. */
+struct ReadBytes
 {
-    if (file.getFullPathName().isEmpty() || maxBytes < 0)
-        return std::nullopt;
+    std::optional<struct stat> status;
+    std::optional<std::string> bytes;
+};
 
-    const int fd = openRegularFile (file.getFullPathName().toRawUTF8());
+// In the standard library's memory, the C library's calls only: a call of the shared read
+// thread given up may return while the process exits (see FileCallScope).
+ReadBytes readRegularBytes (const char* path, juce::int64 maxBytes)
+{
+    ReadBytes read;
+    const int fd = openRegularFile (path);
 
     if (fd < 0)
-        return std::nullopt;
+        return read;
 
-    std::optional<juce::MemoryBlock> result;
     struct stat info;
 
     if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
     {
-        if (identity != nullptr)
-            *identity = FileIdentity::of (info);
+        read.status = info;
 
         if ((juce::int64) info.st_size <= maxBytes)
         {
             // Room for one byte more than the file had, which tells a file that grew since.
-            juce::MemoryBlock bytes ((size_t) info.st_size + 1);
+            std::string bytes ((size_t) info.st_size + 1, '\0');
             size_t total = 0;
             bool failed = false;
 
             while ((juce::int64) total <= maxBytes)
             {
-                if (total == bytes.getSize())
-                    bytes.setSize ((size_t) juce::jmin ((juce::int64) total * 2, maxBytes + 1));
+                if (total == bytes.size())
+                    bytes.resize ((size_t) std::min ((juce::int64) total * 2, maxBytes + 1));
 
-                const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+                const auto n = ::read (fd, bytes.data() + total, bytes.size() - total);
 
                 if (n == 0)
                     break;
@@ -97,14 +113,38 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 
             if (! failed && (juce::int64) total <= maxBytes)
             {
-                bytes.setSize (total);
-                result = std::move (bytes);
+                bytes.resize (total);
+                read.bytes = std::move (bytes);
             }
         }
     }
 
     ::close (fd);
-    return result;
+    return read;
+}
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
+{
+    const auto& path = file.getFullPathName();
+
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+
+    ReadBytes read;
+
+    {
+        const FileCallScope call (path.toRawUTF8());
+        read = readRegularBytes (path.toRawUTF8(), maxBytes);
+    }
+
+    if (identity != nullptr && read.status.has_value())
+        *identity = FileIdentity::of (*read.status);
+
+    if (! read.bytes.has_value())
+        return std::nullopt;
+
+    return juce::MemoryBlock (read.bytes->data(), read.bytes->size());
 }
 
 namespace
@@ -112,6 +152,7 @@ namespace
 /** Writes the bytes into a new file, every call checked; errno tells why when it fails. */
 bool writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
+    const FileCallScope call (file.getFullPathName().toRawUTF8());
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
     if (fd < 0)
@@ -202,6 +243,8 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
     if (from.isEmpty() || to.isEmpty() || source == target)
         return false;
 
+    const FileCallScope call (from.toRawUTF8());
+
     // One call that the kernel refuses when the target exists: no window between a test and
     // the move in which another file could appear and be lost.
    #if JUCE_MAC
@@ -238,9 +281,14 @@ bool moveReadFileWithoutReplacing (const juce::File& source, const juce::File& t
         return false;
 
     struct stat info;
+    bool found = false;
 
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0
-        && FileIdentity::of (info).isSameFileAs (identity))
+    {
+        const FileCallScope call (target.getFullPathName().toRawUTF8());
+        found = ::stat (target.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    if (found && FileIdentity::of (info).isSameFileAs (identity))
         return true;
 
     moveWithoutReplacing (target, source);
@@ -277,8 +325,15 @@ static void removeStale (const juce::File& folder, const juce::String& wildcard,
     options.shouldStop = shouldStop;
 
     for (const auto& entry : folderscan::scan (folder, options))
+    {
         if (! entry.isLink && isOurs (entry.file.getFileName()) && entry.modificationTime < oldest)
-            entry.file.deleteFile();
+        {
+            // A regular file, as the walk found it.
+            const auto& path = entry.file.getFullPathName();
+            const FileCallScope call (path.toRawUTF8());
+            ::unlink (path.toRawUTF8());
+        }
+    }
 }
 
 void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders,
@@ -309,7 +364,12 @@ void removeStaleTemporaryFilesOf (const juce::File& target)
 static juce::File readLinkTarget (const juce::File& link)
 {
     char buffer[4096];
-    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+    ssize_t length = 0;
+
+    {
+        const FileCallScope call (link.getFullPathName().toRawUTF8());
+        length = ::readlink (link.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+    }
 
     if (length <= 0 || (size_t) length >= sizeof (buffer))
         return {};
@@ -334,6 +394,7 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
     auto pathExistsOrIsLink = [] (const juce::File& f)
     {
         struct stat info;
+        const FileCallScope call (f.getFullPathName().toRawUTF8());
         return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0;
     };
 
@@ -353,8 +414,14 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
     }
 
     juce::File resolved;
+    char* real = nullptr;
 
-    if (auto* real = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr))
+    {
+        const FileCallScope call (existing.getFullPathName().toRawUTF8());
+        real = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr);
+    }
+
+    if (real != nullptr)
     {
         // The system's answer may pass through names that are not valid UTF-8: such a path
         // cannot be resolved (and never becomes a string).

@@ -42,6 +42,11 @@ struct MidiProgramsCache::Shared
             if (shared.lease.isWanted())
                 return;
 
+            // A file whose read the process gave up (a share that went away): no program, and
+            // not read again, which would hold another thread.
+            if (SharedReadThread::isPending (file))
+                continue;
+
             // A program is a file a load would take, as far as the first piece tells.
             if (auto document = rules.checkFile (file).root; document != nullptr && rules.firstPieceFindsItsElement (*document))
             {

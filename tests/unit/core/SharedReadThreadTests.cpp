@@ -63,7 +63,7 @@ TEST (SharedReadThread, TheLastHolderWaitsOnlyAMomentForAJobThatDoesNotReturn)
     }));
 
     ASSERT_TRUE (started->wait (10000));
-    // Queued behind it when the last holder goes: withdrawn, never run, but counted as ended.
+    // Queued behind it when the last holder goes: withdrawn, never run.
     auto withdrawnRan = std::make_shared<std::atomic<bool>> (false);
     ASSERT_TRUE (holder->post ([withdrawnRan] { *withdrawnRan = true; }));
 
@@ -83,9 +83,5 @@ TEST (SharedReadThread, TheLastHolderWaitsOnlyAMomentForAJobThatDoesNotReturn)
 
     stuck->signal();
     EXPECT_TRUE (pumpMessagesUntil ([finished] { return finished->load(); }));
-
-    // Once the read in hand has ended, every job the process posted has: a caller that found
-    // the reads slow is told they caught up.
-    EXPECT_TRUE (pumpMessagesUntil ([] { return corvel::SharedReadThread::getJobsEnded() == corvel::SharedReadThread::getJobsPosted(); }));
     EXPECT_FALSE (withdrawnRan->load());
 }
