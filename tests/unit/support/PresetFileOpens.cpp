@@ -9,7 +9,9 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 namespace
@@ -39,10 +41,15 @@ void recordPresetOpen (const char* path)
     (onMessageThread ? presetsOpenedOnMessageThread : presetsOpenedElsewhere).add (name);
 }
 
-// Opens of preset files whose name holds this text wait while it is not empty.
+// Opens of preset files whose name holds the first text wait while it is not empty; looks at
+// those whose name holds the second, once opened, likewise. Opens of those whose name holds the
+// third take the time given.
 std::mutex heldOpensLock;
 std::condition_variable heldOpensChanged;
-juce::String heldNamesContaining;
+juce::String heldNamesContaining, heldLooksContaining, slowNamesContaining;
+int slowOpenMs = 0, looksLetPassAfterOpen = 0;
+// The names opened, each with the looks at it since.
+std::map<juce::String, int> looksSinceOpened;
 int opensHeldNow = 0;
 
 void waitWhileHeld (const char* path)
@@ -52,6 +59,15 @@ void waitWhileHeld (const char* path)
 
     const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
     std::unique_lock<std::mutex> held (heldOpensLock);
+    looksSinceOpened[name] = 0;
+
+    if (slowOpenMs > 0 && name.contains (slowNamesContaining))
+    {
+        const auto delay = slowOpenMs;
+        held.unlock();
+        std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+        held.lock();
+    }
 
     if (heldNamesContaining.isEmpty() || ! name.contains (heldNamesContaining))
         return;
@@ -59,6 +75,26 @@ void waitWhileHeld (const char* path)
     ++opensHeldNow;
     heldOpensChanged.notify_all();
     heldOpensChanged.wait (held, [] { return heldNamesContaining.isEmpty(); });
+    --opensHeldNow;
+}
+
+void waitWhileLookHeld (const char* path)
+{
+    if (! isPresetPath (path))
+        return;
+
+    const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
+    std::unique_lock<std::mutex> held (heldOpensLock);
+
+    const auto opened = looksSinceOpened.find (name);
+
+    if (heldLooksContaining.isEmpty() || ! name.contains (heldLooksContaining) || opened == looksSinceOpened.end()
+        || opened->second++ < looksLetPassAfterOpen)
+        return;
+
+    ++opensHeldNow;
+    heldOpensChanged.notify_all();
+    heldOpensChanged.wait (held, [] { return heldLooksContaining.isEmpty(); });
     --opensHeldNow;
 }
 
@@ -102,6 +138,15 @@ extern "C" int open (const char* path, int flags, ...)
     return fd;
 }
 
+// Likewise for the looks at a file by its path.
+extern "C" int stat (const char* path, struct stat* info)
+{
+    using LibcStatFunction = int (*) (const char*, struct stat*);
+    static const auto real = reinterpret_cast<LibcStatFunction> (::dlsym (RTLD_NEXT, "stat"));
+    waitWhileLookHeld (path);
+    return real (path, info);
+}
+
 // Likewise for the looks of a folder walk at the entries of the folder it has open.
 extern "C" int fstatat (int folder, const char* name, struct stat* info, int flags)
 {
@@ -121,6 +166,11 @@ namespace shardex::test
 {
 PresetFileOpens::PresetFileOpens()
 {
+    {
+        const std::lock_guard<std::mutex> guard (heldOpensLock);
+        looksSinceOpened.clear();
+    }
+
     {
         const std::lock_guard<std::mutex> guard (presetOpensLock);
         presetsOpenedOnMessageThread.clear();
@@ -143,17 +193,39 @@ void PresetFileOpens::holdOpensOf (const juce::String& nameContaining)
     heldNamesContaining = nameContaining;
 }
 
+void PresetFileOpens::holdLooksAfterReadsOf (const juce::String& nameContaining, int looksLetPass)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldLooksContaining = nameContaining;
+    looksLetPassAfterOpen = looksLetPass;
+}
+
+void PresetFileOpens::slowOpensOf (const juce::String& nameContaining, int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    slowNamesContaining = nameContaining;
+    slowOpenMs = milliseconds;
+}
+
 void PresetFileOpens::release()
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
     heldNamesContaining = {};
+    heldLooksContaining = {};
+    slowNamesContaining = {};
+    slowOpenMs = 0;
     heldOpensChanged.notify_all();
 }
 
 bool PresetFileOpens::waitUntilAnOpenIsHeld (int timeoutMs) const
 {
+    return waitUntilOpensAreHeld (1, timeoutMs);
+}
+
+bool PresetFileOpens::waitUntilOpensAreHeld (int count, int timeoutMs) const
+{
     std::unique_lock<std::mutex> held (heldOpensLock);
-    return heldOpensChanged.wait_for (held, std::chrono::milliseconds (timeoutMs), [] { return opensHeldNow > 0; });
+    return heldOpensChanged.wait_for (held, std::chrono::milliseconds (timeoutMs), [count] { return opensHeldNow >= count; });
 }
 
 juce::StringArray PresetFileOpens::onMessageThread() const
