@@ -189,7 +189,7 @@ struct SharedReadThread::Worker final : FileCallScope::Watcher
 /** What the holders and the threads share: the threads may run on after the last holder went. */
 struct SharedReadThread::Queue : std::enable_shared_from_this<Queue>
 {
-    Queue (const char* name, int boundMs) : threadName (name), handOverAfterMs (boundMs) {}
+    Queue (const char* name, int boundMs, int stopMs) : threadName (name), handOverAfterMs (boundMs), stopWaitMs (stopMs) {}
 
     /** Under the lock: a worker for the jobs that wait; false when no thread could be made. */
     bool startWorker()
@@ -393,7 +393,7 @@ struct SharedReadThread::Queue : std::enable_shared_from_this<Queue>
     }
 
     const char* const threadName;
-    const int handOverAfterMs;
+    const int handOverAfterMs, stopWaitMs;
 
     std::mutex lock;
     // Told when a worker ends or is left to its call, and when a call begins once let go.
@@ -449,15 +449,15 @@ std::shared_ptr<SharedReadThread> SharedReadThread::get()
     if (auto held = current->lock())
         return held;
 
-    std::shared_ptr<SharedReadThread> made (new SharedReadThread (std::make_shared<Queue> (threadName, readBoundMs)));
+    std::shared_ptr<SharedReadThread> made (new SharedReadThread (std::make_shared<Queue> (threadName, readBoundMs, stopWaitMs)));
     *current = made;
     return made;
 }
 
-std::shared_ptr<SharedReadThread> SharedReadThread::makeUnshared (const char* name, int handOverAfterMs)
+std::shared_ptr<SharedReadThread> SharedReadThread::makeUnshared (const char* name, int handOverAfterMs, int lastHolderWaitMs)
 {
     jassert (! threadrules::isAudioThread());
-    return std::shared_ptr<SharedReadThread> (new SharedReadThread (std::make_shared<Queue> (name, handOverAfterMs)));
+    return std::shared_ptr<SharedReadThread> (new SharedReadThread (std::make_shared<Queue> (name, handOverAfterMs, lastHolderWaitMs)));
 }
 
 SharedReadThread::SharedReadThread (std::shared_ptr<Queue> q) : queue (std::move (q))
@@ -485,7 +485,7 @@ SharedReadThread::~SharedReadThread()
 
     {
         // What is left to wait for is a job under way: its owner told it to stop, so it ends
-        // at its next step, unless it is in a call. A call still under way after stopWaitMs is
+        // at its next step, unless it is in a call. A call still under way after the wait is
         // given up (the job runs no further once it returns); a job that does not reach one
         // within as long again is let go as it is.
         std::unique_lock<std::mutex> held (queue->lock);
@@ -495,17 +495,17 @@ SharedReadThread::~SharedReadThread()
         {
             const auto waited = steadyMs() - started;
 
-            if (waited >= stopWaitMs)
+            if (waited >= queue->stopWaitMs)
                 for (size_t i = 0; i < queue->live.size(); ++i)
                     keepLoaded = queue->giveUp (*queue->live[i], queue->live[i]->call.load()) || keepLoaded;
 
             const auto busy = std::any_of (queue->live.begin(), queue->live.end(),
                                            [] (const std::shared_ptr<Worker>& worker) { return worker->callState() != givenUp; });
 
-            if (! busy || waited >= 2 * stopWaitMs)
+            if (! busy || waited >= 2 * queue->stopWaitMs)
                 break;
 
-            queue->changed.wait_for (held, std::chrono::milliseconds ((waited < stopWaitMs ? stopWaitMs : 2 * stopWaitMs) - waited));
+            queue->changed.wait_for (held, std::chrono::milliseconds ((waited < queue->stopWaitMs ? queue->stopWaitMs : 2 * queue->stopWaitMs) - waited));
         }
 
         queue->stopWatching = true;

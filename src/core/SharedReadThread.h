@@ -15,6 +15,10 @@ namespace corvel
     A job owns everything it touches (copies, shared pointers), never an instance, and looks
     between its steps whether its owner still wants it (a Lease the owner takes back, say):
     an instance that closes tells its jobs so and never waits for them, whatever a read takes.
+    It reads and looks through our file calls (safefiles, folderscan, FileCallScope), and what
+    it holds across one is best of plain types: a call that returns after its owner let go
+    never returns to the job, whose objects then live until the process ends (JUCE reports
+    its own counted ones, a StringArray, an XmlElement, a MemoryBlock, as leaks at exit).
 
     The thread's file calls are watched (FileCallScope): a call that has not returned within
     readBoundMs (a share that went away) is given up. Its file, or folder, is then pending (see
@@ -41,11 +45,15 @@ public:
     /** The process's, made when no one holds it. */
     static std::shared_ptr<SharedReadThread> get();
 
-    /** A queue of its own, with the same rules, on threads named threadName: its jobs never
-        wait behind the process's shared reads, and one whose call does not return within
-        handOverAfterMs leaves the rest of the queue to a new thread. For reads someone waits
-        for, such as a preset's load: each job a read, posted by one owner, which holds it. */
-    static std::shared_ptr<SharedReadThread> makeUnshared (const char* threadName, int handOverAfterMs = 500);
+    /** A queue of its own, with the same rules, on threads named threadName (a literal): its
+        jobs never wait behind the process's shared reads, one whose call does not return within
+        handOverAfterMs leaves the rest of the queue to a new thread, and when it is let go it
+        waits lastHolderWaitMs for a job under way. For reads someone waits for, such as a
+        preset's load: each job one read and what follows from it, posted by the one owner that
+        holds the queue; a later job never waits more than handOverAfterMs for one stuck before
+        it. */
+    static std::shared_ptr<SharedReadThread> makeUnshared (const char* threadName, int handOverAfterMs = readBoundMs,
+                                                           int lastHolderWaitMs = stopWaitMs);
 
     ~SharedReadThread();
 

@@ -235,3 +235,44 @@ TEST (SharedReadThread, NothingOfAJobRunsAfterACallGivenUpWhenItsOwnerLetGo)
         EXPECT_EQ (nextThread.load(), callingThread->load());
     }
 }
+
+// Calls that outlast the bound and return late while the queue's last holder goes at any
+// moment: hand-overs, jobs going on beside their queue, the last holder's wait and its give-up
+// meet in every order. Every job runs once at most, and none ends without having started.
+TEST (SharedReadThread, CallsGivenUpAndReturningWhileTheLastHolderGoesAtAnyMoment)
+{
+    struct Counts
+    {
+        std::atomic<int> started { 0 }, ended { 0 };
+    };
+
+    juce::Random random (86);
+    constexpr int jobsPerRound = 8;
+
+    for (int round = 0; round < 40; ++round)
+    {
+        auto counts = std::make_shared<Counts>();
+        auto queue = corvel::SharedReadThread::makeUnshared ("SoakReads", 3);
+
+        for (int job = 0; job < jobsPerRound; ++job)
+        {
+            ASSERT_TRUE (queue->post ([counts, callMs = random.nextInt (8)]
+            {
+                ++counts->started;
+
+                {
+                    const corvel::FileCallScope call ("/a file that answers slowly");
+                    std::this_thread::sleep_for (std::chrono::milliseconds (callMs));
+                }
+
+                ++counts->ended;
+            }));
+        }
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (20)));
+        queue.reset();
+
+        EXPECT_LE (counts->ended.load(), counts->started.load());
+        EXPECT_LE (counts->started.load(), jobsPerRound);
+    }
+}
