@@ -20,7 +20,9 @@
 #include <fstream>
 #include <string>
 
-namespace
+// The interfaces are the module's, not this program's: outside an anonymous namespace, so that
+// the compiler never takes the declarations here for the only implementations there are.
+namespace vst3
 {
 using Result = std::int32_t;
 using Id = char[16];
@@ -59,6 +61,12 @@ struct PluginBase : Unknown
     virtual Result initialize (Unknown* context) = 0;
     virtual Result terminate() = 0;
 };
+
+}
+
+namespace
+{
+using namespace vst3;
 
 // IComponent's identifier, as the interfaces give it off Windows.
 constexpr unsigned char componentIid[16] = { 0xE8, 0x31, 0xFF, 0x31, 0xF2, 0xD5, 0x43, 0x01,
