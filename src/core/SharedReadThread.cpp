@@ -485,27 +485,40 @@ SharedReadThread::~SharedReadThread()
 
     {
         // What is left to wait for is a job under way: its owner told it to stop, so it ends
-        // at its next step, unless it is in a call. A call still under way after the wait is
-        // given up (the job runs no further once it returns); a job that does not reach one
-        // within as long again is let go as it is.
+        // at its next step, unless it is in a call. A call that has taken callWaitAtStopMs is
+        // given up (the job runs no further once it returns); a job still at work without a
+        // call after stopWaitMs is let go as it is.
         std::unique_lock<std::mutex> held (queue->lock);
         const auto started = steadyMs();
 
         for (;;)
         {
-            const auto waited = steadyMs() - started;
+            const auto now = steadyMs();
+            const auto waitedEnough = now - started >= queue->stopWaitMs;
+            auto wakeAt = started + queue->stopWaitMs;
 
-            if (waited >= queue->stopWaitMs)
-                for (size_t i = 0; i < queue->live.size(); ++i)
-                    keepLoaded = queue->giveUp (*queue->live[i], queue->live[i]->call.load()) || keepLoaded;
+            for (size_t i = 0; i < queue->live.size(); ++i)
+            {
+                auto& worker = *queue->live[i];
+                const auto seen = worker.call.load();
+                const auto since = worker.callSinceMs.load();
+
+                if ((seen & callStateBits) != calling)
+                    continue;
+
+                if (waitedEnough || now - since >= callWaitAtStopMs)
+                    keepLoaded = queue->giveUp (worker, seen) || keepLoaded;
+                else
+                    wakeAt = std::min (wakeAt, since + callWaitAtStopMs);
+            }
 
             const auto busy = std::any_of (queue->live.begin(), queue->live.end(),
                                            [] (const std::shared_ptr<Worker>& worker) { return worker->callState() != givenUp; });
 
-            if (! busy || waited >= 2 * queue->stopWaitMs)
+            if (! busy || waitedEnough)
                 break;
 
-            queue->changed.wait_for (held, std::chrono::milliseconds ((waited < queue->stopWaitMs ? queue->stopWaitMs : 2 * queue->stopWaitMs) - waited));
+            queue->changed.wait_for (held, std::chrono::milliseconds (std::max<std::int64_t> (1, wakeAt - now)));
         }
 
         queue->stopWatching = true;

@@ -27,12 +27,13 @@ namespace corvel
     So a file that never answers holds one thread for the process's life, and nothing else.
 
     The thread runs while jobs wait, then ends. It is shared by those who hold it (get); when
-    the last of them lets go, it waits at most stopWaitMs for a job under way, and then gives up
-    the call it is in: once that call returns, the job runs no further (nothing of JUCE or of
-    the module is touched after the process may have begun to exit), and its thread serves a
-    later queue instead. A thread left so keeps the plug-in's module loaded until the process
-    ends (platform::keepThisModuleLoaded), so that no code of the module runs after a host has
-    unloaded it.
+    the last of them lets go, it waits for a job under way to end, and gives up a call of it
+    that has taken callWaitAtStopMs: once that call returns, the job runs no further (nothing of
+    JUCE or of the module is touched after the process may have begun to exit), and its thread
+    serves a later queue instead of a new thread. A job still at work after stopWaitMs without
+    a call is let go as it is. A thread left so keeps the plug-in's module loaded until the
+    process ends (platform::keepThisModuleLoaded), so that no code of the module runs after a
+    host has unloaded it.
 
     Threads: get, makeUnshared, post and letting go on any thread but the audio thread; the jobs
     on the queue's threads.
@@ -48,7 +49,7 @@ public:
     /** A queue of its own, with the same rules, on threads named threadName (a literal): its
         jobs never wait behind the process's shared reads, one whose call does not return within
         handOverAfterMs leaves the rest of the queue to a new thread, and when it is let go it
-        waits lastHolderWaitMs for a job under way. For reads someone waits for, such as a
+        waits lastHolderWaitMs for a job under way that makes no call. For reads someone waits for, such as a
         preset's load: each job one read and what follows from it, posted by the one owner that
         holds the queue; a later job never waits more than handOverAfterMs for one stuck before
         it. */
@@ -74,9 +75,12 @@ public:
         for. */
     static bool isPending (const juce::File& file);
 
-    /** What the last holder waits for a job under way: short enough that a host closing the
-        last instance never feels it. */
+    /** What the last holder waits for a job under way that makes no file call: short enough
+        that a host closing the last instance never feels it. */
     static constexpr int stopWaitMs = 250;
+    /** What it waits for a file call under way before it gives it up: a local disk answers
+        within it, a slow or lost share does not, and a host's close does not wait for those. */
+    static constexpr int callWaitAtStopMs = 20;
     /** How long a file call of the shared queue may take before it is given up. */
     static constexpr int readBoundMs = 500;
     static constexpr const char* threadName = "SharedReads";
