@@ -30,8 +30,10 @@ struct Disk
     juce::String readMs, lookMs, named;
 };
 
-Run runWithSlowDisk (const juce::StringArray& command, const Disk& disk)
+Run runWithSlowDisk (const juce::StringArray& command, const Disk& disk, const juce::String& pick = {})
 {
+    ::setenv ("SHARDEX_PICK_PROGRAM", pick.toRawUTF8(), 1);
+
     for (auto [variable, value] : { std::pair { "SHARDEX_SLOW_READS_MS", disk.readMs }, { "SHARDEX_SLOW_LOOKS_MS", disk.lookMs } })
     {
         if (value.isNotEmpty())
@@ -63,9 +65,9 @@ Run runWithSlowDisk (const juce::StringArray& command, const Disk& disk)
     return run;
 }
 
-Run makeInstances (int instances, const Disk& disk)
+Run makeInstances (int instances, const Disk& disk, const juce::String& pick = {})
 {
-    return runWithSlowDisk ({ SHARDEX_VST3_INSTANCES_PATH, juce::String (instances) }, disk);
+    return runWithSlowDisk ({ SHARDEX_VST3_INSTANCES_PATH, juce::String (instances) }, disk, pick);
 }
 
 double field (const juce::String& line, const char* name)
@@ -134,6 +136,37 @@ TEST (SlowPresetReads, AHostsScanCreationAndCloseNeverWaitForTheLibrarysDisk)
         // The instances after the first wait for none of the reads the first gave up on.
         for (int i = 1; i < run.instances.size(); ++i)
             EXPECT_LT (field (run.instances[i], "question_ms"), 200.0) << run.instances[i];
+    }
+}
+
+// Before, a host's pick of a preset whose read never returned held the plug-in's message thread
+// in the read under the state lock: the host's next save of its project, and the instance's
+// close, never came back.
+TEST (SlowPresetReads, APickedPresetWhoseReadNeverReturnsHoldsNeitherTheHostsSaveNorTheClose)
+{
+    const auto user = userPresets();
+    user.deleteRecursively();
+    ASSERT_TRUE (user.createDirectory());
+
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE (user.getChildFile ("Preset " + juce::String (i) + ".qzpreset").replaceWithText ("<Shardex><PARAMS dry=\"-" + juce::String (i) + "\"/></Shardex>"));
+
+    // Preset 7 answers the list's check and the pick alike: never. Preset 3 answers.
+    for (auto* picked : { "Preset 7", "Preset 3" })
+    {
+        SCOPED_TRACE (picked);
+        const auto run = makeInstances (2, { "never", {}, "Preset 7." }, picked);
+        ASSERT_TRUE (run.finished) << "the host never came back";
+        EXPECT_EQ (run.exitCode, 0);
+        ASSERT_EQ (run.instances.size(), 2) << run.instances.joinIntoString ("\n");
+
+        for (auto& line : run.instances)
+        {
+            EXPECT_TRUE (line.contains ("save_ms=")) << line;
+            EXPECT_LT (field (line, "save_ms"), 1000.0) << line;
+            EXPECT_LT (field (line, "close_ms"), 3000.0) << line;
+            EXPECT_EQ ((int) field (line, "loaded"), juce::String (picked) == "Preset 3" ? 1 : 0) << line;
+        }
     }
 }
 

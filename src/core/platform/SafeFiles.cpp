@@ -1,16 +1,15 @@
 #include "core/platform/SafeFiles.h"
 #include "core/platform/FileCallScope.h"
 #include "core/platform/FolderScan.h"
+#include "core/platform/PlainFileRead.h"
 #include "core/platform/Utf8Text.h"
 
 #include "core/presets/PresetFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,101 +28,6 @@ bool isRegularFile (const juce::File& file)
     return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-namespace
-{
-// A descriptor open for reading on the regular file the path leads to (links followed), or -1.
-// What the path leads to is judged before anything is opened for reading: a pipe put in place
-// of the file would block a plain open, and opening a device has effects of its own (a
-// terminal becomes the controlling one, a tape rewinds). The C library's calls only.
-int openRegularFile (const char* path)
-{
-   #if JUCE_LINUX
-    // O_PATH follows the links and opens nothing for reading; the file it found is then opened
-    // again through /proc, which opens that very file, whatever has been put at the path since.
-    const int found = ::open (path, O_PATH | O_CLOEXEC);
-
-    if (found < 0)
-        return -1;
-
-    struct stat info;
-    const bool regular = ::fstat (found, &info) == 0 && S_ISREG (info.st_mode);
-    char procPath[64];
-    std::snprintf (procPath, sizeof (procPath), "/proc/self/fd/%d", found);
-    const int fd = regular ? ::open (procPath, O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
-    const bool withoutProc = regular && fd < 0 && errno == ENOENT;
-    ::close (found);
-
-    if (! withoutProc)
-        return fd;
-   #endif
-
-    // Without /proc: opened without blocking, and judged by what was opened.
-    return ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-}
-
-/** What readRegularBytes found: the status of the file it opened (none when it opened none),
-    and its bytes when there were no more than the cap. */
-struct ReadBytes
-{
-    std::optional<struct stat> status;
-    std::optional<std::string> bytes;
-};
-
-// In the standard library's memory, the C library's calls only: a call of the shared read
-// thread given up may return while the process exits (see FileCallScope).
-ReadBytes readRegularBytes (const char* path, juce::int64 maxBytes)
-{
-    ReadBytes read;
-    const int fd = openRegularFile (path);
-
-    if (fd < 0)
-        return read;
-
-    struct stat info;
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-    {
-        read.status = info;
-
-        if ((juce::int64) info.st_size <= maxBytes)
-        {
-            // Room for one byte more than the file had, which tells a file that grew since.
-            std::string bytes ((size_t) info.st_size + 1, '\0');
-            size_t total = 0;
-            bool failed = false;
-
-            while ((juce::int64) total <= maxBytes)
-            {
-                if (total == bytes.size())
-                    bytes.resize ((size_t) std::min ((juce::int64) total * 2, maxBytes + 1));
-
-                const auto n = ::read (fd, bytes.data() + total, bytes.size() - total);
-
-                if (n == 0)
-                    break;
-
-                if (n < 0)
-                {
-                    failed = true;
-                    break;
-                }
-
-                total += (size_t) n;
-            }
-
-            if (! failed && (juce::int64) total <= maxBytes)
-            {
-                bytes.resize (total);
-                read.bytes = std::move (bytes);
-            }
-        }
-    }
-
-    ::close (fd);
-    return read;
-}
-}
-
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
 {
     const auto& path = file.getFullPathName();
@@ -131,20 +35,24 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
 
-    ReadBytes read;
+    struct stat info {};
+    info.st_mode = 0;
+    plainfiles::ReadBytes read;
 
     {
+        // Nothing of JUCE inside: a call of the shared read thread given up may return while the
+        // process exits (see FileCallScope).
         const FileCallScope call (path.toRawUTF8());
-        read = readRegularBytes (path.toRawUTF8(), maxBytes);
+        read = plainfiles::readRegular (path.toRawUTF8(), maxBytes, &info);
     }
 
-    if (identity != nullptr && read.status.has_value())
-        *identity = FileIdentity::of (*read.status);
+    if (identity != nullptr && S_ISREG (info.st_mode))
+        *identity = FileIdentity::of (info);
 
-    if (! read.bytes.has_value())
+    if (read.status != plainfiles::ReadStatus::read)
         return std::nullopt;
 
-    return juce::MemoryBlock (read.bytes->data(), read.bytes->size());
+    return juce::MemoryBlock (read.bytes.data(), read.bytes.size());
 }
 
 namespace

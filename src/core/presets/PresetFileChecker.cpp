@@ -111,7 +111,7 @@ void PresetFileChecker::addNamesRead (XmlNamesRead& names) const
     names.add ({ "author", "description", "type" });
     // LastPresetElement's, and its older form's.
     names.addTag ("lastPreset");
-    names.add ({ "root", "path", "dirty", "preset" });
+    names.add ({ "root", "path", "dirty", "digest", "preset" });
 
     if (auto* first = getFirstPiece())
         names.addTag (first->getId() + "LastLoadedPreset");

@@ -330,8 +330,8 @@ void PresetLists::addSavedPreset (const juce::File& file)
 void PresetLists::followRenamedPreset (const juce::File& from, const juce::File& to)
 {
     const auto oldPath = from.getFullPathName(), newPath = to.getFullPathName();
-    // Read before the state lock is taken, which a host's save or restore may be waiting for.
-    const auto isPreset = presetsummaries::get (checker, to).valid;
+    // Looked at before the lock is taken: no file is read under it.
+    const auto listed = presetsummaries::get (checker, to).valid;
 
     {
         const juce::ScopedLock sl (stateLock);
@@ -345,7 +345,7 @@ void PresetLists::followRenamedPreset (const juce::File& from, const juce::File&
         // In its place by the new name.
         user.removeString (oldPath);
 
-        if (isPreset)
+        if (listed)
             NameCollation::insertFile (user, to);
     }
 
