@@ -1,6 +1,7 @@
 #include "core/presets/MidiProgramsCache.h"
 #include "core/Lease.h"
 #include "core/SharedReadThread.h"
+#include "core/ThreadRules.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetReadRules.h"
 #include "core/platform/SafeFiles.h"
@@ -74,7 +75,11 @@ struct MidiProgramsCache::Shared
             }
         }
 
-        shared.lease.use ([&made] (Shared& s) { s.publish (std::move (made)); });
+        shared.lease.use ([&made] (Shared& s)
+        {
+            const threadrules::NoFileCallsScope memoryOnly;
+            s.publish (std::move (made));
+        });
     }
 };
 
