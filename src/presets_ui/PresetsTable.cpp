@@ -70,6 +70,12 @@ bool PresetsTable::selectPath (const juce::String& path)
     return true;
 }
 
+void PresetsTable::followRename (const juce::String& oldPath, const juce::String& newPath)
+{
+    if (selectedPath == oldPath)
+        selectedPath = newPath;
+}
+
 //==============================================================================
 void PresetsTable::rowClicked (const juce::MouseEvent& e, PresetsTable*, const juce::String& path)
 {

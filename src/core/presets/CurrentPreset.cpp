@@ -5,6 +5,7 @@
 #include "core/presets/PresetLists.h"
 #include "core/presets/PresetRoots.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvel
@@ -159,8 +160,9 @@ void CurrentPreset::claimName (const PresetFileMark& mark)
 
 PresetFileMark CurrentPreset::claimedMark() const
 {
+    // A saved state's claim keeps its unknown step: whoever looks at it tries it as it is too.
     if (unconfirmed.has_value())
-        return trail.follow (*unconfirmed);
+        return unconfirmed->trailStep < 0 ? *unconfirmed : trail.follow (*unconfirmed);
 
     return { path, digest, trail.position() };
 }
@@ -231,6 +233,13 @@ void CurrentPreset::followSavedFile (const juce::File& file, juce::uint64 before
 //==============================================================================
 void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* um, WhenLoaded whenDone)
 {
+    // Only a file inside the roots is ever read for a load.
+    if (roots.isInsideRoots (file))
+        startLoad (file, um, std::move (whenDone), false);
+}
+
+void CurrentPreset::startLoad (const juce::File& file, juce::UndoManager* um, WhenLoaded whenDone, bool fromAnywhere)
+{
     jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
 
     juce::int64 trailStep;
@@ -246,13 +255,9 @@ void CurrentPreset::loadPresetFile (const juce::File& file, juce::UndoManager* u
         changesAtStart = stateChanges;
     }
 
-    // Only a file inside the roots is ever read for a load.
-    if (! roots.isInsideRoots (file))
-        return;
-
-    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, um, whenDone] (PresetFileRead::Result read)
+    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, um, whenDone, fromAnywhere] (PresetFileRead::Result read)
     {
-        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, um, false);
+        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, um, fromAnywhere);
 
         if (whenDone && refusal.has_value())
             whenDone (*refusal);
@@ -379,28 +384,7 @@ void CurrentPreset::loadAdjacentPreset (int step)
 
 void CurrentPreset::loadPresetFromAnywhere (const juce::File& file, juce::UndoManager& um, WhenLoaded whenDone)
 {
-    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
-
-    juce::int64 trailStep;
-    juce::uint64 changesAtStart;
-
-    {
-        const juce::ScopedLock sl (stateLock);
-
-        if (file.getFullPathName() == path && ! isDirty())
-            return;
-
-        trailStep = trail.position();
-        changesAtStart = stateChanges;
-    }
-
-    loadRead.start (file, checker.getRules(), [this, file, trailStep, changesAtStart, &um, whenDone] (PresetFileRead::Result read)
-    {
-        const auto refusal = applyLoadedRead (file, trailStep, changesAtStart, read, &um, true);
-
-        if (whenDone && refusal.has_value())
-            whenDone (*refusal);
-    });
+    startLoad (file, &um, std::move (whenDone), true);
 }
 
 void CurrentPreset::applyStateUndoably (std::unique_ptr<juce::XmlElement> state, juce::UndoManager& um)
@@ -538,6 +522,7 @@ void CurrentPreset::confirmName()
     jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
 
     PresetFileMark claimed;
+    std::vector<PresetFileMark> candidates;
 
     {
         const juce::ScopedLock sl (stateLock);
@@ -545,36 +530,61 @@ void CurrentPreset::confirmName()
         if (! unconfirmed.has_value())
             return;
 
-        claimed = trail.follow (*unconfirmed);
-        unconfirmed = claimed;
+        claimed = *unconfirmed;
+        candidates = trail.candidatesFor (claimed);
     }
 
     // Already under way for this very claim: its answer comes by itself.
-    if (nameLook.isPending() && lookedAt.has_value() && lookedAt->isSameVersionAs (claimed))
+    if (nameLook.isPending() && lookedAt.has_value() && lookedAt->isSameVersionAs (claimed)
+        && lookedAt->trailStep == claimed.trailStep)
         return;
 
-    lookedAt = claimed;
-    nameLook.start (juce::File (claimed.path), nullptr, [this, claimed] (PresetFileRead::Result read)
+    lookAt (claimed, std::move (candidates), 0);
+}
+
+void CurrentPreset::lookAt (const PresetFileMark& claimed, std::vector<PresetFileMark> candidates, size_t index)
+{
+    auto stillClaimed = [this, claimed]
     {
-        lookedAt.reset();
+        return unconfirmed.has_value() && unconfirmed->isSameVersionAs (claimed) && unconfirmed->trailStep == claimed.trailStep;
+    };
+
+    if (index >= candidates.size())
+    {
         const juce::ScopedLock sl (stateLock);
 
-        // Another step, load or restore named something else meanwhile.
-        if (! unconfirmed.has_value() || ! unconfirmed->isSameVersionAs (claimed))
-            return;
-
-        const auto sameFile = read.status == plainfiles::ReadStatus::read && (claimed.digest == 0 || read.digest == claimed.digest);
-
-        if (sameFile && roots.isInsideRoots (juce::File (claimed.path)))
-        {
-            nameFile ({ claimed.path, read.digest, trail.position() });
-            // The step set the flag while no file was named: told again for the file.
-            dirtyTracker.presetDirtyChanged.send (juce::File (path), dirtyTracker.presetDirty.load());
-        }
-        else
-        {
+        if (stillClaimed())
             unconfirmed.reset();
+
+        return;
+    }
+
+    const auto candidate = candidates[index];
+    lookedAt = claimed;
+
+    nameLook.start (juce::File (candidate.path), nullptr, [this, claimed, candidates, index, candidate, stillClaimed] (PresetFileRead::Result read)
+    {
+        lookedAt.reset();
+
+        {
+            const juce::ScopedLock sl (stateLock);
+
+            // Another step, load or restore named something else meanwhile.
+            if (! stillClaimed())
+                return;
+
+            const auto sameFile = read.status == plainfiles::ReadStatus::read && (candidate.digest == 0 || read.digest == candidate.digest);
+
+            if (sameFile && roots.isInsideRoots (juce::File (candidate.path)))
+            {
+                nameFile ({ candidate.path, read.digest, trail.position() });
+                // The step set the flag while no file was named: told again for the file.
+                dirtyTracker.presetDirtyChanged.send (juce::File (path), dirtyTracker.presetDirty.load());
+                return;
+            }
         }
+
+        lookAt (claimed, candidates, index + 1);
     });
 }
 
@@ -634,22 +644,25 @@ CurrentPreset::PreparedRestore CurrentPreset::prepareRestore (const juce::XmlEle
 
         prepared.namesPreset = true;
 
-        if (*target != juce::File() && roots.isInsideRoots (*target))
-            candidates = trail.candidatesFor ({ target->getFullPathName(), savedDigest, -1 });
+        if (*target == juce::File() || ! roots.isInsideRoots (*target))
+            return prepared;
+
+        prepared.named = { target->getFullPathName(), savedDigest, -1 };
+
+        // A whole state needs nothing of the file: its name is looked at later.
+        if (std::all_of (pieces.begin(), pieces.end(), [&state] (const auto& piece) { return piece.get() == nullptr || piece.get()->isStateFor (state); }))
+            return prepared;
+
+        candidates = trail.candidatesFor (prepared.named);
     }
 
-    // The state's file as it had it (any version, for a state written before digests), or
-    // where this instance renamed it to or saved it over since.
+    // An older state, applied over its preset: the file as the state had it (any version, for
+    // a state written before digests), or where this instance renamed it to or saved it over.
     const auto rules = checker.getRules();
 
     for (const auto& candidate : candidates)
     {
-        const juce::File file (candidate.path);
-
-        if (! roots.isInsideRoots (file))
-            continue;
-
-        auto read = PresetFileRead::readHere (file, rules);
+        auto read = PresetFileRead::readHere (juce::File (candidate.path), rules);
 
         if (read.root != nullptr && (candidate.digest == 0 || read.digest == candidate.digest))
         {
@@ -659,6 +672,8 @@ CurrentPreset::PreparedRestore CurrentPreset::prepareRestore (const juce::XmlEle
         }
     }
 
+    // Looked at already: nothing is left to look at later.
+    prepared.named = {};
     return prepared;
 }
 
@@ -693,7 +708,8 @@ bool CurrentPreset::restoreState (juce::XmlElement& state, PreparedRestore prepa
     {
         const auto found = prepared.document != nullptr && checker.checkPieces (*prepared.document) == presetfile::Refusal::none;
 
-        // The preset first (unless it is the one in use, clean), then the state's own values.
+        // An older state: its preset first (unless it is the one in use, clean), then the
+        // state's own values.
         if (found && ! (prepared.found.path == path && prepared.found.digest == digest && ! isDirty()))
             applyPresetDocument (*prepared.document, prepared.found, true);
 
@@ -701,6 +717,8 @@ bool CurrentPreset::restoreState (juce::XmlElement& state, PreparedRestore prepa
 
         if (found)
             nameFile (prepared.found);
+        else if (prepared.named.namesAFile())
+            claimName (prepared.named);
         else
             nameNone();
 

@@ -147,26 +147,33 @@ public:
     /** Appends the pieces' elements and, when there is a preset in use, "lastPreset". */
     void getStateXml (juce::XmlElement& parent);
 
-    /** What a restore of a state needs of the disk, read before the state lock is taken: the
-        preset the state names, when it is there as the state had it. */
+    /** What a restore of a state needs of the disk, read before the state lock is taken. A
+        state that holds every piece's element (every state this version writes) needs nothing:
+        the preset it names is claimed, and looked at later by confirmName. An older state
+        lacking some piece's element is applied over the preset it names, which is then read
+        here. */
     struct PreparedRestore
     {
-        /** The state names a preset (whether it was found or not). */
+        /** The state names a preset (whether it is there or not). */
         bool namesPreset = false;
         bool savedDirty = false;
-        /** The file found, with its checked document; names no file when none was found. */
+        /** The preset as the state names it, to be looked at. */
+        PresetFileMark named;
+        /** For an older state: the file found, with its checked document (none found: no file). */
         PresetFileMark found;
         std::unique_ptr<juce::XmlElement> document;
     };
 
-    /** Finds and reads the preset a saved state names. ownLastPreset chooses this family's
-        "lastPreset" element when the state holds those of several families: unset = the first
-        one found, null = none. Reads on the calling thread; holding no state lock. */
+    /** Finds the preset a saved state names, reading it (on the calling thread) only for an
+        older state. ownLastPreset chooses this family's "lastPreset" element when the state
+        holds those of several families: unset = the first one found, null = none. Holding no
+        state lock. */
     PreparedRestore prepareRestore (const juce::XmlElement& state, std::optional<const juce::XmlElement*> ownLastPreset) const;
 
     /** Applies a saved state (a host's restore, a restart): the pieces as the state has them,
-        with the preset it names as the preset in use when prepareRestore found it, else none.
-        True when anything was applied. Any thread but the audio thread. */
+        and the preset it names as the preset in use once it is found there as the state had it
+        (at once for an older state that prepareRestore read, else once confirmName looked),
+        else none. True when anything was applied. Any thread but the audio thread. */
     bool restoreState (juce::XmlElement& state, PreparedRestore prepared);
 
     /** prepareRestore, then restoreState. Holding no state lock. */
@@ -189,10 +196,12 @@ public:
         as one later, nor written into the undo history. Message thread. */
     void restoreSnapshot (const PresetSnapshot& snapshot);
 
-    /** Looks at the file a step put back names (restoreSnapshot, a redo of a load), and makes it
-        the preset in use when it is there as it was, else leaves none. Runs by itself soon after
-        the step; whoever ran the step calls it once the state lock is free, so the name is there
-        at once on a disk that answers. Message thread, holding no state lock. */
+    /** Looks at the file a step put back or a restored state names (restoreSnapshot, a redo of
+        a load, restoreState), and makes it the preset in use when it is there as it was (for a
+        saved state: at its path, or where this instance renamed it to or saved it over since),
+        else leaves none. Runs by itself soon after; whoever ran a step calls it once the state
+        lock is free, so the name is there at once on a disk that answers. Message thread,
+        holding no state lock. */
     void confirmName();
 
     /** The author and the description the next save writes, as a restore or a load left
@@ -246,6 +255,9 @@ public:
 private:
     void handleAsyncUpdate() override;
 
+    /** Reads the file for a load (see loadPresetFile), unless it is the current preset while
+        clean; fromAnywhere: a file that may lie outside the roots (loadPresetFromAnywhere). */
+    void startLoad (const juce::File& file, juce::UndoManager* undoManager, WhenLoaded whenDone, bool fromAnywhere);
     /** What a load does with its read: refuses it, saying why, or applies it (with an undo
         step when asked) and says none; nothing, and unset, when a state came since it began
         (stateChangesAtStart). Holding no state lock. */
@@ -263,8 +275,9 @@ private:
 
     /** The file of the mark is the preset in use now, first in the recent list. Under the state lock. */
     void nameFile (const PresetFileMark& mark);
-    /** A step names the mark's file, not yet looked at: no preset is in use until confirmName
-        finds it (none at all for a mark of no file). Under the state lock. */
+    /** A step or a state names the mark's file, not yet looked at: no preset is in use until
+        confirmName finds it (none at all for a mark of no file). Any thread; under the state
+        lock. */
     void claimName (const PresetFileMark& mark);
     /** No preset is in use. Under the state lock. */
     void nameNone();
@@ -303,6 +316,9 @@ private:
     PresetReadHandOff loadRead, nameLook;
     // The claim nameLook is looking at. Message thread.
     std::optional<PresetFileMark> lookedAt;
+
+    /** Looks at the claim's candidates from the index on (see PresetFileTrail::candidatesFor). */
+    void lookAt (const PresetFileMark& claimed, std::vector<PresetFileMark> candidates, size_t index);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurrentPreset)
 };

@@ -42,29 +42,6 @@ void PresetFileChecker::piecesChanged()
     rules = std::move (made);
 }
 
-bool PresetFileChecker::isValidPresetFile (const juce::File& file) const
-{
-    return readValidPresetFile (file) != nullptr;
-}
-
-std::unique_ptr<juce::XmlElement> PresetFileChecker::readValidPresetFile (const juce::File& file) const
-{
-    return checkPresetFile (file).root;
-}
-
-std::unique_ptr<juce::XmlElement> PresetFileChecker::readLoadablePreset (const juce::File& file) const
-{
-    if (! roots.isInsideRoots (file))
-        return nullptr;
-
-    auto root = readValidPresetFile (file);
-
-    if (root == nullptr || ! piecesAccept (*root))
-        return nullptr;
-
-    return root;
-}
-
 std::unique_ptr<juce::XmlElement> PresetFileChecker::readValidPresetText (const juce::String& text) const
 {
     return checkPresetText (text).root;

@@ -272,6 +272,8 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     listener.listenTo (*other);
     listener.calls.clear();
     ASSERT_TRUE (other->getCurrentPreset().setStateXml (state, {}));
+    // The name, once the message thread has looked at the file: a restore reads none.
+    runMessagesPostedSoFar();
     EXPECT_EQ (other->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (other->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
@@ -41,41 +42,54 @@ void recordPresetOpen (const char* path)
     (onMessageThread ? presetsOpenedOnMessageThread : presetsOpenedElsewhere).add (name);
 }
 
-// Opens of preset files whose name holds the first text wait while it is not empty; looks at
-// those whose name holds the second, once opened, likewise. Opens of those whose name holds the
-// third take the time given.
+// Opens of preset files, and of walked folders, whose name holds the first two texts wait while
+// they are not empty; looks at preset files whose name holds the third, once opened, likewise.
+// Opens of preset files whose name holds the fourth take the time given.
 std::mutex heldOpensLock;
 std::condition_variable heldOpensChanged;
-juce::String heldNamesContaining, heldLooksContaining, slowNamesContaining;
+juce::String heldNamesContaining, heldFoldersContaining, heldLooksContaining, slowNamesContaining;
 int slowOpenMs = 0, looksLetPassAfterOpen = 0;
-// The names opened, each with the looks at it since.
+// The preset files opened, by name, each with the looks at it since.
 std::map<juce::String, int> looksSinceOpened;
 int opensHeldNow = 0;
+
+void waitWhileHeld (const char* path, const juce::String& heldNames)
+{
+    std::unique_lock<std::mutex> held (heldOpensLock);
+
+    if (heldNames.isEmpty())
+        return;
+
+    const auto* slash = std::strrchr (path, '/');
+
+    if (! juce::String (juce::CharPointer_UTF8 (slash != nullptr ? slash + 1 : path)).contains (heldNames))
+        return;
+
+    ++opensHeldNow;
+    heldOpensChanged.notify_all();
+    heldOpensChanged.wait (held, [&heldNames] { return heldNames.isEmpty(); });
+    --opensHeldNow;
+}
 
 void waitWhileHeld (const char* path)
 {
     if (! isPresetPath (path))
         return;
 
-    const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
-    std::unique_lock<std::mutex> held (heldOpensLock);
-    looksSinceOpened[name] = 0;
-
-    if (slowOpenMs > 0 && name.contains (slowNamesContaining))
     {
-        const auto delay = slowOpenMs;
-        held.unlock();
-        std::this_thread::sleep_for (std::chrono::milliseconds (delay));
-        held.lock();
+        const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
+        std::unique_lock<std::mutex> held (heldOpensLock);
+        looksSinceOpened[name] = 0;
+
+        if (slowOpenMs > 0 && name.contains (slowNamesContaining))
+        {
+            const auto delay = slowOpenMs;
+            held.unlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+        }
     }
 
-    if (heldNamesContaining.isEmpty() || ! name.contains (heldNamesContaining))
-        return;
-
-    ++opensHeldNow;
-    heldOpensChanged.notify_all();
-    heldOpensChanged.wait (held, [] { return heldNamesContaining.isEmpty(); });
-    --opensHeldNow;
+    waitWhileHeld (path, heldNamesContaining);
 }
 
 void waitWhileLookHeld (const char* path)
@@ -85,7 +99,6 @@ void waitWhileLookHeld (const char* path)
 
     const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
     std::unique_lock<std::mutex> held (heldOpensLock);
-
     const auto opened = looksSinceOpened.find (name);
 
     if (heldLooksContaining.isEmpty() || ! name.contains (heldLooksContaining) || opened == looksSinceOpened.end()
@@ -162,6 +175,18 @@ extern "C" int fstatat (int folder, const char* name, struct stat* info, int fla
     return real (folder, name, info, flags);
 }
 
+// Likewise for the folders a walk opens.
+extern "C" DIR* opendir (const char* path)
+{
+    using LibcOpendirFunction = DIR* (*) (const char*);
+    static const auto real = reinterpret_cast<LibcOpendirFunction> (::dlsym (RTLD_NEXT, "opendir"));
+
+    if (presetOpensRecording.load())
+        waitWhileHeld (path, heldFoldersContaining);
+
+    return real (path);
+}
+
 namespace shardex::test
 {
 PresetFileOpens::PresetFileOpens()
@@ -193,6 +218,12 @@ void PresetFileOpens::holdOpensOf (const juce::String& nameContaining)
     heldNamesContaining = nameContaining;
 }
 
+void PresetFileOpens::holdWalksInto (const juce::String& folderNameContaining)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldFoldersContaining = folderNameContaining;
+}
+
 void PresetFileOpens::holdLooksAfterReadsOf (const juce::String& nameContaining, int looksLetPass)
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
@@ -211,6 +242,7 @@ void PresetFileOpens::release()
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
     heldNamesContaining = {};
+    heldFoldersContaining = {};
     heldLooksContaining = {};
     slowNamesContaining = {};
     slowOpenMs = 0;

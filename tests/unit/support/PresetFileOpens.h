@@ -6,9 +6,10 @@ namespace shardex::test
 {
 /**
     Records (and, when asked, holds) every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
-    message thread opened it, and those a folder walk looks at: the test program's own open()
-    and fstatat() come before the C library's, and every read of a preset and every look of a
-    walk go through them. One recording at a time.
+    message thread opened it, and those a folder walk looks at, and holds, when asked, a walk's
+    opening of a folder: the test program's own open(), fstatat() and opendir() come before the
+    C library's, and every read of a preset and every look and folder of a walk go through
+    them. One recording at a time.
 */
 class PresetFileOpens
 {
@@ -27,6 +28,9 @@ public:
     /** From now on, an open of a preset file whose name contains the text waits until
         release (or until this recording ends): a read of a disk that does not answer. */
     void holdOpensOf (const juce::String& nameContaining);
+    /** From now on, a folder walk's opening of a folder whose name contains the text waits
+        until release (or until this recording ends): a listing that does not answer. */
+    void holdWalksInto (const juce::String& folderNameContaining);
     /** From now on, a look (stat) at a preset file whose name contains the text, once the file
         was opened and that many looks were let pass since, waits until release (or until this
         recording ends): a look after a read, on a disk that stopped answering since. */
@@ -35,7 +39,8 @@ public:
         takes that long: a disk that answers slowly. */
     void slowOpensOf (const juce::String& nameContaining, int milliseconds);
     void release();
-    /** Waits at most timeoutMs until some open or look is held; true when one is. */
+    /** Waits at most timeoutMs until some open (of a preset or a walked folder) or look is
+        held; true when one is. */
     bool waitUntilAnOpenIsHeld (int timeoutMs) const;
     /** Waits at most timeoutMs until that many opens or looks are held at once. */
     bool waitUntilOpensAreHeld (int count, int timeoutMs) const;
