@@ -129,7 +129,7 @@ NoFileCallsUnder::~NoFileCallsUnder()
 bool mayTouchFiles()
 {
    #if JUCE_DEBUG
-    if (noFileCallsDepth > 0)
+    if (innermostUse != nullptr || noFileCallsDepth > 0)
         return false;
 
     auto& registered = noFileCallLocks();

@@ -131,8 +131,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (NoFileCallsUnder)
 };
 
-/** False on a thread inside a NoFileCallsScope, or holding a lock registered with
-    NoFileCallsUnder (where the system tells who holds a lock): our file-call wrappers check it
-    (FileCallScope). Always true in a release build. */
+/** False on a thread inside a lease's use (UseScope), a NoFileCallsScope, or holding a lock
+    registered with NoFileCallsUnder (where the system tells who holds a lock): our file-call
+    wrappers check it (FileCallScope). Always true in a release build. */
 bool mayTouchFiles();
 }

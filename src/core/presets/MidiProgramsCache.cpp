@@ -1,7 +1,6 @@
 #include "core/presets/MidiProgramsCache.h"
 #include "core/Lease.h"
 #include "core/SharedReadThread.h"
-#include "core/ThreadRules.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetReadRules.h"
 #include "core/platform/SafeFiles.h"
@@ -75,11 +74,7 @@ struct MidiProgramsCache::Shared
             }
         }
 
-        shared.lease.use ([&made] (Shared& s)
-        {
-            const threadrules::NoFileCallsScope memoryOnly;
-            s.publish (std::move (made));
-        });
+        shared.lease.use ([&made] (Shared& s) { s.publish (std::move (made)); });
     }
 };
 

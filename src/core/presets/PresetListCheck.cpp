@@ -197,13 +197,7 @@ void PresetListCheck::read (Shared& s, Held& held)
             dropped.add (file.getFullPathName());
 
     if (! dropped.isEmpty() && ! stopWanted())
-    {
-        s.lease.use ([&dropped] (PresetLists& lists)
-        {
-            const threadrules::NoFileCallsScope memoryOnly;
-            lists.dropListed (dropped);
-        });
-    }
+        s.lease.use ([&dropped] (PresetLists& lists) { lists.dropListed (dropped); });
 
     const std::lock_guard<std::mutex> guard (s.lock);
     s.filesWaiting -= request.files.size() - held.filesDone.load();

@@ -158,6 +158,8 @@ TEST (ThreadRules, ACallThatBreaksAWrittenRuleIsAnAssertionInDebug)
           [&] { p->getPresetManager()->getCurrentPreset().getDirtyTracker().markClean(); } },
         { "the host's first question asked holding the state lock, which the list check waits for",
           [&] { const juce::ScopedLock held (p->getStateLock()); (void) p->getNumPrograms(); } },
+        { "a file looked at inside a lease's use",
+          [&] { int lent = 0; corvel::Lease<int> lease (lent); lease.use ([] (int&) { corvel::safefiles::isRegularFile (juce::File ("/")); }); } },
         { "a file looked at holding a cache's lock, held for memory only",
           [&] { juce::CriticalSection cacheLock; const threadrules::MemoryOnlyLock held (cacheLock); corvel::safefiles::isRegularFile (juce::File ("/")); } },
         { "a folder looked at under a lock a host waits for",
