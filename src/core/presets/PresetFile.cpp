@@ -1,4 +1,5 @@
 #include "core/presets/PresetFile.h"
+#include "core/platform/FileCallScope.h"
 #include "core/platform/FolderScan.h"
 #include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvel::presetfile
@@ -28,13 +30,28 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, c
     if (! bytes.has_value())
     {
         if (why != nullptr)
-            *why = ! safefiles::isRegularFile (file) ? Refusal::notRegularFile
-                 : file.getSize() > maxFileBytes     ? Refusal::tooLarge
-                                                     : Refusal::missing;
+            *why = whyUnread (file);
+
         return nullptr;
     }
 
     return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead, unread);
+}
+
+Refusal whyUnread (const juce::File& file)
+{
+    struct stat info {};
+    bool found = false;
+
+    {
+        const FileCallScope call (file.getFullPathName().toRawUTF8());
+        found = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    return ! found                                   ? Refusal::missing
+         : ! S_ISREG (info.st_mode)                  ? Refusal::notRegularFile
+         : (juce::int64) info.st_size > maxFileBytes ? Refusal::tooLarge
+                                                     : Refusal::missing;
 }
 
 std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead,

@@ -9,6 +9,8 @@
 #include "core/SharedReadThread.h"
 #include "core/ThreadRules.h"
 #include "core/params/TreeStateSync.h"
+#include "core/platform/FolderScan.h"
+#include "core/platform/SafeFiles.h"
 #include "core/presets/CurrentPreset.h"
 #include "unit/support/FrameworkProcessor.h"
 #include "unit/support/JuceAssertionWatch.h"
@@ -157,6 +159,18 @@ TEST (ThreadRules, ACallThatBreaksAWrittenRuleIsAnAssertionInDebug)
           [&] { p->getPresetManager()->getCurrentPreset().getDirtyTracker().markClean(); } },
         { "the host's first question asked holding the state lock, which the list check waits for",
           [&] { const juce::ScopedLock held (p->getStateLock()); (void) p->getNumPrograms(); } },
+        { "a file looked at inside a lease's use",
+          [&] { int lent = 0; corvel::Lease<int> lease (lent); lease.use ([] (int&) { corvel::safefiles::isRegularFile (juce::File ("/")); }); } },
+        { "a file looked at holding a cache's lock, held for memory only",
+          [&] { juce::CriticalSection cacheLock; const threadrules::MemoryOnlyLock held (cacheLock); corvel::safefiles::isRegularFile (juce::File ("/")); } },
+        { "a folder looked at under a lock a host waits for",
+          [&] {
+              juce::CriticalSection hostsLock;
+              const threadrules::NoFileCallsUnder rule (hostsLock);
+              const juce::ScopedLock held (hostsLock);
+              corvel::folderscan::FolderStamp stamp;
+              corvel::folderscan::FolderStamp::take ("/", stamp);
+          } },
     };
 
     for (const auto& c : cases)
