@@ -5,9 +5,11 @@
 // it in a process of its own (a host's first instance is the process's first) with the
 // folders, the page cache and the disk's speed they choose.
 //
-//     shardex_vst3_instances [instances [bundle]]
+//     shardex_vst3_instances [instances [bundle [description]]]
 //
-// The bundle is the built VST3 unless given (another build's, to compare).
+// The bundle is the built VST3 unless given (another build's, to compare). A description file
+// that exists is read instead of the scan, as a host that knows the plug-in from its scan cache
+// opens a project (scan_ms is then 0); one that does not exist is written after the scan.
 // One line per instance: "instance N scan_ms=… create_ms=… question_ms=… names_ms=…
 // blocks_ms=… close_ms=… programs=…". HOME and the data folders come from the environment.
 
@@ -16,17 +18,38 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
-int makeInstance (int number, const juce::String& bundle)
+/** The plug-in's description: read from the file when it exists, else scanned (and written to
+    the file when one is named). */
+void describe (juce::VST3PluginFormat& format, const juce::String& bundle, const juce::File& known,
+               juce::OwnedArray<juce::PluginDescription>& found)
+{
+    if (known.existsAsFile())
+    {
+        if (const auto xml = juce::parseXML (known); xml != nullptr)
+            if (auto description = std::make_unique<juce::PluginDescription>(); description->loadFromXml (*xml))
+                found.add (description.release());
+
+        return;
+    }
+
+    format.findAllTypesForFile (found, bundle);
+
+    if (known != juce::File() && ! found.isEmpty())
+        found[0]->createXml()->writeTo (known);
+}
+
+int makeInstance (int number, const juce::String& bundle, const juce::File& known)
 {
     auto started = nowMs();
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle);
+    describe (format, bundle, known, found);
     const auto scanned = nowMs();
 
     if (found.isEmpty())
@@ -79,10 +102,11 @@ int main (int argc, char** argv)
 {
     const auto instances = argc > 1 ? std::atoi (argv[1]) : 1;
     const juce::String bundle (argc > 2 ? argv[2] : SHARDEX_VST3_PATH);
+    const auto known = argc > 3 ? juce::File (juce::String::fromUTF8 (argv[3])) : juce::File();
     juce::ScopedJuceInitialiser_GUI juce;
 
     for (int i = 1; i <= instances; ++i)
-        if (makeInstance (i, bundle) != 0)
+        if (makeInstance (i, bundle, known) != 0)
             return 1;
 
     return 0;

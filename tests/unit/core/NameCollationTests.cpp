@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <string>
 
 using corvel::NameCollation;
 
@@ -142,5 +144,64 @@ TEST (NameCollation, AListSortedWholeAndBuiltFileByFileComeInOneOrder)
             sortedPaths.add (file.getFullPathName());
 
         EXPECT_EQ (sortedPaths.joinIntoString ("\n"), builtOneByOne.joinIntoString ("\n"));
+    }
+}
+
+// Names of ASCII alone are written straight from their bytes; every other name goes through the
+// folding tables. Lists that mix both, in folders that mix both, sort in one pass as the file
+// by file search (which makes every key through the tables) orders them: case, digits and
+// leading zeros, punctuation, accents precomposed or combined, letters that fold to two, other
+// scripts and numbers, bytes that are not UTF-8, extensions, dots and folders that begin others.
+TEST (NameCollation, PlainNamesSortAmongOthersAsThroughTheFoldingTables)
+{
+    const char* const pieces[] = {
+        "a", "A", "z", "Z", "e", "E", "o", "ss", "ae", "bass", "Bass", "BASS", " ", "-", "_", "~", "!", "(", ".", "\x7f",
+        "0", "00", "007", "1", "2", "9", "10", "100", "0000000000000000000042",
+        "\xc3\xa9", "\xc3\x89", "e\xcc\x81", "\xc3\xb8", "\xc3\x98", "\xc3\xa6", "\xc3\x9f", "\xef\xac\x81", "\xce\xa9",
+        "\xcf\x89", "\xd0\xa1\xd0\xb8\xd0\xbd\xd1\x82", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80", "\xd9\xa1\xd9\xa2",
+        "\xc2\xb2", "\xe9", "\xff",
+    };
+    const char* const extensions[] = { ".qzpreset", ".qzpreset", ".QZPRESET", ".xml", "", ".\xc3\xa9", ".tar.gz" };
+    const char* const folders[] = { "", "Bank/", "bank/", "Bank 2/", "Bank 10/", "Bank/Sub/", "\xc3\x89" "clats/", "Bank 2/a/" };
+
+    std::mt19937 random (11);
+    auto pick = [&random] (auto& from) { return from[std::uniform_int_distribution<size_t> (0, std::size (from) - 1) (random)]; };
+    std::set<std::string> paths;
+
+    while (paths.size() < 400)
+    {
+        std::string name;
+
+        for (auto length = std::uniform_int_distribution<int> (1, 4) (random); --length >= 0;)
+            name += pick (pieces);
+
+        // "." and ".." are no names: a File takes them as steps of the path.
+        if (name.find_first_not_of ('.') == std::string::npos)
+            continue;
+
+        paths.insert (std::string ("/lib/") + pick (folders) + name + pick (extensions));
+    }
+
+    juce::Array<juce::File> files;
+    juce::StringArray builtOneByOne;
+
+    for (auto& path : paths)
+    {
+        // As the bytes are, also those JUCE's UTF-8 reading takes apart one by one.
+        files.add (juce::File::createFileWithoutCheckingPath (juce::String (juce::CharPointer_UTF8 (path.c_str()))));
+        EXPECT_TRUE (NameCollation::insertFile (builtOneByOne, files.getLast()));
+    }
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::shuffle (files.begin(), files.end(), random);
+        auto sorted = files;
+        NameCollation::sortFiles (sorted);
+        juce::StringArray sortedPaths;
+
+        for (auto& file : sorted)
+            sortedPaths.add (file.getFullPathName());
+
+        ASSERT_EQ (sortedPaths.joinIntoString ("\n"), builtOneByOne.joinIntoString ("\n"));
     }
 }
