@@ -8,13 +8,16 @@
 # a bank, beside the library of none; the first instance is the process's first, the later one
 # the difference of two instances and one.
 #
-#   bench/callgrind_instances.sh BUILD_DIR [PRESETS]    (20000 unless given)
+#   bench/callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]
+#
+# PRESETS is 20000 unless given; BUNDLE, another build's Shardex.vst3 to compare, is loaded by
+# this build's instance maker.
 set -euo pipefail
-build=${1:?usage: callgrind_instances.sh BUILD_DIR [PRESETS]}
+build=${1:?usage: callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]}
 presets=${2:-20000}
 maker=$(find "$build/tests" -name shardex_vst3_instances -type f -perm -u+x | head -n 1)
 cli="$build/tools/shardex-cli/shardex-cli"
-bundle=$(find "$build" -maxdepth 4 -name Shardex.vst3 -type d | head -n 1)
+bundle=${3:-$(find "$build" -maxdepth 4 -name Shardex.vst3 -type d | head -n 1)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
