@@ -81,6 +81,9 @@ void PluginSliderControl::setTexts (const juce::String& caption, const juce::Str
 
 void PluginSliderControl::lookAndFeelChanged()
 {
+    // The look's colours, also the caption's, whatever was frozen before the control was built.
+    showFrozenStateInCaption();
+
     if (! isTwoValue())
         return;
 
@@ -143,6 +146,7 @@ void PluginSliderControl::paint (juce::Graphics& g)
 void PluginSliderControl::colourChanged()
 {
     slider.setColour (juce::Slider::backgroundColourId, findColour (juce::Slider::backgroundColourId, false));
+    showFrozenStateInCaption();
 }
 
 void PluginSliderControl::resized()
@@ -206,10 +210,21 @@ void PluginSliderControl::resized()
 void PluginSliderControl::frozenFlagChanged (int index, bool frozen)
 {
     corvel::FreezableParamWidget::frozenFlagChanged (index, frozen);
+    showFrozenStateInCaption();
+    sendChangeMessage();
+}
+
+void PluginSliderControl::showFrozenStateInCaption()
+{
+    // Nothing frozen: the look's caption colour, as the control is built.
+    if (! getFrozenFlags().contains (true))
+    {
+        label.removeColour (juce::Label::textColourId);
+        return;
+    }
 
     const auto colourId = areAllFrozen() ? (int) frozenLabelColourId
                                          : (isRotary() ? (int) juce::Slider::trackColourId : (int) juce::Slider::thumbColourId);
     label.setColour (juce::Label::textColourId, findColour (colourId, false));
-    sendChangeMessage();
 }
 }

@@ -17,8 +17,11 @@ namespace qz
     or, with the style's `captionAbove`, above it. An empty caption leaves the slider the whole
     control, unless the style's `keepsCaptionPlace` is set (a caption the user types in; see
     `corvel::ControlStyle`).
-    Double-click or Alt-click returns the default. The caption takes frozenLabelColourId once every parameter of the control is
-    frozen, and a change message follows every frozen-state change of its parameters.
+    Double-click or Alt-click returns the default. The caption shows the frozen state, whenever
+    the parameters were frozen (also before the control was built): frozenLabelColourId while
+    every parameter of the control is frozen, the thumb colour (a knob's track colour) while
+    only some are, the look's caption colour while none is. A change message follows every
+    frozen-state change of its parameters.
 
     Message thread only.
 */
@@ -71,6 +74,7 @@ private:
     bool isTwoValue() const noexcept;
     bool isRotary() const noexcept;
     void showValuesInBoxes();
+    void showFrozenStateInCaption();
 
     std::unique_ptr<corvel::QzSliderAttachment> attachment;
     std::unique_ptr<corvel::QzTwoValueSliderAttachment> twoValueAttachment;

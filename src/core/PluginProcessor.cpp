@@ -103,12 +103,15 @@ void PluginProcessor::initialisePresetLibrary()
                                                    presetManager->getCurrentPreset(), presetManager->getFileOperations(),
                                                    constructionTime);
 
-    // A program change arrives as a number; the message thread found its file and document.
-    midiControl->setProgramLoader ([this] (int, const juce::String& path, const juce::XmlElement& document)
+    // A program change arrives as a number; the message thread found its file, which is read
+    // again as any load reads it: the sound and the name are the file's as it is now.
+    midiControl->setProgramLoader ([this] (int, const juce::String& path)
     {
-        juce::XmlElement copy (document);
-        presetManager->getCurrentPreset().setStateXml (copy, juce::File (path));
-        undoHistory.forgetAfterRestore();
+        presetManager->getCurrentPreset().loadPresetFile (juce::File (path), nullptr, [this] (presetfile::Refusal why)
+        {
+            if (why == presetfile::Refusal::none)
+                undoHistory.forgetAfterRestore();
+        });
     });
 
     // A program the host chose replaces the sound as a restore does.
@@ -405,13 +408,23 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (root == nullptr)
         return;
 
+    // The presets the state names are read first: no file is read under the state lock.
+    const auto lastPresets = findLastPresets (*root);
+    std::optional<CurrentPreset::PreparedRestore> presets, midiMaps;
+
+    if (presetManager != nullptr)
+        presets = presetManager->getCurrentPreset().prepareRestore (*root, lastPresets.presets);
+
+    if (midiMapManager != nullptr)
+        midiMaps = midiMapManager->getCurrentPreset().prepareRestore (*root, lastPresets.midiMaps);
+
     // Applied at once on the host's thread, with no block running meanwhile; the pieces
     // and managers hand their notices to the message thread themselves.
     {
         const juce::ScopedLock sl (stateLock);
         ++restoresInProgress;
         suspendProcessing (true);
-        applyState (*root);
+        applyState (*root, std::move (presets), std::move (midiMaps));
         // Before the wait below: off the message thread it is one of the steps waited for.
         undoHistory.forgetAfterRestore();
     }
@@ -445,7 +458,33 @@ void PluginProcessor::waitForDeferredRestoreSteps()
         done->wait (deferredRestoreTimeoutMs);
 }
 
-void PluginProcessor::applyState (juce::XmlElement& root)
+PluginProcessor::LastPresets PluginProcessor::findLastPresets (const juce::XmlElement& root) const
+{
+    // Each manager takes its own "lastPreset": the presets manager's stands before the
+    // MIDI-map element, the MIDI-map manager's after it.
+    const auto* midiMapElement = midiMapper != nullptr ? firstChildTagged (root, midiMapper->getId()) : nullptr;
+
+    LastPresets found;
+    auto afterMidiMap = false;
+
+    for (auto* child : root.getChildIterator())
+    {
+        if (child == midiMapElement)
+            afterMidiMap = true;
+        else if (child->getTagName().equalsIgnoreCase ("lastPreset"))
+        {
+            if (! afterMidiMap && found.presets == nullptr)
+                found.presets = child;
+            else if (afterMidiMap && found.midiMaps == nullptr)
+                found.midiMaps = child;
+        }
+    }
+
+    return found;
+}
+
+void PluginProcessor::applyState (juce::XmlElement& root, std::optional<CurrentPreset::PreparedRestore> presets,
+                                  std::optional<CurrentPreset::PreparedRestore> midiMaps)
 {
     editorWidth = root.getIntAttribute ("pluginEditorWidth", -1);
     editorHeight = root.getIntAttribute ("pluginEditorHeight", -1);
@@ -457,32 +496,11 @@ void PluginProcessor::applyState (juce::XmlElement& root)
     if (frozenParams != nullptr)
         frozenParams->clearAll();
 
-    // Each manager takes its own "lastPreset": the presets manager's stands before the
-    // MIDI-map element, the MIDI-map manager's after it.
-    const auto* midiMapElement = midiMapper != nullptr ? firstChildTagged (root, midiMapper->getId()) : nullptr;
+    if (presetManager != nullptr && presets.has_value())
+        presetManager->getCurrentPreset().restoreState (root, std::move (*presets));
 
-    const juce::XmlElement* presetsLastPreset = nullptr;
-    const juce::XmlElement* midiMapLastPreset = nullptr;
-    auto afterMidiMap = false;
-
-    for (auto* child : root.getChildIterator())
-    {
-        if (child == midiMapElement)
-            afterMidiMap = true;
-        else if (child->getTagName().equalsIgnoreCase ("lastPreset"))
-        {
-            if (! afterMidiMap && presetsLastPreset == nullptr)
-                presetsLastPreset = child;
-            else if (afterMidiMap && midiMapLastPreset == nullptr)
-                midiMapLastPreset = child;
-        }
-    }
-
-    if (presetManager != nullptr)
-        presetManager->getCurrentPreset().setStateXml (root, {}, presetsLastPreset);
-
-    if (midiMapManager != nullptr)
-        midiMapManager->getCurrentPreset().setStateXml (root, {}, midiMapLastPreset);
+    if (midiMapManager != nullptr && midiMaps.has_value())
+        midiMapManager->getCurrentPreset().restoreState (root, std::move (*midiMaps));
 
     instancePrefs->restoreStateFrom (root);
 

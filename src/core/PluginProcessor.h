@@ -267,7 +267,17 @@ private:
     /** The names a restore reads: the root's own, the instance preferences', the frozen set's
         and both preset managers' (their pieces, and which preset the state had). */
     XmlNamesRead stateNamesRead() const;
-    void applyState (juce::XmlElement& root);
+    /** The "lastPreset" element of each manager in a saved state (null for none). */
+    struct LastPresets
+    {
+        const juce::XmlElement* presets = nullptr;
+        const juce::XmlElement* midiMaps = nullptr;
+    };
+
+    LastPresets findLastPresets (const juce::XmlElement& root) const;
+    /** Under the state lock, with what each manager's prepareRestore read of the state's presets. */
+    void applyState (juce::XmlElement& root, std::optional<CurrentPreset::PreparedRestore> presets,
+                     std::optional<CurrentPreset::PreparedRestore> midiMaps);
     /** Off the message thread: lets it finish what the restore handed it, up to a bound. */
     void waitForDeferredRestoreSteps();
     static constexpr int deferredRestoreTimeoutMs = 500;

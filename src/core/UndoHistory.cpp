@@ -16,17 +16,30 @@ UndoHistory::~UndoHistory()
 
 bool UndoHistory::undo()
 {
-    jassert (threadrules::isMessageThread());
+    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (processor.getStateLock()));
     return move (false);
 }
 
 bool UndoHistory::redo()
 {
-    jassert (threadrules::isMessageThread());
+    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (processor.getStateLock()));
     return move (true);
 }
 
 bool UndoHistory::move (bool forward)
+{
+    const auto moved = moveUnderStateLock (forward);
+
+    // The names the step put back are looked at once the lock is free: no file is looked at
+    // while it is held.
+    for (auto* manager : { processor.getPresetManager(), processor.getMidiMapManager() })
+        if (manager != nullptr)
+            manager->getCurrentPreset().confirmName();
+
+    return moved;
+}
+
+bool UndoHistory::moveUnderStateLock (bool forward)
 {
     const juce::ScopedLock sl (processor.getStateLock());
 

@@ -28,7 +28,9 @@ public:
     ~UndoHistory() override;
 
     /** Takes back the last step; false when there is none. Runs under the processor's state
-        lock: a host may save or restore on its own thread meanwhile. Message thread. */
+        lock (a host may save or restore on its own thread meanwhile), then has the preset a
+        step put back looked at (CurrentPreset::confirmName). Message thread, holding no state
+        lock. */
     bool undo();
 
     /** Does the step undone last again; false when there is none. Message thread. */
@@ -45,6 +47,7 @@ public:
 
 private:
     bool move (bool forward);
+    bool moveUnderStateLock (bool forward);
     void forgetNow();
     void handleAsyncUpdate() override;
 

@@ -284,11 +284,13 @@ void PluginEditor::filesDropped (const juce::StringArray& files, int, int)
         return;
     }
 
-    const auto refusal = pluginProcessor.getPresetManager()->getCurrentPreset().loadPresetFromAnywhere (
-        juce::File (files[0]), pluginProcessor.getUndoManager());
-
-    if (refusal != presetfile::Refusal::none)
-        showRefusal (title, describePresetRefusal (refusal));
+    pluginProcessor.getPresetManager()->getCurrentPreset().loadPresetFromAnywhere (
+        juce::File (files[0]), pluginProcessor.getUndoManager(),
+        [editor = juce::Component::SafePointer<PluginEditor> (this), title] (presetfile::Refusal why)
+        {
+            if (editor != nullptr && why != presetfile::Refusal::none)
+                editor->showRefusal (title, describePresetRefusal (why));
+        });
 }
 
 void PluginEditor::showRefusal (const juce::String& title, const juce::String& reason)

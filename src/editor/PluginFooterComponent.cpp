@@ -1,5 +1,6 @@
 #include "editor/PluginFooterComponent.h"
 #include "core/params/Param.h"
+#include "core/presets/SaveFailureText.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
 #include "editor/PresetListMenu.h"
@@ -332,7 +333,10 @@ void PluginFooterComponent::menuItemChosen (int result, const juce::Array<juce::
     switch (result)
     {
         case midiLearnItemId: setMidiLearnActive (true); return;
-        case saveItemId: confirmWindow->showWindow (true); return;
+        case saveItemId:
+            confirmedMap = currentMapFollower != nullptr ? currentMapFollower->getFile() : juce::File();
+            confirmWindow->showWindow (true);
+            return;
         case saveAsItemId: holder.showSaveWindow (holder.getSaveMidiPresetWindow()); return;
         case browseItemId: holder.showBrowserWindow (holder.getMidiBrowserWindow()); return;
         default: break;
@@ -393,9 +397,17 @@ void PluginFooterComponent::confirmDialogClosed (ConfirmDialogComponent& dialog,
 
     confirmWindow->showWindow (false);
 
-    // Never over a factory map, which may have been loaded while the question was open.
-    if (! cancelled && isUserMapCurrent())
-        mapOperations->savePreset (currentMapFollower->getFile());
+    // Only over the map the question was asked for, while it is still the one in use and its
+    // file the one it came from: never over a factory map, which may have been loaded while
+    // the question was open.
+    auto refusal = PresetFileOperations::UpdateRefusal::none;
+    int error = 0;
+    auto unreadable = presetfile::Refusal::none;
+
+    if (! cancelled && mapOperations != nullptr && ! mapOperations->updateCurrentPreset (confirmedMap, &refusal, &error, &unreadable) && editor != nullptr)
+        editor->showRefusal (TRANS ("The preset could not be saved."),
+                             refusal != PresetFileOperations::UpdateRefusal::none ? describeUpdateRefusal (refusal)
+                                                                                   : describeSaveFailure (error, unreadable));
 }
 
 //==============================================================================

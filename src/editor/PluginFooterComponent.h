@@ -157,6 +157,8 @@ private:
     CurrentPreset* currentMap = nullptr;
     PresetFileOperations* mapOperations = nullptr;
     std::unique_ptr<CurrentPresetFollower> currentMapFollower;
+    // The map in use when "Save" asked its question: the only one the answer may write.
+    juce::File confirmedMap;
     std::vector<ScopedSubscription> midiMapSubscriptions;
     std::unique_ptr<AnimatedDrawableButton> midiButton, freezerButton, preferencesButton;
     std::unique_ptr<juce::TextButton> midiMapButton, stopLearnButton;

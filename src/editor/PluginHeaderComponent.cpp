@@ -668,16 +668,19 @@ void PluginHeaderComponent::headerMenuResult (int result, const PresetMenu& show
     // An id beyond the list gives an empty file, which the load refuses.
     const auto file = shown.files[result - shown.firstFileItemId];
 
-    // Removed from outside since the menu was built: said, as the browser's click says it,
-    // and dropped from the lists.
-    if (file != juce::File() && ! file.exists())
+    currentPreset->loadPresetFile (file, undoManager, [header = juce::Component::SafePointer<PluginHeaderComponent> (this), file] (presetfile::Refusal why)
     {
-        fileOperations->dropGonePreset (file);
-        editor->showRefusal ({}, TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
-        return;
-    }
+        // Removed from outside since the menu was built: said, as the browser's click says it,
+        // and dropped from the lists.
+        if (header == nullptr || why != presetfile::Refusal::missing || file == juce::File())
+            return;
 
-    currentPreset->loadPresetFile (file, undoManager);
+        if (! file.exists())
+        {
+            header->fileOperations->dropGonePreset (file);
+            header->editor->showRefusal ({}, TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+        }
+    });
 }
 
 void PluginHeaderComponent::clipboardMenuResult (int result)

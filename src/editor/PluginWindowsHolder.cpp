@@ -299,15 +299,21 @@ void PluginWindowsHolder::confirmDialogClosed (ConfirmDialogComponent& dialog, b
 
     overwriteConfirmWindow->showWindow (false);
 
-    // Only ever a whole path: an empty or relative one would land beside the host's program.
-    if (cancelled || presetFiles == nullptr || ! juce::File::isAbsolutePath (pendingPresetPath))
+    if (cancelled || presetFiles == nullptr)
         return;
 
+    using UpdateRefusal = PresetFileOperations::UpdateRefusal;
+    auto refusal = UpdateRefusal::none;
     int error = 0;
     auto unreadable = presetfile::Refusal::none;
 
+    // Only the preset the question was asked for, while it is still the one in use: an empty
+    // or relative path names none.
+    const auto named = juce::File::isAbsolutePath (pendingPresetPath) ? juce::File (pendingPresetPath) : juce::File();
+
     // As the save window says it; the preset stays as it was.
-    if (! presetFiles->savePreset (juce::File (pendingPresetPath), &error, &unreadable))
-        editor.showRefusal (TRANS ("The preset could not be saved."), describeSaveFailure (error, unreadable));
+    if (! presetFiles->updateCurrentPreset (named, &refusal, &error, &unreadable))
+        editor.showRefusal (TRANS ("The preset could not be saved."),
+                            refusal != UpdateRefusal::none ? describeUpdateRefusal (refusal) : describeSaveFailure (error, unreadable));
 }
 }

@@ -52,6 +52,8 @@ void ShardexOutputComponent::retranslate()
     drySlider->setTexts ({}, TRANS ("Amount of dry signal in the output mix"));
     wetSlider->setTexts ({}, TRANS ("Amount of wet signal in the output mix"));
 
+    auto words = [this] { return juce::StringArray { drySwitch->getButton().getButtonText(), wetSwitch->getButton().getButtonText() }; };
+    const auto before = words();
     const auto dryTooltip = TRANS ("Enable or disable the dry signal");
     drySwitch->getButton().setButtonText (TRANS ("D r y"));
     drySwitch->setTooltips (dryTooltip, dryTooltip);
@@ -59,8 +61,8 @@ void ShardexOutputComponent::retranslate()
     wetSwitch->getButton().setButtonText (TRANS ("W e t"));
     wetSwitch->setTooltips (wetTooltip, wetTooltip);
 
-    // The switches are as wide as their words.
-    resized();
+    if (words() != before)
+        relayout.textsChanged();
 }
 
 void ShardexOutputComponent::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PluginToggleControl.h"
+#include "controls/RelayoutWhenShown.h"
 #include "controls/SectionPanel.h"
 
 #include <memory>
@@ -35,6 +36,8 @@ private:
     qz::ModulatableSliderControl* drySlider = nullptr;
     qz::ModulatableSliderControl* wetSlider = nullptr;
     std::unique_ptr<qz::PluginToggleControl> drySwitch, wetSwitch;
+    // The switches are as wide as their words.
+    corvel::RelayoutWhenShown relayout { *this, [this] { resized(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShardexOutputComponent)
 };

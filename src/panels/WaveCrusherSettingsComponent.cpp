@@ -100,7 +100,12 @@ void WaveCrusherSettingsComponent::colourChanged()
 
 void WaveCrusherSettingsComponent::retranslate()
 {
+    const auto buttonText = defaultButton.getButtonText();
     defaultButton.setButtonText (TRANS ("Save As Default"));
+
+    if (defaultButton.getButtonText() != buttonText)
+        relayout.textsChanged();
+
     caption.setText (TRANS ("%label%:").replace ("%label%", TRANS ("Report Latency")), juce::dontSendNotification);
     choice.setItemTexts ({ TRANS ("Always"), TRANS ("Never"),
                            TRANS ("Only when %modulename% is active").replace ("%modulename%", "wavecrush") });

@@ -3,6 +3,7 @@
 #include "controls/AnimatedFilledPathButton.h"
 #include "controls/ExtendedComboBox.h"
 #include "controls/QzComboBoxAttachment.h"
+#include "controls/RelayoutWhenShown.h"
 #include "controls/Retranslatable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,6 +48,8 @@ private:
     juce::Label caption;
     corvel::ExtendedComboBox choice;
     std::unique_ptr<corvel::QzComboBoxAttachment> attachment;
+    // The button is as wide as its text.
+    corvel::RelayoutWhenShown relayout { *this, [this] { resized(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveCrusherSettingsComponent)
 };

@@ -33,7 +33,12 @@ PresetInfoComponent::PresetInfoComponent()
 
 void PresetInfoComponent::retranslate()
 {
+    auto labelTexts = [this] { return juce::StringArray { nameLabel.getText(), bankLabel.getText(), authorLabel.getText() }; };
+    const auto before = labelTexts();
     namePresetFields (nameLabel, bankLabel, authorLabel, descriptionLabel);
+
+    if (labelTexts() != before)
+        relayout.textsChanged();
 }
 
 PresetInfoComponent::~PresetInfoComponent()

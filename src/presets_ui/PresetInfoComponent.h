@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RelayoutWhenShown.h"
 #include "controls/Retranslatable.h"
 #include "lookandfeel/methods/PresetInfoLookMethods.h"
 
@@ -14,7 +15,8 @@ class PresetFileChecker;
     their labels; an empty value shows its fallback ("-", "-", "-" and nothing). The owner
     fills it with the preset it points at (showPreset) or empties it (clear). The look lays it
     out by the font height that the browser's layout gives it, -1 until then, once per message
-    loop turn however many fields changed. Message thread only.
+    loop turn however many fields changed, and by its labels' widths, again once they are
+    translated anew and it shows. Message thread only.
 */
 class PresetInfoComponent : public juce::Component,
                             public Retranslatable,
@@ -63,6 +65,8 @@ private:
     juce::Label nameLabel, bankLabel, authorLabel, descriptionLabel;
     juce::TextEditor nameField, bankField, authorField, descriptionField;
     float fontHeight = -1.0f;
+    // The values start after the widest label.
+    RelayoutWhenShown relayout { *this, [this] { resized(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetInfoComponent)
 };

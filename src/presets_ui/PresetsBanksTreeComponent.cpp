@@ -52,7 +52,9 @@ void PresetsBanksTreeComponent::setRoot (const juce::File& folder)
 
 bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! presetfile::isInside (folder, rootFolder))
+    const bool isRoot = rootFolder != juce::File() && folder == rootFolder;
+
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! (isRoot || presetfile::isInside (folder, rootFolder)))
         return false;
 
     // A folder no item shows yet may be new: list again. A list still filling may have

@@ -55,9 +55,8 @@ public:
     void setRoot (const juce::File& folder);
     juce::File getRoot() const { return rootFolder; }
 
-    /** Asks for a folder strictly inside the root to be selected, once the lists show it;
-        false (and nothing changes) for the root itself, a folder outside it or one that does
-        not exist. */
+    /** Asks for the root or a folder inside it to be selected, once the lists show it; false
+        (and nothing changes) for a folder outside the root or one that does not exist. */
     bool selectFolder (const juce::File& folder);
 
     /** The bank last chosen in the tree or asked for by selectFolder. */

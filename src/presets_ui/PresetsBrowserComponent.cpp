@@ -2,6 +2,7 @@
 #include "core/platform/NameCollation.h"
 #include "core/platform/PathHash.h"
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetFolders.h"
 #include "core/presets/PresetSummaries.h"
 #include "presets_ui/PresetsTableModel.h"
 
@@ -22,11 +23,14 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
     // The product's own data folders (the wavetables) are no banks while they hold no preset.
-    banksTree.setBankFilter ([lent = lentChecker] (const juce::File& folder)
+    // Which folders those are is asked of the lent checker (memory only); the walk for a preset
+    // runs after that use, so that the page's going never waits for a disk.
+    banksTree.setBankFilter ([lent = lentChecker, wildcard = "*" + checker.getRoots().extension] (const juce::File& folder)
                              {
-                                 auto isBank = false;
-                                 lent->use ([&] (const PresetFileChecker& c) { isBank = c.getRoots().isBank (folder); });
-                                 return isBank;
+                                 auto isDataFolder = false;
+                                 lent->use ([&] (const PresetFileChecker& c)
+                                            { isDataFolder = c.getRoots().getProductDataFolders().contains (folder); });
+                                 return ! isDataFolder || folderContainsFiles (folder, wildcard, true);
                              });
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
@@ -276,6 +280,7 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
 void PresetsBrowserComponent::showPresetInfo (const juce::String& path)
 {
     // An empty path is no file: the panel shows its fallbacks.
+    infoPath = path;
     infoPanel.showPreset (checker, juce::File (path));
 }
 
@@ -287,11 +292,18 @@ void PresetsBrowserComponent::presetLoaded (const juce::File& file)
 
 void PresetsBrowserComponent::presetRenamed (const juce::File& oldFile, const juce::File& newFile)
 {
-    // The current preset follows its file; so does the page's.
-    if (currentFile == oldFile.getFullPathName())
-        currentFile = newFile.getFullPathName();
+    const auto oldPath = oldFile.getFullPathName(), newPath = newFile.getFullPathName();
 
-    followChange (oldFile.getFullPathName(), newFile);
+    // The current preset follows its file; so do the page's, the selection and the panel.
+    if (currentFile == oldPath)
+        currentFile = newPath;
+
+    presetsTable.followRename (oldPath, newPath);
+    const bool wasShown = infoPath == oldPath;
+    followChange (oldPath, newFile);
+
+    if (wasShown)
+        showPresetInfo (newPath);
 }
 
 void PresetsBrowserComponent::followChange (const juce::String& oldPath, const juce::File& newFile)

@@ -23,9 +23,11 @@ namespace corvel
     and the rows fill in as the files are read (what the bank showed before stays below them
     until the listing arrives). A bank that vanished shows no presets. The
     page follows the current preset: a load makes that preset the page's current one (shown in the
-    panel, its row selected whenever it is listed), and a save, rename or delete changes the
-    list for that one preset; a click on a preset that is gone lists the bank again. The panel shows the selected or hovered
-    preset, and the current one again when the pointer leaves a row. Message thread only.
+    panel, its row selected whenever it is listed; a preset in the root itself shows the root's
+    list), and a save, rename or delete changes the list for that one preset; a renamed preset
+    stays selected and shown under its new name. A click on a preset that is gone lists the
+    bank again. The panel shows the selected or hovered preset, and the current one again when
+    the pointer leaves a row. Message thread only.
 */
 class PresetsBrowserComponent : public juce::Component,
                                 private PresetsBanksTreeComponent::Listener,
@@ -146,6 +148,8 @@ private:
     const Reading reading { checker };
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
+    // The preset the panel shows; empty for none.
+    juce::String infoPath;
     std::vector<ScopedSubscription> subscriptions;
     // The bank whose whole listing the rows show last.
     juce::String listedBank;

@@ -70,6 +70,12 @@ bool PresetsTable::selectPath (const juce::String& path)
     return true;
 }
 
+void PresetsTable::followRename (const juce::String& oldPath, const juce::String& newPath)
+{
+    if (selectedPath == oldPath)
+        selectedPath = newPath;
+}
+
 //==============================================================================
 void PresetsTable::rowClicked (const juce::MouseEvent& e, PresetsTable*, const juce::String& path)
 {
@@ -106,28 +112,26 @@ void PresetsTable::load (const juce::String& path)
     if (path.isEmpty())
         return;
 
-    if (! juce::File (path).existsAsFile())
-    {
-        model->dropGonePath (path);
-        refreshContent();
-        showNotice (TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
-        return;
-    }
-
     // The load begins the undo step itself, and leaves the current preset alone while clean.
-    const juce::File file (path);
-    currentPreset.loadPresetFile (file, &currentPreset.getUndoManager());
-
-    // Listed but refused: what only the full read tells (a damaged part, bytes the quick read
-    // of the lists does not judge), said as a drop's refusal is.
-    if (currentPreset.getPath() != path)
+    // Listed but refused: gone since it was listed, or what only the full read tells (a
+    // damaged part, bytes the quick read of the lists does not judge), said as a drop's
+    // refusal is.
+    currentPreset.loadPresetFile (juce::File (path), &currentPreset.getUndoManager(),
+                                  [table = juce::Component::SafePointer<PresetsTable> (this), path] (presetfile::Refusal why)
     {
-        const auto checked = checker.checkPresetFile (file);
-        const auto why = checked.root == nullptr ? checked.refusal : checker.checkPieces (*checked.root);
+        if (table == nullptr || why == presetfile::Refusal::none)
+            return;
 
-        if (why != presetfile::Refusal::none)
-            showNotice (describePresetRefusal (why), TRANS ("The preset was not loaded"));
-    }
+        if (why == presetfile::Refusal::missing && ! juce::File (path).exists())
+        {
+            table->model->dropGonePath (path);
+            table->refreshContent();
+            table->showNotice (TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
+            return;
+        }
+
+        table->showNotice (describePresetRefusal (why), TRANS ("The preset was not loaded"));
+    });
 }
 
 bool PresetsTable::renamePresetFile (const PresetRoots& roots, PresetFileOperations& operations, const juce::File& file,

@@ -59,6 +59,10 @@ public:
         shown. */
     bool selectPath (const juce::String& path);
 
+    /** A preset was renamed (here or elsewhere): when it is the selected one, the selection
+        follows it to its new path, at the next refreshContent. */
+    void followRename (const juce::String& oldPath, const juce::String& newPath);
+
     juce::TableListBox& getListBox() noexcept { return listBox; }
     PresetsTableModel& getModel() noexcept { return *model; }
     const juce::String& getSelectedPath() const noexcept { return selectedPath; }

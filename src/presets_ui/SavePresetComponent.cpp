@@ -278,22 +278,13 @@ void SavePresetComponent::saveInto (const juce::File& target)
     if (fileOperations == nullptr)
         return;
 
-    bool saved;
     int error = 0;
     auto unreadable = presetfile::Refusal::none;
 
-    {
-        // A host's restore writes the author and the description on its own thread: it sees
-        // them either as they were or with the preset saved.
-        const juce::ScopedLock sl (currentPreset->getStateLock());
-        const auto previousAuthor = currentPreset->getPresetAuthor();
-        const auto previousDescription = currentPreset->getPresetDescription();
-        currentPreset->setPresetInfo (authorEditor.getText(), descriptionEditor.getText());
-        saved = fileOperations->savePreset (target, &error, &unreadable);
-
-        if (! saved)
-            currentPreset->setPresetInfo (previousAuthor, previousDescription);
-    }
+    // The typed author and description are the preset's only once it is saved; a failed save
+    // leaves the ones in use as they were.
+    const CurrentPreset::PresetInfo typed { authorEditor.getText(), descriptionEditor.getText() };
+    const auto saved = fileOperations->savePreset (target, &error, &unreadable, &typed);
 
     if (! saved)
     {

@@ -8,6 +8,7 @@
 #include "FuzzTarget.h"
 #include "unit/support/PlainXmlReference.h"
 
+#include "core/presets/PresetReadHandOff.h"
 #include "core/presets/PresetSummaries.h"
 
 #include <cstdlib>
@@ -57,6 +58,8 @@ void loadAsPreset (corvel::PresetFileManager& manager, const uint8_t* data, size
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
+    // Every load ends within its input however slow the sanitizer makes its read.
+    corvel::PresetReadHandOff::setWaitMsForTests (60000);
     fixture = new shardex::harness::ProcessorFixture();
     shardex::harness::atExit ([] { delete fixture; fixture = nullptr; });
     return 0;

@@ -57,6 +57,32 @@ bool drag (juce::Point<int> from, juce::Point<int> to)
     pumpMessages (50);
     return releaseMouse();
 }
+
+/** The processor's editor in a real window, its presets browser window shown. */
+struct ShownBrowser
+{
+    explicit ShownBrowser (juce::AudioProcessor& processor) : editor (processor)
+    {
+        host.addAndMakeVisible (editor.get());
+        editor->setTopLeftPosition (0, 0);
+        shown = pumpMessagesUntil ([&] { return editor->isShowing(); });
+        holder.showBrowserWindow (window);
+        shown = shown && pumpMessagesUntil ([&] { return browser.isShowing(); });
+    }
+
+    ~ShownBrowser()
+    {
+        window.showWindow (false);
+        host.removeChildComponent (editor.get());
+    }
+
+    FocusedOwnerWindow host { { 60, 60, 1100, 579 } };
+    OpenEditor editor;
+    corvel::PluginWindowsHolder& holder = editor->getWindowsHolder();
+    corvel::NonModalTopWindow& window = holder.getPresetsBrowserWindow();
+    Browser& browser = *holder.getPresetsBrowser();
+    bool shown = false;
+};
 }
 
 TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWithTheRealPointer)
@@ -175,17 +201,10 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     auto& processor = world.start();
     auto other = corvel::createPluginInstance<ProductWithEditor>();
 
-    FocusedOwnerWindow host ({ 60, 60, 1100, 579 });
-    OpenEditor editor (processor);
-    host.addAndMakeVisible (editor.get());
-    editor->setTopLeftPosition (0, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->isShowing(); }));
-
-    auto& holder = editor->getWindowsHolder();
-    auto& window = holder.getPresetsBrowserWindow();
-    auto& browser = *holder.getPresetsBrowser();
-    holder.showBrowserWindow (window);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.isShowing(); }));
+    ShownBrowser shown (processor);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& browser = shown.browser;
     const int userTab = browser.getTabIndex (Browser::userTab);
     browser.setCurrentTabIndex (userTab);
     auto& page = *browser.getPresetPages()[userTab];
@@ -214,7 +233,67 @@ TEST (PresetsBrowserWindow, AClickOnAPresetAnotherInstanceDeletedSaysSoAndDropsT
     EXPECT_EQ (page.getFiles().joinIntoString (","), warm.getFullPathName());
     EXPECT_EQ (processor.getUndoManager().getUndoDescriptions().size(), stepsBefore);
     EXPECT_TRUE (world.manager().getCurrentPreset().getPath().isEmpty());
+}
 
-    window.showWindow (false);
-    host.removeChildComponent (editor.get());
+// The preset in use lies in the user root itself: the browser opens on the root's list with its
+// row selected. "Rename" from a row's right-click menu, typed on the keyboard: the renamed row
+// stays selected and the panel shows it under its new name.
+TEST (PresetsBrowserWindow, APresetInTheUserRootShowsItsRowAndARenamedRowStaysSelectedAndShown)
+{
+    EditorPresetWorld world;
+    const auto loose = writePreset (world.user.getChildFile ("Loose.qzpreset"));
+    const auto cold = writePreset (world.user.getChildFile ("Bank/Cold.qzpreset"), "dry=\"-30\"");
+    auto& processor = world.start();
+    world.manager().getCurrentPreset().loadPresetFile (loose, nullptr);
+
+    ShownBrowser shown (processor);
+    ASSERT_TRUE (shown.shown);
+    auto& window = shown.window;
+    auto& browser = shown.browser;
+    const int userTab = browser.getTabIndex (Browser::userTab);
+    auto& page = *browser.getPresetPages()[userTab];
+    auto& table = page.getPresetsTable();
+    auto& info = page.getInfoPanel();
+    ASSERT_TRUE (settled (page.getBanksTree()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getFiles().size() == 2 && ! page.isListing(); }));
+    pumpMessages (200);
+    saveScreenshot ("presets-browser-root-preset", window.getScreenBounds());
+
+    EXPECT_EQ (browser.getCurrentTabIndex(), userTab);
+    EXPECT_EQ (page.getBanksTree().getFileTree().getSelectedFile(), world.user);
+    EXPECT_EQ (table.getSelectedPath(), loose.getFullPathName());
+    EXPECT_EQ (info.getNameField().getText(), "Loose");
+
+    // The right button on "Cold" selects its row and opens the menu; "Rename" opens its name.
+    auto* coldName = table.getListBox().getCellComponent (2, table.getModel().indexOfPath (cold.getFullPathName()));
+    ASSERT_NE (coldName, nullptr);
+    ASSERT_TRUE (moveMouse (centreOf (*coldName)) && runXdotool ({ "click", "3" }));
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+    {
+        menu = findDesktopComponentNamed ("menu");
+        return menu != nullptr || ! openMenus (*shown.editor).empty();
+    }));
+    pumpMessages (300);
+    menu = menu != nullptr ? findDesktopComponentNamed ("menu") : openMenus (*shown.editor).front();
+    ASSERT_NE (menu, nullptr) << "the menu closed by itself";
+    EXPECT_EQ (table.getSelectedPath(), cold.getFullPathName());
+    ASSERT_TRUE (clickMouse (centreOf (*itemsOf (*menu).front())));
+
+    auto* name = dynamic_cast<juce::Label*> (coldName);
+    ASSERT_NE (name, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return name->isBeingEdited(); }));
+    ASSERT_TRUE (runXdotool ({ "key", "ctrl+a" }));
+    ASSERT_TRUE (runXdotool ({ "type", "Chilly" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return name->getCurrentTextEditor() != nullptr && name->getCurrentTextEditor()->getText() == "Chilly"; }));
+    ASSERT_TRUE (runXdotool ({ "key", "Return" }));
+
+    const auto chilly = cold.getSiblingFile ("Chilly.qzpreset");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return chilly.existsAsFile() && page.getFiles().contains (chilly.getFullPathName()); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isListing(); }));
+    pumpMessages (200);
+    saveScreenshot ("presets-browser-renamed", window.getScreenBounds());
+    EXPECT_EQ (table.getSelectedPath(), chilly.getFullPathName());
+    EXPECT_EQ (info.getNameField().getText(), "Chilly");
+    EXPECT_EQ (info.getBankField().getText(), "Bank");
 }

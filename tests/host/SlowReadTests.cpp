@@ -22,8 +22,9 @@ struct Run
     double wallMs = 0.0;
 };
 
-Run makeInstances (int instances, const juce::String& slowMs, const juce::String& named)
+Run makeInstances (int instances, const juce::String& slowMs, const juce::String& named, const juce::String& pick = {})
 {
+    ::setenv ("SHARDEX_PICK_PROGRAM", pick.toRawUTF8(), 1);
     ::setenv ("SHARDEX_SLOW_READS_MS", slowMs.toRawUTF8(), 1);
     ::setenv ("SHARDEX_SLOW_READS_NAMED", named.toRawUTF8(), 1);
     ::setenv ("LD_PRELOAD", SHARDEX_SLOW_READS_LIBRARY, 1);
@@ -102,6 +103,37 @@ TEST (SlowPresetReads, AHostsScanCreationAndCloseNeverWaitForTheLibrarysDisk)
             EXPECT_LT (waited, 5000.0) << line;
             EXPECT_LT (field (line, "close_ms"), 3000.0) << line;
             EXPECT_EQ ((int) field (line, "programs"), c.presets) << line;
+        }
+    }
+}
+
+// Before, a host's pick of a preset whose read never returned held the plug-in's message thread
+// in the read under the state lock: the host's next save of its project, and the instance's
+// close, never came back.
+TEST (SlowPresetReads, APickedPresetWhoseReadNeverReturnsHoldsNeitherTheHostsSaveNorTheClose)
+{
+    const auto user = userPresets();
+    user.deleteRecursively();
+    ASSERT_TRUE (user.createDirectory());
+
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE (user.getChildFile ("Preset " + juce::String (i) + ".qzpreset").replaceWithText ("<Shardex><PARAMS dry=\"-" + juce::String (i) + "\"/></Shardex>"));
+
+    // Preset 7 answers the list's check and the pick alike: never. Preset 3 answers.
+    for (auto* picked : { "Preset 7", "Preset 3" })
+    {
+        SCOPED_TRACE (picked);
+        const auto run = makeInstances (2, "never", "Preset 7.", picked);
+        ASSERT_TRUE (run.finished) << "the host never came back";
+        EXPECT_EQ (run.exitCode, 0);
+        ASSERT_EQ (run.instances.size(), 2) << run.instances.joinIntoString ("\n");
+
+        for (auto& line : run.instances)
+        {
+            EXPECT_TRUE (line.contains ("save_ms=")) << line;
+            EXPECT_LT (field (line, "save_ms"), 1000.0) << line;
+            EXPECT_LT (field (line, "close_ms"), 3000.0) << line;
+            EXPECT_EQ ((int) field (line, "loaded"), juce::String (picked) == "Preset 3" ? 1 : 0) << line;
         }
     }
 }

@@ -12,13 +12,19 @@
 // opens a project (scan_ms is then 0); one that does not exist is written after the scan.
 // One line per instance: "instance N scan_ms=… create_ms=… question_ms=… names_ms=…
 // blocks_ms=… close_ms=… programs=…". HOME and the data folders come from the environment.
+// With SHARDEX_PICK_PROGRAM set, each instance picks the first program whose name holds it
+// once its first second is over (before, the pick is let pass), and the line adds how long
+// the host's saves of its state took right after the pick and a while later ("save_ms=…",
+// the longer) and whether the state then names the picked preset ("loaded=1").
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -85,14 +91,58 @@ int makeInstance (int number, const juce::String& bundle, const juce::File& know
         instance->processBlock (buffer, midi);
     }
 
+    juce::String picked;
+
+    if (const auto* pick = std::getenv ("SHARDEX_PICK_PROGRAM"); pick != nullptr && *pick != 0)
+    {
+        juce::Thread::sleep (juce::jmax (0, (int) (created + 1100.0 - nowMs())));
+
+        for (int i = 0; i < programs; ++i)
+        {
+            if (instance->getProgramName (i).contains (pick))
+            {
+                instance->setCurrentProgram (i);
+                break;
+            }
+        }
+
+        // The pick reaches the plug-in with the blocks' parameter changes, and its message
+        // thread then starts the load.
+        for (int block = 0; block < 4; ++block)
+            instance->processBlock (buffer, midi);
+
+        double longestSave = 0.0;
+        juce::MemoryBlock state;
+
+        for (auto pause : { 0, 400 })
+        {
+            juce::Thread::sleep (pause);
+            const auto saving = nowMs();
+            instance->getStateInformation (state);
+            longestSave = juce::jmax (longestSave, nowMs() - saving);
+        }
+
+        // Whether the state saved last names the picked preset: the plug-in's own state is the
+        // component's, in base 64 inside the host's.
+        juce::MemoryBlock component;
+        const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* componentState = hostState != nullptr ? hostState->getChildByName ("IComponent") : nullptr;
+        const auto decoded = componentState != nullptr && component.fromBase64Encoding (componentState->getAllSubText());
+        const auto needle = std::string ("path=\"") + pick;
+        const auto* bytes = static_cast<const char*> (component.getData());
+        const auto named = decoded && std::search (bytes, bytes + component.getSize(), needle.begin(), needle.end()) != bytes + component.getSize();
+
+        picked << " save_ms=" << juce::String (longestSave, 2) << " loaded=" << (named ? 1 : 0);
+    }
+
     instance->releaseResources();
     const auto played = nowMs();
     instance = nullptr;
     const auto closed = nowMs();
 
-    std::printf ("instance %d scan_ms=%.2f create_ms=%.2f question_ms=%.2f names_ms=%.2f blocks_ms=%.2f close_ms=%.2f programs=%d\n",
+    std::printf ("instance %d scan_ms=%.2f create_ms=%.2f question_ms=%.2f names_ms=%.2f blocks_ms=%.2f close_ms=%.2f programs=%d%s\n",
                  number, scanned - started, created - scanned, asked - created, named - asked, played - named, closed - played,
-                 programs);
+                 programs, picked.toRawUTF8());
     std::fflush (stdout);
     return 0;
 }

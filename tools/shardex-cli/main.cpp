@@ -765,7 +765,7 @@ int preset (juce::AudioProcessor& processor, Arguments& a)
             return 2;
 
         const auto file = findPreset (roots, lists, name);
-        current.loadPresetFile (file, nullptr);
+        current.loadPresetFileHere (file);
 
         if (current.getPath() != file.getFullPathName())
             return fail ("cannot load " + name + ": " + whyPresetWasRefused (*p, roots, m->getChecker(), file));

@@ -166,10 +166,7 @@ void MidiControlDispatcher::applyProgramChange()
     if (list == nullptr || program >= list->paths.size())
         return;
 
-    const auto path = list->paths[program];
-
-    if (const auto* document = list->documentsByPath[path])
-        programLoader (program, path, *document);
+    programLoader (program, list->paths[program]);
 }
 
 void MidiControlDispatcher::setLearnTarget (const juce::String& paramID)

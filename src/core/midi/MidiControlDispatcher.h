@@ -41,9 +41,9 @@ class ParamSet;
 class MidiControlDispatcher : private ParamsMidiMapper::Listener
 {
 public:
-    /** Loads the preset of a program change. Message thread; the document belongs to the
-        process-wide "MIDI Programs" list and outlives the call. */
-    using ProgramLoader = std::function<void (int program, const juce::String& path, const juce::XmlElement& document)>;
+    /** Loads the preset of a program change, a file of the process-wide "MIDI Programs" list.
+        Message thread. */
+    using ProgramLoader = std::function<void (int program, const juce::String& path)>;
 
     /** A processor whose MIDI a dispatcher applies (the framework's processor): the engine's
         listeners reach the dispatcher through the processor of their parameter tree. */

@@ -1,5 +1,6 @@
 #include "core/platform/SafeFiles.h"
 #include "core/platform/FolderScan.h"
+#include "core/platform/PlainFileRead.h"
 #include "core/platform/Utf8Text.h"
 
 #include "core/presets/PresetFile.h"
@@ -23,88 +24,19 @@ bool isRegularFile (const juce::File& file)
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
-// A descriptor open for reading on the regular file the path leads to (links followed), or -1.
-// What the path leads to is judged before anything is opened for reading: a pipe put in place
-// of the file would block a plain open, and opening a device has effects of its own (a
-// terminal becomes the controlling one, a tape rewinds).
-static int openRegularFile (const char* path)
-{
-   #if JUCE_LINUX
-    // O_PATH follows the links and opens nothing for reading; the file it found is then opened
-    // again through /proc, which opens that very file, whatever has been put at the path since.
-    const int found = ::open (path, O_PATH | O_CLOEXEC);
-
-    if (found < 0)
-        return -1;
-
-    struct stat info;
-    const bool regular = ::fstat (found, &info) == 0 && S_ISREG (info.st_mode);
-    const int fd = regular ? ::open (("/proc/self/fd/" + juce::String (found)).toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY) : -1;
-    const bool withoutProc = regular && fd < 0 && errno == ENOENT;
-    ::close (found);
-
-    if (! withoutProc)
-        return fd;
-   #endif
-
-    // Without /proc: opened without blocking, and judged by what was opened.
-    return ::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-}
-
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
 {
-    if (file.getFullPathName().isEmpty() || maxBytes < 0)
+    struct stat info {};
+    info.st_mode = 0;
+    auto read = plainfiles::readRegular (file.getFullPathName().toRawUTF8(), maxBytes, &info);
+
+    if (identity != nullptr && S_ISREG (info.st_mode))
+        *identity = FileIdentity::of (info);
+
+    if (read.status != plainfiles::ReadStatus::read)
         return std::nullopt;
 
-    const int fd = openRegularFile (file.getFullPathName().toRawUTF8());
-
-    if (fd < 0)
-        return std::nullopt;
-
-    std::optional<juce::MemoryBlock> result;
-    struct stat info;
-
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-    {
-        if (identity != nullptr)
-            *identity = FileIdentity::of (info);
-
-        if ((juce::int64) info.st_size <= maxBytes)
-        {
-            // Room for one byte more than the file had, which tells a file that grew since.
-            juce::MemoryBlock bytes ((size_t) info.st_size + 1);
-            size_t total = 0;
-            bool failed = false;
-
-            while ((juce::int64) total <= maxBytes)
-            {
-                if (total == bytes.getSize())
-                    bytes.setSize ((size_t) juce::jmin ((juce::int64) total * 2, maxBytes + 1));
-
-                const auto n = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
-
-                if (n == 0)
-                    break;
-
-                if (n < 0)
-                {
-                    failed = true;
-                    break;
-                }
-
-                total += (size_t) n;
-            }
-
-            if (! failed && (juce::int64) total <= maxBytes)
-            {
-                bytes.setSize (total);
-                result = std::move (bytes);
-            }
-        }
-    }
-
-    ::close (fd);
-    return result;
+    return juce::MemoryBlock (read.bytes.data(), read.bytes.size());
 }
 
 namespace

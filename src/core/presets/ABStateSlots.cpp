@@ -52,15 +52,10 @@ void ABStateSlots::switchActiveState()
     auto& entering = aIsActive ? stateB : stateA;
     aIsActive = ! aIsActive;
 
-    leaving.deleteAllChildElements();
-    current.getStateXml (leaving);
+    leaving = current.takeSnapshot();
 
-    if (entering.getNumChildElements() > 0)
-    {
-        // Applied from a copy: the state upgrader may rewrite what it is given.
-        juce::XmlElement copy (entering);
-        current.setStateXml (copy, {});
-    }
+    if (entering.state.getNumChildElements() > 0)
+        current.restoreSnapshot (entering);
 }
 
 std::unique_ptr<ABStateSlots::Contents> ABStateSlots::capture()
@@ -91,6 +86,7 @@ void ABStateSlots::performSwitch (juce::UndoManager& undoManager)
 
     undoManager.beginNewTransaction();
     undoManager.perform (new SwitchAction (*this));
+    current.confirmName();
 }
 
 void ABStateSlots::copyLiveStateToInactiveSlot()
@@ -98,8 +94,6 @@ void ABStateSlots::copyLiveStateToInactiveSlot()
     jassert (threadrules::isMessageThread());
 
     const juce::ScopedLock sl (current.getStateLock());
-    auto& inactive = aIsActive ? stateB : stateA;
-    inactive.deleteAllChildElements();
-    current.getStateXml (inactive);
+    (aIsActive ? stateB : stateA) = current.takeSnapshot();
 }
 }

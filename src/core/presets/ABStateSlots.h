@@ -11,9 +11,11 @@ namespace corvel
 class CurrentPreset;
 
 /**
-    The two states behind the A/B switch. Switching stores the live state in the slot being
-    left and applies the other slot once it holds a state; an empty slot is not applied, so the
-    live state carries over into it.
+    The two states behind the A/B switch. Switching stores what is live in the slot being left,
+    whole (the sound, the preset in use with its dirty marker, author and description), and
+    puts the other slot back once it holds one; an empty slot is not applied, so the live state
+    carries over into it. A slot names its preset as an undo step does: once its file is found
+    there as it was (CurrentPreset::restoreSnapshot), else none.
 
     A switch is one undo step that keeps both slots, the active one and the current preset's
     whole state from before and after it: an undo puts back exactly what was there before
@@ -30,10 +32,11 @@ public:
     explicit ABStateSlots (CurrentPreset& current);
 
     bool isAActive() const noexcept { return aIsActive; }
-    /** The stored state of slot A (tag "stateAxml") or B ("stateBxml"); no children when empty. */
-    const juce::XmlElement& getSlot (bool a) const noexcept { return a ? stateA : stateB; }
+    /** The stored pieces of slot A or B; no children when empty. */
+    const juce::XmlElement& getSlot (bool a) const noexcept { return (a ? stateA : stateB).state; }
 
-    /** A new transaction holding one switch: one undo step. */
+    /** A new transaction holding one switch: one undo step. Message thread, holding no state
+        lock (the name the slot gives is looked at once the switch is done). */
     void performSwitch (juce::UndoManager&);
 
     /** Stores the live state, what the user hears now, in the inactive slot. Not undoable. */
@@ -43,7 +46,7 @@ private:
     /** Both slots, which one is active, and the current preset's whole state. */
     struct Contents
     {
-        juce::XmlElement a { "stateAxml" }, b { "stateBxml" };
+        PresetSnapshot a, b;
         bool aActive = true;
         PresetSnapshot live;
     };
@@ -57,7 +60,7 @@ private:
     void switchActiveState();
 
     CurrentPreset& current;
-    juce::XmlElement stateA { "stateAxml" }, stateB { "stateBxml" };
+    PresetSnapshot stateA, stateB;
     bool aIsActive = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ABStateSlots)

@@ -255,17 +255,15 @@ void HostPrograms::loadProgram (int index)
 
     // Compared with the preset that is current now, not the last program the host chose:
     // the user may have browsed elsewhere since.
-    const juce::ScopedLock stateHeld (stateLock);
-
-    const auto before = currentPreset.getPath();
-
-    if (path.equalsIgnoreCase (before))
+    if (path.equalsIgnoreCase (currentPreset.getPath()))
         return;
 
-    // A file gone, or no preset any more, is refused with nothing changed.
-    currentPreset.loadPresetFile (juce::File (path), nullptr);
-
-    if (currentPreset.getPath() != before && onProgramLoaded)
-        onProgramLoaded();
+    // Read off the message thread and with no lock held; a file gone, or no preset any more,
+    // is refused with nothing changed.
+    currentPreset.loadPresetFile (juce::File (path), nullptr, [this] (presetfile::Refusal why)
+    {
+        if (why == presetfile::Refusal::none && onProgramLoaded)
+            onProgramLoaded();
+    });
 }
 }

@@ -60,8 +60,10 @@ public:
     /** Loads the program's preset: at once on the message thread, else posted there. */
     void setCurrentProgram (int index);
 
-    /** Message thread. Ignored in the first second after construction (hosts restore their
-        own program then, after the state) and when the program's file is the current preset. */
+    /** Message thread, holding no state lock. Ignored in the first second after construction
+        (hosts restore their own program then, after the state) and when the program's file is
+        the current preset. The file is read as CurrentPreset::loadPresetFile reads it: the
+        load may end a little later, on the message thread. */
     void loadProgram (int index);
 
     /** Called on the message thread after a program's preset was loaded. */

@@ -12,13 +12,22 @@ namespace corvel
 namespace
 {
     const char* const rootNames[] = { "FACTORY", "USER", "DESIGNER" };
+
+    // Sixteen hex digits, as append writes them; anything else is no digest.
+    juce::uint64 digestOf (const juce::String& text)
+    {
+        if (text.length() != 16 || ! text.containsOnly ("0123456789abcdefABCDEF"))
+            return 0;
+
+        return (juce::uint64) text.getHexValue64();
+    }
 }
 
 LastPresetElement::LastPresetElement (const PresetRoots& r) : roots (r)
 {
 }
 
-void LastPresetElement::append (juce::XmlElement& parent, const juce::File& current, bool dirty) const
+void LastPresetElement::append (juce::XmlElement& parent, const juce::File& current, bool dirty, juce::uint64 digest) const
 {
     jassert (! threadrules::isAudioThread());
 
@@ -33,6 +42,10 @@ void LastPresetElement::append (juce::XmlElement& parent, const juce::File& curr
         element->setAttribute ("root", rootNames[i]);
         element->setAttribute ("path", current.getRelativePathFrom (rootFiles[i]).replaceCharacter ('\\', '/'));
         element->setAttribute ("dirty", dirty ? 1 : 0);
+
+        if (digest != 0)
+            element->setAttribute ("digest", juce::String::toHexString ((juce::int64) digest).paddedLeft ('0', 16));
+
         return;
     }
 }
@@ -67,15 +80,18 @@ juce::File LastPresetElement::resolveLegacyPath (const juce::String& rawPath) co
 std::optional<juce::File> LastPresetElement::findTarget (const juce::XmlElement& element,
                                                          std::optional<const juce::XmlElement*> ownLastPreset,
                                                          const PresetStateManager* firstPiece, const juce::String& currentFile,
-                                                         bool& savedDirty) const
+                                                         bool& savedDirty, juce::uint64& savedDigest) const
 {
     jassert (! threadrules::isAudioThread());
+
+    savedDigest = 0;
 
     const auto* lastPreset = ownLastPreset.has_value() ? *ownLastPreset : firstChildTagged (element, "lastPreset");
 
     if (lastPreset != nullptr)
     {
         savedDirty = lastPreset->getBoolAttribute ("dirty", false);
+        savedDigest = digestOf (lastPreset->getStringAttribute ("digest"));
         const auto rootName = lastPreset->getStringAttribute ("root");
         const juce::File rootFiles[] = { roots.factory, roots.user, roots.designers };
 

@@ -42,29 +42,6 @@ void PresetFileChecker::piecesChanged()
     rules = std::move (made);
 }
 
-bool PresetFileChecker::isValidPresetFile (const juce::File& file) const
-{
-    return readValidPresetFile (file) != nullptr;
-}
-
-std::unique_ptr<juce::XmlElement> PresetFileChecker::readValidPresetFile (const juce::File& file) const
-{
-    return checkPresetFile (file).root;
-}
-
-std::unique_ptr<juce::XmlElement> PresetFileChecker::readLoadablePreset (const juce::File& file) const
-{
-    if (! roots.isInsideRoots (file))
-        return nullptr;
-
-    auto root = readValidPresetFile (file);
-
-    if (root == nullptr || ! piecesAccept (*root))
-        return nullptr;
-
-    return root;
-}
-
 std::unique_ptr<juce::XmlElement> PresetFileChecker::readValidPresetText (const juce::String& text) const
 {
     return checkPresetText (text).root;
@@ -111,7 +88,7 @@ void PresetFileChecker::addNamesRead (XmlNamesRead& names) const
     names.add ({ "author", "description", "type" });
     // LastPresetElement's, and its older form's.
     names.addTag ("lastPreset");
-    names.add ({ "root", "path", "dirty", "preset" });
+    names.add ({ "root", "path", "dirty", "digest", "preset" });
 
     if (auto* first = getFirstPiece())
         names.addTag (first->getId() + "LastLoadedPreset");

@@ -64,17 +64,12 @@ public:
         one, damaged when a piece refuses its element. */
     presetfile::Refusal checkPieces (const juce::XmlElement& root) const;
 
-    bool isValidPresetFile (const juce::File& file) const;
-    /** The parsed root of a file that passes isValidPresetFile, or null: the file is read once. */
-    std::unique_ptr<juce::XmlElement> readValidPresetFile (const juce::File& file) const;
+    bool isValidPresetFile (const juce::File& file) const { return checkPresetFile (file).root != nullptr; }
     /** The parsed root of a whole state given as text from outside (the clipboard), or null:
         no longer than a preset file may be, safe to parse, under the state root tag, holding an
         element of every registered piece (a missing one would fall back to its default) and
         none that its piece refuses. */
     std::unique_ptr<juce::XmlElement> readValidPresetText (const juce::String& text) const;
-    /** The parsed root of a file that may be applied (a valid preset inside the roots whose
-        pieces accept their elements), or null. */
-    std::unique_ptr<juce::XmlElement> readLoadablePreset (const juce::File& file) const;
 
     juce::String readDescription (const juce::XmlElement& root) const { return getRules()->readDescription (root); }
     juce::String readAuthor (const juce::XmlElement& root) const { return getRules()->readAuthor (root); }

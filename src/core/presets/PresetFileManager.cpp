@@ -76,6 +76,6 @@ void PresetFileManager::loadDefaultPreset()
     const auto path = PresetFileOperations::getDefaultPreset (*settings.getFile(), getSettingsKey());
 
     if (path.isNotEmpty())
-        current.loadPresetFile (presetfile::fileFromAbsolutePath (path), nullptr);
+        current.loadPresetFileHere (presetfile::fileFromAbsolutePath (path));
 }
 }

@@ -1,4 +1,5 @@
 #include "core/presets/PresetFileOperations.h"
+#include "core/platform/PlainFileRead.h"
 #include "core/platform/Platform.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/CurrentPreset.h"
@@ -27,9 +28,10 @@ void PresetFileOperations::detachEvents()
     bankCreated.detach();
 }
 
-bool PresetFileOperations::savePreset (const juce::File& file, int* error, presetfile::Refusal* unreadable)
+bool PresetFileOperations::savePreset (const juce::File& file, int* error, presetfile::Refusal* unreadable,
+                                       const CurrentPreset::PresetInfo* info)
 {
-    const juce::ScopedLock sl (stateLock);
+    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
 
     if (error != nullptr)
         *error = 0;
@@ -40,12 +42,65 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
     if (! roots.isWritableInsideRoots (file) || file.isDirectory())
         return false;
 
+    return writePreset (file, digestOfFileAt (file), error, unreadable, info);
+}
+
+bool PresetFileOperations::updateCurrentPreset (const juce::File& named, UpdateRefusal* refusal, int* error,
+                                                presetfile::Refusal* unreadable)
+{
+    jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
+
+    auto refused = [refusal] (UpdateRefusal why)
+    {
+        if (refusal != nullptr)
+            *refusal = why;
+
+        return false;
+    };
+
+    if (error != nullptr)
+        *error = 0;
+
+    if (unreadable != nullptr)
+        *unreadable = presetfile::Refusal::none;
+
+    if (refusal != nullptr)
+        *refusal = UpdateRefusal::none;
+
+    // The file the sound came from, as the name in use says it, and nothing else.
+    const auto inUse = current.getMark();
+    const juce::File file (inUse.path);
+
+    if (! inUse.namesAFile() || file != named || ! presetfile::isInside (file, roots.user) || ! roots.isWritableInsideRoots (file))
+        return refused (UpdateRefusal::noPresetInUse);
+
+    const auto before = digestOfFileAt (file);
+
+    if (before == 0)
+        return refused (UpdateRefusal::gone);
+
+    // Replaced or changed by another program since: not the file this sound came from.
+    if (inUse.digest != 0 && before != inUse.digest)
+        return refused (UpdateRefusal::changedElsewhere);
+
+    return writePreset (file, before, error, unreadable);
+}
+
+juce::uint64 PresetFileOperations::digestOfFileAt (const juce::File& file)
+{
+    const auto read = plainfiles::readRegular (file.getFullPathName().toRawUTF8(), presetfile::maxFileBytes);
+    return read.status == plainfiles::ReadStatus::read ? plainfiles::digestOf (read.bytes.data(), read.bytes.size()) : 0;
+}
+
+bool PresetFileOperations::writePreset (const juce::File& file, juce::uint64 before, int* error, presetfile::Refusal* unreadable,
+                                        const CurrentPreset::PresetInfo* info)
+{
     auto root = createPresetRootElement (file);
 
     if (root == nullptr)
         return false;
 
-    current.appendPresetContent (*root);
+    current.appendPresetContent (*root, info);
     const auto text = presetfile::textOf (*root);
 
     // What a load of the file would make of it, before it replaces the previous one: a preset
@@ -66,7 +121,7 @@ bool PresetFileOperations::savePreset (const juce::File& file, int* error, prese
 
     lists.addSavedPreset (file);
     presetSaved.send (file, nameOf (file));
-    current.loadPresetFile (file, nullptr);
+    current.followSavedFile (file, before, plainfiles::digestOf (text.getData(), text.getSize()), info);
     return true;
 }
 
@@ -83,7 +138,7 @@ bool PresetFileOperations::deletePreset (const juce::File& file)
     const juce::ScopedLock sl (stateLock);
 
     // Deleting another preset leaves the one in use as it is.
-    current.forgetFile (file, false);
+    current.forgetDeletedFile (file, false);
     lists.removeDeletedPreset (file);
     followDefaultPreset (file, {});
     presetDeleted.send (file, nameOf (file));
@@ -108,18 +163,12 @@ bool PresetFileOperations::renamePreset (const juce::File& file, const juce::Str
     if (renamed == file || ! roots.isWritableInsideRoots (renamed))
         return false;
 
-    {
-        // A host saving meanwhile stores either the old path with the old file or the new
-        // path with the new file.
-        const juce::ScopedLock sl (stateLock);
+    if (! safefiles::moveWithoutReplacing (file, renamed))
+        return false;
 
-        if (! safefiles::moveWithoutReplacing (file, renamed))
-            return false;
-
-        presetsummaries::moved (checker, file, renamed);
-        current.followRenamedFile (file, renamed);
-        lists.followRenamedPreset (file, renamed);
-    }
+    presetsummaries::moved (checker, file, renamed);
+    current.followRenamedFile (file, renamed);
+    lists.followRenamedPreset (file, renamed);
 
     followDefaultPreset (file, renamed);
     presetRenamed.send (file, renamed);

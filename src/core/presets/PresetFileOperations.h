@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadBroadcaster.h"
+#include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/ProcessorStateAccess.h"
 
@@ -8,7 +9,6 @@
 
 namespace corvel
 {
-class CurrentPreset;
 class PresetFileChecker;
 class PresetLists;
 class PresetRoots;
@@ -21,8 +21,9 @@ class PresetSettingsEntry;
     only the one file's entries, and writes nothing outside the roots.
 
     Threads: the message thread. The lists and the current preset change under the processor's
-    state lock, since a host may save or restore its state meanwhile on its own thread. Its
-    events are heard on the message thread.
+    state lock, since a host may save or restore its state meanwhile on its own thread, which
+    is never held while a file is written, moved or read. Its events are heard on the message
+    thread.
 */
 class PresetFileOperations
 {
@@ -30,12 +31,35 @@ public:
     PresetFileOperations (const ProcessorStateAccess& processor, const PresetRoots& roots, const PresetFileChecker& checker,
                           PresetSettingsEntry& settings, PresetLists& lists, CurrentPreset& current);
 
-    /** Writes the current state as a preset. False (and nothing changed, nobody told) when
-        the file lies outside the roots, could not be written, or would not load again: error,
-        when given, is then the write's errno as safefiles::replaceWithData gives it (0 when no
-        write was tried), and unreadable, when given, why the preset's own checks would refuse
-        what was to be written (none otherwise; the previous file then stays as it was). */
-    bool savePreset (const juce::File& file, int* error = nullptr, presetfile::Refusal* unreadable = nullptr);
+    /** Writes the current state as a preset, which becomes the preset in use. False (and
+        nothing changed, nobody told) when the file lies outside the roots, could not be
+        written, or would not load again: error, when given, is then the write's errno as
+        safefiles::replaceWithData gives it (0 when no write was tried), and unreadable, when
+        given, why the preset's own checks would refuse what was to be written (none otherwise;
+        the previous file then stays as it was). With info, the preset gets that author and
+        description, and keeps them once saved. Message thread, holding no state lock. */
+    bool savePreset (const juce::File& file, int* error = nullptr, presetfile::Refusal* unreadable = nullptr,
+                     const CurrentPreset::PresetInfo* info = nullptr);
+
+    /** Why an update of the preset in use wrote nothing before any write was tried. */
+    enum class UpdateRefusal
+    {
+        none,
+        /** No preset is in use, it is not the one named, or not one of the user's own. */
+        noPresetInUse,
+        /** Its file is gone. */
+        gone,
+        /** Its file holds other bytes than those the sound came from: changed or replaced
+            by another program since. */
+        changedElsewhere
+    };
+
+    /** Writes the current state over the preset in use, the header's "Save": only when it is
+        the file the asker named (what the header showed), one of the user's own, and its file
+        is still the one the sound came from (see CurrentPreset). False otherwise, with refusal
+        saying why, or as savePreset says. Message thread, holding no state lock. */
+    bool updateCurrentPreset (const juce::File& named, UpdateRefusal* refusal, int* error = nullptr,
+                              presetfile::Refusal* unreadable = nullptr);
 
     /** Moves a user preset to the Trash and drops it from the lists; when it was the current
         preset, there is none afterwards. False, with the lists unchanged, when the file is not
@@ -84,6 +108,11 @@ public:
     void detachEvents();
 
 private:
+    /** savePreset once the file was judged; before is the digest of what it held (0: nothing). */
+    bool writePreset (const juce::File& file, juce::uint64 before, int* error, presetfile::Refusal* unreadable,
+                      const CurrentPreset::PresetInfo* info = nullptr);
+    /** The digest of the bytes of the file at the path now; 0 when none can be read. */
+    static juce::uint64 digestOfFileAt (const juce::File& file);
     /** The default preset stored as from becomes to; none when to is no file. */
     void followDefaultPreset (const juce::File& from, const juce::File& to);
     static juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }

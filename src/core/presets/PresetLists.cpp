@@ -341,6 +341,8 @@ void PresetLists::addSavedPreset (const juce::File& file)
 void PresetLists::followRenamedPreset (const juce::File& from, const juce::File& to)
 {
     const auto oldPath = from.getFullPathName(), newPath = to.getFullPathName();
+    // Looked at before the lock is taken: no file is read under it.
+    const auto listed = presetsummaries::get (checker, to).valid;
 
     {
         const juce::ScopedLock sl (stateLock);
@@ -354,7 +356,7 @@ void PresetLists::followRenamedPreset (const juce::File& from, const juce::File&
         // In its place by the new name.
         user.removeString (oldPath);
 
-        if (presetsummaries::get (checker, to).valid)
+        if (listed)
             NameCollation::insertFile (user, to);
     }
 

@@ -43,7 +43,7 @@ bool PresetRoots::isInsideRoots (const juce::File& file) const
 
 bool PresetRoots::isUserFile (const juce::File& file) const
 {
-    return ! presetfile::isInside (file, factory) && ! presetfile::isInside (file, designers);
+    return file != juce::File() && ! presetfile::isInside (file, factory) && ! presetfile::isInside (file, designers);
 }
 
 bool PresetRoots::isWritableInsideRoots (const juce::File& file) const

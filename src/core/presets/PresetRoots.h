@@ -31,8 +31,8 @@ public:
 
     /** True when the file lies below one of the three roots. */
     bool isInsideRoots (const juce::File& file) const;
-    /** True when the file lies below neither the factory nor the designers root: one of the
-        user's own, which "Save" may write over. */
+    /** True for a file (not none) that lies below neither the factory nor the designers root:
+        one of the user's own, which "Save" may write over. */
     bool isUserFile (const juce::File& file) const;
     /** True when the file lies below a root and writing it lands inside that root once links
         are resolved. */

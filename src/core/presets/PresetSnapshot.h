@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presets/PresetFileMark.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -11,12 +13,14 @@ namespace corvel
     with its dirty flag, author and description, and the state the preset had when it was last
     clean (what the dirty flag is measured against). An undo step keeps one from before it and,
     where it cannot redo by repeating itself, one from after: putting one back brings back the
-    sound, the name and the dirty marker exactly, without reading any file again.
+    sound and the dirty marker exactly, without reading any file again, and the name once its
+    file is found there as it was.
 */
 struct PresetSnapshot
 {
     juce::XmlElement state { "state" };
-    juce::String file;
+    /** The preset in use then (or the one a step then named and had not looked at yet). */
+    PresetFileMark preset;
     bool dirty = false;
     juce::String author, description;
     std::shared_ptr<const juce::XmlElement> cleanState;

@@ -40,4 +40,23 @@ juce::String describeSaveFailure (int error, presetfile::Refusal unreadable)
 {
     return unreadable != presetfile::Refusal::none ? describeUnreadableWrite (unreadable) : describeSaveFailure (error);
 }
+
+juce::String describeUpdateRefusal (PresetFileOperations::UpdateRefusal why)
+{
+    using UpdateRefusal = PresetFileOperations::UpdateRefusal;
+
+    switch (why)
+    {
+        case UpdateRefusal::noPresetInUse:
+            return TRANS ("No preset of yours is in use to update: save the sound with Save as.");
+        case UpdateRefusal::gone:
+            return TRANS ("This preset is no longer there: it was deleted or moved elsewhere.");
+        case UpdateRefusal::changedElsewhere:
+            return TRANS ("Its file was changed or replaced by another program since: save the sound with Save as, under a new name.");
+        case UpdateRefusal::none:
+            break;
+    }
+
+    return {};
+}
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presets/PresetFile.h"
+#include "core/presets/PresetFileOperations.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,4 +22,8 @@ juce::String describeUnreadableWrite (presetfile::Refusal why);
 /** Why a save failed: describeUnreadableWrite when what was to be written would not load
     again, else describeSaveFailure of the write's errno. */
 juce::String describeSaveFailure (int error, presetfile::Refusal unreadable);
+
+/** Why the header's "Save" wrote nothing before it tried to write, as one short sentence in
+    the interface language. Empty for UpdateRefusal::none. */
+juce::String describeUpdateRefusal (PresetFileOperations::UpdateRefusal why);
 }

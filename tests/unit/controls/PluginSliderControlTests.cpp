@@ -139,7 +139,7 @@ TEST (PluginSliderControl, DragsDefaultsAndPopupClicks)
     EXPECT_TRUE (log.events.isEmpty()) << log.joined();
 }
 
-TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
+TEST (PluginSliderControl, CaptionShowsTheFrozenStateAlsoOfParametersFrozenBeforeItWasBuilt)
 {
     ControlRig rig;
     auto& frozen = *rig.processor->getFrozenParams();
@@ -149,12 +149,14 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
                                    juce::Slider::TwoValueHorizontal, "Band");
     qz::PluginSliderControl knob (*rig.processor, rig.parameter ("OutputFilterFreq"), juce::Slider::RotaryVerticalDrag, "Freq");
     const auto lookText = knob.getLabel().findColour (juce::Label::textColourId);
+    const juce::Colour grey (0xff808080);
     range.setColour (juce::Slider::thumbColourId, juce::Colours::orange);
     knob.setColour (juce::Slider::trackColourId, juce::Colours::cyan);
 
-    // Built while frozen: the looks see it; the caption waits for the first change.
+    // Built while one of its two is frozen: the caption shows it from the start (the thumb
+    // colour of a linear control), in the colour the control has now.
     EXPECT_TRUE (range.isFrozen());
-    EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), lookText);
+    EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colours::orange);
 
     ChangeCounter rangeChanges, knobChanges;
     range.addChangeListener (&rangeChanges);
@@ -164,22 +166,27 @@ TEST (PluginSliderControl, CaptionShowsWhenAllItsParametersAreFrozen)
     shardex::test::pumpMessages (50);
     EXPECT_EQ (rangeChanges.changes + knobChanges.changes, 0);
 
-    // One of two frozen: the thumb colour of a linear control, the track colour of a knob.
-    frozen.setFrozen ("InputFilterFreq", false);
-    EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return rangeChanges.changes > 0; }));
+    // All frozen: grey; one of two: the thumb colour again; none: the look's, as built (a
+    // knob's track colour is never its caption's).
+    struct Step { const char* id; bool frozen; juce::Colour range, knob; };
+    const Step steps[] = {
+        { "OutputFilterFreq", true, grey, grey },
+        { "InputFilterFreq", false, juce::Colours::orange, grey },
+        { "OutputFilterFreq", false, lookText, lookText },
+    };
+
+    for (auto& step : steps)
+    {
+        const auto before = rangeChanges.changes;
+        frozen.setFrozen (step.id, step.frozen);
+        EXPECT_TRUE (shardex::test::pumpMessagesUntil ([&] { return rangeChanges.changes > before; })) << step.id;
+        EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), step.range) << step.id << " " << step.frozen;
+        EXPECT_EQ (knob.getLabel().findColour (juce::Label::textColourId), step.knob) << step.id << " " << step.frozen;
+    }
+
     shardex::test::pumpMessages (20);
-    EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colours::orange);
-    EXPECT_EQ (rangeChanges.changes, 1);
-    EXPECT_EQ (knobChanges.changes, 0);
-
-    frozen.setFrozen ("OutputFilterFreq", true);
-    frozen.setFrozen ("InputFilterFreq", true);
-    EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colour (0xff808080));
-    EXPECT_EQ (knob.getLabel().findColour (juce::Label::textColourId), juce::Colour (0xff808080));
-
-    frozen.setFrozen ("OutputFilterFreq", false);
-    EXPECT_EQ (knob.getLabel().findColour (juce::Label::textColourId), juce::Colours::cyan);
-    EXPECT_EQ (range.getLabel().findColour (juce::Label::textColourId), juce::Colours::orange);
+    EXPECT_EQ (rangeChanges.changes, 3);
+    EXPECT_EQ (knobChanges.changes, 2);
 
     range.removeChangeListener (&rangeChanges);
     knob.removeChangeListener (&knobChanges);

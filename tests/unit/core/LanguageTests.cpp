@@ -212,6 +212,8 @@ const char* const interfaceTexts[] = {
     "The folder cannot be reached.",
     "The disk is full.", "The folder cannot be written.", "The presets folder is not a folder.",
     "It would be too large to load again.", "It would not load again: a text in it is too long.",
+    "No preset of yours is in use to update: save the sound with Save as.",
+    "Its file was changed or replaced by another program since: save the sound with Save as, under a new name.",
     // presets browser tabs
     "factory", "designers", "user", "recent",
     // product

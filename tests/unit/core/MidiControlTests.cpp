@@ -78,9 +78,9 @@ struct FakeProgramLoader
 {
     void attach (corvel::PluginProcessor& p)
     {
-        p.getMidiControl().setProgramLoader ([this] (int program, const juce::String& path, const juce::XmlElement& doc)
+        p.getMidiControl().setProgramLoader ([this] (int program, const juce::String& path)
         {
-            loads.add (juce::String (program) + " " + path.fromLastOccurrenceOf ("/", false, false) + " " + doc.getStringAttribute ("name"));
+            loads.add (juce::String (program) + " " + path.fromLastOccurrenceOf ("/", false, false));
         });
     }
 
@@ -328,8 +328,8 @@ TEST (MidiControl, ProgramChangeLoadsTheProgramOfItsNumberOnAnyChannel)
 
     struct Case { bool enabled; juce::MidiMessage message; const char* loaded; };
     const Case cases[] = {
-        { true, juce::MidiMessage::programChange (1, 0), "0 program 0.qzpreset program 0" },
-        { true, juce::MidiMessage::programChange (16, 4), "4 program 4.qzpreset program 4" },
+        { true, juce::MidiMessage::programChange (1, 0), "0 program 0.qzpreset" },
+        { true, juce::MidiMessage::programChange (16, 4), "4 program 4.qzpreset" },
         { true, juce::MidiMessage::programChange (3, 5), "" },   // past the list
         { true, juce::MidiMessage::programChange (3, 127), "" },
         { false, juce::MidiMessage::programChange (3, 1), "" },  // program change switched off
@@ -362,7 +362,7 @@ TEST (MidiControl, ABurstOfProgramChangesLoadsOnlyTheLast)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! loader.loads.isEmpty(); }));
     p->getTick().tickNow();
 
-    EXPECT_EQ (loader.loads, juce::StringArray ("2 program 2.qzpreset program 2"));
+    EXPECT_EQ (loader.loads, juce::StringArray ("2 program 2.qzpreset"));
 }
 
 TEST (MidiControl, AnEmptyProgramListLoadsNothing)

@@ -149,6 +149,8 @@ TEST (PresetLibrary, ThePluginStateCarriesTheCurrentPresetAndItsDirtyFlag)
 
     auto restored = corvel::createPluginInstance<FrameworkProcessor>();
     restored->setStateInformation (state.getData(), (int) state.getSize());
+    // The name, once the message thread has looked at the file: a restore reads none.
+    runMessagesPostedSoFar();
     EXPECT_EQ (restored->getPresetManager()->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (restored->getPresetManager()->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (restored->getParameterTree().getRawParameterValue ("dry")->load(), -4.0f, 1.0e-4f);

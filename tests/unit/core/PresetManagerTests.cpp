@@ -164,6 +164,8 @@ TEST (PresetManager, NextAndPreviousCycleThroughUserFactoryAndDesignerPresets)
     m->getCurrentPreset().loadAdjacentPreset (+1);
     EXPECT_EQ (currentName (*m), "f1");
     world.processor->getUndoManager().undo();
+    // The name the step put back, once looked at.
+    runMessagesPostedSoFar();
     EXPECT_EQ (currentName (*m), "u2");
 }
 
@@ -216,12 +218,15 @@ TEST (PresetManager, UndoOfALoadBringsBackThePreviousPresetWithItsEditsAndDirtyF
     EXPECT_EQ (numUndoSteps (um), 1);
 
     ASSERT_TRUE (um.undo());
+    // The name the step put back, once looked at.
+    runMessagesPostedSoFar();
     EXPECT_EQ (currentName (*m), "A");
     EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -3.0f, 1.0e-4f);
     EXPECT_EQ (m->getLists().getRecentList()[0], a.getFullPathName());
 
     ASSERT_TRUE (um.redo());
+    runMessagesPostedSoFar();
     EXPECT_EQ (currentName (*m), "B");
     EXPECT_FALSE (m->getCurrentPreset().getDirtyTracker().presetDirty);
 
@@ -267,6 +272,8 @@ TEST (PresetManager, StateNamesTheCurrentPresetByRootAndRelativePath)
     listener.listenTo (*other);
     listener.calls.clear();
     ASSERT_TRUE (other->getCurrentPreset().setStateXml (state, {}));
+    // The name, once the message thread has looked at the file: a restore reads none.
+    runMessagesPostedSoFar();
     EXPECT_EQ (other->getCurrentPreset().getPath(), a.getFullPathName());
     EXPECT_TRUE (other->getCurrentPreset().getDirtyTracker().presetDirty);
     EXPECT_NEAR (world.value ("dry"), -7.0f, 1.0e-4f);
@@ -308,7 +315,8 @@ TEST (PresetManager, AStateNeverLoadsAPresetFromOutsideTheRoots)
         ASSERT_NE (state, nullptr);
         EXPECT_TRUE (m->getCurrentPreset().setStateXml (*state, {}));
 
-        EXPECT_EQ (m->getCurrentPreset().getPath(), a.getFullPathName()) << lastPreset;
+        // The sound is the state's: no preset is in use, not the one in use before.
+        EXPECT_TRUE (m->getCurrentPreset().getPath().isEmpty()) << lastPreset;
         EXPECT_TRUE (m->getCurrentPreset().getDirtyTracker().presetDirty) << lastPreset;
         EXPECT_NEAR (world.value ("dry"), -20.0f, 1.0e-4f) << lastPreset;
         EXPECT_EQ (extra.value, "mine") << lastPreset;

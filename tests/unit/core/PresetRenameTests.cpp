@@ -123,9 +123,11 @@ TEST (PresetRename, ARedoOfALoadNamesOnlyTheFileItLoadedWhereverItWasRenamedTo)
 
         c.change (m, p1);
         ASSERT_TRUE (undo.undo());
+        runMessagesPostedSoFar();
         EXPECT_EQ (current.getPath(), p2.getFullPathName());
 
         ASSERT_TRUE (undo.redo());
+        runMessagesPostedSoFar();
         EXPECT_NEAR (world.value ("dry"), -11.0f, 1.0e-4f);
         EXPECT_EQ (juce::File (current.getPath()).getFileNameWithoutExtension(), c.named);
         EXPECT_FALSE (current.isDirty());

@@ -108,7 +108,9 @@ TEST (XmlNesting, MarkupOnlyJucesParserFollowsIsRefusedWhereverTextEnters)
         // Listed, loaded, dropped.
         EXPECT_FALSE (m.getChecker().readPresetSummary (file).valid) << file.getFullPathName();
         EXPECT_EQ (m.getChecker().checkPresetFile (file).refusal, corvel::presetfile::Refusal::notXml) << file.getFullPathName();
-        EXPECT_EQ (m.getCurrentPreset().loadPresetFromAnywhere (file, p.getUndoManager()), corvel::presetfile::Refusal::notXml) << file.getFullPathName();
+        auto dropRefusal = corvel::presetfile::Refusal::none;
+        m.getCurrentPreset().loadPresetFromAnywhere (file, p.getUndoManager(), [&dropRefusal] (auto why) { dropRefusal = why; });
+        EXPECT_EQ (dropRefusal, corvel::presetfile::Refusal::notXml) << file.getFullPathName();
         m.getCurrentPreset().loadPresetFile (file, &m.getCurrentPreset().getUndoManager());
         EXPECT_NE (m.getCurrentPreset().getPath(), file.getFullPathName());
         EXPECT_FLOAT_EQ (world.value ("dry"), -20.0f) << file.getFullPathName();

@@ -3,7 +3,9 @@
 #include "unit/support/MatrixConnections.h"
 #include "unit/support/PresetTestSupport.h"
 #include "unit/support/ProductWithEditor.h"
+#include "unit/support/RecordingPeer.h"
 #include "unit/support/ShownTextsWalk.h"
+#include "unit/support/ThemedEditor.h"
 #include "unit/support/TestSupport.h"
 #include "unit/support/UndoTestSupport.h"
 #include "unit/support/UiStateWalk.h"
@@ -20,6 +22,8 @@
 #include "presets_ui/CreateBankComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace shardex::test;
 
@@ -70,24 +74,6 @@ ShardexEditor& productOf (OpenEditor& open)
     return dynamic_cast<ShardexEditor&> (*open.get());
 }
 
-/** Lets the editor's tick and posted messages run, then puts every animation at its end. The
-    thumbnails take the pictures they were asked for, as they do on screen. */
-void settle (ShardexEditor& editor)
-{
-    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
-
-    for (int i = 0; i < 3; ++i)
-    {
-        editor.getProcessor().getTick().tickNow();
-        runMessagesPostedSoFar();
-
-        for (int t = 0; t < gallery.getNumModulators(); ++t)
-            gallery.getThumbnail (t)->updateOnTick();
-    }
-
-    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
-}
-
 /** What a musician may have open at once: an overlay on an effect panel and one on the
     envelope, a modulator enlarged, the right connection column scrolled, the Splint offer, the
     release notes, and the presets browser on its user tab with a search, the save window with
@@ -129,14 +115,14 @@ void openEverything (ShardexEditor& editor)
 
     editor.getChangeLogComponent().setNotes ("1.2\n- faster");
     editor.getChangeLogComponent().setVisible (true);
-    settle (editor);
+    settleEditor (editor);
 }
 
 /** The editor as it opens: the modulators' thumbnails in view. */
 void openNothing (ShardexEditor& editor)
 {
     editor.setSize (1100, 579);
-    settle (editor);
+    settleEditor (editor);
 }
 
 /** The preferences window, which hides the other windows as it opens, on its page. */
@@ -144,7 +130,7 @@ void openPreferences (ShardexEditor& editor)
 {
     editor.setSize (1100, 579);
     editor.getWindowsHolder().showAboutAndPrefsWindow (true, 0);
-    settle (editor);
+    settleEditor (editor);
 }
 
 ShownTextsWalk::Entries textsOf (juce::Component& root)
@@ -179,21 +165,83 @@ juce::String processorStateOf (ShardexProcessor& processor)
            + (current.isDirty() ? " dirty" : " clean");
 }
 
-/** The pixels where the two pictures differ, as the area that holds them; empty when none does. */
-juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+/** Shows a part of the editor, for a picture of it. */
+using View = void (*) (ShardexEditor&);
+
+qz::EnvControlsComponent& envelopeOf (ShardexEditor& editor)
 {
-    if (a.getBounds() != b.getBounds())
-        return a.getBounds().getUnion (b.getBounds());
+    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
 
-    juce::Rectangle<int> area;
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    for (int i = 0; i < gallery.getNumModulators(); ++i)
+        if (auto* envelope = dynamic_cast<qz::EnvControlsComponent*> (gallery.getModulator (i)->getContent()))
+            return *envelope;
 
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
-                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    throw std::logic_error ("no envelope");
+}
 
-    return area;
+/** Hides the windows, overlays and notes, then shows what `show` shows. */
+void showAlone (ShardexEditor& editor, const std::function<void (corvel::PluginWindowsHolder&)>& show)
+{
+    editor.setSize (1100, 579);
+    auto& holder = editor.getWindowsHolder();
+
+    for (auto& window : holder.getWindows())
+        if (auto* top = dynamic_cast<corvel::NonModalTopWindow*> (window.getComponent()))
+            top->showWindow (false);
+
+    auto& main = editor.getMainPanel();
+    main.getWaveCrusherPanel().getSettings().setVisible (false);
+    envelopeOf (editor).getSettings().setVisible (false);
+    main.getImportPrompt().setVisible (false);
+    editor.getChangeLogComponent().setVisible (false);
+
+    show (holder);
+    settleEditor (editor);
+}
+
+void showBrowserOn (corvel::PluginWindowsHolder& holder, corvel::PresetsBrowserTabbedComponent::TabFlags tab)
+{
+    holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    auto& browser = *holder.getPresetsBrowser();
+    browser.setCurrentTabIndex (browser.getTabIndex (tab));
+}
+
+/** Every part of the editor that shows over the rest, each alone. */
+const View eachPartAlone[] = {
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { e.getMainPanel().getWaveCrusherPanel().openSettings(); }); },
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { envelopeOf (e).getSettingsButton().onClick(); }); },
+    [] (ShardexEditor& e)
+    {
+        showAlone (e, [&] (auto&)
+        {
+            e.getMainPanel().getImportPrompt().setVisible (true);
+            e.getChangeLogComponent().setNotes ("1.2\n- faster");
+            e.getChangeLogComponent().setVisible (true);
+        });
+    },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { showBrowserOn (holder, corvel::PresetsBrowserTabbedComponent::userTab); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { showBrowserOn (holder, corvel::PresetsBrowserTabbedComponent::recentTab); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showSaveWindow (holder.getSavePresetWindow()); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showWindowRelativeToEditor(); }); },
+    [] (ShardexEditor& e)
+    {
+        showAlone (e, [&] (auto& holder)
+        {
+            holder.showOverwriteConfirmWindow (e.getProcessor().getPresetManager()->getRoots().user.getChildFile ("Pads/Warm.qzpreset").getFullPathName());
+        });
+    },
+    [] (ShardexEditor& e) { showAlone (e, [&] (auto&) { e.getFooter().getSaveMidiMapConfirmWindow()->showWindow (true); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showAboutAndPrefsWindow (true, 0); }); },
+    [] (ShardexEditor& e) { showAlone (e, [] (auto& holder) { holder.showAboutAndPrefsWindow (true, 1); }); },
+};
+
+/** Each part shown alone once, then all hidden: what shows after a switch shows again. */
+void showEachPartThenHide (ShardexEditor& editor)
+{
+    for (auto view : eachPartAlone)
+        view (editor);
+
+    showAlone (editor, [] (auto&) {});
 }
 
 struct Scenario
@@ -202,6 +250,8 @@ struct Scenario
     void (*open) (ShardexEditor&);
     /** Installs the language, as the user would choose it there. */
     void (*choose) (ShardexEditor&, const juce::String& code);
+    /** What is shown once the language is chosen, each a picture; none: the editor as it is. */
+    std::vector<View> views = {};
 };
 
 void chooseInProcessor (ShardexEditor& editor, const juce::String& code)
@@ -224,13 +274,32 @@ const Scenario scenarios[] = {
     { "the editor as it opens, the language set in the processor", openNothing, chooseInProcessor },
     { "everything but the preferences open, the language set in the processor", openEverything, chooseInProcessor },
     { "the preferences open, the language chosen on their page", openPreferences, chooseOnThePreferencesPage },
+    { "the wave-crusher's settings open alone, the language set in the processor", eachPartAlone[0], chooseInProcessor },
+    { "the browser open alone, the language set in the processor", eachPartAlone[3], chooseInProcessor },
+    { "each part shown and hidden, then each alone after the switch", showEachPartThenHide, chooseInProcessor,
+      { std::begin (eachPartAlone), std::end (eachPartAlone) } },
+};
+
+/** The editor in a window on the desktop (one without a window system), as a host shows it. */
+struct OnScreen
+{
+    explicit OnScreen (ShardexEditor& editor)
+    {
+        window.setBounds (0, 0, 1100, 579);
+        window.addAndMakeVisible (editor);
+        window.open();
+    }
+
+    RecordingWindow window;
 };
 }
 
-// Each language in turn, from the one before, with the editor open: every text it holds (hidden
-// ones, tooltips and the pages of tabbed components included) and every pixel it draws is then
-// what an editor opened in that language holds and draws, and what was open, chosen, typed and
-// scrolled stays, as does the plug-in's state: no parameter, undo step or dirty flag moves.
+// Each language in turn, from the one before, with the editor open on screen: every text it
+// holds (hidden ones, tooltips and the pages of tabbed components included) and every pixel it
+// draws is then what an editor opened in that language holds and draws, also of what shows
+// only after the switch (a window or overlay shown before it, hidden through it), and what was
+// open, chosen, typed and scrolled stays, as does the plug-in's state: no parameter, undo step
+// or dirty flag moves.
 TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWhatWasOpen)
 {
     for (const auto& scenario : scenarios)
@@ -243,52 +312,63 @@ TEST (LanguageSwitch, AnOpenEditorShowsTheNewLanguageAsAFreshOneWouldAndKeepsWha
         for (auto* to : { "fr", "es", "pt", "en" })
         {
             SCOPED_TRACE (from + " to " + to);
-            ShownTextsWalk::Entries switchedTexts, before;
-            juce::Image switchedPicture;
+            ShownTextsWalk::Entries switchedTexts;
+            std::vector<juce::Image> switchedPictures;
+
+            // The editor as the scenario leaves it, or each of its views in turn.
+            auto takePictures = [&scenario] (ShardexEditor& editor)
+            {
+                std::vector<juce::Image> pictures;
+
+                if (scenario.views.empty())
+                    pictures.push_back (editor.createComponentSnapshot (editor.getLocalBounds(), true));
+
+                for (auto view : scenario.views)
+                {
+                    view (editor);
+                    pictures.push_back (editor.createComponentSnapshot (editor.getLocalBounds(), true));
+                }
+
+                return pictures;
+            };
 
             {
                 OpenEditor open (processor);
                 auto& editor = productOf (open);
+                OnScreen shown (editor);
                 scenario.open (editor);
                 const auto oldTexts = textsOf (editor);
                 const auto oldState = stateOf (editor);
                 const auto oldProcessorState = processorStateOf (processor);
 
                 scenario.choose (editor, to);
-                settle (editor);
+                settleEditor (editor);
 
                 switchedTexts = textsOf (editor);
-                switchedPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
                 EXPECT_NE (switchedTexts, oldTexts) << "the switch changed no text";
 
                 for (auto& difference : ShownTextsWalk::differences (oldState, stateOf (editor)))
                     ADD_FAILURE() << "lost by the switch: " << difference;
 
                 EXPECT_EQ (processorStateOf (processor), oldProcessorState);
+                switchedPictures = takePictures (editor);
             }
 
             OpenEditor fresh (processor);
             auto& editor = productOf (fresh);
+            OnScreen shown (editor);
             scenario.open (editor);
 
             for (auto& difference : ShownTextsWalk::differences (switchedTexts, textsOf (editor)))
                 ADD_FAILURE() << "switched, then opened anew: " << difference;
 
-            const auto freshPicture = editor.createComponentSnapshot (editor.getLocalBounds(), true);
-            const auto differing = differingArea (switchedPicture, freshPicture);
-            EXPECT_TRUE (differing.isEmpty()) << "the switched editor draws otherwise in " << differing.toString();
+            const auto freshPictures = takePictures (editor);
 
-            if (! differing.isEmpty())
-                for (auto [picture, name] : { std::pair (switchedPicture, "switched"), std::pair (freshPicture, "fresh") })
-                {
-                    auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                    .getChildFile (juce::String ("language-switch-") + to + "-" + name + ".png");
-                    juce::FileOutputStream out (file);
-                    out.setPosition (0);
-                    out.truncate();
-                    juce::PNGImageFormat().writeImageToStream (picture, out);
-                    ADD_FAILURE() << "pictures in " << file.getFullPathName();
-                }
+            for (size_t i = 0; i < freshPictures.size(); ++i)
+                EXPECT_EQ (describeDifference (switchedPictures[i], freshPictures[i],
+                                               juce::String ("language-switch-") + to + "-" + juce::String ((int) i)),
+                           "")
+                    << "picture " << i << ": the switched editor (first) draws otherwise than a fresh one (second)";
 
             from = to;
         }

@@ -1,4 +1,5 @@
 #include "unit/support/EditorTestSupport.h"
+#include "unit/support/PresetTestSupport.h"
 #include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
@@ -253,17 +254,21 @@ TEST (WindowsHolder, TheOverwriteConfirmationOpensCentredInTheEditorWhereverTheE
     }
 }
 
-TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
+TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOkAndOnlyWhileItIsInUse)
 {
     HolderFixture f;
     auto& h = f.holder();
     auto* presets = f.processor->getPresetManager();
     ASSERT_NE (presets, nullptr);
 
-    const auto file = presets->getRoots().user.getChildFile ("bank/Pending.qzpreset");
-    ASSERT_TRUE (file.create());
+    const auto file = writePreset (presets->getRoots().user.getChildFile ("bank/Pending.qzpreset"));
+    const auto other = writePreset (presets->getRoots().user.getChildFile ("bank/Other.qzpreset"));
+    auto& current = presets->getCurrentPreset();
+    current.loadPresetFile (file, nullptr);
+    ASSERT_EQ (current.getPath(), file.getFullPathName());
     h.pendingPresetPath = file.getFullPathName();
     auto& confirm = h.getOverwriteConfirm();
+    const auto written = file.loadFileAsString();
 
     auto answer = [&] (juce::Button& button)
     {
@@ -273,26 +278,43 @@ TEST (WindowsHolder, TheOverwriteConfirmationSavesThePendingPresetOnlyOnOk)
     };
 
     answer (confirm.getFirstButton());
-    EXPECT_EQ (file.getSize(), 0) << "cancel writes nothing";
+    EXPECT_EQ (file.loadFileAsString(), written) << "cancel writes nothing";
 
     answer (confirm.getSecondButton());
-    EXPECT_GT (file.getSize(), 0) << "ok saves over the pending preset";
+    EXPECT_NE (file.loadFileAsString(), written) << "ok saves over the pending preset";
     EXPECT_TRUE (presets->getChecker().isValidPresetFile (file));
+    EXPECT_EQ (f.editor->getRefusalNotice(), nullptr);
+
+    auto refusedWith = [&] (const juce::String& reason)
+    {
+        const auto kept = file.loadFileAsString();
+        answer (confirm.getSecondButton());
+        EXPECT_TRUE (file.loadFileAsString() == kept) << reason;
+        auto* notice = f.editor->getRefusalNotice();
+        ASSERT_NE (notice, nullptr) << reason;
+        EXPECT_EQ (notice->getName(), "The preset could not be saved.");
+        EXPECT_EQ (notice->getMessage(), reason);
+        notice->close();
+    };
 
     // One that would not load again says why and keeps the preset.
-    const auto kept = file.loadFileAsString();
-    EXPECT_EQ (f.editor->getRefusalNotice(), nullptr);
-    presets->getCurrentPreset().setPresetInfo ({}, juce::String::repeatedString ("line\n", 30000));
-    answer (confirm.getSecondButton());
-    EXPECT_TRUE (file.loadFileAsString() == kept);
-    auto* notice = f.editor->getRefusalNotice();
-    ASSERT_NE (notice, nullptr);
-    EXPECT_EQ (notice->getName(), "The preset could not be saved.");
-    EXPECT_EQ (notice->getMessage(), "It would not load again: a text in it is too long.");
-    presets->getCurrentPreset().setPresetInfo ({}, {});
+    current.setPresetInfo ({}, juce::String::repeatedString ("line\n", 30000));
+    refusedWith ("It would not load again: a text in it is too long.");
+    current.setPresetInfo ({}, {});
+
+    // Its file replaced by another program since: not the file the sound came from.
+    writePreset (file, "dry=\"-31\"");
+    refusedWith ("Its file was changed or replaced by another program since: save the sound with Save as, under a new name.");
+
+    // Another preset came in use while the question was open, or none is: nothing is written,
+    // neither the one asked for nor the one in use.
+    const auto otherBytes = other.loadFileAsString();
+    current.loadPresetFile (other, nullptr);
+    refusedWith ("No preset of yours is in use to update: save the sound with Save as.");
+    EXPECT_EQ (other.loadFileAsString(), otherBytes);
 
     // A path that is not whole is never written.
     h.pendingPresetPath = "Relative.qzpreset";
-    answer (confirm.getSecondButton());
+    refusedWith ("No preset of yours is in use to update: save the sound with Save as.");
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("Relative.qzpreset").exists());
 }

@@ -177,7 +177,7 @@ TEST (BanksTree, LinksBackUpTheTreeShowClosedAndTheTreeStaysFinite)
     EXPECT_FALSE (tree.isScanning());
 }
 
-TEST (BanksTree, SelectsOnlyFoldersStrictlyInsideTheRoot)
+TEST (BanksTree, SelectsOnlyTheRootAndFoldersInsideIt)
 {
     Banks banks { "Bank/Sub/Deep", "Other" };
     const auto outside = banks.folders.root.getChildFile ("banks/elsewhere");
@@ -189,7 +189,7 @@ TEST (BanksTree, SelectsOnlyFoldersStrictlyInsideTheRoot)
     ASSERT_TRUE (scanned (tree));
 
     struct Case { juce::File folder; bool accepted; };
-    for (auto c : { Case { banks.root, false }, Case { outside, false }, Case { banks ("Missing"), false }, Case { {}, false } })
+    for (auto c : { Case { outside, false }, Case { banks ("Missing"), false }, Case { {}, false } })
     {
         EXPECT_EQ (tree.selectFolder (c.folder), c.accepted) << c.folder.getFullPathName();
         EXPECT_EQ (tree.getPendingSelection(), nullptr);
@@ -211,6 +211,13 @@ TEST (BanksTree, SelectsOnlyFoldersStrictlyInsideTheRoot)
     EXPECT_EQ (tree.getSelectedFolder(), banks ("Other"));
     EXPECT_EQ (recorder.banks.getLast(), banks ("Other"));
     EXPECT_EQ (recorder.banks.size(), 2);
+
+    // The root itself: its presets are those of the whole tree.
+    ASSERT_TRUE (tree.selectFolder (banks.root));
+    ASSERT_TRUE (selectionSettled (tree));
+    EXPECT_EQ (tree.getFileTree().getSelectedFile(), banks.root);
+    EXPECT_EQ (recorder.banks.getLast(), banks.root);
+    EXPECT_EQ (recorder.banks.size(), 3);
     tree.removeListener (&recorder);
 }
 

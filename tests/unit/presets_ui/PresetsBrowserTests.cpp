@@ -92,8 +92,7 @@ TEST (BrowserPage, ListsTheValidPresetsBelowTheBankInNaturalOrderOfFullPathsWhen
     auto& tree = page.getBanksTree();
     EXPECT_TRUE (page.getFiles().isEmpty()) << "no bank chosen yet";
 
-    // Only a bank strictly inside the root may be asked for.
-    EXPECT_FALSE (tree.selectFolder (world.user));
+    // Only the root or a bank inside it may be asked for.
     EXPECT_FALSE (tree.selectFolder (world.factory.getChildFile ("F")));
     ASSERT_TRUE (user.select (bank));
 
@@ -147,6 +146,45 @@ TEST (BrowserPage, FollowsTheManagersLoadsSavesRenamesDeletesAndNewBanks)
     ASSERT_TRUE (settled (page.getBanksTree()));
     EXPECT_NE (page.getBanksTree().getFileTree().findItemFor (world.user.getChildFile ("Bank/New")), nullptr);
     EXPECT_EQ (page.getBanksTree().getFileTree().getSelectedFile(), world.user.getChildFile ("Bank"));
+}
+
+// Renamed in the table (where its row keeps its place or moves) or elsewhere: the selected preset
+// stays selected and shown under its new name.
+TEST (BrowserPage, ARenamedPresetStaysSelectedAndShown)
+{
+    struct Case { const char* newName; bool inTheTable; const char* rows; };
+    const Case cases[] = {
+        { "Chilly", true, "Chilly,Warm" },
+        { "Zero", true, "Warm,Zero" },
+        { "Arctic", false, "Arctic,Warm" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.newName);
+        BrowserWorld world;
+        UserPage user (world);
+        auto& page = user.page;
+        auto& table = page.getPresetsTable();
+        ASSERT_TRUE (user.select (world.cold.getParentDirectory()));
+        ASSERT_TRUE (table.selectPath (world.cold.getFullPathName()));
+        EXPECT_EQ (shownIn (page.getInfoPanel()), "Cold | Bank | - | ");
+
+        if (c.inTheTable)
+        {
+            const auto row = table.getModel().indexOfPath (world.cold.getFullPathName());
+            auto* name = dynamic_cast<juce::Label*> (table.getListBox().getCellComponent (2, row));
+            ASSERT_NE (name, nullptr);
+            name->setText (c.newName, juce::sendNotificationSync);
+        }
+        else
+            ASSERT_TRUE (world.manager().getFileOperations().renamePreset (world.cold, c.newName));
+
+        ASSERT_TRUE (settled (page));
+        EXPECT_EQ (shownRows (page).joinIntoString (","), c.rows);
+        EXPECT_EQ (selectedIn (table), c.newName);
+        EXPECT_EQ (shownIn (page.getInfoPanel()), juce::String (c.newName) + " | Bank | - | ");
+    }
 }
 
 TEST (BrowserPage, AHoveredRowShowsItsPresetAndLeavingShowsTheCurrentOneWhenListed)
@@ -443,6 +481,40 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
     ASSERT_TRUE (settled (user));
     EXPECT_EQ (listed (user).joinIntoString (","), "Cold,Sub/a,Sub/p,Warm");
     EXPECT_EQ (selectedIn (user.getPresetsTable()), "Cold");
+}
+
+// The preset in use lies in the user root itself, not in a bank: the user tab lists the root's
+// presets with its row selected, when the browser is made and when it is loaded while a bank
+// shows.
+TEST (PresetsBrowser, APresetInTheUserRootItselfShowsTheRootsListWithItsRowSelected)
+{
+    BrowserWorld world;
+    auto& current = world.manager().getCurrentPreset();
+    const juce::File loose[] = { writePreset (world.user.getChildFile ("Loose.qzpreset")),
+                                 writePreset (world.user.getChildFile ("Loose 2.qzpreset")) };
+    current.loadPresetFile (loose[0], nullptr);
+
+    Browser browser (world.manager(), 2, 15);
+    browser.setSize (800, 400);
+    auto& user = pageOf (browser, Browser::userTab);
+    auto& tree = user.getBanksTree();
+
+    for (auto& preset : loose)
+    {
+        SCOPED_TRACE (preset.getFileName());
+        ASSERT_TRUE (settled (user));
+        EXPECT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::userTab));
+        EXPECT_EQ (tree.getFileTree().getSelectedFile(), world.user);
+        EXPECT_EQ (listed (user).joinIntoString (","), "Bank/Cold,Bank/Warm,Loose,Loose 2,MoonBank/x,Other/Full Moon");
+        EXPECT_EQ (selectedIn (user.getPresetsTable()), preset.getFileNameWithoutExtension());
+        EXPECT_EQ (shownIn (user.getInfoPanel()), preset.getFileNameWithoutExtension() + " | " + world.user.getFileName() + " | - | ");
+
+        // The next one loaded while a bank shows.
+        ASSERT_TRUE (tree.selectFolder (world.cold.getParentDirectory()));
+        ASSERT_TRUE (settled (user));
+        EXPECT_EQ (shownRows (user).joinIntoString (","), "Cold,Warm");
+        current.loadPresetFile (loose[1], nullptr);
+    }
 }
 
 TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)

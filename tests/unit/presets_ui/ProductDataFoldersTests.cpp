@@ -1,9 +1,13 @@
 #include "unit/support/PresetBrowserTestSupport.h"
+#include "unit/support/PresetFileOpens.h"
 
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/SavePresetComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace shardex::test;
 
@@ -88,4 +92,40 @@ TEST (ProductDataFolders, AFolderThatGetsItsFirstPresetShowsOnceTheTreeIsListedA
     page.getBanksTree().rescan();
     ASSERT_TRUE (scanFinished (page.getBanksTree()));
     EXPECT_FALSE (shows (page.getBanksTree(), waves));
+}
+
+// Whether a data folder holds a preset is walked on the tree's thread, outside the page's lease
+// of the checker: a page closed while that walk blocks (a share that stopped answering) goes at
+// once, and the walk, once it returns, reaches nothing of the page.
+TEST (ProductDataFolders, APageGoesAtOnceWhileTheWalkOfADataFolderBlocks)
+{
+    BrowserWorld world;
+    const auto waves = world.factory.getChildFile ("waves");
+    ASSERT_TRUE (waves.isDirectory());
+
+    PresetFileOpens opens;
+    opens.holdWalksInto (waves.getFileName());
+    auto page = std::make_unique<corvel::PresetsBrowserComponent> (world.manager(), 2);
+    page->getBanksTree().setRoot (world.factory);
+    ASSERT_TRUE (opens.waitUntilAnOpenIsHeld (5000)) << "the tree never walked the data folder";
+
+    // Lets the walk go after a while in any case, so that a page that waits for it ends too.
+    constexpr int letGoAfterMs = 5000;
+    std::atomic<bool> closed { false };
+    std::thread letGo ([&]
+    {
+        for (int waited = 0; waited < letGoAfterMs && ! closed; waited += 10)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        opens.release();
+    });
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    page.reset();
+    const auto closing = juce::Time::getMillisecondCounterHiRes() - started;
+    closed = true;
+    letGo.join();
+
+    EXPECT_LT (closing, letGoAfterMs / 2) << "the page waited for the walk";
+    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed (corvel::PresetsBanksTreeComponent::scanThreadName) == 0; }));
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
@@ -39,27 +40,35 @@ void recordPresetOpen (const char* path)
     (onMessageThread ? presetsOpenedOnMessageThread : presetsOpenedElsewhere).add (name);
 }
 
-// Opens of preset files whose name holds this text wait while it is not empty.
+// Opens of preset files, and of walked folders, whose name holds this text wait while it is
+// not empty.
 std::mutex heldOpensLock;
 std::condition_variable heldOpensChanged;
-juce::String heldNamesContaining;
+juce::String heldNamesContaining, heldFoldersContaining;
 int opensHeldNow = 0;
 
-void waitWhileHeld (const char* path)
+void waitWhileHeld (const char* path, const juce::String& heldNames)
 {
-    if (! isPresetPath (path))
-        return;
-
-    const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
     std::unique_lock<std::mutex> held (heldOpensLock);
 
-    if (heldNamesContaining.isEmpty() || ! name.contains (heldNamesContaining))
+    if (heldNames.isEmpty())
+        return;
+
+    const auto* slash = std::strrchr (path, '/');
+
+    if (! juce::String (juce::CharPointer_UTF8 (slash != nullptr ? slash + 1 : path)).contains (heldNames))
         return;
 
     ++opensHeldNow;
     heldOpensChanged.notify_all();
-    heldOpensChanged.wait (held, [] { return heldNamesContaining.isEmpty(); });
+    heldOpensChanged.wait (held, [&heldNames] { return heldNames.isEmpty(); });
     --opensHeldNow;
+}
+
+void waitWhileHeld (const char* path)
+{
+    if (isPresetPath (path))
+        waitWhileHeld (path, heldNamesContaining);
 }
 
 using LibcOpenFunction = int (*) (const char*, int, ...);
@@ -117,6 +126,18 @@ extern "C" int fstatat (int folder, const char* name, struct stat* info, int fla
     return real (folder, name, info, flags);
 }
 
+// Likewise for the folders a walk opens.
+extern "C" DIR* opendir (const char* path)
+{
+    using LibcOpendirFunction = DIR* (*) (const char*);
+    static const auto real = reinterpret_cast<LibcOpendirFunction> (::dlsym (RTLD_NEXT, "opendir"));
+
+    if (presetOpensRecording.load())
+        waitWhileHeld (path, heldFoldersContaining);
+
+    return real (path);
+}
+
 namespace shardex::test
 {
 PresetFileOpens::PresetFileOpens()
@@ -143,10 +164,17 @@ void PresetFileOpens::holdOpensOf (const juce::String& nameContaining)
     heldNamesContaining = nameContaining;
 }
 
+void PresetFileOpens::holdWalksInto (const juce::String& folderNameContaining)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldFoldersContaining = folderNameContaining;
+}
+
 void PresetFileOpens::release()
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
     heldNamesContaining = {};
+    heldFoldersContaining = {};
     heldOpensChanged.notify_all();
 }
 

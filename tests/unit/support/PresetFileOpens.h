@@ -6,9 +6,10 @@ namespace shardex::test
 {
 /**
     Records (and, when asked, holds) every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
-    message thread opened it, and those a folder walk looks at: the test program's own open()
-    and fstatat() come before the C library's, and every read of a preset and every look of a
-    walk go through them. One recording at a time.
+    message thread opened it, and those a folder walk looks at, and holds, when asked, a walk's
+    opening of a folder: the test program's own open(), fstatat() and opendir() come before the
+    C library's, and every read of a preset and every look and folder of a walk go through
+    them. One recording at a time.
 */
 class PresetFileOpens
 {
@@ -27,8 +28,12 @@ public:
     /** From now on, an open of a preset file whose name contains the text waits until
         release (or until this recording ends): a read of a disk that does not answer. */
     void holdOpensOf (const juce::String& nameContaining);
+    /** From now on, a folder walk's opening of a folder whose name contains the text waits
+        until release (or until this recording ends): a listing that does not answer. */
+    void holdWalksInto (const juce::String& folderNameContaining);
     void release();
-    /** Waits at most timeoutMs until some open is held; true when one is. */
+    /** Waits at most timeoutMs until some open (of a preset or a walked folder) is held; true
+        when one is. */
     bool waitUntilAnOpenIsHeld (int timeoutMs) const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileOpens)

@@ -1,5 +1,7 @@
 #include "unit/support/TestSupport.h"
 
+#include "core/presets/PresetReadHandOff.h"
+
 #if SHARDEX_TESTS_WITHOUT_DISPLAY
  #include <cstdlib>
 #endif
@@ -19,5 +21,8 @@ int main (int argc, char** argv)
     // Nothing a test does may reach the real home or system folders.
     shardex::test::ScopedTestFolders processFolders;
     ::testing::AddGlobalTestEnvironment (new shardex::test::JuceEnvironment());
+    // A load waits this long for its read before it ends later: on a busy machine a test
+    // still finds it done when it looks. The tests of the wait set it back themselves.
+    corvel::PresetReadHandOff::setWaitMsForTests (10000);
     return RUN_ALL_TESTS();
 }

@@ -4,10 +4,12 @@
 #include "unit/support/ProductWithEditor.h"
 #include "unit/support/TestSupport.h"
 
+#include "editor/PluginWindowsHolder.h"
 #include "editor/ShardexEditor.h"
 #include "modulation_ui/ModulationsComponent.h"
 #include "modulation_ui/ModulatorsGallery.h"
 #include "panels/ShardexMainComponent.h"
+#include "presets_ui/SavePresetComponent.h"
 
 #include <map>
 
@@ -76,5 +78,84 @@ inline juce::Colour mostCommon (const std::map<juce::uint32, int>& counts)
         }
 
     return juce::Colour (best);
+}
+
+/** Lets the editor's tick and posted messages run, then puts every animation at its end. The
+    thumbnails take the pictures they were asked for, as they do on screen, and the banks trees
+    of the save windows and the browser's pages the lists (folders, selections, a page's
+    presets) their threads were asked for. */
+inline void settleEditor (ShardexEditor& editor)
+{
+    auto& gallery = editor.getMainPanel().getModulationsPanel().getGallery();
+
+    auto listed = [&editor] (corvel::PresetsBanksTreeComponent& tree, const std::function<bool()>& more)
+    {
+        pumpMessagesUntil ([&]
+        {
+            editor.getProcessor().getTick().tickNow();
+            return ! tree.isScanning() && tree.getPendingSelection() == nullptr && more();
+        });
+    };
+
+    auto& holder = editor.getWindowsHolder();
+
+    for (auto* save : { &holder.getSavePresetWindow(), &holder.getSaveMidiPresetWindow() })
+        listed (save->getDialog().getBanksTree(), [] { return true; });
+
+    if (auto* browser = holder.getPresetsBrowser())
+        for (auto* page : browser->getPresetPages())
+            listed (page->getBanksTree(), [page] { return ! page->isListing(); });
+
+    for (int i = 0; i < 3; ++i)
+    {
+        editor.getProcessor().getTick().tickNow();
+        runMessagesPostedSoFar();
+
+        for (int t = 0; t < gallery.getNumModulators(); ++t)
+            gallery.getThumbnail (t)->updateOnTick();
+    }
+
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
+}
+
+/** The pixels where the two pictures differ, as the area that holds them; empty when none does. */
+inline juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getBounds().getUnion (b.getBounds());
+
+    juce::Rectangle<int> area;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+
+    return area;
+}
+
+/** Empty when the pictures are the same; else where they differ, both written as PNG files
+    to the temporary folder for a look ("NAME-first.png", "NAME-second.png"). */
+inline juce::String describeDifference (const juce::Image& first, const juce::Image& second, const juce::String& name)
+{
+    const auto differing = differingArea (first, second);
+
+    if (differing.isEmpty())
+        return {};
+
+    juce::String said = "they differ in " + differing.toString() + "; pictures in";
+
+    for (auto [picture, which] : { std::pair (first, "first"), std::pair (second, "second") })
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name + "-" + which + ".png");
+        juce::FileOutputStream out (file);
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+        said << " " << file.getFullPathName();
+    }
+
+    return said;
 }
 }

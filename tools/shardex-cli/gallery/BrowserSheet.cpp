@@ -52,12 +52,12 @@ public:
 
         auto& manager = *processor.getPresetManager();
         // A factory preset, then a user one: both in the recent list, the user one current.
-        manager.getCurrentPreset().loadPresetFile (juce::File (manager.getLists().getFactoryList()[0]), nullptr);
+        manager.getCurrentPreset().loadPresetFileHere (juce::File (manager.getLists().getFactoryList()[0]));
         settle (browser);
 
         for (auto& path : manager.getLists().getUserList())
             if (path.endsWith ("Warm Pad" + manager.getRoots().extension))
-                manager.getCurrentPreset().loadPresetFile (juce::File (path), nullptr);
+                manager.getCurrentPreset().loadPresetFileHere (juce::File (path));
 
         settle (browser);
         const auto size = juce::String (window.getWidth()) + " x " + juce::String (window.getHeight());

@@ -143,7 +143,7 @@ const SheetRegistration presetsTableSheetRegistration ("presets-table", [] (Shee
 
     // Three recent presets, the last loaded first.
     for (auto index : { 3, 0, 2 })
-        manager.getCurrentPreset().loadPresetFile (juce::File (manager.getLists().getUserList()[index]), nullptr);
+        manager.getCurrentPreset().loadPresetFileHere (juce::File (manager.getLists().getUserList()[index]));
 
     bool written = false;
     {
