@@ -174,9 +174,9 @@ namespace
             if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 return;
 
-            std::string path;
-            path.reserve (folderPath.size() + 1 + nameLength);
-            path += folderPath;
+            // One buffer for every entry's path: a folder walked below takes a copy.
+            auto& path = pathBuffer;
+            path.assign (folderPath);
 
             if (folderPath.back() != '/')
                 path += '/';
@@ -285,7 +285,8 @@ namespace
 
                 ancestors.push_back (key);
                 record (path, info);
-                enter (path, text, realIsPath ? path : real, depth + 1);
+                const auto folder = path;
+                enter (folder, text, realIsPath ? folder : real, depth + 1);
                 ancestors.pop_back();
                 return;
             }
@@ -347,6 +348,7 @@ namespace
         std::vector<std::string> suffixes;
         std::vector<std::pair<dev_t, ino_t>> ancestors;
         int entriesSeen = 0;
+        std::string pathBuffer;
     };
 }
 

@@ -349,22 +349,14 @@ juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const 
     options.wildcards = "*" + extension;
     options.lookAtFiles = lookAtFiles;
     options.enteredFolders = enteredFolders;
-    juce::Array<folderscan::Entry> entries;
-    juce::Array<juce::File> files;
-
-    for (auto& entry : folderscan::scan (folder, options))
-    {
-        if (! entry.isFolder)
-        {
-            files.add (entry.file);
-            entries.add (std::move (entry));
-        }
-    }
-
+    // Files alone (the options' default): no folder among them.
+    auto entries = folderscan::scan (folder, options);
+    const auto order = NameCollation::sortedOrder (entries.size(), [&entries] (int i) -> const juce::String&
+                                                   { return entries.getReference (i).file.getFullPathName(); });
     juce::Array<folderscan::Entry> sorted;
     sorted.ensureStorageAllocated (entries.size());
 
-    for (auto i : NameCollation::sortedOrder (files))
+    for (auto i : order)
         sorted.add (std::move (entries.getReference (i)));
 
     return sorted;
