@@ -1,6 +1,7 @@
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "core/platform/NameCollation.h"
 #include "core/platform/PathHash.h"
+#include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
 #include "core/presets/PresetSummaries.h"
@@ -187,8 +188,20 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Reading& rea
 
     // Every preset below the bank, sub-banks included; the checker's test also leaves out
     // what is no regular file.
-    for (auto& entry : listedOnce (presetfile::findFileEntries (folder, rules.getExtension())))
+    const auto entries = listedOnce (presetfile::findFileEntries (folder, rules.getExtension()));
+    auto advised = 0;
+
+    for (int i = 0; i < entries.size(); ++i)
     {
+        const auto& entry = entries.getReference (i);
+
+        // The files not read before are asked of the disk a few ahead of their reads, so that
+        // it works on several at once: a bank after a reboot is read at the disk's pace, not
+        // one wait after the other.
+        for (const auto end = juce::jmin (entries.size(), i + readAheadFiles); advised < end; ++advised)
+            if (const auto& ahead = entries.getReference (advised); ! summaries.peek (ahead).has_value())
+                safefiles::adviseReadSoon (ahead.realFile);
+
         // The rows found so far, now and then: a bank of new files fills in as it is read.
         if (soFar != nullptr && presets.size() > handedOver && juce::Time::getMillisecondCounter() - handedOverAt >= wait)
         {

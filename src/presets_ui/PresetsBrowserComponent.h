@@ -86,6 +86,8 @@ public:
     /** How long a listing reads before it first hands over the rows found so far, and then
         between two hand-overs. */
     static constexpr juce::uint32 firstRowsAfterMs = 40, moreRowsEveryMs = 200;
+    // How many files a bank's listing asks of the disk ahead of the one it reads.
+    static constexpr int readAheadFiles = 64;
 
     static constexpr const char* listingThreadName = "PresetBankList";
 

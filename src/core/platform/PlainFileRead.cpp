@@ -127,6 +127,27 @@ ReadBytes readRegular (const char* path, std::int64_t maxBytes, struct stat* inf
     return result;
 }
 
+void adviseReadSoon (const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return;
+
+    ReadStatus refused;
+    const int fd = openRegularFile (path, refused);
+
+    if (fd < 0)
+        return;
+
+   #if defined (POSIX_FADV_WILLNEED)
+    struct stat info;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+        ::posix_fadvise (fd, 0, 0, POSIX_FADV_WILLNEED);
+   #endif
+
+    ::close (fd);
+}
+
 std::uint64_t digestOf (const void* data, std::size_t size) noexcept
 {
     std::uint64_t hash = 0xcbf29ce484222325ull;

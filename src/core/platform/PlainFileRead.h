@@ -42,6 +42,13 @@ struct ReadBytes
     opened. */
 ReadBytes readRegular (const char* path, std::int64_t maxBytes, struct stat* info = nullptr);
 
+/** Asks the system to bring the regular file the path leads to into memory ahead of its read,
+    without waiting for it: a reader that goes through many files one after the other then
+    finds them read while it handles those before, as if several read at once. Opens nothing
+    but a regular file (judged as readRegular judges it), reads nothing itself, and does nothing
+    where the system takes no such advice. */
+void adviseReadSoon (const char* path);
+
 /** A 64-bit digest of the bytes (FNV-1a): what tells one version of a file from another. Never
     0, which stands for no digest. */
 std::uint64_t digestOf (const void* data, std::size_t size) noexcept;

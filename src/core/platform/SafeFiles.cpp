@@ -55,6 +55,17 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     return juce::MemoryBlock (read.bytes.data(), read.bytes.size());
 }
 
+void adviseReadSoon (const juce::File& file)
+{
+    const auto& path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return;
+
+    const FileCallScope call (path.toRawUTF8());
+    plainfiles::adviseReadSoon (path.toRawUTF8());
+}
+
 namespace
 {
 /** Writes the bytes into a new file, every call checked; errno tells why when it fails. */

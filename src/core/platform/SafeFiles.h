@@ -32,6 +32,10 @@ bool isRegularFile (const juce::File& file);
     too many of them. */
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity = nullptr);
 
+/** Asks the system to bring the regular file into memory for a read that comes soon (see
+    plainfiles::adviseReadSoon); returns without waiting for it. */
+void adviseReadSoon (const juce::File& file);
+
 /** Replaces the target with the bytes: they go to a hidden temporary file beside it, every
     write and the flush are checked, the file is read back and compared, and only then does it
     replace the target. False, with the target as it was, when any step fails (a full disk,
