@@ -54,6 +54,7 @@ struct FolderListingThread::Queue
                 waiting.pop_front();
                 waitingPaths.erase (folder.getFullPathName());
                 listing = true;
+                listingPath = folder.getFullPathName();
             }
 
             const SoFar soFar = [this, &folder, &shouldStop] (const juce::Array<juce::File>& found)
@@ -78,6 +79,7 @@ struct FolderListingThread::Queue
                 return;
 
             listing = false;
+            listingPath = {};
             listed.push_back ({ folder, std::move (subFolders) });
 
             if (owner != nullptr)
@@ -107,6 +109,7 @@ struct FolderListingThread::Queue
     std::set<juce::String> waitingPaths;
     std::deque<Listing> listed;
     bool listing = false;
+    juce::String listingPath;
     bool jobActive = false;
     // Cleared (under the lock) when the owner goes, so a job let go never reaches it.
     juce::AsyncUpdater* owner = nullptr;
@@ -185,6 +188,23 @@ bool FolderListingThread::isBusy() const
 
     const juce::ScopedLock sl (queue->lock);
     return queue->listing || ! queue->waiting.empty() || ! queue->listed.empty();
+}
+
+bool FolderListingThread::isToCome (const juce::File& folder) const
+{
+    jassert (threadrules::isMessageThread());
+
+    const auto path = folder.getFullPathName();
+    const juce::ScopedLock sl (queue->lock);
+
+    if (queue->waitingPaths.count (path) != 0 || (queue->listing && queue->listingPath == path))
+        return true;
+
+    for (auto& listing : queue->listed)
+        if (! listing.partial && listing.folder.getFullPathName() == path)
+            return true;
+
+    return false;
 }
 
 juce::Array<juce::File> FolderListingThread::listSubFolders (const juce::File& folder, std::function<bool()> shouldStop)

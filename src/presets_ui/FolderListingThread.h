@@ -50,6 +50,9 @@ public:
 
     /** True from a request until its listing was handed over. */
     bool isBusy() const;
+    /** True while a listing of the folder is still to be handed over: asked for, under way, or
+        waiting to be handed over. */
+    bool isToCome (const juce::File& folder) const;
     bool isRunning() const noexcept { return worker.isRunning(); }
 
     /** The sub-folders as the thread lists them, in NameCollation's order. Any thread. */

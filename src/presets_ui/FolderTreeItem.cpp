@@ -118,6 +118,34 @@ FolderTreeItem* FolderTreeItem::itemAt (int index) const
     return static_cast<FolderTreeItem*> (getSubItem (index));
 }
 
+FolderTreeItem::Shows FolderTreeItem::shows (const juce::File& target) const
+{
+    if (folder == target)
+        return Shows::yes;
+
+    if (leadsBack || ! target.isAChildOf (folder))
+        return Shows::no;
+
+    // Only a listing asked for after the folder was may tell it is not there.
+    if (listingPending || ! listingShown || owner.isListingToCome (folder))
+        return Shows::notKnownYet;
+
+    for (auto& subFolder : subFolders)
+    {
+        if (subFolder != target && ! target.isAChildOf (subFolder))
+            continue;
+
+        // Listed, but its item is not made while this folder is closed.
+        for (int i = 0; i < getNumSubItems(); ++i)
+            if (itemAt (i)->folder == subFolder)
+                return itemAt (i)->shows (target);
+
+        return Shows::notKnownYet;
+    }
+
+    return Shows::no;
+}
+
 void FolderTreeItem::rescan()
 {
     if (listingRequested)

@@ -31,6 +31,12 @@ public:
         as far as the folders are listed already. */
     void selectFile (const juce::File& target);
 
+    /** Whether the listings show the target at or below this folder: yes, no (a folder on the
+        way to it lists no folder that leads there, or leads back up), or not known while a
+        listing on the way is still to come. */
+    enum class Shows { yes, no, notKnownYet };
+    Shows shows (const juce::File& target) const;
+
     /** Lists this folder again, and every folder below it that was listed; items still listed
         stay, with their state. */
     void rescan();

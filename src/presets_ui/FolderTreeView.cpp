@@ -82,6 +82,12 @@ FolderTreeItem* FolderTreeView::findItemFor (const juce::File& folder) const
     return found != itemsByPath.end() ? found->second : nullptr;
 }
 
+FolderTreeItem::Shows FolderTreeView::shows (const juce::File& folder) const
+{
+    auto* rootFolderItem = getRootFolderItem();
+    return rootFolderItem != nullptr ? rootFolderItem->shows (folder) : FolderTreeItem::Shows::no;
+}
+
 void FolderTreeView::itemMade (FolderTreeItem& item)
 {
     itemsByPath[item.folder.getFullPathName()] = &item;

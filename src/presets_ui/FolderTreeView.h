@@ -47,6 +47,10 @@ public:
     /** The item that shows the folder; null when none does (yet). */
     FolderTreeItem* findItemFor (const juce::File& folder) const;
 
+    /** Whether the listings show the folder in the tree (see FolderTreeItem::shows); no for a
+        tree without a root. */
+    FolderTreeItem::Shows shows (const juce::File& folder) const;
+
     juce::File getSelectedFile (int index = 0) const;
     /** Selects the folder when an item shows it, else opens the way to it as far as listed. */
     virtual void setSelectedFile (const juce::File&);
@@ -64,6 +68,7 @@ public:
     void itemMade (FolderTreeItem&);
     void itemGone (FolderTreeItem&);
     void listFolder (const juce::File& folder) { listings.request (folder); }
+    bool isListingToCome (const juce::File& folder) const { return listings.isToCome (folder); }
     void paintRow (juce::Graphics&, const juce::String& name, int width, int height, bool isSelected);
     void sendSelectionChangeMessage();
     void sendMouseClickMessage (const juce::File&, const juce::MouseEvent&);

@@ -1,11 +1,59 @@
 #include "presets_ui/PresetInfoComponent.h"
-#include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/FolderListingThread.h"
+#include "presets_ui/PresetSummaryReading.h"
 #include "presets_ui/PresetWindowLayouts.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace corvel
 {
+/** The panel's reads: each hands over the file it read, and leaves what it read in a box it
+    shares with the panel, as its thread may run on after the panel has gone. */
+struct PresetInfoComponent::Reads
+{
+    struct Box
+    {
+        std::mutex lock;
+        std::map<juce::String, PresetSummary> read;
+    };
+
+    Reads (PresetInfoComponent& panel, const PresetFileChecker& checker)
+        : thread (readThreadName,
+                  [&panel] (const juce::File& file, const juce::Array<juce::File>&) { panel.summaryRead (file); },
+                  [reading = PresetSummaryReading (checker), found = box] (const juce::File& file, const std::function<bool()>&,
+                                                                          const FolderListingThread::SoFar&)
+                  {
+                      auto summary = reading.get (file);
+                      const std::lock_guard<std::mutex> held (found->lock);
+                      found->read[file.getFullPathName()] = std::move (summary);
+                      return juce::Array<juce::File> { file };
+                  })
+    {
+    }
+
+    /** What the read of the file left; on the message thread, as its read is handed over. */
+    PresetSummary take (const juce::File& file)
+    {
+        const std::lock_guard<std::mutex> held (box->lock);
+        const auto found = box->read.find (file.getFullPathName());
+
+        if (found == box->read.end())
+            return {};
+
+        auto summary = std::move (found->second);
+        box->read.erase (found);
+        return summary;
+    }
+
+    const std::shared_ptr<Box> box = std::make_shared<Box>();
+    // Goes first: its thread's reads are handed over to the panel.
+    FolderListingThread thread;
+};
+
 PresetInfoComponent::PresetInfoComponent()
 {
     retranslate();
@@ -43,24 +91,55 @@ void PresetInfoComponent::retranslate()
 
 PresetInfoComponent::~PresetInfoComponent()
 {
+    reads.reset();
     cancelPendingUpdate();
 }
 
 void PresetInfoComponent::showPreset (const PresetFileChecker& checker, const juce::File& file)
 {
-    const bool named = file != juce::File();
-    // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
-    // file that is no valid preset.
-    const auto summary = named ? presetsummaries::get (checker, file) : PresetSummary();
+    if (file == juce::File())
+    {
+        clear();
+        return;
+    }
 
-    setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
-    setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);
+    // The same preset again (its file may have been saved over) keeps what it shows until read.
+    if (file != std::exchange (shownFile, file))
+    {
+        setField (nameField, file.getFileNameWithoutExtension(), fallbacks.name);
+        setField (bankField, file.getParentDirectory().getFileName(), fallbacks.bank);
+        setField (authorField, {}, fallbacks.author);
+        setField (descriptionField, {}, fallbacks.description);
+    }
+
+    // As the lists read it, kept until the file changes: a hover parses nothing, and the disk
+    // is asked on the panel's thread.
+    if (reads == nullptr)
+        reads = std::make_unique<Reads> (*this, checker);
+
+    reads->thread.request (file);
+}
+
+bool PresetInfoComponent::isReading() const
+{
+    return reads != nullptr && reads->thread.isBusy();
+}
+
+void PresetInfoComponent::summaryRead (const juce::File& file)
+{
+    // Nothing for a file that is no valid preset.
+    const auto summary = reads->take (file);
+
+    if (file != shownFile)
+        return;
+
     setField (authorField, summary.author, fallbacks.author);
     setField (descriptionField, summary.description, fallbacks.description);
 }
 
 void PresetInfoComponent::clear()
 {
+    shownFile = juce::File();
     setField (nameField, {}, fallbacks.name);
     setField (bankField, {}, fallbacks.bank);
     setField (authorField, {}, fallbacks.author);
