@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets_ui/FolderListingThread.h"
 #include "presets_ui/FolderTreeItem.h"
+#include "presets_ui/ListingThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,14 +17,18 @@ namespace corvel
     listeners as a JUCE file tree. The folders are listed by our own walk (corvel::folderscan)
     on a thread of this tree, as items open: a name that is not valid UTF-8 never shows, links
     follow the walk's rule, and a folder that leads back up the tree (a link such as
-    "up -> ..") shows as a closed item and is never opened.
+    "up -> ..") shows as a closed item and is never opened. What is on the disk, links
+    resolved included, comes from those listings: the tree looks at no folder on the message
+    thread.
 
     The thread runs while a listing is still to come and stops when none is, and with the tree
-    (waited for at most FolderListingThread::stopTimeoutMs, never killed). Message thread only.
+    (waited for at most ListingThread's stopTimeoutMs, never killed). Message thread only.
 */
 class FolderTreeView : public juce::TreeView
 {
 public:
+    using Listing = FolderTreeItem::Listing;
+
     explicit FolderTreeView (const juce::String& scanThreadName);
     ~FolderTreeView() override;
 
@@ -75,11 +79,11 @@ public:
     void sendDoubleClickMessage (const juce::File&);
 
 private:
-    void showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders);
+    void showListing (const juce::File& folder, const Listing& listing);
     struct Filter;
 
     /** The folder's sub-folders the filter lets through, on the tree's thread. */
-    static juce::Array<juce::File> listShownSubFolders (const Filter&, const juce::File& folder, const std::function<bool()>& shouldStop);
+    static Listing listShownSubFolders (const Filter&, const juce::File& folder, const std::function<bool()>& shouldStop);
     FolderTreeItem* getRootFolderItem() const;
 
     juce::File root;
@@ -89,7 +93,7 @@ private:
     juce::ListenerList<juce::FileBrowserListener> listeners;
     // Set on the message thread, read on the tree's thread, whose listing may outlive the tree.
     const std::shared_ptr<Filter> filter;
-    FolderListingThread listings;
+    ListingThread<Listing> listings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FolderTreeView)
 };

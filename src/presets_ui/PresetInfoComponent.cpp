@@ -1,57 +1,28 @@
 #include "presets_ui/PresetInfoComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
-#include "presets_ui/FolderListingThread.h"
+#include "presets_ui/ListingThread.h"
 #include "presets_ui/PresetSummaryReading.h"
 #include "presets_ui/PresetWindowLayouts.h"
 
-#include <map>
-#include <mutex>
 #include <utility>
 
 namespace corvel
 {
-/** The panel's reads: each hands over the file it read, and leaves what it read in a box it
-    shares with the panel, as its thread may run on after the panel has gone. */
+/** The panel's reads, on a thread that may run on after the panel has gone (a read of a disk
+    that does not answer): each owns what it reads by. */
 struct PresetInfoComponent::Reads
 {
-    struct Box
-    {
-        std::mutex lock;
-        std::map<juce::String, PresetSummary> read;
-    };
-
     Reads (PresetInfoComponent& panel, const PresetFileChecker& checker)
         : thread (readThreadName,
-                  [&panel] (const juce::File& file, const juce::Array<juce::File>&) { panel.summaryRead (file); },
-                  [reading = PresetSummaryReading (checker), found = box] (const juce::File& file, const std::function<bool()>&,
-                                                                          const FolderListingThread::SoFar&)
-                  {
-                      auto summary = reading.get (file);
-                      const std::lock_guard<std::mutex> held (found->lock);
-                      found->read[file.getFullPathName()] = std::move (summary);
-                      return juce::Array<juce::File> { file };
-                  })
+                  [&panel] (const juce::File& file, const PresetSummary& summary) { panel.summaryRead (file, summary); },
+                  [reading = PresetSummaryReading (checker)] (const juce::File& file, const std::function<bool()>&,
+                                                               const ListingThread<PresetSummary>::SoFar&)
+                  { return reading.get (file); })
     {
     }
 
-    /** What the read of the file left; on the message thread, as its read is handed over. */
-    PresetSummary take (const juce::File& file)
-    {
-        const std::lock_guard<std::mutex> held (box->lock);
-        const auto found = box->read.find (file.getFullPathName());
-
-        if (found == box->read.end())
-            return {};
-
-        auto summary = std::move (found->second);
-        box->read.erase (found);
-        return summary;
-    }
-
-    const std::shared_ptr<Box> box = std::make_shared<Box>();
-    // Goes first: its thread's reads are handed over to the panel.
-    FolderListingThread thread;
+    ListingThread<PresetSummary> thread;
 };
 
 PresetInfoComponent::PresetInfoComponent()
@@ -125,11 +96,9 @@ bool PresetInfoComponent::isReading() const
     return reads != nullptr && reads->thread.isBusy();
 }
 
-void PresetInfoComponent::summaryRead (const juce::File& file)
+void PresetInfoComponent::summaryRead (const juce::File& file, const PresetSummary& summary)
 {
     // Nothing for a file that is no valid preset.
-    const auto summary = reads->take (file);
-
     if (file != shownFile)
         return;
 

@@ -11,6 +11,7 @@
 namespace corvel
 {
 class PresetFileChecker;
+struct PresetSummary;
 
 /**
     The name, bank, author and description of one preset, in four display-only fields under
@@ -74,7 +75,7 @@ private:
 
     void handleAsyncUpdate() override;
     /** A read asked for by showPreset came back: shown when the panel still shows that file. */
-    void summaryRead (const juce::File& file);
+    void summaryRead (const juce::File& file, const PresetSummary& summary);
     /** The text, or the fallback when it is empty; the layout follows on the next turn. */
     void setField (juce::TextEditor& field, const juce::String& text, const juce::String& fallback);
 

@@ -21,23 +21,14 @@ std::unique_ptr<juce::Drawable> makeFilledPath (const juce::Path& path, juce::Co
     drawable->setFill (colour);
     return drawable;
 }
-
-/** The root itself when a preset lies anywhere below it, else nothing; on the browser's thread. */
-juce::Array<juce::File> rootIfItHoldsPresets (const juce::File& root, const juce::String& wildcard)
-{
-    if (root == juce::File() || ! folderContainsFiles (root, wildcard, true))
-        return {};
-
-    return { root };
-}
 }
 
 PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager& m, int folderStyle, int tabsToShow)
     : presets (m), roots (m.getRoots()), lists (m.getLists()), iconFolderStyle (folderStyle), tabFlags (tabsToShow),
       rootWalks (rootWalkThreadName,
-                 [this] (const juce::File& root, const juce::Array<juce::File>& found) { rootWalked (root, ! found.isEmpty()); },
-                 [wildcard = "*" + roots.extension] (const juce::File& root, const std::function<bool()>&, const FolderListingThread::SoFar&)
-                 { return rootIfItHoldsPresets (root, wildcard); })
+                 [this] (const juce::File& root, bool holdsPresets) { rootWalked (root, holdsPresets); },
+                 [wildcard = "*" + roots.extension] (const juce::File& root, const std::function<bool()>&, const ListingThread<bool>::SoFar&)
+                 { return root != juce::File() && folderContainsFiles (root, wildcard, true); })
 {
     searchIcon.setPath (loadBuiltInPath (BuiltInPath::search));
     addAndMakeVisible (searchIcon);

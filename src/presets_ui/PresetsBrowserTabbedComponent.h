@@ -3,7 +3,7 @@
 #include "controls/Retranslatable.h"
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
-#include "presets_ui/FolderListingThread.h"
+#include "presets_ui/ListingThread.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
@@ -128,8 +128,8 @@ private:
     // first, in that order.
     int walksOfMakingLeft = 0;
     std::vector<ScopedSubscription> subscriptions;
-    // Goes first: its walks are handed to the browser.
-    FolderListingThread rootWalks;
+    // Goes first: whether each root holds presets, handed to the browser.
+    ListingThread<bool> rootWalks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserTabbedComponent)
 };
