@@ -1,3 +1,5 @@
+#include "PageCache.h"
+
 #include "unit/support/PresetBankFixture.h"
 #include "unit/support/RemoveTree.h"
 
@@ -78,7 +80,9 @@ struct BigBankWorld
 };
 
 // Choosing a bank of 2,000 presets until its rows are shown. Cold: every file changed since it
-// was last listed (as after another program rewrote them); warm: listed before, unchanged.
+// was last listed, so none of what the process keeps of them holds, and out of the page cache,
+// so every read goes to the disk: what a fresh process meets after a reboot. Warm: listed
+// before, unchanged.
 void BM_PresetBankShown (benchmark::State& state)
 {
     const bool cold = state.range (0) != 0;
@@ -92,8 +96,12 @@ void BM_PresetBankShown (benchmark::State& state)
         world.choose (world.empty, 0);
 
         if (cold)
+        {
             for (auto& file : world.files)
                 file.setLastModificationTime (juce::Time (1600000000000 + (++stamp) * 1000));
+
+            shardex::bench::evictFromPageCache (world.files);
+        }
 
         state.ResumeTiming();
         world.choose (world.bank, bankSize);

@@ -1,3 +1,4 @@
+#include "PageCache.h"
 #include "PresetFoldersWorld.h"
 
 #include "core/PluginProcessor.h"
@@ -87,7 +88,7 @@ void BM_InstanceCreatedWithManyPresets (benchmark::State& state)
             corvel::presetsummaries::forgetEverything();
             corvel::PresetFolderListing::forgetEverything();
            #endif
-            PresetFoldersWorld::evictFromPageCache (files);
+            shardex::bench::evictFromPageCache (files);
         }
 
         state.ResumeTiming();

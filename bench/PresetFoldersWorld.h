@@ -7,9 +7,6 @@
 
 #include <cstdlib>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace shardex::bench
 {
 /** Folders of their own (never the real home) and a preset of the product saved there, whose
@@ -34,24 +31,6 @@ struct PresetFoldersWorld
     }
 
     ~PresetFoldersWorld() { shardex::test::removeTree (root); }
-
-    /** Out of the page cache, as after a reboot: the next read of each file goes to the disk.
-        Written pages are flushed first (only clean pages can be dropped); no root needed. */
-    static void evictFromPageCache (const juce::Array<juce::File>& files)
-    {
-        ::sync();
-
-        for (auto& file : files)
-        {
-            const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-
-            if (fd >= 0)
-            {
-                ::posix_fadvise (fd, 0, 0, POSIX_FADV_DONTNEED);
-                ::close (fd);
-            }
-        }
-    }
 
     /** count presets in the bank, named "stem n" from first on, each its own author. */
     juce::Array<juce::File> writePresets (const juce::File& bank, int count, int first = 1) const

@@ -1,3 +1,4 @@
+#include "PageCache.h"
 #include "PresetFoldersWorld.h"
 
 #include <benchmark/benchmark.h>
@@ -84,7 +85,7 @@ void BM_Vst3HostMakesInstances (benchmark::State& state)
     for (auto _ : state)
     {
         if (cold)
-            PresetFoldersWorld::evictFromPageCache (library.files);
+            shardex::bench::evictFromPageCache (library.files);
 
         juce::ChildProcess child;
 

@@ -107,6 +107,12 @@ list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/timer-th
 # nearly every run finds none set. A flag of its own, set after any parameter's and taken down
 # before the walk, skips it when nothing changed; a change during a walk sets it for the next run.
 list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/lv2-changed-parameters-walked-when-flagged.patch)
+# vst3-program-names-written-without-a-utf16-copy.patch: the VST3 wrapper answered a host's
+# question for a program's name by making a UTF-16 copy of the name on the heap (which also
+# copied the shared name first) and copying that into the host's 128 units: about 760
+# instructions a name, 15 M for a host that asks the 20,000 names of a large library. It writes
+# the same units straight from the name's UTF-8 now.
+list(APPEND shardex_juce_patches ${CMAKE_SOURCE_DIR}/cmake/juce-patches/vst3-program-names-written-without-a-utf16-copy.patch)
 # xml-single-line-writer-after-text.patch: the XML writer on one line (TextFormat().singleLine(),
 # which juce::PropertiesFile and juce::PropertySet use for every XML value) wrote an element that
 # follows a text node at indentation level 0, so its children, or its attributes past the wrap

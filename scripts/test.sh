@@ -28,9 +28,11 @@ log="$build/ctest-output.log"
 status=0
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900 2>&1 | tee "$log" || status=$?
 
-# A jassert only logs without a debugger, and leaks only print at exit: look for both in
-# the output of every test of our own code (Ardour's own host quirks set off JUCE's
-# VST3 wrapper assertions, so its test is left out of this check).
+# A jassert only logs without a debugger, and leaks only print at exit. Our test programs fail
+# at either themselves (tests/unit/support/JuceAssertionWatch); for the programs they and the
+# test scripts start (the Standalone, the console tool, a host's own process), look for both in
+# the output of every test of our own code (Ardour's own host quirks set off JUCE's VST3
+# wrapper assertions, so its test is left out of this check).
 if awk '/Testing: host.ardour_session/ { skip = 1 } /Testing: / && !/host.ardour_session/ { skip = 0 } !skip' \
        "$build/Testing/Temporary/LastTest.log" | grep -E "JUCE Assertion failure|Leaked objects detected"; then
     echo "JUCE reported an assertion failure or leaked objects (see above)"

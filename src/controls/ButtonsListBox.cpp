@@ -46,6 +46,10 @@ void ButtonsListBox::addItem (const juce::String& name, bool selected)
 void ButtonsListBox::renameItems (const juce::StringArray& newNames)
 {
     jassert (newNames.size() == names.size());
+
+    if (newNames == names)
+        return;
+
     names = newNames;
     model.setNames (names);
     list.updateContent();
@@ -74,14 +78,18 @@ void ButtonsListBox::paint (juce::Graphics& g)
 
 void ButtonsListBox::resized()
 {
-    list.setBounds (getLocalBounds());
-
+    // The rows' height before the list's size, so that the list never makes rows of the old
+    // height for its new size; each set only when it changes, as each makes the rows again.
     if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
     {
         // Few names share the whole height; many keep the preferred height and scroll.
         const int shared = names.isEmpty() ? 0 : juce::roundToInt ((float) getHeight() / (float) names.size());
-        list.setRowHeight (juce::jmax (1, look->getButtonsListBoxRowHeight (*this), shared));
+
+        if (const auto rowHeight = juce::jmax (1, look->getButtonsListBoxRowHeight (*this), shared); rowHeight != list.getRowHeight())
+            list.setRowHeight (rowHeight);
     }
+
+    list.setBounds (getLocalBounds());
 }
 
 void ButtonsListBox::colourChanged()

@@ -1,10 +1,14 @@
 #include "core/LocalisedStringsManager.h"
 #include "core/platform/Platform.h"
 #include "core/PluginSettings.h"
+#include "core/ThreadRules.h"
 
 #include "ShardexTexts.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <typeinfo>
 
 namespace corvel
 {
@@ -81,24 +85,43 @@ bool LocalisedStringsManager::initialiseLanguage()
 
 bool LocalisedStringsManager::setLanguage (const juce::String& code)
 {
-    if (! getKnownLanguages().contains (code))
-    {
-        languageChanged (code);
-        return false;
-    }
+    jassert (! threadrules::isAudioThread());
+    const auto language = getKnownLanguages().indexOf (code);
 
-    auto text = getFrameworkText (code);
-    auto table = std::make_unique<juce::LocalisedStrings> (text, false);
-    table->setFallback (new juce::LocalisedStrings (text, true));
-    juce::LocalisedStrings::setCurrentMappings (table.release());
-    installedLanguage = getKnownLanguages().indexOf (code);
-    ++translationTablesInstalled;
+    if (language < 0)
+        return false;
+
+    install (language);
 
     if (settings != nullptr)
         settings->getFile().setValue (languageKey, code);
 
-    languageChanged (code);
     return true;
+}
+
+void LocalisedStringsManager::install (int language)
+{
+    // The table installed last by a manager, while JUCE still has it: another manager of the
+    // same kind would build the same one for the same language.
+    static std::mutex lock;
+    static const juce::LocalisedStrings* installedTable = nullptr;
+    static const std::type_info* installedBy = nullptr;
+    const std::lock_guard<std::mutex> installing (lock);
+
+    if (installedTable != nullptr && installedTable == juce::LocalisedStrings::getCurrentMappings()
+        && installedLanguage.load() == language && *installedBy == typeid (*this))
+        return;
+
+    const auto& code = getKnownLanguages()[language];
+    const auto text = getFrameworkText (code);
+    auto table = std::make_unique<juce::LocalisedStrings> (text, false);
+    table->setFallback (new juce::LocalisedStrings (text, true));
+    addOwnTexts (code, *table);
+    installedTable = table.get();
+    installedBy = &typeid (*this);
+    juce::LocalisedStrings::setCurrentMappings (table.release());
+    installedLanguage = language;
+    ++translationTablesInstalled;
 }
 
 juce::String LocalisedStringsManager::getCurrentLanguage()
@@ -111,5 +134,5 @@ juce::uint32 LocalisedStringsManager::getInstalledTableCount() noexcept
     return translationTablesInstalled.load();
 }
 
-void LocalisedStringsManager::languageChanged (const juce::String&) {}
+void LocalisedStringsManager::addOwnTexts (const juce::String&, juce::LocalisedStrings&) {}
 }

@@ -9,7 +9,10 @@ class PluginSettings;
 /**
     Chooses and installs the interface language: the saved choice, else the user's preferred
     language, else English. Installing builds JUCE's current translation table from the
-    framework text of that language, with a fallback that ignores the case of keys.
+    framework text of that language, with a fallback that ignores the case of keys, and the
+    subclass's own texts over it. The table is the process's: while it is the one a manager of
+    the same kind built for the same language, installing that language keeps it (an instance
+    made after another builds nothing).
 */
 class LocalisedStringsManager
 {
@@ -21,7 +24,8 @@ public:
     /** Chooses the language at start-up; true when a translation was installed. */
     bool initialiseLanguage();
 
-    /** Installs "en", "fr", "es" or "pt"; false (and nothing changed) for any other code. */
+    /** Installs "en", "fr", "es" or "pt"; false (and nothing changed) for any other code. Any
+        thread but the audio thread. */
     bool setLanguage (const juce::String& code);
 
     /** The language of the translation table installed last, by any instance of the process
@@ -42,16 +46,19 @@ public:
     static constexpr const char* languageKey = "language";
 
 protected:
-    /** For a subclass whose languageChanged must hear the first choice: the language is not
-        chosen here (a base constructor's call never reaches the subclass's override), and the
-        subclass calls initialiseLanguage itself once it is built, so the tables are built once. */
+    /** For a subclass with texts of its own: the language is not chosen here (a base
+        constructor's call never reaches the subclass's override), and the subclass calls
+        initialiseLanguage itself once it is built, so the tables are built once. */
     struct LanguageChosenBySubclass {};
     LocalisedStringsManager (PluginSettings* settings, LanguageChosenBySubclass);
 
-    /** Called at the end of every setLanguage, also for a code it does not know. */
-    virtual void languageChanged (const juce::String& code);
+    /** Adds a subclass's own texts of a known language over the framework's, to a table built
+        for it before it is installed. */
+    virtual void addOwnTexts (const juce::String& code, juce::LocalisedStrings& table);
 
 private:
+    void install (int language);
+
     PluginSettings* settings;
 
     JUCE_DECLARE_NON_COPYABLE (LocalisedStringsManager)

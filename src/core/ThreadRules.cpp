@@ -2,6 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #if JUCE_LINUX && defined (__GLIBC__)
  #include <pthread.h>
  #include <unistd.h>
@@ -25,6 +29,21 @@ namespace
     // Constant-initialised and trivially destroyed: no guard, no initialisation call.
     thread_local bool processingAudio SHARDEX_LOADED_WITH_MODULE = false;
     thread_local const UseScope* innermostUse SHARDEX_LOADED_WITH_MODULE = nullptr;
+    thread_local int noFileCallsDepth SHARDEX_LOADED_WITH_MODULE = 0;
+
+    /** The locks registered with NoFileCallsUnder. Never destroyed: instances may go while the
+        process exits. */
+    struct NoFileCallLocks
+    {
+        std::mutex lock;
+        std::vector<const juce::CriticalSection*> locks;
+    };
+
+    NoFileCallLocks& noFileCallLocks()
+    {
+        static auto* registered = new NoFileCallLocks();
+        return *registered;
+    }
 }
 #endif
 
@@ -80,6 +99,47 @@ UseScope::~UseScope()
     innermostUse = outer;
 }
 #endif
+
+#if JUCE_DEBUG
+NoFileCallsScope::NoFileCallsScope() noexcept
+{
+    ++noFileCallsDepth;
+}
+
+NoFileCallsScope::~NoFileCallsScope()
+{
+    --noFileCallsDepth;
+}
+
+NoFileCallsUnder::NoFileCallsUnder (const juce::CriticalSection& l) : lock (l)
+{
+    auto& registered = noFileCallLocks();
+    const std::lock_guard<std::mutex> guard (registered.lock);
+    registered.locks.push_back (&lock);
+}
+
+NoFileCallsUnder::~NoFileCallsUnder()
+{
+    auto& registered = noFileCallLocks();
+    const std::lock_guard<std::mutex> guard (registered.lock);
+    registered.locks.erase (std::find (registered.locks.begin(), registered.locks.end(), &lock));
+}
+#endif
+
+bool mayTouchFiles()
+{
+   #if JUCE_DEBUG
+    if (innermostUse != nullptr || noFileCallsDepth > 0)
+        return false;
+
+    auto& registered = noFileCallLocks();
+    const std::lock_guard<std::mutex> guard (registered.lock);
+    return std::none_of (registered.locks.begin(), registered.locks.end(),
+                         [] (const juce::CriticalSection* lock) { return holds (*lock) == std::optional<bool> (true); });
+   #else
+    return true;
+   #endif
+}
 
 bool isInsideUseOf (const void* object) noexcept
 {

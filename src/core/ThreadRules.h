@@ -79,4 +79,60 @@ private:
 /** Whether the calling thread is inside a use of the object (see UseScope); always false in a
     release build. */
 bool isInsideUseOf (const void* object) noexcept;
+
+/** Marks the calling thread, while it lives, as holding what is held for memory only (a
+    cache's lock): no file may be opened, read, looked at or listed meanwhile (see
+    mayTouchFiles). Debug builds only. Nests. */
+class NoFileCallsScope
+{
+public:
+   #if JUCE_DEBUG
+    NoFileCallsScope() noexcept;
+    ~NoFileCallsScope();
+   #else
+    NoFileCallsScope() noexcept {}
+   #endif
+
+    JUCE_DECLARE_NON_COPYABLE (NoFileCallsScope)
+};
+
+/** Takes the lock for memory only, marking the thread (NoFileCallsScope) while it holds it: a
+    cache's lock, held to look up or store. */
+class MemoryOnlyLock
+{
+public:
+    explicit MemoryOnlyLock (const juce::CriticalSection& lock) noexcept : held (lock) {}
+
+private:
+    const juce::ScopedLock held;
+    const NoFileCallsScope mark;
+
+    JUCE_DECLARE_NON_COPYABLE (MemoryOnlyLock)
+};
+
+/** Registers, while it lives, a lock under which no file call may be made (the processor's
+    state lock, which hosts wait for): mayTouchFiles is false on a thread that holds it. Debug
+    builds only; any thread. */
+class NoFileCallsUnder
+{
+public:
+   #if JUCE_DEBUG
+    explicit NoFileCallsUnder (const juce::CriticalSection& lock);
+    ~NoFileCallsUnder();
+   #else
+    explicit NoFileCallsUnder (const juce::CriticalSection&) noexcept {}
+   #endif
+
+private:
+   #if JUCE_DEBUG
+    const juce::CriticalSection& lock;
+   #endif
+
+    JUCE_DECLARE_NON_COPYABLE (NoFileCallsUnder)
+};
+
+/** False on a thread inside a lease's use (UseScope), a NoFileCallsScope, or holding a lock
+    registered with NoFileCallsUnder (where the system tells who holds a lock): our file-call
+    wrappers check it (FileCallScope). Always true in a release build. */
+bool mayTouchFiles();
 }

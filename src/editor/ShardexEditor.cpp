@@ -17,6 +17,11 @@ namespace
 {
 const juce::Colour showModulationsButtonColour (0xff3d3c42), showModulationsTextColour (0xffdddddd);
 const juce::Colour themeSwitchColour (0xff808080), themeSwitchOverColour (0xffd3d3d3);
+
+juce::String themeSwitchTooltip()
+{
+    return TRANS ("Switch between Light/Dark UI theme");
+}
 }
 
 ShardexEditor::ShardexEditor (ShardexProcessor& p)
@@ -63,7 +68,6 @@ ShardexEditor::ShardexEditor (ShardexProcessor& p)
 
     handWindowSizeFactorsToHolder();
     setFirstSize();
-    retranslate();
     applyThemeToLooks (themeDark);
     showThemeOnPreferencesPage();
     // The one walk of the whole tree while the editor is built: every component hears of the
@@ -121,6 +125,7 @@ void ShardexEditor::createThemeSwitch()
     themeSwitch->setClickingTogglesState (true);
     // The click has toggled the switch already: on is light.
     themeSwitch->onClick = [this] { setTheme (! themeSwitch->getToggleState()); };
+    themeSwitch->setTooltip (themeSwitchTooltip());
     addAndMakeVisible (*themeSwitch);
 }
 
@@ -178,7 +183,7 @@ void ShardexEditor::retranslate()
     showModulationsButtonText();
 
     if (themeSwitch != nullptr)
-        themeSwitch->setTooltip (TRANS ("Switch between Light/Dark UI theme"));
+        themeSwitch->setTooltip (themeSwitchTooltip());
 
     if (preferencesPage != nullptr)
     {

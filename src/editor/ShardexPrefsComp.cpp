@@ -47,11 +47,6 @@ juce::StringArray themeItems()
     // In the order of the items' ids.
     return { TRANS ("Dark"), TRANS ("Light") };
 }
-
-juce::String settingText (const juce::String& name)
-{
-    return TRANS ("%label%:").replace ("%label%", name);
-}
 }
 
 //==============================================================================
@@ -134,11 +129,14 @@ ShardexPrefsComp::ShardexPrefsComp (ShardexProcessor& p, corvel::PluginEditor& e
 
 void ShardexPrefsComp::retranslate()
 {
+    const auto label = TRANS ("%label%:");
+    auto settingText = [&label] (const juce::String& name) { return label.replace ("%label%", name); };
     languageRow->getLabel().setText (settingText (TRANS ("Language")), juce::dontSendNotification);
     defaultThemeRow->getLabel().setText (settingText (TRANS ("Default theme")), juce::dontSendNotification);
     currentThemeRow->getLabel().setText (settingText (TRANS ("Current theme")), juce::dontSendNotification);
-    defaultThemeBox.setItemTexts (themeItems());
-    currentThemeBox.setItemTexts (themeItems());
+    const auto themeNames = themeItems();
+    defaultThemeBox.setItemTexts (themeNames);
+    currentThemeBox.setItemTexts (themeNames);
     openWavesFolderButton->setButtonText (TRANS ("Open wavetables folder") + "...");
     folderMessage.setText (TRANS ("The wavetables folder could not be created"), juce::dontSendNotification);
     checkVersionToggle->setButtonText (" " + TRANS ("Automatically check for new versions"));

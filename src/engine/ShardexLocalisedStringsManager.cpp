@@ -3,7 +3,7 @@
 ShardexLocalisedStringsManager::ShardexLocalisedStringsManager (corvel::PluginSettings* pluginSettings)
     : corvel::LocalisedStringsManager (pluginSettings, LanguageChosenBySubclass {})
 {
-    // Chosen here, where languageChanged adds the product's texts.
+    // Chosen here, where addOwnTexts adds the product's texts.
     initialiseLanguage();
 }
 
@@ -12,11 +12,7 @@ juce::String ShardexLocalisedStringsManager::getProductText (const juce::String&
     return getKnownLanguages().contains (code) ? corvel::getBuiltInText ("product_" + code + ".txt") : juce::String();
 }
 
-void ShardexLocalisedStringsManager::languageChanged (const juce::String& code)
+void ShardexLocalisedStringsManager::addOwnTexts (const juce::String& code, juce::LocalisedStrings& table)
 {
-    if (! getKnownLanguages().contains (code))
-        return;
-
-    if (auto* current = juce::LocalisedStrings::getCurrentMappings())
-        current->addStrings (juce::LocalisedStrings (getProductText (code), false));
+    table.addStrings (juce::LocalisedStrings (getProductText (code), false));
 }

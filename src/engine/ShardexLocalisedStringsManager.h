@@ -2,7 +2,7 @@
 
 #include "core/LocalisedStringsManager.h"
 
-/** Adds the product's own texts over the framework's whenever the language changes. */
+/** Adds the product's own texts over the framework's to every table it installs. */
 class ShardexLocalisedStringsManager : public corvel::LocalisedStringsManager
 {
 public:
@@ -11,5 +11,5 @@ public:
     static juce::String getProductText (const juce::String& code);
 
 protected:
-    void languageChanged (const juce::String& code) override;
+    void addOwnTexts (const juce::String& code, juce::LocalisedStrings& table) override;
 };

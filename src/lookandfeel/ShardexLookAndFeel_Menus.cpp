@@ -27,6 +27,13 @@ juce::String replaceAll (juce::String text, std::initializer_list<std::pair<juce
 
     return text;
 }
+
+/** The box whose text the label shows, or null: a box's label is its own child, so no walk up
+    the whole tree is needed for every other label drawn. */
+juce::ComboBox* boxShowing (juce::Label& label)
+{
+    return dynamic_cast<juce::ComboBox*> (label.getParentComponent());
+}
 }
 
 juce::String ShardexLookAndFeel::getMenuItemDisplayText (const juce::String& text)
@@ -371,7 +378,7 @@ void ShardexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     // A box's text (a connection's destination in its module's colour) reads on the box's body
     // as the look's text buttons read on theirs; a switched-off box dims it from there.
-    if (auto* box = label.findParentComponentOfClass<juce::ComboBox>())
+    if (auto* box = boxShowing (label))
     {
         text = shortenComboBoxText (text);
         colour = corvel::withContrastAtLeast (colour, getComboBoxBody (*box), textContrast);
@@ -427,7 +434,7 @@ juce::Font ShardexLookAndFeel::getLabelFont (juce::Label& label)
     if (style.monospaced)
         return monoFont.withHeight (juce::jlimit (0.1f, 10000.0f, font.getHeight()));
 
-    if (label.findParentComponentOfClass<juce::ComboBox>() != nullptr)
+    if (boxShowing (label) != nullptr)
         return font.withHeight (0.75f * h);
 
     return (style.bold ? boldFont : regularFont).withHeight (0.8f * h);

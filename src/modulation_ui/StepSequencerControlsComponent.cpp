@@ -107,15 +107,12 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
     numStepsField = std::make_unique<PluginTextControl> (processor, *sequencer.numStepsParam->parameter);
     addAndMakeVisible (*numStepsField);
 
-    directionBox.setItemTexts (shownDirections (*sequencer.directionParam));
     corvel::ControlStyle directionStyle;
     directionStyle.arrow = false;
     directionStyle.textAlignment = corvel::ControlStyle::TextAlignment::centred;
     directionStyle.minimumTextScale = directionTextSquash;
     corvel::ControlStyle::set (directionBox, directionStyle);
     addAndMakeVisible (directionBox);
-    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), *sequencer.directionParam,
-                                                                           directionBox);
 
     addAndMakeVisible (rate.getFreeRateKnob());
     addAndMakeVisible (rate.getSyncedPeriodKnob());
@@ -137,6 +134,9 @@ StepSequencerControlsComponent::StepSequencerControlsComponent (corvel::PluginPr
         addAndMakeVisible (*row);
 
     retranslate();
+    // Once the box holds its items, which retranslate names.
+    directionAttachment = std::make_unique<corvel::QzComboBoxAttachment> (processor.getParameterTree(), *sequencer.directionParam,
+                                                                           directionBox);
 
     tintWithSection ({ numStepsField.get(), &rate.getFreeRateKnob(), &rate.getSyncedPeriodKnob(), stepLevelRows[0].get(),
                        stepLevelRows[1].get() });

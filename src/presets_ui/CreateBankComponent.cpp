@@ -27,6 +27,7 @@ CreateBankComponent::CreateBankComponent (SavePresetComponent& owner)
     addChildComponent (reasonLabel);
 
     createButton.setEnabled (false);
+    retranslate();
     lookAndFeelChanged();
 }
 
@@ -34,9 +35,15 @@ void CreateBankComponent::retranslate()
 {
     createButton.setButtonText (TRANS ("create bank"));
     cancelButton.setButtonText (TRANS ("cancel"));
-    bankNameEditor.setTextToShowWhenEmpty (TRANS ("new bank name"), findColour (colourIds::accent).darker (0.2f));
+    showPlaceholder (TRANS ("new bank name"));
     // The buttons are as wide as their texts.
     resized();
+}
+
+void CreateBankComponent::showPlaceholder (const juce::String& text)
+{
+    // In the look's accent, whatever the theme.
+    bankNameEditor.setTextToShowWhenEmpty (text, findColour (colourIds::accent).darker (0.2f));
 }
 
 CreateBankComponent::~CreateBankComponent()
@@ -125,9 +132,11 @@ void CreateBankComponent::lookAndFeelChanged()
 {
     // Dark on the panel's light grey whatever the theme, as the field's text is.
     reasonLabel.setColour (juce::Label::textColourId, findColour (juce::TextEditor::textColourId));
-    retranslate();
+    showPlaceholder (bankNameEditor.getTextToShowWhenEmpty());
     bankNameEditor.setColour (juce::TextEditor::outlineColourId, findColour (juce::TextEditor::outlineColourId).darker (0.4f));
     bankNameEditor.applyColourToAllText (bankNameEditor.findColour (juce::TextEditor::textColourId));
+    // The look gives the buttons' texts their widths.
+    resized();
 }
 
 void CreateBankComponent::paint (juce::Graphics& g)

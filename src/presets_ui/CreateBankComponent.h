@@ -47,6 +47,7 @@ public:
     void lookAndFeelChanged() override;
 
 private:
+    void showPlaceholder (const juce::String& text);
     void buttonClicked (juce::Button*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;

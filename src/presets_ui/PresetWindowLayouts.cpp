@@ -144,8 +144,9 @@ void layoutFreezer (juce::Component& freezer, juce::Label& hint, ButtonsListBox&
     const int inner = juce::jmax (0, w - 2 * f);
     const int buttonArea = juce::jmin (rest, 4 * r + 2 * buttonHeight);
 
-    list.setBounds (f + r, hintHeight, juce::jmax (0, inner - r), rest - buttonArea);
+    // The rows' height first: the list lays its rows out at its new size once.
     list.setPreferredRowHeight (2 * f);
+    list.setBounds (f + r, hintHeight, juce::jmax (0, inner - r), rest - buttonArea);
     list.resized();
 
     const int columnWidth = juce::jmin (inner, juce::jmax (buttons.saveAsDefault.getBestWidthForHeight (buttonHeight),
@@ -269,7 +270,8 @@ void namePresetsColumns (juce::TableHeaderComponent& header)
 
 void namePresetFields (juce::Label& name, juce::Label& bank, juce::Label& author, juce::Label& description)
 {
-    auto fieldName = [] (const juce::String& field) { return TRANS ("%label%:").replace ("%label%", field); };
+    const auto pattern = TRANS ("%label%:");
+    auto fieldName = [&pattern] (const juce::String& field) { return pattern.replace ("%label%", field); };
     name.setText (fieldName (TRANS ("Name")), juce::dontSendNotification);
     bank.setText (fieldName (TRANS ("Bank")), juce::dontSendNotification);
     author.setText (fieldName (TRANS ("Author")), juce::dontSendNotification);

@@ -216,8 +216,9 @@ void PresetsFreezerComponent::resized()
 {
     showCloseButtonInsideAWindow();
 
-    // Laid out only under the framework's looks, which draw it.
-    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr)
+    // Laid out only under the framework's looks, which draw it, and once it has a size: at
+    // none its list would take rows of one pixel, and make hundreds of them at its next size.
+    if (dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()) != nullptr && ! getLocalBounds().isEmpty())
         layoutFreezer (*this, noteLabel, parameterList, { saveAsDefaultButton, recallDefaultButton, clearAllButton, closeButton });
 }
 

@@ -8,11 +8,13 @@
 
 #include "PluginLoading.h"
 #include "SandboxEnvironment.h"
+#include "unit/support/JuceAssertionWatch.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -463,6 +465,51 @@ TEST (HostedVst3, EveryProgramLoadsThePresetItNamesInEveryInstance)
     }
 }
 
+// The wrapper writes each program's name into the host's 128 UTF-16 units straight from its
+// UTF-8: accents and other scripts as written, a character beyond 16 bits as its two units, and
+// a name longer than 127 units cut there, even between those two, as JUCE's own copy cut it.
+TEST (HostedVst3, ProgramNamesReachTheHostAsWrittenAndCutAt127Units)
+{
+    const auto user = juce::File (juce::String (::getenv ("HOME"))).getChildFile ("data/Quenby/Shardex/presets/names");
+    const auto written = juce::String::fromUTF8 ("\xc3\x89" "chos \xce\xa9mega \xd0\xa1\xd0\xb8\xd0\xbd\xd1\x82 \xf0\x9f\x98\x80");
+    const auto cutInTwo = juce::String::repeatedString ("x", 126) + juce::String::fromUTF8 ("\xf0\x9f\x98\x80 tail");
+    const auto cutAfter = juce::String::repeatedString ("y", 125) + juce::String::fromUTF8 ("\xf0\x9f\x98\x80 tail");
+
+    ASSERT_TRUE (user.createDirectory());
+
+    for (auto& name : { written, cutInTwo, cutAfter })
+        ASSERT_TRUE (user.getChildFile (name + ".qzpreset").replaceWithText ("<Shardex><PARAMS dry=\"-12\"/></Shardex>"));
+
+    // The units the host reads: the first 127, then the end.
+    auto unitsAsHeard = [] (const juce::String& name)
+    {
+        const auto utf16 = name.toUTF16();
+        std::vector<juce::CharPointer_UTF16::CharType> units (utf16.getAddress(), utf16.getAddress() + utf16.length());
+        units.resize (juce::jmin (units.size(), (size_t) 127));
+        units.push_back (0);
+        return juce::String (juce::CharPointer_UTF16 (units.data()));
+    };
+
+    juce::String error;
+    auto p = shardex::hosting::createInstance (shardex::hosting::allFormats()[0], 48000.0, 512, error);
+    ASSERT_NE (p, nullptr) << error;
+    juce::StringArray heard;
+
+    for (int i = 0; i < p->getNumPrograms(); ++i)
+        heard.add (p->getProgramName (i));
+
+    p = nullptr;
+
+    for (auto& name : { written, cutInTwo, cutAfter })
+        user.getChildFile (name + ".qzpreset").deleteFile();
+
+    user.deleteFile();
+    const juce::StringArray expected { written, unitsAsHeard (cutInTwo), unitsAsHeard (cutAfter) };
+    EXPECT_EQ (heard.joinIntoString ("|"), expected.joinIntoString ("|"));
+    EXPECT_EQ (heard[1].length(), 127) << "126 letters and the first of the two units";
+    EXPECT_EQ (heard[2].length(), 126) << "125 letters and the character of two units whole";
+}
+
 namespace
 {
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::hosting::allFormats()),
@@ -473,6 +520,7 @@ INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (shardex::h
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    shardex::test::juceassertions::watchGoogleTests();
     ::testing::AddGlobalTestEnvironment (new shardex::hosting::SandboxEnvironment ("shardex-host"));
     return RUN_ALL_TESTS();
 }

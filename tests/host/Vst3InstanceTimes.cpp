@@ -5,9 +5,13 @@
 // it in a process of its own (a host's first instance is the process's first) with the
 // folders, the page cache and the disk's speed they choose.
 //
-//     shardex_vst3_instances [instances [bundle]]
+//     shardex_vst3_instances [--keep] [instances [bundle [description]]]
 //
-// The bundle is the built VST3 unless given (another build's, to compare).
+// The bundle is the built VST3 unless given (another build's, to compare). A description file
+// that exists is read instead of the scan, as a host that knows the plug-in from its scan cache
+// opens a project (scan_ms is then 0); one that does not exist is written after the scan. Each
+// instance is closed before the next is made, or with --keep left open until the end (a
+// project; its close_ms is then 0).
 // One line per instance: "instance N scan_ms=… create_ms=… question_ms=… names_ms=…
 // blocks_ms=… close_ms=… programs=…". HOME and the data folders come from the environment.
 // With SHARDEX_PICK_PROGRAM set, each instance picks the first program whose name holds it
@@ -21,24 +25,49 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
 double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
-int makeInstance (int number, const juce::String& bundle)
+/** The plug-in's description: read from the file when it exists, else scanned (and written to
+    the file when one is named). */
+void describe (juce::VST3PluginFormat& format, const juce::String& bundle, const juce::File& known,
+               juce::OwnedArray<juce::PluginDescription>& found)
+{
+    if (known.existsAsFile())
+    {
+        if (const auto xml = juce::parseXML (known); xml != nullptr)
+            if (auto description = std::make_unique<juce::PluginDescription>(); description->loadFromXml (*xml))
+                found.add (description.release());
+
+        return;
+    }
+
+    format.findAllTypesForFile (found, bundle);
+
+    if (known != juce::File() && ! found.isEmpty())
+        found[0]->createXml()->writeTo (known);
+}
+
+/** Makes an instance and prints its steps' times; it is closed (and the close timed) unless
+    kept, when it is handed to the caller. False when no instance could be made. */
+bool makeInstance (int number, const juce::String& bundle, const juce::File& known,
+                   std::unique_ptr<juce::AudioPluginInstance>* keep)
 {
     auto started = nowMs();
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, bundle);
+    describe (format, bundle, known, found);
     const auto scanned = nowMs();
 
     if (found.isEmpty())
     {
         std::fprintf (stderr, "the VST3 was not found\n");
-        return 1;
+        return false;
     }
 
     juce::String error;
@@ -48,7 +77,7 @@ int makeInstance (int number, const juce::String& bundle)
     if (instance == nullptr)
     {
         std::fprintf (stderr, "no instance: %s\n", error.toRawUTF8());
-        return 1;
+        return false;
     }
 
     const auto programs = instance->getNumPrograms();
@@ -114,6 +143,10 @@ int makeInstance (int number, const juce::String& bundle)
 
     instance->releaseResources();
     const auto played = nowMs();
+
+    if (keep != nullptr)
+        *keep = std::move (instance);
+
     instance = nullptr;
     const auto closed = nowMs();
 
@@ -121,18 +154,23 @@ int makeInstance (int number, const juce::String& bundle)
                  number, scanned - started, created - scanned, asked - created, named - asked, played - named, closed - played,
                  programs, picked.toRawUTF8());
     std::fflush (stdout);
-    return 0;
+    return true;
 }
 }
 
 int main (int argc, char** argv)
 {
-    const auto instances = argc > 1 ? std::atoi (argv[1]) : 1;
-    const juce::String bundle (argc > 2 ? argv[2] : SHARDEX_VST3_PATH);
+    juce::StringArray arguments (argv + 1, argc - 1);
+    const auto keep = arguments.contains ("--keep");
+    arguments.removeString ("--keep");
+    const auto instances = arguments.size() > 0 ? arguments[0].getIntValue() : 1;
+    const auto bundle = arguments.size() > 1 ? arguments[1] : juce::String (SHARDEX_VST3_PATH);
+    const auto known = arguments.size() > 2 ? juce::File (arguments[2]) : juce::File();
     juce::ScopedJuceInitialiser_GUI juce;
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> project ((size_t) juce::jmax (0, instances));
 
     for (int i = 1; i <= instances; ++i)
-        if (makeInstance (i, bundle) != 0)
+        if (! makeInstance (i, bundle, known, keep ? &project[(size_t) i - 1] : nullptr))
             return 1;
 
     return 0;

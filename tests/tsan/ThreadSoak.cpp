@@ -41,6 +41,7 @@
 #include "presets_ui/PresetsTableModel.h"
 #include "unit/support/ConnectionRowSupport.h"
 #include "unit/support/ControlTestSupport.h"
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/ProcessOrderRack.h"
 
 #include <atomic>
@@ -793,6 +794,7 @@ juce::StringArray savePresets (ShardexProcessor& processor, juce::Array<juce::Me
 
 int main (int argc, char** argv)
 {
+    shardex::test::juceassertions::watch();
     const auto seconds = argc > 1 ? juce::jmax (1, std::atoi (argv[1])) : 30;
 
     auto fixture = std::make_unique<ProcessorFixture>();

@@ -4,6 +4,7 @@
 
 #include "HostedPlugin.h"
 #include "SandboxEnvironment.h"
+#include "unit/support/JuceAssertionWatch.h"
 
 #include <juce_events/juce_events.h>
 
@@ -23,6 +24,8 @@ juce::File sandboxRoot() { return environment->getRoot(); }
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // The plug-in's assertions: the host's own JUCE asserts nothing.
+    shardex::test::juceassertions::watchGoogleTests();
     shardex::validator::environment = new shardex::hosting::SandboxEnvironment ("shardex-validator");
     ::testing::AddGlobalTestEnvironment (shardex::validator::environment);
     return RUN_ALL_TESTS();

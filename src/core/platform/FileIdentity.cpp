@@ -1,4 +1,5 @@
 #include "core/platform/FileIdentity.h"
+#include "core/platform/FileCallScope.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +9,17 @@ std::optional<FileIdentity> FileIdentity::of (const juce::File& file)
 {
     struct stat info {};
 
-    if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    if (file == juce::File())
+        return std::nullopt;
+
+    {
+        const FileCallScope call (file.getFullPathName().toRawUTF8());
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return std::nullopt;
+    }
+
+    if (! S_ISREG (info.st_mode))
         return std::nullopt;
 
     return of (info);

@@ -1,4 +1,5 @@
 #include "core/platform/FolderScan.h"
+#include "core/platform/FileCallScope.h"
 #include "core/platform/Utf8Text.h"
 
 #include <algorithm>
@@ -52,8 +53,14 @@ namespace
     std::string realPathOf (const std::string& path)
     {
         std::string resolved;
+        char* real = nullptr;
 
-        if (auto* real = ::realpath (path.c_str(), nullptr))
+        {
+            const FileCallScope call (path.c_str());
+            real = ::realpath (path.c_str(), nullptr);
+        }
+
+        if (real != nullptr)
         {
             resolved = real;
             std::free (real);
@@ -108,14 +115,24 @@ namespace
             UTF-8 (then no entry below it has a real path either). */
         void enter (const std::string& folderPath, const juce::String& folderText, const std::string& folderReal, int depth)
         {
-            auto* dir = ::opendir (folderPath.c_str());
+            DIR* dir = nullptr;
+
+            {
+                const FileCallScope call (folderPath.c_str());
+                dir = ::opendir (folderPath.c_str());
+            }
 
             if (dir == nullptr)
                 return;
 
             while (! isFull() && ! (options.shouldStop != nullptr && options.shouldStop()))
             {
-                const auto* entry = ::readdir (dir);
+                const dirent* entry = nullptr;
+
+                {
+                    const FileCallScope call (folderPath.c_str());
+                    entry = ::readdir (dir);
+                }
 
                 if (entry == nullptr)
                     break;
@@ -157,9 +174,9 @@ namespace
             if (std::strcmp (name, ".") == 0 || std::strcmp (name, "..") == 0)
                 return;
 
-            std::string path;
-            path.reserve (folderPath.size() + 1 + nameLength);
-            path += folderPath;
+            // One buffer for every entry's path: a folder walked below takes a copy.
+            auto& path = pathBuffer;
+            path.assign (folderPath);
 
             if (folderPath.back() != '/')
                 path += '/';
@@ -194,7 +211,7 @@ namespace
                 info.st_mode = S_IFREG;
             }
             // Looked at by its name in the open folder: no walk of the whole path per entry.
-            else if (::fstatat (folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            else if (! lookAt (path, [&] { return ::fstatat (folderHandle, name, &info, AT_SYMLINK_NOFOLLOW) == 0; }))
             {
                 return;
             }
@@ -213,7 +230,7 @@ namespace
                 // never to the whole disk; a dangling link or a loop of links names nothing.
                 real = realPathOf (path);
 
-                if (real.empty() || isSystemPath (real) || ::stat (path.c_str(), &info) != 0
+                if (real.empty() || isSystemPath (real) || ! lookAt (path, [&] { return ::stat (path.c_str(), &info) == 0; })
                     || (S_ISDIR (info.st_mode) && real == "/"))
                     return;
 
@@ -268,7 +285,8 @@ namespace
 
                 ancestors.push_back (key);
                 record (path, info);
-                enter (path, text, realIsPath ? path : real, depth + 1);
+                const auto folder = path;
+                enter (folder, text, realIsPath ? folder : real, depth + 1);
                 ancestors.pop_back();
                 return;
             }
@@ -276,6 +294,14 @@ namespace
             // A name the listing called a regular file's was matched before the look.
             if (S_ISREG (info.st_mode) && options.what != What::folders && (type == DT_REG || matchesBytes (name, nameLength)))
                 found.add (entryFor (false));
+        }
+
+        /** The look, as one file call at the path. */
+        template <typename Look>
+        static bool lookAt (const std::string& path, Look&& look)
+        {
+            const FileCallScope call (path.c_str());
+            return look();
         }
 
         /** matches, on the name's bytes, where the patterns allow it without JUCE's text. */
@@ -322,14 +348,21 @@ namespace
         std::vector<std::string> suffixes;
         std::vector<std::pair<dev_t, ino_t>> ancestors;
         int entriesSeen = 0;
+        std::string pathBuffer;
     };
 }
 
 bool FolderStamp::take (const std::string& path, FolderStamp& stamp)
 {
     struct stat info {};
+    bool found = false;
 
-    if (::stat (path.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
+    {
+        const FileCallScope call (path.c_str());
+        found = ::stat (path.c_str(), &info) == 0;
+    }
+
+    if (! found || ! S_ISDIR (info.st_mode))
         return false;
 
     stamp = stampOf (path, info);
@@ -347,8 +380,13 @@ juce::Array<Entry> scan (const juce::File& folder, const Options& options)
     const auto rootReal = realPathOf (folderPath);
     struct stat info;
 
-    if (rootReal.empty() || ! utf8::isValid (rootReal.c_str(), rootReal.size())
-        || ::stat (folderPath.c_str(), &info) != 0 || ! S_ISDIR (info.st_mode))
+    auto lookAtRoot = [&]
+    {
+        const FileCallScope call (folderPath.c_str());
+        return ::stat (folderPath.c_str(), &info) == 0;
+    };
+
+    if (rootReal.empty() || ! utf8::isValid (rootReal.c_str(), rootReal.size()) || ! lookAtRoot() || ! S_ISDIR (info.st_mode))
         return {};
 
     Walk walk (options, rootReal);

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ public:
 
     /** The files' indices in sortFiles' order, the files left as they are. */
     static std::vector<int> sortedOrder (const juce::Array<juce::File>& files);
+
+    /** The same for count files whose full paths pathOf gives by index (without an array of
+        files made for it). */
+    static std::vector<int> sortedOrder (int count, const std::function<const juce::String& (int)>& pathOf);
 
     /** Inserts the file's full path among paths in sortFiles' order, where sortFiles would put
         it; false, and nothing changed, when the path is there already. */

@@ -1,4 +1,5 @@
 #include "core/platform/SafeFiles.h"
+#include "core/platform/FileCallScope.h"
 #include "core/platform/FolderScan.h"
 #include "core/platform/PlainFileRead.h"
 #include "core/platform/Utf8Text.h"
@@ -17,18 +18,33 @@ namespace corvel::safefiles
 {
 bool isRegularFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty())
+    const auto& path = file.getFullPathName();
+
+    if (path.isEmpty())
         return false;
 
     struct stat info;
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    const FileCallScope call (path.toRawUTF8());
+    return ::stat (path.toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes, FileIdentity* identity)
 {
+    const auto& path = file.getFullPathName();
+
+    if (path.isEmpty() || maxBytes < 0)
+        return std::nullopt;
+
     struct stat info {};
     info.st_mode = 0;
-    auto read = plainfiles::readRegular (file.getFullPathName().toRawUTF8(), maxBytes, &info);
+    plainfiles::ReadBytes read;
+
+    {
+        // Nothing of JUCE inside: a call of the shared read thread given up may return while the
+        // process exits (see FileCallScope).
+        const FileCallScope call (path.toRawUTF8());
+        read = plainfiles::readRegular (path.toRawUTF8(), maxBytes, &info);
+    }
 
     if (identity != nullptr && S_ISREG (info.st_mode))
         *identity = FileIdentity::of (info);
@@ -44,6 +60,7 @@ namespace
 /** Writes the bytes into a new file, every call checked; errno tells why when it fails. */
 bool writeNewFile (const juce::File& file, const juce::MemoryBlock& bytes)
 {
+    const FileCallScope call (file.getFullPathName().toRawUTF8());
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
 
     if (fd < 0)
@@ -127,12 +144,49 @@ bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, 
     return true;
 }
 
+bool replaceThroughLinks (const juce::File& path, const juce::MemoryBlock& bytes, int* error)
+{
+    struct stat info;
+
+    if (::lstat (path.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISLNK (info.st_mode))
+        return replaceWithData (path, bytes, error);
+
+    auto refused = [error] (int why)
+    {
+        if (error != nullptr)
+            *error = why;
+
+        return false;
+    };
+
+    const auto target = resolveLinks (path);
+
+    if (target == juce::File())
+        return refused (ELOOP);
+
+    // Replaced only when the links end on a regular file, or on nothing yet in a folder that
+    // exists: never a device, a pipe or a folder, and no folder is made where they point.
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        if (! S_ISREG (info.st_mode))
+            return refused (EINVAL);
+    }
+    else if (! target.getParentDirectory().isDirectory())
+    {
+        return refused (ENOENT);
+    }
+
+    return replaceWithData (target, bytes, error);
+}
+
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     const auto from = source.getFullPathName(), to = target.getFullPathName();
 
     if (from.isEmpty() || to.isEmpty() || source == target)
         return false;
+
+    const FileCallScope call (from.toRawUTF8());
 
     // One call that the kernel refuses when the target exists: no window between a test and
     // the move in which another file could appear and be lost.
@@ -170,9 +224,14 @@ bool moveReadFileWithoutReplacing (const juce::File& source, const juce::File& t
         return false;
 
     struct stat info;
+    bool found = false;
 
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) == 0
-        && FileIdentity::of (info).isSameFileAs (identity))
+    {
+        const FileCallScope call (target.getFullPathName().toRawUTF8());
+        found = ::stat (target.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    if (found && FileIdentity::of (info).isSameFileAs (identity))
         return true;
 
     moveWithoutReplacing (target, source);
@@ -209,8 +268,15 @@ static void removeStale (const juce::File& folder, const juce::String& wildcard,
     options.shouldStop = shouldStop;
 
     for (const auto& entry : folderscan::scan (folder, options))
+    {
         if (! entry.isLink && isOurs (entry.file.getFileName()) && entry.modificationTime < oldest)
-            entry.file.deleteFile();
+        {
+            // A regular file, as the walk found it.
+            const auto& path = entry.file.getFullPathName();
+            const FileCallScope call (path.toRawUTF8());
+            ::unlink (path.toRawUTF8());
+        }
+    }
 }
 
 void removeStaleTemporaryFiles (const juce::File& folder, const juce::String& extension, bool searchSubFolders,
@@ -241,7 +307,12 @@ void removeStaleTemporaryFilesOf (const juce::File& target)
 static juce::File readLinkTarget (const juce::File& link)
 {
     char buffer[4096];
-    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+    ssize_t length = 0;
+
+    {
+        const FileCallScope call (link.getFullPathName().toRawUTF8());
+        length = ::readlink (link.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+    }
 
     if (length <= 0 || (size_t) length >= sizeof (buffer))
         return {};
@@ -266,6 +337,7 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
     auto pathExistsOrIsLink = [] (const juce::File& f)
     {
         struct stat info;
+        const FileCallScope call (f.getFullPathName().toRawUTF8());
         return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0;
     };
 
@@ -285,8 +357,14 @@ static juce::File resolveLinks (const juce::File& file, int linksLeft)
     }
 
     juce::File resolved;
+    char* real = nullptr;
 
-    if (auto* real = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr))
+    {
+        const FileCallScope call (existing.getFullPathName().toRawUTF8());
+        real = ::realpath (existing.getFullPathName().toRawUTF8(), nullptr);
+    }
+
+    if (real != nullptr)
     {
         // The system's answer may pass through names that are not valid UTF-8: such a path
         // cannot be resolved (and never becomes a string).

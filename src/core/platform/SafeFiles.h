@@ -41,6 +41,15 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     a write that worked. */
 bool replaceWithData (const juce::File& target, const juce::MemoryBlock& bytes, int* error = nullptr);
 
+/** replaceWithData for a file of the user's own that a link may stand for (the settings file
+    kept with the user's other settings elsewhere), as editors and shells write: a link (or a
+    chain of them) in the path's place stays, and what it ends on is replaced, through a
+    temporary beside it; a dangling link's target is made, in a folder that exists. False, with
+    everything as it was, when the links never end (a loop: ELOOP), or end on something that is
+    neither a regular file nor missing (EINVAL), or in a folder that does not exist (ENOENT).
+    Any other path is written as replaceWithData writes it. */
+bool replaceThroughLinks (const juce::File& path, const juce::MemoryBlock& bytes, int* error = nullptr);
+
 /** Moves a file (or a link, not followed) to a new path on the same file system without ever
     replacing what is there: false, with both paths as they were, when anything exists at the
     target, also something that appears there between a test and the move, or when the move

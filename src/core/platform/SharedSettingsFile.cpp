@@ -2,6 +2,7 @@
 #include "core/platform/SafeFiles.h"
 #include "core/platform/SettingsChangeCheck.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -217,11 +218,16 @@ bool SharedSettingsFile::writeFileValues (const juce::StringPairArray& values) c
         return false;
     }
 
-    // Checked on disk before it replaces the file: a full disk keeps the previous settings.
-    if (safefiles::replaceWithData (file, bytes))
+    // Checked on disk before it replaces the file: a full disk keeps the previous settings. A
+    // link in the file's place (settings kept with the user's others) stays: what it leads to
+    // is written.
+    int error = 0;
+
+    if (safefiles::replaceThroughLinks (file, bytes, &error))
         return true;
 
-    juce::Logger::writeToLog ("The settings could not be saved to " + file.getFullPathName() + ": the file was left as it was.");
+    juce::Logger::writeToLog ("The settings could not be saved to " + file.getFullPathName() + " (" + juce::String (std::strerror (error))
+                              + "): the file was left as it was.");
     return false;
 }
 

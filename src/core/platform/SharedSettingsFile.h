@@ -31,7 +31,10 @@ namespace corvel
     see SettingsChangeCheck), otherwise the setting keeps its previous value, with a line in the
     log saying why; and the writer reads the whole file it would write before writing it, so a
     merge with another process's keys that would not read back leaves the file as it was. A
-    write is checked on disk before it replaces the file, so a full disk keeps the old one.
+    write is checked on disk before it replaces the file, so a full disk keeps the old one. A
+    link in the file's place (settings kept with the user's others elsewhere) stays a link: what
+    it leads to is written (safefiles::replaceThroughLinks), and links that never end leave the
+    settings unsaved.
 */
 class SharedSettingsFile final : private juce::Timer
 {

@@ -1,6 +1,7 @@
 #include "core/platform/Utf8Text.h"
 #include "core/platform/CombiningCharacters.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -106,8 +107,19 @@ bool isValid (const char* bytes, size_t numBytes) noexcept
         return numBytes == 0;
 
     const auto* b = reinterpret_cast<const unsigned char*> (bytes);
+    size_t i = 0;
 
-    for (size_t i = 0; i < numBytes;)
+    // Eight bytes at a time while they are ASCII without a NUL, as names mostly are.
+    for (constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080; i + 8 <= numBytes; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy (&word, b + i, sizeof (word));
+
+        if (((word | ((word - ones) & ~word)) & highs) != 0)
+            break;
+    }
+
+    while (i < numBytes)
     {
         const auto length = sequenceLength (b + i, numBytes - i);
 

@@ -266,7 +266,7 @@ void CurrentPreset::startLoad (const juce::File& file, juce::UndoManager* um, Wh
 
 std::optional<presetfile::Refusal> CurrentPreset::applyLoadedRead (const juce::File& file, juce::int64 trailStepAtStart,
                                                                    juce::uint64 stateChangesAtStart, PresetFileRead::Result& read,
-                                                                   juce::UndoManager* um, bool fromAnywhere)
+                                                                   juce::UndoManager* um, [[maybe_unused]] bool fromAnywhere)
 {
     jassert (threadrules::isMessageThread() && threadrules::isFreeOf (stateLock));
 

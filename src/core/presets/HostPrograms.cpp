@@ -1,5 +1,4 @@
 #include "core/presets/HostPrograms.h"
-#include "core/SharedReadThread.h"
 #include "core/ThreadRules.h"
 #include "core/presets/CurrentPreset.h"
 #include "core/presets/PresetLists.h"
@@ -145,18 +144,11 @@ void HostPrograms::fixList()
     // only run out.
     jassert (threadrules::isFreeOf (stateLock));
 
-    // When a wait of this process ran out, the reads it waited for were slow: the reads of
-    // every instance queue on one thread, so the next instances would wait behind the same
-    // ones (a host's scan, then the instance it makes). None waits until those have ended.
-    static std::atomic<juce::uint64> slowReadsEnd { 0 };
-    const auto readsCaughtUp = SharedReadThread::getJobsEnded() >= slowReadsEnd.load();
-
-    // Nothing left to read (a tidying the check may still do changes no list), or more than
-    // is worth waiting for: fixed at once.
-    if (const auto toRead = lists.getNumFilesToCheck(); toRead > 0 && toRead <= maxFilesWaitedFor && readsCaughtUp)
-        if (! lists.waitUntilChecked (maxWaitMs))
-            slowReadsEnd = SharedReadThread::getJobsPosted();
-
+    // Not for more files than is worth waiting for, nor for files an earlier wait of the process
+    // gave up on until they have been read: the reads of every instance queue on one thread, so
+    // the next instances would wait behind the same ones (a host's scan, then the instance it
+    // makes).
+    lists.waitForCheck (maxWaitMs, maxFilesWaitedFor);
     fixListIfChecked (true);
 }
 

@@ -26,10 +26,11 @@ class PresetRoots;
     happens to the folders afterwards. The list is taken from the preset lists once their list
     check has read the files they were made of, so it holds presets only. The host's first
     question waits for that a while at most (maxWaitMs), and only when the check has few files
-    to read that the process never read (maxFilesWaitedFor), and not again after such a wait
-    ran out until the reads it waited for have ended: beyond that, and for a library of
-    thousands or a disk that answers slowly, the list is fixed from the names as listed,
-    leaving out only what the process already knows to be no preset. Saves, renames and
+    to read that the process never read (maxFilesWaitedFor), none of which an earlier such wait
+    gave up on before it was read, and no longer once the reads show they cannot all be read in
+    time (PresetListCheck::waitForFilesLeft): beyond that, and for a library of thousands or a
+    disk that answers slowly, the list is fixed from the names as listed, leaving out only what
+    the process already knows to be no preset. Saves, renames and
     deletes change the preset lists, not this one: a new preset is a program of the next
     instance; a program whose file is gone, or is no preset, loads nothing and changes nothing.
 

@@ -3,10 +3,14 @@
 #include "core/SharedReadThread.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetReadRules.h"
+#include "core/platform/SafeFiles.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace corvel
 {
@@ -35,15 +39,33 @@ struct MidiProgramsCache::Shared
 
     static void readPrograms (Shared& shared, const juce::Array<juce::File>& files, const PresetReadRules& rules)
     {
-        auto made = std::make_shared<Programs>();
+        // Every file read before any is parsed: a read given up once the cache has gone never
+        // returns to this job (see SharedReadThread), which then holds nothing JUCE counts at
+        // exit, such as a document or a list of programs.
+        std::vector<std::pair<juce::File, std::string>> read;
 
         for (auto& file : files)
         {
             if (shared.lease.isWanted())
                 return;
 
+            // A file whose read the process gave up (a share that went away): no program, and
+            // not read again, which would hold another thread.
+            if (presetfile::isHidden (file) || SharedReadThread::isPending (file))
+                continue;
+
+            if (auto bytes = safefiles::readRegularFile (file, presetfile::maxFileBytes))
+                read.emplace_back (file, std::string (static_cast<const char*> (bytes->getData()), bytes->getSize()));
+        }
+
+        auto made = std::make_shared<Programs>();
+
+        for (auto& [file, bytes] : read)
+        {
             // A program is a file a load would take, as far as the first piece tells.
-            if (auto document = rules.checkFile (file).root; document != nullptr && rules.firstPieceFindsItsElement (*document))
+            const juce::MemoryBlock block (bytes.data(), bytes.size());
+
+            if (auto document = rules.checkBytes (block, file).root; document != nullptr && rules.firstPieceFindsItsElement (*document))
             {
                 const auto path = file.getFullPathName();
                 made->documentsByPath.set (path, document.get());

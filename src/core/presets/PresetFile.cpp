@@ -1,4 +1,5 @@
 #include "core/presets/PresetFile.h"
+#include "core/platform/FileCallScope.h"
 #include "core/platform/FolderScan.h"
 #include "core/platform/NameCollation.h"
 #include "core/platform/SafeFiles.h"
@@ -10,6 +11,7 @@
 
 #include <climits>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace corvel::presetfile
@@ -28,13 +30,28 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why, c
     if (! bytes.has_value())
     {
         if (why != nullptr)
-            *why = ! safefiles::isRegularFile (file) ? Refusal::notRegularFile
-                 : file.getSize() > maxFileBytes     ? Refusal::tooLarge
-                                                     : Refusal::missing;
+            *why = whyUnread (file);
+
         return nullptr;
     }
 
     return parseBytes (bytes->getData(), bytes->getSize(), why, namesRead, unread);
+}
+
+Refusal whyUnread (const juce::File& file)
+{
+    struct stat info {};
+    bool found = false;
+
+    {
+        const FileCallScope call (file.getFullPathName().toRawUTF8());
+        found = ::stat (file.getFullPathName().toRawUTF8(), &info) == 0;
+    }
+
+    return ! found                                   ? Refusal::missing
+         : ! S_ISREG (info.st_mode)                  ? Refusal::notRegularFile
+         : (juce::int64) info.st_size > maxFileBytes ? Refusal::tooLarge
+                                                     : Refusal::missing;
 }
 
 std::unique_ptr<juce::XmlElement> parseBytes (const void* bytes, size_t numBytes, Refusal* why, const XmlNamesRead* namesRead,
@@ -332,22 +349,14 @@ juce::Array<folderscan::Entry> findFileEntries (const juce::File& folder, const 
     options.wildcards = "*" + extension;
     options.lookAtFiles = lookAtFiles;
     options.enteredFolders = enteredFolders;
-    juce::Array<folderscan::Entry> entries;
-    juce::Array<juce::File> files;
-
-    for (auto& entry : folderscan::scan (folder, options))
-    {
-        if (! entry.isFolder)
-        {
-            files.add (entry.file);
-            entries.add (std::move (entry));
-        }
-    }
-
+    // Files alone (the options' default): no folder among them.
+    auto entries = folderscan::scan (folder, options);
+    const auto order = NameCollation::sortedOrder (entries.size(), [&entries] (int i) -> const juce::String&
+                                                   { return entries.getReference (i).file.getFullPathName(); });
     juce::Array<folderscan::Entry> sorted;
     sorted.ensureStorageAllocated (entries.size());
 
-    for (auto i : NameCollation::sortedOrder (files))
+    for (auto i : order)
         sorted.add (std::move (entries.getReference (i)));
 
     return sorted;

@@ -63,6 +63,10 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file, Refusal* why = 
                                          const XmlNamesRead* namesRead = nullptr,
                                          UnreadNames unread = UnreadNames::replaced);
 
+/** Why a file that safefiles::readRegularFile could not read was not read, as parse tells it:
+    missing (nothing there, or unreadable), notRegularFile or tooLarge. One look at the file. */
+Refusal whyUnread (const juce::File& file);
+
 /** Parses the bytes of a file as parse does once it has read them: tooLarge past
     maxFileBytes, else decoded as a file's text (see utf8::decodeFileText) and given to
     parseText. */

@@ -63,7 +63,7 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
     std::shared_ptr<const Kept> known;
 
     {
-        const juce::ScopedLock sl (all.lock);
+        const threadrules::MemoryOnlyLock held (all.lock);
 
         if (auto found = all.byRoot.find (key); found != all.byRoot.end())
             known = found->second;
@@ -86,7 +86,7 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
                                          { return juce::jmax (folder.modifiedNs, folder.changedNs) < listedAt - settledNs; });
 
     {
-        const juce::ScopedLock sl (all.lock);
+        const threadrules::MemoryOnlyLock held (all.lock);
 
         if (settled)
             all.byRoot[key] = made;
@@ -100,7 +100,7 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
 void PresetFolderListing::forgetEverything()
 {
     auto& all = listings();
-    const juce::ScopedLock sl (all.lock);
+    const threadrules::MemoryOnlyLock held (all.lock);
     all.byRoot.clear();
 }
 }

@@ -5,6 +5,7 @@
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetLists.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,16 @@
 
 namespace corvel
 {
+/** A request as the check holds it, with how far its reads got. */
+struct PresetListCheck::Held
+{
+    Request request;
+    // Files kept after this mark were read or looked at after the request: not looked at again.
+    juce::uint64 mark = 0;
+    // How many of its files were read (or left unread): those after are still to read.
+    std::atomic<int> filesDone { 0 };
+};
+
 /** What the owner and the reads share: the reads may run on after the owner went. Of the
     standard library, as all the reads may hold at exit (JUCE counts its own objects still alive
     then as leaks). */
@@ -20,29 +31,46 @@ struct PresetListCheck::Shared
 {
     explicit Shared (PresetLists& lists) : lease (lists) {}
 
-    struct Held
-    {
-        Request request;
-        juce::uint64 mark;
-    };
-
     Lease<PresetLists> lease;
 
     std::mutex lock;
     std::condition_variable changed;
     bool started = false, stopped = false;
-    std::vector<Held> held;
-    int requestsPending = 0;
+    // Made and not ended; posted to the shared thread from start on.
+    std::vector<std::shared_ptr<Held>> requests;
     std::atomic<int> filesWaiting { 0 };
 
     /** Under the lock. */
-    bool isIdle() const { return stopped || (started && requestsPending == 0); }
+    bool isIdle() const { return stopped || (started && requests.empty()); }
 
     /** Under the lock. */
-    void requestEnded()
+    void requestEnded (const Held& held)
     {
-        --requestsPending;
+        requests.erase (std::remove_if (requests.begin(), requests.end(),
+                                        [&held] (const std::shared_ptr<Held>& request) { return request.get() == &held; }),
+                        requests.end());
         changed.notify_all();
+    }
+
+    /** The files the requests have still to read, by the cache they read into. */
+    std::vector<std::pair<std::shared_ptr<PresetSummaryCache>, juce::Array<juce::String>>> filesLeft()
+    {
+        std::vector<std::pair<std::shared_ptr<PresetSummaryCache>, juce::Array<juce::String>>> left;
+        const std::lock_guard<std::mutex> guard (lock);
+
+        for (auto& held : requests)
+        {
+            const auto& files = held->request.files;
+            juce::Array<juce::String> paths;
+
+            for (int i = held->filesDone.load(); i < files.size(); ++i)
+                paths.add (files.getReference (i).getFullPathName());
+
+            if (! paths.isEmpty())
+                left.emplace_back (held->request.cache, std::move (paths));
+        }
+
+        return left;
     }
 };
 
@@ -59,8 +87,9 @@ void PresetListCheck::check (Request request)
 {
     jassert (! threadrules::isAudioThread());
 
-    // Files kept after this mark were read or looked at after the request: not looked at again.
-    const auto mark = request.cache->getMark();
+    auto held = std::make_shared<Held>();
+    held->mark = request.cache->getMark();
+    held->request = std::move (request);
     std::shared_ptr<SharedReadThread> reads;
 
     {
@@ -69,26 +98,23 @@ void PresetListCheck::check (Request request)
         if (shared->stopped)
             return;
 
-        ++shared->requestsPending;
-        shared->filesWaiting += request.files.size();
+        shared->filesWaiting += held->request.files.size();
+        shared->requests.push_back (held);
 
         if (! shared->started)
-        {
-            shared->held.push_back ({ std::move (request), mark });
             return;
-        }
 
         reads = thread;
     }
 
-    post (reads, std::move (request), mark);
+    post (reads, held);
 }
 
 void PresetListCheck::start()
 {
     jassert (! threadrules::isAudioThread());
 
-    std::vector<Shared::Held> held;
+    std::vector<std::shared_ptr<Held>> made;
     std::shared_ptr<SharedReadThread> reads;
 
     {
@@ -100,12 +126,12 @@ void PresetListCheck::start()
         shared->started = true;
         thread = SharedReadThread::get();
         reads = thread;
-        held = std::move (shared->held);
+        made = shared->requests;
         shared->changed.notify_all();
     }
 
-    for (auto& waiting : held)
-        post (reads, std::move (waiting.request), waiting.mark);
+    for (auto& held : made)
+        post (reads, held);
 }
 
 bool PresetListCheck::hasStarted() const
@@ -114,28 +140,24 @@ bool PresetListCheck::hasStarted() const
     return shared->started;
 }
 
-void PresetListCheck::post (const std::shared_ptr<SharedReadThread>& reads, Request request, juce::uint64 mark)
+void PresetListCheck::post (const std::shared_ptr<SharedReadThread>& reads, const std::shared_ptr<Held>& held)
 {
-    const auto numFiles = request.files.size();
-    auto posted = reads != nullptr && reads->post ([state = shared, request = std::move (request), mark]
-    {
-        read (*state, request, mark);
-    });
+    const auto posted = reads != nullptr && reads->post ([state = shared, held] { read (*state, *held); });
 
     if (! posted)
     {
         // Nothing will read them: the lists keep the names.
         const std::lock_guard<std::mutex> guard (shared->lock);
-        shared->filesWaiting -= numFiles;
-        shared->requestEnded();
+        shared->filesWaiting -= held->request.files.size();
+        shared->requestEnded (*held);
     }
 }
 
-void PresetListCheck::read (Shared& s, const Request& request, juce::uint64 mark)
+void PresetListCheck::read (Shared& s, Held& held)
 {
     const auto stopWanted = [&s] { return s.lease.isWanted(); };
+    const auto& request = held.request;
     auto& cache = *request.cache;
-    int filesLeft = request.files.size();
 
     for (int i = 0; i < request.tidiedRoots.size() && ! stopWanted(); ++i)
     {
@@ -149,33 +171,43 @@ void PresetListCheck::read (Shared& s, const Request& request, juce::uint64 mark
     }
 
     const PresetSummaryCache::Reader reader = [rules = request.rules] (const juce::File& file) { return rules->readSummary (file); };
-    // What the reads found no preset (gone, no regular file, or not taken), to be dropped.
-    juce::Array<juce::String> noPresets;
+    // What the reads found no preset (gone, no regular file, or not taken).
+    juce::Array<juce::File> noPresets;
 
     for (auto& file : request.files)
     {
         if (stopWanted())
             break;
 
-        if (! cache.getNewerThan (mark, file, reader).valid)
-            noPresets.add (file.getFullPathName());
+        // A file whose read the process gave up (a share that went away) stays listed by its
+        // name: read again, it would hold another thread.
+        if (! SharedReadThread::isPending (file) && ! cache.getNewerThan (held.mark, file, reader).valid)
+            noPresets.add (file);
 
-        --filesLeft;
+        ++held.filesDone;
         --s.filesWaiting;
     }
 
-    if (! stopWanted())
-        s.lease.use ([&] (PresetLists& lists) { lists.dropListedNonPresets (noPresets, cache); });
+    // Looked at before the lists are reached, whose lease is for memory only: a file saved over
+    // meanwhile, now a preset, stays.
+    juce::Array<juce::String> dropped;
+
+    for (auto& file : noPresets)
+        if (! stopWanted() && ! cache.mayBeListed (file))
+            dropped.add (file.getFullPathName());
+
+    if (! dropped.isEmpty() && ! stopWanted())
+        s.lease.use ([&dropped] (PresetLists& lists) { lists.dropListed (dropped); });
 
     const std::lock_guard<std::mutex> guard (s.lock);
-    s.filesWaiting -= filesLeft;
-    s.requestEnded();
+    s.filesWaiting -= request.files.size() - held.filesDone.load();
+    s.requestEnded (held);
 }
 
 bool PresetListCheck::isBusy() const
 {
     const std::lock_guard<std::mutex> guard (shared->lock);
-    return ! shared->started || shared->requestsPending > 0;
+    return ! shared->started || ! shared->requests.empty();
 }
 
 int PresetListCheck::getNumFilesWaiting() const
@@ -183,12 +215,57 @@ int PresetListCheck::getNumFilesWaiting() const
     return shared->filesWaiting.load();
 }
 
-bool PresetListCheck::waitUntilIdle (int timeoutMs) const
+bool PresetListCheck::waitForFilesLeft (int maxWaitMs, int maxFiles)
 {
     jassert (! threadrules::isAudioThread());
 
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+    const auto left = shared->filesLeft();
+    int numLeft = 0;
+
+    for (auto& [cache, paths] : left)
+        numLeft += paths.size();
+
+    // Nothing left to read (a tidying the check may still do changes no list), more than is
+    // worth waiting for, or files a wait already gave up on (their reads are slow: a host's
+    // scan, then the instance it makes, would wait for the same ones).
+    const auto worthWaiting = numLeft > 0 && numLeft <= maxFiles
+                              && std::none_of (left.begin(), left.end(), [] (const auto& files) { return files.first->anyWaitRanOut (files.second); });
+
     std::unique_lock<std::mutex> held (shared->lock);
-    return shared->changed.wait_for (held, std::chrono::milliseconds (timeoutMs), [this] { return shared->isIdle(); });
+
+    if (! worthWaiting)
+        return shared->isIdle();
+
+    const auto waitingAtStart = shared->filesWaiting.load();
+
+    for (;;)
+    {
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - startedAt;
+
+        if (waited >= maxWaitMs)
+            break;
+
+        // Looked at now and then, to give up as soon as the reads show they are too slow.
+        const auto slice = juce::jmin (maxWaitMs - waited, (double) progressLookMs);
+
+        if (shared->changed.wait_for (held, std::chrono::microseconds ((juce::int64) (slice * 1000.0)), [this] { return shared->isIdle(); }))
+            return true;
+
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - startedAt;
+        const auto stillWaiting = shared->filesWaiting.load();
+        const auto read = waitingAtStart - stillWaiting;
+
+        if (read > 0 && elapsed + elapsed * stillWaiting / read > maxWaitMs)
+            break;
+    }
+
+    held.unlock();
+
+    for (auto& [cache, paths] : shared->filesLeft())
+        cache->markWaitRanOut (paths);
+
+    return false;
 }
 
 void PresetListCheck::stop()
@@ -203,7 +280,7 @@ void PresetListCheck::stop()
     {
         const std::lock_guard<std::mutex> guard (shared->lock);
         shared->stopped = true;
-        shared->held.clear();
+        shared->requests.clear();
         shared->changed.notify_all();
         released = std::move (thread);
     }

@@ -20,10 +20,10 @@ PresetLists::PresetLists (const PresetRoots& r, const PresetFileChecker& c, juce
 {
 }
 
-bool PresetLists::waitUntilChecked (int timeoutMs) const
+bool PresetLists::waitForCheck (int maxWaitMs, int maxFiles)
 {
     jassert (threadrules::isFreeOf (stateLock));
-    return listCheck.waitUntilIdle (timeoutMs);
+    return listCheck.waitForFilesLeft (maxWaitMs, maxFiles);
 }
 
 void PresetLists::detachEvents()
@@ -290,40 +290,29 @@ void PresetLists::dropListedNonPresets()
     const auto& summaries = presetsummaries::cacheOf (checker);
     juce::Array<juce::String> found;
 
-    // Looked at without the state lock, which a host's save or restore may be waiting for.
+    // Looked at without the state lock, which a host's save or restore may be waiting for. The
+    // lists hold full paths as File gives them: not parsed again.
     for (auto& list : { getFactoryList(), getDesignersList(), getUserList() })
         for (auto& path : list)
             if (! summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)))
                 found.add (path);
 
-    dropListedNonPresets (found, summaries);
+    dropListed (found);
 }
 
-void PresetLists::dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries)
+void PresetLists::dropListed (const juce::Array<juce::String>& paths)
 {
-    if (found.isEmpty())
+    if (paths.isEmpty())
         return;
 
-    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
-
-    // A file saved over meanwhile, now a preset, stays. The lists hold full paths as File
-    // gives them: not parsed again.
-    keepListed ([&] (const juce::String& path)
-                { return noPresets.count (path) == 0 || summaries.mayBeListed (juce::File::createFileWithoutCheckingPath (path)); });
+    const std::unordered_set<juce::String, PathHash, PathEqual> dropped (paths.begin(), paths.end());
+    keepListed ([&dropped] (const juce::String& path) { return dropped.count (path) == 0; });
 }
 
 void PresetLists::dropKnownNonPresets()
 {
-    if (checkedInto == nullptr)
-        return;
-
-    const auto found = checkedInto->getNoPresetsKeptAfter (knownWhenStarted);
-
-    if (found.isEmpty())
-        return;
-
-    const std::unordered_set<juce::String, PathHash, PathEqual> noPresets (found.begin(), found.end());
-    keepListed ([&noPresets] (const juce::String& path) { return noPresets.count (path) == 0; });
+    if (checkedInto != nullptr)
+        dropListed (checkedInto->getNoPresetsKeptAfter (knownWhenStarted));
 }
 
 //==============================================================================

@@ -70,11 +70,12 @@ public:
 
     /** Drops from the lists the files whose kept summary says they are no preset, and those
         gone or no regular file any more (a pipe, a device, a folder in a file's place), telling
-        the listeners of each list that changed: every listed file is looked at. */
+        the listeners of each list that changed: every listed file is looked at, under no lock. */
     void dropListedNonPresets();
-    /** As dropListedNonPresets, for the files given only (those the list check found no
-        preset as it read them, in that cache); one that is a preset now stays. */
-    void dropListedNonPresets (const juce::Array<juce::String>& found, const PresetSummaryCache& summaries);
+    /** Drops the paths from the lists, telling the listeners of each list that changed. By the
+        paths alone (no look at any file: the caller looked), so the list check calls it inside
+        its lease's use. */
+    void dropListed (const juce::Array<juce::String>& paths);
     /** Drops the files the process came to know to be no preset since the check started
         (startChecking left out those known before), by their paths alone (no look at any
         file): for a list wanted at once, before the check could drop what it found. */
@@ -102,10 +103,10 @@ public:
     bool isChecking() const { return listCheck.isBusy(); }
     /** The files the check has still to read. */
     int getNumFilesToCheck() const { return listCheck.getNumFilesWaiting(); }
-    /** Waits at most timeoutMs until the check has read what it was given and the lists
-        followed (see PresetListCheck::waitUntilIdle); true when it has. Holding no state lock,
-        which the check's last step takes. */
-    bool waitUntilChecked (int timeoutMs) const;
+    /** Waits, as a host's first question does, for the check to read what it has left (see
+        PresetListCheck::waitForFilesLeft); true when it has, and the lists followed. Holding no
+        state lock, which the check's last step takes. */
+    bool waitForCheck (int maxWaitMs, int maxFiles);
     /** Takes the lists back from the check: nothing reaches them afterwards, and no read is
         waited for. The owner calls it first thing when its instance goes. */
     void stopChecking() { listCheck.stop(); }

@@ -36,25 +36,24 @@ PresetReadRules::CheckedPreset PresetReadRules::checkFile (const juce::File& fil
     using presetfile::Refusal;
     auto refused = [] (Refusal why) { return CheckedPreset { nullptr, why }; };
 
-    if (file == juce::File() || ! file.exists())
+    if (file == juce::File())
         return refused (Refusal::missing);
 
-    if (! safefiles::isRegularFile (file))
-        return refused (Refusal::notRegularFile);
+    // One read, and a look at what it found only when it found nothing to parse: every call of
+    // the read thread is one it may have to give up (see SharedReadThread).
+    const auto bytes = safefiles::readRegularFile (file, presetfile::maxFileBytes);
+
+    if (! bytes.has_value())
+    {
+        // In the order the refusals were always told: a hidden file is hidden before too large.
+        const auto why = presetfile::whyUnread (file);
+        return refused (why == Refusal::tooLarge && presetfile::isHidden (file) ? Refusal::hidden : why);
+    }
 
     if (presetfile::isHidden (file))
         return refused (Refusal::hidden);
 
-    if (file.getSize() > presetfile::maxFileBytes)
-        return refused (Refusal::tooLarge);
-
-    auto why = Refusal::notXml;
-    auto root = presetfile::parse (file, &why, &namesRead);
-
-    if (root == nullptr)
-        return refused (why);
-
-    return checkRoot (std::move (root), file);
+    return checkBytes (*bytes, file);
 }
 
 PresetReadRules::CheckedPreset PresetReadRules::checkBytes (const juce::MemoryBlock& bytes, const juce::File& file) const
@@ -116,32 +115,37 @@ PresetSummary PresetReadRules::readSummary (const juce::File& file) const
     // The quick pass answers only for a file checkFile would pass on to the parse (a visible
     // regular file within the cap, read here as it reads it) whose bytes are plain; anything
     // else, a refusal too, is left to the full checks.
-    const auto firstId = pieces.empty() ? juce::String() : pieces.front().id;
+    // Refused by checkFile as they are, unread.
+    if (file == juce::File() || presetfile::isHidden (file))
+        return {};
 
-    if (file != juce::File() && ! presetfile::isHidden (file) && file.hasFileExtension (extension))
+    // One read: every call of the read thread is one it may have to give up.
+    const auto bytes = safefiles::readRegularFile (file, presetfile::maxFileBytes);
+
+    if (! bytes.has_value())
+        return {};
+
+    if (file.hasFileExtension (extension))
     {
-        if (const auto bytes = safefiles::readRegularFile (file, presetfile::maxFileBytes))
+        const auto firstId = pieces.empty() ? juce::String() : pieces.front().id;
+        const auto plain = scanPlainXml (bytes->getData(), bytes->getSize(), { "author", "description" }, firstId);
+
+        // With the first piece's element (every save writes it) a load finds a piece's
+        // element, as it asks; a file without it is left to the full read, which asks every
+        // piece.
+        if (plain.has_value() && plain->tag.equalsIgnoreCase (stateRootTag) && plain->childFound)
         {
-            const auto plain = scanPlainXml (bytes->getData(), bytes->getSize(), { "author", "description" }, firstId);
+            // As readRootOrFirstPieceAttribute: the first piece's element holds the state for it.
+            auto field = [&plain] (int i)
+            { return plain->rootValues[i].isNotEmpty() ? plain->rootValues[i] : plain->childValues[i]; };
 
-            // With the first piece's element (every save writes it) a load finds a piece's
-            // element, as it asks; a file without it is left to the full read, which asks
-            // every piece.
-            if (plain.has_value() && plain->tag.equalsIgnoreCase (stateRootTag) && plain->childFound)
-            {
-                // As readRootOrFirstPieceAttribute: the first piece's element holds the state
-                // for it.
-                auto field = [&plain] (int i)
-                { return plain->rootValues[i].isNotEmpty() ? plain->rootValues[i] : plain->childValues[i]; };
-
-                return { true, field (0), field (1) };
-            }
+            return { true, field (0), field (1) };
         }
     }
 
     // Listed only with some piece's element in it: a file a load would take as far as the
     // pieces' presence tells (a damaged element is the load's to tell).
-    auto root = checkFile (file).root;
+    auto root = checkBytes (*bytes, file).root;
     return root != nullptr && anyPieceFindsItsElement (*root) ? PresetSummary { true, readAuthor (*root), readDescription (*root) }
                                                               : PresetSummary();
 }

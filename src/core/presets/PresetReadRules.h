@@ -51,9 +51,9 @@ public:
     CheckedPreset parseText (const juce::String& text) const;
 
     /** What the preset lists show of a file: whether checkFile passes it and some piece finds
-        its element in it, with the author and description its root gives. A plain preset (see
-        scanPlainXml) holding the first piece's element is read in one quick pass over its
-        bytes, any other file through checkFile. */
+        its element in it, with the author and description its root gives. The file is read
+        once; a plain preset (see scanPlainXml) holding the first piece's element is judged in
+        one quick pass over its bytes, any other file as checkFile judges it. */
     PresetSummary readSummary (const juce::File& file) const;
 
     /** Some piece finds its element in the root. */

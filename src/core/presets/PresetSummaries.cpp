@@ -1,6 +1,7 @@
 #include "core/presets/PresetSummaries.h"
 #include "core/presets/PresetFileChecker.h"
 #include "core/presets/PresetRoots.h"
+#include "core/ThreadRules.h"
 
 #include <map>
 
@@ -28,7 +29,7 @@ std::shared_ptr<PresetSummaryCache> cacheFor (const PresetRoots& roots, const Pr
     const auto key = rules.getKey() + "\n" + roots.factory.getFullPathName() + "\n" + roots.designers.getFullPathName()
                      + "\n" + roots.user.getFullPathName();
     auto& all = caches();
-    const juce::ScopedLock sl (all.lock);
+    const threadrules::MemoryOnlyLock held (all.lock);
     auto& cache = all.byKey[key];
 
     if (cache == nullptr)
@@ -46,7 +47,7 @@ PresetSummaryCache& cacheOf (const PresetFileChecker& checker)
 void forgetEverything()
 {
     auto& all = caches();
-    const juce::ScopedLock sl (all.lock);
+    const threadrules::MemoryOnlyLock held (all.lock);
     all.byKey.clear();
 }
 

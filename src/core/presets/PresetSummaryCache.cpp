@@ -1,5 +1,6 @@
 #include "core/presets/PresetSummaryCache.h"
 #include "core/ThreadRules.h"
+#include "core/platform/FileCallScope.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,14 @@ bool PresetSummaryCache::stampOf (const juce::File& file, Stamp& stamp)
 {
     struct stat info {};
 
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        const FileCallScope call (file.getFullPathName().toRawUTF8());
+
+        if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+            return false;
+    }
+
+    if (! S_ISREG (info.st_mode))
         return false;
 
     stamp.size = (juce::int64) info.st_size;
@@ -58,7 +66,7 @@ PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stam
     const auto& path = file.getFullPathName();
 
     {
-        const juce::ScopedLock sl (lock);
+        const threadrules::MemoryOnlyLock held (lock);
 
         if (auto found = kept.find (path); found != kept.end() && found->second.stamp == before)
             return found->second.summary;
@@ -68,11 +76,14 @@ PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stam
     summary.author = summary.author.substring (0, PresetSummary::maxAuthorLength);
     summary.description = summary.description.substring (0, PresetSummary::maxDescriptionLength);
 
-    // A file changed while it was read is read again next time.
+    // A file changed while it was read is read again next time. Looked at before the lock is
+    // taken: the lock is held for memory only, and a host's questions take it.
     Stamp after;
-    const juce::ScopedLock sl (lock);
+    const auto unchanged = stampOf (file, after) && after == before;
+    const threadrules::MemoryOnlyLock held (lock);
+    waitRanOut.erase (path);
 
-    if (stampOf (file, after) && after == before)
+    if (unchanged)
         kept[path] = { before, summary, ++lastMark };
     else
         kept.erase (path);
@@ -85,7 +96,7 @@ PresetSummary PresetSummaryCache::getNewerThan (juce::uint64 mark, const juce::F
     jassert (! threadrules::isAudioThread());
 
     {
-        const juce::ScopedLock sl (lock);
+        const threadrules::MemoryOnlyLock held (lock);
 
         if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.mark > mark)
             return found->second.summary;
@@ -102,7 +113,7 @@ juce::Array<juce::String> PresetSummaryCache::getNoPresetsKeptAfter (juce::uint6
     if (lastMark.load() <= mark)
         return found;
 
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
 
     for (auto& [path, entry] : kept)
         if (entry.mark > mark && ! entry.summary.valid)
@@ -114,7 +125,7 @@ juce::Array<juce::String> PresetSummaryCache::getNoPresetsKeptAfter (juce::uint6
 std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const juce::StringArray& paths) const
 {
     std::vector<Known> known;
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
 
     // A process's first instance: nothing to look up.
     if (kept.empty())
@@ -170,7 +181,7 @@ bool PresetSummaryCache::mayBeListed (const juce::File& file) const
 
 std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& file, const Stamp& now) const
 {
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
 
     if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.stamp == now)
         return found->second.summary;
@@ -180,7 +191,7 @@ std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& 
 
 void PresetSummaryCache::moved (const juce::File& from, const juce::File& to)
 {
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
     auto found = kept.find (from.getFullPathName());
 
     if (found == kept.end())
@@ -193,8 +204,9 @@ void PresetSummaryCache::moved (const juce::File& from, const juce::File& to)
 
 void PresetSummaryCache::forget (const juce::File& file)
 {
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
     kept.erase (file.getFullPathName());
+    waitRanOut.erase (file.getFullPathName());
 }
 
 void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths)
@@ -207,14 +219,14 @@ void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Ar
     {
         // Often nothing is kept there (a fresh process, an empty root): the listing, thousands
         // of paths, is then not even looked at.
-        const juce::ScopedLock sl (lock);
+        const threadrules::MemoryOnlyLock held (lock);
 
         if (std::none_of (kept.begin(), kept.end(), isBelow))
             return;
     }
 
     const std::unordered_set<juce::String, PathHash, PathEqual> listed (listedPaths.begin(), listedPaths.end());
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
 
     for (auto it = kept.begin(); it != kept.end();)
     {
@@ -225,9 +237,28 @@ void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Ar
     }
 }
 
+void PresetSummaryCache::markWaitRanOut (const juce::Array<juce::String>& paths)
+{
+    const threadrules::MemoryOnlyLock held (lock);
+
+    for (auto& path : paths)
+        if (kept.count (path) == 0)
+            waitRanOut.insert (path);
+}
+
+bool PresetSummaryCache::anyWaitRanOut (const juce::Array<juce::String>& paths) const
+{
+    const threadrules::MemoryOnlyLock held (lock);
+
+    if (waitRanOut.empty())
+        return false;
+
+    return std::any_of (paths.begin(), paths.end(), [this] (const juce::String& path) { return waitRanOut.count (path) != 0; });
+}
+
 int PresetSummaryCache::size() const
 {
-    const juce::ScopedLock sl (lock);
+    const threadrules::MemoryOnlyLock held (lock);
     return (int) kept.size();
 }
 }

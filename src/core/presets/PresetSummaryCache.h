@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace corvel
@@ -35,7 +36,8 @@ struct PresetSummary
     of one cache must give one answer for one file.
 
     Threads: any thread but the audio thread (a listing worker and the message thread use it
-    at once); the map is guarded by a lock held only to look up or store.
+    at once); the map is guarded by a lock held only to look up or store (no file is looked at
+    while it is held: threadrules::MemoryOnlyLock).
 */
 class PresetSummaryCache
 {
@@ -88,6 +90,11 @@ public:
         full listing): files deleted or moved elsewhere. */
     void keepOnlyBelow (const juce::File& folder, const juce::Array<juce::String>& listedPaths);
 
+    /** Notes files a wait for their reads gave up on (a host's first question, see
+        PresetListCheck::waitForFilesLeft): until each is kept, anyWaitRanOut tells of it. */
+    void markWaitRanOut (const juce::Array<juce::String>& paths);
+    bool anyWaitRanOut (const juce::Array<juce::String>& paths) const;
+
     /** How many files are kept. */
     int size() const;
 
@@ -119,6 +126,7 @@ private:
 
     mutable juce::CriticalSection lock;
     std::unordered_map<juce::String, Kept, PathHash, PathEqual> kept;
+    std::unordered_set<juce::String, PathHash, PathEqual> waitRanOut;
     std::atomic<juce::uint64> lastMark { 0 };
 
     // No leak detector: the caches shared by the managers live until the process ends.

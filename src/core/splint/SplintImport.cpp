@@ -53,21 +53,46 @@ SplintImport SplintImport::forProcessor (PluginProcessor& processor)
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 
-    // What a load of our presets reads, as the checker's rules keep it.
-    auto ownNamesRead = manager != nullptr ? manager->getChecker().getRules()->getNamesRead() : XmlNamesRead();
-
     return { getPresetsFolder (makerName, productName),
              manager != nullptr ? manager->getRoots().user : juce::File(),
              manager != nullptr ? manager->getRoots().extension : juce::String (PluginProcessor::presetExtension),
              SplintConversionTarget::forProcessor (processor),
-             std::move (ownNamesRead) };
+             manager != nullptr ? namesReadWith (manager->getChecker().getRules()) : withConversionNames ({}) };
+}
+
+std::shared_ptr<const XmlNamesRead> SplintImport::namesReadWith (const std::shared_ptr<const PresetReadRules>& rules)
+{
+    // What a load of our presets reads, as the checker's rules keep it, with the conversion's
+    // names: made once for the rules every import of an editor shares (each opening makes two).
+    // Message thread only, as forProcessor.
+    static std::weak_ptr<const PresetReadRules> madeFor;
+    static std::shared_ptr<const XmlNamesRead> made;
+
+    if (made == nullptr || madeFor.lock() != rules)
+    {
+        made = withConversionNames (rules->getNamesRead());
+        madeFor = rules;
+    }
+
+    return made;
+}
+
+std::shared_ptr<const XmlNamesRead> SplintImport::withConversionNames (XmlNamesRead names)
+{
+    splint::addNamesRead (names);
+    return std::make_shared<const XmlNamesRead> (std::move (names));
 }
 
 SplintImport::SplintImport (juce::File splintPresets, juce::File own, juce::String ext, SplintConversionTarget t, XmlNamesRead names)
-    : splintFolder (std::move (splintPresets)), ownFolder (std::move (own)), extension (std::move (ext)), target (std::move (t))
+    : SplintImport (std::move (splintPresets), std::move (own), std::move (ext), std::move (t), withConversionNames (std::move (names)))
 {
-    splint::addNamesRead (names);
-    namesRead = std::make_shared<const XmlNamesRead> (std::move (names));
+}
+
+SplintImport::SplintImport (juce::File splintPresets, juce::File own, juce::String ext, SplintConversionTarget t,
+                            std::shared_ptr<const XmlNamesRead> names)
+    : splintFolder (std::move (splintPresets)), ownFolder (std::move (own)), extension (std::move (ext)), target (std::move (t)),
+      namesRead (std::move (names))
+{
 }
 
 juce::Array<juce::File> SplintImport::findSplintPresets() const

@@ -10,6 +10,7 @@
 namespace corvel
 {
 class PluginProcessor;
+class PresetReadRules;
 
 /** A Splint preset that could not be imported, as it was when the import tried it. */
 struct SplintFailure
@@ -103,6 +104,12 @@ public:
     const juce::File& getOwnFolder() const noexcept { return ownFolder; }
 
 private:
+    SplintImport (juce::File splintFolder, juce::File ownFolder, juce::String extension, SplintConversionTarget target,
+                  std::shared_ptr<const XmlNamesRead> namesRead);
+
+    static std::shared_ptr<const XmlNamesRead> namesReadWith (const std::shared_ptr<const PresetReadRules>& rules);
+    static std::shared_ptr<const XmlNamesRead> withConversionNames (XmlNamesRead ownNamesRead);
+
     /** The Splint preset's tree with only the names some reader reads, or null when it cannot
         be read or parsed. */
     std::unique_ptr<juce::XmlElement> parse (const juce::File& splintPreset) const;

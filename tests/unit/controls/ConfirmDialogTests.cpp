@@ -121,9 +121,8 @@ TEST (DisplayText, ReadOnlyWrappedTextInAFrame)
 // colours), a dialog asserts nothing and takes its colours from the look it then inherits.
 TEST (ConfirmDialog, MadeBeforeItsParentItTakesTheColoursOfTheLookItInherits)
 {
-    shardex::test::ScopedStderrCapture capture;
+    // An assertion would fail the test here.
     ConfirmDialogComponent dialog ("Import presets ?", "no", "yes");
-    EXPECT_FALSE (capture.sawJuceAssertion()) << capture.text();
 
     corvel::CorvelLookAndFeel look;
     look.setColour (ConfirmDialogComponent::textColourId, juce::Colours::red);

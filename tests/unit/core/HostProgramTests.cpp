@@ -378,12 +378,13 @@ TEST (HostPrograms, ALaterInstanceReadsNothingTheProcessReadAndIsToldPresetsOnly
 }
 
 // Closing never waits for a read: an instance closed while its check waits for a disk that
-// does not answer goes at once, and the read, once it comes, touches nothing of it.
+// does not answer goes at once, and the read, once it comes, touches nothing of it; when the
+// instance was the process's last, nothing at all (the process may be exiting).
 TEST (HostPrograms, AnInstanceClosesAtOnceWhileItsCheckWaitsForARead)
 {
     PresetWorld world;
-    writePreset (world.user.getChildFile ("Kept.qzpreset"));
-    writePreset (world.user.getChildFile ("Stalled.qzpreset"));
+    const auto kept = writePreset (world.user.getChildFile ("Kept.qzpreset"));
+    const auto stalled = writePreset (world.user.getChildFile ("Stalled.qzpreset"));
 
     for (const auto asked : { false, true })
     {
@@ -399,11 +400,18 @@ TEST (HostPrograms, AnInstanceClosesAtOnceWhileItsCheckWaitsForARead)
             EXPECT_EQ (programNames (p), "Kept,Stalled");
         }
 
+        const auto& checker = world.manager().getChecker();
+        const auto cache = corvel::presetsummaries::cacheFor (checker.getRoots(), *checker.getRules());
         const auto closing = juce::Time::getMillisecondCounterHiRes();
         world.processor.reset();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - closing, 5000.0) << "the close waited for the read";
 
+        // The read returns once the process may be exiting: nothing parses it, nothing keeps it.
         opens.release();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! corvel::SharedReadThread::isPending (stalled); }));
+        EXPECT_TRUE (cache->peek (kept).has_value());
+        EXPECT_FALSE (cache->peek (stalled).has_value());
+
         auto next = corvel::SharedReadThread::get();
         EXPECT_TRUE (next->waitUntilIdle (10000));
     }
@@ -420,4 +428,125 @@ TEST (HostPrograms, AProgramIsNamedAsItsFileWithoutTheExtension)
 
     auto& p = world.start();
     EXPECT_EQ (programNames (p), juce::String::fromUTF8 ("Lead,Bass v1.2,Céleste à 3,Пэд"));
+}
+
+// A look at a file that never returns after its read (a share gone between the two), or before
+// the check drops a file that is no preset, holds no lock nor lease a host waits for: another
+// instance is made and told its programs, the instance's state is saved.
+TEST (HostPrograms, ALookThatNeverReturnsHoldsNothingAHostWaitsFor)
+{
+    struct Case
+    {
+        const char* what;
+        const char* held;
+        int looksLetPass;
+    };
+
+    // The read of a file is followed by a look at it, to keep what was read only while the
+    // file stays as it was; the check looks at a file it found no preset again before the drop.
+    const Case cases[] = {
+        { "the look after a preset's read", "Stalled", 0 },
+        { "the look before a file that is no preset is dropped", "Broken", 1 },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PresetWorld world;
+        writePreset (world.user.getChildFile ("Kept.qzpreset"));
+        writePreset (world.user.getChildFile ("Stalled.qzpreset"));
+        world.user.getChildFile ("Broken.qzpreset").replaceWithText ("<Shardex><PARAMS");
+
+        PresetFileOpens opens;
+        opens.holdLooksAfterReadsOf (c.held, c.looksLetPass);
+        auto& p = world.start();
+        ASSERT_TRUE (opens.waitUntilAnOpenIsHeld (10000));
+
+        {
+            // The file read as no preset left out.
+            auto other = corvel::createPluginInstance<FrameworkProcessor>();
+            EXPECT_EQ (other->getNumPrograms(), 2);
+        }
+
+        std::atomic<bool> saved { false };
+        std::thread host ([&p, &saved]
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            saved = true;
+        });
+
+        EXPECT_TRUE (pumpMessagesUntil ([&saved] { return saved.load(); }, 10000)) << "the host's save waited for the look";
+        opens.release();
+        host.join();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! world.manager().getLists().isChecking(); }));
+        EXPECT_EQ (world.manager().getLists().getUserList().size(), 2);
+    }
+}
+
+// A disk that answers slowly (a share, every read 100 ms): the host's first question stops
+// waiting as soon as the reads show they cannot all come in time, and the instances after it,
+// whether the one before is still open or was closed, wait for none of those files again.
+TEST (HostPrograms, OnASlowDiskNoQuestionWaitsForReadsThatCannotComeInTime)
+{
+    PresetWorld world;
+
+    for (int i = 0; i < 20; ++i)
+        writePreset (world.user.getChildFile ("P" + juce::String (i) + ".qzpreset"));
+
+    PresetFileOpens opens;
+    opens.slowOpensOf ({}, 100);
+    std::unique_ptr<FrameworkProcessor> kept;
+
+    for (const auto* what : { "a host's scan", "the instance it makes then", "another beside it", "one after both closed" })
+    {
+        SCOPED_TRACE (what);
+        auto& p = world.start();
+        const auto asked = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_EQ (p.getNumPrograms(), 20) << "listed by name";
+        const auto waited = juce::Time::getMillisecondCounterHiRes() - asked;
+
+        if (juce::String (what) == "a host's scan")
+            EXPECT_LT (waited, corvel::HostPrograms::maxWaitMs - 1.0);
+        else
+            EXPECT_LT (waited, corvel::HostPrograms::maxWaitMs / 2.0);
+
+        if (juce::String (what) == "the instance it makes then")
+            kept = std::move (world.processor);
+        else if (juce::String (what) == "another beside it")
+            kept.reset();
+
+        world.processor.reset();
+    }
+}
+
+// A preset and a MIDI program that never answer, beside presets that do, while a host makes,
+// questions and closes instances one after the other (as each project opened): the process
+// strands one thread on each, once, never reads them again, and reads everything else.
+TEST (HostPrograms, FilesThatNeverAnswerHoldOneThreadEachForTheProcesssLife)
+{
+    PresetWorld world;
+    writePreset (world.user.getChildFile ("Kept.qzpreset"));
+    const auto dead = writePreset (world.user.getChildFile ("Dead.qzpreset"));
+    const auto deadProgram = writePreset (world.user.getChildFile ("MIDI Programs/Dead program.qzpreset"));
+
+    PresetFileOpens opens;
+    opens.holdOpensOf ("Dead");
+
+    for (int cycle = 1; cycle <= 8; ++cycle)
+    {
+        SCOPED_TRACE ("cycle " + juce::String (cycle));
+        auto& p = world.start();
+        EXPECT_EQ (p.getNumPrograms(), 3);
+        // The MIDI programs are read beside the preset that holds the first thread.
+        ASSERT_TRUE (opens.waitUntilOpensAreHeld (2, 10000));
+        world.processor.reset();
+    }
+
+    EXPECT_EQ (countThreadsNamed (corvel::SharedReadThread::threadName), 2);
+    EXPECT_TRUE (corvel::SharedReadThread::isPending (dead));
+    EXPECT_TRUE (corvel::SharedReadThread::isPending (deadProgram));
+
+    opens.release();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! corvel::SharedReadThread::isPending (dead) && ! corvel::SharedReadThread::isPending (deadProgram); }));
 }

@@ -120,6 +120,33 @@ TEST (Language, TranslationsUseProductTextOverFrameworkAndCaseFallback)
     EXPECT_EQ (TRANS ("Gains of the partials"), "Ganhos dos parciais");
 }
 
+// The table is the process's: an instance made after another in the same language builds none
+// and translates with the product's texts; a manager of another kind installs its own.
+TEST (Language, InstancesInOneLanguageShareTheProcessTable)
+{
+    ScopedTestFolders folders;
+    auto first = corvel::createPluginInstance<ProductProcessor>();
+    ASSERT_TRUE (first->getLocalisation().setLanguage ("fr"));
+    const auto tables = corvel::LocalisedStringsManager::getInstalledTableCount();
+    const juce::String productText ("Bitcrusher enabled"), french ("Activer/contourner le Bitcrusher");
+
+    auto second = corvel::createPluginInstance<ProductProcessor>();
+    EXPECT_EQ (second->getLocalisation().getCurrentLanguage(), "fr");
+    EXPECT_TRUE (second->getLocalisation().setLanguage ("fr"));
+    EXPECT_EQ (corvel::LocalisedStringsManager::getInstalledTableCount(), tables);
+    EXPECT_EQ (TRANS (productText), french);
+
+    corvel::LocalisedStringsManager framework (nullptr);
+    ASSERT_TRUE (framework.setLanguage ("fr"));
+    EXPECT_EQ (TRANS (productText), productText) << "the framework's table has no product texts";
+    const auto frameworkTables = corvel::LocalisedStringsManager::getInstalledTableCount();
+
+    ASSERT_TRUE (second->getLocalisation().setLanguage ("fr"));
+    EXPECT_EQ (corvel::LocalisedStringsManager::getInstalledTableCount(), frameworkTables + 1);
+    EXPECT_EQ (TRANS (productText), french);
+    second->getLocalisation().setLanguage ("en");
+}
+
 TEST (Language, BuiltInTextsHaveTheirHeaders)
 {
     struct Case { const char* code; const char* language; };

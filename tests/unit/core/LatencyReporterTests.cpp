@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace shardex::test;
@@ -39,6 +43,60 @@ struct LatencyReporting : ::testing::Test
     LatencyListener listener;
     corvel::InstanceTick tick { corvel::InstanceTick::processorRestIntervalMs };
     corvel::LatencyReporter reporter { processor, tick };
+};
+
+/**
+    A round number one thread reaches and another waits for. The waiter spins first, so that two
+    threads running side by side meet within a few instructions, then sleeps until told: a
+    waiter that kept spinning (or yielding) held the core that a loaded machine, or
+    ThreadSanitizer's slower code, needed for the thread it waited for. How long it spins
+    follows how the last waits went, shorter after each that had to sleep.
+*/
+class HandOverStep
+{
+public:
+    explicit HandOverStep (int first = 0) : value (first) {}
+
+    void reach (int round)
+    {
+        value = round;
+
+        // The waiter says it sleeps, under the lock, before it looks at the value: either it
+        // sees this round, or this sees it asleep and wakes it once it waits.
+        if (sleeping.load())
+        {
+            { const std::lock_guard<std::mutex> guard (lock); }
+            reached.notify_one();
+        }
+    }
+
+    /** One thread waits on a step. */
+    void waitFor (int round)
+    {
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds (spinMicroseconds);
+
+        while (value.load() != round)
+        {
+            if (std::chrono::steady_clock::now() > spinUntil)
+            {
+                spinMicroseconds = std::max (2, spinMicroseconds / 2);
+                std::unique_lock<std::mutex> guard (lock);
+                sleeping = true;
+                reached.wait (guard, [&] { return value.load() == round; });
+                sleeping = false;
+                return;
+            }
+        }
+
+        spinMicroseconds = std::min (200, spinMicroseconds * 2);
+    }
+
+private:
+    std::atomic<int> value;
+    std::atomic<bool> sleeping { false };
+    std::mutex lock;
+    std::condition_variable reached;
+    int spinMicroseconds = 100;
 };
 }
 
@@ -104,7 +162,7 @@ TEST_F (LatencyReporting, ProcessingOnTheMessageThreadReportsAtOnce)
 TEST_F (LatencyReporting, TheHostKeepsTheNewestLatencyWhenItsPreparationMeetsTheTick)
 {
     constexpr int rounds = 100000, spread = 2048;
-    std::atomic<int> begun { 1 }, left { 0 }, released { 0 }, prepared { 0 };
+    HandOverStep begun { 1 }, left, released, prepared;
     int stale = 0;
 
     auto spin = [] (int n)
@@ -114,41 +172,33 @@ TEST_F (LatencyReporting, TheHostKeepsTheNewestLatencyWhenItsPreparationMeetsThe
         }
     };
 
-    // Spins, then lets a loaded machine run the other thread.
-    auto waitFor = [] (const std::atomic<int>& step, int round)
-    {
-        for (int n = 0; step.load() != round; ++n)
-            if (n > 1000)
-                std::this_thread::yield();
-    };
-
     std::thread host ([&]
     {
         for (int round = 1; round <= rounds; ++round)
         {
-            waitFor (begun, round);
+            begun.waitFor (round);
             reporter.reportFromProcessing (2 * round);
-            left = round;
+            left.reach (round);
 
-            waitFor (released, round);
+            released.waitFor (round);
             spin (round % spread);
             reporter.reportNow (2 * round + 1);
             reporter.reportFromProcessing (2 * round + 1);
-            prepared = round;
+            prepared.reach (round);
         }
     });
 
     for (int round = 1; round <= rounds; ++round)
     {
-        waitFor (left, round);
-        released = round;
+        left.waitFor (round);
+        released.reach (round);
         spin (spread / 2);
         tick.tickNow();
 
-        waitFor (prepared, round);
+        prepared.waitFor (round);
         tick.tickNow();
         stale += processor.getLatencySamples() != 2 * round + 1 ? 1 : 0;
-        begun = round + 1;
+        begun.reach (round + 1);
     }
 
     host.join();

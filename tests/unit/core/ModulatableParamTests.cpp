@@ -1,3 +1,4 @@
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
 #include "unit/support/TestSupport.h"
@@ -288,8 +289,9 @@ TEST_F (ParamFixture, AModulatedReadIsAlreadyWhatJucesClipGives)
         }
     }
 
-    ScopedStderrCapture capture;
+    const juceassertions::ScopedExpected assertions;
     EXPECT_FALSE (m.addsModulationFor (0, 64)) << "a buffer too short is not read";
+    EXPECT_TRUE (assertions.sawOneIfDebugBuild());
 }
 
 TEST_F (ParamFixture, SettledModulatedBlocksAreTheTargetPlusTheScaledModulationToTheBit)
@@ -522,7 +524,7 @@ TEST_F (ParamFixture, KeptSettledReadsGiveWhatTheGeneralPathGives)
 
         // A host's value that is not a number: JUCE's range asserts about it in debug builds,
         // where it is set and where the readers convert it.
-        std::optional<ScopedStderrCapture> jucesAssertions;
+        std::optional<juceassertions::ScopedExpected> jucesAssertions;
         if (holdsNaN)
             jucesAssertions.emplace();
 
@@ -553,7 +555,7 @@ TEST_F (ParamFixture, KeptSettledReadsGiveWhatTheGeneralPathGives)
 
         if (jucesAssertions.has_value() && std::isnan (step.value))
         {
-            EXPECT_TRUE (jucesAssertions->sawJuceAssertionIfDebugBuild());
+            EXPECT_TRUE (jucesAssertions->sawOneIfDebugBuild());
         }
     }
 }
@@ -583,19 +585,19 @@ TEST_F (ParamFixture, ModulationBufferTooShortIsIgnoredNotOverrun)
     modulate (m, 8, 0.5f, 0.5f);
 
     Block b (64);
-    ScopedStderrCapture capture;
+    const juceassertions::ScopedExpected assertions;
     auto constant = m.getNormalisedValuesBlock (b.channels(), 0, 64, true);
 
     EXPECT_TRUE (constant);
     EXPECT_NEAR (b.left[0], 0.25f, 1.0e-6f);
-    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild());
+    EXPECT_TRUE (assertions.sawOneIfDebugBuild());
 }
 
 TEST_F (ParamFixture, NullParameterReadsTheRangeStartWithoutCrashing)
 {
-    ScopedStderrCapture capture;
+    const juceassertions::ScopedExpected assertions;
     qz::ExtendedParamWithIDModulatable m (proc.tree, nullptr, "Missing");
-    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild());
+    EXPECT_TRUE (assertions.sawOneIfDebugBuild());
 
     Block b (32);
     EXPECT_TRUE (m.getRealValuesBlock (b.channels(), 0, 32, true));
@@ -659,11 +661,8 @@ TEST_F (ParamFixture, WritingARealValueBeyondTheRangeHoldsItAtTheEnd)
     auto* p = makeParam ({ 0.01f, 20.0f, 0.0f, 0.3f }, 2.0f);
     qz::ExtendedParamWithID param (proc.tree, p);
 
-    {
-        ScopedStderrCapture capture;
-        qz::setParameterFromRealValue (param, 21.3f);
-        EXPECT_FALSE (capture.sawJuceAssertion());
-    }
+    // Held at the end before it reaches the range, which would assert.
+    qz::setParameterFromRealValue (param, 21.3f);
     EXPECT_EQ (p->getValue(), 1.0f);
 
     qz::setParameterFromRealValue (param, -5.0f);

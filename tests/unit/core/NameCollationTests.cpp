@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 using corvel::NameCollation;
 
@@ -13,6 +16,47 @@ namespace
 juce::String utf8 (const char* text)
 {
     return juce::String::fromUTF8 (text);
+}
+
+/** Every shuffle of the files sorted whole in one pass comes in the expected order. */
+void expectSortedWholeAs (juce::Array<juce::File> files, const juce::StringArray& expected, std::mt19937& random, int rounds)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::shuffle (files.begin(), files.end(), random);
+        auto sorted = files;
+        NameCollation::sortFiles (sorted);
+        juce::StringArray sortedPaths;
+
+        for (auto& file : sorted)
+            sortedPaths.add (file.getFullPathName());
+
+        ASSERT_EQ (sortedPaths.joinIntoString ("\n"), expected.joinIntoString ("\n"));
+    }
+}
+
+/** A path's key as the sort defines it, every name's made through the folding tables
+    (sortKey): its folders' names, its name without the extension, then the extension as it is,
+    the path cut at its bytes' last "/" and last "." (a dot that starts the name leaves the name
+    whole and is the extension too). */
+std::vector<std::u32string> keyThroughTheTables (const std::string& path)
+{
+    auto text = [] (const std::string& bytes) { return juce::String (juce::CharPointer_UTF8 (bytes.c_str())); };
+    std::vector<std::u32string> key;
+    const auto slash = path.rfind ('/');
+
+    for (size_t start = 0, next; (next = path.find ('/', start)) <= slash; start = next + 1)
+        key.push_back (NameCollation::sortKey (text (path.substr (start, next - start))));
+
+    const auto name = path.substr (slash + 1);
+    const auto dot = name.rfind ('.');
+    key.push_back (NameCollation::sortKey (text (dot != std::string::npos && dot > 0 ? name.substr (0, dot) : name)));
+    key.emplace_back();
+
+    for (auto t = text (dot != std::string::npos ? name.substr (dot) : std::string()).getCharPointer(); ! t.isEmpty();)
+        key.back() += (char32_t) t.getAndAdvance();
+
+    return key;
 }
 }
 
@@ -130,17 +174,56 @@ TEST (NameCollation, AListSortedWholeAndBuiltFileByFileComeInOneOrder)
     }
 
     std::mt19937 random (7);
-
-    for (int round = 0; round < 5; ++round)
-    {
-        std::shuffle (files.begin(), files.end(), random);
-        auto sorted = files;
-        NameCollation::sortFiles (sorted);
-        juce::StringArray sortedPaths;
-
-        for (auto& file : sorted)
-            sortedPaths.add (file.getFullPathName());
-
-        EXPECT_EQ (sortedPaths.joinIntoString ("\n"), builtOneByOne.joinIntoString ("\n"));
-    }
+    expectSortedWholeAs (files, builtOneByOne, random, 5);
 }
+
+// Names of ASCII alone are written straight from their bytes; every other name goes through the
+// folding tables. Lists that mix both, in folders that mix both, sort in one pass as keys made
+// through the tables order them: case, digits and leading zeros, punctuation and controls,
+// accents precomposed or combined, letters that fold to two, other scripts and numbers, bytes
+// that are not UTF-8, extensions, dots and folders that begin others.
+TEST (NameCollation, PlainNamesSortAmongOthersAsThroughTheFoldingTables)
+{
+    const char* const pieces[] = {
+        "a", "A", "z", "Z", "e", "E", "o", "ss", "ae", "bass", "Bass", "BASS", " ", "-", "_", "~", "!", "(", ".", "\t", "\x7f",
+        "0", "00", "007", "1", "2", "9", "10", "100", "0000000000000000000042",
+        "\xc3\xa9", "\xc3\x89", "e\xcc\x81", "\xc3\xb8", "\xc3\x98", "\xc3\xa6", "\xc3\x9f", "\xef\xac\x81", "\xce\xa9",
+        "\xcf\x89", "\xd0\xa1\xd0\xb8\xd0\xbd\xd1\x82", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x98\x80", "\xd9\xa1\xd9\xa2",
+        "\xc2\xb2", "\xe9", "\xff",
+    };
+    const char* const extensions[] = { ".qzpreset", ".qzpreset", ".QZPRESET", ".xml", "", ".\xc3\xa9", ".tar.gz" };
+    const char* const folders[] = { "", "Bank/", "bank/", "Bank 2/", "Bank 10/", "Bank/Sub/", "\xc3\x89" "clats/", "Bank 2/a/" };
+
+    std::mt19937 random (11);
+    auto pick = [&random] (auto& from) { return from[std::uniform_int_distribution<size_t> (0, std::size (from) - 1) (random)]; };
+    std::set<std::string> paths;
+
+    while (paths.size() < 400)
+    {
+        std::string name;
+
+        for (auto length = std::uniform_int_distribution<int> (1, 4) (random); --length >= 0;)
+            name += pick (pieces);
+
+        // "." and ".." are no names: a File takes them as steps of the path.
+        if (name.find_first_not_of ('.') == std::string::npos)
+            continue;
+
+        paths.insert (std::string ("/lib/") + pick (folders) + name + pick (extensions));
+    }
+
+    std::vector<std::string> ordered (paths.begin(), paths.end());
+    std::sort (ordered.begin(), ordered.end(), [] (const std::string& a, const std::string& b) { return keyThroughTheTables (a) < keyThroughTheTables (b); });
+    juce::Array<juce::File> files;
+    juce::StringArray expected;
+
+    // As the bytes are, also those JUCE's UTF-8 reading takes apart one by one.
+    for (auto& path : ordered)
+    {
+        files.add (juce::File::createFileWithoutCheckingPath (juce::String (juce::CharPointer_UTF8 (path.c_str()))));
+        expected.add (files.getLast().getFullPathName());
+    }
+
+    expectSortedWholeAs (files, expected, random, 3);
+}
+

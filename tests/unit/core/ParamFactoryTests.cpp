@@ -1,3 +1,4 @@
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/StubProcessor.h"
 #include "unit/support/TestSupport.h"
 
@@ -158,13 +159,13 @@ TEST (ParamFactories, DuplicateIdAssertsAndReturnsNullKeepingTheFirst)
     auto* first = pu::createAndAddFloatParam (proc.tree, "gain", "Gain", { 0.0f, 1.0f }, "", 2, 0.5f, false, true, false, 1);
     ASSERT_NE (first, nullptr);
 
-    ScopedStderrCapture capture;
+    const juceassertions::ScopedExpected assertions;
     auto* second = pu::createAndAddBoolParam (proc.tree, "gain", "Other", true, "a", "b", false, true, 1);
     auto* third = pu::createAndAddIntParam (proc.tree, "gain", "Other", 0, 4, 1, 2, {}, "", false, true, 1);
 
     EXPECT_EQ (second, nullptr);
     EXPECT_EQ (third, nullptr);
-    EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << "a duplicate ID must be loud in debug builds";
+    EXPECT_TRUE (assertions.sawOneIfDebugBuild()) << "a duplicate ID must be loud in debug builds";
     EXPECT_EQ (proc.getParameters().size(), 1);
     EXPECT_EQ (proc.tree.getParameter ("gain"), first);
     EXPECT_EQ (first->getName (100), "Gain");

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace shardex::test;
 
 namespace
@@ -221,4 +226,97 @@ TEST (Settings, SavingRemovesStaleTemporaryFilesAndWritesThroughAHiddenOne)
     EXPECT_TRUE (otherWrite.exists());
     EXPECT_TRUE (notOurs.exists());
     EXPECT_EQ (readBack (file)["k"], "v");
+}
+
+// Settings kept with the user's others (a dotfiles folder) and linked into place: the link, or
+// every link of a chain, stays, and what it leads to is written as safely as the file itself
+// would be. Links that never end, or end where nothing may be written, leave the settings
+// unsaved, in memory, and every link and file as it was.
+TEST (Settings, ALinkInTheFilesPlaceStaysAndWhatItLeadsToIsWritten)
+{
+    enum class Made { nothing, file, folder, pipe };
+    struct Link { const char* at; const char* to; }; // in the dotfiles folder; at "" is the settings file
+    struct Case
+    {
+        const char* what;
+        std::vector<Link> links;
+        Made made;
+        const char* madePath;
+        const char* written; // where the settings land; null: refused
+    };
+
+    const Case cases[] = {
+        { "a link", { { "", "shardex.settings" } }, Made::file, "shardex.settings", "shardex.settings" },
+        { "a chain of links", { { "", "a.settings" }, { "a.settings", "deeper/b.settings" } }, Made::file, "deeper/b.settings",
+          "deeper/b.settings" },
+        { "a dangling link", { { "", "new.settings" } }, Made::nothing, nullptr, "new.settings" },
+        { "a dangling link into a folder that does not exist", { { "", "gone/new.settings" } }, Made::nothing, nullptr, nullptr },
+        { "a loop", { { "", "a.settings" }, { "a.settings", "b.settings" }, { "b.settings", "a.settings" } }, Made::nothing, nullptr,
+          nullptr },
+        { "a link to a folder", { { "", "deeper" } }, Made::folder, "deeper", nullptr },
+        { "a link to a pipe", { { "", "pipe" } }, Made::pipe, "pipe", nullptr },
+    };
+
+    auto isLinkTo = [] (const juce::File& f, const juce::String& target)
+    {
+        char buffer[4096];
+        const auto length = ::readlink (f.getFullPathName().toRawUTF8(), buffer, sizeof (buffer));
+        return length > 0 && juce::String::fromUTF8 (buffer, (int) length) == target;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedTestFolders folders;
+        const auto file = folders.settingsFile();
+        const auto dotfiles = folders.root.getChildFile ("dotfiles");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory() && dotfiles.getChildFile ("deeper").createDirectory());
+
+        auto placeOf = [&] (const char* at) { return *at == 0 ? file : dotfiles.getChildFile (at); };
+
+        for (const auto& l : c.links)
+            ASSERT_EQ (::symlink (dotfiles.getChildFile (l.to).getFullPathName().toRawUTF8(), placeOf (l.at).getFullPathName().toRawUTF8()), 0);
+
+        if (c.made == Made::file)
+        {
+            juce::PropertiesFile::Options o;
+            juce::PropertiesFile earlier (dotfiles.getChildFile (c.madePath), o);
+            earlier.setValue ("kept", "yes");
+            ASSERT_TRUE (earlier.save());
+        }
+        else if (c.made == Made::pipe)
+        {
+            ASSERT_EQ (::mkfifo (dotfiles.getChildFile (c.madePath).getFullPathName().toRawUTF8(), 0600), 0);
+        }
+
+        auto settings = std::make_shared<corvel::SharedSettingsFile> (file, delayedSaveOptions());
+        settings->getProperties().setValue ("k", "v");
+        EXPECT_EQ (settings->saveIfNeeded(), c.written != nullptr);
+
+        for (const auto& l : c.links)
+            EXPECT_TRUE (isLinkTo (placeOf (l.at), dotfiles.getChildFile (l.to).getFullPathName())) << "the link at " << l.at;
+
+        if (c.written != nullptr)
+        {
+            const auto written = readBack (dotfiles.getChildFile (c.written));
+            EXPECT_EQ (written["k"], "v");
+            EXPECT_EQ (written["kept"], c.made == Made::file ? "yes" : "");
+            EXPECT_TRUE (dotfiles.getChildFile (c.written).existsAsFile());
+        }
+        else
+        {
+            EXPECT_TRUE (settings->hasUnsavedChanges());
+            EXPECT_EQ (settings->getProperties().getValue ("k"), "v");
+            EXPECT_FALSE (dotfiles.getChildFile ("gone").exists());
+        }
+
+        struct stat info;
+        EXPECT_TRUE (c.made != Made::pipe || (::lstat (dotfiles.getChildFile (c.madePath).getFullPathName().toRawUTF8(), &info) == 0
+                                              && S_ISFIFO (info.st_mode)));
+
+        // No temporary is left anywhere.
+        for (const auto& folder : { dotfiles, dotfiles.getChildFile ("deeper"), file.getParentDirectory() })
+            for (auto& f : folder.findChildFiles (juce::File::findFiles, false, "*_temp*"))
+                ADD_FAILURE() << "left behind: " << f.getFullPathName();
+    }
 }

@@ -9,8 +9,11 @@
 #include "core/SharedReadThread.h"
 #include "core/ThreadRules.h"
 #include "core/params/TreeStateSync.h"
+#include "core/platform/FolderScan.h"
+#include "core/platform/SafeFiles.h"
 #include "core/presets/CurrentPreset.h"
 #include "unit/support/FrameworkProcessor.h"
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/TestSupport.h"
 
@@ -156,13 +159,25 @@ TEST (ThreadRules, ACallThatBreaksAWrittenRuleIsAnAssertionInDebug)
           [&] { p->getPresetManager()->getCurrentPreset().getDirtyTracker().markClean(); } },
         { "the host's first question asked holding the state lock, which the list check waits for",
           [&] { const juce::ScopedLock held (p->getStateLock()); (void) p->getNumPrograms(); } },
+        { "a file looked at inside a lease's use",
+          [&] { int lent = 0; corvel::Lease<int> lease (lent); lease.use ([] (int&) { corvel::safefiles::isRegularFile (juce::File ("/")); }); } },
+        { "a file looked at holding a cache's lock, held for memory only",
+          [&] { juce::CriticalSection cacheLock; const threadrules::MemoryOnlyLock held (cacheLock); corvel::safefiles::isRegularFile (juce::File ("/")); } },
+        { "a folder looked at under a lock a host waits for",
+          [&] {
+              juce::CriticalSection hostsLock;
+              const threadrules::NoFileCallsUnder rule (hostsLock);
+              const juce::ScopedLock held (hostsLock);
+              corvel::folderscan::FolderStamp stamp;
+              corvel::folderscan::FolderStamp::take ("/", stamp);
+          } },
     };
 
     for (const auto& c : cases)
     {
-        const ScopedStderrCapture capture;
+        const juceassertions::ScopedExpected assertions;
         c.breakIt();
-        EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << c.rule;
+        EXPECT_TRUE (assertions.sawOneIfDebugBuild()) << c.rule;
     }
 
     EXPECT_TRUE (reads->waitUntilIdle (5000));

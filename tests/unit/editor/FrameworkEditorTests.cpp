@@ -36,7 +36,6 @@ TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
     auto a = corvel::createPluginInstance<ProductWithEditor>();
     auto b = corvel::createPluginInstance<ProductWithEditor>();
     auto defaultLook = [] { return &juce::LookAndFeel::getDefaultLookAndFeel(); };
-    ScopedStderrCapture log;
 
     // The framework's look is held by every editor (the product's own default look lies over
     // it while an editor is open): one instance, whose count follows the editors.
@@ -63,7 +62,6 @@ TEST (Editor, EditorsShareOneDefaultLookAndTheLastOneToCloseRemovesIt)
 
     second.close();
     EXPECT_EQ (dynamic_cast<corvel::CorvelLookAndFeel*> (defaultLook()), nullptr);
-    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
 }
 
 TEST (Editor, OwnsItsLooksItsBarsTheHiddenNotesPanelAndTheZeroSizeChild)
@@ -117,7 +115,6 @@ TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
         { { 0, 0, 1920, 1080 }, 1500, 789, 1500, 789, "fits" },
         { { 0, 0, 320, 200 }, -1, -1, 310, 163, "a screen below the minimum size: the maximum stays at the minimum" },
     };
-    ScopedStderrCapture log;
 
     for (const auto& c : cases)
     {
@@ -131,8 +128,6 @@ TEST (Editor, KeepsInsideTheDisplayAndStoresOnlyASizeThatSettledThere)
         EXPECT_EQ (p->getEditorWidth(), c.width) << c.what;
         EXPECT_EQ (p->getEditorHeight(), c.height) << c.what;
     }
-
-    EXPECT_FALSE (log.sawJuceAssertion()) << log.text();
 
     // Without any display (no X server) the size is left as it is, and stored.
     ScopedDisplays none ({});

@@ -1,3 +1,4 @@
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/RealtimeProbe.h"
 #include "unit/support/StubProcessor.h"
 #include "unit/support/TestSupport.h"
@@ -98,10 +99,12 @@ TEST (ModulationSource, RangeBeyondThePreparedBufferIsRefused)
         LineSource s (c.prepared);
         s.from[0] = s.to[0] = 0.5f;
 
-        ScopedStderrCapture capture;
-        s.processBlock (c.start, c.count);
+        {
+            const juceassertions::ScopedExpected assertions;
+            s.processBlock (c.start, c.count);
+            EXPECT_TRUE (assertions.sawOneIfDebugBuild()) << "a caller breaking the block contract must be loud in debug";
+        }
 
-        EXPECT_TRUE (capture.sawJuceAssertionIfDebugBuild()) << "a caller breaking the block contract must be loud in debug";
         EXPECT_EQ (s.calls, 0);
         EXPECT_EQ (s.output.getNumSamples(), c.prepared) << "the buffer is never grown on the audio thread";
         EXPECT_EQ (s.displayLeft.load(), 0.0f);

@@ -10,7 +10,9 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 
 namespace
@@ -40,11 +42,15 @@ void recordPresetOpen (const char* path)
     (onMessageThread ? presetsOpenedOnMessageThread : presetsOpenedElsewhere).add (name);
 }
 
-// Opens of preset files, and of walked folders, whose name holds this text wait while it is
-// not empty.
+// Opens of preset files, and of walked folders, whose name holds the first two texts wait while
+// they are not empty; looks at preset files whose name holds the third, once opened, likewise.
+// Opens of preset files whose name holds the fourth take the time given.
 std::mutex heldOpensLock;
 std::condition_variable heldOpensChanged;
-juce::String heldNamesContaining, heldFoldersContaining;
+juce::String heldNamesContaining, heldFoldersContaining, heldLooksContaining, slowNamesContaining;
+int slowOpenMs = 0, looksLetPassAfterOpen = 0;
+// The preset files opened, by name, each with the looks at it since.
+std::map<juce::String, int> looksSinceOpened;
 int opensHeldNow = 0;
 
 void waitWhileHeld (const char* path, const juce::String& heldNames)
@@ -67,8 +73,42 @@ void waitWhileHeld (const char* path, const juce::String& heldNames)
 
 void waitWhileHeld (const char* path)
 {
-    if (isPresetPath (path))
-        waitWhileHeld (path, heldNamesContaining);
+    if (! isPresetPath (path))
+        return;
+
+    {
+        const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
+        std::unique_lock<std::mutex> held (heldOpensLock);
+        looksSinceOpened[name] = 0;
+
+        if (slowOpenMs > 0 && name.contains (slowNamesContaining))
+        {
+            const auto delay = slowOpenMs;
+            held.unlock();
+            std::this_thread::sleep_for (std::chrono::milliseconds (delay));
+        }
+    }
+
+    waitWhileHeld (path, heldNamesContaining);
+}
+
+void waitWhileLookHeld (const char* path)
+{
+    if (! isPresetPath (path))
+        return;
+
+    const auto name = juce::File (juce::CharPointer_UTF8 (path)).getFileName();
+    std::unique_lock<std::mutex> held (heldOpensLock);
+    const auto opened = looksSinceOpened.find (name);
+
+    if (heldLooksContaining.isEmpty() || ! name.contains (heldLooksContaining) || opened == looksSinceOpened.end()
+        || opened->second++ < looksLetPassAfterOpen)
+        return;
+
+    ++opensHeldNow;
+    heldOpensChanged.notify_all();
+    heldOpensChanged.wait (held, [] { return heldLooksContaining.isEmpty(); });
+    --opensHeldNow;
 }
 
 using LibcOpenFunction = int (*) (const char*, int, ...);
@@ -111,6 +151,15 @@ extern "C" int open (const char* path, int flags, ...)
     return fd;
 }
 
+// Likewise for the looks at a file by its path.
+extern "C" int stat (const char* path, struct stat* info)
+{
+    using LibcStatFunction = int (*) (const char*, struct stat*);
+    static const auto real = reinterpret_cast<LibcStatFunction> (::dlsym (RTLD_NEXT, "stat"));
+    waitWhileLookHeld (path);
+    return real (path, info);
+}
+
 // Likewise for the looks of a folder walk at the entries of the folder it has open.
 extern "C" int fstatat (int folder, const char* name, struct stat* info, int flags)
 {
@@ -143,6 +192,11 @@ namespace shardex::test
 PresetFileOpens::PresetFileOpens()
 {
     {
+        const std::lock_guard<std::mutex> guard (heldOpensLock);
+        looksSinceOpened.clear();
+    }
+
+    {
         const std::lock_guard<std::mutex> guard (presetOpensLock);
         presetsOpenedOnMessageThread.clear();
         presetsOpenedElsewhere.clear();
@@ -170,18 +224,40 @@ void PresetFileOpens::holdWalksInto (const juce::String& folderNameContaining)
     heldFoldersContaining = folderNameContaining;
 }
 
+void PresetFileOpens::holdLooksAfterReadsOf (const juce::String& nameContaining, int looksLetPass)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldLooksContaining = nameContaining;
+    looksLetPassAfterOpen = looksLetPass;
+}
+
+void PresetFileOpens::slowOpensOf (const juce::String& nameContaining, int milliseconds)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    slowNamesContaining = nameContaining;
+    slowOpenMs = milliseconds;
+}
+
 void PresetFileOpens::release()
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
     heldNamesContaining = {};
     heldFoldersContaining = {};
+    heldLooksContaining = {};
+    slowNamesContaining = {};
+    slowOpenMs = 0;
     heldOpensChanged.notify_all();
 }
 
 bool PresetFileOpens::waitUntilAnOpenIsHeld (int timeoutMs) const
 {
+    return waitUntilOpensAreHeld (1, timeoutMs);
+}
+
+bool PresetFileOpens::waitUntilOpensAreHeld (int count, int timeoutMs) const
+{
     std::unique_lock<std::mutex> held (heldOpensLock);
-    return heldOpensChanged.wait_for (held, std::chrono::milliseconds (timeoutMs), [] { return opensHeldNow > 0; });
+    return heldOpensChanged.wait_for (held, std::chrono::milliseconds (timeoutMs), [count] { return opensHeldNow >= count; });
 }
 
 juce::StringArray PresetFileOpens::onMessageThread() const

@@ -31,10 +31,19 @@ public:
     /** From now on, a folder walk's opening of a folder whose name contains the text waits
         until release (or until this recording ends): a listing that does not answer. */
     void holdWalksInto (const juce::String& folderNameContaining);
+    /** From now on, a look (stat) at a preset file whose name contains the text, once the file
+        was opened and that many looks were let pass since, waits until release (or until this
+        recording ends): a look after a read, on a disk that stopped answering since. */
+    void holdLooksAfterReadsOf (const juce::String& nameContaining, int looksLetPass = 0);
+    /** From now on, each open of a preset file whose name contains the text (empty: any)
+        takes that long: a disk that answers slowly. */
+    void slowOpensOf (const juce::String& nameContaining, int milliseconds);
     void release();
-    /** Waits at most timeoutMs until some open (of a preset or a walked folder) is held; true
-        when one is. */
+    /** Waits at most timeoutMs until some open (of a preset or a walked folder) or look is
+        held; true when one is. */
     bool waitUntilAnOpenIsHeld (int timeoutMs) const;
+    /** Waits at most timeoutMs until that many opens or looks are held at once. */
+    bool waitUntilOpensAreHeld (int count, int timeoutMs) const;
 
     JUCE_DECLARE_NON_COPYABLE (PresetFileOpens)
 };

@@ -1,3 +1,4 @@
+#include "unit/support/JuceAssertionWatch.h"
 #include "unit/support/TestSupport.h"
 
 #include "core/presets/PresetReadHandOff.h"
@@ -18,6 +19,7 @@ int main (int argc, char** argv)
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
+    shardex::test::juceassertions::watchGoogleTests();
     // Nothing a test does may reach the real home or system folders.
     shardex::test::ScopedTestFolders processFolders;
     ::testing::AddGlobalTestEnvironment (new shardex::test::JuceEnvironment());

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
-#include <iostream>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
@@ -118,24 +117,6 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 
     return true;
-}
-
-ScopedStderrCapture::ScopedStderrCapture() : previous (std::cerr.rdbuf (captured.rdbuf())) {}
-
-ScopedStderrCapture::~ScopedStderrCapture() { std::cerr.rdbuf (previous); }
-
-bool ScopedStderrCapture::sawJuceAssertion() const
-{
-    return captured.str().find ("JUCE Assertion failure") != std::string::npos;
-}
-
-bool ScopedStderrCapture::sawJuceAssertionIfDebugBuild() const
-{
-   #if JUCE_DEBUG
-    return sawJuceAssertion();
-   #else
-    return true;
-   #endif
 }
 
 double threadCpuMilliseconds()

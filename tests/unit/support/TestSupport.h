@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace shardex::test
@@ -57,25 +56,6 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     posted now runs after them), for at most the timeout: for asynchronous clicks and updates,
     which a fixed pump may leave queued on a busy machine. True when the marker ran. */
 bool runMessagesPostedSoFar (int timeoutMilliseconds = 5000);
-
-/** Captures what is printed to std::cerr (where JUCE prints its assertions) while it lives. */
-class ScopedStderrCapture
-{
-public:
-    ScopedStderrCapture();
-    ~ScopedStderrCapture();
-
-    std::string text() const { return captured.str(); }
-    bool sawJuceAssertion() const;
-
-    /** What a test of a deliberate assertion checks: JUCE asserts in debug builds only, so
-        there the text must hold its message; a release build checks the behaviour alone. */
-    bool sawJuceAssertionIfDebugBuild() const;
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
 
 /** Processor time of the calling thread in milliseconds: for bounds on work that other
     programs on a busy machine must not stretch. */
