@@ -7,6 +7,7 @@
 #include "unit/support/PresetBrowserTestSupport.h"
 #include "unit/support/PresetFileOpens.h"
 
+#include "core/SharedReadThread.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserComponent.h"
@@ -74,7 +75,8 @@ bool pageAndTreeSettled (corvel::PresetsBrowserComponent& page)
 }
 }
 
-// Every root of the instance stops answering after the instance was made: the walks of the roots
+// No walk into a root of the instance returns (its walks only: the header's menu looks at the
+// init preset as the editor opens) after the instance was made: the walks of the roots
 // (and the trees of the save windows) wait on their threads; the editor opens, and the browser
 // shows its recent tab and answers. Once the disk answers, each root holding presets gets its tab,
 // and the browser shows the tab of the preset in use, its bank and row, as a browser made then
@@ -123,7 +125,7 @@ TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRoot
     EXPECT_EQ (user.getPresetsTable().getSelectedPath(), world.cold.getFullPathName());
 }
 
-// A bank whose listing blocks: listing it again, showing a preset, a save into it and choosing it
+// A bank on a disk that stopped answering (walks and looks alike): listing it again, showing a preset, a save into it and choosing it
 // again return at once, and the rows it showed stay; once the disk answers, its presets come,
 // the preset in use selected. A preset whose read blocks: the panel shows its name and bank at
 // once, its author once read.
@@ -147,12 +149,12 @@ TEST (PresetWindowsOnAStalledDisk, APageAnswersWhileItsBankOrAPresetDoesNotAndLi
     const auto saved = writePreset (bank.getChildFile ("D.qzpreset"));
 
     {
+        writePreset (bank.getChildFile ("C.qzpreset"));
         PresetFileOpens opens;
-        opens.holdWalksInto (bank.getFileName());
+        opens.holdEverythingInto (bank.getFileName());
         LetGoLater letGo (opens);
         const auto started = juce::Time::getMillisecondCounterHiRes();
 
-        writePreset (bank.getChildFile ("C.qzpreset"));
         page.refillList();
         ASSERT_TRUE (opens.waitUntilAnOpenIsHeld (5000)) << "the bank was not listed";
         page.revealPreset (a);
@@ -201,7 +203,7 @@ TEST (PresetWindowsOnAStalledDisk, TheSaveWindowAndItsInstanceGoWhileTheWalkOfAD
     world.manager().getRoots().getProductDataFolders().add (data);
 
     PresetFileOpens opens;
-    opens.holdWalksInto (data.getFileName());
+    opens.holdEverythingInto (data.getFileName());
     LetGoLater letGo (opens);
     auto save = std::make_unique<corvel::SavePresetComponent> (&world.manager(), 2);
     ASSERT_TRUE (opens.waitUntilAnOpenIsHeld (5000)) << "the tree never walked the data folder";
@@ -211,6 +213,11 @@ TEST (PresetWindowsOnAStalledDisk, TheSaveWindowAndItsInstanceGoWhileTheWalkOfAD
     world.processor.reset();
     EXPECT_LT (msSince (started), LetGoLater::afterMs / 2) << "the window or the instance waited for the walk";
 
+    // The instance's reads let go at its close end too, before the program may.
     opens.release();
-    EXPECT_TRUE (pumpMessagesUntil ([] { return countThreadsNamed (corvel::PresetsBanksTreeComponent::scanThreadName) == 0; }));
+    EXPECT_TRUE (pumpMessagesUntil ([]
+                                    {
+                                        return countThreadsNamed (corvel::PresetsBanksTreeComponent::scanThreadName) == 0
+                                               && countThreadsNamed (corvel::SharedReadThread::threadName) == 0;
+                                    }));
 }
