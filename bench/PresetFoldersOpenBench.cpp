@@ -125,6 +125,7 @@ void BM_BrowserOpenedOnNewPresets (benchmark::State& state)
     const auto bank = world.userRoot.getChildFile ("Cold");
     auto files = world.writePresets (bank, 1);
     holder.showBrowserWindow (window);
+    pumpUntil ([&] { return ! browser.isWalkingRoots(); });
     auto& page = *browser.getPresetPages()[browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
     pumpUntil ([&] { return page.getBanksTree().getFileTree().findItemFor (bank) != nullptr && ! page.isListing(); });
     page.getBanksTree().selectFolder (bank);

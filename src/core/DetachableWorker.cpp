@@ -2,21 +2,42 @@
 #include "core/platform/Platform.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 namespace corvel
 {
-/** What the worker and its owner share: the owner may go while the worker runs on. */
+/** What the worker and its owner share: the owner may go while the worker runs on, so it is
+    of the standard library (JUCE counts its own objects still alive at exit as leaks). */
 struct DetachableWorker::Shared
 {
     std::atomic<bool> stopRequested { false };
-    juce::WaitableEvent finished { true };
+
+    /** Waits at most that long for the job to have returned; true when it has. */
+    bool waitUntilFinished (int waitMs)
+    {
+        std::unique_lock<std::mutex> held (finishLock);
+        return finishedChanged.wait_for (held, std::chrono::milliseconds (waitMs), [this] { return finished; });
+    }
+
+    void markFinished()
+    {
+        const std::lock_guard<std::mutex> held (finishLock);
+        finished = true;
+        finishedChanged.notify_all();
+    }
+
+    std::mutex finishLock;
+    std::condition_variable finishedChanged;
+    bool finished = false;
 
     // The owner to tell when the job has returned; cleared (under the lock) when the owner
     // lets go, so the worker never reaches an owner that is gone.
-    juce::CriticalSection ownerLock;
+    std::mutex ownerLock;
     juce::AsyncUpdater* owner = nullptr;
 };
 
@@ -46,8 +67,8 @@ bool DetachableWorker::start (Job job, std::function<void()> whenDone)
             juce::Thread::setCurrentThreadName (name);
             job ([state] { return state->stopRequested.load(); });
 
-            const juce::ScopedLock sl (state->ownerLock);
-            state->finished.signal();
+            const std::lock_guard<std::mutex> held (state->ownerLock);
+            state->markFinished();
 
             if (state->owner != nullptr)
                 state->owner->triggerAsyncUpdate();
@@ -71,10 +92,10 @@ bool DetachableWorker::stop (int waitMs)
         return true;
 
     shared->stopRequested = true;
-    const auto ended = shared->finished.wait (juce::jmax (0, waitMs));
+    const auto ended = shared->waitUntilFinished (juce::jmax (0, waitMs));
 
     {
-        const juce::ScopedLock sl (shared->ownerLock);
+        const std::lock_guard<std::mutex> held (shared->ownerLock);
         shared->owner = nullptr;
     }
 
@@ -99,7 +120,7 @@ bool DetachableWorker::stop (int waitMs)
 
 void DetachableWorker::handleAsyncUpdate()
 {
-    if (shared == nullptr || ! shared->finished.wait (0))
+    if (shared == nullptr || ! shared->waitUntilFinished (0))
         return;
 
     shared = nullptr;

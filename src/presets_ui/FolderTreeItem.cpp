@@ -1,13 +1,12 @@
 #include "presets_ui/FolderTreeItem.h"
-#include "core/platform/SafeFiles.h"
 #include "presets_ui/FolderTreeView.h"
 
 #include <set>
 
 namespace corvel
 {
-FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, const FolderTreeItem* parent)
-    : folder (f), owner (treeView), realFolder (resolve (f, parent)), leadsBack (leadsBackAbove (realFolder, parent))
+FolderTreeItem::FolderTreeItem (FolderTreeView& treeView, const juce::File& f, const juce::File& real, const FolderTreeItem* parent)
+    : folder (f), owner (treeView), realFolder (real), leadsBack (leadsBackAbove (realFolder, parent))
 {
     // Closed for good before it joins the tree, whatever the tree's default openness.
     if (leadsBack)
@@ -20,16 +19,6 @@ FolderTreeItem::~FolderTreeItem()
 {
     clearSubItems();
     owner.itemGone (*this);
-}
-
-juce::File FolderTreeItem::resolve (const juce::File& folder, const FolderTreeItem* parent)
-{
-    if (parent != nullptr && ! folder.isSymbolicLink())
-        return parent->realFolder.getChildFile (folder.getFileName());
-
-    // A loop of links resolves to nothing; the root then stands for itself.
-    const auto real = safefiles::resolveLinks (folder);
-    return real == juce::File() && parent == nullptr ? folder : real;
 }
 
 bool FolderTreeItem::leadsBackAbove (const juce::File& realFolder, const FolderTreeItem* parent)
@@ -76,11 +65,15 @@ void FolderTreeItem::requestListing()
     owner.listFolder (folder);
 }
 
-void FolderTreeItem::showListing (const juce::Array<juce::File>& listed)
+void FolderTreeItem::showListing (const Listing& listing)
 {
+    if (getParentItem() == nullptr && listing.realFolder != juce::File())
+        realFolder = listing.realFolder;
+
     listingPending = false;
     listingShown = true;
-    subFolders = listed;
+    subFolders = listing.subFolders;
+    realSubFolders = listing.realSubFolders;
     rebuildSubItems();
     treeHasChanged();  // an empty folder loses its open button
 }
@@ -107,7 +100,7 @@ void FolderTreeItem::rebuildSubItems()
     // Both in the listing's order: what is missing goes in at its place.
     for (int i = 0; i < subFolders.size(); ++i)
         if (i >= getNumSubItems() || itemAt (i)->folder != subFolders.getReference (i))
-            addSubItem (new FolderTreeItem (owner, subFolders.getReference (i), this), i);
+            addSubItem (new FolderTreeItem (owner, subFolders.getReference (i), realSubFolders[i], this), i);
 
     while (getNumSubItems() > subFolders.size())
         removeSubItem (getNumSubItems() - 1);
@@ -116,6 +109,34 @@ void FolderTreeItem::rebuildSubItems()
 FolderTreeItem* FolderTreeItem::itemAt (int index) const
 {
     return static_cast<FolderTreeItem*> (getSubItem (index));
+}
+
+FolderTreeItem::Shows FolderTreeItem::shows (const juce::File& target) const
+{
+    if (folder == target)
+        return Shows::yes;
+
+    if (leadsBack || ! target.isAChildOf (folder))
+        return Shows::no;
+
+    // Only a listing asked for after the folder was may tell it is not there.
+    if (listingPending || ! listingShown || owner.isListingToCome (folder))
+        return Shows::notKnownYet;
+
+    for (auto& subFolder : subFolders)
+    {
+        if (subFolder != target && ! target.isAChildOf (subFolder))
+            continue;
+
+        // Listed, but its item is not made while this folder is closed.
+        for (int i = 0; i < getNumSubItems(); ++i)
+            if (itemAt (i)->folder == subFolder)
+                return itemAt (i)->shows (target);
+
+        return Shows::notKnownYet;
+    }
+
+    return Shows::no;
 }
 
 void FolderTreeItem::rescan()

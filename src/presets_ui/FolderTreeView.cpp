@@ -1,20 +1,23 @@
 #include "presets_ui/FolderTreeView.h"
+#include "core/platform/SafeFiles.h"
 #include "lookandfeel/FileBrowserDrawing.h"
+#include "presets_ui/FolderListingThread.h"
 
 namespace corvel
 {
-/** The filter the tree and its listing job share. */
+/** The filter and root the tree and its listing job share. */
 struct FolderTreeView::Filter
 {
     juce::CriticalSection lock;
     std::function<bool (const juce::File&)> isShown;
+    juce::File root;
 };
 
 FolderTreeView::FolderTreeView (const juce::String& scanThreadName)
     : filter (std::make_shared<Filter>()),
       listings (scanThreadName,
-                [this] (const juce::File& folder, const juce::Array<juce::File>& subFolders) { showListing (folder, subFolders); },
-                [shared = filter] (const juce::File& folder, const std::function<bool()>& shouldStop, const FolderListingThread::SoFar&)
+                [this] (const juce::File& folder, const Listing& listing) { showListing (folder, listing); },
+                [shared = filter] (const juce::File& folder, const std::function<bool()>& shouldStop, const ListingThread<Listing>::SoFar&)
                 { return listShownSubFolders (*shared, folder, shouldStop); })
 {
     setRootItemVisible (false);
@@ -30,8 +33,13 @@ void FolderTreeView::setRoot (const juce::File& folder)
     root = folder;
     deleteRootItem();
 
+    {
+        const juce::ScopedLock sl (filter->lock);
+        filter->root = folder;
+    }
+
     if (folder != juce::File())
-        setRootItem (new FolderTreeItem (*this, folder, nullptr));
+        setRootItem (new FolderTreeItem (*this, folder, folder, nullptr));
 }
 
 void FolderTreeView::rescan()
@@ -46,31 +54,50 @@ void FolderTreeView::setFolderFilter (std::function<bool (const juce::File&)> is
     filter->isShown = std::move (isShown);
 }
 
-juce::Array<juce::File> FolderTreeView::listShownSubFolders (const Filter& shared, const juce::File& folder,
+FolderTreeView::Listing FolderTreeView::listShownSubFolders (const Filter& shared, const juce::File& folder,
                                                              const std::function<bool()>& shouldStop)
 {
-    auto subFolders = FolderListingThread::listSubFolders (folder, shouldStop);
     std::function<bool (const juce::File&)> isShown;
+    juce::File root;
 
     {
         const juce::ScopedLock sl (shared.lock);
         isShown = shared.isShown;
+        root = shared.root;
+    }
+
+    Listing listing;
+
+    // The root's items below it know theirs from its listing. A loop of links resolves to
+    // nothing: the root then stands for itself.
+    if (folder == root)
+    {
+        const auto real = safefiles::resolveLinks (folder);
+        listing.realFolder = real != juce::File() ? real : folder;
     }
 
     // Once stopped, the filter (which may read the disk, or an owner now gone) is asked no more:
     // a listing cut short is never shown.
-    if (isShown != nullptr)
-        subFolders.removeIf ([&] (const juce::File& subFolder)
-                             { return (shouldStop != nullptr && shouldStop()) || ! isShown (subFolder); });
+    for (auto& entry : FolderListingThread::listSubFolderEntries (folder, shouldStop))
+    {
+        if (shouldStop != nullptr && shouldStop())
+            break;
 
-    return subFolders;
+        if (isShown == nullptr || isShown (entry.file))
+        {
+            listing.subFolders.add (entry.file);
+            listing.realSubFolders.add (entry.realFile);
+        }
+    }
+
+    return listing;
 }
 
-void FolderTreeView::showListing (const juce::File& folder, const juce::Array<juce::File>& subFolders)
+void FolderTreeView::showListing (const juce::File& folder, const Listing& listing)
 {
     // The item may have gone since (its parent closed, a new root).
     if (auto* item = findItemFor (folder))
-        item->showListing (subFolders);
+        item->showListing (listing);
 
     if (onListChanged != nullptr)
         onListChanged();
@@ -80,6 +107,12 @@ FolderTreeItem* FolderTreeView::findItemFor (const juce::File& folder) const
 {
     const auto found = itemsByPath.find (folder.getFullPathName());
     return found != itemsByPath.end() ? found->second : nullptr;
+}
+
+FolderTreeItem::Shows FolderTreeView::shows (const juce::File& folder) const
+{
+    auto* rootFolderItem = getRootFolderItem();
+    return rootFolderItem != nullptr ? rootFolderItem->shows (folder) : FolderTreeItem::Shows::no;
 }
 
 void FolderTreeView::itemMade (FolderTreeItem& item)

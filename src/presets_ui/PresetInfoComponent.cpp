@@ -1,11 +1,30 @@
 #include "presets_ui/PresetInfoComponent.h"
-#include "core/presets/PresetSummaries.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/ListingThread.h"
+#include "presets_ui/PresetSummaryReading.h"
 #include "presets_ui/PresetWindowLayouts.h"
+
+#include <utility>
 
 namespace corvel
 {
+/** The panel's reads, on a thread that may run on after the panel has gone (a read of a disk
+    that does not answer): each owns what it reads by. */
+struct PresetInfoComponent::Reads
+{
+    Reads (PresetInfoComponent& panel, const PresetFileChecker& checker)
+        : thread (readThreadName,
+                  [&panel] (const juce::File& file, const PresetSummary& summary) { panel.summaryRead (file, summary); },
+                  [reading = PresetSummaryReading (checker)] (const juce::File& file, const std::function<bool()>&,
+                                                               const ListingThread<PresetSummary>::SoFar&)
+                  { return reading.get (file); })
+    {
+    }
+
+    ListingThread<PresetSummary> thread;
+};
+
 PresetInfoComponent::PresetInfoComponent()
 {
     retranslate();
@@ -43,24 +62,53 @@ void PresetInfoComponent::retranslate()
 
 PresetInfoComponent::~PresetInfoComponent()
 {
+    reads.reset();
     cancelPendingUpdate();
 }
 
 void PresetInfoComponent::showPreset (const PresetFileChecker& checker, const juce::File& file)
 {
-    const bool named = file != juce::File();
-    // As the lists read it, kept until the file changes: a hover parses nothing; nothing for a
-    // file that is no valid preset.
-    const auto summary = named ? presetsummaries::get (checker, file) : PresetSummary();
+    if (file == juce::File())
+    {
+        clear();
+        return;
+    }
 
-    setField (nameField, named ? file.getFileNameWithoutExtension() : juce::String(), fallbacks.name);
-    setField (bankField, named ? file.getParentDirectory().getFileName() : juce::String(), fallbacks.bank);
+    // The same preset again (its file may have been saved over) keeps what it shows until read.
+    if (file != std::exchange (shownFile, file))
+    {
+        setField (nameField, file.getFileNameWithoutExtension(), fallbacks.name);
+        setField (bankField, file.getParentDirectory().getFileName(), fallbacks.bank);
+        setField (authorField, {}, fallbacks.author);
+        setField (descriptionField, {}, fallbacks.description);
+    }
+
+    // As the lists read it, kept until the file changes: a hover parses nothing, and the disk
+    // is asked on the panel's thread.
+    if (reads == nullptr)
+        reads = std::make_unique<Reads> (*this, checker);
+
+    reads->thread.request (file);
+}
+
+bool PresetInfoComponent::isReading() const
+{
+    return reads != nullptr && reads->thread.isBusy();
+}
+
+void PresetInfoComponent::summaryRead (const juce::File& file, const PresetSummary& summary)
+{
+    // Nothing for a file that is no valid preset.
+    if (file != shownFile)
+        return;
+
     setField (authorField, summary.author, fallbacks.author);
     setField (descriptionField, summary.description, fallbacks.description);
 }
 
 void PresetInfoComponent::clear()
 {
+    shownFile = juce::File();
     setField (nameField, {}, fallbacks.name);
     setField (bankField, {}, fallbacks.bank);
     setField (authorField, {}, fallbacks.author);

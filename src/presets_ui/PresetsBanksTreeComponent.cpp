@@ -21,7 +21,7 @@ PresetsBanksTreeComponent::PresetsBanksTreeComponent (const juce::File& root, in
     corvel::ControlStyle::set (treeView, folders);
     addAndMakeVisible (treeView);
 
-    if (root.getFullPathName().isNotEmpty() && root.isDirectory())
+    if (root.getFullPathName().isNotEmpty())
         setRoot (root);
 
     updateOpacity();
@@ -50,19 +50,20 @@ void PresetsBanksTreeComponent::setRoot (const juce::File& folder)
     treeView.setRoot (folder);
 }
 
-bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder)
+bool PresetsBanksTreeComponent::selectFolder (const juce::File& folder, const juce::File& insteadWhenNotThere)
 {
     const bool isRoot = rootFolder != juce::File() && folder == rootFolder;
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory() || ! (isRoot || presetfile::isInside (folder, rootFolder)))
+    if (folder.getFullPathName().isEmpty() || ! (isRoot || presetfile::isInside (folder, rootFolder)))
         return false;
 
     // A folder no item shows yet may be new: list again. A list still filling may have
-    // been read before the folder was made, so it starts again too.
+    // been read before the folder was made, so it starts again too. Whether it is there, the
+    // listings tell.
     if (treeView.findItemFor (folder) == nullptr)
         treeView.rescan();
 
-    requestSelection (folder);
+    requestSelection (folder, insteadWhenNotThere);
     return true;
 }
 
@@ -80,23 +81,32 @@ void PresetsBanksTreeComponent::setBankFilter (std::function<bool (const juce::F
         treeView.rescan();
 }
 
-void PresetsBanksTreeComponent::requestSelection (const juce::File& folder)
+void PresetsBanksTreeComponent::requestSelection (const juce::File& folder, const juce::File& insteadWhenNotThere)
 {
     currentFolder = folder;
     wantedFolder = folder;
+    insteadOfWanted = insteadWhenNotThere;
     selector = std::make_unique<FileTreeFileSelector::SelectDeeplyNestedFile> (&treeView, folder);
 }
 
 void PresetsBanksTreeComponent::selectWantedFolder()
 {
-    if (wantedFolder == juce::File() || treeView.isScanning() || getPendingSelection() != nullptr)
+    if (wantedFolder == juce::File())
         return;
 
-    if (! wantedFolder.isDirectory())
+    if (treeView.shows (wantedFolder) == FolderTreeItem::Shows::no)
     {
+        selector.reset();
         wantedFolder = juce::File();
+
+        if (const auto instead = std::exchange (insteadOfWanted, juce::File()); instead != juce::File())
+            requestSelection (instead);
+
         return;
     }
+
+    if (treeView.isScanning() || getPendingSelection() != nullptr)
+        return;
 
     // Opens the way as far as it is listed; a folder it opens fills its list and brings
     // us back here, one level further.
@@ -125,6 +135,7 @@ void PresetsBanksTreeComponent::selectionChanged()
 
     currentFolder = folder;
     wantedFolder = juce::File();
+    insteadOfWanted = juce::File();
 
     // A click that changed the selection tells of itself right after this; a selection made
     // otherwise is never followed by one.

@@ -28,7 +28,9 @@ namespace corvel
     selectFolder asks for a folder that may not be listed yet: a selector tries again on
     every active tick, as the lists fill, and stops by itself; a folder still not selected then is
     selected once the lists have all filled (a slow disk, a busy machine), unless the user
-    chose another one meanwhile. Message thread only.
+    chose another one meanwhile. A folder the listings show is not there (gone, or no bank) is
+    given up as soon as they do. The tree never looks at a folder on the message thread: what
+    is on the disk comes from its thread's listings. Message thread only.
 */
 class PresetsBanksTreeComponent : public juce::Component,
                                   private juce::FileBrowserListener
@@ -42,8 +44,8 @@ public:
         virtual void bankSelected (PresetsBanksTreeComponent&, const juce::File& folder) = 0;
     };
 
-    /** A tree rooted at the folder when it exists (else not rooted); the look draws the
-        folders with the icon of that style (the tree's `corvel::ControlStyle`). */
+    /** A tree rooted at the folder (none for an empty File); the look draws the folders with the
+        icon of that style (the tree's `corvel::ControlStyle`). */
     explicit PresetsBanksTreeComponent (const juce::File& root = {}, int iconFolderStyle = 0);
     ~PresetsBanksTreeComponent() override;
 
@@ -55,9 +57,10 @@ public:
     void setRoot (const juce::File& folder);
     juce::File getRoot() const { return rootFolder; }
 
-    /** Asks for the root or a folder inside it to be selected, once the lists show it; false
-        (and nothing changes) for a folder outside the root or one that does not exist. */
-    bool selectFolder (const juce::File& folder);
+    /** Asks for the root or a folder inside it to be selected, once the lists show it; when they
+        show it is not there, the folder instead (none: nothing is selected). False (and nothing
+        changes) for a folder outside the root. */
+    bool selectFolder (const juce::File& folder, const juce::File& insteadWhenNotThere = {});
 
     /** The bank last chosen in the tree or asked for by selectFolder. */
     juce::File getSelectedFolder() const { return currentFolder; }
@@ -92,17 +95,19 @@ private:
     void fileDoubleClicked (const juce::File&) override {}
     void browserRootChanged (const juce::File&) override {}
 
-    void requestSelection (const juce::File& folder);
+    void requestSelection (const juce::File& folder, const juce::File& insteadWhenNotThere = {});
     /** Tells the listeners of the folder chosen; lists the tree again when it vanished. */
     void tellChosen (const juce::File& folder);
-    /** The listings have all arrived: the folder asked for, when the selector gave up on it. */
+    /** A listing arrived: the folder asked for given up when the listings show it is not there;
+        once they have all arrived, selected when the selector gave up on it. */
     void selectWantedFolder();
     void updateOpacity();
 
     juce::ListenerList<Listener> listeners;
     juce::File currentFolder, rootFolder;
-    // Asked for and not selected yet; empty once selected or another folder was chosen.
-    juce::File wantedFolder;
+    // Asked for and not selected yet; empty once selected or another folder was chosen. The
+    // other one is asked for when the listings show it is not there.
+    juce::File wantedFolder, insteadOfWanted;
     // The selection changed during the press being handled (the tree selects, then tells of
     // the click): that click chose the folder already. Cleared once the press is over.
     bool selectedByThisPress = false;

@@ -3,8 +3,7 @@
 #include "core/platform/PathHash.h"
 #include "core/platform/SafeFiles.h"
 #include "core/presets/PresetFile.h"
-#include "core/presets/PresetFolders.h"
-#include "core/presets/PresetSummaries.h"
+#include "core/presets/PresetReadRules.h"
 #include "presets_ui/PresetsTableModel.h"
 
 #include <unordered_set>
@@ -24,15 +23,7 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
     addAndMakeVisible (banksTree);
     banksTree.addListener (this);
     // The product's own data folders (the wavetables) are no banks while they hold no preset.
-    // Which folders those are is asked of the lent checker (memory only); the walk for a preset
-    // runs after that use, so that the page's going never waits for a disk.
-    banksTree.setBankFilter ([lent = lentChecker, wildcard = "*" + checker.getRoots().extension] (const juce::File& folder)
-                             {
-                                 auto isDataFolder = false;
-                                 lent->use ([&] (const PresetFileChecker& c)
-                                            { isDataFolder = c.getRoots().getProductDataFolders().contains (folder); });
-                                 return ! isDataFolder || folderContainsFiles (folder, wildcard, true);
-                             });
+    banksTree.setBankFilter (bankFilter.getTest());
 
     // Horizontal: the tree, the divider, the table and panel; negative sizes are proportions.
     layout.setItemLayout (0, -0.2, -0.5, -0.25);
@@ -57,8 +48,6 @@ PresetsBrowserComponent::PresetsBrowserComponent (PresetFileManager& m, int icon
 
 PresetsBrowserComponent::~PresetsBrowserComponent()
 {
-    // A listing may run on after the page is gone, and the checker may go soon after it.
-    lentChecker->takeBack();
     subscriptions.clear();
     presetsTable.getModel().removeListener (this);
     banksTree.removeListener (this);
@@ -107,16 +96,12 @@ void PresetsBrowserComponent::refillList()
 void PresetsBrowserComponent::listBank (bool selectCurrent)
 {
     selectCurrentWhenListed = selectCurrentWhenListed || selectCurrent;
-    const juce::File bank (bankFolder);
 
-    if (bankFolder.isNotEmpty() && bank.isDirectory())
-    {
-        bankListing.request (bank);
-        return;
-    }
-
-    // No bank, or one that vanished: nothing of the bank shown before stays under it.
-    showListing (bank, {});
+    // A bank that vanished lists nothing, on the thread: nothing of it stays then.
+    if (bankFolder.isNotEmpty())
+        bankListing.request (juce::File (bankFolder));
+    else
+        showListing ({}, {});
 }
 
 void PresetsBrowserComponent::showListing (const juce::File& folder, const juce::Array<juce::File>& presets)
@@ -130,7 +115,10 @@ void PresetsBrowserComponent::showListing (const juce::File& folder, const juce:
     for (auto& file : presets)
         files.add (file.getFullPathName());
 
+    // As the disk has them now: a preset that proved gone is gone from the list, and one that
+    // came back is back.
     listedBank = bankFolder;
+    presetsTable.getModel().forgetGonePaths();
     presetsTable.refreshContent();
 
     if (std::exchange (selectCurrentWhenListed, false))
@@ -169,18 +157,10 @@ void PresetsBrowserComponent::showPartListing (const juce::File& folder, const j
     }
 }
 
-PresetsBrowserComponent::Reading::Reading (const PresetFileChecker& source)
-    : rules (source.getRules()), summaries (presetsummaries::cacheFor (source.getRoots(), *rules))
-{
-}
-
-juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Reading& reading, const juce::File& folder,
+juce::Array<juce::File> PresetsBrowserComponent::listPresets (const PresetSummaryReading& reading, const juce::File& folder,
                                                               const std::function<bool()>& shouldStop,
                                                               const FolderListingThread::SoFar& soFar)
 {
-    const auto& rules = *reading.rules;
-    auto& summaries = *reading.summaries;
-    const PresetSummaryCache::Reader reader = [&rules] (const juce::File& file) { return rules.readSummary (file); };
     juce::Array<juce::File> presets;
     auto handedOverAt = juce::Time::getMillisecondCounter();
     auto wait = firstRowsAfterMs;
@@ -188,19 +168,12 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Reading& rea
 
     // Every preset below the bank, sub-banks included; the checker's test also leaves out
     // what is no regular file.
-    const auto entries = listedOnce (presetfile::findFileEntries (folder, rules.getExtension()));
+    const auto entries = listedOnce (presetfile::findFileEntries (folder, reading.rules->getExtension()));
     auto advised = 0;
 
     for (int i = 0; i < entries.size(); ++i)
     {
         const auto& entry = entries.getReference (i);
-
-        // The files not read before are asked of the disk a few ahead of their reads, so that
-        // it works on several at once: a bank after a reboot is read at the disk's pace, not
-        // one wait after the other.
-        for (const auto end = juce::jmin (entries.size(), i + readAheadFiles); advised < end; ++advised)
-            if (const auto& ahead = entries.getReference (advised); ! summaries.peek (ahead).has_value())
-                safefiles::adviseReadSoon (ahead.realFile);
 
         // The rows found so far, now and then: a bank of new files fills in as it is read.
         if (soFar != nullptr && presets.size() > handedOver && juce::Time::getMillisecondCounter() - handedOverAt >= wait)
@@ -214,17 +187,24 @@ juce::Array<juce::File> PresetsBrowserComponent::listPresets (const Reading& rea
         if (shouldStop != nullptr && shouldStop())
             break;
 
+        // The files not read before are asked of the disk a few ahead of their reads, so that
+        // it works on several at once: a bank after a reboot is read at the disk's pace, not
+        // one wait after the other.
+        for (const auto end = juce::jmin (entries.size(), i + readAheadFiles); advised < end; ++advised)
+            if (const auto& ahead = entries.getReference (advised); ! reading.summaries->peek (ahead).has_value())
+                safefiles::adviseReadSoon (ahead.realFile);
+
         // The walk's look at the file tells whether what was read of it is still good.
-        if (summaries.get (entry, reader).valid)
+        if (reading.get (entry).valid)
             presets.add (entry.file);
     }
 
     return presets;
 }
 
-void PresetsBrowserComponent::listAgainWhenGone (const juce::String& path)
+void PresetsBrowserComponent::listAgainForCurrent (const juce::String& path)
 {
-    if (path.isNotEmpty() && ! juce::File (path).existsAsFile())
+    if (path.isNotEmpty() && path == currentFile && ! currentPreset.isDirty())
         listBank (false);
 }
 
@@ -285,7 +265,7 @@ void PresetsBrowserComponent::revealPreset (const juce::File& file)
         banksTree.selectFolder (file.getParentDirectory());
 
     // A preset not listed yet (just saved) is selected once its listing arrives.
-    if (file.existsAsFile() && ! presetsTable.selectPath (currentFile))
+    if (! presetsTable.selectPath (currentFile))
         selectCurrentWhenListed = true;
 }
 
@@ -331,8 +311,9 @@ void PresetsBrowserComponent::followChange (const juce::String& oldPath, const j
     auto changed = oldPath.isNotEmpty() && files.contains (oldPath);
     files.removeString (oldPath);
 
-    // The file operations wrote it: a valid preset; shown when it lies in the bank.
-    if (bankFolder.isNotEmpty() && presetfile::isInside (newFile, bank) && newFile.existsAsFile())
+    // The file operations wrote it: a valid preset; shown when it lies in the bank. Gone since,
+    // its own event follows this one.
+    if (bankFolder.isNotEmpty() && presetfile::isInside (newFile, bank))
         changed = NameCollation::insertFile (files, newFile) || changed;
 
     if (changed)

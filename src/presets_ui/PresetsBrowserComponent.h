@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/Lease.h"
 #include "core/platform/FolderScan.h"
 #include "core/presets/PresetFileManager.h"
-#include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/BankFilter.h"
 #include "presets_ui/FolderListingThread.h"
+#include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetSummaryReading.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
 #include "presets_ui/PresetsTable.h"
 
@@ -19,15 +20,16 @@ namespace corvel
     Choosing a bank (again) lists every valid preset below it, sub-banks included, in natural
     order of their full paths, so that a sub-bank's presets come at the sub-bank's place. The
     listing runs on a thread of the page ("PresetBankList"), through the presets' kept
-    summaries: a file is parsed only when it is new or changed, never on the message thread,
-    and the rows fill in as the files are read (what the bank showed before stays below them
-    until the listing arrives). A bank that vanished shows no presets. The
-    page follows the current preset: a load makes that preset the page's current one (shown in the
-    panel, its row selected whenever it is listed; a preset in the root itself shows the root's
-    list), and a save, rename or delete changes the list for that one preset; a renamed preset
-    stays selected and shown under its new name. A click on a preset that is gone lists the
-    bank again. The panel shows the selected or hovered preset, and the current one again when
-    the pointer leaves a row. Message thread only.
+    summaries: a file is parsed only when it is new or changed, and the rows fill in as the
+    files are read (what the bank showed before stays below them until the listing arrives).
+    A bank that vanished shows no presets once its listing finds nothing. The page follows the
+    current preset: a load makes that preset the page's current one (shown in the panel, its
+    row selected whenever it is listed; a preset in the root itself shows the root's list), and
+    a save, rename or delete changes the list for that one preset; a renamed preset stays
+    selected and shown under its new name. A click on a preset that proves gone lists the bank
+    again. The panel shows the selected or hovered preset, and the current one again when the
+    pointer leaves a row. The page never looks at a file or folder on the message thread: what
+    is on the disk comes from its threads' listings and reads. Message thread only.
 */
 class PresetsBrowserComponent : public juce::Component,
                                 private PresetsBanksTreeComponent::Listener,
@@ -65,21 +67,10 @@ public:
     /** True from a listing asked for until it is shown. */
     bool isListing() const { return bankListing.isBusy(); }
 
-    /** What a listing reads the presets by, and the summaries it keeps them in: held by the
-        listing itself, which may run on after the page has gone (a read of a disk that does
-        not answer), so it never reaches the checker. */
-    struct Reading
-    {
-        explicit Reading (const PresetFileChecker& source);
-
-        std::shared_ptr<const PresetReadRules> rules;
-        std::shared_ptr<PresetSummaryCache> summaries;
-    };
-
-    /** The valid presets below the folder, each real file once, in listing order; on the
-        listing thread (or any but the audio thread). Once shouldStop says so, the listing ends
-        (cut short) at the next file. */
-    static juce::Array<juce::File> listPresets (const Reading& reading, const juce::File& folder,
+    /** The valid presets below the folder, each real file once, in listing order (none for a
+        folder that is gone); on the listing thread (or any but the audio thread). Once
+        shouldStop says so, the listing ends (cut short) at the next file. */
+    static juce::Array<juce::File> listPresets (const PresetSummaryReading& reading, const juce::File& folder,
                                                 const std::function<bool()>& shouldStop = {},
                                                 const FolderListingThread::SoFar& soFar = {});
 
@@ -131,10 +122,13 @@ private:
     void presetRenamed (const juce::File& oldFile, const juce::File& newFile);
 
     void rowDoubleClicked (const juce::MouseEvent&, PresetsTable*, const juce::String&) override {}
-    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { listAgainWhenGone (path); }
-    void returnKeyPressed (PresetsTable*, const juce::String& path) override { listAgainWhenGone (path); }
+    void rowClicked (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { listAgainForCurrent (path); }
+    void returnKeyPressed (PresetsTable*, const juce::String& path) override { listAgainForCurrent (path); }
     /** A preset removed from outside: the rest of the bank may have changed too. */
-    void listAgainWhenGone (const juce::String& path);
+    void rowGone (PresetsTable*, const juce::String&) override { listBank (false); }
+    /** The current preset while clean is not read by a load: the bank is listed again, which
+        drops it when it is gone. */
+    void listAgainForCurrent (const juce::String& path);
     void selectionChanged (PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
     void rowRenamed (PresetsTable*, const juce::String&, const juce::String&) override {}
     void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) override { showPresetInfo (path); }
@@ -143,11 +137,9 @@ private:
     const PresetFileChecker& checker;
     CurrentPreset& currentPreset;
     PresetFileOperations& fileOperations;
-    // The checker as the tree's bank test reaches it from the tree's listing thread (a walk of
-    // a product data folder, no read): taken back when the page goes, as that thread may
-    // outlive it, and the checker the page.
-    const std::shared_ptr<Lease<const PresetFileChecker>> lentChecker = std::make_shared<Lease<const PresetFileChecker>> (checker);
-    const Reading reading { checker };
+    // The tree's bank test, on the tree's listing thread, which may outlive the page.
+    const BankFilter bankFilter { checker.getRoots() };
+    const PresetSummaryReading reading { checker };
     PresetsBanksTreeComponent banksTree;
     juce::String bankFolder, currentFile;
     // The preset the panel shows; empty for none.

@@ -1,6 +1,9 @@
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetFolders.h"
+
+#include <memory>
+#include <set>
 #include "lookandfeel/BuiltInPaths.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
@@ -21,7 +24,11 @@ std::unique_ptr<juce::Drawable> makeFilledPath (const juce::Path& path, juce::Co
 }
 
 PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager& m, int folderStyle, int tabsToShow)
-    : presets (m), roots (m.getRoots()), lists (m.getLists()), iconFolderStyle (folderStyle), tabFlags (tabsToShow)
+    : presets (m), roots (m.getRoots()), lists (m.getLists()), iconFolderStyle (folderStyle), tabFlags (tabsToShow),
+      rootWalks (rootWalkThreadName,
+                 [this] (const juce::File& root, bool holdsPresets) { rootWalked (root, holdsPresets); },
+                 [wildcard = "*" + roots.extension] (const juce::File& root, const std::function<bool()>&, const ListingThread<bool>::SoFar&)
+                 { return root != juce::File() && folderContainsFiles (root, wildcard, true); })
 {
     searchIcon.setPath (loadBuiltInPath (BuiltInPath::search));
     addAndMakeVisible (searchIcon);
@@ -39,16 +46,22 @@ PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager&
     clearButton.onClick = [this] { searchField.setText ({}, true); };
     addAndMakeVisible (clearButton);
 
-    // Only the roots that hold presets get a page.
-    for (auto kind : rootKinds)
-        if ((tabFlags & kind) != 0 && rootHoldsPresets (kind))
-            addRootTab (kind);
-
     if ((tabFlags & recentTab) != 0)
     {
+        const juce::ScopedValueSetter<bool> itself (choosingTabItself, true);
         addTab (tabNameOf (recentTab), tabColour (recentTab), &recentPage, false);
         recentIndex = getNumTabs() - 1;
     }
+
+    // Only the roots that hold presets get a page, once their walks say so.
+    std::set<juce::String> walked;
+
+    for (auto kind : rootKinds)
+        if ((tabFlags & kind) != 0 && walked.insert (getRoot (kind).getFullPathName()).second)
+        {
+            walkRoot (kind);
+            ++walksOfMakingLeft;
+        }
 
     auto& operations = m.getFileOperations();
     auto& current = m.getCurrentPreset();
@@ -62,7 +75,13 @@ PresetsBrowserTabbedComponent::PresetsBrowserTabbedComponent (PresetFileManager&
     subscriptions.push_back (lists.factoryListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (factoryTab); }));
     subscriptions.push_back (lists.designersListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (designersTab); }));
     subscriptions.push_back (lists.userListChanged.subscribeOnMessageThread ([this] { addTabForNewPresets (userTab); }));
-    subscriptions.push_back (operations.presetRenamed.subscribeOnMessageThread (rescan));
+    subscriptions.push_back (operations.presetRenamed.subscribeOnMessageThread ([this] (const juce::File& from, const juce::File& to)
+    {
+        if (lastLoaded == from)
+            lastLoaded = to;
+
+        rescanBanksHolding (from);
+    }));
     subscriptions.push_back (operations.presetDeleted.subscribeOnMessageThread (rescan));
     // Tells at once of the current preset, which the pages then show.
     current.tellCurrentPreset();
@@ -81,19 +100,21 @@ int PresetsBrowserTabbedComponent::addPresetsPage (const juce::String& rootPath,
     if (rootFolders.contains (rootPath))
         return -1;
 
+    // Made first: it tells everyone of the current preset as it is made, and the pages holding
+    // that preset are those in place.
+    auto made = std::make_unique<PresetsBrowserComponent> (presets, iconFolderStyle);
     rootFolders.add (rootPath);
-
-    auto* page = presetPages.add (new PresetsBrowserComponent (presets, iconFolderStyle));
+    auto* page = presetPages.add (made.release());
     page->setSearchText (searchField.getText());
 
     if (auto* look = dynamic_cast<CorvelLookAndFeel*> (&getLookAndFeel()))
         page->setLookAndFeel (look);
 
-    const juce::File root (rootPath);
+    // A root its walk found presets in: a folder, listed on the tree's thread.
+    if (rootPath.isNotEmpty())
+        page->getBanksTree().setRoot (juce::File (rootPath));
 
-    if (rootPath.isNotEmpty() && root.isDirectory())
-        page->getBanksTree().setRoot (root);
-
+    const juce::ScopedValueSetter<bool> itself (choosingTabItself, true);
     addTab (tabName, colour, page, false);
     return getNumTabs() - 1;
 }
@@ -115,14 +136,6 @@ void PresetsBrowserTabbedComponent::followFolders()
 void PresetsBrowserTabbedComponent::addRootTab (TabFlags kind)
 {
     tabIndexOf (kind) = addPresetsPage (getRoot (kind).getFullPathName(), tabNameOf (kind), tabColour (kind));
-}
-
-void PresetsBrowserTabbedComponent::addTabForNewPresets (TabFlags kind)
-{
-    if (tabIndexOf (kind) >= 0 || (tabFlags & kind) == 0 || ! rootHoldsPresets (kind))
-        return;
-
-    addRootTab (kind);
 
     if (tabIndexOf (kind) < 0)
         return;
@@ -136,6 +149,58 @@ void PresetsBrowserTabbedComponent::addTabForNewPresets (TabFlags kind)
     }
 
     resized();
+}
+
+void PresetsBrowserTabbedComponent::addTabForNewPresets (TabFlags kind)
+{
+    if (tabIndexOf (kind) < 0 && (tabFlags & kind) != 0)
+        walkRoot (kind);
+}
+
+void PresetsBrowserTabbedComponent::walkRoot (TabFlags kind)
+{
+    rootWalks.request (getRoot (kind));
+}
+
+void PresetsBrowserTabbedComponent::rootWalked (const juce::File& root, bool holdsPresets)
+{
+    const bool ofMaking = walksOfMakingLeft > 0;
+    walksOfMakingLeft = juce::jmax (0, walksOfMakingLeft - 1);
+
+    if (! holdsPresets)
+        return;
+
+    for (auto kind : rootKinds)
+    {
+        if ((tabFlags & kind) == 0 || tabIndexOf (kind) >= 0 || getRoot (kind) != root)
+            continue;
+
+        addRootTab (kind);
+
+        // The preset in use, as the page would have shown it had it been there when it loaded.
+        if (auto* page = presetPages[tabIndexOf (kind)]; ofMaking && page != nullptr && presetfile::isInside (lastLoaded, root))
+            page->revealPreset (lastLoaded);
+    }
+
+    if (ofMaking)
+        showAsMadeWithEveryTab();
+}
+
+void PresetsBrowserTabbedComponent::showAsMadeWithEveryTab()
+{
+    if (tabChosen)
+        return;
+
+    const juce::ScopedValueSetter<bool> itself (choosingTabItself, true);
+    setCurrentTabIndex (0);
+
+    for (auto index : pagesHolding (lastLoaded))
+        setCurrentTabIndex (index);
+}
+
+void PresetsBrowserTabbedComponent::currentTabChanged (int, const juce::String&)
+{
+    tabChosen = tabChosen || ! choosingTabItself;
 }
 
 void PresetsBrowserTabbedComponent::retranslate()
@@ -200,17 +265,13 @@ int PresetsBrowserTabbedComponent::getTabIndex (TabFlags kind) const noexcept
     return const_cast<PresetsBrowserTabbedComponent*> (this)->tabIndexOf (kind);
 }
 
-bool PresetsBrowserTabbedComponent::rootHoldsPresets (TabFlags kind) const
-{
-    return folderContainsFiles (getRoot (kind), "*" + roots.extension, true);
-}
-
 void PresetsBrowserTabbedComponent::rootFolderChanged (TabFlags kind, const juce::File& folder)
 {
     const int index = tabIndexOf (kind);
     auto* page = presetPages[index];
 
-    if (page == nullptr || folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    // The tree lists it on its thread: one that is no folder lists no bank.
+    if (page == nullptr || folder.getFullPathName().isEmpty() || folder == page->getBanksTree().getRoot())
         return;
 
     rootFolders.set (index, folder.getFullPathName());
@@ -238,9 +299,13 @@ void PresetsBrowserTabbedComponent::rescanBanksHolding (const juce::File& file)
 
 void PresetsBrowserTabbedComponent::presetLoaded (const juce::File& file)
 {
+    lastLoaded = file;
+
     // The recent tab shows the preset itself, and stays where the user is.
     if (recentIndex >= 0 && getCurrentTabIndex() == recentIndex)
         return;
+
+    const juce::ScopedValueSetter<bool> itself (choosingTabItself, true);
 
     for (auto index : pagesHolding (file))
     {

@@ -3,6 +3,7 @@
 #include "controls/Retranslatable.h"
 #include "core/presets/PresetFileManager.h"
 #include "presets_ui/AnimatedTabbedComponent.h"
+#include "presets_ui/ListingThread.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/RecentPresetsTableComponent.h"
 
@@ -15,6 +16,12 @@ namespace corvel
     ("factory", "designers", "user", in that order) and the recent presets last, with a search
     field over the tabs that filters every table at once. The look places the search field,
     its clear button and magnifier, and sizes the pages' rows.
+
+    Whether a root holds presets is walked on a thread of the browser's own ("PresetRoots"),
+    never on the message thread: the browser is made at once with its recent tab, and a
+    root's tab comes as soon as its walk found a preset, each in its place before the recent
+    one. Until the user chooses a tab, it shows as a browser made with all those tabs would:
+    the first one, or the one of the preset in use.
 
     It follows the current preset and the lists: a load shows the preset's tab, bank and row (unless the recent tab
     is showing, which then stays), and a root that gets its first preset gets its tab, before
@@ -46,6 +53,12 @@ public:
     /** Adds a page for the root as the last tab; its index, or -1 when the root has a page. */
     int addPresetsPage (const juce::String& rootPath, const juce::String& tabName, juce::Colour tabColour);
 
+    /** True from a walk of a root asked for (as the browser is made, or a list changed) until
+        its answer came. */
+    bool isWalkingRoots() const { return rootWalks.isBusy(); }
+
+    static constexpr const char* rootWalkThreadName = "PresetRoots";
+
     int getIconFolderStyle() const noexcept { return iconFolderStyle; }
     int getTabFlags() const noexcept { return tabFlags; }
 
@@ -62,6 +75,7 @@ public:
 
     /** The names of the tabs of its kinds. */
     void retranslate() override;
+    void currentTabChanged (int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
     void paint (juce::Graphics&) override {}
     void resized() override;
     void colourChanged() override;
@@ -73,11 +87,17 @@ private:
     static juce::String tabNameOf (TabFlags kind);
     juce::File getRoot (TabFlags kind) const;
     int& tabIndexOf (TabFlags kind);
-    bool rootHoldsPresets (TabFlags kind) const;
+    /** Asks the thread whether the root holds presets: a tab once it does. */
+    void walkRoot (TabFlags kind);
+    /** The walk of a root came back. */
+    void rootWalked (const juce::File& root, bool holdsPresets);
+    /** Until the user chooses a tab: the first one, or the one that shows the preset in use. */
+    void showAsMadeWithEveryTab();
     /** The tab's colour from the look, light grey when the look has none. */
     juce::Colour tabColour (TabFlags kind) const;
+    /** The root's tab, before the recent one. */
     void addRootTab (TabFlags kind);
-    /** The tab of a root that got its first presets, before the recent one. */
+    /** A root's list changed: asks whether it holds presets now, when it has no tab. */
     void addTabForNewPresets (TabFlags kind);
     void rootFolderChanged (TabFlags kind, const juce::File& folder);
     /** Pages whose root holds the file. */
@@ -100,7 +120,16 @@ private:
     juce::TextEditor searchField { "search" };
     juce::DrawablePath searchIcon;
     int factoryIndex = -1, designersIndex = -1, userIndex = -1, recentIndex = -1;
+    // The preset loaded last, which a tab that comes later shows.
+    juce::File lastLoaded;
+    // The user chose a tab (any change of tab but the browser's own).
+    bool tabChosen = false, choosingTabItself = false;
+    // The walks asked for as the browser was made whose answers are still to come: they come
+    // first, in that order.
+    int walksOfMakingLeft = 0;
     std::vector<ScopedSubscription> subscriptions;
+    // Goes first: whether each root holds presets, handed to the browser.
+    ListingThread<bool> rootWalks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsBrowserTabbedComponent)
 };

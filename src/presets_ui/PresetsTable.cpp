@@ -125,6 +125,11 @@ void PresetsTable::load (const juce::String& path)
         if (why == presetfile::Refusal::missing && ! juce::File (path).exists())
         {
             table->model->dropGonePath (path);
+
+            // A listener told of it may have closed the window.
+            if (table == nullptr)
+                return;
+
             table->refreshContent();
             table->showNotice (TRANS ("This preset is no longer there: it was deleted or moved elsewhere."));
             return;

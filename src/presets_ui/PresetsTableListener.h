@@ -22,5 +22,8 @@ public:
     virtual void rowRenamed (PresetsTable*, const juce::String& path, const juce::String& newName) = 0;
     virtual void rowHovered (const juce::MouseEvent&, PresetsTable*, const juce::String& path) = 0;
     virtual void rowHoverEnded (const juce::MouseEvent&, PresetsTable*, const juce::String& path) = 0;
+    /** The row's preset proved gone when it was to be loaded (deleted or moved elsewhere), and
+        its row was dropped. */
+    virtual void rowGone (PresetsTable*, const juce::String& /*path*/) {}
 };
 }

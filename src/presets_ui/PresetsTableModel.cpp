@@ -65,10 +65,6 @@ void PresetsTableModel::updateRows()
     if (renameRefusalNote != nullptr)
         renameRefusalNote->dismiss();
 
-    // A dropped preset whose file came back (restored from the Trash) is shown again.
-    for (auto it = gonePaths.begin(); it != gonePaths.end();)
-        it = juce::File (*it).existsAsFile() ? gonePaths.erase (it) : std::next (it);
-
     if (files == nullptr)
         return;
 
@@ -83,6 +79,12 @@ void PresetsTableModel::updateRows()
             || NameCollation::contains (getBankName (path), searchText))
             rows.add (path);
     }
+}
+
+void PresetsTableModel::dropGonePath (const juce::String& path)
+{
+    gonePaths.insert (path);
+    callListeners ([&] (PresetsTableListener& l, PresetsTable* t) { l.rowGone (t, path); });
 }
 
 //==============================================================================

@@ -51,9 +51,13 @@ public:
 
     /** Rebuilds the rows from the list and the search text. */
     void updateRows();
-    /** Leaves the preset out of the rows while its file is gone, though the list still holds
-        it (its owner has not listed it again yet). */
-    void dropGonePath (const juce::String& path) { gonePaths.insert (path); }
+    /** Leaves out of the rows a preset that proved gone, though the list still holds it (its
+        owner has not listed it again yet), and tells the listeners (rowGone). It stays left out
+        until its owner lists the table's presets anew from the disk (forgetGonePaths) or the
+        preset proves there again (forgetGonePath: loaded, say): no file is looked at here. */
+    void dropGonePath (const juce::String& path);
+    void forgetGonePaths() { gonePaths.clear(); }
+    void forgetGonePath (const juce::String& path) { gonePaths.erase (path); }
     const juce::StringArray& getRows() const noexcept { return rows; }
     /** The row's path; empty when the row is out of range. */
     juce::String getPath (int row) const { return rows[row]; }

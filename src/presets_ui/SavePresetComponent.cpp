@@ -6,6 +6,7 @@
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/ControlStyle.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
+#include "presets_ui/BankFilter.h"
 #include "presets_ui/CreateBankComponent.h"
 #include "presets_ui/PresetWindowLayouts.h"
 #include "presets_ui/PresetsBanksTreeComponent.h"
@@ -23,20 +24,23 @@ juce::File userRootOf (const PresetRoots* roots)
 
 /** Chooses in the tree the bank of the current preset when it is one of the user folder's;
     else keeps the bank chosen before, or chooses the user folder itself when none is: a save
-    has a bank from the start. A bank below the user folder is chosen once the tree lists it. */
+    has a bank from the start. A bank below the user folder is chosen once the tree lists it,
+    the user folder when the tree's listings show it is gone. */
 void chooseCurrentBank (PresetsBanksTreeComponent& tree, const juce::File& root, const CurrentPreset* current)
 {
-    if (current == nullptr || ! root.isDirectory())
+    if (current == nullptr || root == juce::File())
         return;
 
     const auto currentPath = current->getPath();
     const auto bank = currentPath.isNotEmpty() ? juce::File (currentPath).getParentDirectory() : juce::File();
 
-    if (bank != root && tree.selectFolder (bank))
+    if (bank != root && tree.selectFolder (bank, root))
         return;
 
     // The user folder's own item is there from the start.
-    if (bank == root || ! tree.getFileTree().getSelectedFile (0).isDirectory())
+    const auto before = tree.getFileTree().getSelectedFile (0);
+
+    if (bank == root || before == juce::File() || ! tree.selectFolder (before, root))
         tree.getFileTree().setSelectedFile (root);
 }
 
@@ -58,15 +62,16 @@ SavePresetComponent::SavePresetComponent (PresetFileManager* presets, int iconFo
       currentPreset (presets != nullptr ? &presets->getCurrentPreset() : nullptr),
       fileOperations (presets != nullptr ? &presets->getFileOperations() : nullptr),
       rootFolder (userRootOf (roots)),
+      bankFilter (roots != nullptr ? std::make_unique<BankFilter> (*roots) : nullptr),
       banksTree (std::make_unique<PresetsBanksTreeComponent> (juce::File(), iconFolderStyle)),
       createBankPanel (std::make_unique<CreateBankComponent> (*this)),
       currentFolder (rootFolder)
 {
     // Rooted once it knows its banks: the product's own empty folders never show.
-    if (roots != nullptr)
-        banksTree->setBankFilter ([r = roots] (const juce::File& folder) { return r->isBank (folder); });
+    if (bankFilter != nullptr)
+        banksTree->setBankFilter (bankFilter->getTest());
 
-    if (rootFolder.getFullPathName().isNotEmpty() && rootFolder.isDirectory())
+    if (rootFolder.getFullPathName().isNotEmpty())
         banksTree->setRoot (rootFolder);
 
     for (auto* label : { &nameLabel, &bankLabel, &authorLabel, &descriptionLabel })
@@ -145,11 +150,9 @@ void SavePresetComponent::removeListener (SavePresetComponentListener* listener)
 //==============================================================================
 void SavePresetComponent::resetToForm()
 {
-    // A user folder made after the dialog (by the system, or by the user again) is shown.
-    if (banksTree->getRoot() != rootFolder && rootFolder.isDirectory())
-        banksTree->setRoot (rootFolder);
-    else
-        banksTree->rescan();  // banks made or removed elsewhere meanwhile
+    // Banks made or removed elsewhere meanwhile, and a user folder made after the dialog (by
+    // the system, or by the user again), show.
+    banksTree->rescan();
 
     setMode (Mode::form);
     animator.cancelAnimation (createBankPanel.get(), false);

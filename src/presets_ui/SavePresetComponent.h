@@ -8,6 +8,7 @@
 
 namespace corvel
 {
+class BankFilter;
 class CreateBankComponent;
 class CurrentPreset;
 class PresetFileManager;
@@ -145,6 +146,9 @@ private:
     CurrentPreset* const currentPreset;
     PresetFileOperations* const fileOperations;
     const juce::File rootFolder;
+    // The tree's bank test, on the tree's listing thread, which may outlive the dialog and the
+    // manager; null with no manager.
+    const std::unique_ptr<BankFilter> bankFilter;
 
     juce::Label nameLabel, bankLabel, authorLabel, descriptionLabel;
     juce::TextEditor nameEditor, authorEditor, descriptionEditor;

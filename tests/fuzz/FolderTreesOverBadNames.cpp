@@ -181,6 +181,14 @@ int main()
             *presets, 2, corvel::PresetsBrowserTabbedComponent::factoryTab | corvel::PresetsBrowserTabbedComponent::userTab);
         juce::Array<corvel::PresetsBanksTreeComponent*> trees { &saveTree };
 
+        // Its pages come once the walks of their roots found presets.
+        for (const auto end = juce::Time::getMillisecondCounter() + 60000;
+             browser->isWalkingRoots() && juce::Time::getMillisecondCounter() < end;)
+        {
+            shardex::harness::pumpMessages();
+            juce::Thread::sleep (5);
+        }
+
         for (auto* page : browser->getPresetPages())
             trees.add (&page->getBanksTree());
 

@@ -67,7 +67,7 @@ struct ShownBrowser
         editor->setTopLeftPosition (0, 0);
         shown = pumpMessagesUntil ([&] { return editor->isShowing(); });
         holder.showBrowserWindow (window);
-        shown = shown && pumpMessagesUntil ([&] { return browser.isShowing(); });
+        shown = shown && pumpMessagesUntil ([&] { return browser.isShowing() && ! browser.isWalkingRoots(); });
     }
 
     ~ShownBrowser()
@@ -109,7 +109,7 @@ TEST (PresetsBrowserWindow, BrowseOpensItAndItsTabsDividersHoverAndClicksWorkWit
     const int browse = itemIdOf (header.getPresetMenu().menu, TRANS ("Browse..."));
     ASSERT_NE (browse, 0);
     header.headerMenuResult (browse, header.getPresetMenu());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isVisible() && browser.isShowing(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return window.isVisible() && browser.isShowing() && ! browser.isWalkingRoots(); }));
     pumpMessages (300);
     EXPECT_EQ (browser.getTabbedButtonBar().getTabNames().joinIntoString (","), "factory,user,recent");
 

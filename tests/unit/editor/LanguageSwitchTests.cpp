@@ -99,6 +99,7 @@ void openEverything (ShardexEditor& editor)
     auto& holder = editor.getWindowsHolder();
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
     auto& browser = *holder.getPresetsBrowser();
+    pumpMessagesUntil ([&] { return ! browser.isWalkingRoots(); });
     browser.setCurrentTabIndex (browser.getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab));
     browser.getSearchField().setText ("Wa", true);
 
@@ -203,6 +204,7 @@ void showBrowserOn (corvel::PluginWindowsHolder& holder, corvel::PresetsBrowserT
 {
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
     auto& browser = *holder.getPresetsBrowser();
+    pumpMessagesUntil ([&] { return ! browser.isWalkingRoots(); });
     browser.setCurrentTabIndex (browser.getTabIndex (tab));
 }
 

@@ -14,6 +14,7 @@
 #include "modulation_ui/StepSequencerControlsComponent.h"
 #include "panels/ShardexMainComponent.h"
 #include "presets_ui/CreateBankComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,10 @@ juce::Array<Scene> makeScenes (ShardexEditor& editor)
     for (auto* browser : { &holder.getPresetsBrowserWindow(), &holder.getMidiBrowserWindow() })
     {
         auto* tabs = browser == &holder.getPresetsBrowserWindow() ? holder.getPresetsBrowser() : holder.getMidiBrowser();
+
+        // Every tab: those of its roots come once their walks found presets.
+        if (tabs != nullptr)
+            pumpMessagesUntil ([tabs] { return ! tabs->isWalkingRoots(); });
 
         for (int tab = 0; tabs != nullptr && tab < tabs->getNumTabs(); ++tab)
             scenes.add ({ "the window " + browser->getName() + ", tab " + tabs->getTabNames()[tab], [browser, tabs, tab] (ShardexEditor& e) {

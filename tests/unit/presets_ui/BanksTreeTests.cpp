@@ -188,14 +188,16 @@ TEST (BanksTree, SelectsOnlyTheRootAndFoldersInsideIt)
     tree.addListener (&recorder);
     ASSERT_TRUE (scanned (tree));
 
-    struct Case { juce::File folder; bool accepted; };
-    for (auto c : { Case { outside, false }, Case { banks ("Missing"), false }, Case { {}, false } })
+    for (auto& refused : { outside, juce::File() })
     {
-        EXPECT_EQ (tree.selectFolder (c.folder), c.accepted) << c.folder.getFullPathName();
+        EXPECT_FALSE (tree.selectFolder (refused)) << refused.getFullPathName();
         EXPECT_EQ (tree.getPendingSelection(), nullptr);
     }
 
-    EXPECT_EQ (tree.getSelectedFolder(), juce::File());
+    // One inside that is not there: the tree does not look, its listing tells, and it is given up.
+    ASSERT_TRUE (tree.selectFolder (banks ("Missing")));
+    ASSERT_TRUE (selectionSettled (tree));
+    EXPECT_EQ (tree.getFileTree().getSelectedFile(), juce::File());
     EXPECT_TRUE (recorder.banks.isEmpty());
 
     ASSERT_TRUE (tree.selectFolder (banks ("Bank/Sub/Deep")));

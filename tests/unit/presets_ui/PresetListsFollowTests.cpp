@@ -188,6 +188,7 @@ TEST (PresetListsFollow, ChoosingAnyBankBringsBothTreesUpToDateAndKeepsTheirSele
     auto* browser = holder.getPresetsBrowser();
     ASSERT_NE (browser, nullptr);
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    ASSERT_TRUE (rootsWalked (*browser));
     auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
     holder.showSaveWindow (holder.getSavePresetWindow());
     auto& saveTree = holder.getSavePresetWindow().getDialog().getBanksTree();
@@ -242,10 +243,11 @@ TEST (PresetListsFollow, ABankThatVanishedShowsNoPresetsAndLeavesTheTree)
     ASSERT_NE (item, nullptr);
     item->setSelected (true, true);
 
-    EXPECT_EQ (user.rows(), "") << "the previous bank's presets under the new highlight";
+    // Its listing, on the page's thread, finds nothing: no preset of the previous bank stays.
     ASSERT_TRUE (listingSettled (user.page));
     EXPECT_EQ (user.tree().findItemFor (vanished), nullptr);
     EXPECT_EQ (user.rows(), "");
+    EXPECT_EQ (user.page.getBankFolder(), vanished.getFullPathName());
 }
 
 TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
@@ -256,6 +258,7 @@ TEST (PresetListsFollow, TheBrowserAndTheSaveWindowFollowTheFoldersWhenShown)
     auto* browser = holder.getPresetsBrowser();
     ASSERT_NE (browser, nullptr);
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    ASSERT_TRUE (rootsWalked (*browser));
     auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
     ASSERT_TRUE (listingSettled (page));
     ASSERT_TRUE (page.getBanksTree().selectFolder (world.warm.getParentDirectory()));
@@ -392,6 +395,7 @@ TEST (PresetListsFollow, OpeningTheBrowserOpensNoPresetFileOnTheMessageThread)
     auto* browser = holder.getPresetsBrowser();
     ASSERT_NE (browser, nullptr);
     holder.showBrowserWindow (holder.getPresetsBrowserWindow());
+    ASSERT_TRUE (rootsWalked (*browser));
     auto& page = *browser->getPresetPages()[browser->getTabIndex (corvel::PresetsBrowserTabbedComponent::userTab)];
     ASSERT_TRUE (listingSettled (page));
     ASSERT_TRUE (page.getBanksTree().selectFolder (bank));

@@ -208,6 +208,7 @@ TEST (PresetsBrowserLayout, SearchBoxAndRowHeightsOfEveryPage)
     world.start();
     using Tabs = corvel::PresetsBrowserTabbedComponent;
     Tabs browser (world.manager(), 2, Tabs::factoryTab | Tabs::userTab);
+    ASSERT_TRUE (shardex::test::pumpMessagesUntil ([&] { return ! browser.isWalkingRoots(); }));
     ASSERT_EQ (browser.getPresetPages().size(), 2);
     corvel::RecentPresetsTableComponent recent (world.manager());
     juce::TextEditor search;

@@ -228,6 +228,7 @@ TEST (BrowserPage, ALinkBackUpListsEachPresetOnceAndThePageIsBuiltQuickly)
     const auto started = threadCpuMilliseconds();
     auto browser = std::make_unique<Browser> (world.manager(), 2, Browser::userTab);
     browser->setSize (800, 400);
+    ASSERT_TRUE (rootsWalked (*browser));
     auto& page = pageOf (*browser, Browser::userTab);
     ASSERT_TRUE (settled (page.getBanksTree())) << "the tree never ends";
     ASSERT_TRUE (page.getBanksTree().selectFolder (bank));
@@ -298,6 +299,8 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
         writePreset (world.user.getChildFile ("Bank/u.qzpreset"));
         world.start();
         Browser browser (world.manager(), 2, 15);
+        EXPECT_EQ (tabsOf (browser), "recent") << "made at once, before its roots are walked";
+        ASSERT_TRUE (rootsWalked (browser));
         EXPECT_EQ (tabsOf (browser), "user,recent");
         EXPECT_EQ (browser.getTabIndex (Browser::factoryTab), -1);
     }
@@ -310,6 +313,7 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
     ScopedDefaultLook installed (look);
 
     Browser browser (world.manager(), 2, 15);
+    ASSERT_TRUE (rootsWalked (browser));
     EXPECT_EQ (tabsOf (browser), "factory,recent") << "a hidden preset makes no tab";
     browser.setCurrentTabIndex (1);
     auto* showing = browser.getCurrentContentComponent();
@@ -317,6 +321,7 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
 
     // The first user preset brings its tab, before the recent one.
     ASSERT_TRUE (world.manager().getFileOperations().savePreset (world.user.getChildFile ("Mine/first.qzpreset")));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.getNumTabs() == 3; }));
     EXPECT_EQ (tabsOf (browser), "factory,user,recent");
     EXPECT_EQ (browser.getTabIndex (Browser::userTab), 1);
     EXPECT_EQ (browser.getTabIndex (Browser::recentTab), 2);
@@ -333,9 +338,11 @@ TEST (PresetsBrowser, HasATabPerRootHoldingPresetsAndRecentLast)
     auto& midi = *processor.getMidiMapManager();
     writePreset (midi.getRoots().factory.getChildFile ("Maps/m.qzpreset"));
     Browser midiBrowser (midi, 3, 12);
+    ASSERT_TRUE (rootsWalked (midiBrowser));
     EXPECT_EQ (tabsOf (midiBrowser), "recent");
     writePreset (midi.getRoots().user.getChildFile ("Maps/u.qzpreset"));
     midi.getLists().refreshUserList();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return midiBrowser.getNumTabs() == 2; }));
     EXPECT_EQ (tabsOf (midiBrowser), "user,recent");
     EXPECT_EQ (corvel::ControlStyle::of (midiBrowser.getPresetPages()[0]->getBanksTree().getFileTree()).folderIconStyle, 3);
 }
@@ -351,6 +358,7 @@ TEST (PresetsBrowser, TheSearchFiltersEveryTableAndTheClearButtonEmptiesIt)
 
     Browser browser (world.manager(), 2, 15);
     browser.setSize (800, 400);
+    ASSERT_TRUE (rootsWalked (browser));
     auto& user = pageOf (browser, Browser::userTab);
     auto& factory = pageOf (browser, Browser::factoryTab);
 
@@ -389,6 +397,7 @@ TEST (PresetsBrowser, SearchesAndSortsNamesInEveryScriptByTheirLetters)
 
     Browser browser (world.manager(), 2, 15);
     browser.setSize (800, 400);
+    ASSERT_TRUE (rootsWalked (browser));
     auto& page = pageOf (browser, Browser::userTab);
     auto& tree = page.getBanksTree();
     ASSERT_TRUE (settled (tree));
@@ -442,6 +451,7 @@ TEST (PresetsBrowser, ALoadShowsItsTabBankAndRowUnlessTheRecentTabShows)
     const auto deep = writePreset (world.user.getChildFile ("Bank/Sub/p.qzpreset"));
     Browser browser (world.manager(), 2, 15);
     browser.setSize (800, 400);
+    ASSERT_TRUE (rootsWalked (browser));
     auto& user = pageOf (browser, Browser::userTab);
     auto& tree = user.getBanksTree();
     ASSERT_EQ (browser.getCurrentTabIndex(), browser.getTabIndex (Browser::factoryTab));
@@ -496,6 +506,7 @@ TEST (PresetsBrowser, APresetInTheUserRootItselfShowsTheRootsListWithItsRowSelec
 
     Browser browser (world.manager(), 2, 15);
     browser.setSize (800, 400);
+    ASSERT_TRUE (rootsWalked (browser));
     auto& user = pageOf (browser, Browser::userTab);
     auto& tree = user.getBanksTree();
 
@@ -526,6 +537,7 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
 
     world.start();
     auto browser = std::make_unique<Browser> (world.manager(), 2, 15);
+    ASSERT_TRUE (rootsWalked (*browser));
     ASSERT_TRUE (pageOf (*browser, Browser::userTab).getBanksTree().isScanning());
     int listing = 0;
 
@@ -534,7 +546,8 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
 
     ASSERT_GE (listing, 1);
 
-    // The trees' threads, and a page's bank listing that may have been running too, by name:
+    // The trees' threads, and a page's bank listing, a panel's read and the walk of a root that
+    // may have been running too, by name:
     // other threads of the process (the presets' list check, JUCE's timer) come and go as
     // they please, so a count of all of them says nothing on a busy machine. None is counted
     // before the browser goes: a listing that returned is still running above (its end not yet
@@ -542,7 +555,9 @@ TEST (PresetsBrowser, ItsTreesThreadsStopWhenItGoesWhileTheyList)
     const auto browserThreads = []
     {
         return countThreadsNamed (PresetsBanksTreeComponent::scanThreadName)
-             + countThreadsNamed (PresetsBrowserComponent::listingThreadName);
+             + countThreadsNamed (PresetsBrowserComponent::listingThreadName)
+             + countThreadsNamed (corvel::PresetInfoComponent::readThreadName)
+             + countThreadsNamed (Browser::rootWalkThreadName);
     };
 
     browser.reset();

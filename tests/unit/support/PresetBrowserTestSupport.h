@@ -6,6 +6,7 @@
 
 #include "lookandfeel/PluginWindowsLookAndFeel.h"
 #include "presets_ui/PresetInfoComponent.h"
+#include "presets_ui/PresetsBrowserTabbedComponent.h"
 #include "presets_ui/PresetsTable.h"
 #include "presets_ui/PresetsTableModel.h"
 
@@ -75,9 +76,18 @@ struct TableOwner : RecordingPresetListener
     corvel::PresetsTable table { manager, &files };
 };
 
-/** Name, bank, author and description as the panel shows them. */
+/** Lets the browser's walks of its roots come back: it then has the tabs of the roots that
+    hold presets. */
+inline bool rootsWalked (corvel::PresetsBrowserTabbedComponent& browser)
+{
+    return pumpMessagesUntil ([&] { return ! browser.isWalkingRoots(); });
+}
+
+/** Name, bank, author and description as the panel shows them, once it has read what it was
+    asked to show. */
 inline juce::String shownIn (corvel::PresetInfoComponent& info)
 {
+    pumpMessagesUntil ([&] { return ! info.isReading(); });
     return info.getNameField().getText() + " | " + info.getBankField().getText() + " | " + info.getAuthorField().getText()
            + " | " + info.getDescriptionField().getText();
 }

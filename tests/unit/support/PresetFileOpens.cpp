@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <sys/stat.h>
 
@@ -48,6 +50,8 @@ void recordPresetOpen (const char* path)
 std::mutex heldOpensLock;
 std::condition_variable heldOpensChanged;
 juce::String heldNamesContaining, heldFoldersContaining, heldLooksContaining, slowNamesContaining;
+// Looks at a folder whose name holds it, or at anything below one, wait while it is not empty.
+juce::String silentFoldersContaining;
 int slowOpenMs = 0, looksLetPassAfterOpen = 0;
 // The preset files opened, by name, each with the looks at it since.
 std::map<juce::String, int> looksSinceOpened;
@@ -92,8 +96,48 @@ void waitWhileHeld (const char* path)
     waitWhileHeld (path, heldNamesContaining);
 }
 
+/** True when a folder of the path, or what it names, has a name that holds the text. */
+bool isAtOrBelowFolderNamed (const char* path, const juce::String& text)
+{
+    const std::string wanted (text.toRawUTF8());
+
+    for (const char* part = path; *part != 0;)
+    {
+        const auto* end = std::strchr (part, '/');
+        const auto length = end != nullptr ? (size_t) (end - part) : std::strlen (part);
+
+        if (std::string_view (part, length).find (wanted) != std::string_view::npos)
+            return true;
+
+        part += length;
+        part += *part == '/' ? 1 : 0;
+    }
+
+    return false;
+}
+
+/** A look at a held folder, or at anything below it, waits as a walk into it does: a disk that
+    stopped answering answers no look either. */
+void waitWhileInHeldFolder (const char* path)
+{
+    if (! presetOpensRecording.load() || path == nullptr)
+        return;
+
+    std::unique_lock<std::mutex> held (heldOpensLock);
+
+    if (silentFoldersContaining.isEmpty() || ! isAtOrBelowFolderNamed (path, silentFoldersContaining))
+        return;
+
+    ++opensHeldNow;
+    heldOpensChanged.notify_all();
+    heldOpensChanged.wait (held, [] { return silentFoldersContaining.isEmpty(); });
+    --opensHeldNow;
+}
+
 void waitWhileLookHeld (const char* path)
 {
+    waitWhileInHeldFolder (path);
+
     if (! isPresetPath (path))
         return;
 
@@ -160,6 +204,48 @@ extern "C" int stat (const char* path, struct stat* info)
     return real (path, info);
 }
 
+// JUCE's looks (File::exists, isDirectory, existsAsFile, isSymbolicLink...) and ours at a
+// path, likewise.
+extern "C" int stat64 (const char* path, struct stat64* info)
+{
+    using LibcStat64Function = int (*) (const char*, struct stat64*);
+    static const auto real = reinterpret_cast<LibcStat64Function> (::dlsym (RTLD_NEXT, "stat64"));
+    waitWhileLookHeld (path);
+    return real (path, info);
+}
+
+extern "C" int lstat (const char* path, struct stat* info)
+{
+    using LibcLstatFunction = int (*) (const char*, struct stat*);
+    static const auto real = reinterpret_cast<LibcLstatFunction> (::dlsym (RTLD_NEXT, "lstat"));
+    waitWhileInHeldFolder (path);
+    return real (path, info);
+}
+
+extern "C" int lstat64 (const char* path, struct stat64* info)
+{
+    using LibcLstat64Function = int (*) (const char*, struct stat64*);
+    static const auto real = reinterpret_cast<LibcLstat64Function> (::dlsym (RTLD_NEXT, "lstat64"));
+    waitWhileInHeldFolder (path);
+    return real (path, info);
+}
+
+extern "C" int access (const char* path, int mode)
+{
+    using LibcAccessFunction = int (*) (const char*, int);
+    static const auto real = reinterpret_cast<LibcAccessFunction> (::dlsym (RTLD_NEXT, "access"));
+    waitWhileInHeldFolder (path);
+    return real (path, mode);
+}
+
+extern "C" char* realpath (const char* path, char* resolved)
+{
+    using LibcRealpathFunction = char* (*) (const char*, char*);
+    static const auto real = reinterpret_cast<LibcRealpathFunction> (::dlsym (RTLD_NEXT, "realpath"));
+    waitWhileInHeldFolder (path);
+    return real (path, resolved);
+}
+
 // Likewise for the looks of a folder walk at the entries of the folder it has open.
 extern "C" int fstatat (int folder, const char* name, struct stat* info, int flags)
 {
@@ -224,6 +310,13 @@ void PresetFileOpens::holdWalksInto (const juce::String& folderNameContaining)
     heldFoldersContaining = folderNameContaining;
 }
 
+void PresetFileOpens::holdEverythingInto (const juce::String& folderNameContaining)
+{
+    const std::lock_guard<std::mutex> guard (heldOpensLock);
+    heldFoldersContaining = folderNameContaining;
+    silentFoldersContaining = folderNameContaining;
+}
+
 void PresetFileOpens::holdLooksAfterReadsOf (const juce::String& nameContaining, int looksLetPass)
 {
     const std::lock_guard<std::mutex> guard (heldOpensLock);
@@ -243,6 +336,7 @@ void PresetFileOpens::release()
     const std::lock_guard<std::mutex> guard (heldOpensLock);
     heldNamesContaining = {};
     heldFoldersContaining = {};
+    silentFoldersContaining = {};
     heldLooksContaining = {};
     slowNamesContaining = {};
     slowOpenMs = 0;

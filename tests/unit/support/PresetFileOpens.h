@@ -7,8 +7,8 @@ namespace shardex::test
 /**
     Records (and, when asked, holds) every preset file (".qzpreset") the program opens (and finds) while it lives, with whether the
     message thread opened it, and those a folder walk looks at, and holds, when asked, a walk's
-    opening of a folder: the test program's own open(), fstatat() and opendir() come before the
-    C library's, and every read of a preset and every look and folder of a walk go through
+    opening of a folder and the looks into it: the test program's own open(), opendir(), fstatat()
+    and looks at a path (stat, lstat, access, realpath) come before the C library's, and every read of a preset and every look and folder of a walk go through
     them. One recording at a time.
 */
 class PresetFileOpens
@@ -31,6 +31,9 @@ public:
     /** From now on, a folder walk's opening of a folder whose name contains the text waits
         until release (or until this recording ends): a listing that does not answer. */
     void holdWalksInto (const juce::String& folderNameContaining);
+    /** As holdWalksInto, and any look at such a folder or at what lies below it (stat, lstat,
+        access, realpath) waits too: a share that stopped answering. */
+    void holdEverythingInto (const juce::String& folderNameContaining);
     /** From now on, a look (stat) at a preset file whose name contains the text, once the file
         was opened and that many looks were let pass since, waits until release (or until this
         recording ends): a look after a read, on a disk that stopped answering since. */

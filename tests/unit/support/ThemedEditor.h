@@ -102,9 +102,19 @@ inline void settleEditor (ShardexEditor& editor)
     for (auto* save : { &holder.getSavePresetWindow(), &holder.getSaveMidiPresetWindow() })
         listed (save->getDialog().getBanksTree(), [] { return true; });
 
-    if (auto* browser = holder.getPresetsBrowser())
+    for (auto* browser : { holder.getPresetsBrowser(), holder.getMidiBrowser() })
+    {
+        if (browser == nullptr)
+            continue;
+
+        // Its tabs, each page's lists, and what the panels were asked to show.
+        pumpMessagesUntil ([browser] { return ! browser->isWalkingRoots(); });
+
         for (auto* page : browser->getPresetPages())
-            listed (page->getBanksTree(), [page] { return ! page->isListing(); });
+            listed (page->getBanksTree(), [page] { return ! page->isListing() && ! page->getInfoPanel().isReading(); });
+
+        pumpMessagesUntil ([browser] { return ! browser->getRecentPage().getInfoPanel().isReading(); });
+    }
 
     for (int i = 0; i < 3; ++i)
     {

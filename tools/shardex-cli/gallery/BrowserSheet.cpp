@@ -11,13 +11,18 @@ namespace gallery
 {
 namespace
 {
-/** Lets every banks tree of the browser list its folders and land its selection. */
+/** Lets the browser find which roots hold presets, every banks tree of it list its folders
+    and land its selection, and the information panels read what they show. */
 bool settle (corvel::PresetsBrowserTabbedComponent& browser)
 {
     auto settled = [&]
     {
+        if (browser.isWalkingRoots() || browser.getRecentPage().getInfoPanel().isReading())
+            return false;
+
         for (auto* page : browser.getPresetPages())
-            if (page->getBanksTree().isScanning() || page->getBanksTree().getPendingSelection() != nullptr)
+            if (page->getBanksTree().isScanning() || page->getBanksTree().getPendingSelection() != nullptr
+                || page->getInfoPanel().isReading())
                 return false;
 
         return true;

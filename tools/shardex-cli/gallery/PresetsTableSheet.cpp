@@ -73,6 +73,10 @@ public:
         place (info, y, 460, 130, "Preset information panel (" + juce::File (pageFiles[1]).getFileNameWithoutExtension() + ")");
         info.showPreset (manager.getChecker(), juce::File (pageFiles[1]));
 
+        // The panels read the author and description they show on threads of their own.
+        for (int waited = 0; (info.isReading() || recent.getInfoPanel().isReading()) && waited < 5000; waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
         const int rightX = 460 + 3 * margin;
         int rightY = margin;
         captions.add ({ { rightX, rightY, 560, captionHeight }, "Recent tab: the recent presets, the most recent selected" });
