@@ -3,7 +3,6 @@
 #include "core/params/ParameterValuesAction.h"
 #include "core/presets/ABStateSlots.h"
 #include "core/presets/PresetFileManager.h"
-#include "core/presets/PresetSummaries.h"
 #include "core/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/PluginWindowsHolder.h"
@@ -17,6 +16,7 @@
 #include "lookandfeel/CorvelLookAndFeel.h"
 #include "lookandfeel/PluginHeaderLookAndFeel.h"
 #include "lookandfeel/PopupMenuClick.h"
+#include "presets_ui/PresetSummaryReads.h"
 
 namespace corvel
 {
@@ -508,12 +508,41 @@ juce::String PluginHeaderComponent::showPresetName()
 
 void PluginHeaderComponent::handleAsyncUpdate()
 {
-    const auto shown = showPresetName();
     const auto& file = currentPresetFollower->getFile();
-    const auto name = file.getFileNameWithoutExtension();
-    const auto description = file == juce::File()
-                                 ? juce::String()
-                                 : presetsummaries::get (*checker, file).description.replace ("\r\n", "  ");
+
+    // Another preset's description goes at once; the preset's own, read on the reads' thread
+    // (the disk is never asked here), stays until its answer: the file may have been saved over.
+    if (file != describedFile)
+    {
+        describedFile = file;
+        description.clear();
+    }
+
+    if (file != juce::File())
+    {
+        if (summaryReads == nullptr)
+            summaryReads = std::make_unique<PresetSummaryReads> (summaryReadThreadName, *checker,
+                                                                 [this] (const juce::File& read, const PresetSummary& summary)
+                                                                 { descriptionRead (read, summary); });
+
+        summaryReads->request (file);
+    }
+
+    showPresetTooltip (showPresetName());
+}
+
+void PluginHeaderComponent::descriptionRead (const juce::File& file, const PresetSummary& summary)
+{
+    if (file != describedFile)
+        return;
+
+    description = summary.description.replace ("\r\n", "  ");
+    showPresetTooltip (getShownPresetName());
+}
+
+void PluginHeaderComponent::showPresetTooltip (const juce::String& shown)
+{
+    const auto name = describedFile.getFileNameWithoutExtension();
     // The name alone goes between the bold markers: a dirty marker or a star in the name
     // next to them would be read as part of a marker.
     const auto dirtyMarker = shown.substring (name.length());
@@ -524,6 +553,11 @@ void PluginHeaderComponent::handleAsyncUpdate()
                              (juce::Button*) presetNameButton.get() })
         if (b != nullptr)
             b->setTooltip (presetTooltip);
+}
+
+bool PluginHeaderComponent::isReadingPresetDescription() const
+{
+    return summaryReads != nullptr && summaryReads->isBusy();
 }
 
 void PluginHeaderComponent::currentPresetEvent (CurrentPresetFollower::Event event, bool changed)
@@ -556,9 +590,10 @@ void PluginHeaderComponent::updatePresetMenu()
         currentPath = currentPreset->getPath();
     }
 
+    // As the factory list has it (the disk is never asked here): the list drops a file whose
+    // read found no preset, and the menu follows every list change.
     const auto initFile = presetRoots->getInitPresetFile();
-    // Read once and kept while the file stays as it is: the menu follows every list change.
-    const auto hasInit = initFile.existsAsFile() && presetsummaries::get (*checker, initFile).valid;
+    const auto hasInit = listed[1].contains (initFile.getFullPathName());
 
     PresetMenu built;
     built.menu.addItem (saveItem, TRANS ("Save"), currentPresetFollower != nullptr && currentPresetFollower->isUserFile());

@@ -24,6 +24,8 @@ class PresetFileChecker;
 class PresetFileOperations;
 class PresetLists;
 class PresetRoots;
+class PresetSummaryReads;
+struct PresetSummary;
 
 /**
     The header bar along the top of the editor: the A/B switch and its copy button, undo and
@@ -95,6 +97,11 @@ public:
         appended while it is dirty. */
     juce::String getShownPresetName() const;
 
+    /** True from a read of the preset's description for the tooltip asked for until its answer
+        came. */
+    bool isReadingPresetDescription() const;
+    static constexpr const char* summaryReadThreadName = "PresetDescription";
+
     // The controls, for the editor's tests and pictures; null in a bar on its own (and the
     // arrows, undo and redo without a framework look, randomise without a randomizer).
     juce::TextButton* getPresetNameButton() const noexcept { return presetNameButton.get(); }
@@ -159,6 +166,10 @@ private:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void handleAsyncUpdate() override;
+    /** A description asked for came back: shown when the preset is still the one named. */
+    void descriptionRead (const juce::File& file, const PresetSummary& summary);
+    /** The name and description as the arrows' and name's tooltip. */
+    void showPresetTooltip (const juce::String& shownName);
     /** Shows getShownPresetName on the name button, and returns it. */
     juce::String showPresetName();
     void updateArrowsVisibility();
@@ -192,6 +203,10 @@ private:
 
     bool refreshingColours = false;
     juce::String presetTooltip;
+    // The preset whose description the tooltip shows, read on a thread of its own.
+    juce::File describedFile;
+    juce::String description;
+    std::unique_ptr<PresetSummaryReads> summaryReads;
     // Last: shows the arrows while the pointer is over the bar.
     PointerFollower arrowsFollower;
 

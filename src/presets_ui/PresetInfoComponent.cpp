@@ -1,30 +1,13 @@
 #include "presets_ui/PresetInfoComponent.h"
 #include "lookandfeel/ColourIds.h"
 #include "lookandfeel/CorvelLookAndFeel.h"
-#include "presets_ui/ListingThread.h"
-#include "presets_ui/PresetSummaryReading.h"
+#include "presets_ui/PresetSummaryReads.h"
 #include "presets_ui/PresetWindowLayouts.h"
 
 #include <utility>
 
 namespace corvel
 {
-/** The panel's reads, on a thread that may run on after the panel has gone (a read of a disk
-    that does not answer): each owns what it reads by. */
-struct PresetInfoComponent::Reads
-{
-    Reads (PresetInfoComponent& panel, const PresetFileChecker& checker)
-        : thread (readThreadName,
-                  [&panel] (const juce::File& file, const PresetSummary& summary) { panel.summaryRead (file, summary); },
-                  [reading = PresetSummaryReading (checker)] (const juce::File& file, const std::function<bool()>&,
-                                                               const ListingThread<PresetSummary>::SoFar&)
-                  { return reading.get (file); })
-    {
-    }
-
-    ListingThread<PresetSummary> thread;
-};
-
 PresetInfoComponent::PresetInfoComponent()
 {
     retranslate();
@@ -86,14 +69,15 @@ void PresetInfoComponent::showPreset (const PresetFileChecker& checker, const ju
     // As the lists read it, kept until the file changes: a hover parses nothing, and the disk
     // is asked on the panel's thread.
     if (reads == nullptr)
-        reads = std::make_unique<Reads> (*this, checker);
+        reads = std::make_unique<PresetSummaryReads> (readThreadName, checker, [this] (const juce::File& read, const PresetSummary& summary)
+                                                      { summaryRead (read, summary); });
 
-    reads->thread.request (file);
+    reads->request (file);
 }
 
 bool PresetInfoComponent::isReading() const
 {
-    return reads != nullptr && reads->thread.isBusy();
+    return reads != nullptr && reads->isBusy();
 }
 
 void PresetInfoComponent::summaryRead (const juce::File& file, const PresetSummary& summary)

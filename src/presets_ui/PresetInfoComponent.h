@@ -12,6 +12,7 @@ namespace corvel
 {
 class PresetFileChecker;
 struct PresetSummary;
+class PresetSummaryReads;
 
 /**
     The name, bank, author and description of one preset, in four display-only fields under
@@ -71,8 +72,6 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    struct Reads;
-
     void handleAsyncUpdate() override;
     /** A read asked for by showPreset came back: shown when the panel still shows that file. */
     void summaryRead (const juce::File& file, const PresetSummary& summary);
@@ -85,7 +84,7 @@ private:
     // The preset shown; none after clear.
     juce::File shownFile;
     // Made at the first preset shown.
-    std::unique_ptr<Reads> reads;
+    std::unique_ptr<PresetSummaryReads> reads;
     // The values start after the widest label.
     RelayoutWhenShown relayout { *this, [this] { resized(); } };
 

@@ -314,6 +314,7 @@ TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
 
     w.manager().getCurrentPreset().loadPresetFile (described, nullptr);
     pumpMessages (20);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! header.isReadingPresetDescription(); }));
     EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "**Pad** : Slow pad  for strings");
     EXPECT_EQ (header.getNextButton()->getTooltip(), "**Pad** : Slow pad  for strings");
 
@@ -331,6 +332,7 @@ TEST (HeaderBar, TooltipShowsTheNameInBoldAndLineBreaksAsTwoSpaces)
 
     w.manager().getCurrentPreset().loadPresetFile (plain, nullptr);
     pumpMessages (20);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! header.isReadingPresetDescription(); }));
     EXPECT_EQ (header.getPresetNameButton()->getTooltip(), "");
 }
 

@@ -75,10 +75,10 @@ bool pageAndTreeSettled (corvel::PresetsBrowserComponent& page)
 }
 }
 
-// No walk into a root of the instance returns (its walks only: the header's menu looks at the
-// init preset as the editor opens) after the instance was made: the walks of the roots
-// (and the trees of the save windows) wait on their threads; the editor opens, and the browser
-// shows its recent tab and answers. Once the disk answers, each root holding presets gets its tab,
+// No walk into a root of the instance, nor a look at anything in one, returns after the
+// instance was made: the walks of the roots (and the trees of the save windows) and the read of
+// the header's description wait on their threads; the editor opens, and the browser shows its
+// recent tab and answers. Once the disk answers, each root holding presets gets its tab,
 // and the browser shows the tab of the preset in use, its bank and row, as a browser made then
 // would.
 TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRootDoesThenItsTabsCome)
@@ -88,7 +88,7 @@ TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRoot
     ASSERT_EQ (world.manager().getCurrentPreset().getPath(), world.cold.getFullPathName());
 
     PresetFileOpens opens;
-    opens.holdWalksInto (world.user.getFileName());
+    opens.holdEverythingInto (world.user.getFileName());
     ASSERT_EQ (world.factory.getFileName(), world.user.getFileName()) << "both roots held";
     LetGoLater letGo (opens);
 
@@ -125,8 +125,8 @@ TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRoot
     EXPECT_EQ (user.getPresetsTable().getSelectedPath(), world.cold.getFullPathName());
 }
 
-// A bank on a disk that stopped answering (walks and looks alike): listing it again, showing a preset, a save into it and choosing it
-// again return at once, and the rows it showed stay; once the disk answers, its presets come,
+// A bank on a disk that stopped answering (walks and looks alike): listing it again, showing a
+// preset, a save into it and choosing it again return at once, and the rows it showed stay; once the disk answers, its presets come,
 // the preset in use selected. A preset whose read blocks: the panel shows its name and bank at
 // once, its author once read.
 TEST (PresetWindowsOnAStalledDisk, APageAnswersWhileItsBankOrAPresetDoesNotAndListsThemOnceTheyDo)
