@@ -100,7 +100,7 @@ public:
     /** True from a read of the preset's description for the tooltip asked for until its answer
         came. */
     bool isReadingPresetDescription() const;
-    static constexpr const char* summaryReadThreadName = "PresetDescription";
+    static constexpr const char* summaryReadThreadName = "PresetTooltip";
 
     // The controls, for the editor's tests and pictures; null in a bar on its own (and the
     // arrows, undo and redo without a framework look, randomise without a randomizer).

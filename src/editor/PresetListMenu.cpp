@@ -1,4 +1,5 @@
 #include "editor/PresetListMenu.h"
+#include "core/presets/PresetFile.h"
 
 #include <memory>
 #include <vector>
@@ -71,12 +72,10 @@ void addPresetListSection (juce::PopupMenu& menu, const juce::String& sectionNam
         auto* node = &top;
 
         // A file outside the root (which the manager never lists) goes at the top.
-        if (root != juce::File() && file.isAChildOf (root))
+        if (presetfile::isInside (file, root))
         {
-            auto folders = juce::StringArray::fromTokens (file.getParentDirectory().getRelativePathFrom (root),
-                                                          juce::File::getSeparatorString(), {});
+            auto folders = juce::StringArray::fromTokens (presetfile::pathBelow (file.getParentDirectory(), root), "/", {});
             folders.removeEmptyStrings();
-            folders.removeString (".");
 
             for (auto& folder : folders)
                 node = &node->bank (folder);

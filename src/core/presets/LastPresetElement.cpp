@@ -40,7 +40,7 @@ void LastPresetElement::append (juce::XmlElement& parent, const juce::File& curr
 
         auto* element = parent.createNewChildElement ("lastPreset");
         element->setAttribute ("root", rootNames[i]);
-        element->setAttribute ("path", current.getRelativePathFrom (rootFiles[i]).replaceCharacter ('\\', '/'));
+        element->setAttribute ("path", presetfile::pathBelow (current, rootFiles[i]));
         element->setAttribute ("dirty", dirty ? 1 : 0);
 
         if (digest != 0)

@@ -328,6 +328,16 @@ bool isInside (const juce::File& file, const juce::File& root)
     return root != juce::File() && file != juce::File() && file.isAChildOf (root);
 }
 
+juce::String pathBelow (const juce::File& file, const juce::File& root)
+{
+    if (! isInside (file, root))
+        return {};
+
+    const auto& rootPath = root.getFullPathName();
+    const auto start = rootPath.length() + (rootPath.endsWithChar (juce::File::getSeparatorChar()) ? 0 : 1);
+    return file.getFullPathName().substring (start).replaceCharacter ('\\', '/');
+}
+
 juce::Array<juce::File> findFiles (const juce::File& folder, const juce::String& extension)
 {
     folderscan::Options options;

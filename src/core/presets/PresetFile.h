@@ -173,6 +173,12 @@ juce::File resolveBelow (const juce::File& root, const juce::String& relativePat
 /** True when the file lies below the root (not the root itself). */
 bool isInside (const juce::File& file, const juce::File& root);
 
+/** The file's path below the root, "/" between its parts, from the two paths alone (where
+    juce::File::getRelativePathFrom looks at the disk for whether the root is a file); empty
+    when the file is not inside the root. resolveBelow (root, pathBelow (file, root)) is the
+    file. */
+juce::String pathBelow (const juce::File& file, const juce::File& root);
+
 /** Regular files below the folder, sub-folders included, hidden ones skipped, that match
     "*" + extension, sorted by path as names are (NameCollation: folder by folder, numbers by
     value, case aside, accented letters among their plain ones).

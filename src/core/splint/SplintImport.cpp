@@ -53,7 +53,9 @@ SplintImport SplintImport::forProcessor (PluginProcessor& processor)
     auto* manager = processor.getPresetManager();
     jassert (manager != nullptr);
 
-    return { getPresetsFolder (makerName, productName),
+    // The path alone: the folder is made by the first search for candidates, on its worker, so
+    // that an editor opening asks nothing of the disk on the interface thread.
+    return { getUserProductFolder (makerName, productName).getChildFile ("presets"),
              manager != nullptr ? manager->getRoots().user : juce::File(),
              manager != nullptr ? manager->getRoots().extension : juce::String (PluginProcessor::presetExtension),
              SplintConversionTarget::forProcessor (processor),
@@ -113,6 +115,8 @@ juce::File SplintImport::getTarget (const juce::File& splintPreset) const
 
 juce::Array<juce::File> SplintImport::findCandidates() const
 {
+    // Splint's own folder is there from the first search on, whatever it finds.
+    createIfMissing (splintFolder);
     auto candidates = findSplintPresets();
 
     if (! folderContainsFiles (ownFolder, "*", true))

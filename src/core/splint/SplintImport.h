@@ -69,7 +69,8 @@ public:
                   XmlNamesRead ownNamesRead);
 
     /** The Splint presets (files, hidden ones skipped) that have no counterpart of the same
-        relative path and name in our folder; all of them when our folder holds no file. */
+        relative path and name in our folder; all of them when our folder holds no file. Makes
+        Splint's folder when it is missing. Off the message thread (it walks both folders). */
     juce::Array<juce::File> findCandidates() const;
 
     enum class Outcome { converted, skipped, failed };

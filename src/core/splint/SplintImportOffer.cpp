@@ -96,7 +96,6 @@ bool shouldOfferSplintImport (PluginProcessor& processor, juce::Array<juce::File
 {
     jassert (threadrules::isMessageThread());
 
-    // Made first: the folder exists from the first editor on, offered or not.
     const auto import = SplintImport::forProcessor (processor);
     candidates.clearQuick();
 

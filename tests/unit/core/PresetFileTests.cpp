@@ -225,6 +225,14 @@ TEST (PresetFiles, PathsFromOutsideAreResolvedBeforeAnyContainmentTest)
     EXPECT_FALSE (isInside (resolveBelow (root, ""), root));
     EXPECT_TRUE (isInside (resolveBelow (root, "./a/./b/../c"), root));
 
+    // And back, from the paths alone.
+    EXPECT_EQ (pathBelow (juce::File ("/data/presets/a/b.qzpreset"), root), "a/b.qzpreset");
+    EXPECT_EQ (pathBelow (juce::File ("/data/presets/b.qzpreset"), root), "b.qzpreset");
+    EXPECT_EQ (pathBelow (juce::File ("/data/presets/a/b.qzpreset"), juce::File ("/")), "data/presets/a/b.qzpreset");
+    EXPECT_EQ (pathBelow (root, root), "");
+    EXPECT_EQ (pathBelow (juce::File ("/data/presets2/b.qzpreset"), root), "") << "a sibling that starts alike";
+    EXPECT_EQ (pathBelow (juce::File ("/data/b.qzpreset"), root), "");
+
     EXPECT_EQ (fileFromAbsolutePath ("/a/../../../b"), juce::File ("/b"));
     EXPECT_EQ (fileFromAbsolutePath ("relative/path"), juce::File());
     EXPECT_EQ (fileFromAbsolutePath ("~/x"), juce::File());

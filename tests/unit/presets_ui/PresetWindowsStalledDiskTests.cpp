@@ -9,6 +9,7 @@
 
 #include "core/SharedReadThread.h"
 #include "editor/PluginEditor.h"
+#include "editor/PluginHeaderComponent.h"
 #include "editor/PluginWindowsHolder.h"
 #include "presets_ui/PresetsBrowserComponent.h"
 #include "presets_ui/PresetsBrowserTabbedComponent.h"
@@ -75,10 +76,10 @@ bool pageAndTreeSettled (corvel::PresetsBrowserComponent& page)
 }
 }
 
-// No walk into a root of the instance, nor a look at anything in one, returns after the
-// instance was made: the walks of the roots (and the trees of the save windows) and the read of
-// the header's description wait on their threads; the editor opens, and the browser shows its
-// recent tab and answers. Once the disk answers, each root holding presets gets its tab,
+// No walk into a root of the instance returns after the instance was made (its walks only: the
+// wave-crusher's menu lists the wavetables, which lie in the factory root, as the editor
+// opens): the walks of the roots (and the trees of the save windows) wait on their threads;
+// the editor opens, and the browser shows its recent tab and answers. Once the disk answers, each root holding presets gets its tab,
 // and the browser shows the tab of the preset in use, its bank and row, as a browser made then
 // would.
 TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRootDoesThenItsTabsCome)
@@ -88,7 +89,7 @@ TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRoot
     ASSERT_EQ (world.manager().getCurrentPreset().getPath(), world.cold.getFullPathName());
 
     PresetFileOpens opens;
-    opens.holdEverythingInto (world.user.getFileName());
+    opens.holdWalksInto (world.user.getFileName());
     ASSERT_EQ (world.factory.getFileName(), world.user.getFileName()) << "both roots held";
     LetGoLater letGo (opens);
 
@@ -123,6 +124,35 @@ TEST (PresetWindowsOnAStalledDisk, TheEditorOpensAndTheBrowserAnswersWhileNoRoot
     EXPECT_EQ (user.getBanksTree().getFileTree().getSelectedFile(), world.cold.getParentDirectory());
     EXPECT_EQ (rowsShownBy (user.getPresetsTable()), "Cold,Warm");
     EXPECT_EQ (user.getPresetsTable().getSelectedPath(), world.cold.getFullPathName());
+}
+
+// The bank of the preset in use stopped answering, walks and looks alike: the editor opens at
+// once, the header names the preset and builds its menu from the lists, and the tooltip's
+// description waits on its own thread until the disk answers.
+TEST (PresetWindowsOnAStalledDisk, TheEditorOpensWhileTheBankOfThePresetInUseDoesNotAnswer)
+{
+    BrowserWorld world;
+    world.manager().getCurrentPreset().loadPresetFile (world.cold, nullptr);
+    ASSERT_EQ (world.manager().getCurrentPreset().getPath(), world.cold.getFullPathName());
+
+    PresetFileOpens opens;
+    opens.holdEverythingInto (world.cold.getParentDirectory().getFileName());
+    LetGoLater letGo (opens);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    OpenEditor editor (*world.processor);
+    auto& header = editor->getHeader();
+    EXPECT_LT (msSince (started), LetGoLater::afterMs / 2) << "the opening waited for the disk";
+    EXPECT_EQ (header.getShownPresetName(), "Cold");
+    EXPECT_TRUE (header.getPresetMenu().files.contains (world.cold));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return header.isReadingPresetDescription(); }));
+    pumpMessages (20);
+    EXPECT_TRUE (header.isReadingPresetDescription()) << "the disk answered meanwhile: the test shows nothing";
+    EXPECT_LT (msSince (started), LetGoLater::afterMs / 2) << "the interface waited for the disk";
+
+    opens.release();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! header.isReadingPresetDescription(); }));
+    EXPECT_LT (msSince (started), LetGoLater::afterMs / 2);
 }
 
 // A bank on a disk that stopped answering (walks and looks alike): listing it again, showing a
