@@ -19,7 +19,7 @@ maker=$(find "$build/tests" -name shardex_vst3_instances -type f -perm -u+x | he
 cli="$build/tools/shardex-cli/shardex-cli"
 bundle=${3:-$(find "$build" -maxdepth 4 -name Shardex.vst3 -type d | head -n 1)}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_CALLGRIND:-}" ] && cp "$work"/callgrind.* "$KEEP_CALLGRIND"/ 2>/dev/null; rm -rf "$work"' EXIT
 
 # Folders of their own, never the real home; no display (a name no X server has).
 folders() {

@@ -44,16 +44,6 @@ HostPrograms::~HostPrograms()
     subscriptions.clear();
 }
 
-juce::StringArray HostPrograms::listedNow() const
-{
-    juce::StringArray list;
-    const juce::ScopedLock stateHeld (stateLock);
-    list.addArray (lists.getUserList());
-    list.addArray (lists.getFactoryList());
-    list.addArray (lists.getDesignersList());
-    return list;
-}
-
 namespace
 {
     // As File::getFileNameWithoutExtension, on the path's bytes: thousands of names, and
@@ -88,14 +78,14 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
         lists.dropKnownNonPresets();
     }
 
-    auto fixed = fixedFor (listedNow());
+    auto fixed = fixedFor (lists.getAllListsUserFirst());
     const auto path = currentPreset.getPath();
     const auto current = path.isEmpty() ? -1 : fixed->indexOf (path);
 
-    const juce::ScopedLock sl (lock);
+    // Never written again: read with no lock once the flag is seen.
     programs = std::move (fixed);
     currentProgram = juce::jmax (0, current);
-    listFixed = true;
+    listFixed.store (true, std::memory_order_release);
     return true;
 }
 
@@ -135,10 +125,10 @@ std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringA
     return made;
 }
 
-void HostPrograms::fixList()
+const HostPrograms::Fixed& HostPrograms::fixList()
 {
-    if (listFixed)
-        return;
+    if (listFixed.load (std::memory_order_acquire))
+        return *programs;
 
     // The check's last step takes the state lock: waited for with it held, the wait would
     // only run out.
@@ -150,6 +140,7 @@ void HostPrograms::fixList()
     // makes).
     lists.waitForCheck (maxWaitMs, maxFilesWaitedFor);
     fixListIfChecked (true);
+    return *programs;
 }
 
 void HostPrograms::refresh()
@@ -161,31 +152,26 @@ void HostPrograms::refresh()
 
     if (fixListIfChecked())
     {
-        const juce::ScopedLock sl (lock);
         const auto current = path.isEmpty() ? -1 : programs->indexOf (path);
         currentProgram = juce::jmax (0, current);
         return;
     }
 
     // No host has the list yet: the index in the lists as they are.
-    const auto list = listedNow();
-    currentProgram = juce::jmax (0, path.isEmpty() ? -1 : list.indexOf (path, true));
+    currentProgram = path.isEmpty() ? 0 : juce::jmax (0, lists.getAllListsUserFirst().indexOf (path, true));
 }
 
 int HostPrograms::getNumPrograms()
 {
     jassert (! threadrules::isAudioThread());
 
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->paths.size();
+    return fixList().paths.size();
 }
 
 int HostPrograms::indexOfPath (const juce::String& path)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return path.isEmpty() ? -1 : programs->indexOf (path);
+    const auto& fixed = fixList();
+    return path.isEmpty() ? -1 : fixed.indexOf (path);
 }
 
 int HostPrograms::getCurrentProgram() const noexcept
@@ -195,16 +181,12 @@ int HostPrograms::getCurrentProgram() const noexcept
 
 juce::String HostPrograms::getProgramPath (int index)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->paths[index];
+    return fixList().paths[index];
 }
 
 juce::String HostPrograms::getProgramName (int index)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->names[index];
+    return fixList().names[index];
 }
 
 void HostPrograms::setCurrentProgram (int index)

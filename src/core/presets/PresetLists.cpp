@@ -11,6 +11,7 @@
 #include "core/presets/PresetSummaries.h"
 #include "core/state/XmlChildren.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace corvel
@@ -56,6 +57,19 @@ juce::StringArray PresetLists::getRecentList() const
 {
     const juce::ScopedLock sl (stateLock);
     return recent;
+}
+
+juce::StringArray PresetLists::getAllListsUserFirst() const
+{
+    juce::StringArray all;
+    const juce::ScopedLock sl (stateLock);
+    all.ensureStorageAllocated (user.size() + factory.size() + designers.size());
+
+    for (auto* list : { &user, &factory, &designers })
+        for (auto& path : *list)
+            all.add (path);
+
+    return all;
 }
 
 void PresetLists::check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
@@ -121,6 +135,8 @@ void PresetLists::listRootsByName()
     {
         auto listing = PresetFolderListing::list (rootFiles[i], roots.extension);
 
+        listedHashes[i] = std::move (listing.hashed);
+
         if (listing.fresh && rootFiles[i] != juce::File())
         {
             rootsListedAnew.add (rootFiles[i]);
@@ -144,18 +160,40 @@ void PresetLists::startChecking()
     checkedInto = cache;
     knownWhenStarted = cache->getMark();
     juce::StringArray listed;
+    std::vector<size_t> hashes;
 
     {
         const juce::ScopedLock sl (stateLock);
-        listed.addArray (factory);
-        listed.addArray (designers);
-        listed.addArray (user);
+        const auto lists = allLists();
+        int total = 0;
+
+        for (auto* list : lists)
+            total += list->size();
+
+        listed.ensureStorageAllocated (total);
+        hashes.reserve ((size_t) total);
+
+        // Each path's hash as its listing took it: a listing the process's instances share is
+        // hashed once, not by every instance.
+        for (size_t i = 0; i < lists.size(); ++i)
+        {
+            for (int j = 0; j < lists[i]->size(); ++j)
+            {
+                const auto& path = lists[i]->getReference (j);
+                listed.add (path);
+                hashes.push_back (listedHashes[i] != nullptr ? listedHashes[i]->hashOf (j, path) : PathHash() (path));
+            }
+        }
     }
+
+    for (auto& hashed : listedHashes)
+        hashed.reset();
 
     // By path alone, thousands of names and no look at a file: what another instance of the
     // process read is not read again. One look-up each: the lists follow by position.
+    const auto known = cache->knownByPath (listed, hashes);
     juce::Array<juce::File> unread;
-    const auto known = cache->knownByPath (listed);
+    unread.ensureStorageAllocated ((int) std::count (known.begin(), known.end(), PresetSummaryCache::Known::nothing));
     auto anyNoPreset = false;
 
     for (int i = 0; i < listed.size(); ++i)

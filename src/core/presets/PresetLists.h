@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadBroadcaster.h"
+#include "core/presets/PresetFolderListing.h"
 #include "core/presets/PresetListCheck.h"
 
 #include <juce_core/juce_core.h>
@@ -40,6 +41,9 @@ public:
     juce::StringArray getDesignersList() const;
     juce::StringArray getUserList() const;
     juce::StringArray getRecentList() const;
+    /** The user, factory and designers lists one after the other (the host programs' order),
+        in one copy taken under the state lock. */
+    juce::StringArray getAllListsUserFirst() const;
 
     /** Lists the three roots by the names on disk, opening no file, and tells each list's
         listeners. While the instance is built. */
@@ -157,6 +161,9 @@ private:
     // The full listings found at creation, of the roots listed anew, for the check's tidying.
     juce::Array<juce::File> rootsListedAnew;
     juce::Array<juce::Array<juce::String>> listedBelowRootsListedAnew;
+    // The listings the lists were made of at creation, with their paths' hashes, in the lists'
+    // order: kept until the check starts.
+    std::array<std::shared_ptr<const PresetFolderListing::Hashed>, 3> listedHashes;
     // Last: its reads reach the lists until it is taken back (stopChecking).
     PresetListCheck listCheck { *this };
 
