@@ -78,7 +78,7 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
         lists.dropKnownNonPresets();
     }
 
-    auto fixed = fixedFor (lists.getAllListsUserFirst());
+    auto fixed = lists.readListsUserFirst (fixedFor);
     const auto path = currentPreset.getPath();
     const auto current = path.isEmpty() ? -1 : fixed->indexOf (path);
 
@@ -98,28 +98,47 @@ int HostPrograms::Fixed::indexOf (const juce::String& path) const
     return -1;
 }
 
-std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringArray list)
+std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (const juce::StringArray& user, const juce::StringArray& factory,
+                                                                   const juce::StringArray& designers)
 {
     // Never destroyed, and holding no list itself: instances may be made while the process
     // exits, and JUCE counts its own objects still alive then as leaks.
     static auto* lastLock = new std::mutex();
     static auto* last = new std::shared_ptr<const Fixed>();
+    const juce::StringArray* const listed[] = { &user, &factory, &designers };
 
     {
         const std::lock_guard<std::mutex> guard (*lastLock);
 
-        // Paths of one listing shared by the instances compare by their texts' addresses.
-        if (*last != nullptr && (*last)->paths == list.strings)
-            return *last;
+        // Paths of one listing shared by the instances compare by their texts' addresses,
+        // in place: the lists are not copied for it.
+        if (const auto* fixed = last->get(); fixed != nullptr && fixed->paths.size() == user.size() + factory.size() + designers.size())
+        {
+            int at = 0;
+            auto same = true;
+
+            for (auto* list : listed)
+                for (int i = 0; same && i < list->size(); ++i)
+                    same = fixed->paths.getReference (at++) == list->getReference (i);
+
+            if (same)
+                return *last;
+        }
     }
 
     auto made = std::make_shared<Fixed>();
-    made->names.ensureStorageAllocated (list.size());
+    made->paths.ensureStorageAllocated (user.size() + factory.size() + designers.size());
+    made->names.ensureStorageAllocated (made->paths.size());
 
-    for (auto& path : list)
-        made->names.add (programNameOf (path));
+    for (auto* list : listed)
+    {
+        for (auto& path : *list)
+        {
+            made->paths.add (path);
+            made->names.add (programNameOf (path));
+        }
+    }
 
-    made->paths = std::move (list.strings);
     const std::lock_guard<std::mutex> guard (*lastLock);
     *last = made;
     return made;
@@ -158,7 +177,20 @@ void HostPrograms::refresh()
     }
 
     // No host has the list yet: the index in the lists as they are.
-    currentProgram = path.isEmpty() ? 0 : juce::jmax (0, lists.getAllListsUserFirst().indexOf (path, true));
+    currentProgram = path.isEmpty() ? 0 : lists.readListsUserFirst ([&path] (auto&... listed)
+    {
+        int offset = 0;
+
+        for (auto* list : { &listed... })
+        {
+            if (const auto index = list->indexOf (path, true); index >= 0)
+                return offset + index;
+
+            offset += list->size();
+        }
+
+        return 0;
+    });
 }
 
 int HostPrograms::getNumPrograms()

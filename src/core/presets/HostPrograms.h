@@ -122,10 +122,12 @@ private:
         int indexOf (const juce::String& path) const;
     };
 
-    /** The list fixed last in the process when it is this one, else one made now. The last
+    /** The list fixed last in the process when it is these lists one after the other (read
+        in place, PresetLists::readListsUserFirst), else one made of them now. The last
         is kept after its instances are gone: a host that closes each instance before it makes
         the next one shares it too. */
-    static std::shared_ptr<const Fixed> fixedFor (juce::StringArray list);
+    static std::shared_ptr<const Fixed> fixedFor (const juce::StringArray& user, const juce::StringArray& factory,
+                                                   const juce::StringArray& designers);
 
     // Fixed once under the state lock (see above); null until then, read once listFixed is.
     std::shared_ptr<const Fixed> programs;

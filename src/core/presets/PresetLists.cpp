@@ -59,19 +59,6 @@ juce::StringArray PresetLists::getRecentList() const
     return recent;
 }
 
-juce::StringArray PresetLists::getAllListsUserFirst() const
-{
-    juce::StringArray all;
-    const juce::ScopedLock sl (stateLock);
-    all.ensureStorageAllocated (user.size() + factory.size() + designers.size());
-
-    for (auto* list : { &user, &factory, &designers })
-        for (auto& path : *list)
-            all.add (path);
-
-    return all;
-}
-
 void PresetLists::check (const juce::Array<juce::File>& unread, const juce::Array<juce::File>& tidiedRoots,
                          const juce::Array<juce::Array<juce::String>>& listedBelowRoots)
 {
@@ -159,55 +146,53 @@ void PresetLists::startChecking()
     const auto cache = presetsummaries::cacheFor (roots, *rules);
     checkedInto = cache;
     knownWhenStarted = cache->getMark();
-    juce::StringArray listed;
-    std::vector<size_t> hashes;
+    // By path alone, thousands of names and no look at a file: what another instance of the
+    // process read is not read again. One look-up each, by the hash the path's listing took
+    // (a listing the process's instances share is hashed once); the lists follow by position.
+    // Looked up in place under the state lock, which is held for memory only.
+    std::vector<PresetSummaryCache::Known> known;
+    juce::Array<juce::File> unread;
 
     {
         const juce::ScopedLock sl (stateLock);
         const auto lists = allLists();
+        std::vector<size_t> hashes;
         int total = 0;
 
         for (auto* list : lists)
             total += list->size();
 
-        listed.ensureStorageAllocated (total);
-        hashes.reserve ((size_t) total);
+        known.reserve ((size_t) total);
+        unread.ensureStorageAllocated (total);
 
-        // Each path's hash as its listing took it: a listing the process's instances share is
-        // hashed once, not by every instance.
         for (size_t i = 0; i < lists.size(); ++i)
         {
-            for (int j = 0; j < lists[i]->size(); ++j)
-            {
-                const auto& path = lists[i]->getReference (j);
-                listed.add (path);
-                hashes.push_back (listedHashes[i] != nullptr ? listedHashes[i]->hashOf (j, path) : PathHash() (path));
-            }
+            const auto& list = *lists[i];
+            hashes.clear();
+            hashes.reserve ((size_t) list.size());
+
+            for (int j = 0; j < list.size(); ++j)
+                hashes.push_back (listedHashes[i] != nullptr ? listedHashes[i]->hashOf (j, list[j]) : PathHash() (list[j]));
+
+            const auto knownHere = cache->knownByPath (list, hashes);
+
+            for (int j = 0; j < list.size(); ++j)
+                if (knownHere[(size_t) j] == PresetSummaryCache::Known::nothing)
+                    unread.add (juce::File::createFileWithoutCheckingPath (list[j]));
+
+            known.insert (known.end(), knownHere.begin(), knownHere.end());
         }
     }
 
     for (auto& hashed : listedHashes)
         hashed.reset();
 
-    // By path alone, thousands of names and no look at a file: what another instance of the
-    // process read is not read again. One look-up each: the lists follow by position.
-    const auto known = cache->knownByPath (listed, hashes);
-    juce::Array<juce::File> unread;
-    unread.ensureStorageAllocated ((int) std::count (known.begin(), known.end(), PresetSummaryCache::Known::nothing));
-    auto anyNoPreset = false;
-
-    for (int i = 0; i < listed.size(); ++i)
-    {
-        if (known[(size_t) i] == PresetSummaryCache::Known::nothing)
-            unread.add (juce::File::createFileWithoutCheckingPath (listed[i]));
-        else if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
-            anyNoPreset = true;
-    }
+    const auto anyNoPreset = std::find (known.begin(), known.end(), PresetSummaryCache::Known::noPreset) != known.end();
 
     if (anyNoPreset)
         keepListedAt ([&known] (size_t position) { return known[position] != PresetSummaryCache::Known::noPreset; });
 
-    if (listed.isEmpty())
+    if (known.empty())
     {
         // Nothing to read: the roots listed anew are tidied here (no preset below them to
         // list), and the check starts idle.

@@ -41,9 +41,15 @@ public:
     juce::StringArray getDesignersList() const;
     juce::StringArray getUserList() const;
     juce::StringArray getRecentList() const;
-    /** The user, factory and designers lists one after the other (the host programs' order),
-        in one copy taken under the state lock. */
-    juce::StringArray getAllListsUserFirst() const;
+    /** Calls read with the user, factory and designers lists (the host programs' order),
+        under the state lock, and gives what it returns: for a reader of thousands of paths
+        that keeps none of them, or shares them (no copy). Memory only in read. */
+    template <typename Read>
+    auto readListsUserFirst (Read&& read) const
+    {
+        const juce::ScopedLock sl (stateLock);
+        return read (user, factory, designers);
+    }
 
     /** Lists the three roots by the names on disk, opening no file, and tells each list's
         listeners. While the instance is built. */
