@@ -11,7 +11,8 @@
 #   bench/callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]
 #
 # PRESETS is 20000 unless given; BUNDLE, another build's Shardex.vst3 to compare, is loaded by
-# this build's instance maker.
+# this build's instance maker. With KEEP_CALLGRIND set to a folder, the four runs' callgrind files
+# are copied there (callgrind.none.1, callgrind.many.2, …, one file per thread) to be compared.
 set -euo pipefail
 build=${1:?usage: callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]}
 presets=${2:-20000}
