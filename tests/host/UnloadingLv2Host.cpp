@@ -8,8 +8,9 @@
 //
 // Run with the slow-reads library before the C library (LD_PRELOAD), SHARDEX_SLOW_READS_MS=held
 // and SHARDEX_SLOW_READS_NAMED naming one preset of the user's library. Exit code 0 once the
-// process is down to its own thread again; with SHARDEX_WITHHOLD_MODULE_PIN set, a module that
-// asks to be kept loaded is not (see dlopen below), to show what the request is for.
+// process is down to its own thread again, but for idle read threads kept for later reads;
+// with SHARDEX_WITHHOLD_MODULE_PIN set, a module that asks to be kept loaded is not (see dlopen
+// below), to show what the request is for.
 
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
@@ -19,6 +20,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -67,19 +69,45 @@ struct UridMap
     }
 };
 
-int countThreads()
+/** The names of the process's threads other than the main one, to say which never ended. */
+std::string otherThreadNames()
 {
-    int threads = 0;
+    std::string names;
 
     if (auto* tasks = ::opendir ("/proc/self/task"))
     {
         while (auto* entry = ::readdir (tasks))
-            threads += entry->d_name[0] != '.' ? 1 : 0;
+        {
+            if (entry->d_name[0] == '.' || std::atoi (entry->d_name) == (int) ::getpid())
+                continue;
+
+            char name[64] {};
+
+            if (auto* comm = std::fopen (("/proc/self/task/" + std::string (entry->d_name) + "/comm").c_str(), "r"))
+            {
+                if (std::fgets (name, sizeof (name), comm) != nullptr)
+                    name[std::strcspn (name, "\n")] = 0;
+
+                std::fclose (comm);
+            }
+
+            names += std::string (names.empty() ? "" : ", ") + name;
+        }
 
         ::closedir (tasks);
     }
 
-    return threads;
+    return names;
+}
+
+bool onlyIdleThreadsLeft()
+{
+    auto names = otherThreadNames();
+
+    for (std::string::size_type at; (at = names.find ("SharedReadsIdle")) != std::string::npos;)
+        names.erase (at, std::strlen ("SharedReadsIdle"));
+
+    return names.find_first_not_of (", ") == std::string::npos;
 }
 
 bool isLoaded (const char* module)
@@ -170,10 +198,12 @@ int main (int argc, char** argv)
     // The read returns into whatever is left of the module.
     release();
 
-    for (int waited = 0; countThreads() > 1; waited += 5)
+    // The read's thread then ends, or, its module kept loaded, waits idle to serve a later
+    // queue of reads ("SharedReadsIdle").
+    for (int waited = 0; ! onlyIdleThreadsLeft(); waited += 5)
     {
         if (waited > 20000)
-            return fail ("the read's thread never ended");
+            return fail (("the read's thread never ended; threads left: " + otherThreadNames()).c_str());
 
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
