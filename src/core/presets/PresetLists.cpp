@@ -146,6 +146,7 @@ void PresetLists::startChecking()
     const auto cache = presetsummaries::cacheFor (roots, *rules);
     checkedInto = cache;
     knownWhenStarted = cache->getMark();
+
     // By path alone, thousands of names and no look at a file: what another instance of the
     // process read is not read again. One look-up each, by the hash the path's listing took
     // (a listing the process's instances share is hashed once); the lists follow by position.
