@@ -11,7 +11,8 @@
 #   bench/callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]
 #
 # PRESETS is 20000 unless given; BUNDLE, another build's Shardex.vst3 to compare, is loaded by
-# this build's instance maker.
+# this build's instance maker. With KEEP_CALLGRIND set to a folder, the four runs' callgrind files
+# are copied there (callgrind.none.1, callgrind.many.2, …, one file per thread) to be compared.
 set -euo pipefail
 build=${1:?usage: callgrind_instances.sh BUILD_DIR [PRESETS [BUNDLE]]}
 presets=${2:-20000}
@@ -19,31 +20,10 @@ maker=$(find "$build/tests" -name shardex_vst3_instances -type f -perm -u+x | he
 cli="$build/tools/shardex-cli/shardex-cli"
 bundle=${3:-$(find "$build" -maxdepth 4 -name Shardex.vst3 -type d | head -n 1)}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP_CALLGRIND:-}" ] && cp "$work"/callgrind.* "$KEEP_CALLGRIND"/ 2>/dev/null; rm -rf "$work"' EXIT
 
-# Folders of their own, never the real home; no display (a name no X server has).
-folders() {
-    local root=$1
-    echo DISPLAY=none HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
-        SHARDEX_SYSTEM_DATA_DIR="$root/system"
-}
-
-library() {
-    local root=$1 count=$2
-    mkdir -p "$root"
-    # shellcheck disable=SC2046
-    env $(folders "$root") "$cli" preset save Template > /dev/null
-    local user="$root/data/Quenby/Shardex/presets"
-    mv "$user/Template.qzpreset" "$root/template.qzpreset"
-    python3 - "$root/template.qzpreset" "$user" "$count" <<'PY'
-import os, shutil, sys
-template, user, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
-for i in range(count):
-    bank = os.path.join(user, "Bank %d" % (i // 500))
-    os.makedirs(bank, exist_ok=True)
-    shutil.copyfile(template, os.path.join(bank, "Preset %d.qzpreset" % (i + 1)))
-PY
-}
+# shellcheck source=bench/instance_library.sh
+source "$(dirname "$0")/instance_library.sh"
 
 count() {
     local root=$1 instances=$2 out="$work/callgrind.$(basename "$1").$2"

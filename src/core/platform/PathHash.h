@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace corvel
 {
@@ -33,5 +34,30 @@ struct PathEqual
     {
         return PathHash::bytesOf (a) == PathHash::bytesOf (b);
     }
+};
+
+/** A path with its PathHash, for maps looked up by paths whose hash was taken once and kept
+    (a folder listing's thousands, looked up again by every instance of a process). */
+struct HashedPath
+{
+    explicit HashedPath (juce::String p) : path (std::move (p)), hash (PathHash() (path)) {}
+    HashedPath (juce::String p, size_t h) noexcept : path (std::move (p)), hash (h) {}
+
+    juce::String path;
+    size_t hash;
+
+    /** For unordered maps and sets of HashedPath. */
+    struct Hash
+    {
+        size_t operator() (const HashedPath& p) const noexcept { return p.hash; }
+    };
+
+    struct Equal
+    {
+        bool operator() (const HashedPath& a, const HashedPath& b) const noexcept
+        {
+            return a.hash == b.hash && PathEqual() (a.path, b.path);
+        }
+    };
 };
 }

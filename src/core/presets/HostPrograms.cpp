@@ -44,16 +44,6 @@ HostPrograms::~HostPrograms()
     subscriptions.clear();
 }
 
-juce::StringArray HostPrograms::listedNow() const
-{
-    juce::StringArray list;
-    const juce::ScopedLock stateHeld (stateLock);
-    list.addArray (lists.getUserList());
-    list.addArray (lists.getFactoryList());
-    list.addArray (lists.getDesignersList());
-    return list;
-}
-
 namespace
 {
     // As File::getFileNameWithoutExtension, on the path's bytes: thousands of names, and
@@ -88,14 +78,14 @@ bool HostPrograms::fixListIfChecked (bool evenUnchecked)
         lists.dropKnownNonPresets();
     }
 
-    auto fixed = fixedFor (listedNow());
+    auto fixed = lists.readListsUserFirst (fixedFor);
     const auto path = currentPreset.getPath();
     const auto current = path.isEmpty() ? -1 : fixed->indexOf (path);
 
-    const juce::ScopedLock sl (lock);
+    // Never written again: read with no lock once the flag is seen.
     programs = std::move (fixed);
     currentProgram = juce::jmax (0, current);
-    listFixed = true;
+    listFixed.store (true, std::memory_order_release);
     return true;
 }
 
@@ -108,37 +98,56 @@ int HostPrograms::Fixed::indexOf (const juce::String& path) const
     return -1;
 }
 
-std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (juce::StringArray list)
+std::shared_ptr<const HostPrograms::Fixed> HostPrograms::fixedFor (const juce::StringArray& user, const juce::StringArray& factory,
+                                                                   const juce::StringArray& designers)
 {
     // Never destroyed, and holding no list itself: instances may be made while the process
     // exits, and JUCE counts its own objects still alive then as leaks.
     static auto* lastLock = new std::mutex();
     static auto* last = new std::shared_ptr<const Fixed>();
+    const juce::StringArray* const listed[] = { &user, &factory, &designers };
 
     {
         const std::lock_guard<std::mutex> guard (*lastLock);
 
-        // Paths of one listing shared by the instances compare by their texts' addresses.
-        if (*last != nullptr && (*last)->paths == list.strings)
-            return *last;
+        // Paths of one listing shared by the instances compare by their texts' addresses,
+        // in place: the lists are not copied for it.
+        if (const auto* fixed = last->get(); fixed != nullptr && fixed->paths.size() == user.size() + factory.size() + designers.size())
+        {
+            int at = 0;
+            auto same = true;
+
+            for (auto* list : listed)
+                for (int i = 0; same && i < list->size(); ++i)
+                    same = fixed->paths.getReference (at++) == list->getReference (i);
+
+            if (same)
+                return *last;
+        }
     }
 
     auto made = std::make_shared<Fixed>();
-    made->names.ensureStorageAllocated (list.size());
+    made->paths.ensureStorageAllocated (user.size() + factory.size() + designers.size());
+    made->names.ensureStorageAllocated (made->paths.size());
 
-    for (auto& path : list)
-        made->names.add (programNameOf (path));
+    for (auto* list : listed)
+    {
+        for (auto& path : *list)
+        {
+            made->paths.add (path);
+            made->names.add (programNameOf (path));
+        }
+    }
 
-    made->paths = std::move (list.strings);
     const std::lock_guard<std::mutex> guard (*lastLock);
     *last = made;
     return made;
 }
 
-void HostPrograms::fixList()
+const HostPrograms::Fixed& HostPrograms::fixList()
 {
-    if (listFixed)
-        return;
+    if (listFixed.load (std::memory_order_acquire))
+        return *programs;
 
     // The check's last step takes the state lock: waited for with it held, the wait would
     // only run out.
@@ -150,6 +159,7 @@ void HostPrograms::fixList()
     // makes).
     lists.waitForCheck (maxWaitMs, maxFilesWaitedFor);
     fixListIfChecked (true);
+    return *programs;
 }
 
 void HostPrograms::refresh()
@@ -161,31 +171,39 @@ void HostPrograms::refresh()
 
     if (fixListIfChecked())
     {
-        const juce::ScopedLock sl (lock);
         const auto current = path.isEmpty() ? -1 : programs->indexOf (path);
         currentProgram = juce::jmax (0, current);
         return;
     }
 
     // No host has the list yet: the index in the lists as they are.
-    const auto list = listedNow();
-    currentProgram = juce::jmax (0, path.isEmpty() ? -1 : list.indexOf (path, true));
+    currentProgram = path.isEmpty() ? 0 : lists.readListsUserFirst ([&path] (auto&... listed)
+    {
+        int offset = 0;
+
+        for (auto* list : { &listed... })
+        {
+            if (const auto index = list->indexOf (path, true); index >= 0)
+                return offset + index;
+
+            offset += list->size();
+        }
+
+        return 0;
+    });
 }
 
 int HostPrograms::getNumPrograms()
 {
     jassert (! threadrules::isAudioThread());
 
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->paths.size();
+    return fixList().paths.size();
 }
 
 int HostPrograms::indexOfPath (const juce::String& path)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return path.isEmpty() ? -1 : programs->indexOf (path);
+    const auto& fixed = fixList();
+    return path.isEmpty() ? -1 : fixed.indexOf (path);
 }
 
 int HostPrograms::getCurrentProgram() const noexcept
@@ -195,16 +213,12 @@ int HostPrograms::getCurrentProgram() const noexcept
 
 juce::String HostPrograms::getProgramPath (int index)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->paths[index];
+    return fixList().paths[index];
 }
 
 juce::String HostPrograms::getProgramName (int index)
 {
-    fixList();
-    const juce::ScopedLock sl (lock);
-    return programs->names[index];
+    return fixList().names[index];
 }
 
 void HostPrograms::setCurrentProgram (int index)

@@ -35,8 +35,10 @@ class PresetRoots;
     instance; a program whose file is gone, or is no preset, loads nothing and changes nothing.
 
     Hosts ask from any thread, while the preset lists change on the message thread: the
-    list is kept as a copy under a lock. The current program is an atomic index renewed
-    whenever the current preset changes, so a host may ask for it from its audio thread.
+    list is kept as a copy, written once under the state lock before a flag says it is fixed,
+    and read with no lock afterwards (a host asks every program's name, thousands of them).
+    The current program is an atomic index renewed whenever the current preset changes, so a
+    host may ask for it from its audio thread.
     Loading always happens on the message thread.
 */
 class HostPrograms : private juce::AsyncUpdater
@@ -82,13 +84,13 @@ private:
         itself changed): the copy is renewed later on the message thread, with none held. */
     void scheduleRefresh();
 
-    /** Fixes the list, waiting first a while for the list check. */
-    void fixList();
+    struct Fixed;
+
+    /** Fixes the list, waiting first a while for the list check; the list fixed. */
+    const Fixed& fixList();
     /** Fixes the list when the list check is idle, or whatever it is when asked to; under the
         state lock. True once fixed. */
     bool fixListIfChecked (bool evenUnchecked = false);
-    /** The preset lists, one after the other, in the programs' order. */
-    juce::StringArray listedNow() const;
 
 public:
     /** The longest the host's first question waits for the list check, and the most files
@@ -120,13 +122,14 @@ private:
         int indexOf (const juce::String& path) const;
     };
 
-    /** The list fixed last in the process when it is this one, else one made now. The last
+    /** The list fixed last in the process when it is these lists one after the other (read
+        in place, PresetLists::readListsUserFirst), else one made of them now. The last
         is kept after its instances are gone: a host that closes each instance before it makes
         the next one shares it too. */
-    static std::shared_ptr<const Fixed> fixedFor (juce::StringArray list);
+    static std::shared_ptr<const Fixed> fixedFor (const juce::StringArray& user, const juce::StringArray& factory,
+                                                   const juce::StringArray& designers);
 
-    mutable juce::CriticalSection lock;
-    // Fixed once (see above); null until then.
+    // Fixed once under the state lock (see above); null until then, read once listFixed is.
     std::shared_ptr<const Fixed> programs;
     std::atomic<bool> listFixed { false };
     // The current preset's index in programs (0 when not listed), written under the state

@@ -1,5 +1,6 @@
 #include "core/presets/PresetFolderListing.h"
 #include "core/platform/FolderScan.h"
+#include "core/platform/PathHash.h"
 #include "core/presets/PresetFile.h"
 #include "core/ThreadRules.h"
 
@@ -13,11 +14,8 @@ namespace corvel
 {
 namespace
 {
-    struct Kept
+    struct Kept : PresetFolderListing::Hashed
     {
-        // Not a StringArray: the listings live until the process ends, and JUCE counts its own
-        // objects still alive then as leaks.
-        juce::Array<juce::String> paths;
         std::vector<folderscan::FolderStamp> folders;
     };
 
@@ -71,15 +69,19 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
 
     // One look per folder, outside the lock.
     if (known != nullptr && isUnchanged (*known))
-        return { juce::StringArray (known->paths), false };
+        return { juce::StringArray (known->paths), false, known };
 
     const auto listedAt = nowNs();
     auto made = std::make_shared<Kept>();
     const auto entries = presetfile::findFileEntries (root, extension, false, &made->folders);
     made->paths.ensureStorageAllocated (entries.size());
+    made->hashes.reserve ((size_t) entries.size());
 
     for (auto& entry : entries)
+    {
         made->paths.add (entry.file.getFullPathName());
+        made->hashes.push_back (PathHash() (made->paths.getReference (made->paths.size() - 1)));
+    }
 
     const auto settled = ! made->folders.empty()
                          && std::all_of (made->folders.begin(), made->folders.end(), [listedAt] (const folderscan::FolderStamp& folder)
@@ -94,7 +96,16 @@ PresetFolderListing::Listing PresetFolderListing::list (const juce::File& root, 
             all.byRoot.erase (key);
     }
 
-    return { juce::StringArray (made->paths), true };
+    return { juce::StringArray (made->paths), true, made };
+}
+
+size_t PresetFolderListing::Hashed::hashOf (int index, const juce::String& path) const noexcept
+{
+    // The same text, not only equal bytes: one look at an address.
+    if (juce::isPositiveAndBelow (index, paths.size()) && paths.getReference (index).getCharPointer() == path.getCharPointer())
+        return hashes[(size_t) index];
+
+    return PathHash() (path);
 }
 
 void PresetFolderListing::forgetEverything()

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+#include <vector>
+
 namespace corvel
 {
 /**
@@ -19,11 +22,27 @@ namespace corvel
 class PresetFolderListing
 {
 public:
+    /** The paths as listed, with their hashes (PathHash) taken once when they were: the
+        instances that share a listing look its paths up without hashing them again. */
+    struct Hashed
+    {
+        // Not a StringArray: the listings live until the process ends, and JUCE counts its
+        // own objects still alive then as leaks.
+        juce::Array<juce::String> paths;
+        std::vector<size_t> hashes;
+
+        /** The hash of path, which stood at index in a list made of this listing: the one kept
+            when it is still this listing's own text there, else taken now. */
+        size_t hashOf (int index, const juce::String& path) const noexcept;
+    };
+
     struct Listing
     {
         juce::StringArray paths;
         /** Listed now: the process's first listing of the root, or its folders changed since. */
         bool fresh = true;
+        /** Shared, never changed; null for no root. */
+        std::shared_ptr<const Hashed> hashed;
     };
 
     static Listing list (const juce::File& root, const juce::String& extension);

@@ -52,6 +52,18 @@ struct PresetListCheck::Shared
         changed.notify_all();
     }
 
+    /** How many files the requests have still to read. */
+    int numFilesLeft()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        int left = 0;
+
+        for (auto& held : requests)
+            left += juce::jmax (0, held->request.files.size() - held->filesDone.load());
+
+        return left;
+    }
+
     /** The files the requests have still to read, by the cache they read into. */
     std::vector<std::pair<std::shared_ptr<PresetSummaryCache>, juce::Array<juce::String>>> filesLeft()
     {
@@ -220,17 +232,19 @@ bool PresetListCheck::waitForFilesLeft (int maxWaitMs, int maxFiles)
     jassert (! threadrules::isAudioThread());
 
     const auto startedAt = juce::Time::getMillisecondCounterHiRes();
-    const auto left = shared->filesLeft();
-    int numLeft = 0;
-
-    for (auto& [cache, paths] : left)
-        numLeft += paths.size();
+    // Counted first: the paths of thousands of files are not copied to be counted.
+    const auto numLeft = shared->numFilesLeft();
 
     // Nothing left to read (a tidying the check may still do changes no list), more than is
     // worth waiting for, or files a wait already gave up on (their reads are slow: a host's
     // scan, then the instance it makes, would wait for the same ones).
-    const auto worthWaiting = numLeft > 0 && numLeft <= maxFiles
-                              && std::none_of (left.begin(), left.end(), [] (const auto& files) { return files.first->anyWaitRanOut (files.second); });
+    auto worthWaiting = numLeft > 0 && numLeft <= maxFiles;
+
+    if (worthWaiting)
+    {
+        const auto left = shared->filesLeft();
+        worthWaiting = std::none_of (left.begin(), left.end(), [] (const auto& files) { return files.first->anyWaitRanOut (files.second); });
+    }
 
     std::unique_lock<std::mutex> held (shared->lock);
 

@@ -11,6 +11,7 @@
 #include "core/presets/PresetSummaries.h"
 #include "core/state/XmlChildren.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace corvel
@@ -121,6 +122,8 @@ void PresetLists::listRootsByName()
     {
         auto listing = PresetFolderListing::list (rootFiles[i], roots.extension);
 
+        listedHashes[i] = std::move (listing.hashed);
+
         if (listing.fresh && rootFiles[i] != juce::File())
         {
             rootsListedAnew.add (rootFiles[i]);
@@ -143,33 +146,54 @@ void PresetLists::startChecking()
     const auto cache = presetsummaries::cacheFor (roots, *rules);
     checkedInto = cache;
     knownWhenStarted = cache->getMark();
-    juce::StringArray listed;
+
+    // By path alone, thousands of names and no look at a file: what another instance of the
+    // process read is not read again. One look-up each, by the hash the path's listing took
+    // (a listing the process's instances share is hashed once); the lists follow by position.
+    // Looked up in place under the state lock, which is held for memory only.
+    std::vector<PresetSummaryCache::Known> known;
+    juce::Array<juce::File> unread;
 
     {
         const juce::ScopedLock sl (stateLock);
-        listed.addArray (factory);
-        listed.addArray (designers);
-        listed.addArray (user);
+        const auto lists = allLists();
+        std::vector<size_t> hashes;
+        int total = 0;
+
+        for (auto* list : lists)
+            total += list->size();
+
+        known.reserve ((size_t) total);
+        unread.ensureStorageAllocated (total);
+
+        for (size_t i = 0; i < lists.size(); ++i)
+        {
+            const auto& list = *lists[i];
+            hashes.clear();
+            hashes.reserve ((size_t) list.size());
+
+            for (int j = 0; j < list.size(); ++j)
+                hashes.push_back (listedHashes[i] != nullptr ? listedHashes[i]->hashOf (j, list[j]) : PathHash() (list[j]));
+
+            const auto knownHere = cache->knownByPath (list, hashes);
+
+            for (int j = 0; j < list.size(); ++j)
+                if (knownHere[(size_t) j] == PresetSummaryCache::Known::nothing)
+                    unread.add (juce::File::createFileWithoutCheckingPath (list[j]));
+
+            known.insert (known.end(), knownHere.begin(), knownHere.end());
+        }
     }
 
-    // By path alone, thousands of names and no look at a file: what another instance of the
-    // process read is not read again. One look-up each: the lists follow by position.
-    juce::Array<juce::File> unread;
-    const auto known = cache->knownByPath (listed);
-    auto anyNoPreset = false;
+    for (auto& hashed : listedHashes)
+        hashed.reset();
 
-    for (int i = 0; i < listed.size(); ++i)
-    {
-        if (known[(size_t) i] == PresetSummaryCache::Known::nothing)
-            unread.add (juce::File::createFileWithoutCheckingPath (listed[i]));
-        else if (known[(size_t) i] == PresetSummaryCache::Known::noPreset)
-            anyNoPreset = true;
-    }
+    const auto anyNoPreset = std::find (known.begin(), known.end(), PresetSummaryCache::Known::noPreset) != known.end();
 
     if (anyNoPreset)
         keepListedAt ([&known] (size_t position) { return known[position] != PresetSummaryCache::Known::noPreset; });
 
-    if (listed.isEmpty())
+    if (known.empty())
     {
         // Nothing to read: the roots listed anew are tidied here (no preset below them to
         // list), and the check starts idle.

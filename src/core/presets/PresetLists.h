@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageThreadBroadcaster.h"
+#include "core/presets/PresetFolderListing.h"
 #include "core/presets/PresetListCheck.h"
 
 #include <juce_core/juce_core.h>
@@ -40,6 +41,15 @@ public:
     juce::StringArray getDesignersList() const;
     juce::StringArray getUserList() const;
     juce::StringArray getRecentList() const;
+    /** Calls read with the user, factory and designers lists (the host programs' order),
+        under the state lock, and gives what it returns: for a reader of thousands of paths
+        that keeps none of them, or shares them (no copy). Memory only in read. */
+    template <typename Read>
+    auto readListsUserFirst (Read&& read) const
+    {
+        const juce::ScopedLock sl (stateLock);
+        return read (user, factory, designers);
+    }
 
     /** Lists the three roots by the names on disk, opening no file, and tells each list's
         listeners. While the instance is built. */
@@ -157,6 +167,9 @@ private:
     // The full listings found at creation, of the roots listed anew, for the check's tidying.
     juce::Array<juce::File> rootsListedAnew;
     juce::Array<juce::Array<juce::String>> listedBelowRootsListedAnew;
+    // The listings the lists were made of at creation, with their paths' hashes, in the lists'
+    // order: kept until the check starts.
+    std::array<std::shared_ptr<const PresetFolderListing::Hashed>, 3> listedHashes;
     // Last: its reads reach the lists until it is taken back (stopChecking).
     PresetListCheck listCheck { *this };
 

@@ -64,11 +64,12 @@ PresetSummary PresetSummaryCache::get (const folderscan::Entry& walked, const Re
 PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stamp& before, const Reader& reader)
 {
     const auto& path = file.getFullPathName();
+    const HashedPath key (path);
 
     {
         const threadrules::MemoryOnlyLock held (lock);
 
-        if (auto found = kept.find (path); found != kept.end() && found->second.stamp == before)
+        if (auto found = kept.find (key); found != kept.end() && found->second.stamp == before)
             return found->second.summary;
     }
 
@@ -84,9 +85,9 @@ PresetSummary PresetSummaryCache::getStamped (const juce::File& file, const Stam
     waitRanOut.erase (path);
 
     if (unchanged)
-        kept[path] = { before, summary, ++lastMark };
+        kept[key] = { before, summary, ++lastMark };
     else
-        kept.erase (path);
+        kept.erase (key);
 
     return summary;
 }
@@ -96,9 +97,10 @@ PresetSummary PresetSummaryCache::getNewerThan (juce::uint64 mark, const juce::F
     jassert (! threadrules::isAudioThread());
 
     {
+        const HashedPath key (file.getFullPathName());
         const threadrules::MemoryOnlyLock held (lock);
 
-        if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.mark > mark)
+        if (auto found = kept.find (key); found != kept.end() && found->second.mark > mark)
             return found->second.summary;
     }
 
@@ -115,15 +117,17 @@ juce::Array<juce::String> PresetSummaryCache::getNoPresetsKeptAfter (juce::uint6
 
     const threadrules::MemoryOnlyLock held (lock);
 
-    for (auto& [path, entry] : kept)
+    for (auto& [key, entry] : kept)
         if (entry.mark > mark && ! entry.summary.valid)
-            found.add (path);
+            found.add (key.path);
 
     return found;
 }
 
-std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const juce::StringArray& paths) const
+std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const juce::StringArray& paths,
+                                                                      const std::vector<size_t>& hashes) const
 {
+    jassert (hashes.size() == (size_t) paths.size());
     std::vector<Known> known;
     const threadrules::MemoryOnlyLock held (lock);
 
@@ -136,9 +140,9 @@ std::vector<PresetSummaryCache::Known> PresetSummaryCache::knownByPath (const ju
 
     known.reserve ((size_t) paths.size());
 
-    for (auto& path : paths)
+    for (int i = 0; i < paths.size(); ++i)
     {
-        const auto found = kept.find (path);
+        const auto found = kept.find (HashedPath (paths.getReference (i), hashes[(size_t) i]));
         known.push_back (found == kept.end() ? Known::nothing : found->second.summary.valid ? Known::preset : Known::noPreset);
     }
 
@@ -181,9 +185,10 @@ bool PresetSummaryCache::mayBeListed (const juce::File& file) const
 
 std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& file, const Stamp& now) const
 {
+    const HashedPath key (file.getFullPathName());
     const threadrules::MemoryOnlyLock held (lock);
 
-    if (auto found = kept.find (file.getFullPathName()); found != kept.end() && found->second.stamp == now)
+    if (auto found = kept.find (key); found != kept.end() && found->second.stamp == now)
         return found->second.summary;
 
     return std::nullopt;
@@ -191,21 +196,23 @@ std::optional<PresetSummary> PresetSummaryCache::peekStamped (const juce::File& 
 
 void PresetSummaryCache::moved (const juce::File& from, const juce::File& to)
 {
+    const HashedPath fromKey (from.getFullPathName()), toKey (to.getFullPathName());
     const threadrules::MemoryOnlyLock held (lock);
-    auto found = kept.find (from.getFullPathName());
+    auto found = kept.find (fromKey);
 
     if (found == kept.end())
         return;
 
     auto entry = std::move (found->second);
     kept.erase (found);
-    kept[to.getFullPathName()] = std::move (entry);
+    kept[toKey] = std::move (entry);
 }
 
 void PresetSummaryCache::forget (const juce::File& file)
 {
+    const HashedPath key (file.getFullPathName());
     const threadrules::MemoryOnlyLock held (lock);
-    kept.erase (file.getFullPathName());
+    kept.erase (key);
     waitRanOut.erase (file.getFullPathName());
 }
 
@@ -214,7 +221,7 @@ void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Ar
     const auto prefixText = folder.getFullPathName() + "/";
     // Compared as bytes up to the first that differs: thousands of paths, each a test of its start.
     const auto prefix = PathHash::bytesOf (prefixText);
-    auto isBelow = [prefix] (const auto& entry) { return std::strncmp (entry.first.toRawUTF8(), prefix.data(), prefix.size()) == 0; };
+    auto isBelow = [prefix] (const auto& entry) { return std::strncmp (entry.first.path.toRawUTF8(), prefix.data(), prefix.size()) == 0; };
 
     {
         // Often nothing is kept there (a fresh process, an empty root): the listing, thousands
@@ -230,7 +237,7 @@ void PresetSummaryCache::keepOnlyBelow (const juce::File& folder, const juce::Ar
 
     for (auto it = kept.begin(); it != kept.end();)
     {
-        if (isBelow (*it) && listed.count (it->first) == 0)
+        if (isBelow (*it) && listed.count (it->first.path) == 0)
             it = kept.erase (it);
         else
             ++it;
@@ -242,7 +249,7 @@ void PresetSummaryCache::markWaitRanOut (const juce::Array<juce::String>& paths)
     const threadrules::MemoryOnlyLock held (lock);
 
     for (auto& path : paths)
-        if (kept.count (path) == 0)
+        if (kept.count (HashedPath (path)) == 0)
             waitRanOut.insert (path);
 }
 

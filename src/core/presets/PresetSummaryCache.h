@@ -65,9 +65,10 @@ public:
     juce::Array<juce::String> getNoPresetsKeptAfter (juce::uint64 mark) const;
 
     /** What is kept for each path, however the file may have changed since (no look at any
-        file): for listing thousands of files by name without a system call each. */
+        file): for listing thousands of files by name without a system call each. The hashes
+        are the paths' PathHash, taken once with a listing the process's instances share. */
     enum class Known : std::uint8_t { nothing, preset, noPreset };
-    std::vector<Known> knownByPath (const juce::StringArray& paths) const;
+    std::vector<Known> knownByPath (const juce::StringArray& paths, const std::vector<size_t>& hashes) const;
 
     /** The file's summary when one is kept for it as it is now (a look at the file, nothing
         read); none for a file never read, changed since or gone. */
@@ -125,7 +126,8 @@ private:
     PresetSummary getStamped (const juce::File& file, const Stamp& before, const Reader& reader);
 
     mutable juce::CriticalSection lock;
-    std::unordered_map<juce::String, Kept, PathHash, PathEqual> kept;
+    // Keyed with each path's hash, which a listing may hand over taken once (knownByPath).
+    std::unordered_map<HashedPath, Kept, HashedPath::Hash, HashedPath::Equal> kept;
     std::unordered_set<juce::String, PathHash, PathEqual> waitRanOut;
     std::atomic<juce::uint64> lastMark { 0 };
 

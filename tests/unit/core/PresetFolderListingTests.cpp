@@ -1,5 +1,6 @@
 #include "unit/support/PresetTestSupport.h"
 
+#include "core/platform/PathHash.h"
 #include "core/presets/PresetFolderListing.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,19 @@ namespace
 juce::String namesOf (const corvel::PresetFolderListing::Listing& listing)
 {
     return fileNames (listing.paths).joinIntoString (",");
+}
+
+/** Every path's hash as the listing kept it is the path's own, in the listing's order; a path
+    that is not the listing's at an index is hashed as itself. */
+void expectHashesOfItsPaths (const corvel::PresetFolderListing::Listing& listing)
+{
+    ASSERT_NE (listing.hashed, nullptr);
+
+    for (int i = 0; i < listing.paths.size(); ++i)
+        EXPECT_EQ (listing.hashed->hashOf (i, listing.paths[i]), corvel::PathHash() (listing.paths[i])) << listing.paths[i];
+
+    const juce::String other ("/elsewhere/Other.qzpreset");
+    EXPECT_EQ (listing.hashed->hashOf (0, other), corvel::PathHash() (other));
 }
 
 void waitUntilSettled()
@@ -41,6 +55,7 @@ TEST (PresetFolderListing, ARootIsListedAgainOnlyWhenAFolderOfItChanged)
     const auto shared = list();
     EXPECT_FALSE (shared.fresh);
     EXPECT_EQ (namesOf (shared), "Pad,Bass");
+    expectHashesOfItsPaths (shared);
 
     struct Change
     {
@@ -63,6 +78,7 @@ TEST (PresetFolderListing, ARootIsListedAgainOnlyWhenAFolderOfItChanged)
         const auto after = list();
         EXPECT_TRUE (after.fresh);
         EXPECT_EQ (namesOf (after), c.listed);
+        expectHashesOfItsPaths (after);
     }
 
     EXPECT_EQ (fileNames (list().paths).joinIntoString (","), "Lead,Sub");
