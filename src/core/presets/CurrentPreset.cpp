@@ -408,6 +408,17 @@ void CurrentPreset::takeLiveValuesIntoTree()
         treestatesync::takeLiveValues (parameterTree);
 }
 
+bool CurrentPreset::restorePieces (const juce::XmlElement& state)
+{
+    auto anythingRestored = false;
+
+    for (auto& piece : pieces)
+        if (auto* alive = piece.get())
+            anythingRestored = alive->restoreStateFrom (state) || anythingRestored;
+
+    return anythingRestored;
+}
+
 void CurrentPreset::applyPresetDocument (juce::XmlElement& root, const PresetFileMark& mark, bool justRead)
 {
     const juce::ScopedLock sl (stateLock);
@@ -417,9 +428,7 @@ void CurrentPreset::applyPresetDocument (juce::XmlElement& root, const PresetFil
     if (stateUpgrader)
         stateUpgrader (root, juce::File (mark.path));
 
-    for (auto& piece : pieces)
-        if (auto* alive = piece.get())
-            alive->restoreStateFrom (root);
+    restorePieces (root);
 
     // The changes the pieces made while loading are the preset's, not edits.
     dirtyTracker.discardPendingChanges();
@@ -447,13 +456,7 @@ bool CurrentPreset::applyPastedState (juce::XmlElement& state)
     if (stateUpgrader)
         stateUpgrader (state, {});
 
-    auto anythingRestored = false;
-
-    for (auto& piece : pieces)
-        if (auto* alive = piece.get())
-            anythingRestored = alive->restoreStateFrom (state) || anythingRestored;
-
-    if (! anythingRestored)
+    if (! restorePieces (state))
         return false;
 
     ++stateChanges;
@@ -495,9 +498,7 @@ void CurrentPreset::restoreSnapshot (const PresetSnapshot& snapshot)
     ++stateChanges;
     dirtyTracker.stateApplied();
 
-    for (auto& piece : pieces)
-        if (auto* alive = piece.get())
-            alive->restoreStateFrom (snapshot.state);
+    restorePieces (snapshot.state);
 
     dirtyTracker.discardPendingChanges();
     presetAuthor = snapshot.author;
@@ -689,13 +690,7 @@ bool CurrentPreset::restoreState (juce::XmlElement& state, PreparedRestore prepa
 
     if (! prepared.namesPreset)
     {
-        auto anythingRestored = false;
-
-        for (auto& piece : pieces)
-            if (auto* alive = piece.get())
-                anythingRestored = alive->restoreStateFrom (state) || anythingRestored;
-
-        if (! anythingRestored)
+        if (! restorePieces (state))
             return false;
 
         ++stateChanges;
@@ -722,9 +717,7 @@ bool CurrentPreset::restoreState (juce::XmlElement& state, PreparedRestore prepa
         else
             nameNone();
 
-        for (auto& piece : pieces)
-            if (auto* alive = piece.get())
-                alive->restoreStateFrom (state);
+        restorePieces (state);
 
         // The changes the pieces made while loading are the state's, not edits.
         dirtyTracker.discardPendingChanges();

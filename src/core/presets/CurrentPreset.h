@@ -267,6 +267,9 @@ private:
         mark is that of the read which gave the document and nothing happened to the file
         since, else once confirmName finds it. Under the state lock. */
     void applyPresetDocument (juce::XmlElement& root, const PresetFileMark& mark, bool justRead);
+    /** Hands the state to every piece still alive; true when any found its part. Under the
+        state lock. */
+    bool restorePieces (const juce::XmlElement& state);
     /** A pasted state: the pieces, the current preset unchanged, measured against its clean
         state. False when no piece found anything in it. */
     bool applyPastedState (juce::XmlElement& state);
