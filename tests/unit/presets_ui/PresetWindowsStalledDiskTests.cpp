@@ -232,6 +232,15 @@ TEST (PresetWindowsOnAStalledDisk, TheSaveWindowAndItsInstanceGoWhileTheWalkOfAD
     ASSERT_TRUE (data.getChildFile ("table.wav").replaceWithText ("RIFF"));
     world.manager().getRoots().getProductDataFolders().add (data);
 
+    // Only the window's walk is held: the instance's own reads, which walk the user root too,
+    // are done first. One held at the close would be given up, and what it holds then lives
+    // until the program ends, where JUCE counts it as a leak.
+    ASSERT_TRUE (pumpMessagesUntil ([&]
+                                    {
+                                        return ! world.manager().getLists().isChecking()
+                                               && countThreadsNamed (corvel::SharedReadThread::threadName) == 0;
+                                    }));
+
     PresetFileOpens opens;
     opens.holdEverythingInto (data.getFileName());
     LetGoLater letGo (opens);
